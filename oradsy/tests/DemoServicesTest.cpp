@@ -227,3 +227,118 @@ TEST_F(DemoServicesTest, ACancelledOrFailedRunLeavesEveryRowAsItWas) {
   m_boxes->Clear();
   unchanged("failed");
 }
+
+namespace {
+
+class DemoSiteCorrectionTest : public DemoServicesTest {
+ protected:
+  void SetUp() override {
+    DemoServicesTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A branch of two sites per pipe, the sites of different lengths, one with no year; its line on
+    // the map 30 long and the new part's 10.
+    branch = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 4 ORDER BY NBRANCH")[0][0];
+    fresh = std::to_string(std::stol(Net("SELECT max(NBRANCH) FROM branch")[0][0]) + 100);
+    NetExec("UPDATE site SET LENGTH = 40 + 20 * NSITE + TFB, RES = 0.001 * NSITE * TFB WHERE NBRANCH = " +
+            branch);
+    NetExec("UPDATE site SET YEARBUILD = NULL WHERE NSITE = 2 AND NBRANCH = " + branch);
+    Exec(File("graphics.mdb"), "UPDATE scr SET SIZEOBJ = 30 WHERE VIDOBJ = 0 AND NUM = " + branch);
+    Exec(File("graphics.mdb"), "INSERT INTO scr (VIDOBJ, NUM, SIZEOBJ) VALUES (0, " + fresh + ", 10)");
+    before = Sites(branch);
+  }
+  std::vector<std::vector<std::string>> Sites(const std::string& b) {
+    return Net("SELECT TFB, NSITE, LENGTH, RES, YEARBUILD, DIAM, CODLAYING FROM site WHERE NBRANCH = " + b +
+               " ORDER BY TFB, NSITE");
+  }
+  void ExpectScaled(const std::vector<std::vector<std::string>>& rows, double share) {
+    ASSERT_EQ(rows.size(), before.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NEAR(std::stod(rows[i][2]), std::stod(before[i][2]) * share, 1e-3) << i;
+      EXPECT_NEAR(std::stod(rows[i][3]), std::stod(before[i][3]) * share, 1e-9) << i;
+      for (size_t k : {0u, 1u, 4u, 5u, 6u}) EXPECT_EQ(rows[i][k], before[i][k]) << i << " " << k;
+    }
+  }
+  bool Split() {
+    Open();
+    const bool ok = CorrNewSiteWork(GetCurDB(CBS_NET), GetCurDB(CBS_CITY), GetCurDB(CBS_META),
+                                    std::stol(branch), std::stol(fresh));
+    Close();
+    return ok;
+  }
+  std::string branch, fresh;
+  std::vector<std::vector<std::string>> before;
+};
+
+}  // namespace
+
+// The split at map lengths 30 and 10: every site row of both pipes scaled by 3/4, its copy on the
+// new branch by 1/4, each by its own value; the copies keep NULLs and every other column.
+TEST_F(DemoSiteCorrectionTest, ASplitSharesEverySiteRowByTheMapLengths) {
+  ASSERT_TRUE(Split());
+  ExpectScaled(Sites(branch), 0.75);
+  ExpectScaled(Sites(fresh), 0.25);
+  EXPECT_EQ(Sites(fresh)[1][4], "");  // the year left out stays out
+}
+
+// A copy the base refuses, and a new part without a line on the map: nothing changes.
+TEST_F(DemoSiteCorrectionTest, ASplitThatFailsChangesNothing) {
+  RefuseWrites(File("network.mdb"), "site", "INSERT", "NEW.NSITE = 2");
+  EXPECT_FALSE(Split());
+  m_boxes->Clear();
+  EXPECT_EQ(Sites(branch), before);
+  EXPECT_TRUE(Sites(fresh).empty());
+  AllowWrites(File("network.mdb"), "site");
+  Exec(File("graphics.mdb"), "DELETE FROM scr WHERE VIDOBJ = 0 AND NUM = " + fresh);
+  EXPECT_FALSE(Split());
+  EXPECT_EQ(Sites(branch), before);
+}
+
+// Joins: the surviving branch keeps its sites stretched to the joined length; the kept branch's
+// sites move to the survivor; a kept branch without sites keeps the other's instead of dropping them.
+TEST_F(DemoSiteCorrectionTest, AJoinKeepsOneBranchsSitesStretchedToTheJoinedLength) {
+  ASSERT_TRUE(Split());
+  const auto a = Sites(branch), b = Sites(fresh);
+  Open();
+  ASSERT_TRUE(CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(branch)));
+  Close();
+  EXPECT_TRUE(Sites(fresh).empty());
+  auto joined = Sites(branch);
+  ASSERT_EQ(joined.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_NEAR(std::stod(joined[i][2]), std::stod(a[i][2]) * 40 / 30, 1e-3);
+
+  ASSERT_TRUE(Split());
+  const auto part = Sites(fresh);
+  Open();
+  ASSERT_TRUE(
+      CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(fresh)));  // the new part's sites stay
+  Close();
+  joined = Sites(branch);
+  ASSERT_EQ(joined.size(), part.size());
+  for (size_t i = 0; i < part.size(); ++i)
+    EXPECT_NEAR(std::stod(joined[i][2]), std::stod(part[i][2]) * 4, 1e-3);
+  EXPECT_TRUE(Sites(fresh).empty());
+
+  // The kept branch named has no sites: the survivor's stay.
+  const auto kept = Sites(branch);
+  Open();
+  ASSERT_TRUE(CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(fresh)));
+  Close();
+  joined = Sites(branch);
+  ASSERT_EQ(joined.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_NEAR(std::stod(joined[i][2]), std::stod(kept[i][2]) * 40 / 30, 1e-3);
+}
+
+// The consumers' water loads in a heat network: the coefficients cannot be read there, nothing is
+// written and the hydraulic steps are skipped.
+TEST_F(DemoServicesTest, ConsumerWaterLoadsAreRefusedInAHeatNetwork) {
+  const auto loads = Net("SELECT CODCONS, LOAD, LOADMIN, LOADMAX FROM consumer ORDER BY CODCONS");
+  Exec(File("network.mdb"), "ALTER TABLE consumer ADD COLUMN NUMINHAB INTEGER");
+  Exec(File("network.mdb"), "ALTER TABLE consumer ADD COLUMN SUPPL_WAT INTEGER");
+  NetExec("UPDATE consumer SET NUMINHAB = 120, SUPPL_WAT = 1");
+  Open();
+  EXPECT_FALSE(CorrConsComcLoad(GetCurDB(CBS_NET), "", 2, 150.0f));
+  Close();
+  EXPECT_EQ(Net("SELECT CODCONS, LOAD, LOADMIN, LOADMAX FROM consumer ORDER BY CODCONS"), loads);
+}
