@@ -26,10 +26,9 @@ class CascadeTest : public demotest::DemoCurBasesTest {
     std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "HydroCascad=1\n";
     ASSERT_EQ(VospraForm(1, 1, true), 0);
     // The consumer that feeds the secondary: alone at its node, with a recalculated load.
-    auto rows = Query(
-        demotest::Net,
-        "SELECT CODCONS, NUMNODE, GREAL FROM consumer WHERE GREAL>0 AND NUMNODE IN (SELECT NUMNODE FROM "
-        "consumer GROUP BY NUMNODE HAVING count(*)=1) ORDER BY NUMNODE");
+    auto rows = Query(demotest::Net,
+                      "SELECT CODCONS, NUMNODE, GREAL FROM consumer WHERE GREAL>0 AND NUMNODE IN (SELECT NUMNODE FROM "
+                      "consumer GROUP BY NUMNODE HAVING count(*)=1) ORDER BY NUMNODE");
     ASSERT_FALSE(rows.empty());
     code = rows[0][0];
     numnode = rows[0][1];
@@ -37,32 +36,25 @@ class CascadeTest : public demotest::DemoCurBasesTest {
     // The source's load 42.5 times the specific heating flow 2 of the consumer's scheme 1.
     newLoad = 85;
     ASSERT_GT(std::fabs(greal - newLoad), 1);
-    ASSERT_TRUE(
-        Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT=6, CODSCHEM=1 WHERE CODCONS='" + code + "'"));
+    ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET MODEHEAT=6, CODSCHEM=1 WHERE CODCONS='" + code + "'"));
     ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE specflow SET OTOPZ=2"));
-    primary = Count(demotest::Calc,
-                    "SELECT lnode.GLCOMP FROM comcons INNER JOIN lnode ON comcons.LNODE=lnode.LNODE "
-                    "WHERE comcons.NUMNODE=" +
-                        numnode);
+    primary = Count(demotest::Calc, "SELECT lnode.GLCOMP FROM comcons INNER JOIN lnode ON comcons.LNODE=lnode.LNODE "
+                                    "WHERE comcons.NUMNODE=" + numnode);
     ASSERT_GT(primary, 0);
     secondary = Count(demotest::Calc, "SELECT Max(GLCOMP) FROM glcomp") + 1;
     const std::string s = std::to_string(secondary);
     // The secondary: its source keeps 60 m and feeds 15 t/h through one pipe.
     for (const std::string& sql : {
-             "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90000, 9, 1, 1, 2, "
-             "'" +
+             "INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90000, 9, 1, 1, 2, '" +
                  code + "')",
-             std::string(
-                 "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90000, 99990, 1, 95000)"),
+             std::string("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90000, 99990, 1, 95000)"),
          })
       ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
     for (const std::string& sql : {
              "INSERT INTO lnode (LNODE, NUMNODE, FL, HEAD, GLCOMP) VALUES (95000, 90000, 2, 60, " + s + ")",
              "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (95001, 90001, 1, 15, " + s + ")",
-             "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95000, "
-             "99990, 1, "
-             "95000, 95001, 0.01, 2, " +
-                 s + ")",
+             "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95000, 99990, 1, "
+             "95000, 95001, 0.01, 2, " + s + ")",
              "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + s + ", 1)",
              std::string("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"),
          })
@@ -72,9 +64,8 @@ class CascadeTest : public demotest::DemoCurBasesTest {
   // (or the folder given).
   void CalculateInAProcess(bool withLibraries, const char* folder = nullptr) {
     DoneCurBases();
-    ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", folder          ? folder
-                                                            : withLibraries ? ULM_CASCADE_LIBS
-                                                                            : "");
+    const char* libraries = folder ? folder : withLibraries ? ULM_CASCADE_LIBS : "";
+    ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", libraries);
     ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
     ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
@@ -124,9 +115,8 @@ TEST_F(CascadeTest, TheSecondaryIsCalculatedFirstAndItsLoadReachesThePrimary) {
 // calculation left it, over the heating value of the source's special-flow row.
 TEST_F(CascadeTest, ThePassportLibraryGivesTheLoadOfTheSourcesFlowOverItsHeatingValue) {
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM specflow WHERE CODSPF=9"));
-  ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("INSERT INTO specflow (CODSPF, NAMESPF, OTOPN, OTOPZ) VALUES (9, 'Отопление', "
-                           "0.4, 2)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO specflow (CODSPF, NAMESPF, OTOPN, OTOPZ) VALUES (9, 'Отопление', 0.4, 2)"));
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET CODSPF=9, QCALCN=-17 WHERE NUMNODE=90000"));
   CalculateInAProcess(true, ULM_ORADSY_LIB);
   EXPECT_EQ(Calc(secondary), 2);
@@ -143,9 +133,8 @@ TEST_F(CascadeTest, ThePassportLibraryGivesTheLoadOfTheSourcesFlowOverItsHeating
 // Only the secondary is marked: its recalculation changes the load of a consumer with mode 6, so
 // the primary, already calculated, is marked and calculated again.
 TEST_F(CascadeTest, ARecalculatedSecondaryMarksItsCalculatedPrimaryAgain) {
-  ASSERT_TRUE(
-      Db(demotest::Calc)
-          .Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP>0 AND GLCOMP<>" + std::to_string(secondary)));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP>0 AND GLCOMP<>" +
+                                         std::to_string(secondary)));
   CalculateInAProcess(true);
   EXPECT_EQ(Calc(secondary), 2);
   EXPECT_EQ(Calc(primary), 2);
@@ -157,17 +146,15 @@ TEST_F(CascadeTest, WithoutThePassportLibraryEachLinkSaysSoAndTheLoadsStay) {
   EXPECT_EQ(Calc(secondary), 2);
   EXPECT_EQ(Calc(primary), 2);
   EXPECT_EQ(Calls(), "");
-  auto messages =
-      Query(demotest::Calc, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=34 ORDER BY MESSAGE");
+  auto messages = Query(demotest::Calc, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=34 ORDER BY MESSAGE");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0][0], std::to_string(primary));
   EXPECT_NE(messages[0][1].find(code), std::string::npos) << messages[0][1];
   EXPECT_NE(messages[0][1].find("CalcSourceLoad"), std::string::npos);
   // Without its source's load the consumer keeps its cascade load and its flow.
   EXPECT_EQ(Query(demotest::Net, "SELECT QHCASCAD FROM consumer WHERE CODCONS='" + code + "'")[0][0], "");
-  EXPECT_NEAR(
-      std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]), greal,
-      1e-6);
+  EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]), greal,
+              1e-6);
 }
 
 // Three levels: a tertiary network is fed by a consumer of the secondary, which is fed by the
@@ -178,23 +165,18 @@ TEST_F(CascadeTest, AChainOfThreeLevelsIsCalculatedFromTheFarthestUp) {
   // The secondary's load node is a consumer (without recalculated load) feeding the tertiary.
   for (const std::string& sql : {
            std::string("INSERT INTO node (NUMNODE, NAMENODE) VALUES (90001, 'Substation 2')"),
-           std::string(
-               "INSERT INTO consumer (CODCONS, NUMNODE, MODEHEAT, GREAL) VALUES ('T''1', 90001, 0, 15)"),
-           std::string("INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90002, "
-                       "9, 1, 1, 2, "
+           std::string("INSERT INTO consumer (CODCONS, NUMNODE, MODEHEAT, GREAL) VALUES ('T''1', 90001, 0, 15)"),
+           std::string("INSERT INTO source (NUMNODE, PRIOR, STATEN, STATEC, WHATK, CODCONS) VALUES (90002, 9, 1, 1, 2, "
                        "'T''1')"),
-           std::string(
-               "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90002, 99991, 1, 95002)"),
+           std::string("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, LNODE) VALUES (90002, 99991, 1, 95002)"),
        })
     ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
   for (const std::string& sql : {
            std::string("INSERT INTO comcons (NUMNODE, LNODE, LNODEI) VALUES (90001, 95001, 95001)"),
            "INSERT INTO lnode (LNODE, NUMNODE, FL, HEAD, GLCOMP) VALUES (95002, 90002, 2, 50, " + t + ")",
            "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (95003, 90003, 1, 5, " + t + ")",
-           "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95001, "
-           "99991, 1, "
-           "95002, 95003, 0.01, 2, " +
-               t + ")",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, RES, DEGR, GLCOMP) VALUES (95001, 99991, 1, "
+           "95002, 95003, 0.01, 2, " + t + ")",
            "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + t + ", 1)",
        })
     ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
@@ -208,9 +190,8 @@ TEST_F(CascadeTest, AChainOfThreeLevelsIsCalculatedFromTheFarthestUp) {
   // The tertiary's source load reaches the secondary's consumer first, then the secondary's the
   // town's; only the town's consumer has its load recalculated.
   EXPECT_EQ(Calls(), "CalcSourceLoad 90002 -0\nCalcSourceLoad 90000 -0\n");
-  EXPECT_NEAR(
-      std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]),
-      newLoad, 1e-6);
+  EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]),
+              newLoad, 1e-6);
   auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='T''1'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 42.5);
