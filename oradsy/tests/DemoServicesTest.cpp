@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,4 +343,135 @@ TEST_F(DemoServicesTest, ConsumerWaterLoadsAreRefusedInAHeatNetwork) {
   EXPECT_FALSE(CorrConsComcLoad(GetCurDB(CBS_NET), "", 2, 150.0f));
   Close();
   EXPECT_EQ(Net("SELECT CODCONS, LOAD, LOADMIN, LOADMAX FROM consumer ORDER BY CODCONS"), loads);
+}
+
+namespace {
+
+// The heat town's bases as a fixture of another network system: its SYSTEM setting changed, the
+// columns that system's formula reads added to its tables, one site computed at a time.
+class DemoOtherSystemsTest : public DemoServicesTest {
+ protected:
+  void SetUp() override {
+    DemoServicesTest::SetUp();
+    if (HasFatalFailure()) return;
+    branch = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH")[0][0];
+    NetExec("DELETE FROM site WHERE TFB = 2 AND NBRANCH = " + branch);
+    NetExec(
+        "UPDATE site SET LENGTH = 200, OUTD = 114, WPIPE = 7, OBLITE = 0, KRGH = 0, LOCRES = 0 WHERE NBRANCH "
+        "= " +
+        branch);
+    NetExec("UPDATE compar SET RESZERO = 0");
+  }
+  void UseSystem(int system) {
+    const std::string path = town + "/city3/gengen.ini";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    const size_t at = s.find("SYSTEM=1");
+    ASSERT_NE(at, std::string::npos);
+    s.replace(at, 8, "SYSTEM=" + std::to_string(system));
+    std::ofstream(path, std::ios::trunc) << s;
+  }
+  void AddColumns(const std::string& file, const std::string& table,
+                  const std::vector<std::string>& columns) {
+    for (const auto& c : columns) Exec(File(file.c_str()), "ALTER TABLE " + table + " ADD COLUMN " + c);
+  }
+  int Run(CDatabNet* material = nullptr) {
+    Open();
+    const int result =
+        CalcResSitLedgFilter(GetCurDB(CBS_NET), material ? material : GetCurDB(CBS_NET), "NBRANCH=" + branch);
+    Close();
+    return result;
+  }
+  double Site(const std::string& column) {
+    return std::stod(Net("SELECT " + column + " FROM site WHERE NBRANCH = " + branch)[0][0]);
+  }
+  std::string branch;
+};
+
+}  // namespace
+
+// Water: a specific resistance, the equivalent roughness with a local part, the pipe-material
+// table; the edges get the exponent 2 (the material's for the table), factors of 0 count as 1.
+TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(2));
+  Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, RES, DEGR) VALUES (" + branch + ", 0, 0, 0)");
+  AddColumns("network.mdb", "site",
+             {"NFORMGC BYTE", "DELEQ REAL", "YDRES DOUBLE", "KL REAL", "KH REAL", "KY REAL"});
+  AddColumns("network.mdb", "ff", {"KRAS DOUBLE", "PRAS DOUBLE"});
+  NetExec("DELETE FROM ff WHERE NFORMMAT = 9");
+  NetExec("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR, KRAS, PRAS) VALUES (9, 'Сталь', 1.9, 0.0015, 5.1)");
+  const double d = 100, l = 200;
+  NetExec("UPDATE site SET NFORMGC = 2, YDRES = 0.00125 WHERE NBRANCH = " + branch);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NEAR(Site("RES"), 0.00125 * l, 1e-9);
+  NetExec("UPDATE site SET NFORMGC = 3, DELEQ = 0.5, LOCRES = 4, KL = 2 WHERE NBRANCH = " + branch);
+  EXPECT_EQ(Run(), 1);
+  double expected =
+      (6377935.4 * 0.11 * std::pow(0.5 / d, 0.25) * std::pow(1 / d, 5) * l + 6375.77 * 4 / std::pow(d, 4)) *
+      2;
+  EXPECT_NEAR(Site("RES"), expected, 1e-6 * expected);
+  const auto edges = CalcRows("SELECT RES, DEGR FROM ledge WHERE NBRANCH = " + branch + " AND FLAGB = 0");
+  ASSERT_EQ(edges.size(), 1u);
+  for (const auto& e : edges) {
+    EXPECT_NEAR(std::stod(e[0]), expected, 1e-6 * expected);
+    EXPECT_EQ(std::stod(e[1]), 2.0);
+  }
+  NetExec("UPDATE site SET NFORMGC = 4, NFORMMAT = 9, LOCRES = 0, KL = 0 WHERE NBRANCH = " + branch);
+  EXPECT_EQ(Run(), 1);
+  expected = 0.0015 * std::pow(10.0, 3 * 5.1) * l / (std::pow(3600.0, double(1.9f)) * std::pow(d, 5.1));
+  EXPECT_NEAR(Site("RES"), expected, 1e-5 * expected);
+  for (const auto& e : CalcRows("SELECT DEGR FROM ledge WHERE NBRANCH = " + branch + " AND FLAGB = 0"))
+    EXPECT_NEAR(std::stod(e[0]), 1.9, 1e-6);
+}
+
+// Cables: R and X from the mark's linear resistance and the reactance interpolated between the
+// distances of CnReactRes, the full resistance √(R²+X²); TYPU 2 takes √3/1000 for 1/1000.
+TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(5));
+  AddColumns("network.mdb", "site", {"TYPU BYTE", "lenBetw INTEGER", "actRES REAL", "reactRes REAL"});
+  Exec(File("city.mdb"), "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb BYTE, kolzh INTEGER)");
+  Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, 0.5, 1, 1)");
+  Exec(File("network.mdb"), "CREATE TABLE CnReactRes (NUMMARKA INTEGER, BETW INTEGER, X0 REAL, TYPU BYTE)");
+  NetExec("INSERT INTO CnReactRes VALUES (3, 10, 0.2, 1)");
+  NetExec("INSERT INTO CnReactRes VALUES (3, 30, 0.4, 1)");
+  for (int typu : {1, 2}) {
+    NetExec("UPDATE site SET CODMARKA = 3, TYPU = " + std::to_string(typu) +
+            ", lenBetw = 20 WHERE NBRANCH = " + branch);
+    EXPECT_EQ(Run(), 1);
+    const double k = typu == 1 ? 0.001 : std::sqrt(3.0) / 1000, r = k * 200 * 0.5, x = k * 200 * 0.3;
+    EXPECT_NEAR(Site("actRES"), r, 1e-6 * r) << typu;
+    EXPECT_NEAR(Site("reactRes"), x, 1e-6 * x) << typu;
+    EXPECT_NEAR(Site("RES"), std::sqrt(r * r + x * x), 1e-6 * r) << typu;
+  }
+  // A mark with a row lacking its linear resistance: R is 0 for all its sites.
+  Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, NULL, 1, 1)");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Site("actRES"), 0);
+}
+
+// Sewers: the carrying capacity from COMPAR's group and the slope between the branch's ends; a
+// missing group stops the run before any site with the message.
+TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(4));
+  AddColumns("network.mdb", "site", {"CarCpt REAL"});
+  AddColumns("network.mdb", "compar",
+             {"AmaxQ REAL", "WmaxQ REAL", "RmaxQ REAL", "K1n REAL", "K2n REAL", "Dn INTEGER"});
+  NetExec("UPDATE compar SET AmaxQ = 0.9, WmaxQ = 1.1, RmaxQ = 0.8, K1n = 0, K2n = 0.014, Dn = 100");
+  Open();
+  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_NET), "NBRANCH=" + branch), 0);
+  Close();
+  EXPECT_TRUE(m_boxes->Shown("Compar - ComparAmaxQ"));
+  m_boxes->Clear();
+  NetExec("UPDATE compar SET K1n = 0.013");
+  const auto nodes = Net("SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + branch);
+  NetExec("UPDATE nodext SET GEODH = 150 WHERE NBRANCH = " + branch + " AND NUMNODE = " + nodes[0][0]);
+  NetExec("UPDATE nodext SET GEODH = 148 WHERE NBRANCH = " + branch + " AND NUMNODE = " + nodes[0][1]);
+  EXPECT_EQ(Run(), 1);
+  // d = 100 equals Dn: K1n; heights 150 and 148 over 200 m.
+  const double d = 0.1, slope = 0.01;
+  const double expected = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d, 2.5) *
+                          (17.72 * std::log10(0.8 * d) + 1 / 0.013) * std::sqrt(slope);
+  EXPECT_NEAR(Site("CarCpt"), expected, 1e-5 * expected);
 }
