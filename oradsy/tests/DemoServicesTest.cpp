@@ -398,8 +398,8 @@ TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
   ASSERT_NO_FATAL_FAILURE(UseSystem(2));
   Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, RES, DEGR) VALUES (" + branch + ", 0, 0, 0)");
   AddColumns("network.mdb", "site",
-             {"NFORMGC BYTE", "DELEQ REAL", "YDRES DOUBLE", "KL REAL", "KH REAL", "KY REAL"});
-  AddColumns("network.mdb", "ff", {"KRAS DOUBLE", "PRAS DOUBLE"});
+             {"NFORMGC SMALLINT", "DELEQ REAL", "YDRES FLOAT", "KL REAL", "KH REAL", "KY REAL"});
+  AddColumns("network.mdb", "ff", {"KRAS FLOAT", "PRAS FLOAT"});
   NetExec("DELETE FROM ff WHERE NFORMMAT = 9");
   NetExec("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR, KRAS, PRAS) VALUES (9, 'Сталь', 1.9, 0.0015, 5.1)");
   const double d = 100, l = 200;
@@ -430,10 +430,12 @@ TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
 // distances of CnReactRes, the full resistance √(R²+X²); TYPU 2 takes √3/1000 for 1/1000.
 TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
   ASSERT_NO_FATAL_FAILURE(UseSystem(5));
-  AddColumns("network.mdb", "site", {"TYPU BYTE", "lenBetw INTEGER", "actRES REAL", "reactRes REAL"});
-  Exec(File("city.mdb"), "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb BYTE, kolzh INTEGER)");
+  AddColumns("network.mdb", "site", {"TYPU SMALLINT", "lenBetw INTEGER", "actRES REAL", "reactRes REAL"});
+  Exec(File("city.mdb"),
+       "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb SMALLINT, kolzh INTEGER)");
   Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, 0.5, 1, 1)");
-  Exec(File("network.mdb"), "CREATE TABLE CnReactRes (NUMMARKA INTEGER, BETW INTEGER, X0 REAL, TYPU BYTE)");
+  Exec(File("network.mdb"),
+       "CREATE TABLE CnReactRes (NUMMARKA INTEGER, BETW INTEGER, X0 REAL, TYPU SMALLINT)");
   NetExec("INSERT INTO CnReactRes VALUES (3, 10, 0.2, 1)");
   NetExec("INSERT INTO CnReactRes VALUES (3, 30, 0.4, 1)");
   for (int typu : {1, 2}) {
