@@ -477,3 +477,43 @@ TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
                           (17.72 * std::log10(0.8 * d) + 1 / 0.013) * std::sqrt(slope);
   EXPECT_NEAR(Site("CarCpt"), expected, 1e-5 * expected);
 }
+
+// The water network's consumers: loads from their inhabitants and the norm by COMPAR's
+// coefficients (REGIME 2 takes the greatest), the code bound as it is (an apostrophe in it), the
+// consumers the filter leaves out untouched, then the hydraulic steps.
+TEST_F(DemoServicesTest, ConsumerWaterLoadsComeFromTheInhabitantsAndTheNorm) {
+  SetCurrentRegion(town, 20);
+  const std::string water = File("water.mdb");
+  for (const char* c : {"NUMINHAB INTEGER", "SUPPL_WAT INTEGER"})
+    Exec(water, std::string("ALTER TABLE consumer ADD COLUMN ") + c);
+  for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
+    Exec(water, std::string("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
+  Exec(water,
+       "UPDATE compar SET REGIME = 2, alfMin = 1.1, alfMax = 1.3, betMin = 0.9, betMax = 1.2, Kmin = 0.8, "
+       "Kmax = 1.5");
+  Exec(water, "UPDATE consumer SET NUMINHAB = 120, SUPPL_WAT = 1, LOADMIN = -1, LOADMAX = -1");
+  const std::string first = Sql(water, "SELECT min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  Exec(water, "UPDATE consumer SET CODCONS = 'O''" + first + "' WHERE CODCONS = '" + first + "'");
+  Exec(water, "UPDATE consumer SET SUPPL_WAT = 2 WHERE CODCONS = (SELECT max(CODCONS) FROM consumer)");
+  Open();
+  ASSERT_EQ(VospraForm(2, 1, true), 0);  // the water network's calculation graph
+  EXPECT_TRUE(CorrConsComcLoad(GetCurDB(CBS_NET), "SUPPL_WAT=1 AND NUMNODE IS NOT NULL", 2, 150.0f));
+  Close();
+  const double minLoad = float(120 * 1.1 * 0.9 * 150 * 0.8 / 24000),
+               maxLoad = float(120 * 1.3 * 1.2 * 150 * 1.5 / 24000);
+  const auto rows =
+      Sql(water, "SELECT CODCONS, LOADMIN, LOADMAX, LOAD, SUPPL_WAT FROM consumer WHERE NUMNODE IS NOT NULL");
+  ASSERT_GT(rows.size(), 2u);
+  bool quoted = false;
+  for (const auto& r : rows) {
+    if (r[4] == "2") {
+      EXPECT_EQ(std::stod(r[1]), -1) << r[0];
+      continue;
+    }
+    quoted = quoted || r[0] == "O'" + first;
+    EXPECT_NEAR(std::stod(r[1]), minLoad, 1e-5) << r[0];
+    EXPECT_NEAR(std::stod(r[2]), maxLoad, 1e-5) << r[0];
+    EXPECT_NEAR(std::stod(r[3]), maxLoad, 1e-5) << r[0];
+  }
+  EXPECT_TRUE(quoted);
+}
