@@ -189,3 +189,20 @@ ULM_EXPORT bool CorrNewSiteWork(CDatabNet* net, CDatabNet* city, CDatabNet* meta
 // The sites of two branches the map joined: A survives, B goes, C is the branch whose sites stay.
 ULM_EXPORT bool CorrJoinSite(long a, long b, long c);
 }
+
+// ---- Address log ("<base>Address.log" beside the address base, while AddrMes is on)
+// AddrMes of ./mnevo.ini [GLOBAL]: 0 no log, 2 each boxed entry shown first.
+ULM_EXPORT int AddrMesSetting();
+// The base's name as it reports it and the header line (the base file's size after TWN, the
+// computer and the user); false when the size cannot be had.
+ULM_EXPORT bool LogHeaderLine(CDatabNet* base, CString* name, CString* header);
+// Opens the log of the base (once per process; an open log gets the new header too) and writes the
+// header with its empty lines; false when the header or the file cannot be had.
+ULM_EXPORT bool OpenAddressLog(CDatabNet* base);
+ULM_EXPORT bool AddressLogOpen();
+// One entry (a line end added when it has none), then the separator line when asked; a boxed
+// entry is shown first when AddrMes is 2.
+ULM_EXPORT void AddressLogEntry(const CString& text, bool separator, bool box);
+// The closing block: the header, the passport statement and an empty line, the line of asterisks;
+// the log is closed.
+ULM_EXPORT void CloseAddressLog(const CString& header, const CString& statement);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "nostrel/Nostrel.h"
 #include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
+#include "system/CodePage.h"
+#include "system/Profile.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
@@ -516,4 +519,45 @@ TEST_F(DemoServicesTest, ConsumerWaterLoadsComeFromTheInhabitantsAndTheNorm) {
     EXPECT_NEAR(std::stod(r[3]), maxLoad, 1e-5) << r[0];
   }
   EXPECT_TRUE(quoted);
+}
+
+// The address log beside the town-names base: the header with the base file's size, entries with
+// their separators, a second opening writing into the same handle, the closing block; the file is
+// code page 1251 with CR LF line ends, and with AddrMes 2 the boxed entries are shown first.
+TEST_F(DemoServicesTest, TheAddressLogIsOneFileInCodePage1251WithCrLf) {
+  Open();
+  CDatabNet* names = GetCurDB(CBS_TOWNNAMES);
+  CString name, header;
+  ASSERT_TRUE(LogHeaderLine(names, &name, &header));
+  if (ServerSchemaOf(File("townnames.mdb")).empty()) {
+    const auto size = std::filesystem::file_size(File("townnames.mdb"));
+    EXPECT_NE(header.Find(("TWN=" + std::to_string(size) + " ").c_str()), -1) << header.str();
+  }
+  EXPECT_NE(header.Find("Имя пользователя"), -1);
+  ASSERT_TRUE(OpenAddressLog(names));
+  ASSERT_TRUE(AddressLogOpen());
+  AddressLogEntry("Введен адрес: ул. Ленина 5", true, false);
+  ASSERT_TRUE(OpenAddressLog(names));  // the same handle: a second header
+  WritePrivateProfileString("GLOBAL", "AddrMes", "2", "./mnevo.ini");
+  AddressLogEntry("AddAREA-NUMAREA=7  NumStr=3 StrAddress=5", true, true);
+  CloseAddressLog(header, "UPDATE consumer SET NUMAREA=7");
+  EXPECT_FALSE(AddressLogOpen());
+  EXPECT_TRUE(m_boxes->Shown("AddAREA-NUMAREA=7"));
+  EXPECT_TRUE(m_boxes->Shown("UPDATE consumer SET NUMAREA=7"));
+  m_boxes->Clear();
+  std::ifstream in((name + "Address.log").str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string raw = bytes.str();
+  ASSERT_FALSE(raw.empty());
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << i;
+  const std::string text = ulm::FromCodePage(raw, 1251);
+  std::string lf = text;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  const std::string h = header.str(), sep = std::string(78, '-') + "\n";
+  EXPECT_EQ(lf, h + "\n\n" + "Введен адрес: ул. Ленина 5\n" + sep + h + "\n\n" +
+                    "AddAREA-NUMAREA=7  NumStr=3 StrAddress=5\n" + sep + h +
+                    "UPDATE consumer SET NUMAREA=7\n\n" + std::string(78, '*') + "\n");
+  std::filesystem::remove((name + "Address.log").str());
 }
