@@ -320,7 +320,9 @@ bool CLedgeRes::CalcRes(unsigned char system) {
   const double dd = (double(m_fOutD) - 2.0 * m_fWall) * (1.0 - m_nOblite / 100.0);
   CDatabNet* calc = GetCurDB(CBS_CALC);
   if (system == 1) {
-    const int mode = oradsy::CurSetting("MODERES", 0);
+    // The calculation mode of the base: read once for the object's run.
+    if (m_nModeRes < 0) m_nModeRes = oradsy::CurSetting("MODERES", 0);
+    const int mode = m_nModeRes;
     if (NFORM == 2 || NFORM == 3) {
       double lambda = 0;
       if (mode < 2) {

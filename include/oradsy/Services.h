@@ -160,6 +160,7 @@ class ULM_EXPORT CLedgeRes : public CObject {
   bool HasColumn(const char* name) const;
   CString ColumnText(const char* name) const;
   CString m_sTypu;
+  int m_nModeRes = -1;
 };
 
 // ---- Exported services (bound by name by the map program and the hydraulic library)
