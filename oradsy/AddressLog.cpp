@@ -4,7 +4,6 @@
 // CR LF line ends, as the other text files of the system.
 #include <cstdio>
 
-#include "ServiceQueries.h"
 #include "oradsy/Services.h"
 #include "system/CodePage.h"
 #include "system/Profile.h"
@@ -32,10 +31,13 @@ void Put(const CString& text) {
   std::fflush(g_log);
 }
 
-bool OnServer(CDatabNet* base) {
-  CString dbms = GetDBMSName(base->m_hdbc);
-  dbms.MakeUpper();
-  return dbms.Find("POSTGRES") >= 0;
+// A base whose reported name is no file: one on a server, named by its schema.
+bool OnServer(const CString& name) {
+  CString file = name;
+  if (file.Right(4).MakeLower() != ".mdb") file += ".mdb";
+  FILE* f = std::fopen(file.GetString(), "rb");
+  if (f) std::fclose(f);
+  return f == nullptr;
 }
 
 }  // namespace
@@ -48,16 +50,10 @@ bool LogHeaderLine(CDatabNet* base, CString* name, CString* header) {
   if (!base || !base->IsOpen()) return false;
   *name = base->GetDatabaseName();
   unsigned long size = 0;
-  if (OnServer(base)) {
-    // A base on a server: its schema names the log, the database's size stands for the file's.
-    long bytes = 0;
-    if (!oradsy::ValueLong(base, "SELECT pg_database_size(current_database()) AS [VALUE]", &bytes))
-      return false;
-    size = static_cast<unsigned long>(bytes);
-  } else {
-    long reclaim = 0;
-    if (!GetCRSA(*name, &size, reclaim)) return false;
-  }
+  // A base on a server: its schema names the log; the driver offers no size of the server's
+  // database, so TWN is 0 there.
+  long reclaim = 0;
+  if (!OnServer(*name) && !GetCRSA(*name, &size, reclaim)) return false;
   char computer[1000] = "", user[1000] = "";
   DWORD n = sizeof computer;
   GetComputerName(computer, &n);
