@@ -31,7 +31,9 @@ struct Module {
 
 // Handles are slot numbers in this table turned into pointer-sized values. Slots are never reused,
 // so a freed handle stays invalid instead of naming another library.
-std::mutex g_lock;
+// Recursive: a library loaded by name may, from its static start-up inside dlopen, ask for its
+// own handle or load its resource library on the same thread.
+std::recursive_mutex g_lock;
 std::vector<std::unique_ptr<Module>> g_modules;
 ULM_RESLIB_OPEN g_resOpen = nullptr;
 ULM_RESLIB_CLOSE g_resClose = nullptr;
@@ -236,7 +238,7 @@ HINSTANCE LoadLibrary(LPCTSTR lpLibFileName) {
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   size_t dot = base.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : ulm::utf8::Lower(base.substr(dot + 1));
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   if (ext.empty() || ext == "dll" || ext == "so") return LoadShared(name, dir, base);
   return LoadResource(name, dir);
 }
@@ -249,7 +251,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   void* closeRes = nullptr;
   ULM_RESLIB_CLOSE closer = nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
     Module* m = FromHandle(hLibModule);
     if (!m || m->kind == Kind::Program || m->refs <= 0) {
       SetLastError(ERROR_INVALID_HANDLE);
@@ -274,7 +276,7 @@ BOOL AfxFreeLibrary(HINSTANCE hInstLib) {
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   ProgramModule();
   Module* m = hModule ? FromHandle(hModule) : g_modules[0].get();
   if (!m) {
@@ -296,7 +298,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 HMODULE GetModuleHandle(LPCTSTR lpModuleName) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   ProgramModule();
   if (!lpModuleName) return ToHandle(0);
   std::string name = ulm::NormalizeSeparators(lpModuleName);
@@ -333,7 +335,7 @@ HMODULE GetModuleHandle(LPCTSTR lpModuleName) {
 DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSize) {
   std::string path;
   {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
     ProgramModule();
     Module* m = hModule ? FromHandle(hModule) : g_modules[0].get();
     if (!m) {
@@ -358,13 +360,13 @@ DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSize) {
 }
 
 void AfxSetResourceLibraryHooks(ULM_RESLIB_OPEN pfnOpen, ULM_RESLIB_CLOSE pfnClose) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_resOpen = pfnOpen;
   g_resClose = pfnClose;
 }
 
 void* AfxGetResourceLibrary(HINSTANCE h) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
   Module* m = FromHandle(h);
   return m && m->kind == Kind::Resource ? m->res : nullptr;
 }

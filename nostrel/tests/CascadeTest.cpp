@@ -60,10 +60,12 @@ class CascadeTest : public demotest::DemoCurBasesTest {
          })
       ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
   }
-  // "vospra G1" in the town's folder, the stand-in passport library on the library path or not.
-  void CalculateInAProcess(bool withLibraries) {
+  // "vospra G1" in the town's folder, the stand-in passport library on the library path or not
+  // (or the folder given).
+  void CalculateInAProcess(bool withLibraries, const char* folder = nullptr) {
     DoneCurBases();
-    ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", withLibraries ? ULM_CASCADE_LIBS : "");
+    const char* libraries = folder ? folder : withLibraries ? ULM_CASCADE_LIBS : "";
+    ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", libraries);
     ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
     ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
@@ -106,6 +108,25 @@ TEST_F(CascadeTest, TheSecondaryIsCalculatedFirstAndItsLoadReachesThePrimary) {
   // The consumer's node was formed anew with its new load.
   EXPECT_NEAR(std::stod(Query(demotest::Calc, "SELECT QWATERP FROM comcons WHERE NUMNODE=" + numnode)[0][0]),
               newLoad, 1e-3);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro WHERE MESSTYPE=34"), 0);
+}
+
+// The real passport library: the load of the secondary's source is its flow, as the secondary's
+// calculation left it, over the heating value of the source's special-flow row.
+TEST_F(CascadeTest, ThePassportLibraryGivesTheLoadOfTheSourcesFlowOverItsHeatingValue) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM specflow WHERE CODSPF=9"));
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO specflow (CODSPF, NAMESPF, OTOPN, OTOPZ) VALUES (9, 'Отопление', 0.4, 2)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET CODSPF=9, QCALCN=-17 WHERE NUMNODE=90000"));
+  CalculateInAProcess(true, ULM_ORADSY_LIB);
+  EXPECT_EQ(Calc(secondary), 2);
+  EXPECT_EQ(Calc(primary), 2);
+  EXPECT_EQ(Calls(), "");  // not the stand-in
+  const double flow = -std::stod(Query(demotest::Net, "SELECT QCALCN FROM source WHERE NUMNODE=90000")[0][0]);
+  ASSERT_NE(flow, 0);
+  auto rows = Query(demotest::Net, "SELECT QHCASCAD FROM consumer WHERE CODCONS='" + code + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(std::stod(rows[0][0]), flow / 0.4, 1e-4 * std::fabs(flow / 0.4));
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro WHERE MESSTYPE=34"), 0);
 }
 

@@ -1,0 +1,40 @@
+// One-value queries, settings and transactions of the object services.
+#pragma once
+
+#include "core/CString.h"
+#include "semvolt/DatabNet.h"
+
+namespace oradsy {
+
+// The first column of the first row as a number (0 without a row); false when the query does not
+// open (the database core has said why).
+bool ValueLong(CDatabNet* db, const CString& sql, long* value);
+bool ValueDouble(CDatabNet* db, const CString& sql, double* value);
+// The text of the first row (left alone without a row; *found tells).
+bool ValueText(CDatabNet* db, const CString& sql, CString* value, bool* found = nullptr);
+
+// The per-base settings of the current base ("SYSTEM", "VOSPRA", "MODERES").
+BYTE CurSystem();
+int CurSetting(const char* name, int def);
+
+// The caller's transaction when one is open on the base, else one of its own, rolled back unless
+// finished with success.
+class OwnTransaction {
+ public:
+  explicit OwnTransaction(CDatabNet* db);
+  ~OwnTransaction();
+  OwnTransaction(const OwnTransaction&) = delete;
+  OwnTransaction& operator=(const OwnTransaction&) = delete;
+  bool Begun() const { return m_ok; }
+  bool Own() const { return m_own; }
+  // Commits (own) or leaves to the caller; false when ok is false or the commit fails, which
+  // rolls back.
+  bool Finish(bool ok);
+
+ private:
+  CDatabNet* m_db;
+  bool m_own = false;
+  bool m_ok = false;
+};
+
+}  // namespace oradsy

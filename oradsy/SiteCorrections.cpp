@@ -1,0 +1,133 @@
+// The sites of branches the map splits or joins: the sites of a split branch are copied to its
+// new part and every site row's length and resistances are shared by the map lengths of the two
+// parts; the sites of joined branches become the sites of the surviving branch, each stretched to
+// the joined length. Each correction is one transaction on the network base (the map's own when
+// it has one open): a failure leaves the sites as they were.
+#include <vector>
+
+#include "FormRows.h"
+#include "ServiceQueries.h"
+#include "oradsy/Services.h"
+#include "semvolt/CurBases.h"
+
+namespace {
+
+long SiteCount(CDatabNet* db, long branch, bool* ok) {
+  CString sql;
+  sql.Format("SELECT COUNT(*) AS [VALUE] FROM SITE WHERE NBRANCH=%ld", branch);
+  long count = 0;
+  *ok = oradsy::ValueLong(db, sql, &count);
+  return count;
+}
+
+// The length of the branch's line on the map (SCR.SIZEOBJ of its line object); false without one.
+bool MapLength(long branch, double* length) {
+  *length = 0;
+  CString sql;
+  sql.Format("SELECT SIZEOBJ AS [VALUE] FROM SCR WHERE NUM=%ld AND VIDOBJ=0", branch);
+  CString text;
+  bool found = false;
+  if (!oradsy::ValueText(GetCurDB(CBS_SCR), sql, &text, &found) || !found) return false;
+  *length = std::atof(text.GetString());
+  return true;
+}
+
+// The site columns a split or a join scales, those of the network's system that the table has.
+std::vector<CString> ScaledColumns(CDatabNet* db, BYTE system) {
+  std::vector<CString> names, out{"LENGTH"};
+  oradsy::Rows none;
+  if (!oradsy::ReadRows(db, "SELECT * FROM site WHERE 1=0", 0, none, &names)) return out;
+  auto has = [&](const char* c) {
+    for (const CString& n : names)
+      if (n == c) return true;
+    return false;
+  };
+  if ((system == 1 || system == 2) && has("RES")) out.push_back("RES");
+  if (system == 3)
+    for (const char* c : {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"})
+      if (has(c)) out.push_back(c);
+  return out;
+}
+
+// Every listed column of every site of the branch multiplied by the factor (each row by itself).
+bool ScaleSites(CDatabNet* db, long branch, const std::vector<CString>& columns, double factor) {
+  CString set;
+  for (const CString& c : columns) {
+    CString one;
+    one.Format("%s%s = %s * %.17g", set.IsEmpty() ? "" : ", ", c.GetString(), c.GetString(), factor);
+    set += one;
+  }
+  CString sql;
+  sql.Format(" WHERE NBRANCH=%ld", branch);
+  return db->ExecuteSQLNet("UPDATE site SET " + set + sql) == DBNET_DONE;
+}
+
+// Copies of every site of `from` for `to`, every column as stored (NULLs stay NULL).
+bool CopySiteBranch(CDatabNet* db, long from, long to) {
+  std::vector<CString> names;
+  oradsy::Rows none;
+  if (!oradsy::ReadRows(db, "SELECT * FROM site WHERE 1=0", 0, none, &names)) return false;
+  CString columns = "NBRANCH", values;
+  values.Format("%ld", to);
+  for (const CString& n : names) {
+    if (n == "NBRANCH") continue;
+    columns += "," + n;
+    values += "," + n;
+  }
+  CString where;
+  where.Format(" FROM site WHERE NBRANCH=%ld", from);
+  return db->ExecuteSQLNet("INSERT INTO site (" + columns + ") SELECT " + values + where) == DBNET_DONE;
+}
+
+}  // namespace
+
+extern "C" bool CorrNewSiteWork(CDatabNet* net, CDatabNet*, CDatabNet*, long oldBranch, long newBranch) {
+  if (!net) return false;
+  bool ok = false;
+  if (SiteCount(net, oldBranch, &ok) == 0) return ok;
+  double mOld = 0, mNew = 0;
+  if (!MapLength(oldBranch, &mOld) || !MapLength(newBranch, &mNew) || mOld + mNew <= 0) return false;
+  const BYTE system = oradsy::CurSystem();
+  const std::vector<CString> columns = ScaledColumns(net, system);
+  oradsy::OwnTransaction trans(net);
+  if (!trans.Begun()) return false;
+  ok = CopySiteBranch(net, oldBranch, newBranch) &&
+       ScaleSites(net, oldBranch, columns, mOld / (mOld + mNew)) &&
+       ScaleSites(net, newBranch, columns, mNew / (mOld + mNew));
+  return trans.Finish(ok);
+}
+
+extern "C" bool CorrJoinSite(long a, long b, long c) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net) return false;
+  bool okA = false, okB = false;
+  const long countA = SiteCount(net, a, &okA), countB = SiteCount(net, b, &okB);
+  if (!okA || !okB) return false;
+  if (countA == 0 && countB == 0) return true;
+  // The sites that stay are those of a branch that has some.
+  if (c == a && countA == 0) c = b;
+  if (c == b && countB == 0) c = a;
+  double mA = 0, mB = 0;
+  if (!MapLength(a, &mA) || !MapLength(b, &mB)) return false;
+  const double mC = c == a ? mA : mB;
+  if (mC <= 0) return false;
+  oradsy::OwnTransaction trans(net);
+  if (!trans.Begun()) return false;
+  bool ok = ScaleSites(net, c, {"LENGTH"}, (mA + mB) / mC);
+  const long dropped = c == a ? (countB > 0 ? b : 0) : (countA > 0 ? a : 0);
+  CString sql;
+  if (ok && dropped) {
+    sql.Format("DELETE FROM SITE WHERE NBRANCH=%ld", dropped);
+    ok = net->ExecuteSQLNet(sql) == DBNET_DONE;
+  }
+  if (ok && c != a) {
+    sql.Format("UPDATE site SET NBRANCH = %ld WHERE NBRANCH=%ld", a, c);
+    ok = net->ExecuteSQLNet(sql) == DBNET_DONE;
+  }
+  // The joined branch's resistances when the calculation follows the network's edits.
+  if (ok && oradsy::CurSetting("VOSPRA", 0) != 0) {
+    sql.Format("NBRANCH=%ld", a);
+    ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
+  }
+  return trans.Finish(ok);
+}
