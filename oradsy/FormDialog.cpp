@@ -867,6 +867,9 @@ int CInpPaspDlg::WriteTabl() {
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
     m_sGenTabl.Empty();
     int result = m_pDBNet->BeginTrans() ? 1 : 0;
+    // Statements the field rules queued for this write run first, inside its transaction.
+    for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
+      if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
     if (result == 1) result = WriteOtherSide();
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
@@ -907,6 +910,7 @@ int CInpPaspDlg::WriteTabl() {
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
   m_nTablWrite = 0;
   m_bWritten = 1;
+  m_asPreWriteSql.RemoveAll();
   return 1;
 }
 

@@ -684,6 +684,144 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sMess;
   HICON m_hIcon = nullptr;
 
+  // ---- Field rules: column machinery (one-value queries, value sources and access, switches)
+  // One-value queries: the statement's first column of its first row. GetSqlValue gives -1 when
+  // the statement does not open, 0 without a row; the others are true when it opened (GetSqlStr
+  // only with a row) and give 0 or the empty text without a row.
+  long GetSqlValue(CDatabNet* db, CString sql);
+  bool GetSqlStrDb(CDatabNet* db, CString sql, CString* text);
+  bool GetSqlLong(CString sql, long* value);
+  bool GetSqlFloat(CDatabNet* db, CString sql, float* value);
+  bool GetSqlByteDb(CDatabNet* db, CString sql, BYTE* value);
+  bool GetSqlStr(CString sql, CString* text);
+  // The id of a form table named exactly so (names are kept in capitals); false when none.
+  bool GetTablId(CString table, int* id);
+  // A field of the object's row (the level table's row as read) as a byte, long or float; false
+  // when the row has no such column (the value is then 0). Text that is no number reads as 0.
+  bool ReadUniByte(CString field, BYTE* value);
+  bool ReadUniLong(CString field, long* value);
+  bool ReadUniFloat(CString field, float* value);
+  // Whether a sublevel of the algorithm is skipped for the object at hand (form types 1, 2, 3, 5).
+  int IsSubLevelSkipped(BYTE typInp, BYTE subAlg);
+  // m_abSubSkip of every sublevel of the level loaded last.
+  void MarkSkippedSubLevels();
+  // The person's input formats (INSTMEAS of the network base) in place of the numeric columns'
+  // formats; false when a query fails.
+  bool ReadPersonFormats();
+  // The name and meta type of a field of a form table; 0 with a message when it is not described
+  // (or a classifier field has no class).
+  int ReadMetaField(int tablId, int fieldId, CString* name, BYTE* type);
+  // The filter of column col's query from the level's key values (quoted and checked), the
+  // person filter when the query has a PERSON column; empty when the query has no key column.
+  CString ColQueryFilter(int col);
+  // Column col's query (its QUERYVAR) read with the filter; FALSE when it cannot be read.
+  BOOL OpenColQueryFilter(int col, CString filter);
+  // The column's combo or list filled from the rows OpenColQuery read, the stored value chosen.
+  int FillComboCol(int col);
+  void FillListCol(int col);
+  // The value of the shown text of column col from the query rows into m_asColVal[col].
+  void ColValFromQuery(int col, CString shown);
+  // The value of the choice column col from its control through its query; 0 without a choice.
+  int GetColVal(int col, CString filter);
+  void SetColDouble(CString field, double value);
+  // A number column's edit enabled or disabled; disabling an integer column empties it but for
+  // LENSITE, KOLOK, KOLBACK, PRIOR, DFACT and ELP.
+  void SetColText(CString field, BOOL enable);
+  // Number columns: a value put and locked, cleared and locked, unlocked.
+  void SetNumColRO(int col, float value);
+  void ClearNumCol(int col);
+  void ClearNumColByName(CString field);
+  void EnableNumCol(int col);
+  // Every combo of the field on or off (on chooses the first entry when none is chosen).
+  void EnableComboCol(CString field, BOOL enable);
+  // The NUMNODE and NBRANCH choices on or off.
+  void EnableNodeBranchCols(BOOL enable);
+
+  // ---- Field rules: writing one table, stamps, numbered fields, site rows
+  // A value as an SQL literal of its kind: texts quoted with every apostrophe doubled (stored as
+  // typed), numbers only when they are numbers, dates as {ts '...'}; false (and a message) when
+  // the value cannot be a literal of its kind.
+  BOOL FormValSql(CString field, CString value, BYTE kind, CString* sql);
+  // The UPDATE or INSERT of the table from the field-value list into m_strSql; 0 when nothing is
+  // to be written or a value or a numbered field failed.
+  int WrTabl(CString table);
+  // The person and time stamp columns the table has, into the statement being built.
+  void AddControlFields(CString table);
+  int FindTablWrite(CString field);
+  void MarkTablWrite(CString field, CString filter);
+  // The marked fields with their next free numbers, into the statement being built.
+  bool AddNumFields(CString table);
+  void SetTfbDir();
+  // The site rows of each pipe of the branch m_nObjNum; false when a count fails.
+  bool CountSiteBranch();
+  // The rows of the pipe that has them copied to the pipes that have none, in one transaction
+  // through a scratch table of the connection; false when a statement failed (nothing copied).
+  bool CopySiteRows();
+  // The cadastral number of a contour form: the statements binding it are queued in
+  // m_asPreWriteSql for the form's write; the outcome in m_nCadastRes.
+  bool WrCadastContour();
+  // A number of the first row of the query (its field) with the column's format.
+  bool ReadQueryValue(int col, CString query, CString filter, CString field, double* value, CString* text);
+  // The field-value list's value as an SQL literal of a number; false when it is no number.
+  static bool SqlNumber(CString value, CString* sql);
+  // An SQL literal of a text or a checked number (the one routine filters and statements use).
+  static CString SqlValue(const CString& value, bool number);
+
+  CString m_strSql;
+  CString m_strSqlValues;
+  CString m_strWhere;
+  CString m_strUpdateHead;
+  BOOL m_bKeepUpdate = FALSE;
+  BOOL m_bConnExisting = FALSE;
+  BOOL m_bNodeKey = FALSE;
+  CString m_strCodConsOld;
+  int m_nKeyCount = 0;
+  int m_nNumFields = 0;
+  CString m_strNumFieldName[5];
+  CString m_strNumFieldFilter[5];
+  CString m_strNewKeyField;
+  CString m_strNewKeyFilter;
+  // Statements the form's write runs first inside its transaction (then empties).
+  CStringArray m_asPreWriteSql;
+  // Site rows of a branch.
+  int m_nTfb = 0;
+  int m_nTfbDir[20] = {};
+  int m_nLines = 1;
+  BOOL m_bTfbFirst = FALSE;
+  BYTE m_nTypeTopo = 0;
+  CString m_asKeyValText[3];
+  int m_nSiteRows[20] = {};
+  int m_nSiteMissing[20] = {};
+  int m_nFirstMissing = -1;
+  CString m_strFirstMissing;
+  BOOL m_bSiteFound = FALSE;
+  CString m_strSiteFilter;
+  CString m_strTfbText;
+  // Cadastral contours.
+  int m_nCadastRes = -2;
+  CString m_strIdContour;
+  BOOL m_bContourForm = FALSE;
+  // Sublevel skipping: the state of the object the rules set.
+  BYTE m_abSubSkip[kMaxCols] = {};
+  BOOL m_bOneColForm = FALSE;
+  int m_nTypReg = 0;
+  int m_nCodOw = 0;
+  int m_nCodHLay = 0;
+  int m_nCodULay = 0;
+  BOOL m_bIsGF = FALSE;
+  int m_nCodPriv = 0;
+  int m_nCodSysTh = 0;
+  BOOL m_bNodeCall = FALSE;
+  // Meta description of the field read last.
+  int m_nClassId = 0;
+  BYTE m_nFieldType = 0;
+  CString m_strFieldDescr;
+  BOOL m_bMetaError = FALSE;
+  CString m_strPersonFilter;
+  CString m_strPrevColVal;
+  CString m_strChosenText;
+  long m_nComboData = 0;
+
   DECLARE_MESSAGE_MAP()
 
  private:

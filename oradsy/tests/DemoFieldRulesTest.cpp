@@ -1,0 +1,350 @@
+// The field rules' column machinery and table writing over the demo town, on both engines:
+// one-value queries, skipped sublevels, the key filters of choice queries, the literals and
+// statements of a table's write read back, numbered fields, a branch's missing pipe copied and
+// the cadastral statements waiting for the write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "oradsy/InpPaspDlg.h"
+#include "semvolt/CurBases.h"
+
+using namespace demotest;
+
+namespace {
+
+class DemoFieldRules : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nPerson = 7;
+  }
+  void TearDown() override {
+    dlg.FreeLists();
+    DemoBasesTest::TearDown();
+  }
+  void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  using Rows = std::vector<std::vector<CString>>;
+  // Every row of the statement as texts trimmed on the right.
+  Rows Read(const CString& sql) {
+    Rows rows;
+    CRecordNet set(dlg.m_pDBNet, "");
+    EXPECT_EQ(set.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly), 1) << sql.str();
+    if (!set.IsOpen()) return rows;
+    const short count = set.GetODBCFieldCount();
+    for (; !set.IsEOF(); set.MoveNext()) {
+      std::vector<CString> row;
+      for (short i = 0; i < count; ++i) {
+        CString v;
+        set.GetFieldValueNet(i, v);
+        v.TrimRight();
+        row.push_back(v);
+      }
+      rows.push_back(row);
+    }
+    set.Close();
+    return rows;
+  }
+  // A table of the form with a one-field number key.
+  void KeyedTable(const char* table, const char* keyField, const char* keyValue) {
+    auto* key = new CTableKey;
+    key->m_sTabl = table;
+    key->m_nKey = 1;
+    key->m_asKeyField[0] = keyField;
+    key->m_asKeyVal[0] = keyValue;
+    key->m_abKeyType[0] = 2;
+    dlg.m_listKey.AddTail(key);
+  }
+  CInpPaspDlg dlg;
+};
+
+}  // namespace
+
+// One value of the first row: a low byte, no row as 0 (true for numbers, false for a text), a
+// statement that does not open as -1.
+TEST_F(DemoFieldRules, OneValueQueriesGiveTheFirstRowsValue) {
+  Exec("CREATE TABLE ruleval (V INTEGER, T VARCHAR(20))");
+  Exec("INSERT INTO ruleval (V, T) VALUES (300, 'O''Neil')");
+  BYTE b = 9;
+  EXPECT_TRUE(dlg.GetSqlByteDb(dlg.m_pDBNet, "SELECT V AS [VALUE] FROM ruleval", &b));
+  EXPECT_EQ(b, 44);
+  long n = 9;
+  EXPECT_TRUE(dlg.GetSqlLong("SELECT V AS [VALUE] FROM ruleval WHERE V < 0", &n));
+  EXPECT_EQ(n, 0);
+  CString t = "x";
+  EXPECT_FALSE(dlg.GetSqlStr("SELECT T AS [StrVALUE] FROM ruleval WHERE V < 0", &t));
+  EXPECT_EQ(t, "");
+  EXPECT_TRUE(dlg.GetSqlStr("SELECT T AS [StrVALUE] FROM ruleval", &t));
+  EXPECT_EQ(t, "O'Neil");
+  float f = 0;
+  EXPECT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT V / 8.0 AS [VALUE] FROM ruleval", &f));
+  EXPECT_FLOAT_EQ(f, 37.5f);
+  EXPECT_EQ(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM ruleval"), 1);
+  dlg.m_pDBNet->m_blok.m_bQuiet = 1;
+  EXPECT_EQ(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM rulenone"), -1);
+  dlg.m_pDBNet->m_blok.m_bQuiet = 0;
+  m_boxes->Clear();
+
+  // The object's row: a number with blanks, a word as 0, a missing column.
+  dlg.m_sTablLevel = "NODE";
+  dlg.SetFieldVal("NODE", "KOLOK", " 12 ", 0);
+  dlg.SetFieldVal("NODE", "NAME", "word", 0);
+  long v = 0;
+  EXPECT_TRUE(dlg.ReadUniLong("KOLOK", &v));
+  EXPECT_EQ(v, 12);
+  EXPECT_TRUE(dlg.ReadUniLong("NAME", &v));
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(dlg.ReadUniLong("NONE", &v));
+}
+
+// The skip table: each case the rule names, and the neighbouring state that shows the sublevel.
+TEST_F(DemoFieldRules, SublevelsAreSkippedForTheObjectAtHand) {
+  struct Case {
+    BYTE typInp, alg;
+    void (*set)(CInpPaspDlg&);
+    int skipped;
+  };
+  const Case cases[] = {
+      {1, 5, [](CInpPaspDlg& d) { d.m_bOneColForm = TRUE; }, 1},
+      {1, 5, [](CInpPaspDlg&) {}, 0},
+      {1, 9, [](CInpPaspDlg& d) { d.m_nTypReg = 3; }, 1},
+      {1, 9, [](CInpPaspDlg& d) { d.m_nTypReg = 4; }, 0},
+      {1, 41, [](CInpPaspDlg& d) { d.m_nCodOw = 2; }, 1},
+      {1, 30, [](CInpPaspDlg& d) { d.m_nTypeKz = 4; }, 1},
+      {1, 30, [](CInpPaspDlg& d) { d.m_nTypeKz = 2; }, 0},
+      {2, 21, [](CInpPaspDlg& d) { d.m_nCodHLay = 1; }, 1},
+      {2, 13, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 1; }, 1},
+      {2, 14, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 2; }, 0},
+      {2, 15, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 7; }, 0},
+      {2, 15, [](CInpPaspDlg& d) { d.m_nCodHLay = 3, d.m_nCodULay = 7; }, 1},
+      {2, 16, [](CInpPaspDlg& d) { d.m_bIsGF = TRUE; }, 1},
+      {3, 5, [](CInpPaspDlg& d) { d.m_nCodPriv = 1; }, 1},
+      {5, 24, [](CInpPaspDlg& d) { d.m_nCodSysTh = 2; }, 1},
+      {5, 23, [](CInpPaspDlg& d) { d.m_bNodeCall = TRUE; }, 1},
+      {4, 5, [](CInpPaspDlg& d) { d.m_bOneColForm = TRUE; }, 0},
+  };
+  for (const Case& c : cases) {
+    CInpPaspDlg d;
+    c.set(d);
+    EXPECT_EQ(d.IsSubLevelSkipped(c.typInp, c.alg), c.skipped) << int(c.typInp) << "/" << int(c.alg);
+  }
+}
+
+// A choice query's filter takes the level's keys it has columns for, numbers as numbers and texts
+// quoted: a key holding ' and ; selects nothing and changes nothing. A first column NUM shifts the
+// shown text and the value by one.
+TEST_F(DemoFieldRules, ChoiceQueriesAreFilteredByTheirKeysQuoted) {
+  Exec("CREATE TABLE rulechoice (NUM INTEGER, CODE VARCHAR(20), NAME VARCHAR(20), VAL INTEGER)");
+  Exec("INSERT INTO rulechoice VALUES (5, 'a', 'Первый', 11)");
+  Exec("INSERT INTO rulechoice VALUES (5, 'x''; DELETE FROM rulechoice', 'Второй', 12)");
+  Exec("INSERT INTO rulechoice VALUES (6, 'a', 'Третий', 13)");
+  COLDESCR c;
+  c.QueryVar = "SELECT NUM, NAME, VAL, CODE FROM rulechoice";
+  c.NumColQv = 2;
+  dlg.m_aColLevel.Add(c);
+  dlg.m_nColCount = 1;
+  dlg.m_abColCtrl[0] = 4;
+  dlg.m_nKeys = 2;
+  dlg.m_asKeyField[0] = "NUM";
+  dlg.m_asKeyField[1] = "CODE";
+  dlg.m_asKeyVal[0] = "5";
+  dlg.m_asKeyVal[1] = "x'; DELETE FROM rulechoice";
+  const CString filter = dlg.ColQueryFilter(0);
+  EXPECT_EQ(filter, "num=5 AND CODE='x''; DELETE FROM rulechoice'");
+  ASSERT_TRUE(dlg.OpenColQueryFilter(0, filter));
+  ASSERT_EQ(dlg.m_colQueryRows.size(), 1u);
+  dlg.ColValFromQuery(0, " Второй ");
+  EXPECT_EQ(dlg.m_asColVal[0], "12");
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM rulechoice")[0][0], "3");
+
+  // A key of -1 is left out; without a column for the first key no filter is built.
+  dlg.m_asKeyVal[1] = "-1";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "num=5");
+  dlg.m_aColLevel[0].QueryVar = "SELECT NAME, VAL FROM rulechoice";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "");
+  // A query with a PERSON column is the person's.
+  Exec("CREATE TABLE ruleperson (PERSON INTEGER, NAME VARCHAR(20))");
+  dlg.m_aColLevel[0].QueryVar = "SELECT NAME, PERSON FROM ruleperson";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "PERSON=7");
+}
+
+// Literals of each kind: texts as typed (apostrophes doubled), numbers only when numbers, codes by
+// their meta type, dates as the driver's timestamps, the empty date and empty values as Null.
+TEST_F(DemoFieldRules, ValuesBecomeLiteralsOfTheirKind) {
+  dlg.m_nAllField = 2;
+  dlg.m_asAllField[0] = "CODSTR";
+  dlg.m_abAllFieldType[0] = 1;
+  dlg.m_asAllField[1] = "CODNUM";
+  dlg.m_abAllFieldType[1] = 2;
+  struct Case {
+    const char* field;
+    const char* value;
+    BYTE kind;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"NAME", "O'Neil", 1, "'O''Neil'"},
+      {"NAME", "", 1, "''"},
+      {"NOTE", "a'b", 9, "'a''b'"},
+      {"LENGTH", "57.5", 2, "57.5"},
+      {"LENGTH", "57,5", 2, "57.5"},
+      {"LENGTH", "1e-08", 2, "1e-08"},
+      {"LENGTH", "", 2, "0"},
+      {"CODNUM", "", 5, "0"},
+      {"CODNUM", "12", 5, "12"},
+      {"CODSTR", "12", 5, "'12'"},
+      {"NUMFLAT", "3a", 5, "'3a'"},
+      {"DATSW", "", 3, "Null"},
+      {"DATSW", "1800-01-01 00:00:00", 3, "Null"},
+      {"DATSW", "2004-03-07 14:05:00", 3, "{ts '2004-03-07 14:05:00'}"},
+      {"DATSW", "2004-03-07", 3, "{ts '2004-03-07 00:00:00'}"},
+      {"OTHER", "", 6, "Null"},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    ASSERT_TRUE(dlg.FormValSql(c.field, c.value, c.kind, &sql)) << c.field << " " << c.value;
+    EXPECT_EQ(sql, c.sql) << c.field << " " << c.value;
+  }
+  // A number kind that holds no number, and a date that is none, are refused with a message.
+  for (const Case& c : {Case{"LENGTH", "1;DROP TABLE site", 2, ""}, Case{"CODNUM", "1 OR 1=1", 5, ""},
+                        Case{"DATSW", "2004-13-07 14:05", 3, ""}, Case{"DATSW", "07.03.2004", 3, ""}}) {
+    CString sql;
+    EXPECT_FALSE(dlg.FormValSql(c.field, c.value, c.kind, &sql)) << c.value;
+  }
+  EXPECT_EQ(m_boxes->Count(), 4u);
+  m_boxes->Clear();
+}
+
+// The statements of a new row and of its update run on the engine and are read back: a name with
+// an apostrophe and a semicolon as typed, times after noon and just after midnight, years before
+// 1950 and after 2030, the empty date as Null, the person and time stamps.
+TEST_F(DemoFieldRules, WrittenRowsReadBackAsTyped) {
+  Exec(
+      "CREATE TABLE rulewrite (ID INTEGER NOT NULL, NAME VARCHAR(40), DAT DATETIME, AMOUNT REAL, CONTROLPERS "
+      "INTEGER, "
+      "CONTROLDATE DATETIME, CONSTRAINT PK_rulewrite PRIMARY KEY (ID))");
+  KeyedTable("RULEWRITE", "ID", "1");
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULEWRITE", "ID", "1", 2);
+  dlg.SetFieldVal("RULEWRITE", "NAME", "O'Neil; DELETE FROM rulewrite", 1);
+  dlg.SetFieldVal("RULEWRITE", "DAT", "2025-03-07 14:05", 3);
+  dlg.SetFieldVal("RULEWRITE", "AMOUNT", "57.5", 2);
+  ASSERT_EQ(dlg.WrTabl(CString("RULEWRITE")), 1);
+  EXPECT_EQ(dlg.m_strSql.Left(45), "INSERT INTO RULEWRITE(ID,NAME,DAT,AMOUNT,CONT");
+  Exec(dlg.m_strSql);
+  auto row = Read("SELECT NAME, DAT, AMOUNT, CONTROLPERS, CONTROLDATE FROM rulewrite WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "O'Neil; DELETE FROM rulewrite");
+  EXPECT_EQ(row[0][1].Left(16), "2025-03-07 14:05");
+  EXPECT_EQ(std::atof(row[0][2]), 57.5);
+  EXPECT_EQ(row[0][3], "7");
+  EXPECT_FALSE(row[0][4].IsEmpty());
+
+  struct Case {
+    const char* entered;
+    const char* stored;  // empty: Null
+  };
+  dlg.m_nFormMode = 1;
+  for (const Case& c :
+       {Case{"2025-03-07 12:30", "2025-03-07 12:30"}, Case{"1925-06-01 00:30", "1925-06-01 00:30"},
+        Case{"2031-12-31 23:59", "2031-12-31 23:59"}, Case{"1800-01-01 00:00", ""}}) {
+    dlg.SetFieldVal("RULEWRITE", "DAT", c.entered, 3);
+    ASSERT_EQ(dlg.WrTabl(CString("RULEWRITE")), 1);
+    EXPECT_NE(dlg.m_strSql.Find("  WHERE ID=1"), -1) << dlg.m_strSql.str();
+    Exec(dlg.m_strSql);
+    row = Read("SELECT DAT, NAME FROM rulewrite WHERE ID=1");
+    EXPECT_EQ(row[0][0].Left(16), c.stored) << c.entered;
+    EXPECT_EQ(row[0][1], "O'Neil; DELETE FROM rulewrite");
+  }
+  // A table without values to write gives nothing.
+  EXPECT_EQ(dlg.WrTabl(CString("OTHER")), 0);
+  EXPECT_EQ(dlg.m_strSql, "");
+}
+
+// A numbered field takes the next number among the rows of its filter: 1 in an empty set, the
+// largest plus one otherwise; marking it twice keeps one entry.
+TEST_F(DemoFieldRules, NumberedFieldsTakeTheNextNumberOfTheirRows) {
+  Exec("CREATE TABLE rulenum (GRP INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO rulenum VALUES (2, 8, 'b')");
+  KeyedTable("RULENUM", "GRP", "1");
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULENUM", "GRP", "1", 2);
+  dlg.SetFieldVal("RULENUM", "NAME", "a", 1);
+  for (const char* expected : {"1", "2"}) {
+    dlg.MarkTablWrite("NUMSTR", "GRP=1");
+    dlg.MarkTablWrite("NUMSTR", "GRP=1");
+    EXPECT_EQ(dlg.m_nNumFields, 1);
+    ASSERT_EQ(dlg.WrTabl(CString("RULENUM")), 1);
+    EXPECT_EQ(dlg.m_nNumFields, 0);
+    Exec(dlg.m_strSql);
+    EXPECT_EQ(dlg.GetFieldVal("RULENUM", "NUMSTR"), expected);
+  }
+  EXPECT_EQ(Read("SELECT MAX(NUMSTR) FROM rulenum WHERE GRP=1")[0][0], "2");
+}
+
+// A heating branch whose second pipe has no rows gets the first pipe's rows copied under TFB 2;
+// with both pipes present nothing is missing and nothing is copied.
+TEST_F(DemoFieldRules, ABranchWithOneSideCopiedGetsTheOther) {
+  auto branches = Read("SELECT NBRANCH, COUNT(*) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const CString branch = branches[0][0];
+  const CString count = branches[0][1];
+  Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nObjNum = std::atoi(branch);
+  dlg.m_asKeyValText[1] = "1";
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  EXPECT_TRUE(dlg.m_bSiteFound);
+  EXPECT_EQ(dlg.m_nFirstMissing, 2);
+  EXPECT_EQ(dlg.m_nSiteRows[0], std::atoi(count));
+  ASSERT_TRUE(dlg.CopySiteRows());
+  EXPECT_EQ(dlg.m_nFormMode, 1);
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND TFB=2")[0][0], count);
+  auto sides =
+      Read("SELECT TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH=" + branch + " ORDER BY NSITE, TFB");
+  for (size_t i = 0; i + 1 < sides.size(); i += 2) {
+    EXPECT_EQ(sides[i][2], sides[i + 1][2]);
+    EXPECT_EQ(sides[i][3], sides[i + 1][3]);
+  }
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  EXPECT_EQ(dlg.m_nFirstMissing, -1);
+}
+
+// The cadastral number of a new contour: binding the existing parcel waits for the form's write,
+// whose transaction runs it first; the user's No queues nothing.
+TEST_F(DemoFieldRules, ACadastralBindingWaitsForTheWrite) {
+  Exec("CREATE TABLE rulecad (CODCADAST VARCHAR(30), IDCONTOUR INTEGER)");
+  Exec("INSERT INTO rulecad VALUES ('77:01''; x', 0)");
+  dlg.m_sTabl = "rulecad";
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "CODCADAST";
+  dlg.m_asColVal[0] = "77:01'; x";
+  dlg.m_bContourForm = TRUE;
+  dlg.m_nFormMode = 1;
+  dlg.m_asColValOld[0] = "77:00";
+  dlg.m_strIdContour = "5";
+  m_boxes->SetDefaultAnswer(IDNO);
+  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(dlg.m_nCadastRes, 0);
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+  m_boxes->SetDefaultAnswer(IDYES);
+  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  ASSERT_EQ(dlg.m_asPreWriteSql.GetSize(), 2);
+  EXPECT_EQ(dlg.m_nFormMode, 0);
+  // Nothing has changed before the write.
+  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad")[0][0], "0");
+  for (int i = 0; i < dlg.m_asPreWriteSql.GetSize(); ++i) Exec(dlg.m_asPreWriteSql[i]);
+  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad WHERE CODCADAST='77:01''; x'")[0][0], "5");
+  m_boxes->Clear();
+}
