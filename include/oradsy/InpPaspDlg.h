@@ -767,6 +767,33 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // An SQL literal of a text or a checked number (the one routine filters and statements use).
   static CString SqlValue(const CString& value, bool number);
 
+  // ---- Field rules: layout of the columns (one row with the label beside, two with it above)
+  // The dialog's font with a character width of half its height plus 2 (into m_nCharW).
+  void SetColFont();
+  // The width in pixels of a text in the label font (Arial 12, the character unit wide); 0 when
+  // it cannot be measured.
+  int CalcTextWidth(CString text);
+  // The rows n columns need as they are laid out now.
+  int CountFormRows(int n);
+  // Decides for each column whether its label goes beside or above its control.
+  void LayoutCols(int n);
+  // Puts two-row columns back to one row until the form fits its row limit; the rows.
+  int FitColRows(int n, const int* order);
+  // Per column (beside m_abColType, TYPECOL, and m_abColCtrl, the control kind): label and
+  // control widths in characters, TYPECNTRL,
+  // NUMROWLIST; the decisions.
+  int m_nColLabelWidth[kMaxCols] = {};
+  int m_nColWidth[kMaxCols] = {};
+  BYTE m_nColCntrl[kMaxCols] = {};
+  int m_nColListRows[kMaxCols] = {};
+  BYTE m_bColLabelAbove[kMaxCols] = {};
+  BYTE m_bColLabelBeside[kMaxCols] = {};
+  int m_nCharW = 8;
+  int m_nFormWidth = 480;
+  int m_nGap = 10;
+  int m_nListRows = 0;
+  int m_nRowAdjust = 0;
+
   CString m_strSql;
   CString m_strSqlValues;
   CString m_strWhere;

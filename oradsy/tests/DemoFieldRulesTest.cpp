@@ -142,7 +142,7 @@ TEST_F(DemoFieldRules, SublevelsAreSkippedForTheObjectAtHand) {
 // quoted: a key holding ' and ; selects nothing and changes nothing. A first column NUM shifts the
 // shown text and the value by one.
 TEST_F(DemoFieldRules, ChoiceQueriesAreFilteredByTheirKeysQuoted) {
-  Exec("CREATE TABLE rulechoice (NUM INTEGER, CODE VARCHAR(20), NAME VARCHAR(20), VAL INTEGER)");
+  Exec("CREATE TABLE rulechoice (NUM INTEGER, CODE VARCHAR(40), NAME VARCHAR(20), VAL INTEGER)");
   Exec("INSERT INTO rulechoice VALUES (5, 'a', 'Первый', 11)");
   Exec("INSERT INTO rulechoice VALUES (5, 'x''; DELETE FROM rulechoice', 'Второй', 12)");
   Exec("INSERT INTO rulechoice VALUES (6, 'a', 'Третий', 13)");
