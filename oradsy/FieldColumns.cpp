@@ -387,6 +387,9 @@ void CInpPaspDlg::ColValFromQuery(int col, CString shown) {
 
 int CInpPaspDlg::GetColVal(int col, CString filter) {
   if (col < 0 || col >= m_nColCount) return 0;
+  // Without its window (a form run without one) the column keeps the value text it has.
+  if (!(m_abColCtrl[col] == 5 ? m_aList[col].m_hWnd : m_aCombo[col].m_hWnd))
+    return m_asColVal[col].IsEmpty() ? 0 : 1;
   int sel = -1;
   CString text;
   if (m_abColCtrl[col] == 5) {

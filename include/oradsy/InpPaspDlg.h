@@ -794,6 +794,42 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nListRows = 0;
   int m_nRowAdjust = 0;
 
+  // ---- Field rules: water norms and loads of consumers, office rights and balance sites
+  // The water-use norm of a consumer function (funccons.normw; an empty code is "1").
+  bool ReadNormW(CString codFunc);
+  // The norm load NUMINHAB x normw of CODFUNC; ChngNumInhab also puts it into LOADNORM (and
+  // LOADMAX for a new object).
+  bool CalcLoadNorm();
+  bool ChngNumInhab();
+  // The regime and the factor groups of COMPAR (not on heat networks).
+  bool ReadCompar();
+  bool ChngSupplWat(int peopleCol, CString field);
+  // LOADMIN and LOADMAX from the people, the supply kind's norm and the COMPAR factors; on
+  // sewerage SEWRMIN and SEWRMAX from the hot-water share PARTHW.
+  bool CalcSupplWat(CString field, long people, CString kind);
+  // The offices the person may choose: m_nAccOf and the office filter m_strColFilter.
+  bool ReadOffRights();
+  // The office chosen for a balance site: its next number within the office, shown as
+  // "<office>-<number>".
+  bool ChngBalSite(int col);
+  float m_fNormW = 0;
+  int m_nNumInhab = 0;
+  CString m_strCodFunc;
+  float m_fLoadNorm = 0;
+  BYTE m_bComparAlf = 0;
+  float m_fAlfMin = 0, m_fAlfMax = 0, m_fBetMin = 0, m_fBetMax = 0, m_fKmax = 0, m_fKmin = 0;
+  BYTE m_bComparAmax = 0;
+  float m_fAmaxQ = 0, m_fWmaxQ = 0, m_fRmaxQ = 0, m_fK1n = 0, m_fK2n = 0;
+  int m_nDn = 0;
+  BYTE m_nRegime = 0, m_nTypDat = 0, m_nHCalc = 0;
+  BYTE m_nAccOf = 3;
+  CString m_strColFilter;
+  BYTE m_bOffFilter = 1;
+  CString m_strCodOff;
+  int m_nCodOffOld = 0;
+  int m_nNumStrOld = 0;
+  CString m_strNumStrOld;
+
   CString m_strSql;
   CString m_strSqlValues;
   CString m_strWhere;
@@ -874,6 +910,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_subRowsLevel = -1;
   // The last key number generated for an insert (its table and field).
   CString m_sGenTabl, m_sGenField;
+  CString m_sGenFilter;  // the rows among which a field marked by the rules is numbered
   long m_nGenNum = 0;
   CStringList m_lstRowTabl;             // tables whose row of the object exists
   CStringArray m_asColItems[kMaxCols];  // per list column: the value of each item

@@ -348,3 +348,169 @@ TEST_F(DemoFieldRules, ACadastralBindingWaitsForTheWrite) {
   EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad WHERE CODCADAST='77:01''; x'")[0][0], "5");
   m_boxes->Clear();
 }
+
+namespace {
+
+class DemoFieldLoads : public DemoFieldRules {
+ protected:
+  void ExecCity(const CString& sql) { ASSERT_EQ(dlg.m_pDBCity->ExecuteSQLNet(sql), 1) << sql.str(); }
+  void ExecMain(const CString& sql) { ASSERT_EQ(dlg.m_pDBMain->ExecuteSQLNet(sql), 1) << sql.str(); }
+  void Column(int k, const char* field, BYTE type, BYTE ctrl, const char* value, const char* format = "") {
+    dlg.m_asColName[k] = field;
+    dlg.m_abColType[k] = type;
+    dlg.m_abColCtrl[k] = ctrl;
+    dlg.m_asColVal[k] = value;
+    dlg.m_asColFormat[k] = format;
+    if (dlg.m_nColCount <= k) dlg.m_nColCount = k + 1;
+  }
+};
+
+}  // namespace
+
+// 100 people of a function with the norm 240 (an empty function is function 1): the norm load,
+// and for a new consumer the greatest load too.
+TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
+  ExecCity("CREATE TABLE funccons (CODFUNC INTEGER, normw REAL)");
+  ExecCity("INSERT INTO funccons VALUES (1, 240)");
+  Column(0, "NUMINHAB", 2, 18, "100", "%.0f");
+  Column(1, "CODFUNC", 5, 4, "");
+  Column(2, "LOADNORM", 2, 18, "", "%.1f");
+  Column(3, "LOADMAX", 2, 18, "5.0", "%.1f");
+  dlg.m_nFormMode = 1;
+  ASSERT_TRUE(dlg.CalcLoadNorm());
+  EXPECT_FLOAT_EQ(dlg.m_fLoadNorm, 24000.0f);
+  EXPECT_EQ(dlg.m_asColVal[2], "");
+  dlg.m_asColVal[1] = "1";
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[2], "24000.0");
+  EXPECT_EQ(dlg.m_asColVal[3], "5.0");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[3], "24000.0");
+  // A function the table does not hold has no norm.
+  dlg.m_asColVal[1] = "9";
+  EXPECT_FALSE(dlg.ChngNumInhab());
+}
+
+// Water loads by the kind of supply with all factors 1: 100 people at 240 give 1.0; on sewerage the
+// sewer loads add the hot-water share, which the supply kind 1 forces to 0. A heat network derives
+// nothing.
+TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
+  ExecCity("CREATE TABLE supplwat (CodWat INTEGER, Normw REAL)");
+  ExecCity("INSERT INTO supplwat VALUES (1, 240)");
+  ExecCity("INSERT INTO supplwat VALUES (2, 240)");
+  for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
+    Exec(CString("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
+  if (Read("SELECT COUNT(*) FROM compar")[0][0] == "0") Exec("INSERT INTO compar (REGIME) VALUES (1)");
+  Exec("UPDATE compar SET alfMin=1, alfMax=1, betMin=1, betMax=1, Kmin=1, Kmax=1");
+  Column(0, "KOLPEOPL", 2, 18, "100", "%.0f");
+  Column(1, "SUPPL_WAT", 5, 4, "2");
+  Column(2, "LOADMIN", 2, 18, "", "%.3f");
+  Column(3, "LOADMAX", 2, 18, "", "%.3f");
+  Column(4, "PARTHW", 2, 18, "0.5", "%.1f");
+  Column(5, "SEWRMIN", 2, 18, "", "%.3f");
+  Column(6, "SEWRMAX", 2, 18, "", "%.3f");
+  dlg.m_nSystem = 1;
+  EXPECT_FALSE(dlg.ChngSupplWat(0, ""));
+  dlg.m_nSystem = 4;
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[2], "1.000");
+  EXPECT_EQ(dlg.m_asColVal[3], "1.000");
+  EXPECT_EQ(dlg.m_asColVal[5], "1.500");
+  EXPECT_EQ(dlg.m_asColVal[6], "1.500");
+  dlg.m_asColVal[1] = "1";
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[4], "0.0");
+  EXPECT_EQ(dlg.m_asColVal[6], "1.000");
+}
+
+// The offices a person may choose by the access level, the session's person deciding; a person
+// with no office at level 3 is offered none.
+TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
+  // Without the access columns: the own office only.
+  ExecMain("ALTER TABLE person ADD COLUMN CODOFF INTEGER");
+  ExecMain("INSERT INTO person (PERSON, NAME, CODOFF) VALUES (77, 'O''Neil', 5)");
+  dlg.m_nPerson = 77;
+  ASSERT_TRUE(dlg.ReadOffRights());
+  EXPECT_EQ(dlg.m_nAccOf, 3);
+  EXPECT_EQ(dlg.m_strColFilter, "CODOFF=5");
+
+  ExecMain("ALTER TABLE person ADD COLUMN AccOf BYTE");
+  ExecCity("CREATE TABLE office (CODOFF INTEGER, MainOf INTEGER, NAME VARCHAR(20))");
+  ExecCity("INSERT INTO office VALUES (5, 4, 'Пятый')");
+  ExecCity("INSERT INTO office VALUES (6, 0, 'Шестой')");
+  struct Case {
+    int accOf, office;
+    const char* filter;
+    int level;
+  };
+  for (const Case& c : {Case{0, 5, "", 0}, Case{1, 5, "MainOf <> 0", 1}, Case{2, 5, "MainOf=4", 2},
+                        Case{2, 6, "CODOFF=6", 3}, Case{3, 0, "1=0", 3}, Case{3, 6, "CODOFF=6", 3}}) {
+    CString sql;
+    sql.Format("UPDATE person SET AccOf=%d, CODOFF=%d WHERE PERSON=77", c.accOf, c.office);
+    ExecMain(sql);
+    dlg.m_strColFilter.Empty();
+    dlg.m_nAccOf = 3;
+    ASSERT_TRUE(dlg.ReadOffRights());
+    EXPECT_EQ(dlg.m_nAccOf, c.level) << c.accOf << "/" << c.office;
+    EXPECT_EQ(dlg.m_strColFilter, c.filter) << c.accOf << "/" << c.office;
+  }
+}
+
+// A balance site's number within its office: 1 in an office without sites, the next one
+// otherwise, the number it had when its office is chosen again.
+TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
+  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO BALSITE VALUES (6, 3, 'a')");
+  Column(0, "CODOFF", 5, 4, "5");
+  Column(1, "NUMSTR", 1, 1, "");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  EXPECT_EQ(dlg.m_nNumFields, 1);
+  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=5");
+  dlg.m_asColVal[0] = "6";
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "6-4");
+  EXPECT_EQ(dlg.GetFieldVal("BALSITE", "NUMSTR"), "4");
+  dlg.m_nFormMode = 1;
+  dlg.m_nCodOffOld = 6;
+  dlg.m_nNumStrOld = 1;
+  dlg.m_strNumStrOld = "9";
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "6-9");
+  // An office code that is no number is refused.
+  dlg.m_asColVal[0] = "6 OR 1=1";
+  EXPECT_FALSE(dlg.ChngBalSite(0));
+}
+
+// The number shown when the office was chosen is drawn again by the form's write, inside its
+// transaction: a site another user wrote meanwhile pushes it on.
+TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
+  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER)");
+  Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Column(0, "CODOFF", 5, 4, "5");
+  Column(1, "NUMSTR", 1, 1, "");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  KeyedTable("RULEBAL", "ID", "1");
+  dlg.SetFieldVal("RULEBAL", "ID", "1", 2);
+  dlg.SetFieldVal("RULEBAL", "CODOFF", "5", 2);
+  dlg.SetFieldVal("RULEBAL", "NUMSTR", "5-1", 1);
+  dlg.SetFieldVal("RULEBAL", "NAME", "O'Neil", 1);
+  Exec("INSERT INTO rulebal VALUES (2, 5, 1, 'meanwhile')");
+  Exec("INSERT INTO rulebal VALUES (3, 6, 7, 'other office')");
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  // A statement a rule queued for the write runs with it.
+  dlg.m_asPreWriteSql.Add("UPDATE rulebal SET NAME='bound' WHERE ID=3");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT NAME FROM rulebal WHERE ID=3")[0][0], "bound");
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+  auto row = Read("SELECT NUMSTR, NAME FROM rulebal WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "2");
+  EXPECT_EQ(row[0][1], "O'Neil");
+  EXPECT_EQ(dlg.m_nNumFields, 0);
+}
