@@ -830,6 +830,37 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nNumStrOld = 0;
   CString m_strNumStrOld;
 
+  // ---- Field rules: node loads, hourly load, next numbers, equipment states, regulators
+  // The loads (currents on system 5), the largest HKNOWN and, on system 2, the combined resistance
+  // of the consumers at the node, the form's own consumer with its entered values.
+  bool ReadConsElVals();
+  // The load of the calculation hour from the day kind's daily load and its hourly graph (HG).
+  bool CalcHourLoad(CString table);
+  // The next free priority of the level's table and measurement id of STATEQP.
+  bool GetNextPrior(long* prior);
+  bool GetNextIdMeas(CString* text);
+  // The object's equipment-state row added (with the next IDMEAS) and its rows deleted.
+  bool InsStateQp(CString table);
+  bool DelStateQp(CString unused);
+  // The local loss of the site's diameter m_strDiam (the last matching LOCLOSS row; heat networks
+  // without LOCPOT only).
+  bool ReadLocLoss();
+  // The initial value of a regulator column (forms of algorithm 8).
+  void InitRegulVal(CString field, int col, CString* value);
+  double m_dLoadCalc = 0;
+  float m_fHKnown = 0;
+  float m_fNodeRes = 0;
+  float m_fVolt = 0;
+  BOOL m_bLoadsChanged = FALSE;
+  float m_fRegLoad = 0;
+  CString m_strStateFilter;
+  CString m_strDiam;
+  float m_fLocLo = 0;
+  float m_fRegVal = 0;
+  double m_dRegDiamFactor = 0;
+  BYTE m_nStateObj = 0;
+  BYTE m_bStateRow = 0;
+
   CString m_strSql;
   CString m_strSqlValues;
   CString m_strWhere;

@@ -4,6 +4,7 @@
 // the cadastral statements waiting for the write.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -513,4 +514,127 @@ TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
   EXPECT_EQ(row[0][0], "2");
   EXPECT_EQ(row[0][1], "O'Neil");
   EXPECT_EQ(dlg.m_nNumFields, 0);
+}
+
+// The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
+// load of 10 at 400 V is a current of 14.43; an edited consumer counts once, with its entered load.
+TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
+  Exec("DELETE FROM consumer WHERE NUMNODE=90001");
+  Exec(
+      "INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN, LOADEL, VOLTNOM) VALUES "
+      "('O''N-1', 90001, 1, 2, 4, 30, 10, 77)");
+  Exec(
+      "INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN, LOADEL, VOLTNOM) VALUES "
+      "('O''N-2', 90001, 2, 3, 4, 45, 10, 77)");
+  Exec("DELETE FROM cnvolt WHERE CODV=77");
+  Exec("INSERT INTO cnvolt (CODV, VOLT) VALUES (77, 400)");
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90001";
+  dlg.SetFieldVal("CONSUMER", "LOAD", "5", 2);
+  dlg.SetFieldVal("CONSUMER", "RES", "4", 2);
+  dlg.SetFieldVal("CONSUMER", "HKNOWN", "40", 2);
+  dlg.SetFieldVal("CONSUMER", "LOADEL", "10", 2);
+  dlg.SetFieldVal("CONSUMER", "VOLTNOM", "77", 2);
+  dlg.m_nSystem = 2;
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_fNodeRes, 0.444, 0.001);
+  EXPECT_DOUBLE_EQ(dlg.m_dLoadCalc, 10.0);
+  EXPECT_FLOAT_EQ(dlg.m_fHKnown, 45.0f);
+  // The edited consumer 2: its stored row is left out for the entered one.
+  KeyedTable("CONSUMER", "NUMORDER", "2");
+  dlg.m_nFormMode = 1;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_DOUBLE_EQ(dlg.m_dLoadCalc, 7.0);
+  dlg.m_nSystem = 5;
+  dlg.m_nFormMode = 2;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
+}
+
+// The hourly load is the daily load times the graph's coefficient of the hour, the daily load
+// itself without a row; an empty table's next priority is 1; regulator states by their value.
+TEST_F(DemoFieldLoads, HourlyLoadsNextNumbersAndRegulatorStates) {
+  Exec("DELETE FROM HG WHERE CODHG=3");
+  Exec("INSERT INTO HG (CODHG, HOURG, COEFHG) VALUES (3, 10, 0.5)");
+  dlg.SetFieldVal("CONSUMER", "LOADMSA", "8", 2);
+  dlg.SetFieldVal("CONSUMER", "CODHGSA", "3", 2);
+  dlg.m_nTypDat = 2;
+  dlg.m_nHCalc = 10;
+  ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 4.0f);
+  dlg.m_nHCalc = 11;
+  ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+
+  Exec("CREATE TABLE ruleprior (PRIOR INTEGER)");
+  dlg.m_sTablLevel = "ruleprior";
+  long prior = 0;
+  ASSERT_TRUE(dlg.GetNextPrior(&prior));
+  EXPECT_EQ(prior, 1);
+  Exec("INSERT INTO ruleprior VALUES (4)");
+  ASSERT_TRUE(dlg.GetNextPrior(&prior));
+  EXPECT_EQ(prior, 5);
+
+  dlg.m_nNumAlg = 8;
+  dlg.m_nFormMode = 1;
+  struct Case {
+    float regVal;
+    const char* state;
+  };
+  for (const Case& c : {Case{2.5f, "1"}, Case{0.0f, "2"}, Case{-1.0f, "3"}}) {
+    dlg.m_fRegVal = c.regVal;
+    CString v;
+    dlg.InitRegulVal("SOSTREG", 0, &v);
+    EXPECT_EQ(v, c.state) << c.regVal;
+  }
+  dlg.m_nFormMode = 0;
+  dlg.m_dRegDiamFactor = 100000.0 / std::pow(10.0, 4);
+  dlg.m_asColFormat[1] = "%.2f";
+  CString v = "x";
+  dlg.InitRegulVal("RESREG", 1, &v);
+  EXPECT_EQ(v, "10.00");
+  dlg.InitRegulVal("TYPREG", 2, &v);
+  EXPECT_EQ(v, "1");
+}
+
+// The local loss of a diameter is the last matching LOCLOSS row (a row without an upper bound
+// matches from its lower one); a diameter that is no number reads nothing.
+TEST_F(DemoFieldLoads, TheLocalLossIsTheLastMatchingRow) {
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet("DELETE FROM LOCLOSS"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (1, 0, 0, 50, 100, 0.1)"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (2, 0, 0, 50, 0, 0.2)"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (3, 0, 0, 200, 300, 0.3)"), 1);
+  dlg.m_nSystem = 1;
+  dlg.m_strDiam = "80";
+  ASSERT_TRUE(dlg.ReadLocLoss());
+  EXPECT_FLOAT_EQ(dlg.m_fLocLo, 0.2f);
+  dlg.m_strDiam = "250";
+  ASSERT_TRUE(dlg.ReadLocLoss());
+  EXPECT_FLOAT_EQ(dlg.m_fLocLo, 0.3f);
+  dlg.m_strDiam = "80 OR 1=1";
+  EXPECT_FALSE(dlg.ReadLocLoss());
+  dlg.m_nSystem = 2;
+  EXPECT_FALSE(dlg.ReadLocLoss());
+}
+
+// An equipment-state row is added with the next measurement id and deleted by its filter.
+TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90002");
+  dlg.SetFieldVal("NODE", "NUMNODE", "90002", 2);
+  dlg.SetFieldVal("NODE", "STATEN", "1", 2);
+  dlg.SetFieldVal("NODE", "STATEC", "", 2);
+  ASSERT_TRUE(dlg.InsStateQp("NODE"));
+  const CString maxId = Read("SELECT MAX(IDMEAS) FROM stateqp")[0][0];
+  auto row = Read("SELECT VIDOBJ, WHATEQ, STATEN, STATEC, WHATPW, IDMEAS FROM stateqp WHERE NUMNODE=90002");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "3");
+  EXPECT_EQ(row[0][2], "1");
+  EXPECT_EQ(row[0][3], "");
+  EXPECT_EQ(row[0][4], "4");
+  EXPECT_EQ(row[0][5], maxId);
+  dlg.m_strStateFilter = "NUMNODE=90002";
+  ASSERT_TRUE(dlg.DelStateQp(""));
+  EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90002").empty());
 }
