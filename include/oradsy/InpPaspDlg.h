@@ -861,6 +861,43 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nStateObj = 0;
   BYTE m_bStateRow = 0;
 
+  // ---- Field rules: pipe section values and assortment lookups
+  // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
+  bool ReadUniDouble(CString field, double* value);
+  // The assortment position of material, diameter and subtype: idsort and outer diameter.
+  int ReadSortPipe();
+  // The first wall thickness of the position.
+  bool ReadWPipeBySort();
+  // The position and subtype of the pipe m_nIdPipe.
+  int ReadSortByIdPipe();
+  // The equivalent roughness of material and pipe state with its bounds.
+  int ReadDelEqRange();
+  CString m_strCodMatP = "1";
+  CString m_strSubTypP;
+  int m_nIdSort = 0;
+  int m_nIdPipe = 0;
+  CString m_strIdPipe;
+  BYTE m_nModeDefD = 2;
+  CString m_strWPipe;
+  float m_fWPipeVal = 0;
+  float m_fPPipeNum = 0;
+  CString m_strPPipe;
+  float m_fOutD = 0;
+  CString m_strOutD;
+  float m_fLength = 0;
+  CString m_strSostP;
+  double m_dDelEq = 0, m_dDelEqMin = 0, m_dDelEqMax = 0;
+  CString m_strDelEq;
+  float m_fDelEq = 0;
+  double m_dYdRes = 0;
+  BYTE m_nNForm = 0;
+  BYTE m_nNFormGC = 0;
+  CString m_strNFormMat;
+  float m_fRes = 0, m_fRoughS = 0, m_fLocRes = 0;
+  float m_fKL = 1, m_fKH = 1, m_fKY = 1;
+  BYTE m_nCodBal = 0, m_nCodExpOrg = 0;
+  CString m_strNumSf;
+
   CString m_strSql;
   CString m_strSqlValues;
   CString m_strWhere;

@@ -638,3 +638,66 @@ TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
   ASSERT_TRUE(dlg.DelStateQp(""));
   EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90002").empty());
 }
+
+// A site's values from its row: a diameter with a fraction cut to 57 ("100" without one), the
+// wall thickness 3.27 as "3.3", coefficients 0 as 1, number entry without a pipe id; then the
+// assortment position, its first wall thickness and the roughness of material and state.
+TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
+  dlg.m_sTablLevel = "SITE";
+  dlg.m_nSystem = 1;
+  dlg.SetFieldVal("SITE", "DIAM", "57.5", 0);
+  dlg.SetFieldVal("SITE", "WPIPE", "3.27", 0);
+  dlg.SetFieldVal("SITE", "KL", "0", 0);
+  dlg.SetFieldVal("SITE", "KH", "2", 0);
+  dlg.SetFieldVal("SITE", "CODMAT", "", 0);
+  dlg.SetFieldVal("SITE", "NUMSF", "", 0);
+  dlg.SetFieldVal("SITE", "RES", "0.25", 0);
+  dlg.ReadSiteVals();
+  EXPECT_EQ(dlg.m_strDiam, "57");
+  EXPECT_EQ(dlg.m_strWPipe, "3.3");
+  EXPECT_FLOAT_EQ(dlg.m_fKL, 1.0f);
+  EXPECT_FLOAT_EQ(dlg.m_fKH, 2.0f);
+  EXPECT_FLOAT_EQ(dlg.m_fKY, 1.0f);
+  EXPECT_EQ(dlg.m_strCodMatP, "1");
+  EXPECT_EQ(dlg.m_strNumSf, "1");
+  EXPECT_EQ(dlg.m_nModeDefD, 2);
+  EXPECT_FLOAT_EQ(dlg.m_fRes, 0.25f);
+  dlg.FreeLists();
+  dlg.SetFieldVal("SITE", "IDPIPE", "12 ", 0);
+  dlg.ReadSiteVals();
+  EXPECT_EQ(dlg.m_strDiam, "100");
+  EXPECT_EQ(dlg.m_nModeDefD, 1);
+  EXPECT_EQ(dlg.m_nIdPipe, 12);
+
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet(
+                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
+            1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
+  ASSERT_EQ(
+      meta->ExecuteSQLNet(
+          "CREATE TABLE DELEQB (CODMATP BYTE, SOSTP BYTE, DELEQ DOUBLE, DELEQMN DOUBLE, DELEQMX DOUBLE)"),
+      1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.5, 0.2, 1.0)"), 1);
+  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
+  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
+  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
+  dlg.m_strSubTypP = "2";
+  ASSERT_EQ(dlg.ReadSortPipe(), 1);
+  EXPECT_EQ(dlg.m_nIdSort, 7);
+  EXPECT_EQ(dlg.m_strOutD, " 108.00");
+  ASSERT_TRUE(dlg.ReadWPipeBySort());
+  EXPECT_EQ(dlg.m_strWPipe, "4.5");
+  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  dlg.m_strSubTypP = "";
+  dlg.m_nIdSort = 0;
+  ASSERT_EQ(dlg.ReadSortByIdPipe(), 1);
+  EXPECT_EQ(dlg.m_nIdSort, 7);
+  EXPECT_EQ(dlg.m_strSubTypP, "2");
+  // No pipe state is state 1; a material that is no number looks nothing up.
+  ASSERT_EQ(dlg.ReadDelEqRange(), 1);
+  EXPECT_EQ(dlg.m_strDelEq, "0.500");
+  dlg.m_strCodMatP = "1 OR 1=1";
+  EXPECT_EQ(dlg.ReadSortPipe(), 0);
+  EXPECT_EQ(dlg.ReadDelEqRange(), 0);
+}
