@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoForms.h"
 #include "oradsy/InpPaspDlg.h"
 #include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
 
 using namespace demotest;
 
@@ -700,4 +702,76 @@ TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
   dlg.m_strCodMatP = "1 OR 1=1";
   EXPECT_EQ(dlg.ReadSortPipe(), 0);
   EXPECT_EQ(dlg.ReadDelEqRange(), 0);
+}
+
+// The person's input format replaces a number column's format when the person has settings of
+// that parameter; a column without a format, or another person's settings, change nothing.
+TEST_F(DemoFieldRules, ThePersonsInputFormatsReplaceTheColumnsFormats) {
+  Exec(
+      "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS, FORMINP) VALUES (7, 0, 0, 5, 2, "
+      "'10.3')");
+  Exec(
+      "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS, FORMINP) VALUES (8, 0, 0, 6, 2, "
+      "'12.4')");
+  for (auto [format, typPar] : {std::pair<const char*, int>{"8.2", 5}, {"", 5}, {"8.2", 6}, {"8.2", 0}}) {
+    COLDESCR c;
+    c.Format = format;
+    c.TypPar = typPar;
+    c.TypeCol = 2;
+    dlg.m_aColAll.Add(c);
+  }
+  ASSERT_TRUE(dlg.ReadPersonFormats());
+  EXPECT_EQ(dlg.m_aColAll[0].Format, "10.3");
+  EXPECT_EQ(dlg.m_aColAll[1].Format, "");
+  EXPECT_EQ(dlg.m_aColAll[2].Format, "8.2");
+  EXPECT_EQ(dlg.m_aColAll[3].Format, "8.2");
+}
+
+// On the shown chamber form: a number put into a number column is shown in its format and locked,
+// cleared and locked, unlocked again; a text column and the column -1 are left alone.
+TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = chambers[0][0];
+  dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  CString shown, cleared, name, nameAfter;
+  bool lockedAfterSet = false, lockedAfterClear = false, enabledAgain = false;
+  int height = -1;
+  ulm::testing::WhenShown(dlg, [&] {
+    height = dlg.FindCol("HEIGHT");
+    if (height < 0) height = dlg.FindCol("GEOHNODE");
+    const int nameCol = dlg.FindCol("NAMENODE");
+    if (height < 0 || nameCol < 0) {
+      dlg.EndDialog(IDCANCEL);
+      return;
+    }
+    dlg.m_aEdit[nameCol].GetWindowText(name);
+    dlg.SetNumColRO(nameCol, 5.0f);
+    dlg.ClearNumCol(-1);
+    dlg.m_aEdit[nameCol].GetWindowText(nameAfter);
+    dlg.SetNumColRO(height, 7.9f);
+    dlg.m_aEdit[height].GetWindowText(shown);
+    lockedAfterSet = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.ClearNumCol(height);
+    dlg.m_aEdit[height].GetWindowText(cleared);
+    lockedAfterClear = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.EnableNumCol(height);
+    enabledAgain = dlg.m_aEdit[height].IsWindowEnabled() != FALSE;
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  ASSERT_GE(height, 0);
+  CString expected;
+  expected.Format(dlg.m_asColFormat[height], 7.9f);
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(lockedAfterSet);
+  EXPECT_EQ(cleared, "");
+  EXPECT_TRUE(lockedAfterClear);
+  EXPECT_TRUE(enabledAgain);
+  EXPECT_EQ(nameAfter, name);
 }
