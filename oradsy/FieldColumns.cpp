@@ -377,8 +377,14 @@ void CInpPaspDlg::ColValFromQuery(int col, CString shown) {
     text.Trim();
     if (text != shown) continue;
     const size_t at = size_t(qv + shift);
-    m_asColVal[col] = qv >= 0 && at < row.size() ? row[at] : CString();
+    if (qv < 0 || at >= row.size()) {
+      m_asColVal[col].Empty();
+      return;
+    }
+    m_asColVal[col] = row[at];
     m_asColVal[col].TrimRight();
+    m_colQueryRow = &row - m_colQueryRows.data();
+    ChngCodTgop(col);
     return;
   }
 }
@@ -507,4 +513,36 @@ void CInpPaspDlg::EnableNodeBranchCols(BOOL enable) {
       m_aCombo[k].EnableWindow(enable);
     }
   }
+}
+
+// ---- Small rules of choices and sublevels
+
+void CInpPaspDlg::ChngCodTgop(int col) {
+  if (m_nTypInp != 15 || m_nNumAlg != 7 || col < 0 || col >= m_nColCount || m_asColName[col] != "CODTGOP")
+    return;
+  if (m_colQueryRow < 0 || size_t(m_colQueryRow) >= m_colQueryRows.size()) return;
+  for (size_t c = 0; c < m_colQueryNames.size(); ++c)
+    if (m_colQueryNames[c] == "CODCONTR") {
+      CString v = m_colQueryRows[m_colQueryRow][c];
+      SetFieldVal(m_sTabl, "CODCONTR", v.TrimRight(), 0);
+    }
+}
+
+bool CInpPaspDlg::PrepNewPrior(int codForm) {
+  // The form's columns as the form description holds them.
+  int columns = 0;
+  for (int i = 0; i < m_aColAll.GetSize(); ++i)
+    if (m_aColAll[i].CodForm == codForm) ++columns;
+  m_bOneColForm = columns == 1;
+  if (m_nFormMode != 0) return true;
+  m_strNewKeyFilter.Empty();
+  m_strNewKeyField = "PRIOR";
+  const long max = GetSqlValue(m_pDBNet, "SELECT MAX(PRIOR) AS [VALUE] FROM SOURCE");
+  if (max < 0) return false;
+  CString prior;
+  prior.Format("%ld", max + 1);
+  SetFieldVal("SOURCE", "PRIOR", prior, 2);
+  // The write draws it again inside its transaction.
+  MarkTablWrite("PRIOR", "");
+  return true;
 }

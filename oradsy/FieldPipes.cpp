@@ -77,7 +77,10 @@ void CInpPaspDlg::ReadSiteVals() {
   m_fDelEq = number("DELEQ");
   if (m_nSystem == 2) {
     m_nNFormGC = static_cast<BYTE>(number("NFORMGC"));
-    if (m_nNFormGC == 4 && text("NFORMMAT", &v)) m_strNFormMat = v;
+    if (m_nNFormGC == 4) {
+      if (text("NFORMMAT", &v)) m_strNFormMat = v;
+      ReadMatForm();
+    }
     if (text("YDRES", &v)) m_dYdRes = std::atof(v);
   }
   if (m_nSystem == 1) {
@@ -160,4 +163,24 @@ int CInpPaspDlg::ReadDelEqRange() {
   m_dDelEqMax = std::atof(rows[0][2]);
   m_strDelEq.Format("%5.3f", m_dDelEq);
   return 1;
+}
+
+BOOL CInpPaspDlg::ReadMatForm() {
+  const CString filter = m_strNFormMat.IsEmpty() ? NumberFilter({{"CODMATP", m_strCodMatP}})
+                                                 : NumberFilter({{"NFORMMAT", m_strNFormMat}});
+  if (filter.IsEmpty()) return FALSE;
+  // The material forms lie in the network base, else with the reference catalogues.
+  CDatabNet* db = m_pDBNet->isTable("ff") >= 0 ? m_pDBNet : m_pDBMeta;
+  oradsy::Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(db, "SELECT * FROM ff WHERE " + filter, 0, rows, &names) || rows.empty())
+    return FALSE;
+  for (size_t c = 0; c < names.size(); ++c) {
+    const CString& v = rows[0][c];
+    if (names[c] == "KRAS") m_dKras = std::atof(v);
+    if (names[c] == "DEGR") m_fSiteDegr = static_cast<float>(std::atof(v));
+    if (names[c] == "PRAS") m_dPras = std::atof(v);
+    if (names[c] == "NFORMMAT" && m_strNFormMat.IsEmpty()) m_strNFormMat.Format("%d", std::atoi(v));
+  }
+  return TRUE;
 }

@@ -872,6 +872,15 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ReadSortByIdPipe();
   // The equivalent roughness of material and pipe state with its bounds.
   int ReadDelEqRange();
+  // The material form (ff) of NFORMMAT, else of the material: KRAS, DEGR, PRAS.
+  BOOL ReadMatForm();
+  // A sublevel of algorithm 5 on a source form: whether its form has one column and, for a new
+  // source, its next priority (drawn again by the write).
+  bool PrepNewPrior(int codForm);
+  // The contract of the chosen order-goods operation into the field values (forms of type 15).
+  void ChngCodTgop(int col);
+  double m_dKras = 0, m_dPras = 0;
+  float m_fSiteDegr = 0;
   CString m_strCodMatP = "1";
   CString m_strSubTypP;
   int m_nIdSort = 0;
@@ -952,6 +961,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strPrevColVal;
   CString m_strChosenText;
   long m_nComboData = 0;
+  long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last
 
   DECLARE_MESSAGE_MAP()
 

@@ -775,3 +775,44 @@ TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
   EXPECT_TRUE(enabledAgain);
   EXPECT_EQ(nameAfter, name);
 }
+
+// Small rules: the contract of a chosen order operation goes into the field values; a new source's
+// next priority is prepared (and marked for the write) with the one-column flag of its form; a
+// material form is read by its number.
+TEST_F(DemoFieldRules, SmallRulesOfChoicesSourcesAndMaterials) {
+  Exec("CREATE TABLE ruleops (NAME VARCHAR(20), CODTGOP VARCHAR(20), CODCONTR VARCHAR(20))");
+  Exec("INSERT INTO ruleops VALUES ('Первая', 'A1', 'C1')");
+  Exec("INSERT INTO ruleops VALUES ('Вторая', 'B''2', 'C''2')");
+  COLDESCR c;
+  c.QueryVar = "SELECT NAME, CODTGOP, CODCONTR FROM ruleops";
+  c.NumColQv = 2;
+  dlg.m_aColLevel.Add(c);
+  dlg.m_nColCount = 1;
+  dlg.m_abColCtrl[0] = 4;
+  dlg.m_asColName[0] = "CODTGOP";
+  dlg.m_nTypInp = 15;
+  dlg.m_nNumAlg = 7;
+  dlg.m_sTabl = "ORDOP";
+  ASSERT_TRUE(dlg.OpenColQueryFilter(0, ""));
+  dlg.ColValFromQuery(0, "Вторая");
+  EXPECT_EQ(dlg.m_asColVal[0], "B'2");
+  EXPECT_EQ(dlg.GetFieldVal("ORDOP", "CODCONTR"), "C'2");
+
+  const CString max = Read("SELECT MAX(PRIOR) FROM source")[0][0];
+  COLDESCR one;
+  one.CodForm = 44;
+  dlg.m_aColAll.Add(one);
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.PrepNewPrior(44));
+  EXPECT_TRUE(dlg.m_bOneColForm);
+  EXPECT_EQ(std::atol(dlg.GetFieldVal("SOURCE", "PRIOR")), std::atol(max) + 1);
+  EXPECT_TRUE(dlg.FindTablWrite("PRIOR"));
+
+  Exec("DELETE FROM ff WHERE NFORMMAT=9");
+  Exec("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR) VALUES (9, 'Форма O''Neil', 0.75)");
+  dlg.m_strNFormMat = "9";
+  ASSERT_TRUE(dlg.ReadMatForm());
+  EXPECT_FLOAT_EQ(dlg.m_fSiteDegr, 0.75f);
+  dlg.m_strNFormMat = "9 OR 1=1";
+  EXPECT_FALSE(dlg.ReadMatForm());
+}
