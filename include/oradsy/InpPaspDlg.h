@@ -847,6 +847,34 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   bool ReadLocLoss();
   // The initial value of a regulator column (forms of algorithm 8).
   void InitRegulVal(CString field, int col, CString* value);
+  // Opening values: the object's stored values copied into members when its form is built.
+  void ReadRegulVals();
+  bool ReadObjState();
+  void ReadPumpVals();
+  void ReadSourceVals();
+  CString m_strRegResCol = "RESREG";
+  CString m_strRegValCol = "REGVAL";
+  long m_nRegEdge = -1;
+  float m_fRegValOld = 0;
+  double m_dRegRes = 0, m_dRegResOld = 0;
+  long m_nTypRegOld = 0, m_nModeReg = 0, m_nModeRegOld = 0, m_nWhereBr = 0, m_nWhereBrOld = 0;
+  long m_nRegBranch = 0, m_nRegBranchOld = 0;
+  BYTE m_bRegStateFixed = 0;
+  CString m_strNumOrder;
+  BYTE m_nCodFunc = 0;
+  BYTE m_bNamConn = 0;
+  CString m_strNodeName, m_strCodHigh;
+  float m_fVolBuild = 0, m_fLoadHw = 0, m_fLoadCirc = 0, m_fQhwMax = 0, m_fQhwFact = 0, m_fCldCirc = 0,
+        m_fLoadH = 0;
+  long m_nYearBuild = 0, m_nSqBuild = 0, m_nNumFloor = 0;
+  BYTE m_nCodHPost = 0, m_nCodGivLoad = 0, m_nCodSchHw = 0, m_nCodSchHwOp = 0, m_nCodSchem = 0;
+  CString m_strNLabel, m_strPumpLabel, m_strPasPump;
+  float m_fDFact = 0, m_fRFact = 0, m_fElp = 0;
+  BYTE m_bDFactOne = 0, m_nTypContr = 0;
+  float m_fQMin = 0, m_fQMax = 0, m_fHF = 0, m_fSF = 0;
+  BYTE m_nWhatOld = 0, m_nWhat = 0, m_nTypeWatTake = 0, m_nStateNOld = 0, m_nStateCOld = 0;
+  float m_fQWorkOld = 0, m_fPOutOld = 0, m_fFixFlowOld = 0, m_fFixPressOld = 0, m_fVoltOld = 0;
+  float m_fPstOld[7] = {};
   double m_dLoadCalc = 0;
   float m_fHKnown = 0;
   float m_fNodeRes = 0;

@@ -816,3 +816,57 @@ TEST_F(DemoFieldRules, SmallRulesOfChoicesSourcesAndMaterials) {
   dlg.m_strNFormMat = "9 OR 1=1";
   EXPECT_FALSE(dlg.ReadMatForm());
 }
+
+// Opening values: a regulator with only REGVALN, DIAMREG 10, an empty NEDGE, a new regulator's
+// opening values of -1; a state row with STATEC 1 leaves the state free; a consumer's CODHPOST 0
+// reads as 3 and CODSCHHW 4 as 3; a pump's DFACT of 1 is "not given".
+TEST_F(DemoFieldLoads, OpeningValuesAreCopiedFromTheObjectsRow) {
+  Column(0, "REGVALN", 2, 18, "");
+  dlg.m_sTablLevel = "REGULAT";
+  dlg.SetFieldVal("REGULAT", "DIAMREG", "10", 0);
+  dlg.SetFieldVal("REGULAT", "NEDGE", " ", 0);
+  dlg.SetFieldVal("REGULAT", "REGVALN", "2.5", 0);
+  dlg.SetFieldVal("REGULAT", "TYPREG", "4", 0);
+  dlg.m_bRowFound = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nTypInp = 1;
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90003";
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90003");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (1, 90003, 0, 'a', 2)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (2, 90003, 0, 'b', 1)");
+  dlg.ReadRegulVals();
+  EXPECT_EQ(dlg.m_strRegValCol, "REGVALN");
+  EXPECT_DOUBLE_EQ(dlg.m_dRegDiamFactor, 10.0);
+  EXPECT_EQ(dlg.m_nRegEdge, -1);
+  EXPECT_FLOAT_EQ(dlg.m_fRegVal, 2.5f);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 2.5f);
+  EXPECT_EQ(dlg.m_nTypRegOld, 4);
+  EXPECT_EQ(dlg.m_bStateRow, 1);
+  EXPECT_EQ(dlg.m_bRegStateFixed, 0);
+  dlg.m_nFormMode = 0;
+  dlg.ReadRegulVals();
+  EXPECT_EQ(dlg.m_nTypRegOld, -1);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, -1.0f);
+
+  dlg.FreeLists();
+  dlg.m_sTablLevel = "CONSUMER";
+  dlg.m_nSystem = 1;
+  dlg.SetFieldVal("CONSUMER", "CODCONS", "O'N-1 ", 0);
+  dlg.SetFieldVal("CONSUMER", "CODHPOST", "0", 0);
+  dlg.SetFieldVal("CONSUMER", "CODSCHHW", "4", 0);
+  dlg.SetFieldVal("CONSUMER", "MODEHEAT", "2", 0);
+  dlg.ReadConsVals();
+  EXPECT_EQ(dlg.m_strCodConsOld, "O'N-1");
+  EXPECT_EQ(dlg.m_nCodHPost, 3);
+  EXPECT_EQ(dlg.m_nCodSchHw, 3);
+  EXPECT_EQ(dlg.m_nModeHeat, 2);
+
+  dlg.FreeLists();
+  dlg.m_sTablLevel = "PGROUP";
+  dlg.SetFieldVal("PGROUP", "DFACT", "1", 0);
+  dlg.SetFieldVal("PGROUP", "NLABEL", "12 ", 0);
+  dlg.ReadPumpVals();
+  EXPECT_EQ(dlg.m_bDFactOne, 1);
+  EXPECT_EQ(dlg.m_strPumpLabel, "12");
+}
