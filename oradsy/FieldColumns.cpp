@@ -165,19 +165,29 @@ void CInpPaspDlg::MarkSkippedSubLevels() {
 bool CInpPaspDlg::ReadPersonFormats() {
   // Only a network base whose INSTMEAS says which form a format is for has person formats.
   if (!TableHasColumn(m_pDBNet, "INSTMEAS", "FORMINP")) return true;
+  bool any = false;
+  for (int i = 0; i < m_aColAll.GetSize(); ++i)
+    if (!m_aColAll[i].Format.IsEmpty() && m_aColAll[i].TypPar != 0) any = true;
+  if (!any) return true;
+  // The person's settings in one read: per parameter, whether one is not of measure kind 1, and
+  // the input format of the first.
+  CString sql;
+  sql.Format("SELECT TYPPAR, TYPMEAS, FORMINP FROM INSTMEAS WHERE PERSON=%d", m_nPerson);
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, sql, 3, rows)) return false;
   for (int i = 0; i < m_aColAll.GetSize(); ++i) {
     COLDESCR& c = m_aColAll[i];
     if (c.Format.IsEmpty() || c.TypPar == 0) continue;
-    CString where;
-    where.Format("WHERE PERSON=%d AND TYPPAR=%d", m_nPerson, c.TypPar);
-    const long count =
-        GetSqlValue(m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM  INSTMEAS " + where + " AND TYPMEAS <> 1");
-    if (count < 0) return false;
-    if (count == 0) continue;
+    bool counted = false, first = true;
     CString format;
-    if (!GetSqlStrDb(m_pDBNet, "SELECT FORMINP AS [StrVALUE] FROM INSTMEAS " + where, &format)) return false;
+    for (const auto& r : rows) {
+      if (std::atoi(r[0]) != c.TypPar) continue;
+      if (!r[1].IsEmpty() && std::atoi(r[1]) != 1) counted = true;
+      if (first) format = r[2];
+      first = false;
+    }
     format.Trim();
-    if (!format.IsEmpty()) c.Format = format;
+    if (counted && !format.IsEmpty()) c.Format = format;
   }
   return true;
 }
