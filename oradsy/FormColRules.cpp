@@ -485,8 +485,6 @@ BOOL CInpPaspDlg::ChngPipe(int, CString) {
 BOOL CInpPaspDlg::ChngConsumer(int, CString) {
   return TRUE;
 }
-void CInpPaspDlg::ReadSiteVals() {}
-void CInpPaspDlg::ReadConsVals() {}
 BOOL CInpPaspDlg::ReadArea(CString) {
   return TRUE;
 }

@@ -288,6 +288,8 @@ int CInpPaspDlg::ReadFormCol() {
     AfxMessageBox("FORMCOL." + StringRc(IDS_OR_NO_COLUMNS), MB_ICONSTOP);
     return 0;
   }
+  // The person's own input formats of the number columns.
+  if (!ReadPersonFormats()) return 0;
   return 1;
 }
 
@@ -337,6 +339,8 @@ int CInpPaspDlg::LoadFormLevel() {
       at == m_nLevels - 1 || m_anLevelTabl[at + 1] != m_anLevelTabl[at] || m_abLevelMayWrite[at];
   m_sNamFormLin = m_asLevelName[at];
   m_bNotFirstLevel = at > 0;
+  // The sublevels the object at hand skips.
+  MarkSkippedSubLevels();
   return 1;
 }
 

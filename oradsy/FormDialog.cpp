@@ -735,11 +735,30 @@ int CInpPaspDlg::WrTabl(int index) {
       v.Format("%ld", n);
       generated = true;
       m_sGenTabl = table;
+      m_sGenFilter.Empty();
       m_sGenField = key->m_asKeyField[j];
       m_nGenNum = n;
     }
     key->m_asKeyVal[j] = v;
     SetFieldVal(table, key->m_asKeyField[j], v, 0);
+  }
+  // Fields the field rules marked take the next number among the rows of their filter here, inside
+  // the write's transaction; a number another user took meanwhile is retried as a key is.
+  for (int i = 0; i < m_nNumFields; ++i) {
+    CString entered;
+    if (!FindRowVal(table, m_strNumFieldName[i], &entered)) continue;
+    CString sql = "SELECT MAX(" + m_strNumFieldName[i] + ") AS [VALUE] FROM " + table;
+    if (!m_strNumFieldFilter[i].IsEmpty()) sql += " WHERE " + m_strNumFieldFilter[i];
+    const long max = GetSqlValue(m_pDBNet, sql);
+    if (max < 0) return 0;
+    CString v;
+    v.Format("%ld", max + 1);
+    SetFieldVal(table, m_strNumFieldName[i], v, 2);
+    generated = true;
+    m_sGenTabl = table;
+    m_sGenField = m_strNumFieldName[i];
+    m_nGenNum = max + 1;
+    m_sGenFilter = m_strNumFieldFilter[i];
   }
   CStringArray values;
   CArray<int, int> numbers;
@@ -866,7 +885,11 @@ int CInpPaspDlg::WriteTabl() {
   bool ok = false;
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
     m_sGenTabl.Empty();
+    m_sGenFilter.Empty();
     int result = m_pDBNet->BeginTrans() ? 1 : 0;
+    // Statements the field rules queued for this write run first, inside its transaction.
+    for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
+      if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
     if (result == 1) result = WriteOtherSide();
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
@@ -879,6 +902,7 @@ int CInpPaspDlg::WriteTabl() {
     CString taken;
     taken.Format("SELECT COUNT(*) FROM %s WHERE %s=%ld", m_sGenTabl.GetString(), m_sGenField.GetString(),
                  m_nGenNum);
+    if (!m_sGenFilter.IsEmpty()) taken += " AND (" + m_sGenFilter + ")";
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDBNet, taken, 1, rows) || rows.empty() || std::atol(rows[0][0]) == 0) {
       AfxMessageBox(m_pDBNet->m_blok.m_strError, MB_ICONSTOP);
@@ -907,6 +931,8 @@ int CInpPaspDlg::WriteTabl() {
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
   m_nTablWrite = 0;
   m_bWritten = 1;
+  m_asPreWriteSql.RemoveAll();
+  m_nNumFields = 0;
   return 1;
 }
 

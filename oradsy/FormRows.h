@@ -19,4 +19,7 @@ using Rows = std::vector<std::vector<CString>>;
 bool ReadRows(CDatabNet* db, const CString& sql, int columns, Rows& rows,
               std::vector<CString>* names = nullptr);
 
+// A query text (in parentheses, named q) or a stored query's name as the source of an outer SELECT.
+CString QuerySource(CString query);
+
 }  // namespace oradsy

@@ -684,6 +684,313 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sMess;
   HICON m_hIcon = nullptr;
 
+  // ---- Field rules: column machinery (one-value queries, value sources and access, switches)
+  // One-value queries: the statement's first column of its first row. GetSqlValue gives -1 when
+  // the statement does not open, 0 without a row; the others are true when it opened (GetSqlStr
+  // only with a row) and give 0 or the empty text without a row.
+  long GetSqlValue(CDatabNet* db, CString sql);
+  bool GetSqlStrDb(CDatabNet* db, CString sql, CString* text);
+  bool GetSqlLong(CString sql, long* value);
+  bool GetSqlFloat(CDatabNet* db, CString sql, float* value);
+  bool GetSqlByteDb(CDatabNet* db, CString sql, BYTE* value);
+  bool GetSqlStr(CString sql, CString* text);
+  // The id of a form table named exactly so (names are kept in capitals); false when none.
+  bool GetTablId(CString table, int* id);
+  // A field of the object's row (the level table's row as read) as a byte, long or float; false
+  // when the row has no such column (the value is then 0). Text that is no number reads as 0.
+  bool ReadUniByte(CString field, BYTE* value);
+  bool ReadUniLong(CString field, long* value);
+  bool ReadUniFloat(CString field, float* value);
+  // Whether a sublevel of the algorithm is skipped for the object at hand (form types 1, 2, 3, 5).
+  int IsSubLevelSkipped(BYTE typInp, BYTE subAlg);
+  // m_abSubSkip of every sublevel of the level loaded last.
+  void MarkSkippedSubLevels();
+  // The person's input formats (INSTMEAS of the network base) in place of the numeric columns'
+  // formats; false when a query fails.
+  bool ReadPersonFormats();
+  // The name and meta type of a field of a form table; 0 with a message when it is not described
+  // (or a classifier field has no class).
+  int ReadMetaField(int tablId, int fieldId, CString* name, BYTE* type);
+  // The filter of column col's query from the level's key values (quoted and checked), the
+  // person filter when the query has a PERSON column; empty when the query has no key column.
+  CString ColQueryFilter(int col);
+  // Column col's query (its QUERYVAR) read with the filter; FALSE when it cannot be read.
+  BOOL OpenColQueryFilter(int col, CString filter);
+  // The column's combo or list filled from the rows OpenColQuery read, the stored value chosen.
+  int FillComboCol(int col);
+  void FillListCol(int col);
+  // The value of the shown text of column col from the query rows into m_asColVal[col].
+  void ColValFromQuery(int col, CString shown);
+  // The value of the choice column col from its control through its query; 0 without a choice.
+  int GetColVal(int col, CString filter);
+  void SetColDouble(CString field, double value);
+  // A number column's edit enabled or disabled; disabling an integer column empties it but for
+  // LENSITE, KOLOK, KOLBACK, PRIOR, DFACT and ELP.
+  void SetColText(CString field, BOOL enable);
+  // Number columns: a value put and locked, cleared and locked, unlocked.
+  void SetNumColRO(int col, float value);
+  void ClearNumCol(int col);
+  void ClearNumColByName(CString field);
+  void EnableNumCol(int col);
+  // Every combo of the field on or off (on chooses the first entry when none is chosen).
+  void EnableComboCol(CString field, BOOL enable);
+  // The NUMNODE and NBRANCH choices on or off.
+  void EnableNodeBranchCols(BOOL enable);
+
+  // ---- Field rules: writing one table, stamps, numbered fields, site rows
+  // A value as an SQL literal of its kind: texts quoted with every apostrophe doubled (stored as
+  // typed), numbers only when they are numbers, dates as {ts '...'}; false (and a message) when
+  // the value cannot be a literal of its kind.
+  BOOL FormValSql(CString field, CString value, BYTE kind, CString* sql);
+  // The UPDATE or INSERT of the table from the field-value list into m_strSql; 0 when nothing is
+  // to be written or a value or a numbered field failed.
+  int WrTabl(CString table);
+  // The person and time stamp columns the table has, into the statement being built.
+  void AddControlFields(CString table);
+  int FindTablWrite(CString field);
+  void MarkTablWrite(CString field, CString filter);
+  // The marked fields with their next free numbers, into the statement being built.
+  bool AddNumFields(CString table);
+  void SetTfbDir();
+  // The site rows of each pipe of the branch m_nObjNum; false when a count fails.
+  bool CountSiteBranch();
+  // The rows of the pipe that has them copied to the pipes that have none, in one transaction
+  // through a scratch table of the connection; false when a statement failed (nothing copied).
+  bool CopySiteRows();
+  // The cadastral number of a contour form: the statements binding it are queued in
+  // m_asPreWriteSql for the form's write; the outcome in m_nCadastRes.
+  bool WrCadastContour();
+  // A number of the first row of the query (its field) with the column's format.
+  bool ReadQueryValue(int col, CString query, CString filter, CString field, double* value, CString* text);
+  // The field-value list's value as an SQL literal of a number; false when it is no number.
+  static bool SqlNumber(CString value, CString* sql);
+  // An SQL literal of a text or a checked number (the one routine filters and statements use).
+  static CString SqlValue(const CString& value, bool number);
+
+  // ---- Field rules: layout of the columns (one row with the label beside, two with it above)
+  // The dialog's font with a character width of half its height plus 2 (into m_nCharW).
+  void SetColFont();
+  // The width in pixels of a text in the label font (Arial 12, the character unit wide); 0 when
+  // it cannot be measured.
+  int CalcTextWidth(CString text);
+  // The rows n columns need as they are laid out now.
+  int CountFormRows(int n);
+  // Decides for each column whether its label goes beside or above its control.
+  void LayoutCols(int n);
+  // Puts two-row columns back to one row until the form fits its row limit; the rows.
+  int FitColRows(int n, const int* order);
+  // Per column (beside m_abColType, TYPECOL, and m_abColCtrl, the control kind): label and
+  // control widths in characters, TYPECNTRL,
+  // NUMROWLIST; the decisions.
+  int m_nColLabelWidth[kMaxCols] = {};
+  int m_nColWidth[kMaxCols] = {};
+  BYTE m_nColCntrl[kMaxCols] = {};
+  int m_nColListRows[kMaxCols] = {};
+  BYTE m_bColLabelAbove[kMaxCols] = {};
+  BYTE m_bColLabelBeside[kMaxCols] = {};
+  int m_nCharW = 8;
+  int m_nFormWidth = 480;
+  int m_nGap = 10;
+  int m_nListRows = 0;
+  int m_nRowAdjust = 0;
+
+  // ---- Field rules: water norms and loads of consumers, office rights and balance sites
+  // The water-use norm of a consumer function (funccons.normw; an empty code is "1").
+  bool ReadNormW(CString codFunc);
+  // The norm load NUMINHAB x normw of CODFUNC; ChngNumInhab also puts it into LOADNORM (and
+  // LOADMAX for a new object).
+  bool CalcLoadNorm();
+  bool ChngNumInhab();
+  // The regime and the factor groups of COMPAR (not on heat networks).
+  bool ReadCompar();
+  bool ChngSupplWat(int peopleCol, CString field);
+  // LOADMIN and LOADMAX from the people, the supply kind's norm and the COMPAR factors; on
+  // sewerage SEWRMIN and SEWRMAX from the hot-water share PARTHW.
+  bool CalcSupplWat(CString field, long people, CString kind);
+  // The offices the person may choose: m_nAccOf and the office filter m_strColFilter.
+  bool ReadOffRights();
+  // The office chosen for a balance site: its next number within the office, shown as
+  // "<office>-<number>".
+  bool ChngBalSite(int col);
+  float m_fNormW = 0;
+  int m_nNumInhab = 0;
+  CString m_strCodFunc;
+  float m_fLoadNorm = 0;
+  BYTE m_bComparAlf = 0;
+  float m_fAlfMin = 0, m_fAlfMax = 0, m_fBetMin = 0, m_fBetMax = 0, m_fKmax = 0, m_fKmin = 0;
+  BYTE m_bComparAmax = 0;
+  float m_fAmaxQ = 0, m_fWmaxQ = 0, m_fRmaxQ = 0, m_fK1n = 0, m_fK2n = 0;
+  int m_nDn = 0;
+  BYTE m_nRegime = 0, m_nTypDat = 0, m_nHCalc = 0;
+  BYTE m_nAccOf = 3;
+  CString m_strColFilter;
+  BYTE m_bOffFilter = 1;
+  CString m_strCodOff;
+  int m_nCodOffOld = 0;
+  int m_nNumStrOld = 0;
+  CString m_strNumStrOld;
+
+  // ---- Field rules: node loads, hourly load, next numbers, equipment states, regulators
+  // The loads (currents on system 5), the largest HKNOWN and, on system 2, the combined resistance
+  // of the consumers at the node, the form's own consumer with its entered values.
+  bool ReadConsElVals();
+  // The load of the calculation hour from the day kind's daily load and its hourly graph (HG).
+  bool CalcHourLoad(CString table);
+  // The next free priority of the level's table and measurement id of STATEQP.
+  bool GetNextPrior(long* prior);
+  bool GetNextIdMeas(CString* text);
+  // The object's equipment-state row added (with the next IDMEAS) and its rows deleted.
+  bool InsStateQp(CString table);
+  bool DelStateQp(CString unused);
+  // The local loss of the site's diameter m_strDiam (the last matching LOCLOSS row; heat networks
+  // without LOCPOT only).
+  bool ReadLocLoss();
+  // The initial value of a regulator column (forms of algorithm 8).
+  void InitRegulVal(CString field, int col, CString* value);
+  // Opening values: the object's stored values copied into members when its form is built.
+  void ReadRegulVals();
+  bool ReadObjState();
+  void ReadPumpVals();
+  void ReadSourceVals();
+  CString m_strRegResCol = "RESREG";
+  CString m_strRegValCol = "REGVAL";
+  long m_nRegEdge = -1;
+  float m_fRegValOld = 0;
+  double m_dRegRes = 0, m_dRegResOld = 0;
+  long m_nTypRegOld = 0, m_nModeReg = 0, m_nModeRegOld = 0, m_nWhereBr = 0, m_nWhereBrOld = 0;
+  long m_nRegBranch = 0, m_nRegBranchOld = 0;
+  BYTE m_bRegStateFixed = 0;
+  CString m_strNumOrder;
+  BYTE m_nCodFunc = 0;
+  BYTE m_bNamConn = 0;
+  CString m_strNodeName, m_strCodHigh;
+  float m_fVolBuild = 0, m_fLoadHw = 0, m_fLoadCirc = 0, m_fQhwMax = 0, m_fQhwFact = 0, m_fCldCirc = 0,
+        m_fLoadH = 0;
+  long m_nYearBuild = 0, m_nSqBuild = 0, m_nNumFloor = 0;
+  BYTE m_nCodHPost = 0, m_nCodGivLoad = 0, m_nCodSchHw = 0, m_nCodSchHwOp = 0, m_nCodSchem = 0;
+  CString m_strNLabel, m_strPumpLabel, m_strPasPump;
+  float m_fDFact = 0, m_fRFact = 0, m_fElp = 0;
+  BYTE m_bDFactOne = 0, m_nTypContr = 0;
+  float m_fQMin = 0, m_fQMax = 0, m_fHF = 0, m_fSF = 0;
+  BYTE m_nWhatOld = 0, m_nWhat = 0, m_nTypeWatTake = 0, m_nStateNOld = 0, m_nStateCOld = 0;
+  float m_fQWorkOld = 0, m_fPOutOld = 0, m_fFixFlowOld = 0, m_fFixPressOld = 0, m_fVoltOld = 0;
+  float m_fPstOld[7] = {};
+  double m_dLoadCalc = 0;
+  float m_fHKnown = 0;
+  float m_fNodeRes = 0;
+  float m_fVolt = 0;
+  BOOL m_bLoadsChanged = FALSE;
+  float m_fRegLoad = 0;
+  CString m_strStateFilter;
+  CString m_strDiam;
+  float m_fLocLo = 0;
+  float m_fRegVal = 0;
+  double m_dRegDiamFactor = 0;
+  BYTE m_nStateObj = 0;
+  BYTE m_bStateRow = 0;
+
+  // ---- Field rules: pipe section values and assortment lookups
+  // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
+  bool ReadUniDouble(CString field, double* value);
+  // The assortment position of material, diameter and subtype: idsort and outer diameter.
+  int ReadSortPipe();
+  // The first wall thickness of the position.
+  bool ReadWPipeBySort();
+  // The position and subtype of the pipe m_nIdPipe.
+  int ReadSortByIdPipe();
+  // The equivalent roughness of material and pipe state with its bounds.
+  int ReadDelEqRange();
+  // The material form (ff) of NFORMMAT, else of the material: KRAS, DEGR, PRAS.
+  BOOL ReadMatForm();
+  // A sublevel of algorithm 5 on a source form: whether its form has one column and, for a new
+  // source, its next priority (drawn again by the write).
+  bool PrepNewPrior(int codForm);
+  // The contract of the chosen order-goods operation into the field values (forms of type 15).
+  void ChngCodTgop(int col);
+  double m_dKras = 0, m_dPras = 0;
+  float m_fSiteDegr = 0;
+  CString m_strCodMatP = "1";
+  CString m_strSubTypP;
+  int m_nIdSort = 0;
+  int m_nIdPipe = 0;
+  CString m_strIdPipe;
+  BYTE m_nModeDefD = 2;
+  CString m_strWPipe;
+  float m_fWPipeVal = 0;
+  float m_fPPipeNum = 0;
+  CString m_strPPipe;
+  float m_fOutD = 0;
+  CString m_strOutD;
+  float m_fLength = 0;
+  CString m_strSostP;
+  double m_dDelEq = 0, m_dDelEqMin = 0, m_dDelEqMax = 0;
+  CString m_strDelEq;
+  float m_fDelEq = 0;
+  double m_dYdRes = 0;
+  BYTE m_nNForm = 0;
+  BYTE m_nNFormGC = 0;
+  CString m_strNFormMat;
+  float m_fRes = 0, m_fRoughS = 0, m_fLocRes = 0;
+  float m_fKL = 1, m_fKH = 1, m_fKY = 1;
+  BYTE m_nCodBal = 0, m_nCodExpOrg = 0;
+  CString m_strNumSf;
+
+  CString m_strSql;
+  CString m_strSqlValues;
+  CString m_strWhere;
+  CString m_strUpdateHead;
+  BOOL m_bKeepUpdate = FALSE;
+  BOOL m_bConnExisting = FALSE;
+  BOOL m_bNodeKey = FALSE;
+  CString m_strCodConsOld;
+  int m_nKeyCount = 0;
+  int m_nNumFields = 0;
+  CString m_strNumFieldName[5];
+  CString m_strNumFieldFilter[5];
+  CString m_strNewKeyField;
+  CString m_strNewKeyFilter;
+  // Statements the form's write runs first inside its transaction (then empties).
+  CStringArray m_asPreWriteSql;
+  // Site rows of a branch.
+  int m_nTfb = 0;
+  int m_nTfbDir[20] = {};
+  int m_nLines = 1;
+  BOOL m_bTfbFirst = FALSE;
+  BYTE m_nTypeTopo = 0;
+  CString m_asKeyValText[3];
+  int m_nSiteRows[20] = {};
+  int m_nSiteMissing[20] = {};
+  int m_nFirstMissing = -1;
+  CString m_strFirstMissing;
+  BOOL m_bSiteFound = FALSE;
+  CString m_strSiteFilter;
+  CString m_strTfbText;
+  // Cadastral contours.
+  int m_nCadastRes = -2;
+  CString m_strIdContour;
+  BOOL m_bContourForm = FALSE;
+  // Sublevel skipping: the state of the object the rules set.
+  BYTE m_abSubSkip[kMaxCols] = {};
+  BOOL m_bOneColForm = FALSE;
+  int m_nTypReg = 0;
+  int m_nCodOw = 0;
+  int m_nCodHLay = 0;
+  int m_nCodULay = 0;
+  BOOL m_bIsGF = FALSE;
+  int m_nCodPriv = 0;
+  int m_nCodSysTh = 0;
+  BOOL m_bNodeCall = FALSE;
+  // Meta description of the field read last.
+  int m_nClassId = 0;
+  BYTE m_nFieldType = 0;
+  CString m_strFieldDescr;
+  BOOL m_bMetaError = FALSE;
+  CString m_strPersonFilter;
+  CString m_strPrevColVal;
+  CString m_strChosenText;
+  long m_nComboData = 0;
+  long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last
+
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -709,6 +1016,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_subRowsLevel = -1;
   // The last key number generated for an insert (its table and field).
   CString m_sGenTabl, m_sGenField;
+  CString m_sGenFilter;  // the rows among which a field marked by the rules is numbered
   long m_nGenNum = 0;
   CStringList m_lstRowTabl;             // tables whose row of the object exists
   CStringArray m_asColItems[kMaxCols];  // per list column: the value of each item

@@ -1,0 +1,186 @@
+// Field rules of site forms: the values of a pipe section read from the object's row and the
+// lookups in the pipe assortment (sortPIPE, wpipe) and the roughness table (DELEQB). Every code
+// and number reaches a filter only as a checked number.
+#include <cstdlib>
+
+#include "FormRows.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+
+namespace {
+
+CString PipeText(UINT id) {
+  CString s;
+  s.LoadString(id);
+  return s;
+}
+
+// "FIELD=value AND ..." of checked numbers; empty when a value is no number.
+CString NumberFilter(std::initializer_list<std::pair<const char*, CString>> pairs) {
+  CString filter;
+  for (const auto& p : pairs) {
+    CString number;
+    if (!CInpPaspDlg::SqlNumber(p.second, &number)) return CString();
+    if (!filter.IsEmpty()) filter += " AND ";
+    filter += CString(p.first) + "=" + number;
+  }
+  return filter;
+}
+
+}  // namespace
+
+bool CInpPaspDlg::ReadUniDouble(CString field, double* value) {
+  *value = 0;
+  CString v;
+  if (!FindRowVal(m_sTablLevel, field, &v)) return false;
+  v.TrimRight();
+  *value = std::atof(v);
+  if (field == "WPIPE") {
+    m_strWPipe.Format("%4.1f", *value);
+    m_strWPipe.TrimLeft();
+  }
+  return true;
+}
+
+void CInpPaspDlg::ReadSiteVals() {
+  CString v;
+  auto text = [&](const char* field, CString* out) {
+    if (!FindRowVal(m_sTablLevel, field, out)) return false;
+    out->TrimRight();
+    return true;
+  };
+  auto number = [&](const char* field) {
+    double d = 0;
+    ReadUniDouble(field, &d);
+    return static_cast<float>(d);
+  };
+  if (text("NUMSF", &v)) m_strNumSf = v.IsEmpty() ? CString("1") : v;
+  if (text("ISGF", &v)) m_bIsGF = v == "1";
+  m_fKL = m_fKH = m_fKY = 1.0f;
+  m_nCodULay = text("CODULAY", &v) ? std::atoi(v) & 0xFF : 0;
+  if (text("CODBAL", &v)) m_nCodBal = static_cast<BYTE>(std::atoi(v));
+  if (text("CODEXPORG", &v)) m_nCodExpOrg = static_cast<BYTE>(std::atoi(v));
+  m_strIdPipe = text("IDPIPE", &v) ? v : CString();
+  m_nIdPipe = std::atoi(m_strIdPipe);
+  m_nModeDefD = m_nIdPipe == 0 ? 2 : 1;
+  m_strCodMatP = text("CODMAT", &v) && !v.IsEmpty() ? v : CString("1");
+  m_strSostP = text("SOSTP", &v) ? v : CString();
+  if (text("DIAM", &v))
+    m_strDiam.Format("%d", static_cast<int>(std::atof(v)));
+  else
+    m_strDiam = "100";
+  m_fLength = number("LENGTH");
+  m_fOutD = number("OUTD");
+  if (text("OUTD", &v)) m_strOutD = v;
+  if (text("PPIPE", &v)) m_strPPipe = v;
+  m_fWPipeVal = number("WPIPE");
+  m_fDelEq = number("DELEQ");
+  if (m_nSystem == 2) {
+    m_nNFormGC = static_cast<BYTE>(number("NFORMGC"));
+    if (m_nNFormGC == 4) {
+      if (text("NFORMMAT", &v)) m_strNFormMat = v;
+      ReadMatForm();
+    }
+    if (text("YDRES", &v)) m_dYdRes = std::atof(v);
+  }
+  if (m_nSystem == 1) {
+    m_nNForm = static_cast<BYTE>(number("NFORM"));
+    m_fRoughS = number("ROUGHS");
+    m_fLocLo = number("LOCPOT");
+    m_fLocRes = number("LOCRES");
+    m_fRes = number("RES");
+  }
+  for (auto [field, member] :
+       {std::pair<const char*, float*>{"KL", &m_fKL}, {"KH", &m_fKH}, {"KY", &m_fKY}}) {
+    *member = number(field);
+    if (*member == 0.0f) *member = 1.0f;
+  }
+}
+
+int CInpPaspDlg::ReadSortPipe() {
+  m_fOutD = 0;
+  m_nIdSort = 0;
+  const CString filter =
+      NumberFilter({{"CODMATP", m_strCodMatP}, {"DIAM", m_strDiam}, {"SUBTYPP", m_strSubTypP}});
+  oradsy::Rows rows;
+  if (filter.IsEmpty() ||
+      !oradsy::ReadRows(m_pDBMeta, "SELECT idsort, OUTD FROM sortPIPE WHERE " + filter, 2, rows))
+    return 0;
+  if (!rows.empty()) {
+    m_nIdSort = std::atoi(rows[0][0]);
+    m_fOutD = static_cast<float>(std::atof(rows[0][1]));
+    m_strOutD.Format("%7.2f", double(m_fOutD));
+    return 1;
+  }
+  if (!m_bEndCreatForm) return 1;
+  AfxMessageBox(PipeText(IDS_OR_NO_SORTPIPE), MB_ICONEXCLAMATION);
+  return 0;
+}
+
+bool CInpPaspDlg::ReadWPipeBySort() {
+  CString sql;
+  sql.Format("SELECT WPIPE, IDPIPE, PPIPE FROM wpipe WHERE IDSORT=%d ORDER BY WPIPE", m_nIdSort);
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, sql, 3, rows)) return false;
+  m_fPPipeNum = 0;
+  m_strIdPipe = "1";
+  if (!rows.empty()) {
+    m_strWPipe.Format("%4.1f", std::atof(rows[0][0]));
+    m_strWPipe.TrimLeft();
+    m_fPPipeNum = static_cast<float>(std::atof(rows[0][2]));
+    m_strPPipe.Format("%f", double(m_fPPipeNum));
+    m_strIdPipe.Format("%d", std::atoi(rows[0][1]));
+  }
+  return true;
+}
+
+int CInpPaspDlg::ReadSortByIdPipe() {
+  CString sql;
+  sql.Format("SELECT idsort FROM wpipe WHERE IDPIPE=%d", m_nIdPipe);
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, sql, 1, rows)) return 0;
+  if (!rows.empty()) m_nIdSort = std::atoi(rows[0][0]);
+  sql.Format("SELECT SUBTYPP FROM sortPIPE WHERE IDSORT=%d", m_nIdSort);
+  if (!oradsy::ReadRows(m_pDBMeta, sql, 1, rows)) return 0;
+  if (!rows.empty()) m_strSubTypP.Format("%d", std::atoi(rows[0][0]));
+  return 1;
+}
+
+int CInpPaspDlg::ReadDelEqRange() {
+  if (m_strSostP.IsEmpty()) m_strSostP = "1";
+  const CString filter = NumberFilter({{"CODMATP", m_strCodMatP}, {"SOSTP", m_strSostP}});
+  oradsy::Rows rows;
+  if (filter.IsEmpty() ||
+      !oradsy::ReadRows(m_pDBMeta, "SELECT DELEQ, DELEQMN, DELEQMX FROM DELEQB WHERE " + filter, 3, rows))
+    return 0;
+  m_dDelEq = m_dDelEqMin = m_dDelEqMax = 0;
+  if (rows.empty()) {
+    AfxMessageBox(PipeText(IDS_OR_NO_DELEQB), MB_ICONEXCLAMATION);
+    return 0;
+  }
+  m_dDelEq = std::atof(rows[0][0]);
+  m_dDelEqMin = std::atof(rows[0][1]);
+  m_dDelEqMax = std::atof(rows[0][2]);
+  m_strDelEq.Format("%5.3f", m_dDelEq);
+  return 1;
+}
+
+BOOL CInpPaspDlg::ReadMatForm() {
+  const CString filter = m_strNFormMat.IsEmpty() ? NumberFilter({{"CODMATP", m_strCodMatP}})
+                                                 : NumberFilter({{"NFORMMAT", m_strNFormMat}});
+  if (filter.IsEmpty()) return FALSE;
+  // The material forms lie in the network base, else with the reference catalogues.
+  CDatabNet* db = m_pDBNet->isTable("ff") >= 0 ? m_pDBNet : m_pDBMeta;
+  oradsy::Rows rows;
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(db, "SELECT * FROM ff WHERE " + filter, 0, rows, &names) || rows.empty())
+    return FALSE;
+  for (size_t c = 0; c < names.size(); ++c) {
+    const CString& v = rows[0][c];
+    if (names[c] == "KRAS") m_dKras = std::atof(v);
+    if (names[c] == "DEGR") m_fSiteDegr = static_cast<float>(std::atof(v));
+    if (names[c] == "PRAS") m_dPras = std::atof(v);
+    if (names[c] == "NFORMMAT" && m_strNFormMat.IsEmpty()) m_strNFormMat.Format("%d", std::atoi(v));
+  }
+  return TRUE;
+}

@@ -1,0 +1,872 @@
+// The field rules' column machinery and table writing over the demo town, on both engines:
+// one-value queries, skipped sublevels, the key filters of choice queries, the literals and
+// statements of a table's write read back, numbered fields, a branch's missing pipe copied and
+// the cadastral statements waiting for the write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoForms.h"
+#include "oradsy/InpPaspDlg.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+
+namespace {
+
+class DemoFieldRules : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nPerson = 7;
+  }
+  void TearDown() override {
+    dlg.FreeLists();
+    DemoBasesTest::TearDown();
+  }
+  void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  using Rows = std::vector<std::vector<CString>>;
+  // Every row of the statement as texts trimmed on the right.
+  Rows Read(const CString& sql) {
+    Rows rows;
+    CRecordNet set(dlg.m_pDBNet, "");
+    EXPECT_EQ(set.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly), 1) << sql.str();
+    if (!set.IsOpen()) return rows;
+    const short count = set.GetODBCFieldCount();
+    for (; !set.IsEOF(); set.MoveNext()) {
+      std::vector<CString> row;
+      for (short i = 0; i < count; ++i) {
+        CString v;
+        set.GetFieldValueNet(i, v);
+        v.TrimRight();
+        row.push_back(v);
+      }
+      rows.push_back(row);
+    }
+    set.Close();
+    return rows;
+  }
+  // A table of the form with a one-field number key.
+  void KeyedTable(const char* table, const char* keyField, const char* keyValue) {
+    auto* key = new CTableKey;
+    key->m_sTabl = table;
+    key->m_nKey = 1;
+    key->m_asKeyField[0] = keyField;
+    key->m_asKeyVal[0] = keyValue;
+    key->m_abKeyType[0] = 2;
+    dlg.m_listKey.AddTail(key);
+  }
+  CInpPaspDlg dlg;
+};
+
+}  // namespace
+
+// One value of the first row: a low byte, no row as 0 (true for numbers, false for a text), a
+// statement that does not open as -1.
+TEST_F(DemoFieldRules, OneValueQueriesGiveTheFirstRowsValue) {
+  Exec("CREATE TABLE ruleval (V INTEGER, T VARCHAR(20))");
+  Exec("INSERT INTO ruleval (V, T) VALUES (300, 'O''Neil')");
+  BYTE b = 9;
+  EXPECT_TRUE(dlg.GetSqlByteDb(dlg.m_pDBNet, "SELECT V AS [VALUE] FROM ruleval", &b));
+  EXPECT_EQ(b, 44);
+  long n = 9;
+  EXPECT_TRUE(dlg.GetSqlLong("SELECT V AS [VALUE] FROM ruleval WHERE V < 0", &n));
+  EXPECT_EQ(n, 0);
+  CString t = "x";
+  EXPECT_FALSE(dlg.GetSqlStr("SELECT T AS [StrVALUE] FROM ruleval WHERE V < 0", &t));
+  EXPECT_EQ(t, "");
+  EXPECT_TRUE(dlg.GetSqlStr("SELECT T AS [StrVALUE] FROM ruleval", &t));
+  EXPECT_EQ(t, "O'Neil");
+  float f = 0;
+  EXPECT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT V / 8.0 AS [VALUE] FROM ruleval", &f));
+  EXPECT_FLOAT_EQ(f, 37.5f);
+  EXPECT_EQ(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM ruleval"), 1);
+  dlg.m_pDBNet->m_blok.m_bQuiet = 1;
+  EXPECT_EQ(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM rulenone"), -1);
+  dlg.m_pDBNet->m_blok.m_bQuiet = 0;
+  m_boxes->Clear();
+
+  // The object's row: a number with blanks, a word as 0, a missing column.
+  dlg.m_sTablLevel = "NODE";
+  dlg.SetFieldVal("NODE", "KOLOK", " 12 ", 0);
+  dlg.SetFieldVal("NODE", "NAME", "word", 0);
+  long v = 0;
+  EXPECT_TRUE(dlg.ReadUniLong("KOLOK", &v));
+  EXPECT_EQ(v, 12);
+  EXPECT_TRUE(dlg.ReadUniLong("NAME", &v));
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(dlg.ReadUniLong("NONE", &v));
+}
+
+// The skip table: each case the rule names, and the neighbouring state that shows the sublevel.
+TEST_F(DemoFieldRules, SublevelsAreSkippedForTheObjectAtHand) {
+  struct Case {
+    BYTE typInp, alg;
+    void (*set)(CInpPaspDlg&);
+    int skipped;
+  };
+  const Case cases[] = {
+      {1, 5, [](CInpPaspDlg& d) { d.m_bOneColForm = TRUE; }, 1},
+      {1, 5, [](CInpPaspDlg&) {}, 0},
+      {1, 9, [](CInpPaspDlg& d) { d.m_nTypReg = 3; }, 1},
+      {1, 9, [](CInpPaspDlg& d) { d.m_nTypReg = 4; }, 0},
+      {1, 41, [](CInpPaspDlg& d) { d.m_nCodOw = 2; }, 1},
+      {1, 30, [](CInpPaspDlg& d) { d.m_nTypeKz = 4; }, 1},
+      {1, 30, [](CInpPaspDlg& d) { d.m_nTypeKz = 2; }, 0},
+      {2, 21, [](CInpPaspDlg& d) { d.m_nCodHLay = 1; }, 1},
+      {2, 13, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 1; }, 1},
+      {2, 14, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 2; }, 0},
+      {2, 15, [](CInpPaspDlg& d) { d.m_nCodHLay = 2, d.m_nCodULay = 7; }, 0},
+      {2, 15, [](CInpPaspDlg& d) { d.m_nCodHLay = 3, d.m_nCodULay = 7; }, 1},
+      {2, 16, [](CInpPaspDlg& d) { d.m_bIsGF = TRUE; }, 1},
+      {3, 5, [](CInpPaspDlg& d) { d.m_nCodPriv = 1; }, 1},
+      {5, 24, [](CInpPaspDlg& d) { d.m_nCodSysTh = 2; }, 1},
+      {5, 23, [](CInpPaspDlg& d) { d.m_bNodeCall = TRUE; }, 1},
+      {4, 5, [](CInpPaspDlg& d) { d.m_bOneColForm = TRUE; }, 0},
+  };
+  for (const Case& c : cases) {
+    CInpPaspDlg d;
+    c.set(d);
+    EXPECT_EQ(d.IsSubLevelSkipped(c.typInp, c.alg), c.skipped) << int(c.typInp) << "/" << int(c.alg);
+  }
+}
+
+// A choice query's filter takes the level's keys it has columns for, numbers as numbers and texts
+// quoted: a key holding ' and ; selects nothing and changes nothing. A first column NUM shifts the
+// shown text and the value by one.
+TEST_F(DemoFieldRules, ChoiceQueriesAreFilteredByTheirKeysQuoted) {
+  Exec("CREATE TABLE rulechoice (NUM INTEGER, CODE VARCHAR(40), NAME VARCHAR(20), VAL INTEGER)");
+  Exec("INSERT INTO rulechoice VALUES (5, 'a', 'Первый', 11)");
+  Exec("INSERT INTO rulechoice VALUES (5, 'x''; DELETE FROM rulechoice', 'Второй', 12)");
+  Exec("INSERT INTO rulechoice VALUES (6, 'a', 'Третий', 13)");
+  COLDESCR c;
+  c.QueryVar = "SELECT NUM, NAME, VAL, CODE FROM rulechoice";
+  c.NumColQv = 2;
+  dlg.m_aColLevel.Add(c);
+  dlg.m_nColCount = 1;
+  dlg.m_abColCtrl[0] = 4;
+  dlg.m_nKeys = 2;
+  dlg.m_asKeyField[0] = "NUM";
+  dlg.m_asKeyField[1] = "CODE";
+  dlg.m_asKeyVal[0] = "5";
+  dlg.m_asKeyVal[1] = "x'; DELETE FROM rulechoice";
+  const CString filter = dlg.ColQueryFilter(0);
+  EXPECT_EQ(filter, "num=5 AND CODE='x''; DELETE FROM rulechoice'");
+  ASSERT_TRUE(dlg.OpenColQueryFilter(0, filter));
+  ASSERT_EQ(dlg.m_colQueryRows.size(), 1u);
+  dlg.ColValFromQuery(0, " Второй ");
+  EXPECT_EQ(dlg.m_asColVal[0], "12");
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM rulechoice")[0][0], "3");
+
+  // A key of -1 is left out; without a column for the first key no filter is built.
+  dlg.m_asKeyVal[1] = "-1";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "num=5");
+  dlg.m_aColLevel[0].QueryVar = "SELECT NAME, VAL FROM rulechoice";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "");
+  // A query with a PERSON column is the person's.
+  Exec("CREATE TABLE ruleperson (PERSON INTEGER, NAME VARCHAR(20))");
+  dlg.m_aColLevel[0].QueryVar = "SELECT NAME, PERSON FROM ruleperson";
+  EXPECT_EQ(dlg.ColQueryFilter(0), "PERSON=7");
+}
+
+// Literals of each kind: texts as typed (apostrophes doubled), numbers only when numbers, codes by
+// their meta type, dates as the driver's timestamps, the empty date and empty values as Null.
+TEST_F(DemoFieldRules, ValuesBecomeLiteralsOfTheirKind) {
+  dlg.m_nAllField = 2;
+  dlg.m_asAllField[0] = "CODSTR";
+  dlg.m_abAllFieldType[0] = 1;
+  dlg.m_asAllField[1] = "CODNUM";
+  dlg.m_abAllFieldType[1] = 2;
+  struct Case {
+    const char* field;
+    const char* value;
+    BYTE kind;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"NAME", "O'Neil", 1, "'O''Neil'"},
+      {"NAME", "", 1, "''"},
+      {"NOTE", "a'b", 9, "'a''b'"},
+      {"LENGTH", "57.5", 2, "57.5"},
+      {"LENGTH", "57,5", 2, "57.5"},
+      {"LENGTH", "1e-08", 2, "1e-08"},
+      {"LENGTH", "", 2, "0"},
+      {"CODNUM", "", 5, "0"},
+      {"CODNUM", "12", 5, "12"},
+      {"CODSTR", "12", 5, "'12'"},
+      {"NUMFLAT", "3a", 5, "'3a'"},
+      {"DATSW", "", 3, "Null"},
+      {"DATSW", "1800-01-01 00:00:00", 3, "Null"},
+      {"DATSW", "2004-03-07 14:05:00", 3, "{ts '2004-03-07 14:05:00'}"},
+      {"DATSW", "2004-03-07", 3, "{ts '2004-03-07 00:00:00'}"},
+      {"OTHER", "", 6, "Null"},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    ASSERT_TRUE(dlg.FormValSql(c.field, c.value, c.kind, &sql)) << c.field << " " << c.value;
+    EXPECT_EQ(sql, c.sql) << c.field << " " << c.value;
+  }
+  // A number kind that holds no number, and a date that is none, are refused with a message.
+  for (const Case& c : {Case{"LENGTH", "1;DROP TABLE site", 2, ""}, Case{"CODNUM", "1 OR 1=1", 5, ""},
+                        Case{"DATSW", "2004-13-07 14:05", 3, ""}, Case{"DATSW", "07.03.2004", 3, ""}}) {
+    CString sql;
+    EXPECT_FALSE(dlg.FormValSql(c.field, c.value, c.kind, &sql)) << c.value;
+  }
+  EXPECT_EQ(m_boxes->Count(), 4u);
+  m_boxes->Clear();
+}
+
+// The statements of a new row and of its update run on the engine and are read back: a name with
+// an apostrophe and a semicolon as typed, times after noon and just after midnight, years before
+// 1950 and after 2030, the empty date as Null, the person and time stamps.
+TEST_F(DemoFieldRules, WrittenRowsReadBackAsTyped) {
+  Exec(
+      "CREATE TABLE rulewrite (ID INTEGER NOT NULL, NAME VARCHAR(40), DAT DATETIME, AMOUNT REAL, CONTROLPERS "
+      "INTEGER, "
+      "CONTROLDATE DATETIME, CONSTRAINT PK_rulewrite PRIMARY KEY (ID))");
+  KeyedTable("RULEWRITE", "ID", "1");
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULEWRITE", "ID", "1", 2);
+  dlg.SetFieldVal("RULEWRITE", "NAME", "O'Neil; DELETE FROM rulewrite", 1);
+  dlg.SetFieldVal("RULEWRITE", "DAT", "2025-03-07 14:05", 3);
+  dlg.SetFieldVal("RULEWRITE", "AMOUNT", "57.5", 2);
+  ASSERT_EQ(dlg.WrTabl(CString("RULEWRITE")), 1);
+  EXPECT_EQ(dlg.m_strSql.Left(45), "INSERT INTO RULEWRITE(ID,NAME,DAT,AMOUNT,CONT");
+  Exec(dlg.m_strSql);
+  auto row = Read("SELECT NAME, DAT, AMOUNT, CONTROLPERS, CONTROLDATE FROM rulewrite WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "O'Neil; DELETE FROM rulewrite");
+  EXPECT_EQ(row[0][1].Left(16), "2025-03-07 14:05");
+  EXPECT_EQ(std::atof(row[0][2]), 57.5);
+  EXPECT_EQ(row[0][3], "7");
+  EXPECT_FALSE(row[0][4].IsEmpty());
+
+  struct Case {
+    const char* entered;
+    const char* stored;  // empty: Null
+  };
+  dlg.m_nFormMode = 1;
+  for (const Case& c :
+       {Case{"2025-03-07 12:30", "2025-03-07 12:30"}, Case{"1925-06-01 00:30", "1925-06-01 00:30"},
+        Case{"2031-12-31 23:59", "2031-12-31 23:59"}, Case{"1800-01-01 00:00", ""}}) {
+    dlg.SetFieldVal("RULEWRITE", "DAT", c.entered, 3);
+    ASSERT_EQ(dlg.WrTabl(CString("RULEWRITE")), 1);
+    EXPECT_NE(dlg.m_strSql.Find("  WHERE ID=1"), -1) << dlg.m_strSql.str();
+    Exec(dlg.m_strSql);
+    row = Read("SELECT DAT, NAME FROM rulewrite WHERE ID=1");
+    EXPECT_EQ(row[0][0].Left(16), c.stored) << c.entered;
+    EXPECT_EQ(row[0][1], "O'Neil; DELETE FROM rulewrite");
+  }
+  // A table without values to write gives nothing.
+  EXPECT_EQ(dlg.WrTabl(CString("OTHER")), 0);
+  EXPECT_EQ(dlg.m_strSql, "");
+}
+
+// A numbered field takes the next number among the rows of its filter: 1 in an empty set, the
+// largest plus one otherwise; marking it twice keeps one entry.
+TEST_F(DemoFieldRules, NumberedFieldsTakeTheNextNumberOfTheirRows) {
+  Exec("CREATE TABLE rulenum (GRP INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO rulenum VALUES (2, 8, 'b')");
+  KeyedTable("RULENUM", "GRP", "1");
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULENUM", "GRP", "1", 2);
+  dlg.SetFieldVal("RULENUM", "NAME", "a", 1);
+  for (const char* expected : {"1", "2"}) {
+    dlg.MarkTablWrite("NUMSTR", "GRP=1");
+    dlg.MarkTablWrite("NUMSTR", "GRP=1");
+    EXPECT_EQ(dlg.m_nNumFields, 1);
+    ASSERT_EQ(dlg.WrTabl(CString("RULENUM")), 1);
+    EXPECT_EQ(dlg.m_nNumFields, 0);
+    Exec(dlg.m_strSql);
+    EXPECT_EQ(dlg.GetFieldVal("RULENUM", "NUMSTR"), expected);
+  }
+  EXPECT_EQ(Read("SELECT MAX(NUMSTR) FROM rulenum WHERE GRP=1")[0][0], "2");
+}
+
+// A heating branch whose second pipe has no rows gets the first pipe's rows copied under TFB 2;
+// with both pipes present nothing is missing and nothing is copied.
+TEST_F(DemoFieldRules, ABranchWithOneSideCopiedGetsTheOther) {
+  auto branches = Read("SELECT NBRANCH, COUNT(*) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const CString branch = branches[0][0];
+  const CString count = branches[0][1];
+  Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nObjNum = std::atoi(branch);
+  dlg.m_asKeyValText[1] = "1";
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  EXPECT_TRUE(dlg.m_bSiteFound);
+  EXPECT_EQ(dlg.m_nFirstMissing, 2);
+  EXPECT_EQ(dlg.m_nSiteRows[0], std::atoi(count));
+  ASSERT_TRUE(dlg.CopySiteRows());
+  EXPECT_EQ(dlg.m_nFormMode, 1);
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND TFB=2")[0][0], count);
+  auto sides =
+      Read("SELECT TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH=" + branch + " ORDER BY NSITE, TFB");
+  for (size_t i = 0; i + 1 < sides.size(); i += 2) {
+    EXPECT_EQ(sides[i][2], sides[i + 1][2]);
+    EXPECT_EQ(sides[i][3], sides[i + 1][3]);
+  }
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  EXPECT_EQ(dlg.m_nFirstMissing, -1);
+}
+
+// The cadastral number of a new contour: binding the existing parcel waits for the form's write,
+// whose transaction runs it first; the user's No queues nothing.
+TEST_F(DemoFieldRules, ACadastralBindingWaitsForTheWrite) {
+  Exec("CREATE TABLE rulecad (CODCADAST VARCHAR(30), IDCONTOUR INTEGER)");
+  Exec("INSERT INTO rulecad VALUES ('77:01''; x', 0)");
+  dlg.m_sTabl = "rulecad";
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "CODCADAST";
+  dlg.m_asColVal[0] = "77:01'; x";
+  dlg.m_bContourForm = TRUE;
+  dlg.m_nFormMode = 1;
+  dlg.m_asColValOld[0] = "77:00";
+  dlg.m_strIdContour = "5";
+  m_boxes->SetDefaultAnswer(IDNO);
+  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(dlg.m_nCadastRes, 0);
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+  m_boxes->SetDefaultAnswer(IDYES);
+  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  ASSERT_EQ(dlg.m_asPreWriteSql.GetSize(), 2);
+  EXPECT_EQ(dlg.m_nFormMode, 0);
+  // Nothing has changed before the write.
+  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad")[0][0], "0");
+  for (int i = 0; i < dlg.m_asPreWriteSql.GetSize(); ++i) Exec(dlg.m_asPreWriteSql[i]);
+  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad WHERE CODCADAST='77:01''; x'")[0][0], "5");
+  m_boxes->Clear();
+}
+
+namespace {
+
+class DemoFieldLoads : public DemoFieldRules {
+ protected:
+  void ExecCity(const CString& sql) { ASSERT_EQ(dlg.m_pDBCity->ExecuteSQLNet(sql), 1) << sql.str(); }
+  void ExecMain(const CString& sql) { ASSERT_EQ(dlg.m_pDBMain->ExecuteSQLNet(sql), 1) << sql.str(); }
+  void Column(int k, const char* field, BYTE type, BYTE ctrl, const char* value, const char* format = "") {
+    dlg.m_asColName[k] = field;
+    dlg.m_abColType[k] = type;
+    dlg.m_abColCtrl[k] = ctrl;
+    dlg.m_asColVal[k] = value;
+    dlg.m_asColFormat[k] = format;
+    if (dlg.m_nColCount <= k) dlg.m_nColCount = k + 1;
+  }
+};
+
+}  // namespace
+
+// 100 people of a function with the norm 240 (an empty function is function 1): the norm load,
+// and for a new consumer the greatest load too.
+TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
+  ExecCity("CREATE TABLE funccons (CODFUNC INTEGER, normw REAL)");
+  ExecCity("INSERT INTO funccons VALUES (1, 240)");
+  Column(0, "NUMINHAB", 2, 18, "100", "%.0f");
+  Column(1, "CODFUNC", 5, 4, "");
+  Column(2, "LOADNORM", 2, 18, "", "%.1f");
+  Column(3, "LOADMAX", 2, 18, "5.0", "%.1f");
+  dlg.m_nFormMode = 1;
+  ASSERT_TRUE(dlg.CalcLoadNorm());
+  EXPECT_FLOAT_EQ(dlg.m_fLoadNorm, 24000.0f);
+  EXPECT_EQ(dlg.m_asColVal[2], "");
+  dlg.m_asColVal[1] = "1";
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[2], "24000.0");
+  EXPECT_EQ(dlg.m_asColVal[3], "5.0");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[3], "24000.0");
+  // A function the table does not hold has no norm.
+  dlg.m_asColVal[1] = "9";
+  EXPECT_FALSE(dlg.ChngNumInhab());
+}
+
+// Water loads by the kind of supply with all factors 1: 100 people at 240 give 1.0; on sewerage the
+// sewer loads add the hot-water share, which the supply kind 1 forces to 0. A heat network derives
+// nothing.
+TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
+  ExecCity("CREATE TABLE supplwat (CodWat INTEGER, Normw REAL)");
+  ExecCity("INSERT INTO supplwat VALUES (1, 240)");
+  ExecCity("INSERT INTO supplwat VALUES (2, 240)");
+  for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
+    Exec(CString("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
+  if (Read("SELECT COUNT(*) FROM compar")[0][0] == "0") Exec("INSERT INTO compar (REGIME) VALUES (1)");
+  Exec("UPDATE compar SET alfMin=1, alfMax=1, betMin=1, betMax=1, Kmin=1, Kmax=1");
+  Column(0, "KOLPEOPL", 2, 18, "100", "%.0f");
+  Column(1, "SUPPL_WAT", 5, 4, "2");
+  Column(2, "LOADMIN", 2, 18, "", "%.3f");
+  Column(3, "LOADMAX", 2, 18, "", "%.3f");
+  Column(4, "PARTHW", 2, 18, "0.5", "%.1f");
+  Column(5, "SEWRMIN", 2, 18, "", "%.3f");
+  Column(6, "SEWRMAX", 2, 18, "", "%.3f");
+  dlg.m_nSystem = 1;
+  EXPECT_FALSE(dlg.ChngSupplWat(0, ""));
+  dlg.m_nSystem = 4;
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[2], "1.000");
+  EXPECT_EQ(dlg.m_asColVal[3], "1.000");
+  EXPECT_EQ(dlg.m_asColVal[5], "1.500");
+  EXPECT_EQ(dlg.m_asColVal[6], "1.500");
+  dlg.m_asColVal[1] = "1";
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[4], "0.0");
+  EXPECT_EQ(dlg.m_asColVal[6], "1.000");
+}
+
+// The offices a person may choose by the access level, the session's person deciding; a person
+// with no office at level 3 is offered none.
+TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
+  // Without the access columns: the own office only.
+  ExecMain("ALTER TABLE person ADD COLUMN CODOFF INTEGER");
+  ExecMain("INSERT INTO person (PERSON, NAME, CODOFF) VALUES (77, 'O''Neil', 5)");
+  dlg.m_nPerson = 77;
+  ASSERT_TRUE(dlg.ReadOffRights());
+  EXPECT_EQ(dlg.m_nAccOf, 3);
+  EXPECT_EQ(dlg.m_strColFilter, "CODOFF=5");
+
+  ExecMain("ALTER TABLE person ADD COLUMN AccOf BYTE");
+  ExecCity("CREATE TABLE office (CODOFF INTEGER, MainOf INTEGER, NAME VARCHAR(20))");
+  ExecCity("INSERT INTO office VALUES (5, 4, 'Пятый')");
+  ExecCity("INSERT INTO office VALUES (6, 0, 'Шестой')");
+  struct Case {
+    int accOf, office;
+    const char* filter;
+    int level;
+  };
+  for (const Case& c : {Case{0, 5, "", 0}, Case{1, 5, "MainOf <> 0", 1}, Case{2, 5, "MainOf=4", 2},
+                        Case{2, 6, "CODOFF=6", 3}, Case{3, 0, "1=0", 3}, Case{3, 6, "CODOFF=6", 3}}) {
+    CString sql;
+    sql.Format("UPDATE person SET AccOf=%d, CODOFF=%d WHERE PERSON=77", c.accOf, c.office);
+    ExecMain(sql);
+    dlg.m_strColFilter.Empty();
+    dlg.m_nAccOf = 3;
+    ASSERT_TRUE(dlg.ReadOffRights());
+    EXPECT_EQ(dlg.m_nAccOf, c.level) << c.accOf << "/" << c.office;
+    EXPECT_EQ(dlg.m_strColFilter, c.filter) << c.accOf << "/" << c.office;
+  }
+}
+
+// A balance site's number within its office: 1 in an office without sites, the next one
+// otherwise, the number it had when its office is chosen again.
+TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
+  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO BALSITE VALUES (6, 3, 'a')");
+  Column(0, "CODOFF", 5, 4, "5");
+  Column(1, "NUMSTR", 1, 1, "");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  EXPECT_EQ(dlg.m_nNumFields, 1);
+  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=5");
+  dlg.m_asColVal[0] = "6";
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "6-4");
+  EXPECT_EQ(dlg.GetFieldVal("BALSITE", "NUMSTR"), "4");
+  dlg.m_nFormMode = 1;
+  dlg.m_nCodOffOld = 6;
+  dlg.m_nNumStrOld = 1;
+  dlg.m_strNumStrOld = "9";
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "6-9");
+  // An office code that is no number is refused.
+  dlg.m_asColVal[0] = "6 OR 1=1";
+  EXPECT_FALSE(dlg.ChngBalSite(0));
+}
+
+// The number shown when the office was chosen is drawn again by the form's write, inside its
+// transaction: a site another user wrote meanwhile pushes it on.
+TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
+  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER)");
+  Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Column(0, "CODOFF", 5, 4, "5");
+  Column(1, "NUMSTR", 1, 1, "");
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ChngBalSite(0));
+  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  KeyedTable("RULEBAL", "ID", "1");
+  dlg.SetFieldVal("RULEBAL", "ID", "1", 2);
+  dlg.SetFieldVal("RULEBAL", "CODOFF", "5", 2);
+  dlg.SetFieldVal("RULEBAL", "NUMSTR", "5-1", 1);
+  dlg.SetFieldVal("RULEBAL", "NAME", "O'Neil", 1);
+  Exec("INSERT INTO rulebal VALUES (2, 5, 1, 'meanwhile')");
+  Exec("INSERT INTO rulebal VALUES (3, 6, 7, 'other office')");
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  // A statement a rule queued for the write runs with it.
+  dlg.m_asPreWriteSql.Add("UPDATE rulebal SET NAME='bound' WHERE ID=3");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT NAME FROM rulebal WHERE ID=3")[0][0], "bound");
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+  auto row = Read("SELECT NUMSTR, NAME FROM rulebal WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "2");
+  EXPECT_EQ(row[0][1], "O'Neil");
+  EXPECT_EQ(dlg.m_nNumFields, 0);
+}
+
+// The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
+// load of 10 at 400 V is a current of 14.43; an edited consumer counts once, with its entered load.
+TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
+  Exec("DELETE FROM consumer WHERE NUMNODE=90001");
+  Exec(
+      "INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN, LOADEL, VOLTNOM) VALUES "
+      "('O''N-1', 90001, 1, 2, 4, 30, 10, 77)");
+  Exec(
+      "INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN, LOADEL, VOLTNOM) VALUES "
+      "('O''N-2', 90001, 2, 3, 4, 45, 10, 77)");
+  Exec("DELETE FROM cnvolt WHERE CODV=77");
+  Exec("INSERT INTO cnvolt (CODV, VOLT) VALUES (77, 400)");
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90001";
+  dlg.SetFieldVal("CONSUMER", "LOAD", "5", 2);
+  dlg.SetFieldVal("CONSUMER", "RES", "4", 2);
+  dlg.SetFieldVal("CONSUMER", "HKNOWN", "40", 2);
+  dlg.SetFieldVal("CONSUMER", "LOADEL", "10", 2);
+  dlg.SetFieldVal("CONSUMER", "VOLTNOM", "77", 2);
+  dlg.m_nSystem = 2;
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_fNodeRes, 0.444, 0.001);
+  EXPECT_DOUBLE_EQ(dlg.m_dLoadCalc, 10.0);
+  EXPECT_FLOAT_EQ(dlg.m_fHKnown, 45.0f);
+  // The edited consumer 2: its stored row is left out for the entered one.
+  KeyedTable("CONSUMER", "NUMORDER", "2");
+  dlg.m_nFormMode = 1;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_DOUBLE_EQ(dlg.m_dLoadCalc, 7.0);
+  dlg.m_nSystem = 5;
+  dlg.m_nFormMode = 2;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
+}
+
+// The hourly load is the daily load times the graph's coefficient of the hour, the daily load
+// itself without a row; an empty table's next priority is 1; regulator states by their value.
+TEST_F(DemoFieldLoads, HourlyLoadsNextNumbersAndRegulatorStates) {
+  Exec("DELETE FROM HG WHERE CODHG=3");
+  Exec("INSERT INTO HG (CODHG, HOURG, COEFHG) VALUES (3, 10, 0.5)");
+  dlg.SetFieldVal("CONSUMER", "LOADMSA", "8", 2);
+  dlg.SetFieldVal("CONSUMER", "CODHGSA", "3", 2);
+  dlg.m_nTypDat = 2;
+  dlg.m_nHCalc = 10;
+  ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 4.0f);
+  dlg.m_nHCalc = 11;
+  ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+
+  Exec("CREATE TABLE ruleprior (PRIOR INTEGER)");
+  dlg.m_sTablLevel = "ruleprior";
+  long prior = 0;
+  ASSERT_TRUE(dlg.GetNextPrior(&prior));
+  EXPECT_EQ(prior, 1);
+  Exec("INSERT INTO ruleprior VALUES (4)");
+  ASSERT_TRUE(dlg.GetNextPrior(&prior));
+  EXPECT_EQ(prior, 5);
+
+  dlg.m_nNumAlg = 8;
+  dlg.m_nFormMode = 1;
+  struct Case {
+    float regVal;
+    const char* state;
+  };
+  for (const Case& c : {Case{2.5f, "1"}, Case{0.0f, "2"}, Case{-1.0f, "3"}}) {
+    dlg.m_fRegVal = c.regVal;
+    CString v;
+    dlg.InitRegulVal("SOSTREG", 0, &v);
+    EXPECT_EQ(v, c.state) << c.regVal;
+  }
+  dlg.m_nFormMode = 0;
+  dlg.m_dRegDiamFactor = 100000.0 / std::pow(10.0, 4);
+  dlg.m_asColFormat[1] = "%.2f";
+  CString v = "x";
+  dlg.InitRegulVal("RESREG", 1, &v);
+  EXPECT_EQ(v, "10.00");
+  dlg.InitRegulVal("TYPREG", 2, &v);
+  EXPECT_EQ(v, "1");
+}
+
+// The local loss of a diameter is the last matching LOCLOSS row (a row without an upper bound
+// matches from its lower one); a diameter that is no number reads nothing.
+TEST_F(DemoFieldLoads, TheLocalLossIsTheLastMatchingRow) {
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet("DELETE FROM LOCLOSS"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (1, 0, 0, 50, 100, 0.1)"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (2, 0, 0, 50, 0, 0.2)"), 1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO LOCLOSS VALUES (3, 0, 0, 200, 300, 0.3)"), 1);
+  dlg.m_nSystem = 1;
+  dlg.m_strDiam = "80";
+  ASSERT_TRUE(dlg.ReadLocLoss());
+  EXPECT_FLOAT_EQ(dlg.m_fLocLo, 0.2f);
+  dlg.m_strDiam = "250";
+  ASSERT_TRUE(dlg.ReadLocLoss());
+  EXPECT_FLOAT_EQ(dlg.m_fLocLo, 0.3f);
+  dlg.m_strDiam = "80 OR 1=1";
+  EXPECT_FALSE(dlg.ReadLocLoss());
+  dlg.m_nSystem = 2;
+  EXPECT_FALSE(dlg.ReadLocLoss());
+}
+
+// An equipment-state row is added with the next measurement id and deleted by its filter.
+TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90002");
+  dlg.SetFieldVal("NODE", "NUMNODE", "90002", 2);
+  dlg.SetFieldVal("NODE", "STATEN", "1", 2);
+  dlg.SetFieldVal("NODE", "STATEC", "", 2);
+  ASSERT_TRUE(dlg.InsStateQp("NODE"));
+  const CString maxId = Read("SELECT MAX(IDMEAS) FROM stateqp")[0][0];
+  auto row = Read("SELECT VIDOBJ, WHATEQ, STATEN, STATEC, WHATPW, IDMEAS FROM stateqp WHERE NUMNODE=90002");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "3");
+  EXPECT_EQ(row[0][2], "1");
+  EXPECT_EQ(row[0][3], "");
+  EXPECT_EQ(row[0][4], "4");
+  EXPECT_EQ(row[0][5], maxId);
+  dlg.m_strStateFilter = "NUMNODE=90002";
+  ASSERT_TRUE(dlg.DelStateQp(""));
+  EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90002").empty());
+}
+
+// A site's values from its row: a diameter with a fraction cut to 57 ("100" without one), the
+// wall thickness 3.27 as "3.3", coefficients 0 as 1, number entry without a pipe id; then the
+// assortment position, its first wall thickness and the roughness of material and state.
+TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
+  dlg.m_sTablLevel = "SITE";
+  dlg.m_nSystem = 1;
+  dlg.SetFieldVal("SITE", "DIAM", "57.5", 0);
+  dlg.SetFieldVal("SITE", "WPIPE", "3.27", 0);
+  dlg.SetFieldVal("SITE", "KL", "0", 0);
+  dlg.SetFieldVal("SITE", "KH", "2", 0);
+  dlg.SetFieldVal("SITE", "CODMAT", "", 0);
+  dlg.SetFieldVal("SITE", "NUMSF", "", 0);
+  dlg.SetFieldVal("SITE", "RES", "0.25", 0);
+  dlg.ReadSiteVals();
+  EXPECT_EQ(dlg.m_strDiam, "57");
+  EXPECT_EQ(dlg.m_strWPipe, "3.3");
+  EXPECT_FLOAT_EQ(dlg.m_fKL, 1.0f);
+  EXPECT_FLOAT_EQ(dlg.m_fKH, 2.0f);
+  EXPECT_FLOAT_EQ(dlg.m_fKY, 1.0f);
+  EXPECT_EQ(dlg.m_strCodMatP, "1");
+  EXPECT_EQ(dlg.m_strNumSf, "1");
+  EXPECT_EQ(dlg.m_nModeDefD, 2);
+  EXPECT_FLOAT_EQ(dlg.m_fRes, 0.25f);
+  dlg.FreeLists();
+  dlg.SetFieldVal("SITE", "IDPIPE", "12 ", 0);
+  dlg.ReadSiteVals();
+  EXPECT_EQ(dlg.m_strDiam, "100");
+  EXPECT_EQ(dlg.m_nModeDefD, 1);
+  EXPECT_EQ(dlg.m_nIdPipe, 12);
+
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet(
+                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
+            1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
+  ASSERT_EQ(
+      meta->ExecuteSQLNet(
+          "CREATE TABLE DELEQB (CODMATP BYTE, SOSTP BYTE, DELEQ DOUBLE, DELEQMN DOUBLE, DELEQMX DOUBLE)"),
+      1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.5, 0.2, 1.0)"), 1);
+  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
+  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
+  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
+  dlg.m_strSubTypP = "2";
+  ASSERT_EQ(dlg.ReadSortPipe(), 1);
+  EXPECT_EQ(dlg.m_nIdSort, 7);
+  EXPECT_EQ(dlg.m_strOutD, " 108.00");
+  ASSERT_TRUE(dlg.ReadWPipeBySort());
+  EXPECT_EQ(dlg.m_strWPipe, "4.5");
+  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  dlg.m_strSubTypP = "";
+  dlg.m_nIdSort = 0;
+  ASSERT_EQ(dlg.ReadSortByIdPipe(), 1);
+  EXPECT_EQ(dlg.m_nIdSort, 7);
+  EXPECT_EQ(dlg.m_strSubTypP, "2");
+  // No pipe state is state 1; a material that is no number looks nothing up.
+  ASSERT_EQ(dlg.ReadDelEqRange(), 1);
+  EXPECT_EQ(dlg.m_strDelEq, "0.500");
+  dlg.m_strCodMatP = "1 OR 1=1";
+  EXPECT_EQ(dlg.ReadSortPipe(), 0);
+  EXPECT_EQ(dlg.ReadDelEqRange(), 0);
+}
+
+// The person's input format replaces a number column's format when the person has settings of
+// that parameter; a column without a format, or another person's settings, change nothing.
+TEST_F(DemoFieldRules, ThePersonsInputFormatsReplaceTheColumnsFormats) {
+  Exec(
+      "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS, FORMINP) VALUES (7, 0, 0, 5, 2, "
+      "'10.3')");
+  Exec(
+      "INSERT INTO instmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, TYPMEAS, FORMINP) VALUES (8, 0, 0, 6, 2, "
+      "'12.4')");
+  for (auto [format, typPar] : {std::pair<const char*, int>{"8.2", 5}, {"", 5}, {"8.2", 6}, {"8.2", 0}}) {
+    COLDESCR c;
+    c.Format = format;
+    c.TypPar = typPar;
+    c.TypeCol = 2;
+    dlg.m_aColAll.Add(c);
+  }
+  ASSERT_TRUE(dlg.ReadPersonFormats());
+  EXPECT_EQ(dlg.m_aColAll[0].Format, "10.3");
+  EXPECT_EQ(dlg.m_aColAll[1].Format, "");
+  EXPECT_EQ(dlg.m_aColAll[2].Format, "8.2");
+  EXPECT_EQ(dlg.m_aColAll[3].Format, "8.2");
+}
+
+// On the shown chamber form: a number put into a number column is shown in its format and locked,
+// cleared and locked, unlocked again; a text column and the column -1 are left alone.
+TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = chambers[0][0];
+  dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  CString shown, cleared, name, nameAfter;
+  bool lockedAfterSet = false, lockedAfterClear = false, enabledAgain = false;
+  int height = -1;
+  ulm::testing::WhenShown(dlg, [&] {
+    height = dlg.FindCol("HEIGHT");
+    if (height < 0) height = dlg.FindCol("GEOHNODE");
+    const int nameCol = dlg.FindCol("NAMENODE");
+    if (height < 0 || nameCol < 0) {
+      dlg.EndDialog(IDCANCEL);
+      return;
+    }
+    dlg.m_aEdit[nameCol].GetWindowText(name);
+    dlg.SetNumColRO(nameCol, 5.0f);
+    dlg.ClearNumCol(-1);
+    dlg.m_aEdit[nameCol].GetWindowText(nameAfter);
+    dlg.SetNumColRO(height, 7.9f);
+    dlg.m_aEdit[height].GetWindowText(shown);
+    lockedAfterSet = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.ClearNumCol(height);
+    dlg.m_aEdit[height].GetWindowText(cleared);
+    lockedAfterClear = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.EnableNumCol(height);
+    enabledAgain = dlg.m_aEdit[height].IsWindowEnabled() != FALSE;
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  ASSERT_GE(height, 0);
+  CString expected;
+  expected.Format(dlg.m_asColFormat[height], 7.9f);
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(lockedAfterSet);
+  EXPECT_EQ(cleared, "");
+  EXPECT_TRUE(lockedAfterClear);
+  EXPECT_TRUE(enabledAgain);
+  EXPECT_EQ(nameAfter, name);
+}
+
+// Small rules: the contract of a chosen order operation goes into the field values; a new source's
+// next priority is prepared (and marked for the write) with the one-column flag of its form; a
+// material form is read by its number.
+TEST_F(DemoFieldRules, SmallRulesOfChoicesSourcesAndMaterials) {
+  Exec("CREATE TABLE ruleops (NAME VARCHAR(20), CODTGOP VARCHAR(20), CODCONTR VARCHAR(20))");
+  Exec("INSERT INTO ruleops VALUES ('Первая', 'A1', 'C1')");
+  Exec("INSERT INTO ruleops VALUES ('Вторая', 'B''2', 'C''2')");
+  COLDESCR c;
+  c.QueryVar = "SELECT NAME, CODTGOP, CODCONTR FROM ruleops";
+  c.NumColQv = 2;
+  dlg.m_aColLevel.Add(c);
+  dlg.m_nColCount = 1;
+  dlg.m_abColCtrl[0] = 4;
+  dlg.m_asColName[0] = "CODTGOP";
+  dlg.m_nTypInp = 15;
+  dlg.m_nNumAlg = 7;
+  dlg.m_sTabl = "ORDOP";
+  ASSERT_TRUE(dlg.OpenColQueryFilter(0, ""));
+  dlg.ColValFromQuery(0, "Вторая");
+  EXPECT_EQ(dlg.m_asColVal[0], "B'2");
+  EXPECT_EQ(dlg.GetFieldVal("ORDOP", "CODCONTR"), "C'2");
+
+  const CString max = Read("SELECT MAX(PRIOR) FROM source")[0][0];
+  COLDESCR one;
+  one.CodForm = 44;
+  dlg.m_aColAll.Add(one);
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.PrepNewPrior(44));
+  EXPECT_TRUE(dlg.m_bOneColForm);
+  EXPECT_EQ(std::atol(dlg.GetFieldVal("SOURCE", "PRIOR")), std::atol(max) + 1);
+  EXPECT_TRUE(dlg.FindTablWrite("PRIOR"));
+
+  Exec("DELETE FROM ff WHERE NFORMMAT=9");
+  Exec("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR) VALUES (9, 'Форма O''Neil', 0.75)");
+  dlg.m_strNFormMat = "9";
+  ASSERT_TRUE(dlg.ReadMatForm());
+  EXPECT_FLOAT_EQ(dlg.m_fSiteDegr, 0.75f);
+  dlg.m_strNFormMat = "9 OR 1=1";
+  EXPECT_FALSE(dlg.ReadMatForm());
+}
+
+// Opening values: a regulator with only REGVALN, DIAMREG 10, an empty NEDGE, a new regulator's
+// opening values of -1; a state row with STATEC 1 leaves the state free; a consumer's CODHPOST 0
+// reads as 3 and CODSCHHW 4 as 3; a pump's DFACT of 1 is "not given".
+TEST_F(DemoFieldLoads, OpeningValuesAreCopiedFromTheObjectsRow) {
+  Column(0, "REGVALN", 2, 18, "");
+  dlg.m_sTablLevel = "REGULAT";
+  dlg.SetFieldVal("REGULAT", "DIAMREG", "10", 0);
+  dlg.SetFieldVal("REGULAT", "NEDGE", " ", 0);
+  dlg.SetFieldVal("REGULAT", "REGVALN", "2.5", 0);
+  dlg.SetFieldVal("REGULAT", "TYPREG", "4", 0);
+  dlg.m_bRowFound = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nTypInp = 1;
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90003";
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90003");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (1, 90003, 0, 'a', 2)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (2, 90003, 0, 'b', 1)");
+  dlg.ReadRegulVals();
+  EXPECT_EQ(dlg.m_strRegValCol, "REGVALN");
+  EXPECT_DOUBLE_EQ(dlg.m_dRegDiamFactor, 10.0);
+  EXPECT_EQ(dlg.m_nRegEdge, -1);
+  EXPECT_FLOAT_EQ(dlg.m_fRegVal, 2.5f);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 2.5f);
+  EXPECT_EQ(dlg.m_nTypRegOld, 4);
+  EXPECT_EQ(dlg.m_bStateRow, 1);
+  EXPECT_EQ(dlg.m_bRegStateFixed, 0);
+  dlg.m_nFormMode = 0;
+  dlg.ReadRegulVals();
+  EXPECT_EQ(dlg.m_nTypRegOld, -1);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, -1.0f);
+
+  dlg.FreeLists();
+  dlg.m_sTablLevel = "CONSUMER";
+  dlg.m_nSystem = 1;
+  dlg.SetFieldVal("CONSUMER", "CODCONS", "O'N-1 ", 0);
+  dlg.SetFieldVal("CONSUMER", "CODHPOST", "0", 0);
+  dlg.SetFieldVal("CONSUMER", "CODSCHHW", "4", 0);
+  dlg.SetFieldVal("CONSUMER", "MODEHEAT", "2", 0);
+  dlg.ReadConsVals();
+  EXPECT_EQ(dlg.m_strCodConsOld, "O'N-1");
+  EXPECT_EQ(dlg.m_nCodHPost, 3);
+  EXPECT_EQ(dlg.m_nCodSchHw, 3);
+  EXPECT_EQ(dlg.m_nModeHeat, 2);
+
+  dlg.FreeLists();
+  dlg.m_sTablLevel = "PGROUP";
+  dlg.SetFieldVal("PGROUP", "DFACT", "1", 0);
+  dlg.SetFieldVal("PGROUP", "NLABEL", "12 ", 0);
+  dlg.ReadPumpVals();
+  EXPECT_EQ(dlg.m_bDFactOne, 1);
+  EXPECT_EQ(dlg.m_strPumpLabel, "12");
+}
