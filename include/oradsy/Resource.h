@@ -91,8 +91,8 @@
 #define IDS_OR_TREE_BRANCH 4389
 #define IDS_OR_TREE_LINE 4390
 #define IDS_OR_TOO_MANY_TREE_LEVELS 4503
-// Field rules: column machinery, table writing and site rows (4400-4499).
-#define IDS_OR_NO_QUERYVAR 4400
+// Field rules: column machinery, table writing and site rows (4401-4499; 4400 is the services').
+#define IDS_OR_NO_QUERYVAR 4412
 #define IDS_OR_NOT_DESCRIBED 4401
 #define IDS_OR_NOT_IN_TABLE 4402
 #define IDS_OR_BAD_DATE 4403
