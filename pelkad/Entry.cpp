@@ -97,7 +97,7 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
     first.m_nDefaultLines = ws.m_aExitCount.GetSize() > 0 ? ws.m_aExitCount[0] : 0;
   }
 
-  list.m_strNodeName = first.m_strNodeName = ws.m_strNodeName;
+  list.m_strNodeName = first.m_strNodeName = list.m_strNote = ws.m_strNodeName;
   first.m_arInputNames.Copy(ws.m_aExitName);
   first.m_arInputSides.Copy(ws.m_aLineNo);
   first.m_arInputCodes.Copy(ws.m_aExitNo);
