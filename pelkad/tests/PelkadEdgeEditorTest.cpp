@@ -15,6 +15,7 @@
 #include "pelkad/Pelkad.h"
 #include "res/mirsolt.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DynDel.h"
 #include "system/Module.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -259,6 +260,26 @@ TEST_F(PelkadEdgeEditor, ASupplyEdgeBringsItsReturnTwin) {
   EXPECT_EQ(int(ws.m_aExitName.GetSize()), exits - 2);
   EXPECT_EQ(g_arEnd1Text.GetSize(), 2);
   EXPECT_EQ(ws.m_aStatus[1], 5);
+}
+
+// The demo's relations of the graphics base: an inner edge's map object deleted through the
+// cascade takes its points and map squares along.
+TEST_F(PelkadEdgeEditor, AnEdgeObjectDeletedByTheCascadeLeavesNoPoints) {
+  auto objects = Query(demotest::Scr,
+                       "SELECT NUM FROM scr WHERE VIDOBJ = 4 AND NUM IN (SELECT NUM FROM scrxy WHERE VIDOBJ = 4) "
+                       "AND NUM IN (SELECT NUM FROM scrsq WHERE VIDOBJ = 4) ORDER BY NUM");
+  ASSERT_FALSE(objects.empty());
+  const std::string num = objects[0][0];
+  CArray<CString, CString> names, keys;
+  names.Add("VIDOBJ");
+  names.Add("NUM");
+  keys.Add("4");
+  keys.Add(num.c_str());
+  DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
+  EXPECT_EQ(del.DelNest(&keys, 0), 0);
+  for (const char* t : {"scr", "scrxy", "scrsq"})
+    EXPECT_EQ(Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + num), 0)
+        << t;
 }
 
 }  // namespace
