@@ -125,7 +125,10 @@ TEST_F(PelkadEdgeEditor, AnEdgeWithAValveIsAddedInTheThirdDialogAndWritten) {
     TypeInto(t.m_editDiam, "9", t.m_cbEquipType);
     EXPECT_TRUE(Said(IDS_PELKAD_BAD_DIAM));
     EXPECT_FLOAT_EQ(t.m_fDiam, 10);
-    NextItem(t.m_cbEquipType);
+    // The kinds come in the base's order: down to the valves.
+    const int valves = t.m_cbEquipType.FindStringExact(-1, "Запорная арматура");
+    ASSERT_GT(valves, 0);
+    for (int i = 0; i < valves; ++i) NextItem(t.m_cbEquipType);
     EXPECT_EQ(t.m_nWhatEq, 1);
     EXPECT_TRUE(t.m_editName.IsWindowVisible());
     TypeInto(t.m_editName, taken, t.m_editDiam);
@@ -142,6 +145,21 @@ TEST_F(PelkadEdgeEditor, AnEdgeWithAValveIsAddedInTheThirdDialogAndWritten) {
     EXPECT_EQ(g_arEquipText[last], "З-9'н Запорная арматура");
     EXPECT_EQ(g_arEdgeDiamText[last], "  150");
     EXPECT_TRUE(d.m_btnWrite.IsWindowEnabled());
+    // The new row opened again for editing (button 8713), then left with Cancel.
+    for (int i = 0; i < d.m_lcEdges.GetItemCount(); ++i)
+      if (int(d.m_lcEdges.GetItemData(i)) == last) d.m_lcEdges.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    ulm::testing::PostClick(d.GetDlgItem(IDC_PELKAD_EDIT)->m_hWnd);
+  });
+  Then<Thrdlg>([&](Thrdlg& t) {
+    EXPECT_EQ(t.m_nMode, 1);
+    EXPECT_EQ(t.m_strName, "З-9'н");
+    EXPECT_EQ(t.m_cbChoice1.GetCount(), 1);
+    TypeInto(t.m_editDiam, "160", t.m_cbEquipType);
+    Press(t, IDCANCEL);
+  });
+  Then<Secdlg>([&](Secdlg& d) {
+    EXPECT_EQ(d.m_bEditCancelled, 1);
+    EXPECT_EQ(g_arEdgeDiamText[d.m_nEdges - 1], "  150");
     Press(d, IDC_PELKAD_WRITE);
     Press(d, IDCANCEL);
   });
@@ -265,9 +283,10 @@ TEST_F(PelkadEdgeEditor, ASupplyEdgeBringsItsReturnTwin) {
 // The demo's relations of the graphics base: an inner edge's map object deleted through the
 // cascade takes its points and map squares along.
 TEST_F(PelkadEdgeEditor, AnEdgeObjectDeletedByTheCascadeLeavesNoPoints) {
-  auto objects = Query(demotest::Scr,
-                       "SELECT NUM FROM scr WHERE VIDOBJ = 4 AND NUM IN (SELECT NUM FROM scrxy WHERE VIDOBJ = 4) "
-                       "AND NUM IN (SELECT NUM FROM scrsq WHERE VIDOBJ = 4) ORDER BY NUM");
+  auto objects =
+      Query(demotest::Scr,
+            "SELECT NUM FROM scr WHERE VIDOBJ = 4 AND NUM IN (SELECT NUM FROM scrxy WHERE VIDOBJ = 4) "
+            "AND NUM IN (SELECT NUM FROM scrsq WHERE VIDOBJ = 4) ORDER BY NUM");
   ASSERT_FALSE(objects.empty());
   const std::string num = objects[0][0];
   CArray<CString, CString> names, keys;
@@ -278,7 +297,9 @@ TEST_F(PelkadEdgeEditor, AnEdgeObjectDeletedByTheCascadeLeavesNoPoints) {
   DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
   EXPECT_EQ(del.DelNest(&keys, 0), 0);
   for (const char* t : {"scr", "scrxy", "scrsq"})
-    EXPECT_EQ(Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + num), 0)
+    EXPECT_EQ(
+        Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + num),
+        0)
         << t;
 }
 
