@@ -6,13 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "../res/devices.h"
 #include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
-#include "krenolt/BranchPage.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NetDelete.h"
 #include "krenolt/NodeSheet.h"
@@ -24,6 +23,7 @@
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
+#include "../res/devices.h"
 
 namespace {
 
@@ -231,8 +231,7 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   ASSERT_NE(obj, nullptr);
   view->m_listSel.AddHead(obj);
   view->SendMessage(WM_COMMAND, 33005);
-  const std::string call =
-      "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
+  const std::string call = "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
   EXPECT_NE(Calls().find(call), std::string::npos) << Calls();
 
   const std::pair<const char*, int> answers[] = {{"1", -1}, {"2", 2}, {"3", 1}, {"0", 1}};
@@ -327,9 +326,9 @@ TEST_F(LinksStructureTest, ValveStatesOfElements) {
     const char* set;
     int state;
   } cases[] = {
-      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},   {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
+      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},  {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
       {1, "PERCOPN=10, FROLLV=10, NUMROLLV=10", 1}, {1, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 2},
-      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},   {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
+      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},  {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
   };
   for (const Case& c : cases) {
     CString sql;
@@ -398,6 +397,7 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   EXPECT_EQ(boxes->Boxes().back().text, question);
 }
 
+
 // A demo chamber's structure laid out with the mouse from start to end, without the node-structure
 // library: a click picks the chamber, the lay-out command reports the library missing once and goes
 // on, the supply line's edges are laid from a click inside the chamber, the question goes on with
@@ -410,24 +410,21 @@ TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
   const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
   // A chamber of three branches: an edge of each line per branch, from its outer end to the inner
   // point 0. Its laid-out structure is taken off the map first.
-  auto chambers = demotest::Sql(net,
-                                "SELECT e.NUMNODE, group_concat(e.NEDGE) FROM edge e JOIN node n ON "
-                                "n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 GROUP BY e.NUMNODE "
-                                "HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  auto chambers = demotest::Sql(net, "SELECT e.NUMNODE, group_concat(e.NEDGE) FROM edge e JOIN node n ON "
+                                     "n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 GROUP BY e.NUMNODE "
+                                     "HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
   ASSERT_EQ(chambers.size(), 1u);
   const long node = std::stol(chambers[0][0]);
   const std::string numbers = chambers[0][1];
   AfxGetDocManager()->CloseAllDocuments(TRUE);
   for (const char* table : {"scrxy", "scr"})
-    demotest::Sql(graphics,
-                  std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
+    demotest::Sql(graphics, std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
   view = OpenZoomed(0.5);
   ASSERT_NE(view, nullptr);
-  auto edges = demotest::Sql(net,
-                             "SELECT e.NEDGE, e.FCODEDGE, x.NBRANCH, b.NUMNODE FROM edge e "
-                             "JOIN nodext x ON x.NUMNODE = e.NUMNODE AND x.NODEXT = e.NNODE1 "
-                             "JOIN branch b ON b.NBRANCH = x.NBRANCH WHERE e.NUMNODE = " +
-                                 std::to_string(node) + " ORDER BY e.NEDGE");
+  auto edges = demotest::Sql(net, "SELECT e.NEDGE, e.FCODEDGE, x.NBRANCH, b.NUMNODE FROM edge e "
+                                  "JOIN nodext x ON x.NUMNODE = e.NUMNODE AND x.NODEXT = e.NNODE1 "
+                                  "JOIN branch b ON b.NBRANCH = x.NBRANCH WHERE e.NUMNODE = " +
+                                      std::to_string(node) + " ORDER BY e.NEDGE");
   ASSERT_EQ(edges.size(), 6u);
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* chamber = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
@@ -529,14 +526,12 @@ TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
     for (int y = mid.y - 1; y <= mid.y + 1; ++y)
       for (int x = mid.x - 1; x <= mid.x + 1; ++x) changed += after->GetPixel(x, y) != before->GetPixel(x, y);
     EXPECT_GT(changed, 0);
-    auto stored = demotest::Sql(
-        graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] + " ORDER BY NPOINT LIMIT 2");
+    auto stored = demotest::Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] +
+                                              " ORDER BY NPOINT LIMIT 2");
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(CPoint(int(std::lround(std::stod(stored[0][0]) * 1000)),
-                     int(std::lround(std::stod(stored[0][1]) * 1000))),
+    EXPECT_EQ(CPoint(int(std::lround(std::stod(stored[0][0]) * 1000)), int(std::lround(std::stod(stored[0][1]) * 1000))),
               ends[0]);
   }
-  EXPECT_EQ(
-      demotest::Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0],
-      "6");
+  EXPECT_EQ(demotest::Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0],
+            "6");
 }
