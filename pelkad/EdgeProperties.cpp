@@ -7,7 +7,6 @@
 #include "pelkad/Pelkad.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
-#include "semvolt/Descr.h"
 
 namespace {
 
@@ -35,21 +34,7 @@ int EdgeProperties(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, 
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);
   list.m_bWritten = 1;
-  if (net->isTable("PUMP") >= 0) ws.m_bPump = 1;
-  if (net->isTable("REGULAT") >= 0) ws.m_bRegul = 1;
-
-  int instructField = -1;
-  {
-    SrcDescr tables(classifiers);
-    if (tables.isTable("DESEQUIP") >= 0) {
-      Tb_dseq kinds(classifiers, "DESEQUIP");
-      list.m_nNameMaxLen = kinds.LoadKinds(ws.m_nColDIAMEDGE, &list);
-      instructField = kinds.m_nInstructField;
-    }
-  }
-  if (list.LoadValveList(&valves) < 0) return 1;
-  Tb_eqst states(classifiers, "EQSTATE", instructField);
-  if (states.LoadStates(&list) < 0) return 1;
+  if (list.LoadChoices(net, classifiers, &valves) < 0) return 1;
   ws.m_nTplev = classifiers->isTable("TPLEV");
   const int edges = ws.LoadStruct(classifiers, text);
   if (edges < 0) return 1;
@@ -76,16 +61,7 @@ int EdgeProperties(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, 
     if (ws.m_aNEDGE[i] == edge) row = i;
   if (row < 0) return 1;
   list.m_nEdges = edges;
-  if (list.m_bPumpTable == 1) {
-    Tb_pump pumps(net, "PUMP", 4);
-    if (list.LoadPumpList(&pumps) < 0) return 1;
-    list.MarkEquipmentKinds(10);
-  }
-  if (list.m_bRegulTable == 1) {
-    Tb_regul regulators(net, "REGULAT", 4);
-    if (list.LoadRegulatorList(&regulators) < 0) return 1;
-    list.MarkEquipmentKinds(41);
-  }
+  if (list.LoadPumpsAndRegulators(net) < 0) return 1;
 
   list.UpdateChoiceAvail();
   ws.m_aExitName.RemoveAll();

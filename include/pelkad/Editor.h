@@ -221,6 +221,12 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   int LoadRegulatorList(Tb_regul* regulators);
   // Gives the working set's edges carrying a loaded pump (10) or regulator (41) its kind.
   void MarkEquipmentKinds(int whateq);
+  // What every entry reads before the node's structure: whether the base has pumps and
+  // regulators, the equipment kinds (DESEQUIP) with the name length, the node's valves and the
+  // states; after it, the node's pumps and regulators with their edges' kinds. -1 when a table
+  // cannot be read.
+  int LoadChoices(CDatabNet* net, CDatabNet* classifiers, Tb_valv* valves);
+  int LoadPumpsAndRegulators(CDatabNet* net);
 
   void FillList();
   void UpdateChoiceAvail();

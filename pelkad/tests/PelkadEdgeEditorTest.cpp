@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoCurBases.h"
+#include "EditorFixture.h"
 #include "StructureDump.h"
 #include "pelkad/Classifiers.h"
 #include "pelkad/Editor.h"
@@ -23,46 +24,14 @@
 
 namespace {
 
-class PelkadEdgeEditor : public demotest::DemoCurBasesTest {
+class PelkadEdgeEditor : public PelkadDialogsTest {
  protected:
-  void SetUp() override {
-    DemoCurBasesTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_acts = std::make_unique<ulm::testing::ModalActs>();
-    ::unlink("pelkad.ini");
-  }
-  void TearDown() override {
-    m_acts.reset();
-    DemoCurBasesTest::TearDown();
-  }
-  template <class F>
-  F Export(const char* name) {
-    HINSTANCE lib = LoadLibrary((std::string(ULM_BIN_DIR) + "/libpelkad.so").c_str());
-    EXPECT_NE(lib, nullptr);
-    return reinterpret_cast<F>(GetProcAddress(lib, name));
-  }
-  int RunEditor(long node) {
-    auto proc = Export<PFN_Pelkad>("Pelkad");
-    if (!proc) return -100;
-    const int r = proc(GetCurDB(4), GetCurDB(14), GetCurDB(3), GetCurDB(6), GetCurDB(0), CString(), node, 0);
-    EXPECT_EQ(m_acts->Pending(), 0u) << "acts not run";
-    return r;
-  }
   int EdgeProperties(long edge) {
     auto proc = Export<PFN_edgprop>("edgprop");
     if (!proc) return -100;
     const int r = proc(GetCurDB(4), GetCurDB(14), GetCurDB(3), GetCurDB(6), GetCurDB(0), CString(), edge, 21);
     EXPECT_EQ(m_acts->Pending(), 0u) << "acts not run";
     return r;
-  }
-  template <class D>
-  void Then(std::function<void(D&)> act) {
-    m_acts->Then<D>(std::move(act));
-  }
-  static void Press(CWnd& dlg, int id) {
-    CWnd* button = dlg.GetDlgItem(id);
-    ASSERT_NE(button, nullptr);
-    ulm::testing::Click(button->m_hWnd);
   }
   // Types a text into an edit as the user does and leaves it for another control.
   static void TypeInto(CWnd& edit, const char* text, CWnd& next) {
@@ -95,7 +64,6 @@ class PelkadEdgeEditor : public demotest::DemoCurBasesTest {
     return shown;
   }
   std::unique_ptr<ulm::testing::MessageBoxAnswerer>& Boxes() { return m_boxes; }
-  std::unique_ptr<ulm::testing::ModalActs> m_acts;
 };
 
 // A chamber whose exits all carry edges: the new edge joins its supply and return inner points.
