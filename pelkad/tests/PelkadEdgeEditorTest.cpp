@@ -123,10 +123,14 @@ TEST_F(PelkadEdgeEditor, AnEdgeWithAValveIsAddedInTheThirdDialogAndWritten) {
     EXPECT_EQ(t.m_strName, "З-9'н");
     EXPECT_EQ(t.m_cbChoice1.GetCount(), 1);
     TypeInto(t.m_editDiam, "160", t.m_cbEquipType);
+    // A rename is noted in the change list, and forgotten with the Cancel.
+    TypeInto(t.m_editName, "З-7", t.m_editDiam);
+    EXPECT_EQ(t.m_pOwner->m_arChgNewName.GetSize(), 1);
     Press(t, IDCANCEL);
   });
   Then<Secdlg>([&](Secdlg& d) {
     EXPECT_EQ(d.m_bEditCancelled, 1);
+    EXPECT_EQ(d.m_arChgNewName.GetSize(), 0);
     EXPECT_EQ(g_arEdgeDiamText[d.m_nEdges - 1], "  150");
     Press(d, IDC_PELKAD_WRITE);
     Press(d, IDCANCEL);
