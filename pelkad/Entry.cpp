@@ -23,37 +23,13 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
   Fstdlg first(nullptr, &ws);
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);
-  if (net->isTable("PUMP") >= 0) ws.m_bPump = 1;
-  if (net->isTable("REGULAT") >= 0) ws.m_bRegul = 1;
-
-  // Equipment kinds, the node's valves and the states.
-  int instructField = -1;
-  {
-    SrcDescr tables(classifiers);
-    if (tables.isTable("DESEQUIP") >= 0) {
-      Tb_dseq kinds(classifiers, "DESEQUIP");
-      list.m_nNameMaxLen = kinds.LoadKinds(ws.m_nColDIAMEDGE, &list);
-      instructField = kinds.m_nInstructField;
-    }
-  }
-  if (list.LoadValveList(&valves) < 0) return 1;
-  Tb_eqst states(classifiers, "EQSTATE", instructField);
-  if (states.LoadStates(&list) < 0) return 1;
+  if (list.LoadChoices(net, classifiers, &valves) < 0) return 1;
 
   // The structure.
   ws.m_nTplev = classifiers->isTable("TPLEV");
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
-  if (list.m_bPumpTable == 1) {
-    Tb_pump pumps(net, "PUMP", 4);
-    if (list.LoadPumpList(&pumps) < 0) return 1;
-    list.MarkEquipmentKinds(10);
-  }
-  if (list.m_bRegulTable == 1) {
-    Tb_regul regulators(net, "REGULAT", 4);
-    if (list.LoadRegulatorList(&regulators) < 0) return 1;
-    list.MarkEquipmentKinds(41);
-  }
+  if (list.LoadPumpsAndRegulators(net) < 0) return 1;
   first.m_nBranches = ws.m_nBranches;
   if (first.m_nBranches < 0) return 1;
   if (ws.m_aLevels.GetSize() > 1) {
@@ -97,7 +73,7 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
     first.m_nDefaultLines = ws.m_aExitCount.GetSize() > 0 ? ws.m_aExitCount[0] : 0;
   }
 
-  list.m_strNodeName = first.m_strNodeName = ws.m_strNodeName;
+  list.m_strNodeName = first.m_strNodeName = list.m_strNote = ws.m_strNodeName;
   first.m_arInputNames.Copy(ws.m_aExitName);
   first.m_arInputSides.Copy(ws.m_aLineNo);
   first.m_arInputCodes.Copy(ws.m_aExitNo);
@@ -153,6 +129,38 @@ int RunEditor(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CData
 }
 
 }  // namespace
+
+int Secdlg::LoadChoices(CDatabNet* net, CDatabNet* classifiers, Tb_valv* valves) {
+  Qu_seled& ws = *m_pWork;
+  if (net->isTable("PUMP") >= 0) ws.m_bPump = 1;
+  if (net->isTable("REGULAT") >= 0) ws.m_bRegul = 1;
+  int instructField = -1;
+  {
+    SrcDescr tables(classifiers);
+    if (tables.isTable("DESEQUIP") >= 0) {
+      Tb_dseq kinds(classifiers, "DESEQUIP");
+      m_nNameMaxLen = kinds.LoadKinds(ws.m_nColDIAMEDGE, this);
+      instructField = kinds.m_nInstructField;
+    }
+  }
+  if (LoadValveList(valves) < 0) return -1;
+  Tb_eqst states(classifiers, "EQSTATE", instructField);
+  return states.LoadStates(this) < 0 ? -1 : 0;
+}
+
+int Secdlg::LoadPumpsAndRegulators(CDatabNet* net) {
+  if (m_bPumpTable == 1) {
+    Tb_pump pumps(net, "PUMP", 4);
+    if (LoadPumpList(&pumps) < 0) return -1;
+    MarkEquipmentKinds(10);
+  }
+  if (m_bRegulTable == 1) {
+    Tb_regul regulators(net, "REGULAT", 4);
+    if (LoadRegulatorList(&regulators) < 0) return -1;
+    MarkEquipmentKinds(41);
+  }
+  return 0;
+}
 
 int Pelkad(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb, CDatabNet* meta,
            CString text, long node, int) {

@@ -22,6 +22,8 @@ void WriteStructureKinds(Connection& city) {
   InsertRows(city, "DESEQUIP",
              {"WHATEQ", "NAMWHAT", "DATANAME", "NUMSYMB", "NECCOND", "INSTRUCT", "ForDamage"},
              {{41, "Регуляторы", "regulat", 12, 3, 1, 0}});
+  // Equipment names inside a node: valves are named like "З-12п", at most 12 letters.
+  RunOrThrow(city, "UPDATE DESEQUIP SET NUMSYMB=12 WHERE WHATEQ=1");
   InsertRows(city, "eqstate", {"NECCOND", "STATE", "NSTATE", "COLOR"},
              {{3, 1, "Регулирует", 0x00A000}, {3, 0, "Отключён", 0x808080}});
 }

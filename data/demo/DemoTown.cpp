@@ -1156,6 +1156,14 @@ const std::vector<Relation>& NetworkRelations() {
   };
   return relations;
 }
+// The graphics base's: the points and map squares of a map object go with it.
+const std::vector<Relation>& GraphicsRelations() {
+  static const std::vector<Relation> relations = {
+      {"scr", "scrxy", {{"VIDOBJ", "VIDOBJ"}, {"NUM", "NUM"}}, 1},
+      {"scr", "scrsq", {{"VIDOBJ", "VIDOBJ"}, {"NUM", "NUM"}}, 1},
+  };
+  return relations;
+}
 
 // The meta description of every table of the demo bases: in the meta base by base type, and the
 // per-region copy in the main base by base number.
@@ -1263,10 +1271,10 @@ void WriteMetaDescription() {
       TableOut relField(o.c, "MetaRelationField",
                         {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"});
       int id = 0;
-      // The relations of every network base (the meta base's of the one it describes).
+      // The relations of every network and graphics base (the meta base's of the one it describes).
       for (const DemoBase& net : DemoBases()) {
-        if (net.group != 4 || !wanted(&net)) continue;
-        for (const Relation& r : NetworkRelations()) {
+        if ((net.group != 4 && net.group != 14) || !wanted(&net)) continue;
+        for (const Relation& r : net.group == 4 ? NetworkRelations() : GraphicsRelations()) {
           auto& lead = ids[{net.number, r.table}];
           auto& foreign = ids[{net.number, r.foreign}];
           ++id;

@@ -94,6 +94,101 @@ class ULM_EXPORT Frtdlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+class Secdlg;
+
+// The third dialog: one inner edge, its two ends (an end choice and within it an inner point or a
+// free exit), its diameter, line type and level, and the equipment on it. Mode 5 is an edge being
+// added, 1 an existing one. The owner fills the members before DoModal and reads them after OK.
+class ULM_EXPORT Thrdlg : public CDialog {
+ public:
+  explicit Thrdlg(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  CStatic m_stNameLabel, m_stDiamLabel;
+  CComboBox m_cbEquipType;
+  CStatic m_stStateLabel;
+  CComboBox m_cbState;
+  CStatic m_stLevelLabel;
+  CComboBox m_cbLevel;
+  CStatic m_stLineTypeLabel;
+  CComboBox m_cbLineType;
+  CStatic m_stPositionLabel;
+  CEdit m_editPosition;
+  CStatic m_stTurnsLabel;
+  CEdit m_editTurns;
+  CStatic m_stEquipDiamLabel;
+  CEdit m_editEquipDiam, m_editName;
+  CStatic m_stOpeningLabel;
+  CComboBox m_cbOpening;
+  CEdit m_editDiam;
+  CComboBox m_cbIndex2, m_cbIndex1, m_cbChoice2, m_cbChoice1;
+
+  CString m_strName;
+  int m_nSupplyLines = 0, m_nReturnLines = 0, m_nPosition = 100, m_nLineType = 0, m_nLevel = 0,
+      m_nValveClass = 0, m_nMode = 5, m_bChanged = 0, m_nChoice1 = -1, m_nChoice2 = -1, m_nIndex1 = -1,
+      m_nIndex2 = -1, m_nSelChoice1 = 0, m_nSelChoice2 = 0, m_nSelIndex1 = 0, m_nSelIndex2 = 0,
+      m_nChoices = 0, m_nOpening = 1, m_nTurns = 100, m_nEqFlags = 0, m_nDiamFromEdge = 1, m_nWhatEq = 0;
+  int m_nInPoint[2] = {-1, -1}, m_nInKind[2] = {-1, -1};
+  int m_nInPointSel = -1, m_nInKindSel = -1, m_nOrigWhatEq = 0, m_nStateItem = -1;
+  long m_nEdge = 0;
+  float m_fDiam = 0, m_fEquipDiam = 0;
+  CString m_strOrigName;
+  int m_bPaired = 0;
+  CStringArray m_arChoiceNames;
+  CArray<int, int> m_arChoiceCodes, m_arChoiceOk1, m_arChoiceOk2, m_arInputFree1, m_arInputFree2;
+  CStringArray m_arLineNames;
+  CArray<int, int> m_arLineNumbers, m_arLineSide, m_arLineFree1, m_arLineFree2;
+  CArray<int, int> m_arChoiceMap1, m_arChoiceMap2, m_arIndexMap1, m_arIndexMap2, m_arLevelMap;
+  Secdlg* m_pOwner = nullptr;
+  Qu_seled* m_pSet = nullptr;
+
+  // The entries (inner points or free exits) of end choice c, in list order.
+  std::vector<int> Entries(int c) const;
+  // Whether end 1 (end 2) may take entry e of choice c, and setting it.
+  int& Free(int end, int c, int e);
+  // The equipment types offered; the item of m_nWhatEq (0 when none).
+  int FillEquipTypes();
+  // The larger diameter of the free exits at the ends, the owner's default without one.
+  void DefaultDiameter();
+
+ protected:
+  void OnOK() override;
+  afx_msg void OnKillFocusIndex1();
+  afx_msg void OnKillFocusIndex2();
+  afx_msg void OnSelChangeChoice1();
+  afx_msg void OnSelChangeChoice2();
+  afx_msg void OnSelChangeIndex1();
+  afx_msg void OnSelChangeIndex2();
+  afx_msg void OnKillFocusDiameter();
+  afx_msg void OnAccept();
+  afx_msg void OnKillFocusName();
+  afx_msg void OnSetFocusName();
+  afx_msg void OnSelChangeEquipType();
+  afx_msg void OnSelChangeOpening();
+  afx_msg void OnKillFocusEquipDiameter();
+  afx_msg void OnKillFocusTurns();
+  afx_msg void OnKillFocusPosition();
+  afx_msg void OnSelChangeLineType();
+  afx_msg void OnSelChangeLevel();
+  afx_msg void OnSelChangeState();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ChangeChoice(int end);
+  void KillFocusIndex(int end);
+  void SelChangeIndex(int end);
+  void FillChoices();
+  void FillIndex(int end);
+  void FillLevels(int select);
+  void ShowEquipment(int show);
+  void SetNumber(CEdit& edit, const char* format, double value);
+  void SetChanged() {
+    if (m_nMode == 1) m_bChanged = 1;
+  }
+  CArray<int, int> m_arTypeMap;  // item of 1005 to the owner's kind
+};
+
 // What the edge list's undo gives back: the button states, the per-edge arrays of the working set
 // (by element type, in the working set's order), the seven list texts, the change list and the
 // free exits.
@@ -126,6 +221,12 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   int LoadRegulatorList(Tb_regul* regulators);
   // Gives the working set's edges carrying a loaded pump (10) or regulator (41) its kind.
   void MarkEquipmentKinds(int whateq);
+  // What every entry reads before the node's structure: whether the base has pumps and
+  // regulators, the equipment kinds (DESEQUIP) with the name length, the node's valves and the
+  // states; after it, the node's pumps and regulators with their edges' kinds. -1 when a table
+  // cannot be read.
+  int LoadChoices(CDatabNet* net, CDatabNet* classifiers, Tb_valv* valves);
+  int LoadPumpsAndRegulators(CDatabNet* net);
 
   void FillList();
   void UpdateChoiceAvail();
@@ -159,6 +260,17 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   void RowTexts(int r);
   // The row of the selected item of the list; -1 without one.
   int SelectedRow();
+  // The point number (NNODE) of an end given by its end-choice code and its index among the
+  // inner points (even codes) or free exits (odd codes), with its kind, side and text.
+  int DescribeEnd(int code, int index, int* pKind, int* pSide, CString* pText);
+  // The third dialog on edge row `row`: 1 when it closed with OK and a change (the row then holds
+  // the new values), 0 with OK and no change; otherwise m_bEditCancelled is 1 and the result is
+  // the editor's change flag.
+  int EditEdge(int row);
+  // A new edge described in the third dialog (with its return twin in supply-only mode).
+  void OnAddEdge();
+  // The third dialog on the selected edge.
+  void OnEditEdge();
   SecdlgSnapshot m_snap;
 
   CButton m_btnUndo;
@@ -168,7 +280,7 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   CStatic m_stFreeInputsNote;
   CButton m_btnAddEdge, m_btnSplitEdge;
   CListCtrl m_lcEdges;
-  CString m_strNodeName;
+  CString m_strNodeName, m_strNote;
   int m_nSortDir = 1, m_nNameMaxLen = 3, m_nColumns = 1, m_nEdges = 0, m_bShowOK = 0, m_bWriteAllowed = 0,
       m_nEditorOption = 0, m_bWritten = 0, m_nSortColumn = 0, m_nSortKey = 0, m_nRedraw = 0,
       m_bEdgesChanged = 0, m_nStateRegime = 1, m_nSchemeState = 0, m_nFreeInputsShow = 0, m_bWriteEnabled = 0,
@@ -200,6 +312,7 @@ class ULM_EXPORT Secdlg : public CDialog, public EdgeListChoices {
   afx_msg void OnSplitEdge();
   afx_msg void OnDeleteEdge();
   afx_msg void OnUndo();
+  afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
   void ApplyButtonStates();
   DECLARE_MESSAGE_MAP()
 

@@ -23,4 +23,6 @@ typedef int (*PFN_DelInstrN)(CDatabNet* net, CDatabNet* graphics, long node);
 // The exports themselves, for the library's own tests.
 extern "C" ULM_EXPORT int WrStStr(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers,
                                   CDatabNet* mainDb, CDatabNet* meta, CString text, long node, int countOnly);
+extern "C" ULM_EXPORT int edgprop(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers,
+                                  CDatabNet* mainDb, CDatabNet* meta, CString text, long edge, int mode);
 extern "C" ULM_EXPORT int DelInstrN(CDatabNet* net, CDatabNet* graphics, long node);

@@ -20,6 +20,7 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
 #include "../res/devices.h"
@@ -49,6 +50,9 @@ class LinksStructureTest : public MapWindowTest, public LinkModCalls {
     app->SYSTEM = MapEnv().system;
     app->Outvalve = 1;
     boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
+    // The lay-out by hand runs without the node-structure library (bound from an empty folder);
+    // the tests of the library's calls name its folder themselves.
+    SetModuleLinkFolders({CString(absent.Path().c_str())});
     // The lay-out opens the sheet of its first edge: accepted as it stands.
     g_edgeSheets = 0;
     g_pfnEditDialogRuns = AcceptEdgeSheets;
@@ -83,6 +87,7 @@ class LinksStructureTest : public MapWindowTest, public LinkModCalls {
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
   CKrenoltView* view = nullptr;
+  ulm::testing::TempFolder absent;
 };
 
 }  // namespace
@@ -241,6 +246,64 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   EXPECT_EQ(DeleteNodeStructure(view, node, false), 7);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
+}
+
+// With the node-structure library in the program's folder the lay-out command has it draw the
+// chamber's inner edges and ends there; the edge-properties command on an edge object opens the
+// library's edge dialog, whose new diameter is written and the edge's objects read again.
+TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge) {
+  SetModuleLinkFolders({});
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  // A chamber (its type has valves inside) of three branches.
+  auto chambers =
+      demotest::Sql(net,
+                    "SELECT e.NUMNODE FROM edge e JOIN node n ON n.NUMNODE = e.NUMNODE WHERE "
+                    "n.TYPENODE = 3 GROUP BY e.NUMNODE HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  ASSERT_EQ(chambers.size(), 1u);
+  const long node = std::stol(chambers[0][0]);
+  CScrObj* obj = view->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+  ASSERT_NE(obj, nullptr);
+  auto edges =
+      demotest::Sql(net, "SELECT e.NEDGE FROM edge e JOIN valve v ON v.NEDGE = e.NEDGE WHERE e.NUMNODE = " +
+                             std::to_string(node) + " ORDER BY e.NEDGE");
+  ASSERT_FALSE(edges.empty());
+  std::string numbers;
+  for (const auto& e : edges) numbers += (numbers.empty() ? "" : ",") + e[0];
+  for (const char* table : {"scrxy", "scrsq", "scr"})
+    demotest::Sql(graphics,
+                  std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
+  view->m_listSel.AddHead(obj);
+  boxes->Clear();
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_NE(view->m_editMode, 10);
+  EXPECT_EQ(boxes->Count(), 0u) << boxes->Boxes()[0].text;
+  EXPECT_EQ(std::stoul(demotest::Sql(
+                graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0]),
+            edges.size());
+  CKrenoltDoc* doc = view->GetDocument();
+  const long nedge = std::stol(edges[0][0]);
+  CScrObj* edge = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, int(nedge));
+  ASSERT_NE(edge, nullptr);
+
+  view->m_listSel.RemoveAll();
+  view->m_listSel.AddHead(edge);
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialog>([](CDialog& d) {
+    CWnd* diam = d.GetDlgItem(8744);
+    ASSERT_NE(diam, nullptr);
+    diam->SetFocus();
+    diam->SetWindowText("");
+    ulm::testing::TypeText(diam->m_hWnd, "250");
+    d.GetDlgItem(1005)->SetFocus();
+    ulm::testing::PumpPending();
+    ulm::testing::Click(d.GetDlgItem(8733)->m_hWnd);
+  });
+  view->SendMessage(WM_COMMAND, ID_EDGE_PROPERTIES);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(demotest::Sql(net, "SELECT CAST(DIAMEDGE AS INTEGER) FROM edge WHERE NEDGE = " + edges[0][0]),
+            (demo::Rows{{"250"}}));
+  EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, int(nedge)), nullptr);
+  EXPECT_EQ(boxes->Count(), 0u);
 }
 
 // Valve states of the elements: no open turns closed in every system, all turns open, some turns

@@ -188,7 +188,7 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
   lists.m_nDiamField = 0;
   Tb_dseq kinds(city, "DESEQUIP");
   ASSERT_GE(kinds.m_nInstructField, 0);
-  EXPECT_EQ(kinds.LoadKinds(0, &lists), 1);     // the valves' name length
+  EXPECT_EQ(kinds.LoadKinds(0, &lists), 12);    // the valves' name length
   ASSERT_EQ(lists.m_arKindCodes.GetSize(), 2);  // the pumps are not allowed inside a node
   EXPECT_EQ(lists.m_arKindCodes[0] + lists.m_arKindCodes[1], 42);
   EXPECT_EQ(lists.m_bPumpTable, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoCurBases.h"
+#include "EditorFixture.h"
 #include "StructureDump.h"
 #include "pelkad/Editor.h"
 #include "pelkad/Pelkad.h"
@@ -23,40 +24,8 @@
 
 namespace {
 
-class PelkadEditor : public demotest::DemoCurBasesTest {
+class PelkadEditor : public PelkadDialogsTest {
  protected:
-  void SetUp() override {
-    DemoCurBasesTest::SetUp();
-    if (HasFatalFailure()) return;
-    m_acts = std::make_unique<ulm::testing::ModalActs>();
-    ::unlink("pelkad.ini");
-  }
-  void TearDown() override {
-    m_acts.reset();
-    DemoCurBasesTest::TearDown();
-  }
-
-  // The editor on a node, as the map calls it.
-  int RunEditor(long node) {
-    HINSTANCE lib = LoadLibrary((std::string(ULM_BIN_DIR) + "/libpelkad.so").c_str());
-    EXPECT_NE(lib, nullptr);
-    auto proc = reinterpret_cast<PFN_Pelkad>(GetProcAddress(lib, "Pelkad"));
-    EXPECT_NE(proc, nullptr);
-    if (!proc) return -1;
-    const int r = proc(GetCurDB(4), GetCurDB(14), GetCurDB(3), GetCurDB(6), GetCurDB(0), CString(), node, 0);
-    EXPECT_EQ(m_acts->Pending(), 0u) << "acts not run";
-    return r;
-  }
-
-  template <class D>
-  void Then(std::function<void(D&)> act) {
-    m_acts->Then<D>(std::move(act));
-  }
-  static void Press(CWnd& dlg, int id) {
-    CWnd* button = dlg.GetDlgItem(id);
-    ASSERT_NE(button, nullptr);
-    ulm::testing::Click(button->m_hWnd);
-  }
   static bool Shown(CWnd& dlg, int id) { return dlg.GetDlgItem(id) && dlg.GetDlgItem(id)->IsWindowVisible(); }
   // The rows of the edge list as shown, column by column.
   static std::vector<std::vector<std::string>> Rows(Secdlg& d) {
@@ -110,7 +79,6 @@ class PelkadEditor : public demotest::DemoCurBasesTest {
     return 0;
   }
 
-  std::unique_ptr<ulm::testing::ModalActs> m_acts;
 };
 
 // A chamber with inner edges opens in the edge list, without the way back: its valves with the
