@@ -115,6 +115,27 @@ std::string Cp1251(const std::string& utf8) {
   return out;
 }
 
+// The table rows of a document's page as a reader takes them (read_doc.py, a script of its own): the
+// texts of each row's cells; the lines of one cell (date, parameters, title) are left out. Empty when
+// the page cannot be read.
+std::vector<std::vector<std::string>> PageRows(const std::string& page) {
+  const auto read = ulm::testing::RunProgram(
+      "/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_doc.py", page});
+  std::vector<std::vector<std::string>> rows;
+  if (read.exitCode != 0) return rows;
+  size_t start = 0;
+  for (size_t end; (end = read.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::vector<std::string> row;
+    const std::string line = read.output.substr(start, end - start);
+    size_t from = 0;
+    for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      row.push_back(line.substr(from, tab - from));
+    row.push_back(line.substr(from));
+    if (row.size() > 1) rows.push_back(row);
+  }
+  return rows;
+}
+
 std::string Fixed(double v, int precision) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", precision, v);
@@ -295,6 +316,37 @@ TEST_F(DemoDialDocTest, DocumentsWithoutAFormBecomePages) {
   auto first = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
   ASSERT_FALSE(first.empty());
   EXPECT_NE(page.find(">" + first[0][0] + "<"), std::string::npos);
+  // Read as a reader would: a row per branch, its numbers and its length in kilometres, then the total.
+  auto branches = NetRows(
+      "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, "
+      "NBRANCH");
+  const auto rows = PageRows(File("Doc/DD7102/Doc.Htm"));
+  ASSERT_GE(rows.size(), branches.size());
+  double total = 0;
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const double km = std::stod(branches[i][3]) / 1000;
+    total += km;
+    EXPECT_EQ(rows[i], (std::vector<std::string>{branches[i][0], branches[i][1], branches[i][2], Fixed(km, 3)}))
+        << i;
+  }
+  ASSERT_EQ(rows.size(), branches.size() + 1);
+  EXPECT_EQ(rows.back().back(), Fixed(total, 3));
+  // The nodes by type: numbered, the heights in their format, the largest height as the total.
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (42, 1, 7101)");
+  ASSERT_EQ(CallDocNoView("42", 0, &out), 1);
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  const auto nodeRows = PageRows(File("Doc/DD7101/Doc.Htm"));
+  ASSERT_GE(nodeRows.size(), nodes.size());
+  double highest = -1e300;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const std::string& h = nodes[i][3];
+    if (!h.empty()) highest = std::max(highest, std::stod(h));
+    EXPECT_EQ(nodeRows[i], (std::vector<std::string>{std::to_string(i + 1), nodes[i][0], nodes[i][1], nodes[i][2],
+                                                     h.empty() ? "" : Fixed(std::stod(h), 2)}))
+        << i;
+  }
+  ASSERT_EQ(nodeRows.size(), nodes.size() + 1);
+  EXPECT_EQ(nodeRows.back().back(), Fixed(highest, 2));
 }
 
 // A first document of more cells than MaxFailRowCol is offered as a file; Cancel puts nothing out.
@@ -499,6 +551,13 @@ TEST_F(DemoDialDocTest, AClassReportsValueIsTheParametersValue) {
   EXPECT_NE(page.find(">" + nodes[0][0] + "<"), std::string::npos);
   EXPECT_EQ(page.find(">" + below[0][0] + "<"), std::string::npos);
   EXPECT_TRUE(NetRows("SELECT * FROM parsel").empty());
+  // Read as a reader would: a row per node from that height on, its number first.
+  const auto rows = PageRows(File("Doc/DD7104/Doc.Htm"));
+  ASSERT_GE(rows.size(), nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_FALSE(rows[i].empty());
+    EXPECT_EQ(rows[i][0], nodes[i][0]) << i;
+  }
 }
 
 // Parameter rows the dialog cannot ask stop the document with a message naming what is wrong: a
@@ -910,6 +969,15 @@ TEST_F(DemoDialDocTest, AHeadingQueryGivesTheDocumentsHeadingLevelByLevel) {
   ASSERT_EQ(CallDocNoView("225", 0, &out), 1);
   const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7108/Doc.Htm"));
   EXPECT_NE(page.find("colspan=\"3\""), std::string::npos);
+  // Read as a reader would: a row per node, the height at the heading's precision.
+  const auto rows = PageRows(File("Doc/DD7108/Doc.Htm"));
+  ASSERT_GE(rows.size(), nodes.size());
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    const std::string& h = nodes[row][3];
+    ASSERT_EQ(rows[row], (std::vector<std::string>{nodes[row][0], nodes[row][1], nodes[row][2],
+                                                   h.empty() ? "" : Fixed(std::stod(h), 1)}))
+        << row;
+  }
 }
 
 // A cell never spans a cell boundary of the level above (the middle level x, x, x under A, A, B gives
