@@ -27,6 +27,7 @@
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -232,6 +233,17 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
       ASSERT_EQ(std::string(d.cellText), want) << row << " " << col;
     }
   EXPECT_EQ(cell, r.data.GetSize());
+}
+
+// The picture of the tour (scripts/demo): the dialog on the network documents, the first chosen, drawn
+// by the program the tour runs.
+TEST_F(DemoDialDocTest, TheToursPictureShowsTheDialogWithAChosenDocument) {
+  const std::string png = File("documents.png");
+  const auto run = ulm::testing::RunProgram(std::string(ULM_BIN_DIR) + "/docdialogpng", {png}, town);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(png, std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-documents.png"),
+      "");
 }
 
 // A number is printed as printf prints it with its column's widened format, leading spaces trimmed;
