@@ -26,10 +26,43 @@ CString TrimmedRight(CString s) {
   return s;
 }
 
-// A number as the documents write it, with a decimal point or comma.
+// True when the text is a plain decimal number, as a query gives one: an optional minus, digits with
+// at most one decimal point or comma among or before them, an optional exponent, nothing else.
+bool IsPlainNumber(std::string_view s) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if ((c == '.' || c == ',') && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t first = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == first) return false;
+  }
+  return i == s.size();
+}
+
+// A number as the documents write it, with a decimal point or comma. A plain number (nearly every
+// value) is read without the C library's conversion, to the same nearest double; anything else as
+// atof reads it.
 double NumberOf(const CString& text) {
   std::string s(text.GetString());
   std::replace(s.begin(), s.end(), ',', '.');
+  if (IsPlainNumber(s)) {
+    double value = 0;
+    const auto read = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (read.ec == std::errc() && read.ptr == s.data() + s.size()) return value;
+  }
   return std::atof(s.c_str());
 }
 

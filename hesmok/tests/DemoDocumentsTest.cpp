@@ -247,10 +247,13 @@ TEST_F(DemoDialDocTest, TheToursPictureShowsTheDialogWithAChosenDocument) {
 }
 
 // A number is printed as printf prints it with its column's widened format, leading spaces trimmed;
-// each format gives the same text when it comes back.
+// each format gives the same text when it comes back. A value is read as atof reads it, with a
+// decimal comma as a point.
 TEST_F(DemoDialDocTest, NumbersArePrintedAsTheirFormatSays) {
   const char* formats[] = {"", "0.0", "5", ".3", "3.2", "10.0", "1.-3", "0.25", "-10.2", "-20.2", "-5.1"};
-  const char* values[] = {"12.5", "-0.0001", "0.125", "123456789.987654321", "0"};
+  const char* values[] = {"12.5", "-0.0001", "0.125", "123456789.987654321", "0",   "-2,5", "1e3",
+                          "2.5E-3", ".5",   "5.",      "12abc", " 7",                 "+3",  "0x10", "1e400",
+                          "-",      "",     "1,2,3",   "7e",    "0.1000000000000000055511151231257827"};
   CDialDoc dlg;
   dlg.m_bColFormats = 1;
   for (int round = 0; round < 2; ++round)
@@ -265,7 +268,9 @@ TEST_F(DemoDialDocTest, NumbersArePrintedAsTheirFormatSays) {
                      std::to_string(std::min(std::atoi(format.substr(dot + 1).c_str()) + 5, 30)) + "f";
       for (const char* value : values) {
         char expected[512];
-        std::snprintf(expected, sizeof expected, conversion.c_str(), std::strtod(value, nullptr));
+        std::string read = value;
+        std::replace(read.begin(), read.end(), ',', '.');
+        std::snprintf(expected, sizeof expected, conversion.c_str(), std::atof(read.c_str()));
         std::string want = expected;
         want.erase(0, want.find_first_not_of(' '));
         EXPECT_EQ(std::string(dlg.CrossNumberText(value, f)), want) << formats[f] << " " << value;
