@@ -11,6 +11,7 @@
 
 #include "BenchTown.h"
 #include "DemoDocumentRows.h"
+#include "LentRecords.h"
 #include "hesmok/DialDoc.h"
 
 namespace {
@@ -34,33 +35,13 @@ DocumentTown& Town() {
   return town;
 }
 
-// The record arrays as the documents entry point lends them.
-struct LentRecords {
-  std::vector<ListDoc> docs = std::vector<ListDoc>(30);
-  std::vector<ParQ> params = std::vector<ParQ>(300);
-  std::vector<DCol> cols = std::vector<DCol>(3000);
-  std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
-  std::vector<ColHead> sides = std::vector<ColHead>(3 * 10000);
-  std::vector<SAgreg> totals = std::vector<SAgreg>(30);
-  CArray<Data, Data> data;
-  CStringArray lines;
-  LentRecords() { data.SetSize(0, 50); }
-};
-
 // Builds the node document into the records; false when it was not built.
 bool BuildInto(LentRecords& r) {
   CDialDoc dlg;
   dlg.m_pDbMeta = GetCurDB(CBS_META);
   dlg.m_pDbNet = GetCurDB(CBS_NET);
   dlg.m_pDbDoc = GetCurDB(CBS_CITY);
-  dlg.m_pListDoc = r.docs.data();
-  dlg.m_pParQ = r.params.data();
-  dlg.m_pDCol = r.cols.data();
-  dlg.m_pRowHead = r.heads.data();
-  dlg.m_pColHead = r.sides.data();
-  dlg.m_pSAgreg = r.totals.data();
-  dlg.m_pData = &r.data;
-  dlg.m_pLines = &r.lines;
+  r.Lend(dlg);
   dlg.m_bKeepOpen = 1;
   dlg.m_arrDocSel[0] = demo::kNodesByTypeDoc;
   dlg.m_nDocsToBuild = 1;

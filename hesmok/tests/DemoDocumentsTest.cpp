@@ -18,6 +18,7 @@
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
+#include "LentRecords.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DialDocList.h"
@@ -35,27 +36,7 @@ using ulm::testing::WhenShown;
 
 namespace {
 
-// The record arrays of one run, as the documents entry point lends them.
-struct Records {
-  std::vector<ListDoc> docs = std::vector<ListDoc>(30);
-  std::vector<ParQ> params = std::vector<ParQ>(300);
-  std::vector<DCol> cols = std::vector<DCol>(3000);
-  std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
-  std::vector<ColHead> sides = std::vector<ColHead>(3 * 10000);
-  std::vector<SAgreg> totals = std::vector<SAgreg>(30);
-  CArray<Data, Data> data;
-  CStringArray lines;
-  void Lend(CDialDoc& dlg) {
-    dlg.m_pListDoc = docs.data();
-    dlg.m_pParQ = params.data();
-    dlg.m_pDCol = cols.data();
-    dlg.m_pRowHead = heads.data();
-    dlg.m_pColHead = sides.data();
-    dlg.m_pSAgreg = totals.data();
-    dlg.m_pData = &data;
-    dlg.m_pLines = &lines;
-  }
-};
+using Records = LentRecords;
 
 class DemoDialDocTest : public DemoBasesTest {
  protected:

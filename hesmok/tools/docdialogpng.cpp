@@ -4,8 +4,8 @@
 // It opens the current bases of the folder it runs in. Messages go to the standard error. Exit code
 // 0 when the picture was written, 1 when the bases or the dialog cannot be had.
 #include <cstdio>
-#include <vector>
 
+#include "LentRecords.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/Resource.h"
@@ -38,28 +38,13 @@ int main(int argc, char** argv) {
   }
   bool saved = false;
   {
-    // The record arrays the documents entry point lends; nothing is built into them here.
-    std::vector<ListDoc> docs(30);
-    std::vector<ParQ> params(300);
-    std::vector<DCol> cols(3000);
-    std::vector<RowHead> heads(30 * 400);
-    std::vector<ColHead> sides(3 * 10000);
-    std::vector<SAgreg> totals(30);
-    CArray<Data, Data> data;
-    CStringArray lines;
+    LentRecords records;  // nothing is built into them here
     CDialDoc dlg;
     dlg.m_pDbMeta = GetCurDB(CBS_META);
     dlg.m_pDbNet = GetCurDB(CBS_NET);
     dlg.m_pDbDoc = GetCurDB(CBS_CITY);
     dlg.m_strLists = kNetworkDocList;
-    dlg.m_pListDoc = docs.data();
-    dlg.m_pParQ = params.data();
-    dlg.m_pDCol = cols.data();
-    dlg.m_pRowHead = heads.data();
-    dlg.m_pColHead = sides.data();
-    dlg.m_pSAgreg = totals.data();
-    dlg.m_pData = &data;
-    dlg.m_pLines = &lines;
+    records.Lend(dlg);
     ulm::testing::WhenShown(dlg, [&] {
       dlg.m_lstAvail.SetCurSel(0);
       ulm::testing::Click(dlg.GetDlgItem(IDC_HM_ADD)->m_hWnd);
