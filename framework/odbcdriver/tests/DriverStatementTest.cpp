@@ -257,7 +257,7 @@ TEST_F(StatementTest, LongTextIsReadInPieces) {
 
 TEST_F(StatementTest, NumbersReadAsTextAreWhatPrintfPrints) {
   // Whole numbers as "%lld"; reals as "%.15g", or "%.17g" where 15 digits do not read back the same.
-  const long long ids[] = {1, -1, 42, 9007199254740993LL, LLONG_MAX, LLONG_MIN + 1, -270};
+  const long long ids[] = {1, -1, 42, 1000000007, INT_MAX, INT_MIN + 1, -270};  // the column's 32 bits
   // clang-format off
   const double lens[] = {0.0, -2.5, 1.5, 0.1, 2.0 / 3, 1e15, 1e16, 123456789012345678.0, 1e-300, 1e300,
                          5e-324, -7.25, 100.0 / 3, 0.1 + 0.2, 1e21, 123.456, -1e-5, 1e-4, 99999.5, 1e100,
