@@ -26,10 +26,43 @@ CString TrimmedRight(CString s) {
   return s;
 }
 
-// A number as the documents write it, with a decimal point or comma.
+// True when the text is a plain decimal number, as a query gives one: an optional minus, digits with
+// at most one decimal point or comma among or before them, an optional exponent, nothing else.
+bool IsPlainNumber(std::string_view s) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if ((c == '.' || c == ',') && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t first = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == first) return false;
+  }
+  return i == s.size();
+}
+
+// A number as the documents write it, with a decimal point or comma. A plain number (nearly every
+// value) is read without the C library's conversion, to the same nearest double; anything else as
+// atof reads it.
 double NumberOf(const CString& text) {
   std::string s(text.GetString());
   std::replace(s.begin(), s.end(), ',', '.');
+  if (IsPlainNumber(s)) {
+    double value = 0;
+    const auto read = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (read.ec == std::errc() && read.ptr == s.data() + s.size()) return value;
+  }
   return std::atof(s.c_str());
 }
 
@@ -272,18 +305,18 @@ void CDialDoc::BuildDocuments() {
         m_progress.SetPos(0);
         ShowProgress(true);
       }
-      {
-        // The cells of the block's rows grow the caller's array at once, not a few at a time.
-        int described = 1;
-        for (m_pRecCol->MoveFirst(); !m_pRecCol->IsEOF(); m_pRecCol->MoveNext()) ++described;
-        m_pData->SetSize(m_pData->GetSize(),
-                         std::max<INT_PTR>(1024, static_cast<INT_PTR>(m_nProgressRows) * described));
-      }
+      KeepColumns();
+      // The cells of the block's rows grow the caller's array at once, not a few at a time.
+      m_pData->SetSize(m_pData->GetSize(),
+                       std::max<INT_PTR>(1024, static_cast<INT_PTR>(m_nProgressRows) *
+                                                   static_cast<INT_PTR>(m_arrKeptCols.size() + 1)));
+      // The ordinary row writer takes the kept descriptions; the others walk the descriptions again
+      // for each row, from their first row without a new query.
+      const bool keptColumns = !m_bTrans && !(m_bCrossTab && m_nDynCols);
       int k = 0;
       while (!m_pRecData->IsEOF()) {
         ++k;
-        // The descriptions are walked again for each row: from their first row, without a new query.
-        m_pRecCol->MoveFirst();
+        if (!keptColumns) m_pRecCol->MoveFirst();
         // A transposed document with named columns is built at once from its first row.
         const bool transTable = m_bTrans && k == 1 && m_nDynCols && m_nTransRows;
         if (!m_bTrans) doc.dataRowCount = k;
@@ -742,6 +775,29 @@ BOOL CDialDoc::CheckFieldNames() {
   return TRUE;
 }
 
+void CDialDoc::KeepColumns() {
+  m_arrKeptCols.clear();
+  CRECDCOL& c = *m_pRecCol;
+  for (c.MoveFirst(); !c.IsEOF(); c.MoveNext()) {
+    KeptColumn& k = m_arrKeptCols.emplace_back();
+    k.field = "[" + c.m_NAMSQLCOL + "]";
+    k.title = c.m_NAMECOL;
+    k.format = c.m_FORMAT;
+    k.width = c.m_WIDTHCOL;
+    k.dataType = c.m_TYPDATA;
+    k.align = c.m_TYPCENTR;
+    k.totalKind = c.m_TYPEAGR;
+    k.totalKindNull = c.IsFieldNull(&c.m_TYPEAGR) != FALSE;
+    k.reform = c.m_has[2] && c.m_TypeReform != 255 ? c.m_TypeReform : 0;
+    k.fieldType = c.m_has[0] ? c.m_FieldType : 0;
+    k.see = c.m_SEE;
+    k.noSeeAgr = c.m_NoSeeAgr;
+    k.unit = c.m_TYPDATA == DOC_NUMBER ? c.m_TYPPAR : 0;
+    k.classId = c.m_ClassID;
+    k.value = m_pRecData ? m_pRecData->BoundValue(k.field) : nullptr;
+  }
+}
+
 int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
   const bool describing = nRow == 1 && nBlock == 1;
   int position = 0;
@@ -751,35 +807,39 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
   }
   int skipped = 0, k = 0, f = 0, j = 0;
   nSide = static_cast<BYTE>(nSide + m_nSideHeadCols);
-  CRECDCOL& c = *m_pRecCol;
-  auto describe = [&](bool side) {
+  auto describe = [&](const KeptColumn& c, bool side) {
     DCol& col = *m_pDCol++;
     col.colPos = position - skipped;
-    col.colTitle = c.m_NAMECOL;
-    const int p = c.m_TYPDATA == 2 ? c.m_TYPPAR : 0;
+    col.colTitle = c.title;
+    const int p = c.unit;
     if (m_bMeasures && p > 0 && p < 120 && !m_arrMeasureName[p].IsEmpty())
       col.colTitle += " (" + m_arrMeasureName[p] + ")";
-    col.colChars = c.m_WIDTHCOL;
-    col.colAlign = c.m_TYPCENTR;
-    col.colHidden = !c.m_SEE && m_bNoSeeAgr && c.m_NoSeeAgr ? 1 : 0;
-    col.colReform = c.m_has[2] && c.m_TypeReform != 255 ? c.m_TypeReform : 0;
-    if (!side && m_bColFormats && c.m_TYPDATA == 2 && f < 500 && !m_arrColFormat[f].IsEmpty())
+    col.colChars = c.width;
+    col.colAlign = c.align;
+    col.colHidden = !c.see && m_bNoSeeAgr && c.noSeeAgr ? 1 : 0;
+    col.colReform = c.reform;
+    if (!side && m_bColFormats && c.dataType == DOC_NUMBER && f < 500 && !m_arrColFormat[f].IsEmpty())
       col.colFormat = m_arrColFormat[f++];
     else
-      col.colFormat = c.m_FORMAT;
-    col.colTotalKind = c.m_TYPDATA != 2 && c.IsFieldNull(&c.m_TYPEAGR) ? 77 : c.m_TYPEAGR;
-    col.colDataType = c.m_TYPDATA;
+      col.colFormat = c.format;
+    col.colTotalKind = c.dataType != DOC_NUMBER && c.totalKindNull ? 77 : c.totalKind;
+    col.colDataType = c.dataType;
   };
-  for (; !c.IsEOF(); c.MoveNext()) {
-    const bool shown = c.m_SEE || (m_bNoSeeAgr && c.m_NoSeeAgr);
-    const int p = c.m_TYPDATA == 2 ? c.m_TYPPAR : 0;
+  auto missing = [&](const KeptColumn& c) {
+    CString text;
+    text.Format(HesmokString(IDS_HM_COLUMN_MISSING), c.field.GetString(), m_strDocName.GetString());
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  };
+  for (const KeptColumn& c : m_arrKeptCols) {
+    const bool shown = c.see || (m_bNoSeeAgr && c.noSeeAgr);
+    const int p = c.unit;
     if (k < nSide) {
       ++position;
       ++k;
       if (!shown)
         ++skipped;
       else if (describing)
-        describe(true);
+        describe(c, true);
       continue;
     }
     ++position;
@@ -791,16 +851,14 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
       --position;
       break;
     }
-    if (describing) describe(false);
-    const CString field = "[" + c.m_NAMSQLCOL + "]";
+    if (describing) describe(c, false);
     CString value;
-    const bool has = m_pRecData->FindValue(field, &value) == 1;
-    if (c.m_TYPDATA == 2) {
+    const bool has = c.value != nullptr;
+    if (has) value = *c.value;
+    if (c.dataType == DOC_NUMBER) {
       if (!has) {
         if (!m_bCrossTab) {
-          CString text;
-          text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
-          AfxMessageBox(text, MB_ICONEXCLAMATION);
+          missing(c);
           return 0;
         }
         value = "0.0";
@@ -813,35 +871,32 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
                                                               : 1.0f;
         if (divisor != 0) m_dValue /= divisor;
         // Only a width and a precision come from the description.
-        value = NumberText(m_dValue, m_bColFormats && j < 500 ? m_arrColFormat[j] : c.m_FORMAT, 6);
+        value = NumberText(m_dValue, m_bColFormats && j < 500 ? m_arrColFormat[j] : c.format, 6);
       }
       ++j;
     } else {
       if (!has) {
-        CString text;
-        text.Format(HesmokString(IDS_HM_COLUMN_MISSING), field.GetString(), m_strDocName.GetString());
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        missing(c);
         return 0;
       }
       value.TrimRight();
-      if (c.m_TYPDATA == 4) {
+      if (c.dataType == DOC_YESNO) {
         if (value == "1" || value == "-1")
           value = HesmokString(IDS_HM_YES);
         else if (value == "0")
           value = HesmokString(IDS_HM_NO);
-      } else if (c.m_TYPDATA == 5 && c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8) &&
-                 !value.IsEmpty()) {
+      } else if (c.dataType == DOC_CLASSCODE && (c.fieldType == 4 || c.fieldType == 8) && !value.IsEmpty()) {
         m_nCellClass = static_cast<BYTE>(std::atoi(value));
         CString name;
-        if (!(c.m_FieldType == 4 ? GetTechClassName(&name) : GetGlobClassName(&name))) return 0;
+        if (!(c.fieldType == 4 ? TechClassName(c.classId, &name) : GlobClassName(c.classId, &name))) return 0;
         value = name;
       }
     }
     Data cell;
     cell.cellRow = m_nRowBase + nRow;
     cell.cellCol = position - skipped;
-    cell.cellText = value;
-    m_pData->Add(cell);
+    cell.cellText = std::move(value);
+    m_pData->Add(std::move(cell));
   }
   if (describing) m_pListDoc->colCount = position - skipped;
   return 1;
@@ -923,7 +978,14 @@ bool ClassName(Set*& set, BYTE& open, CDatabNet* db, const CString& filter, Matc
 }  // namespace
 
 bool CDialDoc::GetTechClassName(CString* pName) {
-  const int cls = m_pRecCol->m_ClassID;
+  return TechClassName(m_pRecCol->m_ClassID, pName);
+}
+
+bool CDialDoc::GetGlobClassName(CString* pName) {
+  return GlobClassName(m_pRecCol->m_ClassID, pName);
+}
+
+bool CDialDoc::TechClassName(int cls, CString* pName) {
   const BYTE code = m_nCellClass;
   return ClassName(
       m_pRecCodTech, m_bCodTechOpen, m_pDbDoc, m_strFilterTech,
@@ -931,8 +993,7 @@ bool CDialDoc::GetTechClassName(CString* pName) {
       pName);
 }
 
-bool CDialDoc::GetGlobClassName(CString* pName) {
-  const int cls = m_pRecCol->m_ClassID;
+bool CDialDoc::GlobClassName(int cls, CString* pName) {
   const BYTE code = m_nCellClass;
   return ClassName(
       m_pRecGlobNam, m_bGlobNamOpen, m_pDbMeta ? m_pDbMeta : m_pDbDoc, m_strFilterGlob,

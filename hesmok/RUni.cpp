@@ -136,16 +136,20 @@ bool CRUni::ContrISinBASE(CDatabNet* database, CString name) {
 }
 
 int CRUni::FindValue(const CString& name, CString* value) {
+  const CString* text = BoundValue(name);
+  if (!text) return 0;
+  *value = *text;
+  return 1;
+}
+
+const CString* CRUni::BoundValue(const CString& name) {
   POSITION n = m_lstField.GetHeadPosition(), v = m_lstValue.GetHeadPosition();
   while (n && v) {
     const CString& field = m_lstField.GetNext(n);
     const CString& text = m_lstValue.GetNext(v);
-    if (SameInCapitals(field, name)) {
-      *value = text;
-      return 1;
-    }
+    if (SameInCapitals(field, name)) return &text;
   }
-  return 0;
+  return nullptr;
 }
 
 int CRUni::FindValue(const char* name, char* value, size_t size) {

@@ -11,6 +11,7 @@
 
 #include "BenchTown.h"
 #include "DemoDocumentRows.h"
+#include "LentRecords.h"
 #include "hesmok/DialDoc.h"
 
 namespace {
@@ -34,6 +35,21 @@ DocumentTown& Town() {
   return town;
 }
 
+// Builds the node document into the records; false when it was not built.
+bool BuildInto(LentRecords& r) {
+  CDialDoc dlg;
+  dlg.m_pDbMeta = GetCurDB(CBS_META);
+  dlg.m_pDbNet = GetCurDB(CBS_NET);
+  dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+  r.Lend(dlg);
+  dlg.m_bKeepOpen = 1;
+  dlg.m_arrDocSel[0] = demo::kNodesByTypeDoc;
+  dlg.m_nDocsToBuild = 1;
+  dlg.BuildDocuments();
+  return dlg.m_nDocsBuilt == 1;
+}
+
+// Each build into records made for it, as the entry point makes them for each call.
 void BM_BuildTheNodeDocument(benchmark::State& state) {
   if (!Town().town.ok) {
     state.SkipWithError("no town");
@@ -41,40 +57,40 @@ void BM_BuildTheNodeDocument(benchmark::State& state) {
   }
   long cells = 0, rows = 0;
   for (auto _ : state) {
-    std::vector<ListDoc> docs(30);
-    std::vector<ParQ> params(300);
-    std::vector<DCol> cols(3000);
-    std::vector<RowHead> heads(30 * 400);
-    std::vector<ColHead> sides(3 * 10000);
-    std::vector<SAgreg> totals(30);
-    // As the documents entry point lends them.
-    CArray<Data, Data> data;
-    data.SetSize(0, 50);
-    CStringArray lines;
-    CDialDoc dlg;
-    dlg.m_pDbMeta = GetCurDB(CBS_META);
-    dlg.m_pDbNet = GetCurDB(CBS_NET);
-    dlg.m_pDbDoc = GetCurDB(CBS_CITY);
-    dlg.m_pListDoc = docs.data();
-    dlg.m_pParQ = params.data();
-    dlg.m_pDCol = cols.data();
-    dlg.m_pRowHead = heads.data();
-    dlg.m_pColHead = sides.data();
-    dlg.m_pSAgreg = totals.data();
-    dlg.m_pData = &data;
-    dlg.m_pLines = &lines;
-    dlg.m_bKeepOpen = 1;
-    dlg.m_arrDocSel[0] = demo::kNodesByTypeDoc;
-    dlg.m_nDocsToBuild = 1;
-    dlg.BuildDocuments();
-    if (dlg.m_nDocsBuilt != 1) {
+    LentRecords r;
+    if (!BuildInto(r)) {
       state.SkipWithError("the document was not built");
       return;
     }
-    cells = static_cast<long>(data.GetSize());
-    rows = docs[0].dataRowCount;
+    cells = static_cast<long>(r.data.GetSize());
+    rows = r.docs[0].dataRowCount;
   }
   state.counters["rows"] = double(rows);
+  state.counters["cells"] = double(cells);
+}
+
+// The same builds into records kept from one build to the next (emptied, their room kept), as memory
+// a program has used before: the build's own work without the first touch of the records' pages.
+void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
+  if (!Town().town.ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  LentRecords r;
+  if (!BuildInto(r)) {
+    state.SkipWithError("the document was not built");
+    return;
+  }
+  long cells = 0;
+  for (auto _ : state) {
+    r.data.SetSize(0);
+    r.lines.SetSize(0);
+    if (!BuildInto(r)) {
+      state.SkipWithError("the document was not built");
+      return;
+    }
+    cells = static_cast<long>(r.data.GetSize());
+  }
   state.counters["cells"] = double(cells);
 }
 
@@ -103,6 +119,7 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildTheNodeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTheNodeDocumentIntoKeptRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadOfTheQueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

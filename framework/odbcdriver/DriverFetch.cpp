@@ -2,6 +2,7 @@
 // rowsets with column-wise or row-wise binding, and the conversions of SQLGetData and bound columns.
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -134,10 +135,16 @@ bool AsNumber(const Src& v, bool& isInt, long long& iv, double& dv) {
   }
 }
 
+// A number as text: 15 significant digits, or 17 where 15 do not read back as the same number. The
+// text is what printf's "%.15g" and "%.17g" print in the C locale (a point, whatever the program's
+// locale), written without printf: a whole column of numbers passes through here.
 size_t FormatDouble(double d, char* buf, size_t size) {
-  int n = std::snprintf(buf, size, "%.15g", d);
-  if (std::strtod(buf, nullptr) != d) n = std::snprintf(buf, size, "%.17g", d);
-  return size_t(n);
+  auto written = std::to_chars(buf, buf + size, d, std::chars_format::general, 15);
+  double back = 0;
+  const auto read = std::from_chars(buf, written.ptr, back);
+  if (read.ec != std::errc() || back != d)
+    written = std::to_chars(buf, buf + size, d, std::chars_format::general, 17);
+  return written.ec == std::errc() ? size_t(written.ptr - buf) : 0;
 }
 
 SQLSMALLINT DefaultCType(SQLSMALLINT sqlType) {
@@ -295,7 +302,7 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
       std::string hex;
       if (v.type == kInteger) {
         long long x = bitColumn ? (v.i != 0 ? 1 : 0) : v.i;
-        n = size_t(std::snprintf(buf, sizeof buf, "%lld", x));
+        n = size_t(std::to_chars(buf, buf + sizeof buf, x).ptr - buf);
         p = buf;
       } else if (v.type == kFloat) {
         n = FormatDouble(v.d, buf, sizeof buf);

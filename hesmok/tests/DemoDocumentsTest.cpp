@@ -18,6 +18,7 @@
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSqlite.h"
+#include "LentRecords.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DialDocList.h"
@@ -27,6 +28,7 @@
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
+#include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -34,27 +36,7 @@ using ulm::testing::WhenShown;
 
 namespace {
 
-// The record arrays of one run, as the documents entry point lends them.
-struct Records {
-  std::vector<ListDoc> docs = std::vector<ListDoc>(30);
-  std::vector<ParQ> params = std::vector<ParQ>(300);
-  std::vector<DCol> cols = std::vector<DCol>(3000);
-  std::vector<RowHead> heads = std::vector<RowHead>(30 * 400);
-  std::vector<ColHead> sides = std::vector<ColHead>(3 * 10000);
-  std::vector<SAgreg> totals = std::vector<SAgreg>(30);
-  CArray<Data, Data> data;
-  CStringArray lines;
-  void Lend(CDialDoc& dlg) {
-    dlg.m_pListDoc = docs.data();
-    dlg.m_pParQ = params.data();
-    dlg.m_pDCol = cols.data();
-    dlg.m_pRowHead = heads.data();
-    dlg.m_pColHead = sides.data();
-    dlg.m_pSAgreg = totals.data();
-    dlg.m_pData = &data;
-    dlg.m_pLines = &lines;
-  }
-};
+using Records = LentRecords;
 
 class DemoDialDocTest : public DemoBasesTest {
  protected:
@@ -113,6 +95,27 @@ std::string Cp1251(const std::string& utf8) {
   iconv_close(cd);
   out.resize(out.size() - outLeft);
   return out;
+}
+
+// The table rows of a document's page as a reader takes them (read_doc.py, a script of its own): the
+// texts of each row's cells; the lines of one cell (date, parameters, title) are left out. Empty when
+// the page cannot be read.
+std::vector<std::vector<std::string>> PageRows(const std::string& page) {
+  const auto read = ulm::testing::RunProgram(
+      "/usr/bin/python3", {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_doc.py", page});
+  std::vector<std::vector<std::string>> rows;
+  if (read.exitCode != 0) return rows;
+  size_t start = 0;
+  for (size_t end; (end = read.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::vector<std::string> row;
+    const std::string line = read.output.substr(start, end - start);
+    size_t from = 0;
+    for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      row.push_back(line.substr(from, tab - from));
+    row.push_back(line.substr(from));
+    if (row.size() > 1) rows.push_back(row);
+  }
+  return rows;
 }
 
 std::string Fixed(double v, int precision) {
@@ -213,11 +216,25 @@ TEST_F(DemoDialDocTest, ChosenDocumentsAreBuiltIntoTheRecordsInTheirOrder) {
   EXPECT_EQ(cell, r.data.GetSize());
 }
 
+// The picture of the tour (scripts/demo): the dialog on the network documents, the first chosen, drawn
+// by the program the tour runs.
+TEST_F(DemoDialDocTest, TheToursPictureShowsTheDialogWithAChosenDocument) {
+  const std::string png = File("documents.png");
+  const auto run = ulm::testing::RunProgram(std::string(ULM_BIN_DIR) + "/docdialogpng", {png}, town);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(png, std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-documents.png"),
+      "");
+}
+
 // A number is printed as printf prints it with its column's widened format, leading spaces trimmed;
-// each format gives the same text when it comes back.
+// each format gives the same text when it comes back. A value is read as atof reads it, with a
+// decimal comma as a point.
 TEST_F(DemoDialDocTest, NumbersArePrintedAsTheirFormatSays) {
   const char* formats[] = {"", "0.0", "5", ".3", "3.2", "10.0", "1.-3", "0.25", "-10.2", "-20.2", "-5.1"};
-  const char* values[] = {"12.5", "-0.0001", "0.125", "123456789.987654321", "0"};
+  const char* values[] = {"12.5", "-0.0001", "0.125", "123456789.987654321", "0",   "-2,5", "1e3",
+                          "2.5E-3", ".5",   "5.",      "12abc", " 7",                 "+3",  "0x10", "1e400",
+                          "-",      "",     "1,2,3",   "7e",    "0.1000000000000000055511151231257827"};
   CDialDoc dlg;
   dlg.m_bColFormats = 1;
   for (int round = 0; round < 2; ++round)
@@ -232,7 +249,9 @@ TEST_F(DemoDialDocTest, NumbersArePrintedAsTheirFormatSays) {
                      std::to_string(std::min(std::atoi(format.substr(dot + 1).c_str()) + 5, 30)) + "f";
       for (const char* value : values) {
         char expected[512];
-        std::snprintf(expected, sizeof expected, conversion.c_str(), std::strtod(value, nullptr));
+        std::string read = value;
+        std::replace(read.begin(), read.end(), ',', '.');
+        std::snprintf(expected, sizeof expected, conversion.c_str(), std::atof(read.c_str()));
         std::string want = expected;
         want.erase(0, want.find_first_not_of(' '));
         EXPECT_EQ(std::string(dlg.CrossNumberText(value, f)), want) << formats[f] << " " << value;
@@ -295,6 +314,37 @@ TEST_F(DemoDialDocTest, DocumentsWithoutAFormBecomePages) {
   auto first = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, NBRANCH");
   ASSERT_FALSE(first.empty());
   EXPECT_NE(page.find(">" + first[0][0] + "<"), std::string::npos);
+  // Read as a reader would: a row per branch, its numbers and its length in kilometres, then the total.
+  auto branches = NetRows(
+      "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTHB FROM branch WHERE LENGTHB > 100 ORDER BY LENGTHB DESC, "
+      "NBRANCH");
+  const auto rows = PageRows(File("Doc/DD7102/Doc.Htm"));
+  ASSERT_GE(rows.size(), branches.size());
+  double total = 0;
+  for (size_t i = 0; i < branches.size(); ++i) {
+    const double km = std::stod(branches[i][3]) / 1000;
+    total += km;
+    EXPECT_EQ(rows[i], (std::vector<std::string>{branches[i][0], branches[i][1], branches[i][2], Fixed(km, 3)}))
+        << i;
+  }
+  ASSERT_EQ(rows.size(), branches.size() + 1);
+  EXPECT_EQ(rows.back().back(), Fixed(total, 3));
+  // The nodes by type: numbered, the heights in their format, the largest height as the total.
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (42, 1, 7101)");
+  ASSERT_EQ(CallDocNoView("42", 0, &out), 1);
+  auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  const auto nodeRows = PageRows(File("Doc/DD7101/Doc.Htm"));
+  ASSERT_GE(nodeRows.size(), nodes.size());
+  double highest = -1e300;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const std::string& h = nodes[i][3];
+    if (!h.empty()) highest = std::max(highest, std::stod(h));
+    EXPECT_EQ(nodeRows[i], (std::vector<std::string>{std::to_string(i + 1), nodes[i][0], nodes[i][1], nodes[i][2],
+                                                     h.empty() ? "" : Fixed(std::stod(h), 2)}))
+        << i;
+  }
+  ASSERT_EQ(nodeRows.size(), nodes.size() + 1);
+  EXPECT_EQ(nodeRows.back().back(), Fixed(highest, 2));
 }
 
 // A first document of more cells than MaxFailRowCol is offered as a file; Cancel puts nothing out.
@@ -499,6 +549,13 @@ TEST_F(DemoDialDocTest, AClassReportsValueIsTheParametersValue) {
   EXPECT_NE(page.find(">" + nodes[0][0] + "<"), std::string::npos);
   EXPECT_EQ(page.find(">" + below[0][0] + "<"), std::string::npos);
   EXPECT_TRUE(NetRows("SELECT * FROM parsel").empty());
+  // Read as a reader would: a row per node from that height on, its number first.
+  const auto rows = PageRows(File("Doc/DD7104/Doc.Htm"));
+  ASSERT_GE(rows.size(), nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_FALSE(rows[i].empty());
+    EXPECT_EQ(rows[i][0], nodes[i][0]) << i;
+  }
 }
 
 // Parameter rows the dialog cannot ask stop the document with a message naming what is wrong: a
@@ -910,6 +967,15 @@ TEST_F(DemoDialDocTest, AHeadingQueryGivesTheDocumentsHeadingLevelByLevel) {
   ASSERT_EQ(CallDocNoView("225", 0, &out), 1);
   const std::string page = ulm::testing::ReadTextFile(File("Doc/DD7108/Doc.Htm"));
   EXPECT_NE(page.find("colspan=\"3\""), std::string::npos);
+  // Read as a reader would: a row per node, the height at the heading's precision.
+  const auto rows = PageRows(File("Doc/DD7108/Doc.Htm"));
+  ASSERT_GE(rows.size(), nodes.size());
+  for (size_t row = 0; row < nodes.size(); ++row) {
+    const std::string& h = nodes[row][3];
+    ASSERT_EQ(rows[row], (std::vector<std::string>{nodes[row][0], nodes[row][1], nodes[row][2],
+                                                   h.empty() ? "" : Fixed(std::stod(h), 1)}))
+        << row;
+  }
 }
 
 // A cell never spans a cell boundary of the level above (the middle level x, x, x under A, A, B gives

@@ -55,6 +55,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int FillSideHeadNames(int nDoc);
   int FillTransSideHead(int nDoc);
   void AddRowNumber(int nRow, int nBlock);
+  // Keeps the column descriptions for the rows of a block, each with its column of the data query.
+  void KeepColumns();
   static void WidenFormat(CString& strFormat);
   // Describes the current column description as document column `position` (no unit suffix).
   void DescribeFixedColumn(int position);
@@ -67,6 +69,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   void MakeClassFilters();
   bool GetTechClassName(CString* pName);
   bool GetGlobClassName(CString* pName);
+  // The same for the classifier numbered `cls`.
+  bool TechClassName(int cls, CString* pName);
+  bool GlobClassName(int cls, CString* pName);
   // The document's total rows; the first key column other than 0 in *pFirstKeyCol.
   int ReadAggregates(int* pFirstKeyCol);
   // The multi-level column heading of the document from its heading query: RowHead cells level by
@@ -136,6 +141,19 @@ class ULM_EXPORT CDialDoc : public CDialog {
   CRECQDATA* m_pRecData = nullptr;
   CRECDCOL* m_pRecCol = nullptr;
   CRECVARIABLE* m_pRecVar = nullptr;
+  // A column description as the row writer takes it. The descriptions stay the same while the rows
+  // of a block are written: they are read once per block, not walked again for every row, and each
+  // keeps where the data query's current row holds the text of its column.
+  struct KeptColumn {
+    CString field;  // "[" + NAMSQLCOL + "]"
+    CString title, format;
+    BYTE width = 0, dataType = 0, align = 0, totalKind = 0, reform = 0, fieldType = 0;
+    bool totalKindNull = false;
+    BOOL see = 0, noSeeAgr = 0;
+    int unit = 0, classId = 0;
+    const CString* value = nullptr;  // none when the data query has no column of that name
+  };
+  std::vector<KeptColumn> m_arrKeptCols;
   int m_nCodDoc = 0;
   int m_arrDocSel[kMaxListRows] = {};
   int m_arrListDoc[kMaxListRows] = {};

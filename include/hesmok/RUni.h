@@ -36,6 +36,9 @@ class ULM_EXPORT CRUni : public CRecordNet {
 
   // Values of the current row by bracketed name ("[NUMNODE]", compared in capitals): 1 when found.
   int FindValue(const CString& name, CString* value);
+  // Where the set holds the value FindValue finds under that name: it follows the set from row to
+  // row while the set is open. None when no column has that name.
+  const CString* BoundValue(const CString& name);
   // The same into a caller's buffer of `size` bytes: the text is cut to fit, always terminated.
   int FindValue(const char* name, char* value, size_t size);
   int FindType(CString name, CString* type);

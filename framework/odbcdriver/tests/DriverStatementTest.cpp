@@ -3,8 +3,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "DriverTestSupport.h"
 
@@ -249,6 +253,73 @@ TEST_F(StatementTest, LongTextIsReadInPieces) {
   EXPECT_EQ(ind, SQL_NULL_DATA);
   EXPECT_EQ(SQLGetData(st, 2, SQL_C_CHAR, piece, sizeof piece, &ind), SQL_NO_DATA);
   SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+TEST_F(StatementTest, NumbersReadAsTextAreWhatPrintfPrints) {
+  // Whole numbers as "%lld"; reals as "%.15g", or "%.17g" where 15 digits do not read back the same.
+  const long long ids[] = {1, -1, 42, 1000000007, INT_MAX, INT_MIN + 1, -270};  // the column's 32 bits
+  // clang-format off
+  const double lens[] = {0.0, -2.5, 1.5, 0.1, 2.0 / 3, 1e15, 1e16, 123456789012345678.0, 1e-300, 1e300,
+                         5e-324, -7.25, 100.0 / 3, 0.1 + 0.2, 1e21, 123.456, -1e-5, 1e-4, 99999.5, 1e100,
+                         3.0e-7, 4503599627370497.0};
+  // clang-format on
+  for (size_t i = 0; i < std::size(lens); ++i) {
+    const SQLINTEGER id = static_cast<SQLINTEGER>(i + 1);
+    ASSERT_EQ(c.Exec("INSERT INTO pipe (id, len) VALUES (?, ?)", {Param::I(id), Param::R(lens[i])}),
+              SQL_SUCCESS)
+        << c.error.message;
+  }
+  for (long long id : ids) {
+    if (id > static_cast<long long>(std::size(lens)) || id < 0) {
+      ASSERT_EQ(c.Exec("INSERT INTO pipe (id) VALUES (" + std::to_string(id) + ")"), SQL_SUCCESS)
+          << c.error.message;
+    }
+  }
+  auto printed = [](const char* format, auto v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return std::string(buf);
+  };
+  std::map<long long, std::string> wantId, wantLen;
+  for (size_t i = 0; i < std::size(lens); ++i) {
+    std::string text = printed("%.15g", lens[i]);
+    if (std::strtod(text.c_str(), nullptr) != lens[i]) text = printed("%.17g", lens[i]);
+    wantLen[static_cast<long long>(i + 1)] = text;
+  }
+  for (long long id : ids) wantId[id] = printed("%lld", id);
+  for (size_t i = 0; i < std::size(lens); ++i)
+    wantId[static_cast<long long>(i + 1)] = printed("%lld", (long long)(i + 1));
+  // Through a bound text column (rows of a block) and through SQLGetData.
+  for (bool bound : {true, false}) {
+    SQLHSTMT st = NewStmt();
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id, len FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    char idText[64] = "", lenText[64] = "";
+    SQLLEN idInd = 0, lenInd = 0;
+    if (bound) {
+      SQLBindCol(st, 1, SQL_C_CHAR, idText, sizeof idText, &idInd);
+      SQLBindCol(st, 2, SQL_C_CHAR, lenText, sizeof lenText, &lenInd);
+    }
+    size_t rows = 0;
+    while (SQLFetch(st) == SQL_SUCCESS) {
+      if (!bound) {
+        ASSERT_EQ(SQLGetData(st, 1, SQL_C_CHAR, idText, sizeof idText, &idInd), SQL_SUCCESS);
+        ASSERT_EQ(SQLGetData(st, 2, SQL_C_CHAR, lenText, sizeof lenText, &lenInd), SQL_SUCCESS);
+      }
+      const long long id = std::strtoll(idText, nullptr, 10);
+      ASSERT_TRUE(wantId.count(id)) << idText;
+      EXPECT_EQ(idText, wantId[id]);
+      EXPECT_EQ(idInd, static_cast<SQLLEN>(wantId[id].size()));
+      if (wantLen.count(id)) {
+        EXPECT_EQ(lenText, wantLen[id]) << "row " << id << (bound ? " bound" : " read");
+        EXPECT_EQ(lenInd, static_cast<SQLLEN>(wantLen[id].size()));
+      } else {
+        EXPECT_EQ(lenInd, SQL_NULL_DATA);
+      }
+      ++rows;
+    }
+    EXPECT_EQ(rows, wantId.size());
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
 }
 
 TEST_F(StatementTest, RowsetsWithColumnAndRowBinding) {
