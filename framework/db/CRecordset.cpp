@@ -861,7 +861,6 @@ void CRecordset::Bind() {
     f.offset = total;
     total += (f.bufSize + 7) & ~static_cast<size_t>(7);
   }
-  const size_t indicators = total;
   for (Field& f : im.fields) {
     if (!f.bound) continue;
     f.indOffset = total;
@@ -895,18 +894,13 @@ void CRecordset::Bind() {
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_STATUS_PTR, im.blockStatus.data(), 0));
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.blockFetched, 0));
   }
-  if (im.bindBufSize < im.rowSize * im.blockRows) {
-    im.bindBufSize = im.rowSize * im.blockRows;
-    im.bindBuf.reset(new char[im.bindBufSize]);
-  }
-  for (size_t r = 0; r < im.blockRows; ++r)
-    std::memset(im.bindBuf.get() + r * im.rowSize + indicators, 0, im.rowSize - indicators);
+  if (im.bindBuf.size() < im.rowSize * im.blockRows) im.bindBuf.assign(im.rowSize * im.blockRows, '\0');
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     if (!f.bound) continue;
-    Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.get() + f.offset,
+    Check(SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
                      static_cast<SQLLEN>(f.bufSize),
-                     reinterpret_cast<SQLLEN*>(im.bindBuf.get() + f.indOffset)));
+                     reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
   }
 }
 
@@ -997,7 +991,7 @@ bool CRecordset::FetchRow(SQLHSTMT hstmt, std::string& row) {
   SQLRETURN rc = SQLFetch(hstmt);
   if (rc == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc, hstmt);
-  RowFromBuffers(hstmt, row, m_pImpl->bindBuf.get());
+  RowFromBuffers(hstmt, row, m_pImpl->bindBuf.data());
   return true;
 }
 
@@ -1073,7 +1067,7 @@ void CRecordset::RowFromBuffers(SQLHSTMT hstmt, std::string& row, const char* ba
 // the cells of the row are made only when asked for.
 void CRecordset::LoadFromBuffers() {
   CRecordsetImpl& im = *m_pImpl;
-  const char* base = im.bindBuf.get() + im.blockIndex * im.rowSize;
+  const char* base = im.bindBuf.data() + im.blockIndex * im.rowSize;
   for (size_t c = 0; c < im.fields.size(); ++c) {
     Field& f = im.fields[c];
     SQLLEN ind;
@@ -1114,7 +1108,7 @@ void CRecordset::LoadFromBuffers() {
 void CRecordset::MaterializeCurrent() {
   CRecordsetImpl& im = *m_pImpl;
   if (!im.curInBuffers) return;
-  RowFromBuffers(m_hstmt, im.cur, im.bindBuf.get() + im.blockIndex * im.rowSize);
+  RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data() + im.blockIndex * im.rowSize);
   im.curInBuffers = false;
 }
 
@@ -1144,7 +1138,7 @@ bool CRecordset::EnsureCached(long index) {
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
         got = rc != SQL_NO_DATA && im.blockFetched > 0;
       }
-      if (got) RowFromBuffers(m_hstmt, row, im.bindBuf.get() + im.blockIndex * im.rowSize);
+      if (got) RowFromBuffers(m_hstmt, row, im.bindBuf.data() + im.blockIndex * im.rowSize);
     } else {
       got = FetchRow(m_hstmt, row);
     }
@@ -1226,7 +1220,7 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
         if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
       }
       ++im.pos;
-      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur, im.bindBuf.get());
+      if (!direct && s + 1 == steps) RowFromBuffers(m_hstmt, im.cur, im.bindBuf.data());
     }
     m_bBOF = m_bEOF = FALSE;
     m_bDeleted = FALSE;
@@ -1773,9 +1767,9 @@ void CRecordset::RefreshCurrent() {
     for (size_t i = 0; i < im.fields.size(); ++i) {
       Field& f = im.fields[i];
       if (f.bound)
-        Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.get() + f.offset,
+        Check(SQLBindCol(h, static_cast<SQLUSMALLINT>(i + 1), f.cType, im.bindBuf.data() + f.offset,
                          static_cast<SQLLEN>(f.bufSize),
-                         reinterpret_cast<SQLLEN*>(im.bindBuf.get() + f.indOffset)));
+                         reinterpret_cast<SQLLEN*>(im.bindBuf.data() + f.indOffset)));
     }
     std::string row;
     if (FetchRow(h, row)) {

@@ -71,11 +71,8 @@ struct CRecordsetImpl {
 
   // Single-row reads.
   // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only
-  // read fetches blockRows rows at a time (bound by rows) and serves them one by one. Only the
-  // indicators are cleared: a value is read no further than its indicator says the driver wrote, so
-  // the room of long texts is never touched beyond what their values take.
-  std::unique_ptr<char[]> bindBuf;
-  size_t bindBufSize = 0;
+  // read fetches blockRows rows at a time (bound by rows) and serves them one by one.
+  std::vector<char> bindBuf;
   size_t rowSize = 0;
   size_t blockRows = 1;
   SQLULEN blockFetched = 0;

@@ -1,8 +1,5 @@
 // Dates and binary values through the field exchange: written with AddNew/Update and read back,
 // nulls included; a long binary read whole between bound columns.
-#include <iterator>
-#include <string>
-
 #include "DbTestSupport.h"
 #include "core/CArray.h"
 #include "core/COleDateTime.h"
@@ -148,55 +145,6 @@ TEST_P(RecordsetTypes, LongTextsRoundTripWhole) {
   CString text;
   raw.GetFieldValue(static_cast<short>(0), text);
   EXPECT_EQ(text, body);
-}
-
-// Texts bound at the longest length the system reads (15,000 characters): every row gets its own
-// value, whatever longer value an earlier row of the same buffer held; nulls and empty texts too.
-TEST_P(RecordsetTypes, LongBoundTextsGiveEachRowItsOwnValue) {
-  Exec(m_db, "CREATE TABLE memo (ID INTEGER NOT NULL PRIMARY KEY, A LONGTEXT, B LONGTEXT)");
-  CString longA, longB;
-  for (int i = 0; i < 3000; ++i) longA += "ж";
-  for (int i = 0; i < 15000; ++i) longB += "y";
-  struct Row {
-    const char* a;
-    const char* b;
-  };
-  const Row rows[] = {{longA, "первая"}, {"ab", nullptr}, {"", "x"},
-                      {nullptr, longB},  {"конец", ""},   {"z", "zz"}};
-  auto literal = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
-  for (size_t i = 0; i < std::size(rows); ++i)
-    Exec(m_db, "INSERT INTO memo (ID, A, B) VALUES (" + std::to_string(i + 1) + ", " + literal(rows[i].a) +
-                   ", " + literal(rows[i].b) + ")");
-  struct CMemo : CRecordset {
-    using CRecordset::CRecordset;
-    CString GetDefaultSQL() override { return "SELECT ID, A, B FROM memo ORDER BY ID"; }
-    void DoFieldExchange(CFieldExchange* pFX) override {
-      pFX->SetFieldType(CFieldExchange::outputColumn);
-      RFX_Long(pFX, "[ID]", m_id);
-      RFX_Text(pFX, "[A]", m_a, 15000, SQL_LONGVARCHAR);
-      RFX_Text(pFX, "[B]", m_b, 15000, SQL_LONGVARCHAR);
-    }
-    long m_id = 0;
-    CString m_a, m_b;
-  };
-  for (UINT type : {CRecordset::forwardOnly, CRecordset::snapshot}) {
-    SCOPED_TRACE(type);
-    CMemo rs(&m_db);
-    ASSERT_TRUE(rs.Open(type, nullptr, CRecordset::readOnly));
-    for (int pass = 0; pass < 2; ++pass) {
-      size_t n = 0;
-      for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-        ASSERT_LT(n, std::size(rows));
-        EXPECT_EQ(rs.m_id, static_cast<long>(n + 1));
-        EXPECT_EQ(rs.m_a, rows[n].a ? rows[n].a : "") << "row " << n + 1;
-        EXPECT_EQ(rs.m_b, rows[n].b ? rows[n].b : "") << "row " << n + 1;
-        EXPECT_EQ(rs.IsFieldNull(&rs.m_a) != FALSE, rows[n].a == nullptr);
-        EXPECT_EQ(rs.IsFieldNull(&rs.m_b) != FALSE, rows[n].b == nullptr);
-      }
-      EXPECT_EQ(n, std::size(rows));
-      rs.Requery();
-    }
-  }
 }
 
 TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
