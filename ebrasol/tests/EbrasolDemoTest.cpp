@@ -1141,8 +1141,6 @@ TEST_F(EbrasolDemo, TheWindowFitsASmallScreenAndScrollsToItsFoot) {
 // Gas: the modes are the city base's class 22; without ways of restriction the editor says so and
 // still changes the regime: every consumer's load becomes its summer load, the regime is written.
 TEST_F(EbrasolDemoGas, TheSummerModeWithoutWaysOfRestrictionTakesTheSummerLoads) {
-  for (const char* column : {"QWINTER DOUBLE PRECISION", "QSUMMER DOUBLE PRECISION"})
-    Run(std::string("ALTER TABLE consumer ADD COLUMN ") + column);
   Run("UPDATE consumer SET QWINTER = LOAD, QSUMMER = LOAD * 0.25");
   const demo::DemoKind* gas = demo::DemoKindOf(3);
   std::string city;

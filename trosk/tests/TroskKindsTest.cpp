@@ -141,10 +141,11 @@ TEST_F(TroskDemo, TheEquipmentKindsAndDrawingTypesReadTheDemo) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r[0]);
     ASSERT_TRUE(kinds.GetInfo(BYTE(std::stoi(r[0]))));
-    EXPECT_EQ(KindText(kinds.m_NECCOND), r[1]);
+    // A null number reads as the recordset's null byte.
+    EXPECT_EQ(KindText(kinds.m_NECCOND), r[1].empty() ? "255" : r[1]);
     EXPECT_STREQ(kinds.m_NAMWHAT, r[2].c_str());
     EXPECT_STREQ(kinds.m_DATANAME, r[3].c_str());
-    EXPECT_EQ(KindText(kinds.m_NUMSYMB), r[4]);
+    EXPECT_EQ(KindText(kinds.m_NUMSYMB), r[4].empty() ? "255" : r[4]);
   }
   ASSERT_TRUE(kinds.GetInfo(250));
   EXPECT_EQ(kinds.m_NECCOND, 7);
