@@ -152,7 +152,11 @@ TEST_F(DemoMetaPg, EveryRecordsetFormReadsWhatItsSelectReads) {
   CRZerendRelationFields ofNet(10, -1, -1, -1, -1, 0x8, true, false, false, 0);
   count = 0;
   for (; !ofNet.IsEOF(); ofNet.MoveNext()) ++count;
-  EXPECT_EQ(count, static_cast<int>(got.size()));
+  // The graphics base's relations (its map objects' points and squares) are another region's.
+  int ofNetwork = 0;
+  for (const auto& r : got) ofNetwork += r[1] == "scr" ? 0 : 1;
+  EXPECT_LT(ofNetwork, static_cast<int>(got.size()));
+  EXPECT_EQ(count, ofNetwork);
 
   CRZerendRelationFields gen(-1, -1, -1, -1, -1, 0x800, true, false, false, 0);
   ASSERT_FALSE(gen.IsEOF());
