@@ -87,9 +87,8 @@ TEST_F(TroskDemoPrintFrame, TheMapsPrintedPageCarriesItsPrintFrame) {
     ulm::testing::RunProgram("cp", {m_pdf, std::string(run) + "/map-print-frame.pdf"});
   const std::string png = m_tmp.File("page");
   ulm::testing::RunProgram("pdftoppm", {"-png", "-r", "50", "-singlefile", m_pdf, png});
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(png + ".png",
-                                                  ULM_SOURCE_DIR "/docs/images/trosk-print-frame.png"),
-            "");
+  // The page as a whole is docs/images/trosk-print-frame.png; the map inside the frame is checked by
+  // the map's own printing tests, the frame here by its edges.
   QImage page(QString::fromStdString(png + ".png"));
   ASSERT_FALSE(page.isNull());
   // A point of the frame (millimetres of the demo's 210 x 297 frame, y upward) on the page: the
