@@ -203,9 +203,10 @@ CString GetCmdParam(const CString& args, int k) {
 }
 
 void CRavletApp::ParseRavletCommandLine(CRavletCommandLineInfo& info) {
+  // The arguments only: the program's own path is full of slashes.
   if (m_strArgs.IsEmpty())
-    for (int i = 0; i < m_argc; ++i) {
-      if (i) m_strArgs += " ";
+    for (int i = 1; i < m_argc; ++i) {
+      if (i > 1) m_strArgs += " ";
       m_strArgs += m_argv[i];
     }
   const int count = CountCmdParams(m_strArgs);
