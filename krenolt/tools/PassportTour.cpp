@@ -77,6 +77,9 @@ void RunPassportTour(CKrenoltView* view, const char* folder) {
   s = PassportTourState();
   s.tree = std::string(folder) + "/map-tour-13-passport-tree.png";
   s.form = std::string(folder) + "/map-tour-14-passport-form.png";
+  // The chamber alone is selected: an object left selected by an earlier step would make the
+  // command a group one, and a chamber already selected would be toggled off.
+  view->DeselectAll(false);
   view->SelectObj(chamber);
   const ULM_MESSAGEBOX_HANDLER old = AfxSetMessageBoxHandler(SayMessage);
   CWnd* main = AfxGetMainWnd();
