@@ -4,11 +4,10 @@
 // state of a passport form and the object address.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "DemoAddressBases.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "oradsy/Address.h"
@@ -27,36 +26,10 @@ class DemoAddressTest : public DemoBasesTest {
   void SetUp() override {
     DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
-    // Street names are of the name type whose TYPADR is 1 (2 in the demo), districts of a type
-    // with TYPADR 2 added here.
-    Exec(File("main.mdb"), "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (40, 'Районы', 0, 2)");
-    Names(
-        "CREATE TABLE area (NUMAREA INTEGER NOT NULL, STREET INTEGER, DISTRICT INTEGER, ADDRESS VARCHAR(20), "
-        "CONSTRAINT PK_area PRIMARY KEY (NUMAREA))");
-    Names(
-        "INSERT INTO listname (NUMNAME, TYPNAM, NAME) VALUES (101, 2, 'Лесная'), (102, 2, 'Садовая'), "
-        "(201, 40, 'Центральный')");
-    Names("INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (1, 101, 201, '5'), (2, 101, 201, '7а'), "
-          "(3, 102, 201, '1')");
-    Names("DELETE FROM useadr");
-    Exec(File("town.mdb"), "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')");
-    Setting("city3/plsize.ini", "LEVADR=1\nModeAdrBld=1\n");
-    Setting("city3/gengen.ini", "FREEADR=1\nNOADR=0\n");
+    MakeAddressBases(town);
   }
   void Names(const std::string& sql) { Exec(File("townnames.mdb"), sql); }
   std::vector<std::vector<std::string>> NameRows(const std::string& sql) { return Sql(File("townnames.mdb"), sql); }
-  // Keys put first in the settings file's section.
-  void Setting(const std::string& file, const std::string& lines) {
-    const std::string path = town + "/" + file;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    const size_t at = s.find('\n');
-    ASSERT_NE(at, std::string::npos) << path;
-    s.insert(at + 1, lines);
-    std::ofstream(path, std::ios::trunc) << s;
-  }
   std::string Uses(int area) {
     std::string out;
     for (const auto& r : NameRows("SELECT NUMREG, TYPADR, NUMADR FROM useadr WHERE NUMAREA = " +
