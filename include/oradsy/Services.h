@@ -189,6 +189,12 @@ ULM_EXPORT bool CorrNewSiteWork(CDatabNet* net, CDatabNet* city, CDatabNet* meta
                                 long newBranch);
 // The sites of two branches the map joined: A survives, B goes, C is the branch whose sites stay.
 ULM_EXPORT bool CorrJoinSite(long a, long b, long c);
+// The states of valves, pump units, node equipment, sources and regulators copied between the
+// regimes (direction 1: the current from the nominal, 2: the nominal from the current), with a
+// protocol in ./ProtOverwrite.txt when asked for, in one transaction: 1 done, 2 no such direction,
+// 3 a count or list failed, 4 an update failed (nothing changed for those), 5 done but some
+// objects' states still differ (the protocol says which kind).
+ULM_EXPORT int SetInitStates(int direction, int protocol);
 }
 
 // ---- Address log ("<base>Address.log" beside the address base, while AddrMes is on)
