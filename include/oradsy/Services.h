@@ -83,6 +83,21 @@ class ULM_EXPORT CDialInfo : public CDialog {
   BYTE m_nKind = 0;  // the network system: 3 and 5 change the labels
 };
 
+// A modal window with a consumer's computed values, one a line: lines 0 to 4 are shown (the
+// caller may set ten); its button 4055 ends it with IDOK.
+class ULM_EXPORT CDialStateProt : public CDialog {
+ public:
+  enum { IDD = 4359 };
+  explicit CDialStateProt(CWnd* pParent = nullptr);
+  ~CDialStateProt() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CString m_sLine[10];
+};
+
 // ---- Resistance of one pipe section
 
 // Reads one site (a SITE row) with everything its system's formula needs and writes its
