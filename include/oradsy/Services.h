@@ -4,6 +4,10 @@
 // kept right when the map splits or joins a branch.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/CObject.h"
 #include "core/CString.h"
 #include "semvolt/DatabNet.h"
@@ -174,8 +178,15 @@ class ULM_EXPORT CLedgeRes : public CObject {
   void Construct(CDatabNet* db, bool ownSet, const CString* filter);
   bool HasColumn(const char* name) const;
   CString ColumnText(const char* name) const;
+  const CString* Bound(const char* name) const;
+  bool WriteKept(unsigned char system);
   CString m_sTypu;
   int m_nModeRes = -1;
+  // The keys of the site read last (-1: not part of its filter), for the prepared updates.
+  long m_nKeyBranch = 0, m_nKeyPipe = -1, m_nKeySite = -1, m_nKeyFlag = 0;
+  struct Kept;
+  std::unique_ptr<Kept> m_pKept;
+  mutable std::map<std::string, const CString*> m_bound;
 };
 
 // ---- Exported services (bound by name by the map program and the hydraulic library)
