@@ -12,10 +12,10 @@
 #include "ServiceQueries.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
-#include "oradsy/ServiceResource.h"
-#include "oradsy/Services.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
+#include "oradsy/ServiceResource.h"
+#include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 
@@ -80,8 +80,9 @@ bool StoreUse(CDatabNet* db, long area, int base, int kind, bool numAdr) {
     values.Add("1");
     asNumber.Add(1);
   }
-  CString sql = numAdr ? "INSERT INTO USEADR (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (?, ?, ?, ?, ?)"
-                       : "INSERT INTO USEADR (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ) VALUES (?, ?, ?, ?)";
+  CString sql = numAdr
+                    ? "INSERT INTO USEADR (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (?, ?, ?, ?, ?)"
+                    : "INSERT INTO USEADR (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ) VALUES (?, ?, ?, ?)";
   return db->ExecuteBoundNet(sql, values, asNumber) == DBNET_DONE;
 }
 
@@ -96,8 +97,9 @@ bool ReadUse(CDatabNet* db, long area, int base, int kind, bool numAdr, bool* fo
   oradsy::Rows rows;
   *found = false;
   *count = 0;
-  if (!oradsy::ReadRows(db, CString("SELECT ") + (numAdr ? "NUMADR" : "NUMAREA") + " FROM USEADR WHERE " +
-                                UseFilter(area, base, kind),
+  if (!oradsy::ReadRows(db,
+                        CString("SELECT ") + (numAdr ? "NUMADR" : "NUMAREA") + " FROM USEADR WHERE " +
+                            UseFilter(area, base, kind),
                         1, rows))
     return false;
   if (rows.empty()) return true;
@@ -218,7 +220,8 @@ bool CDialArea::Prepare() {
 
   oradsy::Rows area;
   CString sql;
-  sql.Format("SELECT STREET, ADDRESS%s FROM AREA WHERE NUMAREA=%ld", m_nLevAdr == 2 ? ", DISTRICT" : "", m_nArea);
+  sql.Format("SELECT STREET, ADDRESS%s FROM AREA WHERE NUMAREA=%ld", m_nLevAdr == 2 ? ", DISTRICT" : "",
+             m_nArea);
   if (!oradsy::ReadRows(m_pDbAdr, sql, 0, area)) return false;
   if (!area.empty()) {
     if (m_nMode == 2) {
@@ -457,7 +460,8 @@ bool CDialArea::HasNumAdr() {
 int CDialArea::DelUseadr() {
   oradsy::Rows rows;
   std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDbAdr, "SELECT * FROM USEADR WHERE NUMAREA=" + Num(m_nArea), 0, rows, &names)) return 0;
+  if (!oradsy::ReadRows(m_pDbAdr, "SELECT * FROM USEADR WHERE NUMAREA=" + Num(m_nArea), 0, rows, &names))
+    return 0;
   int cArea = -1, cKind = -1, cReg = -1, cCount = -1;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i] == "TYPADR") cKind = int(i);
@@ -485,7 +489,8 @@ int CDialArea::DelUseadr() {
       sql.Format("DELETE FROM USEADR" + where, m_nArea, int(m_nKind), int(m_nBase));
     }
   }
-  const bool allUses = m_nFreeAdr && m_nKind == 1 && m_bOthersRemain && (m_nModeAdrBld == 1 || m_nModeAdrBld == 2);
+  const bool allUses =
+      m_nFreeAdr && m_nKind == 1 && m_bOthersRemain && (m_nModeAdrBld == 1 || m_nModeAdrBld == 2);
   if (allUses) sql.Format("DELETE FROM USEADR WHERE NUMAREA = %ld", m_nArea);
   if (!sql.IsEmpty()) {
     if (m_pDbAdr->ExecuteSQLNet(sql) != DBNET_DONE) return 0;
@@ -493,7 +498,8 @@ int CDialArea::DelUseadr() {
     Log(m_sLog, true);  // E5
   } else if (m_nAddrMes) {
     CString e6;
-    e6.Format("NUMAREA=%ld TYPADR = %d NUMREG=%d - отсутствуют в USEADR", m_nArea, int(m_nKind), int(m_nBase));
+    e6.Format("NUMAREA=%ld TYPADR = %d NUMREG=%d - отсутствуют в USEADR", m_nArea, int(m_nKind),
+              int(m_nBase));
     Log(e6, false);
   }
   if (allUses) m_bOthersRemain = 0;
@@ -524,7 +530,8 @@ void CDialArea::WrAddress() {
     ReadStreet();
   }
   if (m_nLevAdr == 2) ReadDistrict();
-  const bool incomplete = m_sStreet.IsEmpty() || m_sAddress.IsEmpty() || (m_nLevAdr == 2 && m_sDistrict.IsEmpty());
+  const bool incomplete =
+      m_sStreet.IsEmpty() || m_sAddress.IsEmpty() || (m_nLevAdr == 2 && m_sDistrict.IsEmpty());
   if (!(m_nNoAdr && m_bFormLink)) {
     if (m_sStreet.IsEmpty() && m_sAddress.IsEmpty() && m_sDistrict.IsEmpty()) {
       AfxMessageBox(Rc(m_nLevAdr == 2 ? IDS_OR_AREA_NOTHING2 : IDS_OR_AREA_NOTHING1), MB_ICONEXCLAMATION);
@@ -547,9 +554,8 @@ void CDialArea::WrAddress() {
       if (m_pResValues) m_pResValues->Add("NULL");
       if (m_pResNames) m_pResNames->Add("NUMAREA");
       if (!m_sStreet.IsEmpty() && m_sAddress.IsEmpty() && m_pAddrArray) {
-        for (const CString& v :
-             {Num(m_nStreet), CString(), Num(m_nLevAdr == 2 ? m_nDistrict : 0), CString("0"), Num(m_nBase),
-              Num(m_nKind)})
+        for (const CString& v : {Num(m_nStreet), CString(), Num(m_nLevAdr == 2 ? m_nDistrict : 0),
+                                 CString("0"), Num(m_nBase), Num(m_nKind)})
           m_pAddrArray->Add(v);
       }
       EndDialog(IDOK);
@@ -567,8 +573,8 @@ void CDialArea::WrAddress() {
   if (m_nLevAdr == 1)
     sql.Format("SELECT NUMAREA, ADDRESS FROM AREA WHERE STREET=%ld ORDER BY NUMAREA", m_nStreet);
   else
-    sql.Format("SELECT NUMAREA, ADDRESS FROM AREA WHERE DISTRICT=%ld AND STREET=%ld ORDER BY NUMAREA", m_nDistrict,
-               m_nStreet);
+    sql.Format("SELECT NUMAREA, ADDRESS FROM AREA WHERE DISTRICT=%ld AND STREET=%ld ORDER BY NUMAREA",
+               m_nDistrict, m_nStreet);
   oradsy::Rows rows;
   if (!oradsy::ReadRows(m_pDbAdr, sql, 2, rows)) {
     EndDialog(IDCANCEL);
@@ -641,8 +647,8 @@ void CDialArea::WrAddress() {
     if (m_pResNames) m_pResNames->Add("NUMAREA");
     if ((m_bAddArea || m_bAddUse || m_bRaiseUse) && m_pAddrArray) {
       m_bRowsToWrite = 1;
-      for (const CString& v : {Num(m_nStreet), m_sAddress, Num(m_nLevAdr == 2 ? m_nDistrict : 0), Num(m_nArea),
-                               Num(m_nBase), Num(m_nKind)})
+      for (const CString& v : {Num(m_nStreet), m_sAddress, Num(m_nLevAdr == 2 ? m_nDistrict : 0),
+                               Num(m_nArea), Num(m_nBase), Num(m_nKind)})
         m_pAddrArray->Add(v);
     }
   }
@@ -756,8 +762,8 @@ long CAreaStat::WrUniBeforeArea() {
     if (m_bRaiseUse && found) {
       if (addrMes) {
         CString e9;
-        e9.Format("EdUseadr-rsUSEADR->m_NUMADR++\nNUMAREA=%ld NUMREG=%d TYPADR=%d NUMADR=%ld", area, base, kind,
-                  count + 1);
+        e9.Format("EdUseadr-rsUSEADR->m_NUMADR++\nNUMAREA=%ld NUMREG=%d TYPADR=%d NUMADR=%ld", area, base,
+                  kind, count + 1);
         AddressLogEntry(e9, true, true);
       }
       if (!RaiseUse(m_pDBNames, area, base, kind)) return 0;
@@ -778,7 +784,8 @@ long CAreaStat::WrUniBeforeArea() {
 
 bool (*CAdrObj::s_pDelAddress)(CAdrObj& address) = nullptr;
 
-CAdrObj::CAdrObj(CDatabNet* base, long area) : m_pDBNames(base), m_pDBTown(GetCurDB(CBS_TOWN)), m_nNumArea(area) {}
+CAdrObj::CAdrObj(CDatabNet* base, long area)
+    : m_pDBNames(base), m_pDBTown(GetCurDB(CBS_TOWN)), m_nNumArea(area) {}
 
 CAdrObj::CAdrObj(CDatabNet* firstBase, CDatabNet* secondBase, CString table, int keyCount, CString* keyFields,
                  CString* keyValues, BYTE* kinds)
@@ -828,8 +835,8 @@ bool CAdrObj::NotRecAREALINE() {
     return false;
   }
   long count = 0;
-  if (!oradsy::ValueLong(m_pDBTown, "SELECT COUNT(*) AS [VALUE] FROM AREALINE WHERE NUMAREA=" + Num(m_nNumArea),
-                         &count))
+  if (!oradsy::ValueLong(m_pDBTown,
+                         "SELECT COUNT(*) AS [VALUE] FROM AREALINE WHERE NUMAREA=" + Num(m_nNumArea), &count))
     return false;
   return count == 0;
 }

@@ -344,17 +344,19 @@ bool CLedgeRes::WriteKept(unsigned char system) {
     where += " AND NSITE=?";
     keys.push_back(m_nKeySite);
   }
-  if (!m_pKept->site.Run(m_pDbSite, "UPDATE SITE SET RES=? WHERE " + where, {double(m_fRes)}, keys)) return false;
+  if (!m_pKept->site.Run(m_pDbSite, "UPDATE SITE SET RES=? WHERE " + where, {double(m_fRes)}, keys))
+    return false;
   if (!m_bReady) return true;
   CDatabNet* calc = GetCurDB(CBS_CALC);
   const std::vector<long> edge{m_nKeyBranch, m_nKeyFlag};
   const bool edgeDone =
       system == 2 ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
                                       {double(m_fRes), double(m_fDegr)}, edge)
-                  : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?", {double(m_fRes)}, edge);
+                  : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?",
+                                      {double(m_fRes)}, edge);
   if (!edgeDone) return false;
-  return system != 1 ||
-         m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?", {double(m_fRes)}, edge);
+  return system != 1 || m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?",
+                                           {double(m_fRes)}, edge);
 }
 
 bool CLedgeRes::CalcRes(unsigned char system) {

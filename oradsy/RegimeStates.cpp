@@ -20,9 +20,9 @@ namespace {
 
 struct StateKind {
   const char* table;
-  bool vidobj;  // only the rows of nodes (VIDOBJ 3)
+  bool vidobj;                                             // only the rows of nodes (VIDOBJ 3)
   std::vector<std::pair<const char*, const char*>> pairs;  // current, nominal
-  const char* objectName;                                   // NAMOBJ, or null: the node's name only
+  const char* objectName;                                  // NAMOBJ, or null: the node's name only
   const char* head;
   const char* none;
   const char* agree;
@@ -39,8 +39,10 @@ const StateKind kKinds[] = {
      {{"RES", "RESN"}, {"FROLLV", "PERCOPN"}},
      "NAMOBJ",
      "\r\n---Объект для переустановки состояний: ЗАПОРНАЯ АРМАТУРА:---\r\n",
-     "\r\nПереустановка состояний не будет произведена, \r\nт.к. в системе не описан ни один требуемый объект.\r\n",
-     "\r\nПереустановка состояний не будет произведена, \r\nт.к. состояния объектов в обоих режимах совпадают.\r\n",
+     "\r\nПереустановка состояний не будет произведена, \r\nт.к. в системе не описан ни один требуемый "
+     "объект.\r\n",
+     "\r\nПереустановка состояний не будет произведена, \r\nт.к. состояния объектов в обоих режимах "
+     "совпадают.\r\n",
      "\r\n Будут установлены состояния следующих объектов :\r\n",
      "\r\n Имя узла: <",
      ">   имя з/а: <",
@@ -59,7 +61,8 @@ const StateKind kKinds[] = {
      "\r\n---Объект для переустановки состояний: НАСОСНЫЕ АГРЕГАТЫ:---\r\n",
      "\r\nУстановка состояний насосных агрегатов не будет произведена, \r\nт.к. в системе не описан ни один "
      "насосный агрегат.\r\n",
-     "\r\nУстановка состояний насосных агрегатов не будет произведена, \r\nт.к. состояния н/а в обоих режимах "
+     "\r\nУстановка состояний насосных агрегатов не будет произведена, \r\nт.к. состояния н/а в обоих "
+     "режимах "
      "совпадают.\r\n",
      "\r\n Будут установлены состояния следующих объектов н/а:\r\n",
      "\r\n Имя узла: <",
@@ -71,7 +74,8 @@ const StateKind kKinds[] = {
      {{"STATEC", "STATEN"}},
      "NAMOBJ",
      "\r\n---Объект для переустановки состояний: ОБОРУДОВАНИЕ В УЗЛАХ:---\r\n",
-     "\r\nУстановка состояний оборудований не будет произведена, \r\nт.к. в системе в соответствующей таблице "
+     "\r\nУстановка состояний оборудований не будет произведена, \r\nт.к. в системе в соответствующей "
+     "таблице "
      "нет ни одной записи.\r\n",
      "\r\nУстановка состояний объектов оборудований не будет произведена, \r\nт.к. состояния оборудований в "
      "обоих режимах совпадают.\r\n",
@@ -94,7 +98,8 @@ const StateKind kKinds[] = {
      "\r\n---Объект для переустановки состояний: ИСТОЧНИКИ---\r\n",
      "\r\nУстановка состояний источников не будет произведена, \r\nт.к. в системе не описан ни один "
      "источник.\r\n",
-     "\r\nУстановка состояний  источников не будет произведена, \r\nт.к. состояния источников в обоих режимах "
+     "\r\nУстановка состояний  источников не будет произведена, \r\nт.к. состояния источников в обоих "
+     "режимах "
      "совпадают.\r\n",
      "\r\n Будут установлены состояния следующих источников:\r\n",
      "\r\n Имя источника: <",
@@ -177,7 +182,8 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
   Protocol prot(protocolWanted != 0);
   if (prot.On()) {
     CString head = "\r\nПРОТОКОЛ   УСТАНОВКИ   ИСХОДНЫХ   СОСТОЯНИЙ\r\nОБЪЕКТОВ  ";
-    head += direction == 2 ? "НОМИНАЛЬНОГО   РЕЖИМА   ПО   ТЕКУЩЕМУ\r\n" : "ТЕКУЩЕГО   РЕЖИМА   ПО   НОМИНАЛЬНОМУ\r\n";
+    head += direction == 2 ? "НОМИНАЛЬНОГО   РЕЖИМА   ПО   ТЕКУЩЕМУ\r\n"
+                           : "ТЕКУЩЕГО   РЕЖИМА   ПО   НОМИНАЛЬНОМУ\r\n";
     char when[200] = "";
     const std::time_t now = std::time(nullptr);
     std::strftime(when, sizeof when, "Открыт:   %d/%m/%Y     время:  %H:%M\r\n", std::localtime(&now));
@@ -198,7 +204,8 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
       prot.Put(k.none);
       continue;
     }
-    const CString agreeSql = CString("SELECT COUNT(*) AS [VALUE] FROM ") + k.table + " WHERE " + AgreeCondition(k);
+    const CString agreeSql =
+        CString("SELECT COUNT(*) AS [VALUE] FROM ") + k.table + " WHERE " + AgreeCondition(k);
     if (!oradsy::ValueLong(net, agreeSql, &agree)) return kNoCount;
     if (agree == total) {
       prot.Put(k.agree);
@@ -208,10 +215,11 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
       prot.Put(k.listHead);
       const CString t = CString(k.table) + ".";
       CString sql;
-      sql.Format("SELECT node.NAMENODE, %s%s FROM %s INNER JOIN node ON %sNUMNODE = node.NUMNODE WHERE %s ORDER BY "
-                 "%sNUMNODE",
-                 k.objectName ? t.GetString() : "node.", k.objectName ? k.objectName : "NAMENODE", k.table,
-                 t.GetString(), ChangedCondition(k, t).GetString(), t.GetString());
+      sql.Format(
+          "SELECT node.NAMENODE, %s%s FROM %s INNER JOIN node ON %sNUMNODE = node.NUMNODE WHERE %s ORDER BY "
+          "%sNUMNODE",
+          k.objectName ? t.GetString() : "node.", k.objectName ? k.objectName : "NAMENODE", k.table,
+          t.GetString(), ChangedCondition(k, t).GetString(), t.GetString());
       oradsy::Rows rows;
       if (!oradsy::ReadRows(net, sql, 2, rows)) return kNoCount;
       for (const auto& r : rows) {
@@ -234,8 +242,8 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
         one.Format("%s = %s", cur, nom);
       set += (set.IsEmpty() ? "" : ", ") + one;
     }
-    if (net->ExecuteSQLNet(CString("UPDATE ") + k.table + " SET " + set + " WHERE " + ChangedCondition(k, "")) !=
-        DBNET_DONE)
+    if (net->ExecuteSQLNet(CString("UPDATE ") + k.table + " SET " + set + " WHERE " +
+                           ChangedCondition(k, "")) != DBNET_DONE)
       return kUpdateFailed;
     if (!oradsy::ValueLong(net, agreeSql, &agree)) return kNoCount;
     if (agree == total) {

@@ -49,7 +49,8 @@ class KeptStatement {
   ~KeptStatement();
   KeptStatement(const KeptStatement&) = delete;
   KeptStatement& operator=(const KeptStatement&) = delete;
-  bool Run(CDatabNet* db, const CString& sql, const std::vector<double>& reals, const std::vector<long>& whole);
+  bool Run(CDatabNet* db, const CString& sql, const std::vector<double>& reals,
+           const std::vector<long>& whole);
 
  private:
   void Free();

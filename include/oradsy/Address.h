@@ -170,8 +170,9 @@ extern "C" {
 ULM_EXPORT int WorkArea(BYTE mode, BYTE base, BYTE kind, long area, long* areaOut, CString* district,
                         CString* street, CString* address, int* existing);
 // The same over the caller's bases.
-ULM_EXPORT int AreaObj(CDatabNet* adrBase, CDatabNet* spare, CDatabNet* typeBase, BYTE mode, BYTE kind, long area,
-                       long* areaOut, CString* district, CString* street, CString* address, int* existing);
+ULM_EXPORT int AreaObj(CDatabNet* adrBase, CDatabNet* spare, CDatabNet* typeBase, BYTE mode, BYTE kind,
+                       long area, long* areaOut, CString* district, CString* street, CString* address,
+                       int* existing);
 // The address of an object of a table removed in the current town (the map program's deletions):
 // base is the town number for area lines.
 ULM_EXPORT bool DelObjectAddress(long area, int base, CString table);

@@ -847,7 +847,8 @@ TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
     return Sql(Net(), "SELECT TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH = " + Str(b) +
                           " ORDER BY TFB, NSITE");
   };
-  Exec(Net(), "UPDATE site SET LENGTH = LENGTH * TFB WHERE NBRANCH IN (" + Str(m.b1) + ", " + Str(m.b2) + ")");
+  Exec(Net(),
+       "UPDATE site SET LENGTH = LENGTH * TFB WHERE NBRANCH IN (" + Str(m.b1) + ", " + Str(m.b2) + ")");
   const auto s1 = sites(m.b1), s2 = sites(m.b2);
   ASSERT_FALSE(s1.empty());
   ASSERT_FALSE(s2.empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../res/pages.h"
 #include "DemoAddressBases.h"
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
@@ -21,7 +22,6 @@
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
-#include "../res/pages.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -239,9 +239,10 @@ TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
 // town-names base); the line then cancelled drops its use and the area nothing else uses.
 TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelDropsIt) {
   MakeAddressBases(town, false);
-  ASSERT_EQ(GetCurDB(CBS_TOWN)->ExecuteSQLNet(
-                "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')"),
-            1);
+  ASSERT_EQ(
+      GetCurDB(CBS_TOWN)->ExecuteSQLNet(
+          "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')"),
+      1);
   PassportLink() = PASSPORTLINK();
   CScrObj* street = First(VID_LINE, -1);
   ASSERT_NE(street, nullptr);

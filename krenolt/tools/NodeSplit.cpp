@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/MessageBox.h"
-#include "oradsy/InpCom.h"
 #include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditHydro.h"
@@ -15,6 +14,7 @@
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
+#include "oradsy/InpCom.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Descr.h"
 #include "semvolt/NetObjects.h"

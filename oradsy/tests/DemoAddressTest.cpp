@@ -29,7 +29,9 @@ class DemoAddressTest : public DemoBasesTest {
     MakeAddressBases(town);
   }
   void Names(const std::string& sql) { Exec(File("townnames.mdb"), sql); }
-  std::vector<std::vector<std::string>> NameRows(const std::string& sql) { return Sql(File("townnames.mdb"), sql); }
+  std::vector<std::vector<std::string>> NameRows(const std::string& sql) {
+    return Sql(File("townnames.mdb"), sql);
+  }
   std::string Uses(int area) {
     std::string out;
     for (const auto& r : NameRows("SELECT NUMREG, TYPADR, NUMADR FROM useadr WHERE NUMAREA = " +
@@ -41,8 +43,8 @@ class DemoAddressTest : public DemoBasesTest {
     return std::stoi(NameRows("SELECT count(*) FROM area WHERE NUMAREA = " + std::to_string(area))[0][0]);
   }
   void Use(int area, int base, int kind, int count) {
-    Names("INSERT INTO useadr (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (" + std::to_string(area) + ", " +
-          std::to_string(base) + ", " + std::to_string(kind) + ", 1, " + std::to_string(count) + ")");
+    Names("INSERT INTO useadr (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (" + std::to_string(area) +
+          ", " + std::to_string(base) + ", " + std::to_string(kind) + ", 1, " + std::to_string(count) + ")");
   }
   // The street chosen in the dialog's list as a hand does it (selection and its notification).
   static void ChooseStreet(CDialArea& d, const char* name) {
@@ -149,7 +151,8 @@ TEST_F(DemoAddressTest, TheWriteTakesOrMakesTheAreaAndCountsItsObjects) {
   acts.Then<CDialArea>([&](CDialArea& d) {
     ChooseStreet(d, "Садовая");
     TypeAddress(d, "99");
-    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_WRITE, BN_CLICKED), LPARAM(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd));
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_WRITE, BN_CLICKED),
+                  LPARAM(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd));
     ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   EXPECT_EQ(WorkArea(1, 0, 2, 0, &area, &district, &street, &address, &existing), 0);
@@ -168,7 +171,8 @@ TEST_F(DemoAddressTest, AnEditRefusedLeavesTheOldAddressAndAnEditDoneMovesTheUse
   ulm::testing::ModalActs acts;
   acts.Then<CDialArea>([&](CDialArea& d) {
     TypeAddress(d, "новый");
-    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_WRITE, BN_CLICKED), LPARAM(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd));
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_WRITE, BN_CLICKED),
+                  LPARAM(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd));
     ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   long area = 0;
@@ -246,7 +250,9 @@ TEST_F(DemoAddressTest, TheAddressStateRecordsAndWritesLaterWithANumberOfItsOwn)
 // column has no address; a table that cannot be read leaves the address unknown, and DelAddress
 // says so instead of claiming success.
 TEST_F(DemoAddressTest, TheObjectAddressIsReadFromItsKeysAndAFailedReadIsNoSuccess) {
-  const auto consumer = Sql(File("network.mdb"), "SELECT CODCONS, NUMAREA FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY CODCONS");
+  const auto consumer =
+      Sql(File("network.mdb"),
+          "SELECT CODCONS, NUMAREA FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY CODCONS");
   ASSERT_FALSE(consumer.empty());
   Open();
   CString keys[] = {"CODCONS"}, values[] = {consumer[0][0].c_str()};

@@ -567,8 +567,9 @@ TEST_F(DemoServicesTest, TheAddressLogIsOneFileInCodePage1251WithCrLf) {
 // it is null, with a protocol in code page 1251 with CR LF naming each changed object; the other
 // way without a protocol; an update refused undoes the kinds already copied.
 TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
-  const auto valve = Net("SELECT v.NUMNODE, v.NAMOBJ, n.NAMENODE FROM valve v JOIN node n ON n.NUMNODE = v.NUMNODE "
-                         "WHERE v.VIDOBJ = 3 ORDER BY v.NUMNODE, v.NAMOBJ");
+  const auto valve =
+      Net("SELECT v.NUMNODE, v.NAMOBJ, n.NAMENODE FROM valve v JOIN node n ON n.NUMNODE = v.NUMNODE "
+          "WHERE v.VIDOBJ = 3 ORDER BY v.NUMNODE, v.NAMOBJ");
   const auto state = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
   const auto source = Net("SELECT NUMNODE FROM source ORDER BY NUMNODE");
   ASSERT_FALSE(valve.empty());
@@ -576,18 +577,24 @@ TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
   // Both regimes agree first; then one valve, one node equipment row and one source differ.
   NetExec("UPDATE valve SET RESN = RES, PERCOPN = FROLLV");
   NetExec("UPDATE stateqp SET STATEN = STATEC");
-  NetExec("UPDATE source SET WHATK = WHATKC, HFIX = HFIXC, QPOINT = QPOINTC, STATEN = STATEC, HMINPST = HMINPSTC, "
-          "HMAXPST = HMAXPSTC, QMINPST = QMINPSTC, QMAXPST = QMAXPSTC");
+  NetExec(
+      "UPDATE source SET WHATK = WHATKC, HFIX = HFIXC, QPOINT = QPOINTC, STATEN = STATEC, HMINPST = "
+      "HMINPSTC, "
+      "HMAXPST = HMAXPSTC, QMINPST = QMINPSTC, QMAXPST = QMAXPSTC");
   NetExec("UPDATE regulat SET REGVALN = REGVAL, HRCALCN = HRCALCC, QRCALCN = QRCALCC, RESREGN = RESREGC");
-  NetExec("UPDATE pump SET VALCONTRN = VALCONTR, HPGRN = HPGR, DHN = DH, PPGRN = PPGR, IPGRN = IPGR, UPGRN = UPGR, "
-          "COSFIN = COSFI");
-  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" + valve[0][1] + "'");
+  NetExec(
+      "UPDATE pump SET VALCONTRN = VALCONTR, HPGRN = HPGR, DHN = DH, PPGRN = PPGR, IPGRN = IPGR, UPGRN = "
+      "UPGR, "
+      "COSFIN = COSFI");
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" +
+          valve[0][1] + "'");
   if (!state.empty())
-    NetExec("UPDATE stateqp SET STATEC = 1, STATEN = NULL WHERE NUMNODE = " + state[0][0] + " AND NAMOBJ = '" +
-            state[0][1] + "'");
+    NetExec("UPDATE stateqp SET STATEC = 1, STATEN = NULL WHERE NUMNODE = " + state[0][0] +
+            " AND NAMOBJ = '" + state[0][1] + "'");
   NetExec("UPDATE source SET HFIXC = 55, HFIX = 50 WHERE NUMNODE = " + source[0][0]);
   const std::string differ =
-      "SELECT (SELECT count(*) FROM valve WHERE RES <> RESN OR FROLLV <> PERCOPN), (SELECT count(*) FROM stateqp "
+      "SELECT (SELECT count(*) FROM valve WHERE RES <> RESN OR FROLLV <> PERCOPN), (SELECT count(*) FROM "
+      "stateqp "
       "WHERE STATEC IS NOT NULL AND STATEN IS NULL), (SELECT count(*) FROM source WHERE HFIXC <> HFIX)";
   const auto before = Net(differ);
   const std::string prot = town + "/ProtOverwrite.txt";
@@ -608,8 +615,8 @@ TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
 
   EXPECT_EQ(SetInitStates(2, 1), 1);
   EXPECT_EQ(Net(differ), (std::vector<std::vector<std::string>>{{"0", "0", "0"}}));
-  EXPECT_EQ(std::stod(Net("SELECT RESN FROM valve WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" + valve[0][1] +
-                         "'")[0][0]),
+  EXPECT_EQ(std::stod(Net("SELECT RESN FROM valve WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" +
+                          valve[0][1] + "'")[0][0]),
             7.0);
   std::ifstream in(prot, std::ios::binary);
   std::stringstream bytes;
@@ -620,7 +627,8 @@ TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
     if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << i;
   const std::string text = ulm::FromCodePage(raw, 1251);
   EXPECT_NE(text.find("ОБЪЕКТОВ  НОМИНАЛЬНОГО   РЕЖИМА   ПО   ТЕКУЩЕМУ\r\n"), std::string::npos);
-  EXPECT_NE(text.find(" Имя узла: <" + valve[0][2] + ">   имя з/а: <" + valve[0][1] + ">"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Имя узла: <" + valve[0][2] + ">   имя з/а: <" + valve[0][1] + ">"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("запорной арматуры установлены успешно."), std::string::npos);
   EXPECT_NE(text.find("источников \r\nустановлены успешно."), std::string::npos);
   EXPECT_NE(text.find("т.к. состояния регуляторов в обоих режимах совпадают."), std::string::npos) << text;

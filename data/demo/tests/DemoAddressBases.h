@@ -31,16 +31,18 @@ inline void AddTownSetting(const std::string& town, const std::string& file, con
 // adds it through its own connection, which then sees it).
 inline void MakeAddressBases(const std::string& town, bool linkTown = true) {
   const std::string names = town + "/townnames.mdb";
-  Exec(town + "/main.mdb", "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (40, 'Районы', 0, 2)");
+  Exec(town + "/main.mdb",
+       "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (40, 'Районы', 0, 2)");
   Exec(names,
        "CREATE TABLE area (NUMAREA INTEGER NOT NULL, STREET INTEGER, DISTRICT INTEGER, ADDRESS VARCHAR(20), "
        "CONSTRAINT PK_area PRIMARY KEY (NUMAREA))");
   Exec(names,
        "INSERT INTO listname (NUMNAME, TYPNAM, NAME) VALUES (101, 2, 'Лесная'), (102, 2, 'Садовая'), "
        "(201, 40, 'Центральный')");
-  Exec(names,
-       "INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (1, 101, 201, '5'), (2, 101, 201, '7а'), "
-       "(3, 102, 201, '1')");
+  Exec(
+      names,
+      "INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (1, 101, 201, '5'), (2, 101, 201, '7а'), "
+      "(3, 102, 201, '1')");
   Exec(names, "DELETE FROM useadr");
   if (linkTown)
     Exec(town + "/town.mdb",
