@@ -263,7 +263,7 @@ bool CDialArea::Prepare() {
     GetDlgItem(IDC_OR_AREA_STREET_LABEL)->ShowWindow(SW_SHOW);
     CRect cb;
     m_cbStreet.GetWindowRect(&cb);
-    m_cbStreet.MoveWindow((client.Width() - 300) / 2, 56, 300, cb.Height() * 2 + 10);
+    m_cbStreet.MoveWindow((client.Width() - 300) / 2, 56, 300, cb.Height());
     m_cbStreet.ShowWindow(SW_SHOW);
   }
   SetDlgItemText(IDC_OR_AREA_STREET_LABEL, Rc(IDS_OR_AREA_STREETS));
@@ -379,6 +379,7 @@ void CDialArea::FillAdrList() {
     m_cbAdrList.ResetContent();
     if (oradsy::ReadRows(m_pDbAdr, sql, 1, rows))
       for (const auto& r : rows) m_cbAdrList.AddString(r[0]);
+    m_cbAdrList.SetCurSel(-1);
   }
   ShowFull();
   m_edAdr.SetWindowText(m_sAddress);

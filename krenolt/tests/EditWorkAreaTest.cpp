@@ -3,6 +3,8 @@
 // the selected line its area, and a name label taken off the map.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "oradsy/ServiceResource.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
@@ -249,11 +252,20 @@ TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelD
   Select(street);
   m_doc->m_nLastPickNum = 0;
   ulm::testing::ModalActs acts;
-  acts.Then<CDialArea>([](CDialArea& d) {
+  acts.Then<CDialArea>([this](CDialArea& d) {
     auto* streets = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_STREET));
     ASSERT_GE(streets->SelectString(-1, "Садовая"), 0);
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_STREET, CBN_SELCHANGE), LPARAM(streets->m_hWnd));
     ulm::testing::TypeText(d.GetDlgItem(IDC_OR_AREA_ADDRESS)->m_hWnd, "12б");
+    // The dialog as the user sees it now (the demo's map tour takes the same picture).
+    ulm::testing::PumpPending();
+    const std::string png = town + "/address-dialog.png";
+    ASSERT_TRUE(ulm::testing::GrabPng(d.m_hWnd, png));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference(png, std::string(ULM_SOURCE_DIR) + "/docs/images/address-dialog.png"),
+              "");
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      std::filesystem::copy_file(png, std::string(run) + "/map-tour-15-address.png",
+                                 std::filesystem::copy_options::overwrite_existing);
     ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
   });
   m_view->SendMessage(WM_COMMAND, 32962);
