@@ -261,7 +261,8 @@ TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelD
     ulm::testing::PumpPending();
     const std::string png = town + "/address-dialog.png";
     ASSERT_TRUE(ulm::testing::GrabPng(d.m_hWnd, png));
-    EXPECT_EQ(ulm::testing::ComparePngWithReference(png, std::string(ULM_SOURCE_DIR) + "/docs/images/address-dialog.png"),
+    EXPECT_EQ(ulm::testing::ComparePngWithReference(
+                  png, std::string(ULM_SOURCE_DIR) + "/docs/images/address-dialog.png"),
               "");
     if (const char* run = std::getenv("ULM_DEMO_RUN"))
       std::filesystem::copy_file(png, std::string(run) + "/map-tour-15-address.png",
