@@ -644,3 +644,35 @@ TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
   kept << again.rdbuf();
   EXPECT_EQ(kept.str(), raw);
 }
+
+// A transfer whose second count still finds a differing object (another program puts the old value
+// back) is no success: its own code, and the protocol says the kind was not transferred whole.
+TEST_F(DemoServicesTest, AnIncompleteTransferHasItsOwnCodeAndSaysSoInTheProtocol) {
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM valve WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  NetExec("UPDATE valve SET RESN = RES, PERCOPN = FROLLV");
+  const std::string key = "NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" + valve[0][1] + "'";
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE " + key);
+  const std::string file = File("network.mdb");
+  if (ServerSchemaOf(file).empty())
+    Exec(file, "CREATE TRIGGER ulm_put_back AFTER UPDATE ON valve WHEN NEW." +
+                   key.substr(0, key.find(" AND")) + " BEGIN UPDATE valve SET RESN = 3 WHERE " + key +
+                   "; END");
+  else
+    Exec(file,
+         "CREATE FUNCTION ulm_put_back() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.RESN := 3; RETURN "
+         "NEW; END "
+         "$$; CREATE TRIGGER ulm_put_back BEFORE UPDATE ON valve FOR EACH ROW WHEN (NEW.NUMNODE = " +
+             valve[0][0] + ") EXECUTE FUNCTION ulm_put_back()");
+  std::filesystem::remove(town + "/ProtOverwrite.txt");
+  Open();
+  EXPECT_EQ(SetInitStates(2, 1), 5);
+  Close();
+  std::ifstream in(town + "/ProtOverwrite.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = ulm::FromCodePage(bytes.str(), 1251);
+  EXPECT_NE(text.find("Установлены состояния з/а не по всем вышеперечисленным объектам."), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("запорной арматуры установлены успешно."), std::string::npos);
+}
