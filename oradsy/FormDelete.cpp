@@ -19,46 +19,6 @@ CString StringRc(UINT id) {
 
 }  // namespace
 
-// ---- The address of an object row
-
-bool (*CAdrObj::s_pDelAddress)(CAdrObj& address) = nullptr;
-
-CAdrObj::CAdrObj(CDatabNet* networkBase, CDatabNet* townNamesBase, CString table, int keyCount,
-                 CString* keyFields, CString* keyValues, BYTE* kinds)
-    : m_pDBNet(networkBase), m_pDBNames(townNamesBase), m_sTabl(table) {
-  CString filter;
-  for (int i = 0; i < keyCount; ++i) {
-    if (!filter.IsEmpty()) filter += " AND ";
-    const bool text = kinds && kinds[i] == 1;
-    filter += keyFields[i] + "=" + (text ? CInpPaspDlg::SqlText(keyValues[i]) : CString(keyValues[i]));
-    if (!text) {
-      // A number key reaches the statement as its digits only.
-      char* end = nullptr;
-      std::strtol(keyValues[i], &end, 10);
-      if (keyValues[i].IsEmpty() || *end) return;
-    }
-  }
-  if (filter.IsEmpty() || !m_pDBNet) return;
-  oradsy::Rows rows;
-  std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names) ||
-      rows.empty())
-    return;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == "NUMAREA") m_nNumArea = std::atol(rows[0][i]);
-}
-
-bool CAdrObj::DelAddress() {
-  if (m_nNumArea == 0 || !s_pDelAddress) return false;
-  return s_pDelAddress(*this);
-}
-
-long (*CAreaStat::s_pWrAddresAfter)(CAreaStat& state) = nullptr;
-
-long CAreaStat::WrAddresAfter() {
-  return s_pWrAddresAfter ? s_pWrAddresAfter(*this) : 0;
-}
-
 // ---- Deletion
 
 void CInpPaspDlg::FreeAdrDel() {

@@ -77,14 +77,21 @@ CLedgeRes::~CLedgeRes() {
   }
 }
 
+// Where the set keeps a column's value (none without the column), looked up once a name.
+const CString* CLedgeRes::Bound(const char* name) const {
+  if (!m_pSet || !m_pSet->IsOpen()) return nullptr;
+  auto at = m_bound.find(name);
+  if (at == m_bound.end()) at = m_bound.emplace(name, m_pSet->BoundValue(CString("[") + name + "]")).first;
+  return at->second;
+}
+
 bool CLedgeRes::HasColumn(const char* name) const {
-  return m_pSet && m_pSet->FindField(CString("[") + name + "]");
+  return Bound(name) != nullptr;
 }
 
 CString CLedgeRes::ColumnText(const char* name) const {
-  CString value;
-  if (m_pSet) m_pSet->FindValue(CString("[") + name + "]", &value);
-  return Trimmed(value);
+  const CString* value = Bound(name);
+  return value ? Trimmed(*value) : CString();
 }
 
 bool CLedgeRes::ReadFieldBYTE(CString name, unsigned char* value) {
@@ -141,6 +148,10 @@ bool CLedgeRes::ReadSite(unsigned char system, long branch, unsigned char pipe, 
   }
   m_sSiteFilter.Empty();
   m_sEdgeFilter.Empty();
+  m_nKeyBranch = branch;
+  m_nKeyPipe = system == 1 ? pipe : -1;
+  m_nKeySite = -1;
+  m_nKeyFlag = system == 1 ? pipe : 0;
   if (branch > 0) {
     if (system == 1) {
       m_sSiteFilter.Format("NBRANCH=%ld AND TFB=%d", branch, int(pipe));
@@ -154,10 +165,12 @@ bool CLedgeRes::ReadSite(unsigned char system, long branch, unsigned char pipe, 
       CString more;
       more.Format(" AND NSITE=%ld", n);
       m_sSiteFilter += more;
+      m_nKeySite = n;
     }
   }
   if (m_nWalk != 1) {
     m_pSet->m_strFilter = m_sSiteFilter;
+    m_bound.clear();
     if (m_pSet->RequeryNet() != 1 || m_pSet->IsEOF()) return false;
   }
   if (system == 1) ReadFieldBYTE("NFORM", &NFORM);
@@ -313,6 +326,39 @@ bool CLedgeRes::ReadX0(unsigned char distance, CString markCondition) {
   return true;
 }
 
+// The updates of a heat or water site and of its calculation edges, prepared once for the
+// object's run and run with each site's values.
+struct CLedgeRes::Kept {
+  oradsy::KeptStatement site, edge, edgec;
+};
+
+bool CLedgeRes::WriteKept(unsigned char system) {
+  if (!m_pKept) m_pKept = std::make_unique<Kept>();
+  CString where = "NBRANCH=?";
+  std::vector<long> keys{m_nKeyBranch};
+  if (m_nKeyPipe >= 0) {
+    where += " AND TFB=?";
+    keys.push_back(m_nKeyPipe);
+  }
+  if (m_nKeySite >= 0) {
+    where += " AND NSITE=?";
+    keys.push_back(m_nKeySite);
+  }
+  if (!m_pKept->site.Run(m_pDbSite, "UPDATE SITE SET RES=? WHERE " + where, {double(m_fRes)}, keys))
+    return false;
+  if (!m_bReady) return true;
+  CDatabNet* calc = GetCurDB(CBS_CALC);
+  const std::vector<long> edge{m_nKeyBranch, m_nKeyFlag};
+  const bool edgeDone =
+      system == 2 ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
+                                      {double(m_fRes), double(m_fDegr)}, edge)
+                  : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?",
+                                      {double(m_fRes)}, edge);
+  if (!edgeDone) return false;
+  return system != 1 || m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?",
+                                           {double(m_fRes)}, edge);
+}
+
 bool CLedgeRes::CalcRes(unsigned char system) {
   if ((system == 1 && NFORM == 1) || (system == 2 && NFORMGC == 1)) return true;
   if (system != 5 && (m_fOutD == 0 || m_fWall == 0)) return true;
@@ -368,6 +414,7 @@ bool CLedgeRes::CalcRes(unsigned char system) {
   if (system == 1 || system == 2 || system == 5) {
     if (m_fRes < m_fResZero) m_fRes = m_fResZero;
     if (!m_bHasRes || m_fRes < 0) return true;
+    if (system != 5 && m_nKeyBranch > 0 && WriteKept(system)) return true;
     CString sql;
     if (system == 5)
       sql.Format("UPDATE SITE SET SITE.RES=%e,site.actRES=%e,site.reactRes=%e WHERE ", double(m_fRes),

@@ -2,6 +2,7 @@
 #include "ServiceQueries.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "FormRows.h"
 #include "semvolt/CurBases.h"
@@ -66,6 +67,52 @@ bool OwnTransaction::Finish(bool ok) {
 
 OwnTransaction::~OwnTransaction() {
   if (m_own) m_db->Rollback();
+}
+
+KeptStatement::~KeptStatement() {
+  Free();
+}
+
+void KeptStatement::Free() {
+  if (m_st) SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(m_st));
+  m_st = nullptr;
+  m_db = nullptr;
+}
+
+bool KeptStatement::Run(CDatabNet* db, const CString& sql, const std::vector<double>& reals,
+                        const std::vector<long>& whole) {
+  if (!db || !db->IsOpen()) return false;
+  if (m_st && (m_db != db || m_sql != sql)) Free();
+  if (!m_st) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &st))) return false;
+    if (!SQL_SUCCEEDED(SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS))) {
+      SQLFreeHandle(SQL_HANDLE_STMT, st);
+      return false;
+    }
+    m_st = st;
+    m_db = db;
+    m_sql = sql;
+  }
+  SQLHSTMT st = static_cast<SQLHSTMT>(m_st);
+  std::vector<double> r(reals);
+  std::vector<SQLINTEGER> w;
+  for (long v : whole) w.push_back(SQLINTEGER(v));
+  std::vector<SQLLEN> lengths(r.size() + w.size(), 0);
+  SQLUSMALLINT n = 0;
+  for (double& v : r)
+    if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v, 0,
+                                        &lengths[n - 1])))
+      return false;
+  for (SQLINTEGER& v : w)
+    if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0,
+                                        &lengths[n - 1])))
+      return false;
+  const SQLRETURN rc = SQLExecute(st);
+  SQLFreeStmt(st, SQL_CLOSE);
+  if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
+  Free();  // prepared again next time (the base may have been reopened)
+  return false;
 }
 
 }  // namespace oradsy

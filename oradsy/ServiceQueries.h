@@ -1,6 +1,8 @@
 // One-value queries, settings and transactions of the object services.
 #pragma once
 
+#include <vector>
+
 #include "core/CString.h"
 #include "semvolt/DatabNet.h"
 
@@ -35,6 +37,26 @@ class OwnTransaction {
   CDatabNet* m_db;
   bool m_own = false;
   bool m_ok = false;
+};
+
+// One statement with '?' parameters prepared once on its base and run again and again with new
+// values (reals first, then whole numbers, in the order of the marks). Run gives false when the
+// statement could not be prepared or run: the caller then runs its text form, whose failure the
+// database core reports (and whose lock it waits out).
+class KeptStatement {
+ public:
+  KeptStatement() = default;
+  ~KeptStatement();
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  bool Run(CDatabNet* db, const CString& sql, const std::vector<double>& reals,
+           const std::vector<long>& whole);
+
+ private:
+  void Free();
+  CDatabNet* m_db = nullptr;
+  CString m_sql;
+  void* m_st = nullptr;
 };
 
 }  // namespace oradsy

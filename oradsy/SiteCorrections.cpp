@@ -7,6 +7,7 @@
 
 #include "FormRows.h"
 #include "ServiceQueries.h"
+#include "oradsy/InpCom.h"
 #include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 
@@ -130,4 +131,8 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
     ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
   }
   return trans.Finish(ok);
+}
+
+bool CInpCom::CorrNewSite(long branch, long newBranch) {
+  return CorrNewSiteWork(DbNet ? DbNet : GetCurDB(CBS_NET), DbCity, DbMeta, branch, newBranch);
 }

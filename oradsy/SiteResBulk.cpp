@@ -105,6 +105,7 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
     res.m_pDbMat = classifier;
     if (!res.m_pSet) result = 0;
     int done = 0;
+    const int step = count > 100 ? int(count / 100) : 1;
     bool first = true;
     while (result && !res.AtEnd()) {
       res.m_fRes = 0;
@@ -118,7 +119,8 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
       first = false;
       if (!result) break;
       res.NextSite();
-      progress->SetPos(++done);
+      // The window moves (and the interface is kept alive) a hundred times over the run.
+      if (++done % step == 0 || done == count) progress->SetPos(done);
       if (progress->CheckCancel()) result = 0;
     }
   }

@@ -172,3 +172,34 @@ BOOL CDialInfo::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return CDialog::OnCommand(wParam, lParam);
 }
+
+// ---- A consumer's computed values
+
+CDialStateProt::CDialStateProt(CWnd* pParent) : CDialog(IDD, pParent) {
+  OradsyLoaded();
+}
+
+CDialStateProt::~CDialStateProt() = default;
+
+void CDialStateProt::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+}
+
+BOOL CDialStateProt::OnInitDialog() {
+  CDialog::OnInitDialog();
+  static const int kLines[] = {IDC_OR_STATEPROT_LINE0, 4083, 4084, 4085, 4086};
+  for (int i = 0; i < 5; ++i) SetDlgItemText(kLines[i], m_sLine[i]);
+  return TRUE;
+}
+
+void CDialStateProt::OnCancel() {
+  CDialog::OnCancel();
+}
+
+BOOL CDialStateProt::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_OR_STATEPROT_CLOSE && HIWORD(wParam) == BN_CLICKED) {
+    CDialog::OnOK();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}

@@ -975,6 +975,9 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "LDPiez=5\nLDPr=4\n";
   // Passports of nodes and branches by their equipment kinds.
   gengen << "DESEQUIP=1\nSCHEMBR=1\n";
+  // Addresses: only addresses that exist may be given to objects other than building outlines, and
+  // every object has one.
+  gengen << "FREEADR=1\nNOADR=0\n";
   // Process-control values: the value table of the positioning base and its value column (the
   // value recordset reads the column from section REGIME).
   gengen << "ASUTP=1\nTABLEASU=AsuValues\nVALTPASU=VALUETP\n[REGIME]\nVALTPASU=VALUETP\n";
@@ -983,7 +986,10 @@ void WriteSettings(const DemoOptions& o) {
   std::ostringstream plsize;
   plsize << "[PLSIZE]\nSizx=" << kSquare << "\nSizy=" << kSquare << "\nplanshet=1\nplancover=1\nnumsq=2\n"
          << "ABCD=АБВГДЕЖЗИКЛМНОПР\nMASKSQLEN=4\nMASH=1.0\nDrawAdr=1\nBuilding=1\nNumSqlBl=0\nNumSqlLine=0\n"
-         << "Icon=0\nRaster=1\n";
+         << "Icon=0\nRaster=1\n"
+         // Addresses by street alone; the list of a street's addresses shown, for reference only on
+         // building outlines.
+         << "LEVADR=1\nModeAdrBld=1\n";
   if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
       !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);

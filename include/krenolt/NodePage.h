@@ -145,12 +145,6 @@ class ULM_EXPORT CDSelPasp : public CDialog {
 // Runs the choice: 0 the first branch's sections, 1 the second's, -1 cancelled.
 ULM_EXPORT int ChooseKeptPassport(CWnd* page, long branch1, long branch2);
 
-// The pipe sections of two merged branches become the sections of branchA: the sections of keep
-// (branchA or branchB) stay, stretched to the joined length (their length times the sum of the
-// two map lengths over the map length of keep), and the other branch's go. Inside the caller's
-// transaction; false when a statement failed.
-ULM_EXPORT bool CorrJoinSite(long branchA, long branchB, long keep, double mapA, double mapB);
-
 // The branch-parameters dialog of a new branch: the pipes of a heat-network branch (both, supply
 // only, return only) and its main-line number.
 class ULM_EXPORT CBranchParamsDlg : public CDialog {

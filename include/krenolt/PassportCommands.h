@@ -7,6 +7,7 @@
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "oradsy/Address.h"
 #include "oradsy/InpCom.h"
 
 class CKrenoltView;
@@ -24,9 +25,9 @@ struct PASSPORTLINK {
   // The address-area service (mode, town, address kind, area): non-zero when the user confirmed,
   // then the area chosen, its district, street and address texts and whether it existed.
   int (*workArea)(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district,
-                  CString* street, CString* address, int* existing) = nullptr;
+                  CString* street, CString* address, int* existing) = &WorkArea;
   // Deletes the address of an object of a table (its name as the address kind) in a town.
-  bool (*delAddress)(long area, int town, CString table) = nullptr;
+  bool (*delAddress)(long area, int town, CString table) = &DelObjectAddress;
 };
 PASSPORTLINK& PassportLink();
 

@@ -13,6 +13,7 @@
 #include "core/CList.h"
 #include "core/CObject.h"
 #include "core/CString.h"
+#include "oradsy/Address.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
 #include "ui/CommonControls.h"
@@ -22,36 +23,6 @@ class CRecUniText;
 class CRecLocResCls;
 class CDialLocRes;
 class CDialFont;
-
-// The address of one object row (its NUMAREA in the object's table). Deleting it belongs to the
-// address services: until they are part of the program DelAddress reaches them through
-// s_pDelAddress, and without one it deletes nothing.
-class ULM_EXPORT CAdrObj {
- public:
-  CAdrObj(CDatabNet* networkBase, CDatabNet* townNamesBase, CString table, int keyCount, CString* keyFields,
-          CString* keyValues, BYTE* kinds);
-  virtual ~CAdrObj() = default;
-  bool DelAddress();
-
-  CDatabNet* m_pDBNet = nullptr;
-  CDatabNet* m_pDBNames = nullptr;
-  CString m_sTabl;
-  long m_nNumArea = 0;  // 0: the row has no address
-  static bool (*s_pDelAddress)(CAdrObj& address);
-};
-
-// The address form's state in the passport form. WrAddresAfter writes the object's address rows
-// inside the caller's transaction on the town-names base and gives their area number (0: none);
-// the address services provide it through s_pWrAddresAfter.
-class ULM_EXPORT CAreaStat {
- public:
-  CAreaStat() = default;
-  virtual ~CAreaStat() = default;
-  long WrAddresAfter();
-
-  CDatabNet* m_pDBNames = nullptr;
-  static long (*s_pWrAddresAfter)(CAreaStat& state);
-};
 
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {

@@ -4,6 +4,10 @@
 // kept right when the map splits or joins a branch.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/CObject.h"
 #include "core/CString.h"
 #include "semvolt/DatabNet.h"
@@ -83,6 +87,21 @@ class ULM_EXPORT CDialInfo : public CDialog {
   BYTE m_nKind = 0;  // the network system: 3 and 5 change the labels
 };
 
+// A modal window with a consumer's computed values, one a line: lines 0 to 4 are shown (the
+// caller may set ten); its button 4055 ends it with IDOK.
+class ULM_EXPORT CDialStateProt : public CDialog {
+ public:
+  enum { IDD = 4359 };
+  explicit CDialStateProt(CWnd* pParent = nullptr);
+  ~CDialStateProt() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  CString m_sLine[10];
+};
+
 // ---- Resistance of one pipe section
 
 // Reads one site (a SITE row) with everything its system's formula needs and writes its
@@ -159,8 +178,15 @@ class ULM_EXPORT CLedgeRes : public CObject {
   void Construct(CDatabNet* db, bool ownSet, const CString* filter);
   bool HasColumn(const char* name) const;
   CString ColumnText(const char* name) const;
+  const CString* Bound(const char* name) const;
+  bool WriteKept(unsigned char system);
   CString m_sTypu;
   int m_nModeRes = -1;
+  // The keys of the site read last (-1: not part of its filter), for the prepared updates.
+  long m_nKeyBranch = 0, m_nKeyPipe = -1, m_nKeySite = -1, m_nKeyFlag = 0;
+  struct Kept;
+  std::unique_ptr<Kept> m_pKept;
+  mutable std::map<std::string, const CString*> m_bound;
 };
 
 // ---- Exported services (bound by name by the map program and the hydraulic library)
@@ -189,6 +215,12 @@ ULM_EXPORT bool CorrNewSiteWork(CDatabNet* net, CDatabNet* city, CDatabNet* meta
                                 long newBranch);
 // The sites of two branches the map joined: A survives, B goes, C is the branch whose sites stay.
 ULM_EXPORT bool CorrJoinSite(long a, long b, long c);
+// The states of valves, pump units, node equipment, sources and regulators copied between the
+// regimes (direction 1: the current from the nominal, 2: the nominal from the current), with a
+// protocol in ./ProtOverwrite.txt when asked for, in one transaction: 1 done, 2 no such direction,
+// 3 a count or list failed, 4 an update failed (nothing changed for those), 5 done but some
+// objects' states still differ (the protocol says which kind).
+ULM_EXPORT int SetInitStates(int direction, int protocol);
 }
 
 // ---- Address log ("<base>Address.log" beside the address base, while AddrMes is on)

@@ -21,6 +21,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/Settings.h"
+#include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
@@ -217,40 +218,13 @@ bool CParNode::CanMergeBranches() {
   return m_mergeLine1 && m_mergeLine2;
 }
 
-bool CorrJoinSite(long branchA, long branchB, long keep, double mapA, double mapB) {
-  CDatabNet* db = GetCurDB(4);
-  if (!db) return false;
-  if (db->isTable("site") < 0) return true;
-  CString countA, countB, first;
-  if (!FirstValue(db, "SELECT count(*) FROM site WHERE NBRANCH = " + NumText(branchA), countA) ||
-      !FirstValue(db, "SELECT count(*) FROM site WHERE NBRANCH = " + NumText(branchB), countB))
-    return false;
-  const long nA = atol(countA), nB = atol(countB);
-  if (nA == 0 && nB == 0) return true;
-  if (!FirstValue(db, "SELECT LENGTH FROM site WHERE NBRANCH = " + NumText(keep) + " ORDER BY TFB, NSITE",
-                  first))
-    return false;
-  const double L = first.IsEmpty() ? 0 : atof(first);
-  // A kept line without length on the map keeps its sections' length.
-  const double mKeep = keep == branchA ? mapA : mapB;
-  const float joined = float(mKeep > 0 ? L / mKeep * (mapA + mapB) : L);
-  CString sql;
-  sql.Format("UPDATE site SET LENGTH = %.9g WHERE NBRANCH = %ld", double(joined), keep);
-  if (db->ExecuteSQLNet(sql) != 1) return false;
-  const long dropped = keep == branchA ? (nB > 0 ? branchB : -1) : (nA > 0 ? branchA : -1);
-  if (dropped != -1 && ExecNumbers(db, "DELETE FROM site WHERE NBRANCH = ?", {dropped}) != 1) return false;
-  if (keep != branchA &&
-      ExecNumbers(db, "UPDATE site SET NBRANCH = ? WHERE NBRANCH = ?", {branchA, keep}) != 1)
-    return false;
-  return true;
-}
-
 bool CParNode::MergeBranches(long keep) {
   CDatabNet* db = GetCurDB(4);
   if (!db) return false;
   // The damage records first, while both branches are what they were.
   if (EditEnv().arcBreak && MergeDamageRecords() == -1) return false;
-  if (keep > 0 && !CorrJoinSite(m_mergeBranch1, m_mergeBranch2, keep, m_mergeL1, m_mergeL2)) return false;
+  // The passport library joins the sites, each row stretched to the joined length by itself.
+  if (keep > 0 && !::CorrJoinSite(m_mergeBranch1, m_mergeBranch2, keep)) return false;
   int count = 0, between = 0, maxParal = 0;
   CString filter;
   if (!GetNPARAL(m_mergeFar1, m_mergeFar2, count, between, maxParal, filter)) return false;

@@ -832,7 +832,8 @@ TEST_F(EditMergeTest, TheFarNodesLoseTheirStructuresBeforeTheirEndsAreRenumbered
 }
 
 // Both branches have pipe sections: the user chooses whose the merged branch keeps; they end under
-// the merged branch, stretched to its length, and the other branch's go. Cancel changes nothing.
+// the merged branch, each stretched by itself to the joined length (the return pipe's sections
+// made twice as long as the supply's here), and the other branch's go. Cancel changes nothing.
 class EditSectionsTest : public EditMergeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
@@ -846,6 +847,8 @@ TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
     return Sql(Net(), "SELECT TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH = " + Str(b) +
                           " ORDER BY TFB, NSITE");
   };
+  Exec(Net(),
+       "UPDATE site SET LENGTH = LENGTH * TFB WHERE NBRANCH IN (" + Str(m.b1) + ", " + Str(m.b2) + ")");
   const auto s1 = sites(m.b1), s2 = sites(m.b2);
   ASSERT_FALSE(s1.empty());
   ASSERT_FALSE(s2.empty());
@@ -871,10 +874,10 @@ TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
   const auto& kept = keep == 0 ? s1 : s2;
   const auto after = sites(m.b1);
   ASSERT_EQ(after.size(), kept.size());
-  const double joined = std::stod(kept[0][3]) / (keep == 0 ? m1 : m2) * (m1 + m2);
   for (size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(std::vector<std::string>(after[i].begin(), after[i].begin() + 3),
               std::vector<std::string>(kept[i].begin(), kept[i].begin() + 3));
+    const double joined = std::stod(kept[i][3]) / (keep == 0 ? m1 : m2) * (m1 + m2);
     EXPECT_NEAR(std::stod(after[i][3]), joined, 0.05);
   }
 }

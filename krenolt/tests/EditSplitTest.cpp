@@ -122,9 +122,9 @@ class EditSplitTest : public EditMapFixture {
   }
 };
 
-// The sections of each pipe lie in their order along the branch: the node at a quarter of a branch of
-// two equal sections cuts the first; its far part and the whole second section go to the new
-// branch in that order, the resistances shared by length, nothing else of a section changed.
+// The passport library's site correction: the new branch gets a copy of every site of the split
+// one, and every site row of both pipes is shared by the map lengths of the two parts, each row by
+// its own length and resistance; nothing else of a site changes.
 TEST_F(EditSplitTest, ThePipeSectionsAreDividedAtTheNode) {
   CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(v, nullptr);
@@ -145,33 +145,22 @@ TEST_F(EditSplitTest, ThePipeSectionsAreDividedAtTheNode) {
   ASSERT_LT(share, 0.35);
   auto kept = Sql(
       Net(), "SELECT " + cols + " FROM site WHERE NBRANCH = " + std::to_string(B) + " ORDER BY TFB, NSITE");
-  auto moved = Sql(
+  auto copied = Sql(
       Net(), "SELECT " + cols + " FROM site WHERE NBRANCH = " + std::to_string(NB) + " ORDER BY TFB, NSITE");
-  ASSERT_EQ(kept.size(), 2u);
-  ASSERT_EQ(moved.size(), 4u);
+  ASSERT_EQ(kept.size(), 4u);
+  ASSERT_EQ(copied.size(), 4u);
   auto num = [](const std::string& s) { return std::stod(s); };
-  for (size_t p = 0; p < 2; ++p) {
-    SCOPED_TRACE("pipe " + before[2 * p][0]);
-    const auto &s1 = before[2 * p], &s2 = before[2 * p + 1];
-    const double total = num(s1[2]) + num(s2[2]), cut = total * share;
-    // The first section to the node stays; its far part is the new branch's first section.
-    EXPECT_EQ(kept[p][0], s1[0]);
-    EXPECT_EQ(kept[p][1], "1");
-    EXPECT_NEAR(num(kept[p][2]), cut, 1e-6 * total);
-    EXPECT_NEAR(num(kept[p][3]), num(s1[3]) * cut / num(s1[2]), 1e-9 + 1e-6 * num(s1[3]));
-    const auto &m1 = moved[2 * p], &m2 = moved[2 * p + 1];
-    EXPECT_EQ(m1[0], s1[0]);
-    EXPECT_EQ(m1[1], "1");
-    EXPECT_NEAR(num(m1[2]), num(s1[2]) - cut, 1e-6 * total);
-    EXPECT_NEAR(num(m1[3]) + num(kept[p][3]), num(s1[3]), 1e-9 + 1e-6 * num(s1[3]));
-    for (size_t c = 4; c < s1.size(); ++c) {
-      EXPECT_EQ(kept[p][c], s1[c]);
-      EXPECT_EQ(m1[c], s1[c]);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("site " + before[i][0] + "/" + before[i][1]);
+    for (size_t c : {0, 1, 4, 5, 6}) {
+      EXPECT_EQ(kept[i][c], before[i][c]);
+      EXPECT_EQ(copied[i][c], before[i][c]);
     }
-    // The second section moved whole, as the new branch's second.
-    EXPECT_EQ(m2[1], "2");
-    EXPECT_EQ(std::vector<std::string>(m2.begin() + 2, m2.end()),
-              std::vector<std::string>(s2.begin() + 2, s2.end()));
+    for (size_t c : {2, 3}) {
+      const double whole = num(before[i][c]);
+      EXPECT_NEAR(num(kept[i][c]), whole * share, 1e-9 + 1e-4 * whole);
+      EXPECT_NEAR(num(kept[i][c]) + num(copied[i][c]), whole, 1e-9 + 1e-6 * whole);
+    }
   }
 }
 

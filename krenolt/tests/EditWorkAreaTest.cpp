@@ -3,10 +3,14 @@
 // the selected line its area, and a name label taken off the map.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../res/pages.h"
+#include "DemoAddressBases.h"
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/NodeSheet.h"
@@ -14,11 +18,13 @@
 #include "krenolt/ObjSheets.h"
 #include "krenolt/PassportCommands.h"
 #include "krenolt/WorkArea.h"
+#include "oradsy/ServiceResource.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
-#include "../res/pages.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -229,6 +235,55 @@ TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   // The node itself stays; with its label gone there is nothing more to delete.
   EXPECT_NE(m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, node), nullptr);
   EXPECT_FALSE(DeleteNameLabel(m_view, true));
+}
+
+// The passport library's own address dialog behind command 32962: the street chosen and the
+// address typed by hand give the selected line a new area (its area and use rows in the
+// town-names base); the line then cancelled drops its use and the area nothing else uses.
+TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelDropsIt) {
+  MakeAddressBases(town, false);
+  ASSERT_EQ(
+      GetCurDB(CBS_TOWN)->ExecuteSQLNet(
+          "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')"),
+      1);
+  PassportLink() = PASSPORTLINK();
+  CScrObj* street = First(VID_LINE, -1);
+  ASSERT_NE(street, nullptr);
+  Select(street);
+  m_doc->m_nLastPickNum = 0;
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialArea>([this](CDialArea& d) {
+    auto* streets = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_STREET));
+    ASSERT_GE(streets->SelectString(-1, "Садовая"), 0);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_STREET, CBN_SELCHANGE), LPARAM(streets->m_hWnd));
+    ulm::testing::TypeText(d.GetDlgItem(IDC_OR_AREA_ADDRESS)->m_hWnd, "12б");
+    // The dialog as the user sees it now (the demo's map tour takes the same picture).
+    ulm::testing::PumpPending();
+    const std::string png = town + "/address-dialog.png";
+    ASSERT_TRUE(ulm::testing::GrabPng(d.m_hWnd, png));
+    EXPECT_EQ(ulm::testing::ComparePngWithReference(
+                  png, std::string(ULM_SOURCE_DIR) + "/docs/images/address-dialog.png"),
+              "");
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      std::filesystem::copy_file(png, std::string(run) + "/map-tour-15-address.png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+  });
+  m_view->SendMessage(WM_COMMAND, 32962);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(m_doc->m_nLastPickNum, 4);
+  EXPECT_EQ(m_doc->m_nNameNum, 4);
+  const std::string names = File("townnames.mdb"), twn = std::to_string(GetCurTwnNum());
+  EXPECT_EQ(Sql(names, "SELECT STREET, ADDRESS FROM area WHERE NUMAREA = 4"),
+            (std::vector<std::vector<std::string>>{{"102", "12б"}}));
+  EXPECT_EQ(Sql(names, "SELECT NUMREG, TYPADR, NUMADR FROM useadr WHERE NUMAREA = 4"),
+            (std::vector<std::vector<std::string>>{{twn, "1", "1"}}));
+
+  g_bWorkAreaPending = true;
+  ASSERT_TRUE(CancelAreaLine(m_view));
+  EXPECT_EQ(Sql(names, "SELECT count(*) FROM useadr WHERE NUMAREA = 4")[0][0], "0");
+  EXPECT_EQ(Sql(names, "SELECT count(*) FROM area WHERE NUMAREA = 4")[0][0], "0");
+  EXPECT_EQ(m_doc->m_nLastPickNum, 0);
 }
 
 }  // namespace

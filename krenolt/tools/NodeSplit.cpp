@@ -14,7 +14,7 @@
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
-#include "krenolt/SiteRows.h"
+#include "oradsy/InpCom.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Descr.h"
 #include "semvolt/NetObjects.h"
@@ -305,14 +305,15 @@ bool CScrNodeTool::SplitSections(CScrObj* oldLine, CScrObj* newLine) {
   if (!SplitLengths(oldLine, newLine, l1, l2)) return true;
   CDatabNet* db = GetCurDB(4);
   StepTransaction t(db, 6);
-  bool divided = false;
   const double share = l1 / (l1 + l2);
-  if (!t.Begun() ||
-      !CorrNewSite(db, m_splitBranch, m_newBranch, share, &divided, IsSystemMultiline(MapEnv().system)) ||
-      !SplitEndLevels(share) || !t.Commit())
+  // The passport library's site correction: the new branch gets copies of the sites, every site
+  // row of both shared by the map lengths, inside this step's transaction.
+  CInpCom sites;
+  sites.DbNet = db;
+  if (!t.Begun() || !sites.CorrNewSite(m_splitBranch, m_newBranch) || !SplitEndLevels(share) || !t.Commit())
     return false;
   // The edges of both branches take their new sections.
-  if (divided && EditEnv().VOSPRA && BindHydraulics()) {
+  if (EditEnv().VOSPRA && BindHydraulics()) {
     RunVospraBranch(m_splitBranch);
     RunVospraBranch(m_newBranch);
   }

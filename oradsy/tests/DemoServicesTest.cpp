@@ -561,3 +561,118 @@ TEST_F(DemoServicesTest, TheAddressLogIsOneFileInCodePage1251WithCrLf) {
                     "UPDATE consumer SET NUMAREA=7\n\n" + std::string(78, '*') + "\n");
   std::filesystem::remove((name + "Address.log").str());
 }
+
+// The regime state transfer over the demo's states: only a direction 1 or 2 runs (no protocol
+// otherwise); the nominal states taken from the current ones where a pair differs or one value of
+// it is null, with a protocol in code page 1251 with CR LF naming each changed object; the other
+// way without a protocol; an update refused undoes the kinds already copied.
+TEST_F(DemoServicesTest, TheRegimeStatesAreCopiedBothWaysWithTheirProtocol) {
+  const auto valve =
+      Net("SELECT v.NUMNODE, v.NAMOBJ, n.NAMENODE FROM valve v JOIN node n ON n.NUMNODE = v.NUMNODE "
+          "WHERE v.VIDOBJ = 3 ORDER BY v.NUMNODE, v.NAMOBJ");
+  const auto state = Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
+  const auto source = Net("SELECT NUMNODE FROM source ORDER BY NUMNODE");
+  ASSERT_FALSE(valve.empty());
+  ASSERT_FALSE(source.empty());
+  // Both regimes agree first; then one valve, one node equipment row and one source differ.
+  NetExec("UPDATE valve SET RESN = RES, PERCOPN = FROLLV");
+  NetExec("UPDATE stateqp SET STATEN = STATEC");
+  NetExec(
+      "UPDATE source SET WHATK = WHATKC, HFIX = HFIXC, QPOINT = QPOINTC, STATEN = STATEC, HMINPST = "
+      "HMINPSTC, "
+      "HMAXPST = HMAXPSTC, QMINPST = QMINPSTC, QMAXPST = QMAXPSTC");
+  NetExec("UPDATE regulat SET REGVALN = REGVAL, HRCALCN = HRCALCC, QRCALCN = QRCALCC, RESREGN = RESREGC");
+  NetExec(
+      "UPDATE pump SET VALCONTRN = VALCONTR, HPGRN = HPGR, DHN = DH, PPGRN = PPGR, IPGRN = IPGR, UPGRN = "
+      "UPGR, "
+      "COSFIN = COSFI");
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" +
+          valve[0][1] + "'");
+  if (!state.empty())
+    NetExec("UPDATE stateqp SET STATEC = 1, STATEN = NULL WHERE NUMNODE = " + state[0][0] +
+            " AND NAMOBJ = '" + state[0][1] + "'");
+  NetExec("UPDATE source SET HFIXC = 55, HFIX = 50 WHERE NUMNODE = " + source[0][0]);
+  const std::string differ =
+      "SELECT (SELECT count(*) FROM valve WHERE RES <> RESN OR FROLLV <> PERCOPN), (SELECT count(*) FROM "
+      "stateqp "
+      "WHERE STATEC IS NOT NULL AND STATEN IS NULL), (SELECT count(*) FROM source WHERE HFIXC <> HFIX)";
+  const auto before = Net(differ);
+  const std::string prot = town + "/ProtOverwrite.txt";
+  std::filesystem::remove(prot);
+
+  Open();
+  EXPECT_EQ(SetInitStates(0, 1), 2);
+  EXPECT_EQ(SetInitStates(3, 1), 2);
+  EXPECT_FALSE(std::filesystem::exists(prot));
+  // Refused on the sources: the valves and the node equipment copied before stay as they were.
+  RefuseWrites(File("network.mdb"), "source", "UPDATE");
+  m_boxes->Clear();
+  EXPECT_EQ(SetInitStates(2, 0), 4);
+  EXPECT_FALSE(m_boxes->Boxes().empty());  // the database core said why
+  m_boxes->Clear();
+  EXPECT_EQ(Net(differ), before);
+  AllowWrites(File("network.mdb"), "source");
+
+  EXPECT_EQ(SetInitStates(2, 1), 1);
+  EXPECT_EQ(Net(differ), (std::vector<std::vector<std::string>>{{"0", "0", "0"}}));
+  EXPECT_EQ(std::stod(Net("SELECT RESN FROM valve WHERE NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" +
+                          valve[0][1] + "'")[0][0]),
+            7.0);
+  std::ifstream in(prot, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string raw = bytes.str();
+  ASSERT_FALSE(raw.empty());
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << i;
+  const std::string text = ulm::FromCodePage(raw, 1251);
+  EXPECT_NE(text.find("ОБЪЕКТОВ  НОМИНАЛЬНОГО   РЕЖИМА   ПО   ТЕКУЩЕМУ\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" Имя узла: <" + valve[0][2] + ">   имя з/а: <" + valve[0][1] + ">"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("запорной арматуры установлены успешно."), std::string::npos);
+  EXPECT_NE(text.find("источников \r\nустановлены успешно."), std::string::npos);
+  EXPECT_NE(text.find("т.к. состояния регуляторов в обоих режимах совпадают."), std::string::npos) << text;
+
+  // The other way, without a protocol: the current states from the nominal ones.
+  Close();
+  NetExec("UPDATE source SET HFIXC = 61 WHERE NUMNODE = " + source[0][0]);
+  Open();
+  EXPECT_EQ(SetInitStates(1, 0), 1);
+  EXPECT_EQ(std::stod(Net("SELECT HFIXC FROM source WHERE NUMNODE = " + source[0][0])[0][0]), 55.0);
+  std::ifstream again(prot, std::ios::binary);
+  std::stringstream kept;
+  kept << again.rdbuf();
+  EXPECT_EQ(kept.str(), raw);
+}
+
+// A transfer whose second count still finds a differing object (another program puts the old value
+// back) is no success: its own code, and the protocol says the kind was not transferred whole.
+TEST_F(DemoServicesTest, AnIncompleteTransferHasItsOwnCodeAndSaysSoInTheProtocol) {
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM valve WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  NetExec("UPDATE valve SET RESN = RES, PERCOPN = FROLLV");
+  const std::string key = "NUMNODE = " + valve[0][0] + " AND NAMOBJ = '" + valve[0][1] + "'";
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE " + key);
+  const std::string file = File("network.mdb");
+  if (ServerSchemaOf(file).empty())
+    Exec(file, "CREATE TRIGGER ulm_put_back AFTER UPDATE ON valve WHEN NEW." +
+                   key.substr(0, key.find(" AND")) + " BEGIN UPDATE valve SET RESN = 3 WHERE " + key +
+                   "; END");
+  else
+    Exec(file,
+         "CREATE FUNCTION ulm_put_back() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.RESN := 3; RETURN "
+         "NEW; END "
+         "$$; CREATE TRIGGER ulm_put_back BEFORE UPDATE ON valve FOR EACH ROW WHEN (NEW.NUMNODE = " +
+             valve[0][0] + ") EXECUTE FUNCTION ulm_put_back()");
+  std::filesystem::remove(town + "/ProtOverwrite.txt");
+  Open();
+  EXPECT_EQ(SetInitStates(2, 1), 5);
+  Close();
+  std::ifstream in(town + "/ProtOverwrite.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = ulm::FromCodePage(bytes.str(), 1251);
+  EXPECT_NE(text.find("Установлены состояния з/а не по всем вышеперечисленным объектам."), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("запорной арматуры установлены успешно."), std::string::npos);
+}

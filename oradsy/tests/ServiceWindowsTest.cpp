@@ -2,6 +2,8 @@
 // exactly while a progress window exists, the information window's labels and buttons.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "oradsy/Oradsy.h"
 #include "oradsy/ServiceResource.h"
 #include "oradsy/Services.h"
@@ -144,5 +146,39 @@ TEST_F(ServiceWindows, TheInformationWindowShowsFourValuesAndAnswersOkOrCancel) 
     } else {
       EXPECT_EQ(label4, "Всего:");
     }
+  }
+}
+
+// The consumer value window: lines 0 to 4 shown (empty ones empty), lines 5 to 9 never; its
+// button ends it with IDOK, Escape with IDCANCEL.
+TEST_F(ServiceWindows, TheConsumerValueWindowShowsFiveLinesAndCloses) {
+  for (const UINT button : {UINT(IDC_OR_STATEPROT_CLOSE), UINT(IDCANCEL)}) {
+    CDialStateProt dial;
+    CString value;
+    for (int i = 0; i < 10; ++i) {
+      if (i == 3) continue;  // a value the caller did not give
+      value.Format("%10.4f", 1.5 * i);
+      dial.m_sLine[i] = value;
+    }
+    std::vector<CString> shown;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialStateProt>([&](CDialStateProt& d) {
+      for (int id : {IDC_OR_STATEPROT_LINE0, 4083, 4084, 4085, 4086}) {
+        CString t;
+        d.GetDlgItemText(id, t);
+        shown.push_back(t);
+      }
+      if (button == IDCANCEL)
+        ulm::testing::PressKey(d.m_hWnd, VK_ESCAPE);
+      else
+        ulm::testing::PostClick(d.GetDlgItem(button)->m_hWnd);
+    });
+    EXPECT_EQ(dial.DoModal(), button == IDCANCEL ? IDCANCEL : IDOK);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], "    0.0000");
+    EXPECT_EQ(shown[1], "    1.5000");
+    EXPECT_EQ(shown[3], "");
+    EXPECT_EQ(shown[4], "    6.0000");
+    for (const CString& t : shown) EXPECT_NE(t, dial.m_sLine[5]);
   }
 }
