@@ -68,8 +68,11 @@ void RunNodeStructureTour(CKrenoltView* view, const char* folder) {
   view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   view->m_editMode = mode;
-  if (view->m_listSel.IsEmpty() || view->m_listSel.GetHead() != chamber) {
-    std::printf("map tour: the click did not pick chamber %ld\n", node);
+  CScrObj* got = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
+  if (!got || got->m_VIDOBJ != VID_NODE || got->m_NUM != node) {
+    std::printf("map tour: the click at %d,%d did not pick chamber %ld (%d picked, first %d/%d)\n", int(p.x),
+                int(p.y), node, int(view->m_listSel.GetCount()), got ? int(got->m_VIDOBJ) : -1,
+                got ? int(got->m_NUM) : -1);
     return;
   }
   ListPicture() = std::string(folder) + "/map-tour-13-node-structure.png";
