@@ -9,12 +9,14 @@
 #include <set>
 #include <string>
 
+#include "../../pelkad/res/mirsolt.h"
+#include "../res/devices.h"
 #include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/LineTool.h"
-#include "krenolt/BranchPage.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NetDelete.h"
 #include "krenolt/NodeSheet.h"
@@ -27,8 +29,6 @@
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
-#include "../res/devices.h"
-#include "../../pelkad/res/mirsolt.h"
 
 namespace {
 
@@ -88,6 +88,16 @@ class LinksStructureTest : public MapWindowTest, public LinkModCalls {
     int n = 0;
     for (; !edges.IsEOF(); edges.MoveNext()) ++n;
     return n;
+  }
+  // The view zoomed in about an object's first point, which is clicked.
+  void ClickObject(CScrObj* o) {
+    const CPoint at = o->m_XY[0];
+    view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    const CPoint c = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
+    ulm::testing::ClickAt(view->m_hWnd, c.x, c.y);
+    ulm::testing::PumpPending();
   }
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
@@ -236,7 +246,8 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   ASSERT_NE(obj, nullptr);
   view->m_listSel.AddHead(obj);
   view->SendMessage(WM_COMMAND, 33005);
-  const std::string call = "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
+  const std::string call =
+      "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
   EXPECT_NE(Calls().find(call), std::string::npos) << Calls();
 
   const std::pair<const char*, int> answers[] = {{"1", -1}, {"2", 2}, {"3", 1}, {"0", 1}};
@@ -278,13 +289,7 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
     demotest::Sql(graphics,
                   std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
   // Picked by a click on the map.
-  const CPoint at = obj->m_XY[0];
-  view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
-  view->UpdateWindow();
-  ulm::testing::PumpPending();
-  const CPoint c0 = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
-  ulm::testing::ClickAt(view->m_hWnd, c0.x, c0.y);
-  ulm::testing::PumpPending();
+  ClickObject(obj);
   ASSERT_FALSE(view->m_listSel.IsEmpty());
   ASSERT_EQ(view->m_listSel.GetHead(), obj);
   boxes->Clear();
@@ -666,13 +671,7 @@ TEST_F(LinksStructureTest, TheEditorOpensOnAClickedChamberAndItsWriteReachesTheM
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* chamber = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
   ASSERT_NE(chamber, nullptr);
-  const CPoint at = chamber->m_XY[0];
-  view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
-  view->UpdateWindow();
-  ulm::testing::PumpPending();
-  const CPoint c0 = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
-  ulm::testing::ClickAt(view->m_hWnd, c0.x, c0.y);
-  ulm::testing::PumpPending();
+  ClickObject(chamber);
   ASSERT_FALSE(view->m_listSel.IsEmpty());
   ASSERT_EQ(view->m_listSel.GetHead(), chamber);
   CCmdUI ui;
