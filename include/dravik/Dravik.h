@@ -265,8 +265,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
   // A line of the symbol library's type (a plain pen of that style without the library).
-  void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
-                      CPen* fallback = nullptr);
+  static void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
+                             CPen* fallback = nullptr);
   void DrawDistances(CDC* dc);
   void DrawTitle(CDC* dc);
   void DrawNodeNames(CDC* dc);
@@ -385,6 +385,48 @@ class ULM_EXPORT CProfileView : public CPPView {
   void ShowReports() override;
   // The display settings into the section "Profile" of ./Fasq.ini.
   void SaveSettings();
+};
+
+// The name of a line style: the five plain ones, "Специальная N" from 5 on.
+ULM_EXPORT CString LineStyleName(int code);
+// Where a picker row's sample ends (x1) and its text begins (x2) in a row from left to right; the
+// weight picker's sample is the longer.
+ULM_EXPORT void PickerSampleEnds(int left, int right, bool weight, int* x1, int* x2);
+
+// The owner-drawn pickers of the settings pages, each row a sample drawn as the graph draws it with
+// the page's current colour, weight and style (pointers the page sets), in 0.1 mm units.
+class ULM_EXPORT CPickerCombo : public CComboBox {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // The sample of one row and its text (the common frame is drawn around them).
+  virtual void DrawSample(CDC* dc, const CRect& r, int code) = 0;
+
+  const COLORREF* m_pColor = nullptr;
+  const BYTE* m_pWeight = nullptr;
+  const BYTE* m_pStyle = nullptr;
+  COLORREF Colour() const { return m_pColor ? *m_pColor : RGB(0, 0, 0); }
+};
+// Rows of line styles 0..254.
+class ULM_EXPORT CLineTypeCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+};
+// Rows of line weights in pixels.
+class ULM_EXPORT CLineWeightCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+};
+// Rows of mark types, 0 none; the marks drawn by the graph's view.
+class ULM_EXPORT CMarkTypeCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+  CPPView* m_pView = nullptr;
+};
+// A button filled with its colour.
+class ULM_EXPORT CColorSwatch : public CButton {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  COLORREF m_Color = RGB(0, 0, 0);
 };
 
 // The vertical layout the value scale maps values with: the view's bottom, extra height, plot
