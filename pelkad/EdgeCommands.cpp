@@ -199,7 +199,8 @@ void Secdlg::OnAddPoint() {
     if (m_bSupplyOnly == 1) {
       side = 2;
     } else {
-      Frtdlg dlg(nullptr);
+      // The edge list is its parent, so the list is active again once it closes.
+      Frtdlg dlg(this);
       dlg.m_pWorkSet = m_pWork;
       side = dlg.DoModal() == IDOK ? dlg.m_nChoice : -1;
     }

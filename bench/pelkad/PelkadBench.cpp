@@ -3,6 +3,11 @@
 // from the SQLite files: the node's exits with their branches and far nodes, its type, the site
 // diameters, its edges with their valves, its map object and the map objects of its edges, its
 // pumps and regulators. Goal: within five times the floor.
+// Second pair: every such chamber's inner edges drawn on the map again by the `WrStStr` export (the
+// structure loaded, each edge's map object replaced in one transaction per chamber), against the
+// floor of writing the same SCR, SCRXY and SCRSQ rows straight into the graphics file in one
+// transaction (each object's old rows deleted, the rows the export wrote inserted again). Goal:
+// within four times the floor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "BenchTown.h"
+#include "pelkad/Pelkad.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
 
@@ -142,8 +148,130 @@ void BM_RawReadsOfTheSameRows(benchmark::State& state) {
   state.counters["edges"] = double(edges);
 }
 
+void BM_WrStStrOfEveryChamber(benchmark::State& state) {
+  if (Town().nodes.empty()) {
+    state.SkipWithError("no town");
+    return;
+  }
+  long failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (long node : Town().nodes)
+      failed += WrStStr(GetCurDB(CBS_NET), GetCurDB(CBS_SCR), GetCurDB(CBS_CITY), GetCurDB(CBS_MAIN),
+                        GetCurDB(CBS_META), CString(), node, 0) == 1;
+  }
+  state.counters["chambers"] = double(Town().nodes.size());
+  state.counters["failed"] = double(failed);
+}
+
+// The rows of the inner edges' map objects as the export left them, each as its columns' values.
+struct ObjectRows {
+  std::vector<std::vector<std::string>> scr, scrxy, scrsq;
+  std::vector<std::string> scrCols, scrxyCols, scrsqCols;
+};
+
+std::vector<std::vector<std::string>> RowsOf(sqlite3* db, const std::string& sql,
+                                             std::vector<std::string>* cols) {
+  std::vector<std::vector<std::string>> rows;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return rows;
+  cols->clear();
+  for (int c = 0; c < sqlite3_column_count(st); ++c) cols->push_back(sqlite3_column_name(st, c));
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<std::string> row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      row.push_back(t ? reinterpret_cast<const char*>(t) : "\x01");
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
+// An insert of a table's rows with every column bound (a null kept as null).
+struct Insert {
+  sqlite3_stmt* st = nullptr;
+  Insert(sqlite3* db, const std::string& table, const std::vector<std::string>& cols) {
+    std::string names, marks;
+    for (const auto& c : cols) {
+      names += (names.empty() ? "" : ", ") + c;
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    sqlite3_prepare_v2(db, ("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")").c_str(), -1,
+                       &st, nullptr);
+  }
+  ~Insert() { sqlite3_finalize(st); }
+  void Run(const std::vector<std::string>& row) {
+    sqlite3_reset(st);
+    for (size_t c = 0; c < row.size(); ++c)
+      if (row[c] == "\x01")
+        sqlite3_bind_null(st, int(c + 1));
+      else
+        sqlite3_bind_text(st, int(c + 1), row[c].c_str(), int(row[c].size()), SQLITE_STATIC);
+    sqlite3_step(st);
+  }
+};
+
+void BM_RawWritesOfTheSameObjects(benchmark::State& state) {
+  if (Town().nodes.empty()) {
+    state.SkipWithError("no town");
+    return;
+  }
+  // The export's rows, once drawn.
+  for (long node : Town().nodes)
+    WrStStr(GetCurDB(CBS_NET), GetCurDB(CBS_SCR), GetCurDB(CBS_CITY), GetCurDB(CBS_MAIN), GetCurDB(CBS_META),
+            CString(), node, 0);
+  ObjectRows o;
+  std::vector<long> numbers;
+  {
+    sqlite3* scr = nullptr;
+    sqlite3_open_v2((Town().town.folder + "/graphics.mdb").c_str(), &scr, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(scr, ("ATTACH DATABASE '" + Town().town.folder + "/network.mdb' AS net").c_str(), nullptr,
+                 nullptr, nullptr);
+    const std::string mine = " WHERE VIDOBJ = 4 AND NUM IN (SELECT NEDGE FROM net.edge) ORDER BY NUM";
+    o.scr = RowsOf(scr, "SELECT * FROM scr" + mine, &o.scrCols);
+    o.scrxy = RowsOf(scr, "SELECT * FROM scrxy" + mine, &o.scrxyCols);
+    o.scrsq = RowsOf(scr, "SELECT * FROM scrsq" + mine, &o.scrsqCols);
+    std::vector<std::string> one;
+    for (auto& r : RowsOf(scr, "SELECT NUM FROM scr" + mine, &one)) numbers.push_back(std::stol(r[0]));
+    sqlite3_close(scr);
+  }
+  for (auto _ : state) {
+    sqlite3* scr = nullptr;
+    sqlite3_open((Town().town.folder + "/graphics.mdb").c_str(), &scr);
+    sqlite3_exec(scr, "BEGIN", nullptr, nullptr, nullptr);
+    {
+      sqlite3_stmt* del[3] = {nullptr, nullptr, nullptr};
+      const char* tables[3] = {"scrsq", "scrxy", "scr"};
+      for (int t = 0; t < 3; ++t)
+        sqlite3_prepare_v2(
+            scr, (std::string("DELETE FROM ") + tables[t] + " WHERE VIDOBJ = 4 AND NUM = ?").c_str(), -1,
+            &del[t], nullptr);
+      for (long n : numbers)
+        for (sqlite3_stmt* d : del) {
+          sqlite3_reset(d);
+          sqlite3_bind_int64(d, 1, n);
+          sqlite3_step(d);
+        }
+      for (sqlite3_stmt* d : del) sqlite3_finalize(d);
+      Insert a(scr, "scr", o.scrCols), b(scr, "scrxy", o.scrxyCols), c(scr, "scrsq", o.scrsqCols);
+      for (auto& r : o.scr) a.Run(r);
+      for (auto& r : o.scrxy) b.Run(r);
+      for (auto& r : o.scrsq) c.Run(r);
+    }
+    sqlite3_exec(scr, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(scr);
+  }
+  state.counters["objects"] = double(o.scr.size());
+  state.counters["points"] = double(o.scrxy.size());
+  state.counters["squares"] = double(o.scrsq.size());
+}
+
 BENCHMARK(BM_LoadStructOfEveryChamber)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawReadsOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WrStStrOfEveryChamber)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawWritesOfTheSameObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

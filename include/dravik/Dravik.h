@@ -9,6 +9,7 @@
 
 #include "core/CString.h"
 #include "krenolt/ModuleLinks.h"
+#include "ui/Controls.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
 
@@ -264,8 +265,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
   // A line of the symbol library's type (a plain pen of that style without the library).
-  void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
-                      CPen* fallback = nullptr);
+  static void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
+                             CPen* fallback = nullptr);
   void DrawDistances(CDC* dc);
   void DrawTitle(CDC* dc);
   void DrawNodeNames(CDC* dc);
@@ -386,13 +387,145 @@ class ULM_EXPORT CProfileView : public CPPView {
   void SaveSettings();
 };
 
+// The name of a line style: the five plain ones, "Специальная N" from 5 on.
+ULM_EXPORT CString LineStyleName(int code);
+// Where a picker row's sample ends (x1) and its text begins (x2) in a row from left to right; the
+// weight picker's sample is the longer.
+ULM_EXPORT void PickerSampleEnds(int left, int right, bool weight, int* x1, int* x2);
+
+// The owner-drawn pickers of the settings pages, each row a sample drawn as the graph draws it with
+// the page's current colour, weight and style (pointers the page sets), in 0.1 mm units.
+class ULM_EXPORT CPickerCombo : public CComboBox {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // The sample of one row and its text (the common frame is drawn around them).
+  virtual void DrawSample(CDC* dc, const CRect& r, int code) = 0;
+
+  const COLORREF* m_pColor = nullptr;
+  const BYTE* m_pWeight = nullptr;
+  const BYTE* m_pStyle = nullptr;
+  COLORREF Colour() const { return m_pColor ? *m_pColor : RGB(0, 0, 0); }
+};
+// Rows of line styles 0..254.
+class ULM_EXPORT CLineTypeCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+};
+// Rows of line weights in pixels.
+class ULM_EXPORT CLineWeightCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+};
+// Rows of mark types, 0 none; the marks drawn by the graph's view.
+class ULM_EXPORT CMarkTypeCombo : public CPickerCombo {
+ public:
+  void DrawSample(CDC* dc, const CRect& r, int code) override;
+  CPPView* m_pView = nullptr;
+};
+// A button filled with its colour.
+class ULM_EXPORT CColorSwatch : public CButton {
+ public:
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  COLORREF m_Color = RGB(0, 0, 0);
+};
+
+// The vertical layout the value scale maps values with: the view's bottom, extra height, plot
+// height and scroll position (0.1 mm), the document's range; `known` false without a view.
+struct ScaleLayout {
+  bool known = false;
+  int bottom = 0, extra = 0, height = 0, scroll = 0, range = 0, minY = 0;
+};
+
+// The value scale at the left of a graph and its level markers, which the user may drag when the
+// markers are movable (0.1 mm units, y up from the bar's bottom edge).
+class ULM_EXPORT CScaleBar : public CToolBar {
+ public:
+  void AddMarker(float value, COLORREF colour, LPCTSTR name, LPCTSTR unit);
+  int GetMarkerCount() const { return int(m_aValue.size()); }
+  void ClearMarkers();
+  void ShiftMarkers(float delta);
+  // Value i, or -1 beyond the count.
+  float GetMarkerValue(int i) const;
+  void AddMarkerPair(BYTE upper, BYTE lower);
+  void SetValueOffset(float f) { m_fOffset = f; }
+  // A value's height on the bar; -1 without a layout or with a range of 0.
+  int ValueToBarY(float v) const;
+  // The whole value of a height on the bar.
+  float BarYToValue(int y) const;
+  // The marker whose knob is at (x, y) with the bar's right edge at `right`; -1 none.
+  int HitMarker(int x, int y, int right) const;
+  // The mouse on the bar: a press on a knob starts its drag (movable markers only), a move drags
+  // it within the document's range and its pair, a release drops it at a whole value.
+  bool PressAt(int x, int y, int right);
+  void DragTo(int y);
+  bool ReleaseDrag();
+  // The tip's text of marker k ("name = value unit").
+  CString MarkerTip(int k) const;
+
+  int m_bMovable = 0, m_bChanged = 0;
+  int m_nMaxY = 0, m_nMinY = 0;
+  float m_fDragY = 0, m_fOffset = 0;
+  int m_nDrag = -1;
+  std::vector<float> m_aValue, m_aColour;
+  std::vector<CString> m_aName, m_aUnit;
+  std::vector<BYTE> m_aUpper, m_aLower;
+  // Taken from the frame's active view and document before painting and mouse handling.
+  ScaleLayout m_layout;
+};
+
+// The legend's list: each row's item data is its legend row number, its text empty.
+class ULM_EXPORT CLListBox : public CListBox {
+ public:
+  CLListBox() = default;
+  ~CLListBox() override = default;
+  // Appends an empty row carrying nRow; its index.
+  int AddItem(int nRow);
+  void MeasureItem(LPMEASUREITEMSTRUCT mis);
+
+  int m_nItemHeight = 100;
+  CFrameWnd* m_pFrame = nullptr;
+};
+
+// The legend's rows of a document: 0 the ground and 1 the houses when the legend type is set (not
+// for system 5, whose curves still start at 2), then a row for each curve that has values.
+ULM_EXPORT std::vector<int> LegendRows(const CPPDoc& doc);
+// The item a legend row draws: 0 the ground, 10 the houses, a curve's number, or -1.
+ULM_EXPORT int LegendItemOfRow(const CPPDoc& doc, int row);
+
+// Where the legend and properties bars float and whether they show, as the document's section of
+// ./Fasq.ini keeps them (positions beyond 1200 go back to 300).
+struct BarPlaces {
+  bool legendShown = false, propsShown = false;
+  CPoint legend{300, 300}, props{300, 300};
+};
+ULM_EXPORT BarPlaces ReadBarPlaces(const CString& section);
+// A bar's visibility written, and its position only while it is visible.
+ULM_EXPORT void WriteBarPlace(const CString& section, const char* bar, bool visible, CPoint at);
+
 // The graph's frame: a child window of the map program's frame.
 class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CPPFrame)
 
  public:
-  void RestoreBars(CPPDoc*) {}
-  void UpdateBars() {}
+  // The legend and properties bars placed as the document's section says.
+  void RestoreBars(CPPDoc* doc);
+  // The legend's rows made again from the active document.
+  void UpdateBars();
+  // Deactivated, the legend, node and properties bars keep whether they showed and hide; activated,
+  // each shows again by its flag.
+  void ActivateBars(bool active);
+  // Saves the bars' places into the document's section.
+  void SaveBars(CPPDoc* doc);
+
+  BYTE m_bLegendShown = 0, m_bNodeShown = 0, m_bPropsShown = 0;
+  // Whether the bars are shown now (the floating bars' windows).
+  bool m_bLegendVisible = false, m_bNodeVisible = false, m_bPropsVisible = false;
+  CScaleBar m_wndScale;
+  CLListBox m_legendList;
+  int m_nLegendCount = 0;
+  std::vector<int> m_aLegendRows;
+  BarPlaces m_places;
+  int m_nMaxY = 0;
 };
 
 // The pixels of pDC from its origin, (right - left) x (bottom - top), as the clipboard's image:

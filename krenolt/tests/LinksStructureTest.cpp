@@ -2,16 +2,21 @@
 // by the heat network's outer-valve setting, the lay-out prepared from the branches and nodes
 // around the chamber, the finding of elements for the line tool, the node-structure library's
 // calls through a stand-in, and a chamber's structure laid out with the mouse from start to end.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "../../pelkad/res/mirsolt.h"
+#include "../res/devices.h"
 #include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/LineTool.h"
-#include "krenolt/BranchPage.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NetDelete.h"
 #include "krenolt/NodeSheet.h"
@@ -20,10 +25,10 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
-#include "../res/devices.h"
 
 namespace {
 
@@ -83,6 +88,16 @@ class LinksStructureTest : public MapWindowTest, public LinkModCalls {
     int n = 0;
     for (; !edges.IsEOF(); edges.MoveNext()) ++n;
     return n;
+  }
+  // The view zoomed in about an object's first point, which is clicked.
+  void ClickObject(CScrObj* o) {
+    const CPoint at = o->m_XY[0];
+    view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    const CPoint c = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
+    ulm::testing::ClickAt(view->m_hWnd, c.x, c.y);
+    ulm::testing::PumpPending();
   }
   std::unique_ptr<CKrenoltApp> app;
   std::unique_ptr<ulm::testing::MessageBoxAnswerer> boxes;
@@ -231,7 +246,8 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   ASSERT_NE(obj, nullptr);
   view->m_listSel.AddHead(obj);
   view->SendMessage(WM_COMMAND, 33005);
-  const std::string call = "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
+  const std::string call =
+      "Pelkad db db db db db \"\" " + std::to_string(node) + " " + std::to_string(obj->m_TYPE);
   EXPECT_NE(Calls().find(call), std::string::npos) << Calls();
 
   const std::pair<const char*, int> answers[] = {{"1", -1}, {"2", 2}, {"3", 1}, {"0", 1}};
@@ -272,7 +288,10 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
   for (const char* table : {"scrxy", "scrsq", "scr"})
     demotest::Sql(graphics,
                   std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
-  view->m_listSel.AddHead(obj);
+  // Picked by a click on the map.
+  ClickObject(obj);
+  ASSERT_FALSE(view->m_listSel.IsEmpty());
+  ASSERT_EQ(view->m_listSel.GetHead(), obj);
   boxes->Clear();
   EXPECT_FALSE(EditStructure(view));
   EXPECT_NE(view->m_editMode, 10);
@@ -281,12 +300,44 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
                 graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0]),
             edges.size());
   CKrenoltDoc* doc = view->GetDocument();
-  const long nedge = std::stol(edges[0][0]);
-  CScrObj* edge = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, int(nedge));
-  ASSERT_NE(edge, nullptr);
+  CScrObj* drawn = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(edges[0][0]));
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_GE(drawn->GetPointCount(), 2);
+  // The window draws them.
+  view->InvalidateView(TRUE);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  auto drawing = Paint(view);
+  EXPECT_EQ(
+      ulm::testing::CompareWithReference(*drawing, ULM_SOURCE_DIR "/docs/images/krenolt-node-structure.png"),
+      "");
 
-  view->m_listSel.RemoveAll();
-  view->m_listSel.AddHead(edge);
+  // The edge picked by a click on its line, beyond the chamber's mark.
+  const CPoint inner = ClientOf(view, drawn->m_XY[0].x / 1000.0, drawn->m_XY[0].y / 1000.0),
+               outer = ClientOf(view, drawn->m_XY[1].x / 1000.0, drawn->m_XY[1].y / 1000.0);
+  const double length = std::hypot(double(outer.x - inner.x), double(outer.y - inner.y));
+  ASSERT_GT(length, 0);
+  // The view picks edges (the edge mode of the graphic input), both lines shown.
+  view->m_editMode = MapEnv().graphicInput ? 10 : 5;
+  app->m_PipeShowMode = 2;
+  // Clicks along the line from the chamber outward until one picks an edge (the chamber's mark
+  // covers the first part).
+  bool onEdge = false;
+  CRect client;
+  view->GetClientRect(&client);
+  for (double d = 4; d < length && !onEdge; d += 4) {
+    const CPoint p(int(std::lround(inner.x + d / length * (outer.x - inner.x))),
+                   int(std::lround(inner.y + d / length * (outer.y - inner.y))));
+    if (!client.PtInRect(p)) break;
+    ulm::testing::ClickAt(view->m_hWnd, p.x, p.y);
+    ulm::testing::PumpPending();
+    onEdge = !view->m_listSel.IsEmpty() && view->m_listSel.GetHead()->m_VIDOBJ == VID_EDGE;
+  }
+  ASSERT_TRUE(onEdge);
+  CScrObj* edge = view->m_listSel.GetHead();
+  ASSERT_EQ(edge->m_VIDOBJ, VID_EDGE);
+  const long nedge = edge->m_NUM;
+  const std::string picked = std::to_string(nedge);
   ulm::testing::ModalActs acts;
   acts.Then<CDialog>([](CDialog& d) {
     CWnd* diam = d.GetDlgItem(8744);
@@ -300,7 +351,7 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
   });
   view->SendMessage(WM_COMMAND, ID_EDGE_PROPERTIES);
   EXPECT_EQ(acts.Pending(), 0u);
-  EXPECT_EQ(demotest::Sql(net, "SELECT CAST(DIAMEDGE AS INTEGER) FROM edge WHERE NEDGE = " + edges[0][0]),
+  EXPECT_EQ(demotest::Sql(net, "SELECT CAST(DIAMEDGE AS INTEGER) FROM edge WHERE NEDGE = " + picked),
             (demo::Rows{{"250"}}));
   EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, int(nedge)), nullptr);
   EXPECT_EQ(boxes->Count(), 0u);
@@ -326,9 +377,9 @@ TEST_F(LinksStructureTest, ValveStatesOfElements) {
     const char* set;
     int state;
   } cases[] = {
-      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},  {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
+      {1, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},   {5, "PERCOPN=0, FROLLV=0, NUMROLLV=10", 0},
       {1, "PERCOPN=10, FROLLV=10, NUMROLLV=10", 1}, {1, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 2},
-      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},  {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
+      {5, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},   {9, "PERCOPN=4, FROLLV=4, NUMROLLV=10", 1},
   };
   for (const Case& c : cases) {
     CString sql;
@@ -397,7 +448,6 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   EXPECT_EQ(boxes->Boxes().back().text, question);
 }
 
-
 // A demo chamber's structure laid out with the mouse from start to end, without the node-structure
 // library: a click picks the chamber, the lay-out command reports the library missing once and goes
 // on, the supply line's edges are laid from a click inside the chamber, the question goes on with
@@ -410,21 +460,24 @@ TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
   const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
   // A chamber of three branches: an edge of each line per branch, from its outer end to the inner
   // point 0. Its laid-out structure is taken off the map first.
-  auto chambers = demotest::Sql(net, "SELECT e.NUMNODE, group_concat(e.NEDGE) FROM edge e JOIN node n ON "
-                                     "n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 GROUP BY e.NUMNODE "
-                                     "HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  auto chambers = demotest::Sql(net,
+                                "SELECT e.NUMNODE, group_concat(e.NEDGE) FROM edge e JOIN node n ON "
+                                "n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 GROUP BY e.NUMNODE "
+                                "HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
   ASSERT_EQ(chambers.size(), 1u);
   const long node = std::stol(chambers[0][0]);
   const std::string numbers = chambers[0][1];
   AfxGetDocManager()->CloseAllDocuments(TRUE);
   for (const char* table : {"scrxy", "scr"})
-    demotest::Sql(graphics, std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
+    demotest::Sql(graphics,
+                  std::string("DELETE FROM ") + table + " WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")");
   view = OpenZoomed(0.5);
   ASSERT_NE(view, nullptr);
-  auto edges = demotest::Sql(net, "SELECT e.NEDGE, e.FCODEDGE, x.NBRANCH, b.NUMNODE FROM edge e "
-                                  "JOIN nodext x ON x.NUMNODE = e.NUMNODE AND x.NODEXT = e.NNODE1 "
-                                  "JOIN branch b ON b.NBRANCH = x.NBRANCH WHERE e.NUMNODE = " +
-                                      std::to_string(node) + " ORDER BY e.NEDGE");
+  auto edges = demotest::Sql(net,
+                             "SELECT e.NEDGE, e.FCODEDGE, x.NBRANCH, b.NUMNODE FROM edge e "
+                             "JOIN nodext x ON x.NUMNODE = e.NUMNODE AND x.NODEXT = e.NNODE1 "
+                             "JOIN branch b ON b.NBRANCH = x.NBRANCH WHERE e.NUMNODE = " +
+                                 std::to_string(node) + " ORDER BY e.NEDGE");
   ASSERT_EQ(edges.size(), 6u);
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* chamber = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
@@ -526,12 +579,173 @@ TEST_F(LinksStructureTest, ALayOutByClicksEndToEnd) {
     for (int y = mid.y - 1; y <= mid.y + 1; ++y)
       for (int x = mid.x - 1; x <= mid.x + 1; ++x) changed += after->GetPixel(x, y) != before->GetPixel(x, y);
     EXPECT_GT(changed, 0);
-    auto stored = demotest::Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] +
-                                              " ORDER BY NPOINT LIMIT 2");
+    auto stored = demotest::Sql(
+        graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] + " ORDER BY NPOINT LIMIT 2");
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(CPoint(int(std::lround(std::stod(stored[0][0]) * 1000)), int(std::lround(std::stod(stored[0][1]) * 1000))),
+    EXPECT_EQ(CPoint(int(std::lround(std::stod(stored[0][0]) * 1000)),
+                     int(std::lround(std::stod(stored[0][1]) * 1000))),
               ends[0]);
   }
-  EXPECT_EQ(demotest::Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0],
-            "6");
+  EXPECT_EQ(
+      demotest::Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + numbers + ")")[0][0],
+      "6");
+}
+
+namespace {
+
+// The calculation edges of a graph labelled by their network nodes (the smaller first: a node's
+// command numbers calculation nodes anew and may turn an edge), branch, kind, resistance and
+// exponent.
+std::multiset<std::string> CalcEdges(const std::string& calc, const char* cc) {
+  std::multiset<std::string> out;
+  const std::string c = cc;
+  for (auto& r :
+       demotest::Sql(calc, "SELECT l1.NUMNODE, l2.NUMNODE, e.NBRANCH, e.FLAGB, e.RES, e.DEGR FROM ledge" + c +
+                               " e JOIN lnode" + c + " l1 ON e.LNODE = l1.LNODE JOIN lnode" + c +
+                               " l2 ON e.ALNODE = l2.LNODE"))
+    out.insert(std::min(r[0], r[1]) + "-" + std::max(r[0], r[1]) + "/" + r[2] + "/" + r[3] + "/" +
+               r[4].substr(0, 6) + "/" + r[5]);
+  return out;
+}
+
+// A button of a dialog pressed with the mouse.
+void PressButton(CWnd& d, int id) {
+  CWnd* b = d.GetDlgItem(id);
+  ASSERT_NE(b, nullptr) << id;
+  ASSERT_TRUE(b->IsWindowEnabled()) << id;
+  ulm::testing::Click(b->m_hWnd);
+  ulm::testing::PumpPending();
+}
+
+int ListRows(CWnd& d) {
+  auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(IDC_PELKAD_EDGES));
+  return list ? list->GetItemCount() : -1;
+}
+
+// The row of the edge list at position `row` chosen with the keyboard.
+void ChooseRow(CWnd& d, int row) {
+  CWnd* list = d.GetDlgItem(IDC_PELKAD_EDGES);
+  ASSERT_NE(list, nullptr);
+  list->SetFocus();
+  // Down makes a row current when none is; up to the first row, then down to the one wanted.
+  ulm::testing::PressKey(list->m_hWnd, VK_DOWN);
+  for (int i = ListRows(d); i > 0; --i) ulm::testing::PressKey(list->m_hWnd, VK_UP);
+  for (int i = 0; i < row; ++i) ulm::testing::PressKey(list->m_hWnd, VK_DOWN);
+  ulm::testing::PumpPending();
+}
+
+CString TextOf(CWnd& d, int id) {
+  CString t;
+  if (CWnd* w = d.GetDlgItem(id)) w->GetWindowText(t);
+  return t;
+}
+
+}  // namespace
+
+// The whole road from the map, by clicks, with the node-structure and hydraulic libraries of the
+// program's folder: a click picks a chamber, 33005 opens the editor on it; a return inner point
+// is added through the side question (the demo's pipes are paired), an edge deleted and the
+// deletion undone, an edge split and the structure written. The editor's result makes the map
+// read the node's edge objects again (the new edge among them) and recalculate the node, whose
+// calculation edges are then those of a fresh forming of the whole town.
+TEST_F(LinksStructureTest, TheEditorOpensOnAClickedChamberAndItsWriteReachesTheMapAndTheCalculation) {
+  SetModuleLinkFolders({});
+  app->VOSPRA = true;
+  FASQDLL& links = ModuleLinks();
+  ASSERT_TRUE(links.LoadNostrel());
+  auto form = reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(links.m_Nostrel.m_hLib, "VospraForm"));
+  ASSERT_NE(form, nullptr);
+  // The solver program beside the libraries.
+  const char* path = getenv("PATH");
+  const std::string withBin = std::string(ULM_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
+  ulm::testing::ScopedEnvironment solver("PATH", withBin.c_str());
+  ASSERT_EQ(form(1, 0, true), 0);
+  const std::string net = File("network.mdb"), calc = File("calc.mdb");
+  auto chambers =
+      demotest::Sql(net,
+                    "SELECT e.NUMNODE FROM edge e JOIN node n ON n.NUMNODE = e.NUMNODE WHERE "
+                    "n.TYPENODE = 3 GROUP BY e.NUMNODE HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  ASSERT_EQ(chambers.size(), 1u);
+  const long node = std::stol(chambers[0][0]);
+  const std::string where = " WHERE NUMNODE = " + chambers[0][0];
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* chamber = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+  ASSERT_NE(chamber, nullptr);
+  ClickObject(chamber);
+  ASSERT_FALSE(view->m_listSel.IsEmpty());
+  ASSERT_EQ(view->m_listSel.GetHead(), chamber);
+  CCmdUI ui;
+  ui.m_nID = 33005;
+  ui.DoUpdate(view, TRUE);
+  ASSERT_TRUE(ui.m_bEnabled);
+
+  int rows = 0;
+  CString returnPoints;
+  bool asked = false, written = false;
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialog>([&](CDialog& d) {
+    ASSERT_NE(d.GetDlgItem(IDC_PELKAD_INNER_NODE), nullptr);
+    rows = ListRows(d);
+    returnPoints = TextOf(d, IDC_PELKAD_RETURN_POINTS);
+    ulm::testing::PostClick(d.GetDlgItem(IDC_PELKAD_INNER_NODE)->m_hWnd);
+  });
+  // The side of the new point: the second entry, the return pipe.
+  acts.Then<CDialog>([&](CDialog& d) {
+    CWnd* choice = d.GetDlgItem(IDC_PELKAD_SIDE_CHOICE);
+    ASSERT_NE(choice, nullptr);
+    asked = true;
+    choice->SetFocus();
+    ulm::testing::PressKey(choice->m_hWnd, VK_DOWN);
+    ulm::testing::PumpPending();
+    PressButton(d, IDOK);
+  });
+  acts.Then<CDialog>([&](CDialog& d) {
+    ASSERT_NE(d.GetDlgItem(IDC_PELKAD_INNER_NODE), nullptr);
+    EXPECT_EQ(std::atoi(TextOf(d, IDC_PELKAD_RETURN_POINTS)), std::atoi(returnPoints) + 1);
+    // The third row deleted: its exit is free, so nothing can be written until undone.
+    ChooseRow(d, 2);
+    PressButton(d, IDC_PELKAD_DELETE);
+    EXPECT_EQ(ListRows(d), rows - 1);
+    EXPECT_FALSE(d.GetDlgItem(IDC_PELKAD_WRITE)->IsWindowEnabled());
+    PressButton(d, IDC_PELKAD_UNDO);
+    EXPECT_EQ(ListRows(d), rows);
+    // The first row split at a new inner point (its valve stays on the first half) and written.
+    ChooseRow(d, 0);
+    PressButton(d, IDC_PELKAD_SPLIT);
+    EXPECT_EQ(ListRows(d), rows + 1);
+    PressButton(d, IDC_PELKAD_WRITE);
+    written = true;
+    PressButton(d, IDCANCEL);
+  });
+  boxes->Clear();
+  view->SendMessage(WM_COMMAND, 33005);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(written);
+  // The one question: whether the split edge's valve stays on its first half (yes).
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_NE(boxes->Boxes()[0].text.find("задвижку на первой половине"), std::string::npos)
+      << boxes->Boxes()[0].text;
+
+  // Stored: one edge more; the map holds the object of every edge the graphics base draws (the
+  // chamber's presentation draws none between two inner points: the split's second half).
+  auto edges = demotest::Sql(net, "SELECT NEDGE FROM edge" + where + " ORDER BY NEDGE");
+  ASSERT_EQ(edges.size(), 7u);
+  int shown = 0;
+  for (const auto& e : edges) {
+    const bool stored =
+        demotest::Sql(File("graphics.mdb"),
+                      "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + e[0])[0][0] != "0";
+    const bool onMap = doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])) != nullptr;
+    EXPECT_EQ(onMap, stored) << e[0];
+    shown += onMap;
+  }
+  EXPECT_EQ(shown, 6);
+
+  // The node's command left the graph a fresh forming makes.
+  const auto afterNode = CalcEdges(calc, ""), afterNodeC = CalcEdges(calc, "c");
+  ASSERT_EQ(form(1, 0, true), 0);
+  EXPECT_EQ(afterNode, CalcEdges(calc, ""));
+  EXPECT_EQ(afterNodeC, CalcEdges(calc, "c"));
 }

@@ -96,6 +96,7 @@ void CKrenoltView::RunTour() {
   RunConsumerEditorTour(this, folder.c_str());
   RunReferenceTour(this, folder.c_str());
   RunPassportTour(this, folder.c_str());
+  RunNodeStructureTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

@@ -4,6 +4,7 @@
 // unknown edge); an edge added in supply-only mode with its return twin.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -206,6 +207,35 @@ TEST_F(PelkadEdgeEditor, TheEdgePropertiesExportWritesOnlyAConfirmedChange) {
       0);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-1''п'"),
             states);
+}
+
+// A valve's name is as long as the kind allows in letters, not in the bytes of its text (the demo's
+// valves take 12; a Cyrillic letter is two bytes); an equipment diameter that is no number is
+// refused with 8624 and the one before stays.
+TEST_F(PelkadEdgeEditor, ANamesLengthCountsLettersAndADiameterMustBeANumber) {
+  auto valve = Query(demotest::Net,
+                     "SELECT NEDGE, CLng(DIAMV) FROM valve WHERE NUMNODE = 3 AND DIAMV > 0 ORDER BY NEDGE");
+  ASSERT_FALSE(valve.empty());
+  const long edge = std::stol(valve[0][0]);
+  CString typed;
+  Then<Thrdlg>([&](Thrdlg& t) {
+    ASSERT_EQ(t.m_pOwner->m_nNameMaxLen, 12);
+    TypeInto(t.m_editName, "Задвижка-1234", t.m_editDiam);
+    t.m_editName.GetWindowText(typed);
+    EXPECT_EQ(Boxes()->Count(), 0u);
+    const float before = t.m_fEquipDiam;
+    TypeInto(t.m_editEquipDiam, "abc", t.m_editDiam);
+    EXPECT_TRUE(Said(IDS_PELKAD_BAD_EQUIP_DIAM));
+    EXPECT_FLOAT_EQ(t.m_fEquipDiam, before);
+    CString shown;
+    t.m_editEquipDiam.GetWindowText(shown);
+    EXPECT_EQ(std::atoi(shown), int(before));
+    Press(t, IDC_PELKAD_ACCEPT);
+  });
+  EXPECT_EQ(EdgeProperties(edge), 4);
+  EXPECT_EQ(typed, "Задвижка-123");
+  EXPECT_EQ(Query(demotest::Net, "SELECT TRIM(NAMOBJ), CLng(DIAMV) FROM valve WHERE NEDGE = " + valve[0][0]),
+            (demo::Rows{{"Задвижка-123", valve[0][1]}}));
 }
 
 // Supply-only mode on a paired chamber whose edges were deleted: an edge from supply point 1 to the

@@ -1,0 +1,213 @@
+// The graph frame's bars: the value scale with its level markers and their dragging, the legend's
+// list and rows, and the places of the floating legend and properties bars kept in ./Fasq.ini.
+#include <cmath>
+#include <cstdio>
+
+#include "dravik/Dravik.h"
+#include "system/Profile.h"
+
+namespace {
+
+const char* const kFasq = "./Fasq.ini";
+
+CString Key(const char* bar, const char* what) {
+  CString k;
+  k.Format("ToolBar %s %s", bar, what);
+  return k;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the value scale
+
+void CScaleBar::AddMarker(float value, COLORREF colour, LPCTSTR name, LPCTSTR unit) {
+  m_aValue.push_back(value);
+  m_aColour.push_back(float(colour));
+  m_aName.emplace_back(name ? name : "");
+  m_aUnit.emplace_back(unit ? unit : "");
+}
+
+void CScaleBar::ClearMarkers() {
+  m_aValue.clear();
+  m_aColour.clear();
+  m_aName.clear();
+  m_aUnit.clear();
+  m_aUpper.clear();
+  m_aLower.clear();
+}
+
+void CScaleBar::ShiftMarkers(float delta) {
+  for (float& v : m_aValue) v += delta;
+}
+
+float CScaleBar::GetMarkerValue(int i) const {
+  return i >= 0 && i < GetMarkerCount() ? m_aValue[size_t(i)] : -1.0f;
+}
+
+void CScaleBar::AddMarkerPair(BYTE upper, BYTE lower) {
+  m_aUpper.push_back(upper);
+  m_aLower.push_back(lower);
+}
+
+int CScaleBar::ValueToBarY(float v) const {
+  const ScaleLayout& l = m_layout;
+  if (!l.known || l.range == 0) return -1;
+  return int(std::trunc((double(v) - l.minY) * l.height / l.range + l.bottom + l.extra - l.scroll - 24.0));
+}
+
+float CScaleBar::BarYToValue(int y) const {
+  const ScaleLayout& l = m_layout;
+  if (!l.known || l.height == 0) return float(l.minY);
+  return float(
+      std::trunc(double(y - l.bottom - l.extra + l.scroll + 24) * l.range / l.height + l.minY + 0.5));
+}
+
+int CScaleBar::HitMarker(int x, int y, int right) const {
+  for (int k = 0; k < GetMarkerCount(); ++k)
+    if (std::abs(ValueToBarY(m_aValue[size_t(k)]) - y) < 11 && std::abs(right - 20 * (k + 1) - x) < 11)
+      return k;
+  return -1;
+}
+
+bool CScaleBar::PressAt(int x, int y, int right) {
+  if (!m_bMovable) return false;
+  const int k = HitMarker(x, y, right);
+  if (k < 0) return false;
+  m_nDrag = k;
+  m_fDragY = float(ValueToBarY(m_aValue[size_t(k)]));
+  return true;
+}
+
+void CScaleBar::DragTo(int y) {
+  if (m_nDrag < 0) return;
+  m_fDragY = float(y);
+  const float v = BarYToValue(y);
+  if (v > m_nMaxY) m_fDragY = float(ValueToBarY(float(m_nMaxY)));
+  if (v < m_nMinY) m_fDragY = float(ValueToBarY(float(m_nMinY)));
+  // A pair's lower marker stays below its upper one and the upper above the lower.
+  for (size_t p = 0; p < m_aUpper.size() && p < m_aLower.size(); ++p) {
+    const int upper = m_aUpper[p], lower = m_aLower[p];
+    if (upper >= GetMarkerCount() || lower >= GetMarkerCount()) continue;
+    if (m_nDrag == lower && m_aValue[size_t(upper)] < v)
+      m_fDragY = float(ValueToBarY(m_aValue[size_t(upper)]));
+    if (m_nDrag == upper && m_aValue[size_t(lower)] > v)
+      m_fDragY = float(ValueToBarY(m_aValue[size_t(lower)]));
+  }
+}
+
+bool CScaleBar::ReleaseDrag() {
+  if (m_nDrag < 0) return false;
+  m_aValue[size_t(m_nDrag)] = BarYToValue(int(m_fDragY));
+  m_nDrag = -1;
+  m_bChanged = 1;
+  return true;
+}
+
+CString CScaleBar::MarkerTip(int k) const {
+  CString t;
+  if (k >= 0 && k < GetMarkerCount())
+    t.Format("%s = %.2f %s", m_aName[size_t(k)].GetString(), double(m_aValue[size_t(k)] + m_fOffset),
+             m_aUnit[size_t(k)].GetString());
+  return t;
+}
+
+// ---------------------------------------------------------------- the legend
+
+int CLListBox::AddItem(int nRow) {
+  const int i = AddString("");
+  if (i >= 0) SetItemData(i, DWORD_PTR(nRow));
+  return i;
+}
+
+void CLListBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
+  if (mis) mis->itemHeight = UINT(m_nItemHeight);
+}
+
+std::vector<int> LegendRows(const CPPDoc& doc) {
+  std::vector<int> rows;
+  int counter = 0;
+  if (doc.m_bLegendType) {
+    if (doc.m_Req.SYSTEM != 5) {
+      rows.push_back(0);
+      rows.push_back(1);
+    }
+    counter = 2;
+  }
+  for (int c = doc.m_nFirstCurve; c <= doc.m_nLastCurve && c < 20; ++c)
+    if (c >= 0 && !doc.m_bNoValues[c]) rows.push_back(counter++);
+  return rows;
+}
+
+int LegendItemOfRow(const CPPDoc& doc, int row) {
+  if (doc.m_bLegendType && row == 0) return 0;
+  if (doc.m_bLegendType && row == 1) return 10;
+  int position = row - (doc.m_bLegendType ? 2 : 0);
+  for (int c = doc.m_nFirstCurve; c <= doc.m_nLastCurve && c < 20; ++c) {
+    if (c < 0 || doc.m_bNoValues[c]) continue;
+    if (position-- == 0) return c;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------- the bars' places
+
+BarPlaces ReadBarPlaces(const CString& section) {
+  BarPlaces b;
+  auto read = [&](const char* bar, bool& shown, CPoint& at) {
+    shown = GetPrivateProfileInt(section, Key(bar, "Visible"), 0, kFasq) != 0;
+    at.x = int(GetPrivateProfileInt(section, Key(bar, "X"), 300, kFasq));
+    at.y = int(GetPrivateProfileInt(section, Key(bar, "Y"), 300, kFasq));
+    if (at.x > 1200 || at.y > 1200) at = CPoint(300, 300);
+  };
+  read("Legend", b.legendShown, b.legend);
+  read("Properties", b.propsShown, b.props);
+  return b;
+}
+
+void WriteBarPlace(const CString& section, const char* bar, bool visible, CPoint at) {
+  WriteIniInt(section, Key(bar, "Visible"), visible ? 1 : 0, kFasq);
+  if (!visible) return;
+  WriteIniInt(section, Key(bar, "X"), at.x, kFasq);
+  WriteIniInt(section, Key(bar, "Y"), at.y, kFasq);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void CPPFrame::RestoreBars(CPPDoc* doc) {
+  if (!doc) return;
+  m_places = ReadBarPlaces(doc->GetIniSection());
+  m_bLegendShown = m_places.legendShown ? 1 : 0;
+  m_bPropsShown = m_places.propsShown ? 1 : 0;
+  // The properties bar shows at once; the legend at the next activation.
+  m_bPropsVisible = m_places.propsShown;
+}
+
+void CPPFrame::UpdateBars() {
+  auto* doc = dynamic_cast<CPPDoc*>(GetActiveDocument());
+  if (!doc) return;
+  m_aLegendRows = LegendRows(*doc);
+  m_nLegendCount = int(m_aLegendRows.size());
+  if (m_legendList.GetSafeHwnd()) {
+    m_legendList.ResetContent();
+    for (int r : m_aLegendRows) m_legendList.AddItem(r);
+  }
+}
+
+void CPPFrame::ActivateBars(bool active) {
+  if (!active) {
+    m_bLegendShown = m_bLegendVisible;
+    m_bNodeShown = m_bNodeVisible;
+    m_bPropsShown = m_bPropsVisible;
+    m_bLegendVisible = m_bNodeVisible = m_bPropsVisible = false;
+    return;
+  }
+  m_bLegendVisible = m_bLegendShown != 0;
+  m_bNodeVisible = m_bNodeShown != 0;
+  m_bPropsVisible = m_bPropsShown != 0;
+}
+
+void CPPFrame::SaveBars(CPPDoc* doc) {
+  if (!doc) return;
+  WriteBarPlace(doc->GetIniSection(), "Legend", m_bLegendVisible, m_places.legend);
+  WriteBarPlace(doc->GetIniSection(), "Properties", m_bPropsVisible, m_places.props);
+}
