@@ -167,10 +167,14 @@ BOOL CRavletApp::InitInstance() {
   DebugRavlet("Чтение информации о последних схемах ");
   DebugRavlet("Открытие баз ");
   CDatabNet* city = GetCurDB(3);
-  m_pTypeTrosk = new CTypeTrosk(city, false);
-  m_pTypeTrosk->Init();
   DebugRavlet("Jentrup SetAllInfo");
   SetAllInfo(city, city);
+  if (m_nAsuTp != 0) {
+    DebugRavlet("InitAsuTables");
+    if (!InitAsuTables()) m_listAsuTypes.clear();
+  }
+  DebugRavlet("InitTypeCaches");
+  InitTypeCaches();
   m_nRegime = 1;
   if (m_nSystem == 1 && m_nVospra != 0) m_nRegime = GetRegime(GetCurDB(4));
   DebugRavlet("PrimitivArray.CreateFromEquip ");
@@ -224,8 +228,7 @@ int CRavletApp::ExitInstance() {
   DebugRavlet("CRavletApp::ExitInstance Begin " + Now());
   FreeStartLists();
   if (m_bBasesOpen) {
-    delete m_pTypeTrosk;
-    m_pTypeTrosk = nullptr;
+    DoneAsuAndCaches();
     SaveSettings();
     DebugRavlet("Jentrup DelAllInfo Begin " + Now());
     DelAllInfo();

@@ -9,11 +9,14 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "trosk/AsuTp.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
 
 class CDatabNet;
+class CDesequip;
+class CEqstate;
 class CTypeTrosk;
 class CTroskDoc;
 class CTrosk;
@@ -69,6 +72,15 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   void AddToRecentFileList(const CString& text, int index);
   static void ReplaceAll(CString& text, const CString& what, const CString& with);
 
+  // Process control: the measurement types, the key-field and parameter tables, the value table of
+  // the slot-11 base (made when missing after the user agreed, never dropped). Sets m_bAsuOn.
+  bool InitAsuTables();
+  // The equipment kinds, states and scheme types; the scheme types' raster column added when the
+  // base uses rasters.
+  void InitTypeCaches();
+  // Frees what the two above made.
+  void DoneAsuAndCaches();
+
   // Settings (Ravlet.ini in the working folder).
   CString SettingsPath() const { return m_strIniPath; }
   CString SystemSection() const;
@@ -92,6 +104,15 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   int m_nRegime = 1;
   CString m_strRegionPrefix;
   CTypeTrosk* m_pTypeTrosk = nullptr;
+  CDesequip* m_pDesequip = nullptr;
+  CEqstate* m_pEqstate = nullptr;
+  BYTE m_bAsuOn = 0;
+  CDatabNet* m_pAsuDb = nullptr;  // the value base when its slot has no connection of its own
+  CString m_strTableAsu, m_strValTpAsu;
+  std::vector<BYTE> m_arrMeasClassIds;
+  std::vector<CString> m_arrMeasClassNames;
+  std::vector<CAsuTpSet> m_listAsuTypes;
+  int m_nKeyFields = 0, m_nKeyFieldsSet = 0;
   CString m_strBlankReplace = "@";
   bool m_bBasesOpen = false;
   bool m_bStarted = false;  // start-up succeeded (a failed one ends with exit code 1)

@@ -17,6 +17,10 @@
 #define IDS_SEARCH_NO_TYPE 32817
 #define IDS_BAD_COMMAND_LINE 32844
 #define IDS_RASTER_FOLDER_MISSING 32862
+#define IDS_ASU_NO_PARAMASU 32829
+#define IDS_ASU_MAKE_KEY_ROW 32831
+#define IDS_ASU_NO_TABLE 32833
+#define IDS_ASU_NO_COLUMN 32834
 #define IDS_START_STEP_BASE 57875  // step n's caption is 57875 + n
 
 // Commands of the application and of the scheme windows.
