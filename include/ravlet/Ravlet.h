@@ -160,8 +160,22 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void MoveBy(CPoint offset);
   // Whether the world point lies in the position (left and bottom edges in, y upward).
   bool Contains(CPoint world) const;
-  // The selection marks: small squares at the position's corners.
+  // The selection marks: small squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
+  // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
+  // position, from its top left clockwise.
+  virtual int GetHandleCount() const { return 8; }
+  virtual CPoint GetHandle(int n) const;
+  // The handle under a client point of the view, 0 when none.
+  int HitTestHandle(CPoint client, CTrosk* view) const;
+  // Drags handle n to the world point.
+  virtual void MoveHandleTo(int n, CPoint world);
+  // Whether the object touches the world rectangle (any corner order).
+  virtual bool Intersects(const CRect& world) const;
+  // Takes every field of another object of the same class (the document link stays).
+  virtual void AssignFrom(const CDrawObj& other);
+  // Whether every field equals another object's.
+  virtual bool SameAs(const CDrawObj& other) const;
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
@@ -190,6 +204,10 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   int GetKind() const override { return m_nNumFig > 0 ? 26 : 24; }
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
   // Rebuilds a stored text from its three corners (x, y in hundredths); null when the row makes no
   // text (empty name, or the base line within one scheme unit).
   static CDrawText* CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
@@ -209,6 +227,85 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   int m_nHeight = 10;
   int m_nWidth = 3;
   std::vector<CPoint> m_points;
+};
+
+// The nine-point frame of texts and process-control windows (point 0 the centre, 1 3 5 7 the
+// corners, 2 4 6 8 the middles of the sides 1-3, 3-5, 5-7, 7-1; drawing units).
+// A handle dragged to pt: a side moves to the mouse's distance from the centre; a corner scales the
+// frame about the centre and, when turned is set, turns it.
+ULM_EXPORT void MoveFrameHandle(std::vector<CPoint>& points, int n, CPoint pt, bool turned);
+// Lays the frame out again square to direction 0 (horizontal) or 1 (vertical), corner 1 kept.
+ULM_EXPORT void ApplyFrameDirection(std::vector<CPoint>& points, int direction);
+// A point turned by angle (radians) about the centre and scaled about it by d2 / d1.
+ULM_EXPORT CPoint RotateScalePoint(double x, double y, double cx, double cy, double angle, double d1,
+                                   double d2, bool rotate, bool scale);
+// Width (side 1-3) and height (side 1-7) in whole world units.
+ULM_EXPORT void MeasureFrame(const std::vector<CPoint>& points, int& width, int& height);
+
+// A process-control window: a filled frame with a placeholder text along its long side.
+class ULM_EXPORT CDrawAsu : public CDrawObj {
+  DECLARE_DYNCREATE(CDrawAsu)
+ public:
+  CDrawAsu();
+  explicit CDrawAsu(const CRect& position);
+  int GetKind() const override { return 23; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  // Appends a frame point (one equal to the last is ignored).
+  void AddPoint(CPoint p);
+  // The bounds from the points; false when they did not change.
+  bool RecalcBounds();
+  void ApplyDirection();
+  // The three stored points (corners 1, 3, 5 in world units), square to the direction.
+  int GetPoints(double* xs, double* ys) const;
+  // Font height and character width at zoom z on a screen w pixels wide.
+  void FontSize(double z, int screenWidth, int& height, int& width) const;
+  // The character width the properties start from: the width over the sample text's length.
+  int CharWidth() const;
+  // The fixed sizes of the settings file: the height, and the width per character of the text.
+  void ApplyFixedSettings(int height, int charWidth, const CString& text);
+
+  int m_nAngle = 0;
+  BYTE m_nDirection = 0;
+  CString m_strFontFace = "COURIER new cyr";
+  BYTE m_nFontStyle = 3;
+  BYTE m_nCharSet = 204;
+  CString m_strInitText = "   ";
+  int m_nHeight = 10;
+  int m_nWidth = 3;
+  int m_nPoints = 0;
+  std::vector<CPoint> m_points;
+  COLORREF m_clrAux = RGB(255, 255, 255);
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// One undo or redo record: a copy of an object as it was before a change, with the change code.
+class ULM_EXPORT CUndoRedoInfo {
+ public:
+  explicit CUndoRedoInfo(const CDrawObj& obj);
+  ~CUndoRedoInfo();
+  CUndoRedoInfo(const CUndoRedoInfo&) = delete;
+  CUndoRedoInfo& operator=(const CUndoRedoInfo&) = delete;
+  int Kind() const { return m_nKind; }
+  int Code() const { return m_pCopy->m_nUndoOp; }
+  int IdObj() const { return m_pCopy->m_nIdObj; }
+  // Whether the object is as recorded.
+  bool IsSameAs(const CDrawObj& obj) const;
+  // Writes the record into obj, or into a new object of the recorded kind when obj is null; null
+  // when the kind is one that is never made again.
+  CDrawObj* Restore(CDrawObj* obj) const;
+  // Whether a deleted object of this kind can be made again.
+  static bool CanRecreate(int kind);
+
+ private:
+  int m_nKind;
+  CDrawObj* m_pCopy;
 };
 
 // ---- Document
@@ -245,13 +342,23 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void Remove(CDrawObj* obj);
   void Draw(CDC* dc, CTrosk* view);
   CString SchemeFilter(bool withOrder) const;
-  // Undo and redo: the whole object list copied before a change; undoing puts the copy back.
-  void SaveUndo();
+  // Undo and redo: a record of the object before each change, with the change code it carries
+  // (1 created, 2 deleted, 4 changed, 6 and 7 stacking, 8 resized, 9 moved, 10 re-created, 11 point
+  // added). Undoing a record keeps the object's present state on the other list.
+  void PushUndo(CDrawObj* obj);
+  void PushRedo(CDrawObj* obj);
   bool Undo();
   bool Redo();
+  // Takes the newest record off list and applies it, recording on other.
+  bool UndoRedo(std::vector<CUndoRedoInfo*>& list, bool undo);
+  CDrawObj* FindUndoTarget(const CUndoRedoInfo& record) const;
+  void DeleteObject(CDrawObj* obj);
+  // Takes the last n undo records off when their objects are as they were (a click or a drag that
+  // moved nothing).
+  void PruneUnchanged(const std::vector<CDrawObj*>& objects);
   // The topmost object at a world point, or null.
   CDrawObj* ObjectAt(CPoint world) const;
-  std::vector<std::vector<CDrawObj*>> m_undoList, m_redoList;
+  std::vector<CUndoRedoInfo*> m_undoList, m_redoList;
 
   long m_nNumNode = 0;
   int m_nVidObj = 3;
@@ -336,10 +443,17 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint m_savedScroll{0, 0};
   CPoint m_lastMouse{0, 0};
   std::vector<CDrawObj*> m_selection;
-  // The selection tool's drag: the press point (world) and whether the drag moved anything yet.
-  bool m_bDragging = false;
-  bool m_bMoved = false;
+  void Select(CDrawObj* obj, bool add);
+  void Deselect(CDrawObj* obj);
+  // Adds every object that touches the client rectangle.
+  void SelectWithinRect(CRect client, bool add);
+  // The selection tool's drag: 0 none, 1 rubber band, 2 move, 3 size by handle; the handle, the
+  // press and last client points and the last world point of the drag.
+  int m_nDragMode = 0;
+  int m_nDragHandle = 0;
+  CPoint m_ptDown{0, 0}, m_ptLast{0, 0};
   CPoint m_dragLast{0, 0};
+  bool m_bDragging = false;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -382,3 +382,137 @@ TEST_F(RavletDemoDoc, ClicksSelectMoveRemoveAndUndoWithoutWritingTheBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The label's middle scrolled to the middle of the window; its client point.
+CPoint ScrollToLabel(CTrosk* v, const CDrawText* t) {
+  CRect client;
+  v->GetClientRect(&client);
+  const CPoint vp = v->WorldToView(t->m_points[0].x, t->m_points[0].y);
+  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+  ulm::testing::PumpPending();
+  return v->WorldToClient(t->m_points[0]);
+}
+
+TEST_F(RavletDemoDoc, HandlesResizeARubberBandSelectsAndUndoBringsBackTheExactObject) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawText* title = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (o->m_strName == "ТК-0003") title = dynamic_cast<CDrawText*>(o);
+  ASSERT_NE(title, nullptr);
+  ASSERT_EQ(title->m_nDirection, 0);
+  const int id = title->m_nIdObj;
+  auto find = [&]() -> CDrawObj* {
+    for (CDrawObj* o : d->m_objects)
+      if (o->m_nIdObj == id) return o;
+    return nullptr;
+  };
+  const CPoint at = ScrollToLabel(v, title);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  ASSERT_EQ(v->m_selection.size(), 1u);
+  std::unique_ptr<CDrawObj> before(title->Clone(nullptr));
+
+  // A press on a handle released where it was leaves no undo record.
+  const CPoint right = v->WorldToClient(title->GetHandle(4));
+  EXPECT_EQ(title->HitTestHandle(right, v), 4);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), right.x, right.y);
+  EXPECT_TRUE(d->m_undoList.empty());
+  EXPECT_TRUE(title->SameAs(*before));
+
+  // The right side dragged 40 pixels on: corners 1 and 7 stay, the text stays horizontal and wider,
+  // its new corners on whole scheme units; one record of code 8.
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), right.x, right.y, right.x + 40, right.y);
+  EXPECT_EQ(title->m_points[1], before->GetHandle(1));
+  EXPECT_EQ(title->m_points[7], before->GetHandle(7));
+  EXPECT_EQ(title->m_points[1].y, title->m_points[3].y);
+  EXPECT_EQ(title->m_points[3].x, title->m_points[5].x);
+  EXPECT_EQ(title->m_points[3].x % 100, 0);
+  EXPECT_NEAR(title->m_points[3].x - before->GetHandle(3).x, 40 * 100 / v->Gloval, 100 / v->Gloval + 101);
+  EXPECT_GT(title->m_nWidth, static_cast<CDrawText*>(before.get())->m_nWidth);
+  ASSERT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_EQ(d->m_undoList[0]->Code(), 8);
+  std::unique_ptr<CDrawObj> resized(title->Clone(nullptr));
+
+  // Undo brings back the object exactly, redo the resized one.
+  ASSERT_TRUE(d->Undo());
+  ASSERT_NE(find(), nullptr);
+  EXPECT_TRUE(find()->SameAs(*before));
+  ASSERT_TRUE(d->Redo());
+  EXPECT_TRUE(find()->SameAs(*resized));
+
+  // A click on an empty place empties the selection; a rubber band over the label's middle selects
+  // it with every object it touches, and only those.
+  CRect client;
+  v->GetClientRect(&client);
+  CPoint empty(5, 5);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(empty)), nullptr);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), empty.x, empty.y);
+  EXPECT_TRUE(v->m_selection.empty());
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), empty.x, empty.y, at.x, at.y);
+  EXPECT_NE(std::find(v->m_selection.begin(), v->m_selection.end(), find()), v->m_selection.end());
+  const CRect band(v->ClientToWorld(empty), v->ClientToWorld(at));
+  for (CDrawObj* o : d->m_objects) {
+    const bool selected = std::find(v->m_selection.begin(), v->m_selection.end(), o) != v->m_selection.end();
+    EXPECT_EQ(selected, o->Intersects(band)) << o->m_strName.GetString();
+  }
+  // Shift and a click on a selected object takes it out of the selection.
+  const size_t selected = v->m_selection.size();
+  ulm::testing::PressAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_SHIFT);
+  ulm::testing::ReleaseAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_SHIFT);
+  EXPECT_EQ(v->m_selection.size(), selected - 1);
+  EXPECT_EQ(std::find(v->m_selection.begin(), v->m_selection.end(), find()), v->m_selection.end());
+  EXPECT_EQ(d->m_undoList.size(), 1u);  // the still click left nothing
+}
+
+TEST_F(RavletDemoDoc, UndoSkipsRecordsOfUnchangedObjectsAndKindsThatAreNotMadeAgain) {
+  auto d = Load(3, 1);
+  ASSERT_FALSE(d->m_objects.empty());
+  const size_t objects = d->m_objects.size();
+  CDrawObj* first = d->m_objects[0];
+  // A record of code 0: nothing happens, the record goes.
+  first->m_nUndoOp = 0;
+  d->PushUndo(first);
+  EXPECT_FALSE(d->Undo());
+  EXPECT_TRUE(d->m_undoList.empty());
+  EXPECT_TRUE(d->m_redoList.empty());
+  EXPECT_EQ(d->m_objects.size(), objects);
+
+  // A deleted object of a kind that is never made again stays deleted.
+  auto* plain = new CDrawObj(CRect(0, 100, 100, 0));
+  plain->m_nIdObj = 9001;
+  d->Add(plain);
+  plain->m_nUndoOp = 2;
+  d->PushUndo(plain);
+  d->DeleteObject(plain);
+  EXPECT_FALSE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+
+  // A process-control window deleted comes back as it was, at the back; redo deletes it again.
+  auto* asu = new CDrawAsu;
+  asu->m_nIdObj = 9002;
+  for (CPoint p :
+       {CPoint(2000, 1500), CPoint(0, 1000), CPoint(2000, 1000), CPoint(4000, 1000), CPoint(4000, 1500),
+        CPoint(4000, 2000), CPoint(2000, 2000), CPoint(0, 2000), CPoint(0, 1500)})
+    asu->AddPoint(p);
+  asu->m_clrAux = RGB(1, 2, 3);
+  d->Add(asu);
+  std::unique_ptr<CDrawObj> copy(asu->Clone(nullptr));
+  asu->m_nUndoOp = 2;
+  d->PushUndo(asu);
+  d->DeleteObject(asu);
+  ASSERT_TRUE(d->Undo());
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* back = dynamic_cast<CDrawAsu*>(d->m_objects.front());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_nUndoOp, 10);
+  EXPECT_TRUE(back->SameAs(*copy));
+  ASSERT_TRUE(d->Redo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+}  // namespace
