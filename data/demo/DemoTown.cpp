@@ -975,6 +975,8 @@ void WriteSettings(const DemoOptions& o) {
   gengen << "LDPiez=5\nLDPr=4\n";
   // Passports of nodes and branches by their equipment kinds.
   gengen << "DESEQUIP=1\nSCHEMBR=1\n";
+  // The scheme editor's inner-structure commands (the network base has its EdgeGed table).
+  gengen << "GEDINSTR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
   // value recordset reads the column from section REGIME).
   gengen << "ASUTP=1\nTABLEASU=AsuValues\nVALTPASU=VALUETP\n[REGIME]\nVALTPASU=VALUETP\n";

@@ -70,6 +70,9 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CString GetObjectName(long number, int kind, int order);
   CString GetNameTrosk(int sxem);
   void AddToRecentFileList(const CString& text, int index);
+  // The recent schemes of the settings file as items of the first menu of the main frame and of
+  // every scheme window ("&1 text" ...), or the item greyed while there is none.
+  void UpdateRecentMenus();
   static void ReplaceAll(CString& text, const CString& what, const CString& with);
 
   // Process control: the measurement types, the key-field and parameter tables, the value table of

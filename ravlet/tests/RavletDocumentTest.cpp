@@ -516,3 +516,52 @@ TEST_F(RavletDemoDoc, UndoSkipsRecordsOfUnchangedObjectsAndKindsThatAreNotMadeAg
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheRecentSchemesAreMenuItemsThatOpenTheirSchemes) {
+  auto items = [](HMENU bar) {
+    std::vector<std::string> out;
+    CMenu* menu = CMenu::FromHandle(::GetSubMenu(bar, 0));
+    for (int pos = 0; pos < int(menu->GetMenuItemCount()); ++pos) {
+      const UINT id = menu->GetMenuItemID(pos);
+      if (id < ID_RECENT_FIRST || id > ID_RECENT_LAST) continue;
+      CString text;
+      menu->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+      out.push_back(std::to_string(id - ID_RECENT_FIRST) + " " + text.GetString());
+    }
+    return out;
+  };
+  // None yet: the one greyed item.
+  app->UpdateRecentMenus();
+  ASSERT_EQ(items(frame->m_hMenuDefault).size(), 1u);
+  EXPECT_NE(::GetMenuState(frame->m_hMenuDefault, ID_RECENT_FIRST, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  CTroskDoc* chamber = Open(3, 1);
+  ASSERT_NE(chamber, nullptr);
+  app->AddToRecentFileList("Схема тепловой камеры ТК-0003", 0);
+  CTroskDoc* branch = Open(1, 4, 0);
+  ASSERT_NE(branch, nullptr);
+  const CString branchText = "Схема участка " + app->m_pObjName[0];
+  app->AddToRecentFileList(branchText, 0);
+  const std::vector<std::string> expected = {"0 &1 " + std::string(branchText.GetString()),
+                                             "1 &2 Схема тепловой камеры ТК-0003"};
+  EXPECT_EQ(items(frame->m_hMenuDefault), expected);
+  EXPECT_EQ(items(chamber->m_hMenu), expected);
+  EXPECT_EQ(items(branch->m_hMenu), expected);
+
+  // The second item opens the chamber's scheme again once it was closed, and moves it to the top.
+  app->CloseAllDocuments(FALSE);
+  ulm::testing::PumpPending();
+  frame->SendMessage(WM_COMMAND, ID_RECENT_FIRST + 1, 0);
+  ulm::testing::PumpPending();
+  POSITION pos = app->m_pTemplate->GetFirstDocPosition();
+  ASSERT_NE(pos, nullptr);
+  auto* reopened = dynamic_cast<CTroskDoc*>(app->m_pTemplate->GetNextDoc(pos));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->m_nNumNode, 3);
+  EXPECT_EQ(reopened->m_nSxem, 1);
+  EXPECT_EQ(items(frame->m_hMenuDefault).front(), "0 &1 Схема тепловой камеры ТК-0003");
+}
+
+}  // namespace
