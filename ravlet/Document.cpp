@@ -389,6 +389,7 @@ void NoSchemeMessage(CTroskDoc* doc) {
 int CTroskDoc::LoadTroskXY(bool hasPicture) {
   CDatabNet* net = GetCurDB(4);
   std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
+  int dirty = 0;
   try {
     CScrGed rows(net, "ScrGed");
     rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
@@ -409,9 +410,12 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
       const int kind = rows.m_VIDOBJGED;
       // Points beyond NUMRING are not the object's: they are read no further.
       const int numring = rows.m_NUMRING;
-      std::fill(xs.begin(), xs.end(), 0.0);
-      std::fill(ys.begin(), ys.end(), 0.0);
+      // Only the points the previous row wrote are cleared.
+      std::fill(xs.begin(), xs.begin() + dirty, 0.0);
+      std::fill(ys.begin(), ys.begin() + dirty, 0.0);
+      dirty = 0;
       const CString& text = rows.m_XY;
+      const char* chars = text.GetString();
       int at = 0, group = 0;
       bool bad = false;
       while (at < text.GetLength() && !bad) {
@@ -422,7 +426,8 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
             bad = true;
             break;
           }
-          v[i] = std::atof(text.Mid(at, end - at));
+          // The number stops at its separator: read in place.
+          v[i] = end > at ? std::strtod(chars + at, nullptr) : 0.0;
           at = end + 1;
         }
         if (bad) break;
@@ -431,6 +436,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
           if (p < numring && p < kMaxPoints) {
             xs[size_t(p)] = v[2 * i] * 100.0;
             ys[size_t(p)] = v[2 * i + 1] * 100.0;
+            dirty = std::max(dirty, p + 1);
           }
         }
         WidenExtent(kind, numring, name, v, true);
