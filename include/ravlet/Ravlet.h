@@ -9,7 +9,9 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "jentrup/Pickers.h"
 #include "trosk/AsuTp.h"
+#include "ui/CDialog.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
@@ -460,6 +462,72 @@ class ULM_EXPORT CTrosk : public CScrollView {
 
  protected:
   DECLARE_MESSAGE_MAP()
+};
+
+// ---- Dialogs
+
+// The editor's sample list: drawing-line types, label types (item data kind x 256 + code) or
+// equipment symbols drawn as samples in the legend's frame convention (the legend library's list).
+class ULM_EXPORT CRavletSampleListBox : public CSampleListBox {
+ public:
+  CRavletSampleListBox();
+  void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+  // Adds the drawing-line types of the filter (closure 255: any; lineCode 0: any); the selected
+  // code becomes the first listed when the filter excludes it. True.
+  BOOL FillLineTypes(BYTE closure, BYTE schemeType, BYTE placeCode, BYTE& selected, BYTE lineCode);
+  std::vector<int> m_arrFigs;
+  BYTE m_bSymbols = 0;
+  BYTE m_bLineTypes = 0;
+
+ protected:
+  void DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) override;
+};
+
+// The properties of a free label (kind 24) or of a symbol's name (26): text, direction, label type,
+// character height and width, the samples of a label type and the kind's fixed label type.
+class ULM_EXPORT CNamePropDlg : public CDialog {
+ public:
+  explicit CNamePropDlg(CWnd* pParent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // The sample size of a label type (sections by the sample kind), 10 when the type has no name.
+  int SampleSize(bool height, BYTE code) const;
+  void WriteSample(bool height, BYTE code, const CString& value) const;
+  CString TypeName(BYTE code) const;
+
+  BYTE m_nKind = 24;
+  BYTE m_bSymbolName = 0;
+  BYTE m_bNew = 0;
+  CString m_strText;
+  int m_nDirection = 0;
+  BYTE m_nNameType = 0;
+  int m_nHeight = 0, m_nWidth = 0;
+  BOOL m_bUseSampleHeight = FALSE, m_bUseSampleWidth = FALSE;
+  BOOL m_bSetHeight = FALSE, m_bSetWidth = FALSE;
+  BOOL m_bTakeFixed = FALSE, m_bMakeFixed = FALSE;
+  CString m_strFixedText;
+  int m_nMaxLen = 255;
+  // The label types listed, in list order (every type of the kind, however many).
+  std::vector<BYTE> m_codes;
+  CRavletSampleListBox m_list;
+
+ protected:
+  afx_msg void OnSelchangeList();
+  afx_msg void OnUseSampleHeight();
+  afx_msg void OnUseSampleWidth();
+  afx_msg void OnSetHeight();
+  afx_msg void OnSetWidth();
+  afx_msg void OnTakeFixed();
+  afx_msg void OnMakeFixed();
+  afx_msg void OnDirection(UINT id);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void UseSample(bool height);
+  void SetSample(bool height);
+  void SelectCode(BYTE code);
+  BYTE SampleKind() const { return m_bSymbolName ? 26 : 24; }
 };
 
 // ---- Frames

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
+#include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
@@ -562,6 +565,97 @@ TEST_F(RavletDemoDoc, TheRecentSchemesAreMenuItemsThatOpenTheirSchemes) {
   EXPECT_EQ(reopened->m_nNumNode, 3);
   EXPECT_EQ(reopened->m_nSxem, 1);
   EXPECT_EQ(items(frame->m_hMenuDefault).front(), "0 &1 Схема тепловой камеры ТК-0003");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the name-label dialog with act inside it; the dialog's answer.
+INT_PTR RunNameDialog(CNamePropDlg& dlg, std::function<void(CNamePropDlg&)> act) {
+  ulm::testing::ModalActs acts;
+  acts.Then<CNamePropDlg>(std::move(act));
+  return dlg.DoModal();
+}
+
+void ClickBox(CDialog& d, int id) {
+  d.CheckDlgButton(id, d.IsDlgButtonChecked(id) ? 0 : 1);
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(d.GetDlgItem(id)->GetSafeHwnd()));
+}
+
+TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
+  // More label types of free labels than the 100 the dialog once held.
+  std::string values;
+  for (int code = 1; code <= 120; ++code)
+    values += (code > 1 ? ", " : "") + std::string("(24, ") + std::to_string(code) + ", 'Тип " +
+              std::to_string(code) + "', " + std::to_string(code) + ", 0, 1, 0, 0, 0, 255)";
+  ASSERT_TRUE(Db(demotest::City)
+                  .Execute("INSERT INTO TPNAME (VIDOBJ, TYPNAM, NAMNAM, USEORDER, ICOLTEXT, NUMFONT, "
+                           "NUMEXPR, NUMTPNAM, LEVMN, LEVMX) "
+                           "VALUES " +
+                           values))
+      << Db(demotest::City).Error();
+  DelAllInfo();
+  SetAllInfo(GetCurDB(3), GetCurDB(3));
+
+  // A new label of type 110: every type listed, in the order of use, 110 chosen, the samples 10.
+  CNamePropDlg dlg(frame);
+  dlg.m_nKind = 24;
+  dlg.m_bNew = 1;
+  dlg.m_strText = "Камера";
+  dlg.m_nNameType = 110;
+  size_t listed = 0;
+  CString typeName, height;
+  const INT_PTR answer = RunNameDialog(dlg, [&](CNamePropDlg& d) {
+    listed = size_t(d.m_list.GetCount());
+    d.GetDlgItemText(IDC_NAME_TYPE_NAME, typeName);
+    d.GetDlgItemText(IDC_NAME_HEIGHT, height);
+    // The height typed and set as the type's sample.
+    ClickBox(d, IDC_NAME_USE_HEIGHT);
+    d.SetDlgItemText(IDC_NAME_HEIGHT, "12");
+    ClickBox(d, IDC_NAME_SET_HEIGHT);
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(listed, 120u);
+  ASSERT_EQ(dlg.m_codes.size(), 120u);
+  EXPECT_EQ(dlg.m_codes.front(), 1);
+  EXPECT_EQ(dlg.m_codes.back(), 120);
+  EXPECT_EQ(typeName, "Тип 110");
+  EXPECT_EQ(height, "10");
+  EXPECT_EQ(dlg.m_nHeight, 12);
+  EXPECT_EQ(dlg.m_nWidth, 10);
+  char stored[32] = "";
+  GetPrivateProfileString("Фиксирование высоты надписей", "VidObj24TypeName110", "", stored, sizeof stored,
+                          app->m_strIniPath);
+  EXPECT_STREQ(stored, "12");
+
+  // A later new label of that type opens with the stored sample; a symbol's name reads the names'
+  // samples and cannot be edited.
+  CNamePropDlg again(frame);
+  again.m_nKind = 24;
+  again.m_bNew = 1;
+  again.m_nNameType = 110;
+  CString caption;
+  RunNameDialog(again, [&](CNamePropDlg& d) {
+    d.GetWindowText(caption);
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(again.m_nHeight, 12);
+  EXPECT_EQ(caption, "Свойства наименования");
+  CNamePropDlg name(frame);
+  name.m_nKind = 26;
+  name.m_bSymbolName = 1;
+  name.m_bNew = 1;
+  bool editable = true;
+  RunNameDialog(name, [&](CNamePropDlg& d) {
+    d.GetWindowText(caption);
+    editable = d.GetDlgItem(IDC_NAME_TEXT)->IsWindowEnabled();
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(caption, "Свойства наименования (имя примитива)");
+  EXPECT_FALSE(editable);
+  EXPECT_EQ(name.m_nHeight, 10);
 }
 
 }  // namespace
