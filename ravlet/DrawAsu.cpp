@@ -10,17 +10,6 @@ namespace {
 
 constexpr double kDegreeAsu = 0.017453292519944444;
 
-CPoint MidAsu(CPoint a, CPoint b) {
-  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
-// v moved away from m so that a side of length from becomes to long.
-CPoint Stretch(CPoint v, CPoint m, double from, double to) {
-  if (from == 0) from = 0.00001;
-  const double k = from / (to - from);
-  return {int((v.x * (k + 1) - m.x) / k), int((v.y * (k + 1) - m.y) / k)};
-}
-
 }  // namespace
 
 CDrawAsu::CDrawAsu() {
@@ -126,26 +115,19 @@ int CDrawAsu::CharWidth() const {
 
 void CDrawAsu::ApplyFixedSettings(int height, int charWidth, const CString& text) {
   if (m_points.size() < 9) return;
-  std::vector<CPoint>& p = m_points;
   m_strName = text;
   const int target = text.GetLength() * charWidth;
   if (m_nHeight != height) {
-    p[7] = Stretch(p[7], p[1], m_nHeight, height);
-    p[5] = Stretch(p[5], p[3], m_nHeight, height);
-    p[4] = MidAsu(p[3], p[5]), p[6] = MidAsu(p[5], p[7]), p[8] = MidAsu(p[7], p[1]),
-    p[0] = MidAsu(p[8], p[4]);
+    StretchFrameHeight(m_points, m_nHeight, height);
     RecalcBounds();
-    MeasureFrame(p, m_nWidth, m_nHeight);
-    m_nAngle = CDrawText::GetFrameAngle(p[1], p[3], p[7]);
+    MeasureFrame(m_points, m_nWidth, m_nHeight);
+    m_nAngle = CDrawText::GetFrameAngle(m_points[1], m_points[3], m_points[7]);
   }
   if (m_nWidth != target) {
-    p[3] = Stretch(p[3], p[1], m_nWidth, target);
-    p[5] = Stretch(p[5], p[7], m_nWidth, target);
-    p[2] = MidAsu(p[1], p[3]), p[4] = MidAsu(p[3], p[5]), p[6] = MidAsu(p[5], p[7]),
-    p[0] = MidAsu(p[2], p[6]);
+    StretchFrameWidth(m_points, m_nWidth, target);
     RecalcBounds();
-    MeasureFrame(p, m_nWidth, m_nHeight);
-    m_nAngle = CDrawText::GetFrameAngle(p[1], p[3], p[7]);
+    MeasureFrame(m_points, m_nWidth, m_nHeight);
+    m_nAngle = CDrawText::GetFrameAngle(m_points[1], m_points[3], m_points[7]);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
 #include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "system/Profile.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
 
@@ -238,6 +240,31 @@ void ApplyFrameDirection(std::vector<CPoint>& p, int direction) {
   }
 }
 
+namespace {
+
+// v moved away from m so that a side of length from becomes to long.
+CPoint StretchPoint(CPoint v, CPoint m, double from, double to) {
+  if (from == 0) from = 0.00001;
+  const double k = from / (to - from);
+  return {int((v.x * (k + 1) - m.x) / k), int((v.y * (k + 1) - m.y) / k)};
+}
+
+}  // namespace
+
+void StretchFrameHeight(std::vector<CPoint>& p, int from, int to) {
+  if (p.size() < 9 || from == to) return;
+  p[7] = StretchPoint(p[7], p[1], from, to);
+  p[5] = StretchPoint(p[5], p[3], from, to);
+  p[4] = Mid(p[5], p[3]), p[6] = Mid(p[7], p[5]), p[8] = Mid(p[7], p[1]), p[0] = Mid(p[6], p[2]);
+}
+
+void StretchFrameWidth(std::vector<CPoint>& p, int from, int to) {
+  if (p.size() < 9 || from == to) return;
+  p[3] = StretchPoint(p[3], p[1], from, to);
+  p[5] = StretchPoint(p[5], p[7], from, to);
+  p[2] = Mid(p[3], p[1]), p[4] = Mid(p[5], p[3]), p[6] = Mid(p[7], p[5]), p[0] = Mid(p[6], p[2]);
+}
+
 void MeasureFrame(const std::vector<CPoint>& p, int& width, int& height) {
   if (p.size() < 9) return;
   const auto measure = [](CPoint a, CPoint b) {
@@ -427,4 +454,98 @@ void CDrawText::Draw(CDC* dc, CTrosk* view) {
   dc->SetTextColor(oldColour);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+void CDrawText::ApplySizes(int height, int width) {
+  if (m_points.size() < 9) return;
+  if (m_nHeight != height) {
+    StretchFrameHeight(m_points, m_nHeight, height);
+    RecalcFrame();
+  }
+  if (m_nWidth != width) {
+    StretchFrameWidth(m_points, m_nWidth, width);
+    RecalcFrame();
+  }
+}
+
+void CDrawText::FixedSizes(int& height, int& charWidth) const {
+  height = charWidth = 10;
+  CTPNameInfo* names = GetTPNameInfo();
+  sTPNameSet s;
+  s.VIDOBJ = BYTE(GetKind());
+  s.TYPNAM = m_nCodObj;
+  if (!names || !names->GetObjectA(&s) || s.NAMNAM.IsEmpty()) return;
+  CRavletApp* app = GetRavletApp();
+  const CString ini = app ? app->m_strIniPath : CString("./Ravlet.ini");
+  CString key;
+  key.Format("VidObj%dTypeName%d", GetKind(), int(m_nCodObj));
+  const bool free = GetKind() == 24;
+  height = int(GetPrivateProfileInt(
+      free ? "Фиксирование высоты надписей" : "Фиксирование высоты наименований", key, 10, ini));
+  charWidth = int(GetPrivateProfileInt(
+      free ? "Фиксирование ширины надписей" : "Фиксирование ширины наименований", key, 10, ini));
+}
+
+bool CDrawText::OnEditProperties(CTrosk* view) {
+  CTroskDoc* doc = m_pDoc;
+  CNamePropDlg dlg(view);
+  dlg.m_strText = m_strName;
+  if (m_strName.IsEmpty()) m_strName = "   ";
+  dlg.m_bSymbolName = BYTE(m_nNumFig & 0xFF) ? 1 : 0;
+  dlg.m_nHeight = m_nHeight;
+  dlg.m_nWidth = m_nWidth / std::max(1, m_strName.GetLength());
+  dlg.m_bNew = m_bNew ? 1 : 0;
+  dlg.m_nDirection = m_bNew ? 0 : m_nDirection;
+  dlg.m_nNameType = m_nCodObj;
+  dlg.m_nKind = BYTE(doc && doc->m_nVidObj == 36 ? 36 : GetKind());
+  for (;;) {
+    if (dlg.DoModal() != IDOK) {
+      if (m_bNew && doc) {
+        doc->DeleteObject(this);  // the object is gone with it
+        return false;
+      }
+      return false;
+    }
+    if (dlg.m_nNameType != m_nCodObj && !m_bNew && doc) {
+      m_nUndoOp = 4;
+      doc->PushUndo(this);
+    }
+    m_nCodObj = dlg.m_nNameType;
+    // A label type the library does not know is asked again, when the kind has types at all.
+    sTPNameSet s;
+    s.VIDOBJ = BYTE(GetKind());
+    s.TYPNAM = m_nCodObj;
+    CTPNameInfo* names = GetTPNameInfo();
+    BYTE order[2 * 256 + 2];
+    const bool known = !names || names->GetObjectA(&s) || names->GetSortOrder(order, BYTE(GetKind())) == 0;
+    if (known) break;
+    CString text;
+    if (!text.LoadString(IDS_CHOOSE_NAME_TYPE)) text = "Выберите тип наименования";
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  ApplyNameType();
+  // The text: the frame lengthened or shortened along its direction by the new length.
+  const int l0 = std::max(1, m_strName.GetLength());
+  const int l1 = dlg.m_strText.GetLength();
+  m_strName = dlg.m_strText;
+  if (l1 != l0 && m_points.size() >= 9) {
+    const double w = l1 * (m_nWidth * 100.0 / l0), a = m_nAngle * kDegree;
+    m_points[3] = CPoint(int(m_points[1].x + std::cos(a) * w), int(m_points[1].y + std::sin(a) * w));
+    m_points[5] = CPoint(int(m_points[7].x + std::cos(a) * w), int(m_points[7].y + std::sin(a) * w));
+    const auto mid = [](CPoint p, CPoint q) { return CPoint((p.x + q.x) / 2, (p.y + q.y) / 2); };
+    m_points[2] = mid(m_points[3], m_points[1]);
+    m_points[4] = mid(m_points[5], m_points[3]);
+    m_points[6] = mid(m_points[7], m_points[5]);
+    m_points[0] = mid(m_points[6], m_points[2]);
+    RecalcFrame();
+  }
+  ApplySizes(dlg.m_nHeight, dlg.m_nWidth * std::max(1, m_strName.GetLength()));
+  if (dlg.m_nDirection != m_nDirection) {
+    m_nDirection = BYTE(dlg.m_nDirection);
+    ApplyFrameDirection(m_points, m_nDirection);
+    RecalcFrame();
+  }
+  m_bNew = FALSE;
+  if (doc) doc->SetModifiedFlag();
+  return true;
 }

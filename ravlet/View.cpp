@@ -28,7 +28,11 @@ ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_COMMAND(ID_TOOL_TEXT, OnToolText)
+ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT, OnUpdateToolText)
 END_MESSAGE_MAP()
+
+int CTrosk::s_nToolKind = 0;
 
 namespace {
 constexpr double kMinScale = 0.25, kMaxScale = 10.0;
@@ -452,8 +456,74 @@ void CTrosk::OnEditRedo() {
   Invalidate(FALSE);
 }
 
+void CTrosk::OnToolText() {
+  s_nToolKind = 9;
+  if (CTroskDoc* doc = GetDocument()) doc->m_strCurText = "???";
+}
+
+void CTrosk::OnUpdateToolText(CCmdUI* cmd) {
+  cmd->SetCheck(s_nToolKind == 9);
+}
+
+CDrawText* CTrosk::PlaceText(CPoint client) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return nullptr;
+  const CPoint scheme = ClientToScheme(client);
+  const CPoint p(scheme.x * 100, scheme.y * 100);
+  const CString t = doc->m_strCurText;
+  const int width = t.GetLength() <= 3 ? 1000 : 333 * t.GetLength();
+  const CRect r(p.x, p.y, p.x + width, p.y + 1000);
+  auto* text = new CDrawText(r);
+  text->m_bStored = 0;
+  text->m_nIdObj = doc->m_nLastIdObj + 1;
+  text->m_nSxem = doc->m_nSxem;
+  text->m_nUndoOp = 1;
+  doc->Add(text);
+  text->m_strName = t;
+  text->m_nNumFig = doc->m_nNameMark;
+  text->m_nAngle = 0;
+  text->m_nDirection = 0;
+  doc->PushUndo(text);
+  Select(text, false);
+  text->m_bNew = TRUE;
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  text->m_points = {CPoint(cx, cy),         CPoint(r.left, r.top),    CPoint(cx, r.top),
+                    CPoint(r.right, r.top), CPoint(r.right, cy),      CPoint(r.right, r.bottom),
+                    CPoint(cx, r.bottom),   CPoint(r.left, r.bottom), CPoint(r.left, cy)};
+  text->RecalcFrame();
+  CRavletApp* app = GetRavletApp();
+  const BYTE defaultType = app ? (text->GetKind() == 24 ? app->m_nTypText : app->m_nTypText1) : 0;
+  text->m_nCodObj = defaultType;
+  text->ApplyNameType();
+  Invalidate(FALSE);
+  bool placed = true;
+  if (t == "???") {
+    placed = text->OnEditProperties(this);
+  } else {
+    int height = 10, charWidth = 10;
+    text->FixedSizes(height, charWidth);
+    text->ApplySizes(height, charWidth * t.GetLength());
+    if (text->m_nCodObj != 0 && text->m_nCodObj == defaultType)
+      text->m_bNew = FALSE;
+    else
+      placed = text->OnEditProperties(this);
+  }
+  doc->m_strCurText = "???";
+  doc->m_nNameMark = 0;
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+  return placed ? text : nullptr;
+}
+
 void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   m_lastMouse = point;
+  if (m_nZoomDir == 0 && s_nToolKind == 9) {
+    PlaceText(point);
+    // With AllNew the tool stays for the next label; else the selection tool comes back.
+    CRavletApp* app = GetRavletApp();
+    if (!app || app->m_bAllNew == 0) s_nToolKind = 0;
+    return;
+  }
   if (m_nZoomDir == 0) {
     // The selection tool: a handle of the one selected object resizes it, an object is selected
     // and moved (with Shift added to or taken from the selection; Ctrl copies nothing), an empty

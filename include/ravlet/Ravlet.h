@@ -219,6 +219,13 @@ class ULM_EXPORT CDrawText : public CDrawObj {
                                      const double* xs, const double* ys, BYTE typeinnode);
   // The label type's colour and font (label-type and font caches).
   void ApplyNameType();
+  // The properties dialog: text, direction, label type, height and character width; true on OK.
+  // Cancelled, a new text is removed from its document (and deleted).
+  bool OnEditProperties(CTrosk* view);
+  // The fixed height and width per character of the settings file for the text's kind and type.
+  void FixedSizes(int& height, int& charWidth) const;
+  // Stretches the frame to a height and a width in world units.
+  void ApplySizes(int height, int width);
   void RecalcFrame();
   static int GetFrameAngle(CPoint p1, CPoint p3, CPoint p7);
   // Font height and character width at zoom z on a screen w pixels wide.
@@ -244,6 +251,10 @@ ULM_EXPORT void ApplyFrameDirection(std::vector<CPoint>& points, int direction);
 // A point turned by angle (radians) about the centre and scaled about it by d2 / d1.
 ULM_EXPORT CPoint RotateScalePoint(double x, double y, double cx, double cy, double angle, double d1,
                                    double d2, bool rotate, bool scale);
+// The frame stretched across (side 1-3 kept) from height from to height to, or along (side 1-7
+// kept) from width from to width to; the middles and the centre follow.
+ULM_EXPORT void StretchFrameHeight(std::vector<CPoint>& points, int from, int to);
+ULM_EXPORT void StretchFrameWidth(std::vector<CPoint>& points, int from, int to);
 // Width (side 1-3) and height (side 1-7) in whole world units.
 ULM_EXPORT void MeasureFrame(const std::vector<CPoint>& points, int& width, int& height);
 
@@ -383,6 +394,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nLastIdObj = 0;
   HMENU m_hMenu = nullptr;
   CString m_strSubstrateFile;
+  // The text the text tool places next and the name mark it takes.
+  CString m_strCurText = "???";
+  int m_nNameMark = 0;
 };
 
 // ---- View
@@ -448,6 +462,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint m_savedScroll{0, 0};
   CPoint m_lastMouse{0, 0};
   std::vector<CDrawObj*> m_selection;
+  // The text tool: the command makes it current with the text "???"; a press places the
+  // document's current text there and asks its properties when it is "???".
+  afx_msg void OnToolText();
+  afx_msg void OnUpdateToolText(CCmdUI* cmd);
+  CDrawText* PlaceText(CPoint client);
+  // The current tool kind (0 selection, 9 text), one for the process.
+  static int s_nToolKind;
   void Select(CDrawObj* obj, bool add);
   void Deselect(CDrawObj* obj);
   // Adds every object that touches the client rectangle.

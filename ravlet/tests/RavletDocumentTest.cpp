@@ -659,3 +659,70 @@ TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheTextToolPlacesALabelThroughItsDialogAndUndoTakesItBack) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const size_t objects = d->m_objects.size();
+  const CPoint at(40, 40);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(at)), nullptr);
+
+  // The command and a click: a label "???" whose dialog asks the text; OK places it.
+  v->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+  EXPECT_EQ(CTrosk::s_nToolKind, 9);
+  EXPECT_EQ(d->m_strCurText, "???");
+  bool isNew = false;
+  CString shown;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) {
+      isNew = dlg.m_bNew != 0;
+      dlg.GetDlgItemText(IDC_NAME_TEXT, shown);
+      dlg.SetDlgItemText(IDC_NAME_TEXT, "Новая надпись");
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(shown, "???");
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* label = dynamic_cast<CDrawText*>(d->m_objects.back());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->m_strName, "Новая надпись");
+  EXPECT_EQ(label->GetKind(), 24);
+  EXPECT_FALSE(label->m_bNew);
+  EXPECT_EQ(label->m_nHeight, 10);
+  EXPECT_EQ(label->m_nWidth, 10 * 13);
+  // Its corner 1 is the click's scheme point.
+  const CPoint scheme = v->ClientToScheme(at);
+  EXPECT_EQ(label->m_points[1], CPoint(scheme.x * 100, scheme.y * 100));
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  EXPECT_EQ(d->m_strCurText, "???");
+  ASSERT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_EQ(d->m_undoList[0]->Code(), 1);
+
+  // A second label cancelled in its dialog leaves nothing behind.
+  v->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x + 200, at.y);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+
+  // Undo takes the placed label off the scheme, redo brings it back.
+  while (!d->m_undoList.empty() && d->m_undoList.back()->IdObj() != label->m_nIdObj) d->Undo();
+  const int id = label->m_nIdObj;
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+  ASSERT_TRUE(d->Redo());
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  EXPECT_EQ(d->m_objects.back()->m_nIdObj, id);  // made again on top
+  EXPECT_EQ(d->m_objects.back()->m_strName, "Новая надпись");
+}
+
+}  // namespace
