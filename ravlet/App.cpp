@@ -26,6 +26,7 @@ IMPLEMENT_DYNAMIC(CRavletApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CRavletApp, CWinApp)
 ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -481,4 +482,9 @@ void CRavletApp::OnOpenRecentFile(UINT id) {
   m_pObjName[0] = buf;
   GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
   if (OpenDocumentFile(buf)) AddToRecentFileList(buf, 0);
+}
+
+void CRavletApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
 }

@@ -141,6 +141,7 @@ class ULM_EXPORT CRavletApp : public CWinApp {
 
  protected:
   afx_msg void OnOpenRecentFile(UINT id);
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -549,6 +550,28 @@ class ULM_EXPORT CNamePropDlg : public CDialog {
   void SetSample(bool height);
   void SelectCode(BYTE code);
   BYTE SampleKind() const { return m_bSymbolName ? 26 : 24; }
+};
+
+// A static of the about box that opens its text (an address, or an e-mail address as "mailto:")
+// when clicked; blue until opened, then purple.
+class ULM_EXPORT CAboutLink : public CStatic {
+ public:
+  // The shell's answer: above 32 when opened; 0 for an empty link.
+  INT_PTR OpenLink();
+  CString m_strLink;
+  COLORREF m_clrText = RGB(0, 0, 255);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The about box (template 100) with its two web addresses and its e-mail address.
+class ULM_EXPORT CAboutDlg : public CDialog {
+ public:
+  CAboutDlg();
+  BOOL OnInitDialog() override;
+  CAboutLink m_links[3];
 };
 
 // ---- Frames

@@ -7,6 +7,10 @@
 #define IDR_RAVLET_STRUCT 127
 #define IDR_RAVLET_TYPE 129
 
+// The about box and its links.
+#define IDD_ABOUTBOX 100
+#define IDC_ABOUT_LINK_FIRST 15311
+
 // The name-label properties dialog and its controls.
 #define IDD_NAME_PROPERTIES 133
 #define IDC_NAME_FIXED_TEXT 15251

@@ -18,9 +18,11 @@
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
 #include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
 
@@ -723,6 +725,44 @@ TEST_F(RavletDemoDoc, TheTextToolPlacesALabelThroughItsDialogAndUndoTakesItBack)
   ASSERT_EQ(d->m_objects.size(), objects + 1);
   EXPECT_EQ(d->m_objects.back()->m_nIdObj, id);  // made again on top
   EXPECT_EQ(d->m_objects.back()->m_strName, "Новая надпись");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheAboutBoxOpensItsLinksAndAnEmailAddressAsMailto) {
+  // The desktop's opener stands in as a script that writes what it was given.
+  ulm::testing::TempFolder bin;
+  const std::string opened = bin.File("opened.txt");
+  std::ofstream(bin.File("xdg-open")) << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+  std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
+  const std::string path = bin.Path() + ":" + (getenv("PATH") ? getenv("PATH") : "");
+  ulm::testing::ScopedEnvironment searchPath("PATH", path.c_str());
+
+  COLORREF before = 0, after = 0, web = 0;
+  CString mail;
+  ulm::testing::ModalActs acts;
+  acts.Then<CAboutDlg>([&](CAboutDlg& d) {
+    CAboutLink& link = d.m_links[2];
+    mail = link.m_strLink;
+    before = link.m_clrText;
+    link.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    after = link.m_clrText;
+    d.m_links[0].SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    web = d.m_links[1].m_clrText;  // not clicked
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(before, RGB(0, 0, 255));
+  EXPECT_EQ(after, RGB(128, 0, 128));
+  EXPECT_EQ(web, RGB(0, 0, 255));
+  ASSERT_TRUE(ulm::testing::WaitUntil(
+      [&] { return ulm::testing::ReadTextFile(opened).find("https://") != std::string::npos; }));
+  const std::string text = ulm::testing::ReadTextFile(opened);
+  EXPECT_NE(text.find("mailto:" + std::string(mail.GetString()) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("https://ulmavet.example/ravlet\n"), std::string::npos) << text;
 }
 
 }  // namespace
