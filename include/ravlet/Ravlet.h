@@ -15,6 +15,7 @@
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
+#include "ui/OleClientItem.h"
 
 class CDatabNet;
 class CDesequip;
@@ -300,6 +301,40 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   COLORREF m_clrAux = RGB(255, 255, 255);
   BOOL m_bFill = TRUE;
   BOOL m_bOutline = TRUE;
+};
+
+class CDrawItem;
+
+// A linked or embedded object in a rectangle of the scheme: it comes only from an archive of
+// drawing objects or as a copy of another; it draws nothing and is never made by a tool.
+class ULM_EXPORT CDrawOleObj : public CDrawObj {
+  DECLARE_SERIAL(CDrawOleObj)
+ public:
+  CDrawOleObj();
+  explicit CDrawOleObj(const CRect& position);
+  ~CDrawOleObj() override;
+  int GetKind() const override { return -1; }
+  // The position and identity, the extent, then the item as an object.
+  void Serialize(CArchive& ar) override;
+  // A copy with a copy of the item; added to doc when given.
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Deletes the item, then leaves the document.
+  void Remove();
+  CDrawItem* m_pItem = nullptr;
+  SIZE m_sizeExtent{0, 0};
+};
+
+// The item a CDrawOleObj shows.
+class ULM_EXPORT CDrawItem : public COleClientItem {
+  DECLARE_SERIAL(CDrawItem)
+ public:
+  explicit CDrawItem(CTroskDoc* container = nullptr, CDrawOleObj* owner = nullptr);
+  ~CDrawItem() override;
+  // Takes the item's extent into the owner: its rectangle sized or scaled by it; false when the
+  // extent is not known or did not change.
+  BOOL RefreshExtent();
+  void OnChange(int nCode, DWORD dwParam) override;
+  CDrawOleObj* m_pOwner = nullptr;
 };
 
 // One undo or redo record: a copy of an object as it was before a change, with the change code.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ravlet/Ravlet.h"
@@ -80,6 +81,79 @@ TEST(RavletAsuWindow, AnEmptyTextCountsAsOneCharacter) {
   EXPECT_EQ(w.m_nHeight, 20);
   EXPECT_EQ(w.m_nWidth, 30);
   EXPECT_EQ(w.m_strName, "???");
+}
+
+}  // namespace
+
+#include "core/CMemFile.h"
+
+namespace {
+
+TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
+  CTroskDoc doc;
+  auto* obj = new CDrawOleObj(CRect(100, 900, 600, 200));
+  obj->m_nIdObj = 7;
+  obj->m_sizeExtent = {2540, 1270};
+  obj->m_pItem = new CDrawItem(&doc, obj);
+  obj->m_pItem->m_data = {1, 2, 3, 250};
+  obj->m_pItem->SetExtent({2540, 1270});
+  doc.Add(obj);
+  EXPECT_EQ(doc.GetItemCount(), 1);
+
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    out.WriteObject(obj);
+  }
+  file.SeekToBegin();
+  CObject* read = nullptr;
+  {
+    CArchive in(&file, CArchive::load);
+    read = in.ReadObject(RUNTIME_CLASS(CDrawOleObj));
+  }
+  auto* back = dynamic_cast<CDrawOleObj*>(read);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_rcPos, obj->m_rcPos);
+  EXPECT_EQ(back->m_nIdObj, 7);
+  EXPECT_EQ(back->m_sizeExtent.cx, 2540);
+  ASSERT_NE(back->m_pItem, nullptr);
+  EXPECT_EQ(back->m_pItem->m_pOwner, back);
+  EXPECT_EQ(back->m_pItem->m_data, obj->m_pItem->m_data);
+  EXPECT_EQ(back->m_pItem->GetItemState(), UINT(COleClientItem::loadedState));
+  delete back;
+
+  // A copy holds a copy of the item, in the document's items.
+  std::unique_ptr<CDrawObj> copy(obj->Clone(nullptr));
+  auto* ole = dynamic_cast<CDrawOleObj*>(copy.get());
+  ASSERT_NE(ole, nullptr);
+  ASSERT_NE(ole->m_pItem, nullptr);
+  EXPECT_NE(ole->m_pItem, obj->m_pItem);
+  EXPECT_EQ(ole->m_pItem->m_data, obj->m_pItem->m_data);
+  EXPECT_EQ(doc.GetItemCount(), 2);
+  copy.reset();
+  EXPECT_EQ(doc.GetItemCount(), 1);
+
+  // An item whose extent becomes known sizes the rectangle by it; a later change scales it.
+  CDrawOleObj fresh(CRect(0, 1000, 0, 1000));
+  CDrawItem item(nullptr, &fresh);
+  fresh.m_pItem = &item;
+  item.SetExtent({2540, 2540});
+  EXPECT_TRUE(item.RefreshExtent());
+  EXPECT_EQ(fresh.m_rcPos, CRect(0, 1000, 100, 900));
+  EXPECT_FALSE(item.RefreshExtent());
+  item.SetExtent({5080, 2540});
+  EXPECT_TRUE(item.RefreshExtent());
+  EXPECT_EQ(fresh.m_rcPos.right, 200);
+  fresh.m_pItem = nullptr;
+  item.m_pOwner = nullptr;
+
+  // Deleted, an object of this kind is not made again by undo.
+  obj->m_nUndoOp = 2;
+  doc.PushUndo(obj);
+  doc.DeleteObject(obj);
+  EXPECT_FALSE(doc.Undo());
+  EXPECT_TRUE(doc.m_objects.empty());
+  EXPECT_EQ(doc.GetItemCount(), 0);
 }
 
 }  // namespace
