@@ -61,6 +61,16 @@ SchemeTown& Town() {
   return town;
 }
 
+// The bench scheme opened as the editor opens a scheme: its sheet, its page, its rows.
+void OpenBenchScheme(CTroskDoc& doc) {
+  doc.m_nNumNode = kNode;
+  doc.m_nSxem = 1;
+  doc.m_nVidObj = 3;
+  doc.ReadSheet();
+  doc.SetPage();
+  doc.LoadTrosk();
+}
+
 // Opening as the editor opens a scheme (sheet, page, rows) and the first paint of every object.
 void BM_OpenAndPaintScheme(benchmark::State& state) {
   if (!Town().ok) {
@@ -71,12 +81,7 @@ void BM_OpenAndPaintScheme(benchmark::State& state) {
   size_t objects = 0;
   for (auto _ : state) {
     CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.ReadSheet();
-    doc.SetPage();
-    doc.LoadTrosk();
+    OpenBenchScheme(doc);
     CTrosk view;
     view.Gloval = doc.ChartCoef * doc.m_dScale;
     view.m_dScale = doc.m_dScale;
@@ -95,12 +100,7 @@ void BM_OpenScheme(benchmark::State& state) {
   }
   for (auto _ : state) {
     CTroskDoc doc;
-    doc.m_nNumNode = kNode;
-    doc.m_nSxem = 1;
-    doc.m_nVidObj = 3;
-    doc.ReadSheet();
-    doc.SetPage();
-    doc.LoadTrosk();
+    OpenBenchScheme(doc);
   }
 }
 
