@@ -81,7 +81,7 @@ TEST_F(RavletDemoStartup, WithoutKeyRowsTheImitationsRowAndTableAreMadeOnYesAndN
   // No key field is marked: the question comes. An existing value table without KEYASU stays, with
   // its row, and is reported; a missing one is made.
   ASSERT_NO_FATAL_FAILURE(Run("DELETE FROM KeyFieldParamASU WHERE FieldKey = 'KEYASU'", "Ulm_City"));
-  ASSERT_NO_FATAL_FAILURE(Run("CREATE TABLE ImitValues (VALUETP DOUBLE)", "Ulm_Gps"));
+  ASSERT_NO_FATAL_FAILURE(Run("CREATE TABLE ImitValues (VALUETP FLOAT)", "Ulm_Gps"));
   ASSERT_NO_FATAL_FAILURE(Run("INSERT INTO ImitValues (VALUETP) VALUES (2.5)", "Ulm_Gps"));
   ASSERT_NO_FATAL_FAILURE(SetGenGen("TABLEASU", "ImitValues"));
   m_boxes->Answer("Сгенерировать одну запись", IDYES);
