@@ -6,12 +6,6 @@
 #include "ravlet/Ravlet.h"
 #include "ui/CDC.h"
 
-namespace {
-
-constexpr double kDegreeAsu = 0.017453292519944444;
-
-}  // namespace
-
 CDrawAsu::CDrawAsu() {
   m_strName = m_strInitText;
 }
@@ -159,24 +153,7 @@ void CDrawAsu::Draw(CDC* dc, CTrosk* view) {
   CRect clip(int(view->WorldXToView(m_rcPos.left)), int(view->WorldYToView(m_rcPos.top)),
              int(view->WorldXToView(m_rcPos.right)), int(view->WorldYToView(m_rcPos.bottom)));
   clip.NormalizeRect();
-  CFont font;
-  if (font.CreateFont(-h, w, esc, esc, upright ? 400 : 700, BYTE(!upright), 0, 0, m_nCharSet, 0,
-                      CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, m_strFontFace.Left(31).GetString())) {
-    CFont* old = dc->SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
-    const int r = tm.tmDescent ? int(tm.tmHeight / tm.tmDescent) : 1;
-    const double d = h / (3.0 * std::max(1, r)) + h / 2;
-    const int xc = int(view->WorldXToView(m_points[0].x)), yc = int(view->WorldYToView(m_points[0].y));
-    const double a = m_nAngle * kDegreeAsu;
-    const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, m_strName,
-                   nullptr);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(old);
-  }
+  DrawFrameText(dc, view, m_points, clip, m_strName, h, w, esc, upright, m_nCharSet, m_strFontFace, m_nAngle);
   dc->SetTextColor(oldColour);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);

@@ -433,27 +433,33 @@ void CDrawText::Draw(CDC* dc, CTrosk* view) {
   CRect clip(int(view->WorldXToView(m_rcPos.left)), int(view->WorldYToView(m_rcPos.top)),
              int(view->WorldXToView(m_rcPos.right)), int(view->WorldYToView(m_rcPos.bottom)));
   clip.NormalizeRect();
-  CFont font;
-  if (font.CreateFont(-h, w, esc, esc, upright ? 400 : 700, BYTE(!upright), 0, 0, m_nCharSet, 0,
-                      CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, m_strFontFace.Left(31).GetString())) {
-    CFont* old = dc->SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
-    const int r = tm.tmDescent ? int(tm.tmHeight / tm.tmDescent) : 1;
-    const double d = h / (3.0 * std::max(1, r)) + h / 2;
-    const int xc = int(view->WorldXToView(m_points[0].x)), yc = int(view->WorldYToView(m_points[0].y));
-    const double a = m_nAngle * kDegree;
-    const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, m_strName,
-                   nullptr);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(old);
-  }
+  DrawFrameText(dc, view, m_points, clip, m_strName, h, w, esc, upright, m_nCharSet, m_strFontFace, m_nAngle);
   dc->SetTextColor(oldColour);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
+                   const CString& text, int h, int w, int esc, bool upright, BYTE charSet,
+                   const CString& face, int angle) {
+  CFont font;
+  if (points.empty() ||
+      !font.CreateFont(-h, w, esc, esc, upright ? 400 : 700, BYTE(!upright), 0, 0, charSet, 0,
+                       CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, face.Left(31).GetString()))
+    return;
+  CFont* old = dc->SelectObject(&font);
+  TEXTMETRIC tm{};
+  dc->GetTextMetrics(&tm);
+  const int r = tm.tmDescent ? int(tm.tmHeight / tm.tmDescent) : 1;
+  const double d = h / (3.0 * std::max(1, r)) + h / 2;
+  const int xc = int(view->WorldXToView(points[0].x)), yc = int(view->WorldYToView(points[0].y));
+  const double a = angle * kDegree;
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, text, nullptr);
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(old);
 }
 
 void CDrawText::ApplySizes(int height, int width) {

@@ -257,6 +257,11 @@ ULM_EXPORT CPoint RotateScalePoint(double x, double y, double cx, double cy, dou
 // kept) from width from to width to; the middles and the centre follow.
 ULM_EXPORT void StretchFrameHeight(std::vector<CPoint>& points, int from, int to);
 ULM_EXPORT void StretchFrameWidth(std::vector<CPoint>& points, int from, int to);
+// The text of a frame written centred along its side 1-3 in a font of height h and character width
+// w, clipped to the view rectangle clip.
+ULM_EXPORT void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
+                              const CString& text, int h, int w, int esc, bool upright, BYTE charSet,
+                              const CString& face, int angle);
 // Width (side 1-3) and height (side 1-7) in whole world units.
 ULM_EXPORT void MeasureFrame(const std::vector<CPoint>& points, int& width, int& height);
 
