@@ -87,18 +87,7 @@ int CDrawAsu::GetPoints(double* xs, double* ys) const {
 }
 
 void CDrawAsu::FontSize(double z, int w, int& height, int& width) const {
-  double fh = 4.5, fw = 3.33;
-  if (w < 660)
-    fh = 2.8, fw = 1.7;
-  else if (w < 820)
-    fh = 3.75, fw = 2.5;
-  else if (w < 1044)
-    fh = 4.5, fw = 3.33;
-  else if (w < 1172)
-    fh = 3.75, fw = 2.5;
-  height = int(m_nHeight * z * fh);
-  // An empty text counts as one character (its width would divide by zero).
-  width = int(m_nWidth * z * fw / std::max(1, m_strName.GetLength()));
+  FrameFontSize(m_nHeight, m_nWidth, m_strName.GetLength(), z, w, height, width);
 }
 
 int CDrawAsu::CharWidth() const {

@@ -401,7 +401,7 @@ void CDrawText::ApplyNameType() {
   }
 }
 
-void CDrawText::FontSize(double z, int w, int& height, int& width) const {
+void FrameFontSize(int frameHeight, int frameWidth, int length, double z, int w, int& height, int& width) {
   double fh = 4.5, fw = 3.33;
   if (w < 660)
     fh = 2.8, fw = 1.7;
@@ -411,9 +411,13 @@ void CDrawText::FontSize(double z, int w, int& height, int& width) const {
     fh = 4.5, fw = 3.33;
   else if (w < 1172)
     fh = 3.75, fw = 2.5;
-  height = int(m_nHeight * z * fh);
+  height = int(frameHeight * z * fh);
   // An empty text counts as one character (its width would divide by zero).
-  width = int(m_nWidth * z * fw / std::max(1, m_strName.GetLength()));
+  width = int(frameWidth * z * fw / std::max(1, length));
+}
+
+void CDrawText::FontSize(double z, int w, int& height, int& width) const {
+  FrameFontSize(m_nHeight, m_nWidth, m_strName.GetLength(), z, w, height, width);
 }
 
 void CDrawText::Draw(CDC* dc, CTrosk* view) {

@@ -257,6 +257,10 @@ ULM_EXPORT CPoint RotateScalePoint(double x, double y, double cx, double cy, dou
 // kept) from width from to width to; the middles and the centre follow.
 ULM_EXPORT void StretchFrameHeight(std::vector<CPoint>& points, int from, int to);
 ULM_EXPORT void StretchFrameWidth(std::vector<CPoint>& points, int from, int to);
+// Font height and character width of a frame's text of length characters at zoom z on a screen
+// screenWidth pixels wide (an empty text counts as one character).
+ULM_EXPORT void FrameFontSize(int frameHeight, int frameWidth, int length, double z, int screenWidth,
+                              int& height, int& width);
 // The text of a frame written centred along its side 1-3 in a font of height h and character width
 // w, clipped to the view rectangle clip.
 ULM_EXPORT void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
