@@ -20,11 +20,13 @@
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
+#include "ui/Menu.h"
 
 IMPLEMENT_DYNAMIC(CRavletApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CRavletApp, CWinApp)
 ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 namespace {
@@ -167,10 +169,14 @@ BOOL CRavletApp::InitInstance() {
   DebugRavlet("Чтение информации о последних схемах ");
   DebugRavlet("Открытие баз ");
   CDatabNet* city = GetCurDB(3);
-  m_pTypeTrosk = new CTypeTrosk(city, false);
-  m_pTypeTrosk->Init();
   DebugRavlet("Jentrup SetAllInfo");
   SetAllInfo(city, city);
+  if (m_nAsuTp != 0) {
+    DebugRavlet("InitAsuTables");
+    if (!InitAsuTables()) m_listAsuTypes.clear();
+  }
+  DebugRavlet("InitTypeCaches");
+  InitTypeCaches();
   m_nRegime = 1;
   if (m_nSystem == 1 && m_nVospra != 0) m_nRegime = GetRegime(GetCurDB(4));
   DebugRavlet("PrimitivArray.CreateFromEquip ");
@@ -189,6 +195,7 @@ BOOL CRavletApp::InitInstance() {
   frame->DragAcceptFiles();
   frame->m_bAutoMenuEnable = FALSE;
   frame->ShowWindow(SW_SHOWMAXIMIZED);
+  UpdateRecentMenus();
   frame->UpdateWindow();
   if (info.m_bOverflow || !OpenStartEntries()) {
     AfxMessageBox(IDS_BAD_COMMAND_LINE, MB_OK);
@@ -224,8 +231,7 @@ int CRavletApp::ExitInstance() {
   DebugRavlet("CRavletApp::ExitInstance Begin " + Now());
   FreeStartLists();
   if (m_bBasesOpen) {
-    delete m_pTypeTrosk;
-    m_pTypeTrosk = nullptr;
+    DoneAsuAndCaches();
     SaveSettings();
     DebugRavlet("Jentrup DelAllInfo Begin " + Now());
     DelAllInfo();
@@ -416,6 +422,51 @@ void CRavletApp::AddToRecentFileList(const CString& text, int index) {
     WritePrivateProfileString(key, "VidObj", v, m_strIniPath);
     WritePrivateProfileString(key, "NameNode", r.name, m_strIniPath);
   }
+  UpdateRecentMenus();
+}
+
+void CRavletApp::UpdateRecentMenus() {
+  struct Entry {
+    int index;
+    CString text;
+  };
+  std::vector<Entry> entries;
+  char buf[1001];
+  for (int i = 0; i < m_nNumRecent && i <= ID_RECENT_LAST - ID_RECENT_FIRST; ++i) {
+    GetPrivateProfileString("Последние схемы", RecentKey(i), "", buf, sizeof buf, m_strIniPath);
+    if (*buf) entries.push_back({i, buf});
+  }
+  std::vector<HMENU> bars;
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame && frame->m_hMenuDefault) bars.push_back(frame->m_hMenuDefault);
+  if (m_pTemplate)
+    for (POSITION pos = m_pTemplate->GetFirstDocPosition(); pos;)
+      if (auto* doc = dynamic_cast<CTroskDoc*>(m_pTemplate->GetNextDoc(pos)); doc && doc->m_hMenu)
+        bars.push_back(doc->m_hMenu);
+  for (HMENU bar : bars) {
+    CMenu* menu = CMenu::FromHandle(::GetSubMenu(bar, 0));
+    if (!menu) continue;
+    int at = -1;
+    for (int pos = int(menu->GetMenuItemCount()) - 1; pos >= 0; --pos) {
+      const UINT id = menu->GetMenuItemID(pos);
+      if (id < ID_RECENT_FIRST || id > ID_RECENT_LAST) continue;
+      at = pos;
+      menu->DeleteMenu(UINT(pos), MF_BYPOSITION);
+    }
+    if (at < 0) continue;
+    if (entries.empty()) {
+      menu->InsertMenu(UINT(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_RECENT_FIRST,
+                       LoadText(40011, "Последние схемы"));
+      continue;
+    }
+    for (size_t k = 0; k < entries.size(); ++k) {
+      CString text;
+      text.Format("&%d %s", entries[k].index + 1, entries[k].text.GetString());
+      menu->InsertMenu(UINT(at + int(k)), MF_BYPOSITION | MF_STRING, ID_RECENT_FIRST + UINT(entries[k].index),
+                       text);
+    }
+  }
+  if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DrawMenuBar();
 }
 
 void CRavletApp::OnOpenRecentFile(UINT id) {
@@ -431,4 +482,9 @@ void CRavletApp::OnOpenRecentFile(UINT id) {
   m_pObjName[0] = buf;
   GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
   if (OpenDocumentFile(buf)) AddToRecentFileList(buf, 0);
+}
+
+void CRavletApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
 }

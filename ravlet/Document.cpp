@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
@@ -50,54 +51,115 @@ void FreeObjects(std::vector<CDrawObj*>& list) {
   list.clear();
 }
 
-void FreeSnapshots(std::vector<std::vector<CDrawObj*>>& list) {
-  for (auto& s : list) FreeObjects(s);
+void FreeRecords(std::vector<CUndoRedoInfo*>& list) {
+  for (CUndoRedoInfo* r : list) delete r;
   list.clear();
-}
-
-std::vector<CDrawObj*> Copy(const std::vector<CDrawObj*>& from, CTroskDoc* doc) {
-  std::vector<CDrawObj*> out;
-  for (const CDrawObj* o : from) {
-    CDrawObj* c = o->Clone(doc);
-    c->m_pDoc = doc;
-    out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace
 
 void CTroskDoc::DeleteContents() {
   FreeObjects(m_objects);
-  FreeSnapshots(m_undoList);
-  FreeSnapshots(m_redoList);
+  FreeRecords(m_undoList);
+  FreeRecords(m_redoList);
   COleDocument::DeleteContents();
 }
 
-void CTroskDoc::SaveUndo() {
-  m_undoList.push_back(Copy(m_objects, this));
-  FreeSnapshots(m_redoList);
+void CTroskDoc::PushUndo(CDrawObj* obj) {
+  if (obj) m_undoList.push_back(new CUndoRedoInfo(*obj));
+}
+
+void CTroskDoc::PushRedo(CDrawObj* obj) {
+  if (obj) m_redoList.push_back(new CUndoRedoInfo(*obj));
+}
+
+CDrawObj* CTroskDoc::FindUndoTarget(const CUndoRedoInfo& record) const {
+  for (CDrawObj* o : m_objects)
+    if (o->m_nIdObj == record.IdObj()) return o;
+  return nullptr;
+}
+
+void CTroskDoc::DeleteObject(CDrawObj* obj) {
+  Remove(obj);
+  for (POSITION pos = GetFirstViewPosition(); pos;)
+    if (auto* view = dynamic_cast<CTrosk*>(GetNextView(pos))) view->Deselect(obj);
+  delete obj;
 }
 
 bool CTroskDoc::Undo() {
-  if (m_undoList.empty()) return false;
-  m_redoList.push_back(m_objects);
-  m_objects = m_undoList.back();
-  m_undoList.pop_back();
-  for (CDrawObj* o : m_objects) o->m_pDoc = this;
+  return UndoRedo(m_undoList, true);
+}
+
+bool CTroskDoc::Redo() {
+  return UndoRedo(m_redoList, false);
+}
+
+bool CTroskDoc::UndoRedo(std::vector<CUndoRedoInfo*>& list, bool undo) {
+  if (list.empty()) return false;
+  std::unique_ptr<CUndoRedoInfo> r(list.back());
+  list.pop_back();
+  const auto keep = [&](CDrawObj* o) { undo ? PushRedo(o) : PushUndo(o); };
+  CDrawObj* o = FindUndoTarget(*r);
+  const int code = r->Code();
+  // A record of an unchanged object (code 0) changes nothing; a deleted object of a kind that is
+  // never made again stays deleted.
+  if (code == 0 || (!o && code != 2) || (code == 2 && !CUndoRedoInfo::CanRecreate(r->Kind()))) return false;
+  switch (code) {
+    case 1:
+    case 3:
+    case 10:
+      o->m_nUndoOp = 2;
+      keep(o);
+      DeleteObject(o);
+      break;
+    case 2: {
+      CDrawObj* n = r->Restore(nullptr);
+      if (!n) return false;
+      n->m_nUndoOp = 10;
+      n->m_pDoc = this;
+      if (undo)
+        m_objects.insert(m_objects.begin(), n);
+      else
+        Add(n);
+      keep(n);
+      break;
+    }
+    case 6:
+    case 7: {
+      o->m_nUndoOp = code == 6 ? 7 : 6;
+      keep(o);
+      Remove(o);
+      if (code == 6)
+        m_objects.push_back(o);
+      else
+        m_objects.insert(m_objects.begin(), o);
+      break;
+    }
+    default:
+      // The record on the other list carries the change it takes back (an object re-created by an
+      // earlier undo carries code 10, which would delete it on the way back).
+      o->m_nUndoOp = code;
+      keep(o);
+      r->Restore(o);
+      break;
+  }
   SetModifiedFlag();
   UpdateAllViews(nullptr);
   return true;
 }
 
-bool CTroskDoc::Redo() {
-  if (m_redoList.empty()) return false;
-  m_undoList.push_back(m_objects);
-  m_objects = m_redoList.back();
-  m_redoList.pop_back();
-  SetModifiedFlag();
-  UpdateAllViews(nullptr);
-  return true;
+void CTroskDoc::PruneUnchanged(const std::vector<CDrawObj*>& objects) {
+  const size_t n = objects.size();
+  if (n == 0 || m_undoList.size() < n) return;
+  for (size_t i = 0; i < n; ++i) {
+    const CUndoRedoInfo* r = m_undoList[m_undoList.size() - 1 - i];
+    for (CDrawObj* o : objects)
+      if (o->m_nIdObj == r->IdObj() && !r->IsSameAs(*o)) return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    delete m_undoList.back();
+    m_undoList.pop_back();
+  }
 }
 
 CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
@@ -327,6 +389,7 @@ void NoSchemeMessage(CTroskDoc* doc) {
 int CTroskDoc::LoadTroskXY(bool hasPicture) {
   CDatabNet* net = GetCurDB(4);
   std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
+  int dirty = 0;
   try {
     CScrGed rows(net, "ScrGed");
     rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
@@ -347,9 +410,12 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
       const int kind = rows.m_VIDOBJGED;
       // Points beyond NUMRING are not the object's: they are read no further.
       const int numring = rows.m_NUMRING;
-      std::fill(xs.begin(), xs.end(), 0.0);
-      std::fill(ys.begin(), ys.end(), 0.0);
+      // Only the points the previous row wrote are cleared.
+      std::fill(xs.begin(), xs.begin() + dirty, 0.0);
+      std::fill(ys.begin(), ys.begin() + dirty, 0.0);
+      dirty = 0;
       const CString& text = rows.m_XY;
+      const char* chars = text.GetString();
       int at = 0, group = 0;
       bool bad = false;
       while (at < text.GetLength() && !bad) {
@@ -360,7 +426,8 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
             bad = true;
             break;
           }
-          v[i] = std::atof(text.Mid(at, end - at));
+          // The number stops at its separator: read in place.
+          v[i] = end > at ? std::strtod(chars + at, nullptr) : 0.0;
           at = end + 1;
         }
         if (bad) break;
@@ -369,6 +436,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
           if (p < numring && p < kMaxPoints) {
             xs[size_t(p)] = v[2 * i] * 100.0;
             ys[size_t(p)] = v[2 * i + 1] * 100.0;
+            dirty = std::max(dirty, p + 1);
           }
         }
         WidenExtent(kind, numring, name, v, true);

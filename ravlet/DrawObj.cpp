@@ -7,11 +7,14 @@
 #include "jentrup/Options.h"
 #include "jentrup/TypeCaches.h"
 #include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "system/Profile.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
 
 IMPLEMENT_DYNCREATE(CDrawObj, CObject)
 IMPLEMENT_DYNCREATE(CDrawText, CDrawObj)
+IMPLEMENT_DYNCREATE(CDrawAsu, CDrawObj)
 
 namespace {
 constexpr double kDegree = 0.017453292519944444;
@@ -52,11 +55,224 @@ bool CDrawObj::Contains(CPoint p) const {
 void CDrawObj::DrawTracker(CDC* dc, CTrosk* view) const {
   CBrush black;
   if (!black.CreateSolidBrush(RGB(0, 0, 0))) return;
-  for (const CPoint& corner : {CPoint(m_rcPos.left, m_rcPos.top), CPoint(m_rcPos.right, m_rcPos.top),
-                               CPoint(m_rcPos.right, m_rcPos.bottom), CPoint(m_rcPos.left, m_rcPos.bottom)}) {
-    const CPoint c = view->WorldToView(corner.x, corner.y);
+  for (int n = 1; n <= GetHandleCount(); ++n) {
+    const CPoint h = GetHandle(n);
+    const CPoint c = view->WorldToView(h.x, h.y);
     dc->FillRect(CRect(c.x - 3, c.y - 3, c.x + 4, c.y + 4), &black);
   }
+}
+
+CPoint CDrawObj::GetHandle(int n) const {
+  const CRect& r = m_rcPos;
+  const LONG mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+  switch (n) {
+    case 1:
+      return {r.left, r.top};
+    case 2:
+      return {mx, r.top};
+    case 3:
+      return {r.right, r.top};
+    case 4:
+      return {r.right, my};
+    case 5:
+      return {r.right, r.bottom};
+    case 6:
+      return {mx, r.bottom};
+    case 7:
+      return {r.left, r.bottom};
+    default:
+      return {r.left, my};
+  }
+}
+
+int CDrawObj::HitTestHandle(CPoint client, CTrosk* view) const {
+  for (int n = 1; n <= GetHandleCount(); ++n) {
+    const CPoint c = view->WorldToClient(GetHandle(n));
+    if (std::abs(c.x - client.x) <= 3 && std::abs(c.y - client.y) <= 3) return n;
+  }
+  return 0;
+}
+
+void CDrawObj::MoveHandleTo(int n, CPoint p) {
+  CRect& r = m_rcPos;
+  if (n == 1 || n == 7 || n == 8) r.left = p.x;
+  if (n == 3 || n == 4 || n == 5) r.right = p.x;
+  if (n == 1 || n == 2 || n == 3) r.top = p.y;
+  if (n == 5 || n == 6 || n == 7) r.bottom = p.y;
+}
+
+bool CDrawObj::Intersects(const CRect& world) const {
+  CRect a = world, b = m_rcPos;
+  a.NormalizeRect();
+  b.NormalizeRect();
+  return std::max(a.left, b.left) <= std::min(a.right, b.right) &&
+         std::max(a.top, b.top) <= std::min(a.bottom, b.bottom);
+}
+
+void CDrawObj::AssignFrom(const CDrawObj& other) {
+  CTroskDoc* doc = m_pDoc;
+  *this = other;
+  m_pDoc = doc;
+}
+
+bool CDrawObj::SameAs(const CDrawObj& o) const {
+  return GetRuntimeClass() == o.GetRuntimeClass() && m_bStored == o.m_bStored && m_rcPos == o.m_rcPos &&
+         m_nIdObj == o.m_nIdObj && m_nCodObj == o.m_nCodObj && m_nNumFig == o.m_nNumFig &&
+         m_nSxem == o.m_nSxem && m_bStruct == o.m_bStruct && m_nTypeInNode == o.m_nTypeInNode &&
+         m_strName == o.m_strName && m_strOldName == o.m_strOldName && m_pen.lopnColor == o.m_pen.lopnColor &&
+         m_pen.lopnStyle == o.m_pen.lopnStyle && m_pen.lopnWidth.x == o.m_pen.lopnWidth.x &&
+         m_brush.lbColor == o.m_brush.lbColor && m_brush.lbStyle == o.m_brush.lbStyle && m_bNew == o.m_bNew;
+}
+
+// ---- The nine-point frame
+
+namespace {
+
+CPoint Mid(CPoint a, CPoint b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+double Dist(CPoint a, CPoint b) {
+  return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
+
+// v moved away from m by the factor k of the side and corner drags.
+CPoint Away(CPoint v, CPoint m, double k) {
+  return {int((v.x * (k + 1) - m.x) / k), int((v.y * (k + 1) - m.y) / k)};
+}
+
+int Ring(int i) {
+  return (i - 1) % 8 + 1;
+}
+
+}  // namespace
+
+CPoint RotateScalePoint(double x, double y, double cx, double cy, double a, double d1, double d2, bool rotate,
+                        bool scale) {
+  if (rotate) {
+    const double dx = x - cx, dy = y - cy;
+    x = std::trunc(dx * std::cos(a) + dy * std::sin(a) + cx);
+    y = std::trunc(-dx * std::sin(a) + dy * std::cos(a) + cy);
+  }
+  if (scale && d2 != d1) {
+    const double k = d1 / (d2 - d1);
+    x = std::trunc((x * (k + 1) - cx) / k);
+    y = std::trunc((y * (k + 1) - cy) / k);
+  }
+  return {int(x), int(y)};
+}
+
+void MoveFrameHandle(std::vector<CPoint>& p, int n, CPoint pt, bool turned) {
+  if (p.size() < 9) return;
+  const CPoint c = p[0];
+  if (n == 2 || n == 4 || n == 6 || n == 8) {
+    double d0 = Dist(c, p[size_t(n)]);
+    const double d1 = Dist(c, pt);
+    if (d1 == d0) return;
+    if (d0 == 0) d0 = 0.00001;
+    const double k = d0 / (d1 - d0);
+    switch (n) {
+      case 2:
+        p[1] = Away(p[1], p[8], k), p[3] = Away(p[3], p[4], k);
+        p[8] = Mid(p[7], p[1]), p[4] = Mid(p[5], p[3]), p[0] = Mid(p[8], p[4]);
+        break;
+      case 4:
+        p[3] = Away(p[3], p[2], k), p[5] = Away(p[5], p[6], k);
+        p[6] = Mid(p[7], p[5]), p[2] = Mid(p[3], p[1]), p[0] = Mid(p[6], p[2]);
+        break;
+      case 6:
+        p[5] = Away(p[5], p[4], k), p[7] = Away(p[7], p[8], k);
+        p[8] = Mid(p[7], p[1]), p[4] = Mid(p[5], p[3]), p[0] = Mid(p[8], p[4]);
+        break;
+      default:
+        p[7] = Away(p[7], p[6], k), p[1] = Away(p[1], p[2], k);
+        p[6] = Mid(p[7], p[5]), p[2] = Mid(p[3], p[1]), p[0] = Mid(p[6], p[2]);
+        break;
+    }
+    p[size_t(n)] = Mid(p[size_t(Ring(n + 7))], p[size_t(Ring(n + 1))]);
+    return;
+  }
+  if (n < 1 || n > 8) n = 1;
+  const CPoint corner = p[size_t(n)];
+  const double d0 = Dist(c, corner), d1 = Dist(c, pt), e = Dist(corner, pt);
+  const double root = std::sqrt(std::fabs(d0 * d0 - e * e / 4));
+  double a = root == 0 ? 0 : std::atan2(e / 2, root) * 0.25;
+  if (pt.x < c.x && c.x < corner.x) {
+    if (pt.y > c.y) a = -a;
+  } else if (pt.x > c.x && c.x > corner.x) {
+    if (pt.y < c.y) a = -a;
+  } else if (corner.x != pt.x) {
+    if ((pt.x < c.x && corner.y > pt.y) || (pt.x > c.x && corner.y < pt.y)) a = -a;
+  }
+  p[size_t(n)] = pt;
+  if (d1 != d0) {
+    const double k = d0 / (d1 - d0);
+    p[size_t(n)] = CPoint(int((pt.x * k + c.x) / (k + 1)), int((pt.y * k + c.y) / (k + 1)));
+  }
+  for (int i = 1; i <= 8; ++i)
+    if (i != n)
+      p[size_t(i)] = RotateScalePoint(p[size_t(i)].x, p[size_t(i)].y, c.x, c.y, a, d0, d1, turned, true);
+  const CPoint next = p[size_t(Ring(n + 1))], after = p[size_t(Ring(n + 2))];
+  p[size_t(n)] = CPoint(2 * next.x - after.x, 2 * next.y - after.y);
+}
+
+void ApplyFrameDirection(std::vector<CPoint>& p, int direction) {
+  if (p.size() < 9 || (direction != 0 && direction != 1)) return;
+  const double w = Dist(p[1], p[3]), h = Dist(p[1], p[7]);
+  if (direction == 0) {
+    p[3] = CPoint(int(p[1].x + w), p[1].y);
+    p[2] = CPoint((p[3].x + p[1].x) / 2, p[1].y);
+    p[5] = CPoint(p[3].x, int(p[3].y + h));
+    p[7] = CPoint(p[1].x, p[5].y);
+    p[4] = CPoint(p[3].x, (p[5].y + p[3].y) / 2);
+    p[6] = CPoint(p[2].x, p[5].y);
+    p[8] = CPoint(p[1].x, p[4].y);
+    p[0] = CPoint(p[2].x, p[4].y);
+  } else {
+    p[3] = CPoint(p[1].x, int(p[1].y + w));
+    p[2] = CPoint(p[1].x, (p[3].y + p[1].y) / 2);
+    p[5] = CPoint(int(p[3].x - h), p[3].y);
+    p[7] = CPoint(p[5].x, p[1].y);
+    p[4] = CPoint((p[5].x + p[3].x) / 2, p[3].y);
+    p[6] = CPoint(p[5].x, p[2].y);
+    p[8] = CPoint(p[4].x, p[1].y);
+    p[0] = CPoint(p[4].x, p[2].y);
+  }
+}
+
+namespace {
+
+// v moved away from m so that a side of length from becomes to long.
+CPoint StretchPoint(CPoint v, CPoint m, double from, double to) {
+  if (from == 0) from = 0.00001;
+  const double k = from / (to - from);
+  return {int((v.x * (k + 1) - m.x) / k), int((v.y * (k + 1) - m.y) / k)};
+}
+
+}  // namespace
+
+void StretchFrameHeight(std::vector<CPoint>& p, int from, int to) {
+  if (p.size() < 9 || from == to) return;
+  p[7] = StretchPoint(p[7], p[1], from, to);
+  p[5] = StretchPoint(p[5], p[3], from, to);
+  p[4] = Mid(p[5], p[3]), p[6] = Mid(p[7], p[5]), p[8] = Mid(p[7], p[1]), p[0] = Mid(p[6], p[2]);
+}
+
+void StretchFrameWidth(std::vector<CPoint>& p, int from, int to) {
+  if (p.size() < 9 || from == to) return;
+  p[3] = StretchPoint(p[3], p[1], from, to);
+  p[5] = StretchPoint(p[5], p[7], from, to);
+  p[2] = Mid(p[3], p[1]), p[4] = Mid(p[5], p[3]), p[6] = Mid(p[7], p[5]), p[0] = Mid(p[6], p[2]);
+}
+
+void MeasureFrame(const std::vector<CPoint>& p, int& width, int& height) {
+  if (p.size() < 9) return;
+  const auto measure = [](CPoint a, CPoint b) {
+    const int dx = int((a.x - b.x) / 100), dy = int((a.y - b.y) / 100);
+    return int(std::sqrt(double(dx) * dx + double(dy) * dy));
+  };
+  width = measure(p[1], p[3]);
+  height = measure(p[1], p[7]);
 }
 
 CDrawText::CDrawText() = default;
@@ -75,18 +291,41 @@ void CDrawText::MoveBy(CPoint d) {
   for (CPoint& p : m_points) p.Offset(d.x, d.y);
 }
 
+CPoint CDrawText::GetHandle(int n) const {
+  if (m_points.size() < 9 || n < 1 || n > 8) return CDrawObj::GetHandle(n);
+  return m_points[size_t(n)];
+}
+
+void CDrawText::MoveHandleTo(int n, CPoint world) {
+  MoveFrameHandle(m_points, n, world, m_nDirection == 2);
+  // A horizontal or vertical text stays square to its direction while its sides are dragged.
+  if (n == 2 || n == 4 || n == 6 || n == 8) ApplyFrameDirection(m_points, m_nDirection);
+  RecalcFrame();
+}
+
+void CDrawText::AssignFrom(const CDrawObj& other) {
+  if (const auto* t = dynamic_cast<const CDrawText*>(&other)) {
+    CTroskDoc* doc = m_pDoc;
+    *this = *t;
+    m_pDoc = doc;
+  }
+}
+
+bool CDrawText::SameAs(const CDrawObj& other) const {
+  const auto* t = dynamic_cast<const CDrawText*>(&other);
+  return t && CDrawObj::SameAs(other) && m_points == t->m_points && m_nAngle == t->m_nAngle &&
+         m_nDirection == t->m_nDirection && m_strFontFace == t->m_strFontFace &&
+         m_nFontStyle == t->m_nFontStyle && m_nCharSet == t->m_nCharSet && m_nHeight == t->m_nHeight &&
+         m_nWidth == t->m_nWidth;
+}
+
 int CDrawText::GetFrameAngle(CPoint p1, CPoint p3, CPoint p7) {
   return trosk::CDrawObj::GetTextAngle(p1.x, p1.y, p3.x, p3.y, p7.x, p7.y);
 }
 
 void CDrawText::RecalcFrame() {
   if (m_points.size() < 9) return;
-  const auto measure = [&](CPoint a, CPoint b) {
-    const int dx = int((a.x - b.x) / 100), dy = int((a.y - b.y) / 100);
-    return int(std::sqrt(double(dx) * dx + double(dy) * dy));
-  };
-  m_nWidth = measure(m_points[1], m_points[3]);
-  m_nHeight = measure(m_points[1], m_points[7]);
+  MeasureFrame(m_points, m_nWidth, m_nHeight);
   m_nAngle = GetFrameAngle(m_points[1], m_points[3], m_points[7]);
   CRect r(m_points[1], m_points[1]);
   for (const CPoint& p : m_points) {
@@ -162,7 +401,7 @@ void CDrawText::ApplyNameType() {
   }
 }
 
-void CDrawText::FontSize(double z, int w, int& height, int& width) const {
+void FrameFontSize(int frameHeight, int frameWidth, int length, double z, int w, int& height, int& width) {
   double fh = 4.5, fw = 3.33;
   if (w < 660)
     fh = 2.8, fw = 1.7;
@@ -172,9 +411,13 @@ void CDrawText::FontSize(double z, int w, int& height, int& width) const {
     fh = 4.5, fw = 3.33;
   else if (w < 1172)
     fh = 3.75, fw = 2.5;
-  height = int(m_nHeight * z * fh);
+  height = int(frameHeight * z * fh);
   // An empty text counts as one character (its width would divide by zero).
-  width = int(m_nWidth * z * fw / std::max(1, m_strName.GetLength()));
+  width = int(frameWidth * z * fw / std::max(1, length));
+}
+
+void CDrawText::FontSize(double z, int w, int& height, int& width) const {
+  FrameFontSize(m_nHeight, m_nWidth, m_strName.GetLength(), z, w, height, width);
 }
 
 void CDrawText::Draw(CDC* dc, CTrosk* view) {
@@ -194,25 +437,125 @@ void CDrawText::Draw(CDC* dc, CTrosk* view) {
   CRect clip(int(view->WorldXToView(m_rcPos.left)), int(view->WorldYToView(m_rcPos.top)),
              int(view->WorldXToView(m_rcPos.right)), int(view->WorldYToView(m_rcPos.bottom)));
   clip.NormalizeRect();
-  CFont font;
-  if (font.CreateFont(-h, w, esc, esc, upright ? 400 : 700, BYTE(!upright), 0, 0, m_nCharSet, 0,
-                      CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, m_strFontFace.Left(31).GetString())) {
-    CFont* old = dc->SelectObject(&font);
-    TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
-    const int r = tm.tmDescent ? int(tm.tmHeight / tm.tmDescent) : 1;
-    const double d = h / (3.0 * std::max(1, r)) + h / 2;
-    const int xc = int(view->WorldXToView(m_points[0].x)), yc = int(view->WorldYToView(m_points[0].y));
-    const double a = m_nAngle * kDegree;
-    const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, m_strName,
-                   nullptr);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(old);
-  }
+  DrawFrameText(dc, view, m_points, clip, m_strName, h, w, esc, upright, m_nCharSet, m_strFontFace, m_nAngle);
   dc->SetTextColor(oldColour);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
+                   const CString& text, int h, int w, int esc, bool upright, BYTE charSet,
+                   const CString& face, int angle) {
+  CFont font;
+  if (points.empty() ||
+      !font.CreateFont(-h, w, esc, esc, upright ? 400 : 700, BYTE(!upright), 0, 0, charSet, 0,
+                       CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, face.Left(31).GetString()))
+    return;
+  CFont* old = dc->SelectObject(&font);
+  TEXTMETRIC tm{};
+  dc->GetTextMetrics(&tm);
+  const int r = tm.tmDescent ? int(tm.tmHeight / tm.tmDescent) : 1;
+  const double d = h / (3.0 * std::max(1, r)) + h / 2;
+  const int xc = int(view->WorldXToView(points[0].x)), yc = int(view->WorldYToView(points[0].y));
+  const double a = angle * kDegree;
+  const UINT oldAlign = dc->SetTextAlign(TA_CENTER);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  dc->ExtTextOut(xc - int(d * std::sin(a)), yc + int(d * std::cos(a)), ETO_CLIPPED, &clip, text, nullptr);
+  dc->SetTextAlign(oldAlign);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(old);
+}
+
+void CDrawText::ApplySizes(int height, int width) {
+  if (m_points.size() < 9) return;
+  if (m_nHeight != height) {
+    StretchFrameHeight(m_points, m_nHeight, height);
+    RecalcFrame();
+  }
+  if (m_nWidth != width) {
+    StretchFrameWidth(m_points, m_nWidth, width);
+    RecalcFrame();
+  }
+}
+
+void CDrawText::FixedSizes(int& height, int& charWidth) const {
+  height = charWidth = 10;
+  CTPNameInfo* names = GetTPNameInfo();
+  sTPNameSet s;
+  s.VIDOBJ = BYTE(GetKind());
+  s.TYPNAM = m_nCodObj;
+  if (!names || !names->GetObjectA(&s) || s.NAMNAM.IsEmpty()) return;
+  CRavletApp* app = GetRavletApp();
+  const CString ini = app ? app->m_strIniPath : CString("./Ravlet.ini");
+  CString key;
+  key.Format("VidObj%dTypeName%d", GetKind(), int(m_nCodObj));
+  const bool free = GetKind() == 24;
+  height = int(GetPrivateProfileInt(
+      free ? "Фиксирование высоты надписей" : "Фиксирование высоты наименований", key, 10, ini));
+  charWidth = int(GetPrivateProfileInt(
+      free ? "Фиксирование ширины надписей" : "Фиксирование ширины наименований", key, 10, ini));
+}
+
+bool CDrawText::OnEditProperties(CTrosk* view) {
+  CTroskDoc* doc = m_pDoc;
+  CNamePropDlg dlg(view);
+  dlg.m_strText = m_strName;
+  if (m_strName.IsEmpty()) m_strName = "   ";
+  dlg.m_bSymbolName = BYTE(m_nNumFig & 0xFF) ? 1 : 0;
+  dlg.m_nHeight = m_nHeight;
+  dlg.m_nWidth = m_nWidth / std::max(1, m_strName.GetLength());
+  dlg.m_bNew = m_bNew ? 1 : 0;
+  dlg.m_nDirection = m_bNew ? 0 : m_nDirection;
+  dlg.m_nNameType = m_nCodObj;
+  dlg.m_nKind = BYTE(doc && doc->m_nVidObj == 36 ? 36 : GetKind());
+  for (;;) {
+    if (dlg.DoModal() != IDOK) {
+      if (m_bNew && doc) {
+        doc->DeleteObject(this);  // the object is gone with it
+        return false;
+      }
+      return false;
+    }
+    if (dlg.m_nNameType != m_nCodObj && !m_bNew && doc) {
+      m_nUndoOp = 4;
+      doc->PushUndo(this);
+    }
+    m_nCodObj = dlg.m_nNameType;
+    // A label type the library does not know is asked again, when the kind has types at all.
+    sTPNameSet s;
+    s.VIDOBJ = BYTE(GetKind());
+    s.TYPNAM = m_nCodObj;
+    CTPNameInfo* names = GetTPNameInfo();
+    BYTE order[2 * 256 + 2];
+    const bool known = !names || names->GetObjectA(&s) || names->GetSortOrder(order, BYTE(GetKind())) == 0;
+    if (known) break;
+    CString text;
+    if (!text.LoadString(IDS_CHOOSE_NAME_TYPE)) text = "Выберите тип наименования";
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  ApplyNameType();
+  // The text: the frame lengthened or shortened along its direction by the new length.
+  const int l0 = std::max(1, m_strName.GetLength());
+  const int l1 = dlg.m_strText.GetLength();
+  m_strName = dlg.m_strText;
+  if (l1 != l0 && m_points.size() >= 9) {
+    const double w = l1 * (m_nWidth * 100.0 / l0), a = m_nAngle * kDegree;
+    m_points[3] = CPoint(int(m_points[1].x + std::cos(a) * w), int(m_points[1].y + std::sin(a) * w));
+    m_points[5] = CPoint(int(m_points[7].x + std::cos(a) * w), int(m_points[7].y + std::sin(a) * w));
+    const auto mid = [](CPoint p, CPoint q) { return CPoint((p.x + q.x) / 2, (p.y + q.y) / 2); };
+    m_points[2] = mid(m_points[3], m_points[1]);
+    m_points[4] = mid(m_points[5], m_points[3]);
+    m_points[6] = mid(m_points[7], m_points[5]);
+    m_points[0] = mid(m_points[6], m_points[2]);
+    RecalcFrame();
+  }
+  ApplySizes(dlg.m_nHeight, dlg.m_nWidth * std::max(1, m_strName.GetLength()));
+  if (dlg.m_nDirection != m_nDirection) {
+    m_nDirection = BYTE(dlg.m_nDirection);
+    ApplyFrameDirection(m_points, m_nDirection);
+    RecalcFrame();
+  }
+  m_bNew = FALSE;
+  if (doc) doc->SetModifiedFlag();
+  return true;
 }

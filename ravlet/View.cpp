@@ -28,7 +28,11 @@ ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+ON_COMMAND(ID_TOOL_TEXT, OnToolText)
+ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT, OnUpdateToolText)
 END_MESSAGE_MAP()
+
+int CTrosk::s_nToolKind = 0;
 
 namespace {
 constexpr double kMinScale = 0.25, kMaxScale = 10.0;
@@ -342,29 +346,77 @@ BOOL CTrosk::OnMouseWheel(UINT, short delta, CPoint) {
   return FALSE;
 }
 
+void CTrosk::Select(CDrawObj* obj, bool add) {
+  if (!add) m_selection.clear();
+  if (obj && !IsSelected(obj)) m_selection.push_back(obj);
+}
+
+void CTrosk::Deselect(CDrawObj* obj) {
+  m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), obj), m_selection.end());
+}
+
+void CTrosk::SelectWithinRect(CRect client, bool add) {
+  client.NormalizeRect();
+  const CRect world(ClientToWorld(client.TopLeft()), ClientToWorld(client.BottomRight()));
+  if (!add) m_selection.clear();
+  if (CTroskDoc* doc = GetDocument())
+    for (CDrawObj* o : doc->m_objects)
+      if (o->Intersects(world)) Select(o, true);
+}
+
+namespace {
+
+// The rubber band's focus rectangle, drawn or erased (it is drawn by inverting).
+void FocusRect(CWnd* view, CPoint a, CPoint b) {
+  CClientDC dc(view);
+  CRect r(a, b);
+  r.NormalizeRect();
+  dc.DrawFocusRect(&r);
+}
+
+}  // namespace
+
 void CTrosk::OnMouseMove(UINT, CPoint point) {
   m_lastMouse = point;
-  if (!m_bDragging || m_selection.empty()) return;
-  const CPoint at = ClientToWorld(point);
-  const CPoint d(at.x - m_dragLast.x, at.y - m_dragLast.y);
-  if (d.x == 0 && d.y == 0) return;
-  // The first real move records the undo copy; a still click records nothing.
-  if (!m_bMoved) {
-    GetDocument()->SaveUndo();
-    m_bMoved = true;
+  if (!m_bDragging) return;
+  if (m_nDragMode == 1) {
+    FocusRect(this, m_ptDown, m_ptLast);
+    FocusRect(this, m_ptDown, point);
+    m_ptLast = point;
+    return;
   }
-  for (CDrawObj* o : m_selection) {
-    o->MoveBy(d);
-    o->m_nUndoOp = 9;
+  const CPoint at = ClientToWorld(point);
+  CTroskDoc* doc = GetDocument();
+  if (m_nDragMode == 2) {
+    const CPoint d(at.x - m_dragLast.x, at.y - m_dragLast.y);
+    if (d.x == 0 && d.y == 0) return;
+    // A background picture stays where it is while the rest of the selection moves.
+    for (CDrawObj* o : m_selection)
+      if (o->GetKind() != 36) o->MoveBy(d);
+  } else if (m_nDragMode == 3 && m_nDragHandle != 0) {
+    // A dragged handle lands on whole scheme units.
+    const CPoint scheme = ClientToScheme(point);
+    for (CDrawObj* o : m_selection) o->MoveHandleTo(m_nDragHandle, CPoint(scheme.x * 100, scheme.y * 100));
   }
   m_dragLast = at;
-  GetDocument()->SetModifiedFlag();
+  m_ptLast = point;
+  doc->SetModifiedFlag();
   Invalidate(FALSE);
 }
 
-void CTrosk::OnLButtonUp(UINT, CPoint) {
-  if (m_bDragging) ReleaseCapture();
+void CTrosk::OnLButtonUp(UINT, CPoint point) {
+  if (!m_bDragging) return;
+  ReleaseCapture();
   m_bDragging = false;
+  if (m_nDragMode == 1) {
+    FocusRect(this, m_ptDown, m_ptLast);
+    SelectWithinRect(CRect(m_ptDown, point), true);
+  } else if (m_nDragMode == 2 || m_nDragMode == 3) {
+    // A click, or a drag that came back to where it began, leaves no undo record behind.
+    GetDocument()->PruneUnchanged(m_selection);
+  }
+  m_nDragMode = 0;
+  Invalidate(FALSE);
 }
 
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
@@ -381,10 +433,11 @@ void CTrosk::OnEditClear() {
   CTroskDoc* doc = GetDocument();
   if (!doc || m_selection.empty()) return;
   // Removal changes only the document: the stored rows go with the save.
-  doc->SaveUndo();
-  for (CDrawObj* o : m_selection) {
-    doc->Remove(o);
-    delete o;
+  const std::vector<CDrawObj*> removed = m_selection;
+  for (CDrawObj* o : removed) {
+    o->m_nUndoOp = 2;
+    doc->PushUndo(o);
+    doc->DeleteObject(o);
   }
   m_selection.clear();
   doc->SetModifiedFlag();
@@ -403,22 +456,114 @@ void CTrosk::OnEditRedo() {
   Invalidate(FALSE);
 }
 
-void CTrosk::OnLButtonDown(UINT, CPoint point) {
+void CTrosk::OnToolText() {
+  s_nToolKind = 9;
+  if (CTroskDoc* doc = GetDocument()) doc->m_strCurText = "???";
+}
+
+void CTrosk::OnUpdateToolText(CCmdUI* cmd) {
+  cmd->SetCheck(s_nToolKind == 9);
+}
+
+CDrawText* CTrosk::PlaceText(CPoint client) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return nullptr;
+  const CPoint scheme = ClientToScheme(client);
+  const CPoint p(scheme.x * 100, scheme.y * 100);
+  const CString t = doc->m_strCurText;
+  const int width = t.GetLength() <= 3 ? 1000 : 333 * t.GetLength();
+  const CRect r(p.x, p.y, p.x + width, p.y + 1000);
+  auto* text = new CDrawText(r);
+  text->m_bStored = 0;
+  text->m_nIdObj = doc->m_nLastIdObj + 1;
+  text->m_nSxem = doc->m_nSxem;
+  text->m_nUndoOp = 1;
+  doc->Add(text);
+  text->m_strName = t;
+  text->m_nNumFig = doc->m_nNameMark;
+  text->m_nAngle = 0;
+  text->m_nDirection = 0;
+  doc->PushUndo(text);
+  Select(text, false);
+  text->m_bNew = TRUE;
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  text->m_points = {CPoint(cx, cy),         CPoint(r.left, r.top),    CPoint(cx, r.top),
+                    CPoint(r.right, r.top), CPoint(r.right, cy),      CPoint(r.right, r.bottom),
+                    CPoint(cx, r.bottom),   CPoint(r.left, r.bottom), CPoint(r.left, cy)};
+  text->RecalcFrame();
+  CRavletApp* app = GetRavletApp();
+  const BYTE defaultType = app ? (text->GetKind() == 24 ? app->m_nTypText : app->m_nTypText1) : 0;
+  text->m_nCodObj = defaultType;
+  text->ApplyNameType();
+  Invalidate(FALSE);
+  bool placed = true;
+  if (t == "???") {
+    placed = text->OnEditProperties(this);
+  } else {
+    int height = 10, charWidth = 10;
+    text->FixedSizes(height, charWidth);
+    text->ApplySizes(height, charWidth * t.GetLength());
+    if (text->m_nCodObj != 0 && text->m_nCodObj == defaultType)
+      text->m_bNew = FALSE;
+    else
+      placed = text->OnEditProperties(this);
+  }
+  doc->m_strCurText = "???";
+  doc->m_nNameMark = 0;
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+  return placed ? text : nullptr;
+}
+
+void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   m_lastMouse = point;
+  if (m_nZoomDir == 0 && s_nToolKind == 9) {
+    PlaceText(point);
+    // With AllNew the tool stays for the next label; else the selection tool comes back.
+    CRavletApp* app = GetRavletApp();
+    if (!app || app->m_bAllNew == 0) s_nToolKind = 0;
+    return;
+  }
   if (m_nZoomDir == 0) {
-    // The selection tool: the topmost object under the press is selected (a press with Ctrl
-    // selects as well and copies nothing) and dragged while the button is held.
+    // The selection tool: a handle of the one selected object resizes it, an object is selected
+    // and moved (with Shift added to or taken from the selection; Ctrl copies nothing), an empty
+    // place starts a rubber band. Each object about to change is recorded for undo.
     CTroskDoc* doc = GetDocument();
+    if (!doc) return;
     const CPoint at = ClientToWorld(point);
-    m_selection.clear();
-    if (CDrawObj* hit = doc ? doc->ObjectAt(at) : nullptr) {
-      m_selection.push_back(hit);
-      m_bDragging = true;
-      m_bMoved = false;
-      m_dragLast = at;
-      SetCapture();
+    const bool shift = (flags & MK_SHIFT) != 0;
+    m_nDragMode = 0;
+    if (m_selection.size() == 1)
+      if (int n = m_selection[0]->HitTestHandle(point, this)) {
+        m_nDragMode = 3;
+        m_nDragHandle = n;
+        m_selection[0]->m_nUndoOp = 8;
+        doc->PushUndo(m_selection[0]);
+      }
+    if (m_nDragMode == 0) {
+      if (CDrawObj* hit = doc->ObjectAt(at)) {
+        m_nDragMode = 2;
+        if (!IsSelected(hit))
+          Select(hit, shift);
+        else if (shift)
+          Deselect(hit);
+        for (CDrawObj* o : m_selection) {
+          o->m_nUndoOp = 9;
+          doc->PushUndo(o);
+        }
+      } else {
+        if (!shift) m_selection.clear();
+        m_nDragMode = 1;
+        Invalidate(FALSE);
+        UpdateWindow();
+        FocusRect(this, point, point);
+      }
     }
-    Invalidate(FALSE);
+    m_ptDown = m_ptLast = point;
+    m_dragLast = at;
+    m_bDragging = true;
+    SetCapture();
+    if (m_nDragMode != 1) Invalidate(FALSE);
     return;
   }
   CTroskDoc* doc = GetDocument();

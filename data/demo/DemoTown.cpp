@@ -978,6 +978,8 @@ void WriteSettings(const DemoOptions& o) {
   // Addresses: only addresses that exist may be given to objects other than building outlines, and
   // every object has one.
   gengen << "FREEADR=1\nNOADR=0\n";
+  // The scheme editor's inner-structure commands (the network base has its EdgeGed table).
+  gengen << "GEDINSTR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
   // value recordset reads the column from section REGIME).
   gengen << "ASUTP=1\nTABLEASU=AsuValues\nVALTPASU=VALUETP\n[REGIME]\nVALTPASU=VALUETP\n";

@@ -9,11 +9,17 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "jentrup/Pickers.h"
+#include "trosk/AsuTp.h"
+#include "ui/CDialog.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
+#include "ui/OleClientItem.h"
 
 class CDatabNet;
+class CDesequip;
+class CEqstate;
 class CTypeTrosk;
 class CTroskDoc;
 class CTrosk;
@@ -67,7 +73,19 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CString GetObjectName(long number, int kind, int order);
   CString GetNameTrosk(int sxem);
   void AddToRecentFileList(const CString& text, int index);
+  // The recent schemes of the settings file as items of the first menu of the main frame and of
+  // every scheme window ("&1 text" ...), or the item greyed while there is none.
+  void UpdateRecentMenus();
   static void ReplaceAll(CString& text, const CString& what, const CString& with);
+
+  // Process control: the measurement types, the key-field and parameter tables, the value table of
+  // the slot-11 base (made when missing after the user agreed, never dropped). Sets m_bAsuOn.
+  bool InitAsuTables();
+  // The equipment kinds, states and scheme types; the scheme types' raster column added when the
+  // base uses rasters.
+  void InitTypeCaches();
+  // Frees what the two above made.
+  void DoneAsuAndCaches();
 
   // Settings (Ravlet.ini in the working folder).
   CString SettingsPath() const { return m_strIniPath; }
@@ -92,6 +110,15 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   int m_nRegime = 1;
   CString m_strRegionPrefix;
   CTypeTrosk* m_pTypeTrosk = nullptr;
+  CDesequip* m_pDesequip = nullptr;
+  CEqstate* m_pEqstate = nullptr;
+  BYTE m_bAsuOn = 0;
+  CDatabNet* m_pAsuDb = nullptr;  // the value base when its slot has no connection of its own
+  CString m_strTableAsu, m_strValTpAsu;
+  std::vector<BYTE> m_arrMeasClassIds;
+  std::vector<CString> m_arrMeasClassNames;
+  std::vector<CAsuTpSet> m_listAsuTypes;
+  int m_nKeyFields = 0, m_nKeyFieldsSet = 0;
   CString m_strBlankReplace = "@";
   bool m_bBasesOpen = false;
   bool m_bStarted = false;  // start-up succeeded (a failed one ends with exit code 1)
@@ -115,6 +142,7 @@ class ULM_EXPORT CRavletApp : public CWinApp {
 
  protected:
   afx_msg void OnOpenRecentFile(UINT id);
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -139,8 +167,22 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void MoveBy(CPoint offset);
   // Whether the world point lies in the position (left and bottom edges in, y upward).
   bool Contains(CPoint world) const;
-  // The selection marks: small squares at the position's corners.
+  // The selection marks: small squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
+  // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
+  // position, from its top left clockwise.
+  virtual int GetHandleCount() const { return 8; }
+  virtual CPoint GetHandle(int n) const;
+  // The handle under a client point of the view, 0 when none.
+  int HitTestHandle(CPoint client, CTrosk* view) const;
+  // Drags handle n to the world point.
+  virtual void MoveHandleTo(int n, CPoint world);
+  // Whether the object touches the world rectangle (any corner order).
+  virtual bool Intersects(const CRect& world) const;
+  // Takes every field of another object of the same class (the document link stays).
+  virtual void AssignFrom(const CDrawObj& other);
+  // Whether every field equals another object's.
+  virtual bool SameAs(const CDrawObj& other) const;
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
@@ -169,12 +211,23 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   int GetKind() const override { return m_nNumFig > 0 ? 26 : 24; }
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
   // Rebuilds a stored text from its three corners (x, y in hundredths); null when the row makes no
   // text (empty name, or the base line within one scheme unit).
   static CDrawText* CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
                                      const double* xs, const double* ys, BYTE typeinnode);
   // The label type's colour and font (label-type and font caches).
   void ApplyNameType();
+  // The properties dialog: text, direction, label type, height and character width; true on OK.
+  // Cancelled, a new text is removed from its document (and deleted).
+  bool OnEditProperties(CTrosk* view);
+  // The fixed height and width per character of the settings file for the text's kind and type.
+  void FixedSizes(int& height, int& charWidth) const;
+  // Stretches the frame to a height and a width in world units.
+  void ApplySizes(int height, int width);
   void RecalcFrame();
   static int GetFrameAngle(CPoint p1, CPoint p3, CPoint p7);
   // Font height and character width at zoom z on a screen w pixels wide.
@@ -188,6 +241,132 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   int m_nHeight = 10;
   int m_nWidth = 3;
   std::vector<CPoint> m_points;
+};
+
+// The nine-point frame of texts and process-control windows (point 0 the centre, 1 3 5 7 the
+// corners, 2 4 6 8 the middles of the sides 1-3, 3-5, 5-7, 7-1; drawing units).
+// A handle dragged to pt: a side moves to the mouse's distance from the centre; a corner scales the
+// frame about the centre and, when turned is set, turns it.
+ULM_EXPORT void MoveFrameHandle(std::vector<CPoint>& points, int n, CPoint pt, bool turned);
+// Lays the frame out again square to direction 0 (horizontal) or 1 (vertical), corner 1 kept.
+ULM_EXPORT void ApplyFrameDirection(std::vector<CPoint>& points, int direction);
+// A point turned by angle (radians) about the centre and scaled about it by d2 / d1.
+ULM_EXPORT CPoint RotateScalePoint(double x, double y, double cx, double cy, double angle, double d1,
+                                   double d2, bool rotate, bool scale);
+// The frame stretched across (side 1-3 kept) from height from to height to, or along (side 1-7
+// kept) from width from to width to; the middles and the centre follow.
+ULM_EXPORT void StretchFrameHeight(std::vector<CPoint>& points, int from, int to);
+ULM_EXPORT void StretchFrameWidth(std::vector<CPoint>& points, int from, int to);
+// Font height and character width of a frame's text of length characters at zoom z on a screen
+// screenWidth pixels wide (an empty text counts as one character).
+ULM_EXPORT void FrameFontSize(int frameHeight, int frameWidth, int length, double z, int screenWidth,
+                              int& height, int& width);
+// The text of a frame written centred along its side 1-3 in a font of height h and character width
+// w, clipped to the view rectangle clip.
+ULM_EXPORT void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
+                              const CString& text, int h, int w, int esc, bool upright, BYTE charSet,
+                              const CString& face, int angle);
+// Width (side 1-3) and height (side 1-7) in whole world units.
+ULM_EXPORT void MeasureFrame(const std::vector<CPoint>& points, int& width, int& height);
+
+// A process-control window: a filled frame with a placeholder text along its long side.
+class ULM_EXPORT CDrawAsu : public CDrawObj {
+  DECLARE_DYNCREATE(CDrawAsu)
+ public:
+  CDrawAsu();
+  explicit CDrawAsu(const CRect& position);
+  int GetKind() const override { return 23; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  // Appends a frame point (one equal to the last is ignored).
+  void AddPoint(CPoint p);
+  // The bounds from the points; false when they did not change.
+  bool RecalcBounds();
+  void ApplyDirection();
+  // The three stored points (corners 1, 3, 5 in world units), square to the direction.
+  int GetPoints(double* xs, double* ys) const;
+  // Font height and character width at zoom z on a screen w pixels wide.
+  void FontSize(double z, int screenWidth, int& height, int& width) const;
+  // The character width the properties start from: the width over the sample text's length.
+  int CharWidth() const;
+  // The fixed sizes of the settings file: the height, and the width per character of the text.
+  void ApplyFixedSettings(int height, int charWidth, const CString& text);
+
+  int m_nAngle = 0;
+  BYTE m_nDirection = 0;
+  CString m_strFontFace = "COURIER new cyr";
+  BYTE m_nFontStyle = 3;
+  BYTE m_nCharSet = 204;
+  CString m_strInitText = "   ";
+  int m_nHeight = 10;
+  int m_nWidth = 3;
+  int m_nPoints = 0;
+  std::vector<CPoint> m_points;
+  COLORREF m_clrAux = RGB(255, 255, 255);
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+class CDrawItem;
+
+// A linked or embedded object in a rectangle of the scheme: it comes only from an archive of
+// drawing objects or as a copy of another; it draws nothing and is never made by a tool.
+class ULM_EXPORT CDrawOleObj : public CDrawObj {
+  DECLARE_SERIAL(CDrawOleObj)
+ public:
+  CDrawOleObj();
+  explicit CDrawOleObj(const CRect& position);
+  ~CDrawOleObj() override;
+  int GetKind() const override { return -1; }
+  // The position and identity, the extent, then the item as an object.
+  void Serialize(CArchive& ar) override;
+  // A copy with a copy of the item; added to doc when given.
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Deletes the item, then leaves the document.
+  void Remove();
+  CDrawItem* m_pItem = nullptr;
+  SIZE m_sizeExtent{0, 0};
+};
+
+// The item a CDrawOleObj shows.
+class ULM_EXPORT CDrawItem : public COleClientItem {
+  DECLARE_SERIAL(CDrawItem)
+ public:
+  explicit CDrawItem(CTroskDoc* container = nullptr, CDrawOleObj* owner = nullptr);
+  ~CDrawItem() override;
+  // Takes the item's extent into the owner: its rectangle sized or scaled by it; false when the
+  // extent is not known or did not change.
+  BOOL RefreshExtent();
+  void OnChange(int nCode, DWORD dwParam) override;
+  CDrawOleObj* m_pOwner = nullptr;
+};
+
+// One undo or redo record: a copy of an object as it was before a change, with the change code.
+class ULM_EXPORT CUndoRedoInfo {
+ public:
+  explicit CUndoRedoInfo(const CDrawObj& obj);
+  ~CUndoRedoInfo();
+  CUndoRedoInfo(const CUndoRedoInfo&) = delete;
+  CUndoRedoInfo& operator=(const CUndoRedoInfo&) = delete;
+  int Kind() const { return m_nKind; }
+  int Code() const { return m_pCopy->m_nUndoOp; }
+  int IdObj() const { return m_pCopy->m_nIdObj; }
+  // Whether the object is as recorded.
+  bool IsSameAs(const CDrawObj& obj) const;
+  // Writes the record into obj, or into a new object of the recorded kind when obj is null; null
+  // when the kind is one that is never made again.
+  CDrawObj* Restore(CDrawObj* obj) const;
+  // Whether a deleted object of this kind can be made again.
+  static bool CanRecreate(int kind);
+
+ private:
+  int m_nKind;
+  CDrawObj* m_pCopy;
 };
 
 // ---- Document
@@ -224,13 +403,23 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void Remove(CDrawObj* obj);
   void Draw(CDC* dc, CTrosk* view);
   CString SchemeFilter(bool withOrder) const;
-  // Undo and redo: the whole object list copied before a change; undoing puts the copy back.
-  void SaveUndo();
+  // Undo and redo: a record of the object before each change, with the change code it carries
+  // (1 created, 2 deleted, 4 changed, 6 and 7 stacking, 8 resized, 9 moved, 10 re-created, 11 point
+  // added). Undoing a record keeps the object's present state on the other list.
+  void PushUndo(CDrawObj* obj);
+  void PushRedo(CDrawObj* obj);
   bool Undo();
   bool Redo();
+  // Takes the newest record off list and applies it, recording on other.
+  bool UndoRedo(std::vector<CUndoRedoInfo*>& list, bool undo);
+  CDrawObj* FindUndoTarget(const CUndoRedoInfo& record) const;
+  void DeleteObject(CDrawObj* obj);
+  // Takes the last n undo records off when their objects are as they were (a click or a drag that
+  // moved nothing).
+  void PruneUnchanged(const std::vector<CDrawObj*>& objects);
   // The topmost object at a world point, or null.
   CDrawObj* ObjectAt(CPoint world) const;
-  std::vector<std::vector<CDrawObj*>> m_undoList, m_redoList;
+  std::vector<CUndoRedoInfo*> m_undoList, m_redoList;
 
   long m_nNumNode = 0;
   int m_nVidObj = 3;
@@ -250,6 +439,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nLastIdObj = 0;
   HMENU m_hMenu = nullptr;
   CString m_strSubstrateFile;
+  // The text the text tool places next and the name mark it takes.
+  CString m_strCurText = "???";
+  int m_nNameMark = 0;
 };
 
 // ---- View
@@ -315,13 +507,115 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint m_savedScroll{0, 0};
   CPoint m_lastMouse{0, 0};
   std::vector<CDrawObj*> m_selection;
-  // The selection tool's drag: the press point (world) and whether the drag moved anything yet.
-  bool m_bDragging = false;
-  bool m_bMoved = false;
+  // The text tool: the command makes it current with the text "???"; a press places the
+  // document's current text there and asks its properties when it is "???".
+  afx_msg void OnToolText();
+  afx_msg void OnUpdateToolText(CCmdUI* cmd);
+  CDrawText* PlaceText(CPoint client);
+  // The current tool kind (0 selection, 9 text), one for the process.
+  static int s_nToolKind;
+  void Select(CDrawObj* obj, bool add);
+  void Deselect(CDrawObj* obj);
+  // Adds every object that touches the client rectangle.
+  void SelectWithinRect(CRect client, bool add);
+  // The selection tool's drag: 0 none, 1 rubber band, 2 move, 3 size by handle; the handle, the
+  // press and last client points and the last world point of the drag.
+  int m_nDragMode = 0;
+  int m_nDragHandle = 0;
+  CPoint m_ptDown{0, 0}, m_ptLast{0, 0};
   CPoint m_dragLast{0, 0};
+  bool m_bDragging = false;
 
  protected:
   DECLARE_MESSAGE_MAP()
+};
+
+// ---- Dialogs
+
+// The editor's sample list: drawing-line types, label types (item data kind x 256 + code) or
+// equipment symbols drawn as samples in the legend's frame convention (the legend library's list).
+class ULM_EXPORT CRavletSampleListBox : public CSampleListBox {
+ public:
+  CRavletSampleListBox();
+  void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+  // Adds the drawing-line types of the filter (closure 255: any; lineCode 0: any); the selected
+  // code becomes the first listed when the filter excludes it. True.
+  BOOL FillLineTypes(BYTE closure, BYTE schemeType, BYTE placeCode, BYTE& selected, BYTE lineCode);
+  std::vector<int> m_arrFigs;
+  BYTE m_bSymbols = 0;
+  BYTE m_bLineTypes = 0;
+
+ protected:
+  void DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) override;
+};
+
+// The properties of a free label (kind 24) or of a symbol's name (26): text, direction, label type,
+// character height and width, the samples of a label type and the kind's fixed label type.
+class ULM_EXPORT CNamePropDlg : public CDialog {
+ public:
+  explicit CNamePropDlg(CWnd* pParent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // The sample size of a label type (sections by the sample kind), 10 when the type has no name.
+  int SampleSize(bool height, BYTE code) const;
+  void WriteSample(bool height, BYTE code, const CString& value) const;
+  CString TypeName(BYTE code) const;
+
+  BYTE m_nKind = 24;
+  BYTE m_bSymbolName = 0;
+  BYTE m_bNew = 0;
+  CString m_strText;
+  int m_nDirection = 0;
+  BYTE m_nNameType = 0;
+  int m_nHeight = 0, m_nWidth = 0;
+  BOOL m_bUseSampleHeight = FALSE, m_bUseSampleWidth = FALSE;
+  BOOL m_bSetHeight = FALSE, m_bSetWidth = FALSE;
+  BOOL m_bTakeFixed = FALSE, m_bMakeFixed = FALSE;
+  CString m_strFixedText;
+  int m_nMaxLen = 255;
+  // The label types listed, in list order (every type of the kind, however many).
+  std::vector<BYTE> m_codes;
+  CRavletSampleListBox m_list;
+
+ protected:
+  afx_msg void OnSelchangeList();
+  afx_msg void OnUseSampleHeight();
+  afx_msg void OnUseSampleWidth();
+  afx_msg void OnSetHeight();
+  afx_msg void OnSetWidth();
+  afx_msg void OnTakeFixed();
+  afx_msg void OnMakeFixed();
+  afx_msg void OnDirection(UINT id);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void UseSample(bool height);
+  void SetSample(bool height);
+  void SelectCode(BYTE code);
+  BYTE SampleKind() const { return m_bSymbolName ? 26 : 24; }
+};
+
+// A static of the about box that opens its text (an address, or an e-mail address as "mailto:")
+// when clicked; blue until opened, then purple.
+class ULM_EXPORT CAboutLink : public CStatic {
+ public:
+  // The shell's answer: above 32 when opened; 0 for an empty link.
+  INT_PTR OpenLink();
+  CString m_strLink;
+  COLORREF m_clrText = RGB(0, 0, 255);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The about box (template 100) with its two web addresses and its e-mail address.
+class ULM_EXPORT CAboutDlg : public CDialog {
+ public:
+  CAboutDlg();
+  BOOL OnInitDialog() override;
+  CAboutLink m_links[3];
 };
 
 // ---- Frames

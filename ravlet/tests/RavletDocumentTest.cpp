@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,14 @@
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
+#include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/TextFiles.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
 
@@ -379,6 +384,385 @@ TEST_F(RavletDemoDoc, ClicksSelectMoveRemoveAndUndoWithoutWritingTheBase) {
   EXPECT_EQ(Query(demotest::Net, "SELECT XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND IDOBJ = " +
                                      std::to_string(id))[0][0],
             "430.000,565.000,570.000,565.000,570.000,577.000;");
+}
+
+}  // namespace
+
+namespace {
+
+// The label's middle scrolled to the middle of the window; its client point.
+CPoint ScrollToLabel(CTrosk* v, const CDrawText* t) {
+  CRect client;
+  v->GetClientRect(&client);
+  const CPoint vp = v->WorldToView(t->m_points[0].x, t->m_points[0].y);
+  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+  ulm::testing::PumpPending();
+  return v->WorldToClient(t->m_points[0]);
+}
+
+TEST_F(RavletDemoDoc, HandlesResizeARubberBandSelectsAndUndoBringsBackTheExactObject) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawText* title = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (o->m_strName == "ТК-0003") title = dynamic_cast<CDrawText*>(o);
+  ASSERT_NE(title, nullptr);
+  ASSERT_EQ(title->m_nDirection, 0);
+  const int id = title->m_nIdObj;
+  auto find = [&]() -> CDrawObj* {
+    for (CDrawObj* o : d->m_objects)
+      if (o->m_nIdObj == id) return o;
+    return nullptr;
+  };
+  const CPoint at = ScrollToLabel(v, title);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  ASSERT_EQ(v->m_selection.size(), 1u);
+  std::unique_ptr<CDrawObj> before(title->Clone(nullptr));
+
+  // A press on a handle released where it was leaves no undo record.
+  const CPoint right = v->WorldToClient(title->GetHandle(4));
+  EXPECT_EQ(title->HitTestHandle(right, v), 4);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), right.x, right.y);
+  EXPECT_TRUE(d->m_undoList.empty());
+  EXPECT_TRUE(title->SameAs(*before));
+
+  // The right side dragged 40 pixels on: corners 1 and 7 stay, the text stays horizontal and wider,
+  // its new corners on whole scheme units; one record of code 8.
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), right.x, right.y, right.x + 40, right.y);
+  EXPECT_EQ(title->m_points[1], before->GetHandle(1));
+  EXPECT_EQ(title->m_points[7], before->GetHandle(7));
+  EXPECT_EQ(title->m_points[1].y, title->m_points[3].y);
+  EXPECT_EQ(title->m_points[3].x, title->m_points[5].x);
+  EXPECT_EQ(title->m_points[3].x % 100, 0);
+  EXPECT_NEAR(title->m_points[3].x - before->GetHandle(3).x, 40 * 100 / v->Gloval, 100 / v->Gloval + 101);
+  EXPECT_GT(title->m_nWidth, static_cast<CDrawText*>(before.get())->m_nWidth);
+  ASSERT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_EQ(d->m_undoList[0]->Code(), 8);
+  std::unique_ptr<CDrawObj> resized(title->Clone(nullptr));
+
+  // Undo brings back the object exactly, redo the resized one.
+  ASSERT_TRUE(d->Undo());
+  ASSERT_NE(find(), nullptr);
+  EXPECT_TRUE(find()->SameAs(*before));
+  ASSERT_TRUE(d->Redo());
+  EXPECT_TRUE(find()->SameAs(*resized));
+
+  // A click on an empty place empties the selection; a rubber band over the label's middle selects
+  // it with every object it touches, and only those.
+  CRect client;
+  v->GetClientRect(&client);
+  CPoint empty(5, 5);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(empty)), nullptr);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), empty.x, empty.y);
+  EXPECT_TRUE(v->m_selection.empty());
+  ulm::testing::DragWithMouse(v->GetSafeHwnd(), empty.x, empty.y, at.x, at.y);
+  EXPECT_NE(std::find(v->m_selection.begin(), v->m_selection.end(), find()), v->m_selection.end());
+  const CRect band(v->ClientToWorld(empty), v->ClientToWorld(at));
+  for (CDrawObj* o : d->m_objects) {
+    const bool selected = std::find(v->m_selection.begin(), v->m_selection.end(), o) != v->m_selection.end();
+    EXPECT_EQ(selected, o->Intersects(band)) << o->m_strName.GetString();
+  }
+  // Shift and a click on a selected object takes it out of the selection.
+  const size_t selected = v->m_selection.size();
+  ulm::testing::PressAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_SHIFT);
+  ulm::testing::ReleaseAt(v->GetSafeHwnd(), at.x, at.y, MK_LBUTTON, MK_SHIFT);
+  EXPECT_EQ(v->m_selection.size(), selected - 1);
+  EXPECT_EQ(std::find(v->m_selection.begin(), v->m_selection.end(), find()), v->m_selection.end());
+  EXPECT_EQ(d->m_undoList.size(), 1u);  // the still click left nothing
+}
+
+TEST_F(RavletDemoDoc, UndoSkipsRecordsOfUnchangedObjectsAndKindsThatAreNotMadeAgain) {
+  auto d = Load(3, 1);
+  ASSERT_FALSE(d->m_objects.empty());
+  const size_t objects = d->m_objects.size();
+  CDrawObj* first = d->m_objects[0];
+  // A record of code 0: nothing happens, the record goes.
+  first->m_nUndoOp = 0;
+  d->PushUndo(first);
+  EXPECT_FALSE(d->Undo());
+  EXPECT_TRUE(d->m_undoList.empty());
+  EXPECT_TRUE(d->m_redoList.empty());
+  EXPECT_EQ(d->m_objects.size(), objects);
+
+  // A deleted object of a kind that is never made again stays deleted.
+  auto* plain = new CDrawObj(CRect(0, 100, 100, 0));
+  plain->m_nIdObj = 9001;
+  d->Add(plain);
+  plain->m_nUndoOp = 2;
+  d->PushUndo(plain);
+  d->DeleteObject(plain);
+  EXPECT_FALSE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+
+  // A process-control window deleted comes back as it was, at the back; redo deletes it again.
+  auto* asu = new CDrawAsu;
+  asu->m_nIdObj = 9002;
+  for (CPoint p :
+       {CPoint(2000, 1500), CPoint(0, 1000), CPoint(2000, 1000), CPoint(4000, 1000), CPoint(4000, 1500),
+        CPoint(4000, 2000), CPoint(2000, 2000), CPoint(0, 2000), CPoint(0, 1500)})
+    asu->AddPoint(p);
+  asu->m_clrAux = RGB(1, 2, 3);
+  d->Add(asu);
+  std::unique_ptr<CDrawObj> copy(asu->Clone(nullptr));
+  asu->m_nUndoOp = 2;
+  d->PushUndo(asu);
+  d->DeleteObject(asu);
+  ASSERT_TRUE(d->Undo());
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* back = dynamic_cast<CDrawAsu*>(d->m_objects.front());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_nUndoOp, 10);
+  EXPECT_TRUE(back->SameAs(*copy));
+  ASSERT_TRUE(d->Redo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheRecentSchemesAreMenuItemsThatOpenTheirSchemes) {
+  auto items = [](HMENU bar) {
+    std::vector<std::string> out;
+    CMenu* menu = CMenu::FromHandle(::GetSubMenu(bar, 0));
+    for (int pos = 0; pos < int(menu->GetMenuItemCount()); ++pos) {
+      const UINT id = menu->GetMenuItemID(pos);
+      if (id < ID_RECENT_FIRST || id > ID_RECENT_LAST) continue;
+      CString text;
+      menu->GetMenuString(UINT(pos), text, MF_BYPOSITION);
+      out.push_back(std::to_string(id - ID_RECENT_FIRST) + " " + text.GetString());
+    }
+    return out;
+  };
+  // None yet: the one greyed item.
+  app->UpdateRecentMenus();
+  ASSERT_EQ(items(frame->m_hMenuDefault).size(), 1u);
+  EXPECT_NE(::GetMenuState(frame->m_hMenuDefault, ID_RECENT_FIRST, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  CTroskDoc* chamber = Open(3, 1);
+  ASSERT_NE(chamber, nullptr);
+  app->AddToRecentFileList("Схема тепловой камеры ТК-0003", 0);
+  CTroskDoc* branch = Open(1, 4, 0);
+  ASSERT_NE(branch, nullptr);
+  const CString branchText = "Схема участка " + app->m_pObjName[0];
+  app->AddToRecentFileList(branchText, 0);
+  const std::vector<std::string> expected = {"0 &1 " + std::string(branchText.GetString()),
+                                             "1 &2 Схема тепловой камеры ТК-0003"};
+  EXPECT_EQ(items(frame->m_hMenuDefault), expected);
+  EXPECT_EQ(items(chamber->m_hMenu), expected);
+  EXPECT_EQ(items(branch->m_hMenu), expected);
+
+  // The second item opens the chamber's scheme again once it was closed, and moves it to the top.
+  app->CloseAllDocuments(FALSE);
+  ulm::testing::PumpPending();
+  frame->SendMessage(WM_COMMAND, ID_RECENT_FIRST + 1, 0);
+  ulm::testing::PumpPending();
+  POSITION pos = app->m_pTemplate->GetFirstDocPosition();
+  ASSERT_NE(pos, nullptr);
+  auto* reopened = dynamic_cast<CTroskDoc*>(app->m_pTemplate->GetNextDoc(pos));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->m_nNumNode, 3);
+  EXPECT_EQ(reopened->m_nSxem, 1);
+  EXPECT_EQ(items(frame->m_hMenuDefault).front(), "0 &1 Схема тепловой камеры ТК-0003");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the name-label dialog with act inside it; the dialog's answer.
+INT_PTR RunNameDialog(CNamePropDlg& dlg, std::function<void(CNamePropDlg&)> act) {
+  ulm::testing::ModalActs acts;
+  acts.Then<CNamePropDlg>(std::move(act));
+  return dlg.DoModal();
+}
+
+void ClickBox(CDialog& d, int id) {
+  d.CheckDlgButton(id, d.IsDlgButtonChecked(id) ? 0 : 1);
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(d.GetDlgItem(id)->GetSafeHwnd()));
+}
+
+TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
+  // More label types of free labels than the 100 the dialog once held.
+  std::string values;
+  for (int code = 1; code <= 120; ++code)
+    values += (code > 1 ? ", " : "") + std::string("(24, ") + std::to_string(code) + ", 'Тип " +
+              std::to_string(code) + "', " + std::to_string(code) + ", 0, 1, 0, 0, 0, 255)";
+  ASSERT_TRUE(Db(demotest::City)
+                  .Execute("INSERT INTO TPNAME (VIDOBJ, TYPNAM, NAMNAM, USEORDER, ICOLTEXT, NUMFONT, "
+                           "NUMEXPR, NUMTPNAM, LEVMN, LEVMX) "
+                           "VALUES " +
+                           values))
+      << Db(demotest::City).Error();
+  DelAllInfo();
+  SetAllInfo(GetCurDB(3), GetCurDB(3));
+
+  // A new label of type 110: every type listed, in the order of use, 110 chosen, the samples 10.
+  CNamePropDlg dlg(frame);
+  dlg.m_nKind = 24;
+  dlg.m_bNew = 1;
+  dlg.m_strText = "Камера";
+  dlg.m_nNameType = 110;
+  size_t listed = 0;
+  CString typeName, height;
+  const INT_PTR answer = RunNameDialog(dlg, [&](CNamePropDlg& d) {
+    listed = size_t(d.m_list.GetCount());
+    d.GetDlgItemText(IDC_NAME_TYPE_NAME, typeName);
+    d.GetDlgItemText(IDC_NAME_HEIGHT, height);
+    // The height typed and set as the type's sample.
+    ClickBox(d, IDC_NAME_USE_HEIGHT);
+    d.SetDlgItemText(IDC_NAME_HEIGHT, "12");
+    ClickBox(d, IDC_NAME_SET_HEIGHT);
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(listed, 120u);
+  ASSERT_EQ(dlg.m_codes.size(), 120u);
+  EXPECT_EQ(dlg.m_codes.front(), 1);
+  EXPECT_EQ(dlg.m_codes.back(), 120);
+  EXPECT_EQ(typeName, "Тип 110");
+  EXPECT_EQ(height, "10");
+  EXPECT_EQ(dlg.m_nHeight, 12);
+  EXPECT_EQ(dlg.m_nWidth, 10);
+  char stored[32] = "";
+  GetPrivateProfileString("Фиксирование высоты надписей", "VidObj24TypeName110", "", stored, sizeof stored,
+                          app->m_strIniPath);
+  EXPECT_STREQ(stored, "12");
+
+  // A later new label of that type opens with the stored sample; a symbol's name reads the names'
+  // samples and cannot be edited.
+  CNamePropDlg again(frame);
+  again.m_nKind = 24;
+  again.m_bNew = 1;
+  again.m_nNameType = 110;
+  CString caption;
+  RunNameDialog(again, [&](CNamePropDlg& d) {
+    d.GetWindowText(caption);
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(again.m_nHeight, 12);
+  EXPECT_EQ(caption, "Свойства наименования");
+  CNamePropDlg name(frame);
+  name.m_nKind = 26;
+  name.m_bSymbolName = 1;
+  name.m_bNew = 1;
+  bool editable = true;
+  RunNameDialog(name, [&](CNamePropDlg& d) {
+    d.GetWindowText(caption);
+    editable = d.GetDlgItem(IDC_NAME_TEXT)->IsWindowEnabled();
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(caption, "Свойства наименования (имя примитива)");
+  EXPECT_FALSE(editable);
+  EXPECT_EQ(name.m_nHeight, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheTextToolPlacesALabelThroughItsDialogAndUndoTakesItBack) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const size_t objects = d->m_objects.size();
+  const CPoint at(40, 40);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(at)), nullptr);
+
+  // The command and a click: a label "???" whose dialog asks the text; OK places it.
+  v->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+  EXPECT_EQ(CTrosk::s_nToolKind, 9);
+  EXPECT_EQ(d->m_strCurText, "???");
+  bool isNew = false;
+  CString shown;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) {
+      isNew = dlg.m_bNew != 0;
+      dlg.GetDlgItemText(IDC_NAME_TEXT, shown);
+      dlg.SetDlgItemText(IDC_NAME_TEXT, "Новая надпись");
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(shown, "???");
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* label = dynamic_cast<CDrawText*>(d->m_objects.back());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->m_strName, "Новая надпись");
+  EXPECT_EQ(label->GetKind(), 24);
+  EXPECT_FALSE(label->m_bNew);
+  EXPECT_EQ(label->m_nHeight, 10);
+  EXPECT_EQ(label->m_nWidth, 10 * 13);
+  // Its corner 1 is the click's scheme point.
+  const CPoint scheme = v->ClientToScheme(at);
+  EXPECT_EQ(label->m_points[1], CPoint(scheme.x * 100, scheme.y * 100));
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  EXPECT_EQ(d->m_strCurText, "???");
+  ASSERT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_EQ(d->m_undoList[0]->Code(), 1);
+
+  // A second label cancelled in its dialog leaves nothing behind.
+  v->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x + 200, at.y);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+
+  // Undo takes the placed label off the scheme, redo brings it back.
+  while (!d->m_undoList.empty() && d->m_undoList.back()->IdObj() != label->m_nIdObj) d->Undo();
+  const int id = label->m_nIdObj;
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+  ASSERT_TRUE(d->Redo());
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  EXPECT_EQ(d->m_objects.back()->m_nIdObj, id);  // made again on top
+  EXPECT_EQ(d->m_objects.back()->m_strName, "Новая надпись");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheAboutBoxOpensItsLinksAndAnEmailAddressAsMailto) {
+  // The desktop's opener stands in as a script that writes what it was given.
+  ulm::testing::TempFolder bin;
+  const std::string opened = bin.File("opened.txt");
+  std::ofstream(bin.File("xdg-open")) << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+  std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
+  const std::string path = bin.Path() + ":" + (getenv("PATH") ? getenv("PATH") : "");
+  ulm::testing::ScopedEnvironment searchPath("PATH", path.c_str());
+
+  COLORREF before = 0, after = 0, web = 0;
+  CString mail;
+  ulm::testing::ModalActs acts;
+  acts.Then<CAboutDlg>([&](CAboutDlg& d) {
+    CAboutLink& link = d.m_links[2];
+    mail = link.m_strLink;
+    before = link.m_clrText;
+    link.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    after = link.m_clrText;
+    d.m_links[0].SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    web = d.m_links[1].m_clrText;  // not clicked
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(before, RGB(0, 0, 255));
+  EXPECT_EQ(after, RGB(128, 0, 128));
+  EXPECT_EQ(web, RGB(0, 0, 255));
+  ASSERT_TRUE(ulm::testing::WaitUntil(
+      [&] { return ulm::testing::ReadTextFile(opened).find("https://") != std::string::npos; }));
+  const std::string text = ulm::testing::ReadTextFile(opened);
+  EXPECT_NE(text.find("mailto:" + std::string(mail.GetString()) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("https://ulmavet.example/ravlet\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -231,6 +232,10 @@ TEST_F(RavletDemoProgram, TheMapStartsTheEditorOnAChamberAConsumerAndABranch) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/ravlet-from-map.png"),
             "");
+  // The demo's run folder gets the editor's window as the map's command opened it.
+  if (const char* run = std::getenv("ULM_DEMO_RUN"))
+    std::filesystem::copy_file(png, std::string(run) + "/map-tour-scheme-editor.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

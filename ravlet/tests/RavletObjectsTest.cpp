@@ -1,0 +1,159 @@
+// The process-control window's frame: its stored points, its handles, its font and the character
+// width of an empty text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ravlet/Ravlet.h"
+
+namespace {
+
+// A horizontal window 40 x 10 scheme units with its lower left corner at (0, 10).
+CDrawAsu MakeWindow(BYTE direction) {
+  CDrawAsu w;
+  for (CPoint p :
+       {CPoint(2000, 1500), CPoint(0, 1000), CPoint(2000, 1000), CPoint(4000, 1000), CPoint(4000, 1500),
+        CPoint(4000, 2000), CPoint(2000, 2000), CPoint(0, 2000), CPoint(0, 1500)})
+    w.AddPoint(p);
+  w.m_nDirection = direction;
+  MeasureFrame(w.m_points, w.m_nWidth, w.m_nHeight);
+  return w;
+}
+
+TEST(RavletAsuWindow, AHorizontalWindowStoresThreePointsSquareToItsDirection) {
+  CDrawAsu w = MakeWindow(0);
+  EXPECT_EQ(w.m_nWidth, 40);
+  EXPECT_EQ(w.m_nHeight, 10);
+  EXPECT_EQ(w.m_rcPos, CRect(0, 2000, 4000, 1000));
+  // A frame a little off square still stores a square one.
+  w.m_points[3].y += 40;
+  double xs[3], ys[3];
+  ASSERT_EQ(w.GetPoints(xs, ys), 3);
+  EXPECT_EQ(ys[1], ys[0]);
+  EXPECT_EQ(xs[2], xs[1]);
+  EXPECT_EQ(xs[0], 0);
+  EXPECT_EQ(xs[1], 40);
+}
+
+TEST(RavletAsuWindow, HandlesMoveSidesScaleAndTurnOnlyAtAnAngle) {
+  // A side handle dragged to its own distance from the centre changes nothing; to another, the
+  // side follows the mouse's distance whatever its direction.
+  const std::vector<CPoint> start = MakeWindow(0).m_points;
+  CDrawAsu still = MakeWindow(0);
+  still.MoveHandleTo(4, CPoint(2000, 3500));
+  EXPECT_EQ(still.m_points, start);
+  CDrawAsu wider = MakeWindow(0);
+  wider.MoveHandleTo(4, CPoint(2000, 4500));
+  EXPECT_EQ(wider.m_points[3], CPoint(5000, 1000));
+  EXPECT_EQ(wider.m_points[5], CPoint(5000, 2000));
+  EXPECT_EQ(wider.m_points[1], start[1]);
+  EXPECT_EQ(wider.m_nWidth, 50);
+
+  // A corner of a horizontal window scales it about its centre, square to its direction.
+  CDrawAsu h = MakeWindow(0);
+  h.MoveHandleTo(5, CPoint(6000, 2500));
+  EXPECT_EQ(h.m_points[0], start[0]);
+  EXPECT_EQ(h.m_points[1].y, h.m_points[3].y);
+  EXPECT_EQ(h.m_points[1].x, h.m_points[7].x);
+  EXPECT_GT(h.m_nWidth, 40);
+  EXPECT_EQ(h.m_nAngle, 0);
+  // At an angle the same drag turns it too.
+  CDrawAsu a = MakeWindow(2);
+  a.MoveHandleTo(5, CPoint(6000, 2500));
+  EXPECT_NE(a.m_points[1].y, a.m_points[3].y);
+  EXPECT_NE(a.m_nAngle, 0);
+}
+
+TEST(RavletAsuWindow, AnEmptyTextCountsAsOneCharacter) {
+  CDrawAsu w = MakeWindow(0);
+  w.m_strName.Empty();
+  w.m_strInitText.Empty();
+  int h = 0, cw = 0;
+  w.FontSize(1.0, 1024, h, cw);
+  EXPECT_EQ(h, int(10 * 4.5));
+  EXPECT_EQ(cw, int(40 * 3.33));
+  EXPECT_EQ(w.CharWidth(), 40);
+  // The fixed sizes with an empty text: no division by zero, the width becomes 0 characters wide
+  // only through the stretch, and the height follows.
+  w.ApplyFixedSettings(20, 10, "???");
+  EXPECT_EQ(w.m_nHeight, 20);
+  EXPECT_EQ(w.m_nWidth, 30);
+  EXPECT_EQ(w.m_strName, "???");
+}
+
+}  // namespace
+
+#include "core/CMemFile.h"
+
+namespace {
+
+TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
+  CTroskDoc doc;
+  auto* obj = new CDrawOleObj(CRect(100, 900, 600, 200));
+  obj->m_nIdObj = 7;
+  obj->m_sizeExtent = {2540, 1270};
+  obj->m_pItem = new CDrawItem(&doc, obj);
+  obj->m_pItem->m_data = {1, 2, 3, 250};
+  obj->m_pItem->SetExtent({2540, 1270});
+  doc.Add(obj);
+  EXPECT_EQ(doc.GetItemCount(), 1);
+
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    out.WriteObject(obj);
+  }
+  file.SeekToBegin();
+  CObject* read = nullptr;
+  {
+    CArchive in(&file, CArchive::load);
+    read = in.ReadObject(RUNTIME_CLASS(CDrawOleObj));
+  }
+  auto* back = dynamic_cast<CDrawOleObj*>(read);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_rcPos, obj->m_rcPos);
+  EXPECT_EQ(back->m_nIdObj, 7);
+  EXPECT_EQ(back->m_sizeExtent.cx, 2540);
+  ASSERT_NE(back->m_pItem, nullptr);
+  EXPECT_EQ(back->m_pItem->m_pOwner, back);
+  EXPECT_EQ(back->m_pItem->m_data, obj->m_pItem->m_data);
+  EXPECT_EQ(back->m_pItem->GetItemState(), UINT(COleClientItem::loadedState));
+  delete back;
+
+  // A copy holds a copy of the item, in the document's items.
+  std::unique_ptr<CDrawObj> copy(obj->Clone(nullptr));
+  auto* ole = dynamic_cast<CDrawOleObj*>(copy.get());
+  ASSERT_NE(ole, nullptr);
+  ASSERT_NE(ole->m_pItem, nullptr);
+  EXPECT_NE(ole->m_pItem, obj->m_pItem);
+  EXPECT_EQ(ole->m_pItem->m_data, obj->m_pItem->m_data);
+  EXPECT_EQ(doc.GetItemCount(), 2);
+  copy.reset();
+  EXPECT_EQ(doc.GetItemCount(), 1);
+
+  // An item whose extent becomes known sizes the rectangle by it; a later change scales it.
+  CDrawOleObj fresh(CRect(0, 1000, 0, 1000));
+  CDrawItem item(nullptr, &fresh);
+  fresh.m_pItem = &item;
+  item.SetExtent({2540, 2540});
+  EXPECT_TRUE(item.RefreshExtent());
+  EXPECT_EQ(fresh.m_rcPos, CRect(0, 1000, 100, 900));
+  EXPECT_FALSE(item.RefreshExtent());
+  item.SetExtent({5080, 2540});
+  EXPECT_TRUE(item.RefreshExtent());
+  EXPECT_EQ(fresh.m_rcPos.right, 200);
+  fresh.m_pItem = nullptr;
+  item.m_pOwner = nullptr;
+
+  // Deleted, an object of this kind is not made again by undo.
+  obj->m_nUndoOp = 2;
+  doc.PushUndo(obj);
+  doc.DeleteObject(obj);
+  EXPECT_FALSE(doc.Undo());
+  EXPECT_TRUE(doc.m_objects.empty());
+  EXPECT_EQ(doc.GetItemCount(), 0);
+}
+
+}  // namespace
