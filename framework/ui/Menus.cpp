@@ -4,9 +4,9 @@
 #include <QCursor>
 #include <QIcon>
 #include <QLabel>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QPixmap>
-#include <QWidgetAction>
 #include <map>
 #include <memory>
 #include <set>
@@ -113,9 +113,8 @@ static void AddOwnerDrawnItem(QMenu* q, HMENU hMenu, MenuData* m, const MenuItem
   UINT state = 0;
   if (it.flags & (MF_GRAYED | MF_DISABLED)) state |= ODS_GRAYED | ODS_DISABLED;
   if (it.flags & MF_CHECKED) state |= ODS_CHECKED;
-  DRAWITEMSTRUCT dis{
-      ODT_MENU,         0,      it.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(hMenu), dc.GetSafeHdc(),
-      RECT{0, 0, w, h}, it.data};
+  DRAWITEMSTRUCT dis{ODT_MENU, 0,          it.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(hMenu),
+                     dc.GetSafeHdc(), RECT{0, 0, w, h}, it.data};
   if (!::SendMessage(hWndOwner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)) && m->owner)
     m->owner->DrawItem(&dis);
   auto* wa = new QWidgetAction(q);
@@ -126,8 +125,7 @@ static void AddOwnerDrawnItem(QMenu* q, HMENU hMenu, MenuData* m, const MenuItem
   wa->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
   q->addAction(wa);
   UINT id = it.id;
-  QObject::connect(wa, &QAction::triggered, wa,
-                   [id, hWndOwner] { ::PostMessage(hWndOwner, WM_COMMAND, id, 0); });
+  QObject::connect(wa, &QAction::triggered, wa, [id, hWndOwner] { ::PostMessage(hWndOwner, WM_COMMAND, id, 0); });
 }
 
 void FillQMenu(QMenu* q, HMENU hMenu, HWND hWndOwner) {
@@ -472,19 +470,16 @@ BOOL GetMenuInfo(HMENU hMenu, LPMENUINFO lpcmi) {
   return TRUE;
 }
 BOOL SetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPCMENUITEMINFO lpmii) {
-  MenuItem* it =
-      lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
+  MenuItem* it = lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
   if (!it) return FALSE;
   if (lpmii->fMask & MIIM_DATA) it->data = lpmii->dwItemData;
   if (lpmii->fMask & MIIM_ID) it->id = lpmii->wID;
   if ((lpmii->fMask & MIIM_STRING) && lpmii->dwTypeData) it->text = lpmii->dwTypeData;
-  if (lpmii->fMask & MIIM_STATE)
-    it->flags = (it->flags & ~UINT(MF_CHECKED | MF_GRAYED | MF_DISABLED)) | lpmii->fState;
+  if (lpmii->fMask & MIIM_STATE) it->flags = (it->flags & ~UINT(MF_CHECKED | MF_GRAYED | MF_DISABLED)) | lpmii->fState;
   return TRUE;
 }
 BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO lpmii) {
-  MenuItem* it =
-      lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
+  MenuItem* it = lpmii ? FindItem(hMenu, uItem, fByPosition ? MF_BYPOSITION : MF_BYCOMMAND, nullptr, nullptr) : nullptr;
   if (!it) return FALSE;
   if (lpmii->fMask & MIIM_DATA) lpmii->dwItemData = it->data;
   if (lpmii->fMask & MIIM_ID) lpmii->wID = it->id;
@@ -496,12 +491,8 @@ BOOL GetMenuItemInfo(HMENU hMenu, UINT uItem, BOOL fByPosition, LPMENUITEMINFO l
   }
   return TRUE;
 }
-BOOL CMenu::SetMenuInfo(LPCMENUINFO lpcmi) {
-  return ::SetMenuInfo(m_hMenu, lpcmi);
-}
-BOOL CMenu::GetMenuInfo(LPMENUINFO lpcmi) const {
-  return ::GetMenuInfo(m_hMenu, lpcmi);
-}
+BOOL CMenu::SetMenuInfo(LPCMENUINFO lpcmi) { return ::SetMenuInfo(m_hMenu, lpcmi); }
+BOOL CMenu::GetMenuInfo(LPMENUINFO lpcmi) const { return ::GetMenuInfo(m_hMenu, lpcmi); }
 BOOL CMenu::SetMenuItemInfo(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPos) {
   return ::SetMenuItemInfo(m_hMenu, uItem, fByPos, lpMenuItemInfo);
 }

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QWidget>
-#include <QWidgetAction>
 #include <vector>
 
 #include "testing/UiTestApp.h"
@@ -328,8 +328,8 @@ class CSwatchMenu : public CMenu {
     mis->itemHeight = 10;
   }
   void DrawItem(DRAWITEMSTRUCT* dis) override {
-    CDC::FromHandle(dis->hDC)->FillSolidRect(
-        &dis->rcItem, (dis->itemState & ODS_GRAYED) ? RGB(128, 128, 128) : (COLORREF)dis->itemData);
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_GRAYED) ? RGB(128, 128, 128)
+                                                                                          : (COLORREF)dis->itemData);
   }
 };
 
@@ -370,8 +370,7 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirOwnerOrTheirMenu) {
   CSwatchMenu own;
   own.CreatePopupMenu();
   own.AppendMenu(MF_OWNERDRAW, ID_SWATCH_RED, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 180, 0)));
-  own.AppendMenu(MF_OWNERDRAW | MF_GRAYED, ID_SWATCH_BLUE,
-                 reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 180, 0)));
+  own.AppendMenu(MF_OWNERDRAW | MF_GRAYED, ID_SWATCH_BLUE, reinterpret_cast<LPCTSTR>((ULONG_PTR)RGB(0, 180, 0)));
   QMenu q2;
   ulm::ui::FillQMenu(&q2, own.m_hMenu, frame->m_hWnd);
   auto drawn2 = Drawn(q2);
