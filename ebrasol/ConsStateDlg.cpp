@@ -13,6 +13,7 @@
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
+#include "ui/SystemMenu.h"
 
 namespace {
 
@@ -148,6 +149,14 @@ bool CEConsStateDlg::UsesFirstTables() const {
 BOOL CEConsStateDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CESplashWnd::ShowSplash(this);
+  // "О программе..." at the foot of the system menu.
+  if (CMenu* sys = GetSystemMenuOf(this, FALSE)) {
+    const CString item = EbrasolText(IDS_EB_ABOUT_ITEM);
+    if (!item.IsEmpty()) {
+      sys->AppendMenu(MF_SEPARATOR);
+      sys->AppendMenu(MF_STRING, IDM_EB_ABOUT, item);
+    }
+  }
   FitToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   SetEditorIcon();
   GetKeyValue(-1, "", "SYSTEM", BYTE(0), m_SYSTEM);

@@ -439,7 +439,7 @@ void CInpPaspDlg::SetColDouble(CString field, double value) {
   if (k < 0 || m_abColType[k] != 2 || m_asColFormat[k] == "%.0f") return;
   m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), value);
   m_asColVal[k].Trim();
-  if (m_aEdit[k].m_hWnd) m_aEdit[k].SetWindowText(m_asColVal[k]);
+  if (ColEdit(k).m_hWnd) ColEdit(k).SetWindowText(m_asColVal[k]);
 }
 
 void CInpPaspDlg::SetColText(CString field, BOOL enable) {
@@ -453,9 +453,9 @@ void CInpPaspDlg::SetColText(CString field, BOOL enable) {
       if (field == f) keep = true;
     if (!keep) m_asColVal[k].Empty();
   }
-  if (!m_aEdit[k].m_hWnd) return;
-  m_aEdit[k].SetWindowText(m_asColVal[k]);
-  m_aEdit[k].EnableWindow(enable);
+  if (!ColEdit(k).m_hWnd) return;
+  ColEdit(k).SetWindowText(m_asColVal[k]);
+  ColEdit(k).EnableWindow(enable);
 }
 
 // ---- Number and combo column switches
@@ -476,17 +476,17 @@ void CInpPaspDlg::SetNumColRO(int col, float value) {
     m_asColVal[col].Format(m_asColFormat[col].IsEmpty() ? "%f" : m_asColFormat[col].GetString(),
                            double(value));
   m_asColVal[col].Trim();
-  if (!m_aEdit[col].m_hWnd) return;
-  m_aEdit[col].SetWindowText(m_asColVal[col]);
-  m_aEdit[col].EnableWindow(FALSE);
+  if (!ColEdit(col).m_hWnd) return;
+  ColEdit(col).SetWindowText(m_asColVal[col]);
+  ColEdit(col).EnableWindow(FALSE);
 }
 
 void CInpPaspDlg::ClearNumCol(int col) {
   if (!NumberColumn(*this, col)) return;
   m_asColVal[col].Empty();
-  if (!m_aEdit[col].m_hWnd) return;
-  m_aEdit[col].SetWindowText("");
-  m_aEdit[col].EnableWindow(FALSE);
+  if (!ColEdit(col).m_hWnd) return;
+  ColEdit(col).SetWindowText("");
+  ColEdit(col).EnableWindow(FALSE);
 }
 
 void CInpPaspDlg::ClearNumColByName(CString field) {
@@ -494,8 +494,8 @@ void CInpPaspDlg::ClearNumColByName(CString field) {
 }
 
 void CInpPaspDlg::EnableNumCol(int col) {
-  if (!NumberColumn(*this, col) || !m_aEdit[col].m_hWnd) return;
-  m_aEdit[col].EnableWindow(TRUE);
+  if (!NumberColumn(*this, col) || !ColEdit(col).m_hWnd) return;
+  ColEdit(col).EnableWindow(TRUE);
 }
 
 void CInpPaspDlg::EnableComboCol(CString field, BOOL enable) {

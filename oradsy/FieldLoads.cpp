@@ -194,9 +194,9 @@ bool CInpPaspDlg::ChngBalSite(int col) {
     MarkTablWrite("NUMSTR", m_strNewKeyFilter);
   }
   m_asColVal[k].Format("%s-%s", m_strCodOff.GetString(), numStr.GetString());
-  if (m_aEdit[k].m_hWnd) {
-    m_aEdit[k].SetWindowText(m_asColVal[k]);
-    m_aEdit[k].EnableWindow(FALSE);
+  if (ColEdit(k).m_hWnd) {
+    ColEdit(k).SetWindowText(m_asColVal[k]);
+    ColEdit(k).EnableWindow(FALSE);
   }
   return true;
 }

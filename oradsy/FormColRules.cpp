@@ -104,9 +104,9 @@ void CInpPaspDlg::EnableDateCols(BOOL first) {
     const bool on = (pos == 1) == (first != FALSE);
     switch (m_abColCtrl[pos]) {
       case 1:
-        if (!m_aEdit[pos].m_hWnd) break;
-        if (!on) m_aEdit[pos].SetWindowText("");
-        m_aEdit[pos].EnableWindow(on);
+        if (!ColEdit(pos).m_hWnd) break;
+        if (!on) ColEdit(pos).SetWindowText("");
+        ColEdit(pos).EnableWindow(on);
         break;
       case 2:
         if (!m_aCheck[pos].m_hWnd) break;
@@ -129,9 +129,9 @@ void CInpPaspDlg::EnableDateCols(BOOL first) {
         m_aList[pos].EnableWindow(on);
         break;
       case 18:
-        if (m_abColType[pos] != 2 || !m_aEdit[pos].m_hWnd) break;
-        if (!on) m_aEdit[pos].SetWindowText("");
-        m_aEdit[pos].EnableWindow(on);
+        if (m_abColType[pos] != 2 || !ColEdit(pos).m_hWnd) break;
+        if (!on) ColEdit(pos).SetWindowText("");
+        ColEdit(pos).EnableWindow(on);
         break;
       case 19:
         if (!m_aDateTime[pos].m_hWnd) break;
@@ -156,9 +156,9 @@ namespace {
 void EnableOneCol(CInpPaspDlg& d, int pos, bool on, bool invOwner) {
   switch (d.m_abColCtrl[pos]) {
     case 1:
-      if (!d.m_aEdit[pos].m_hWnd) break;
-      if (!on || invOwner) d.m_aEdit[pos].SetWindowText("");
-      d.m_aEdit[pos].EnableWindow(on);
+      if (!d.ColEdit(pos).m_hWnd) break;
+      if (!on || invOwner) d.ColEdit(pos).SetWindowText("");
+      d.ColEdit(pos).EnableWindow(on);
       break;
     case 2:
       if (!d.m_aCheck[pos].m_hWnd) break;
@@ -192,9 +192,9 @@ void EnableOneCol(CInpPaspDlg& d, int pos, bool on, bool invOwner) {
       d.m_aList[pos].EnableWindow(on);
       break;
     case 18:
-      if (d.m_abColType[pos] != 2 || !d.m_aEdit[pos].m_hWnd) break;
-      if (!on) d.m_aEdit[pos].SetWindowText("");
-      d.m_aEdit[pos].EnableWindow(on);
+      if (d.m_abColType[pos] != 2 || !d.ColEdit(pos).m_hWnd) break;
+      if (!on) d.ColEdit(pos).SetWindowText("");
+      d.ColEdit(pos).EnableWindow(on);
       break;
     case 19:
       if (!d.m_aDateTime[pos].m_hWnd) break;
@@ -273,9 +273,9 @@ void CInpPaspDlg::ChngYearI(int col) {
   const bool on = sel == 0;
   for (const char* field : {"YEARI", "DIAM", "LENGTH", "KOLSEC"}) {
     const int k = FindCol(field);
-    if (k < 0 || m_abColType[k] != 2 || m_abColCtrl[k] != 18 || !m_aEdit[k].m_hWnd) continue;
-    m_aEdit[k].SetWindowText(on ? m_asColVal[k] : CString());
-    m_aEdit[k].EnableWindow(on);
+    if (k < 0 || m_abColType[k] != 2 || m_abColCtrl[k] != 18 || !ColEdit(k).m_hWnd) continue;
+    SetColNumber(k, on ? m_asColVal[k] : CString());
+    ColEdit(k).EnableWindow(on);
   }
 }
 
@@ -493,7 +493,10 @@ float CInpPaspDlg::GetColFloat(CString field) {
   const int k = FindCol(field);
   if (k < 0) return 0;
   CString text = m_asColVal[k];
-  if (m_aEdit[k].m_hWnd) m_aEdit[k].GetWindowText(text);
+  if (m_abColCtrl[k] == 18)
+    text = GetColNumber(k);
+  else if (ColEdit(k).m_hWnd)
+    ColEdit(k).GetWindowText(text);
   return static_cast<float>(std::atof(text));
 }
 
@@ -501,5 +504,5 @@ void CInpPaspDlg::SetColInt(CString field, int value) {
   const int k = FindCol(field);
   if (k < 0 || m_abColType[k] != 2 || m_asColFormat[k] != "%.0f") return;
   m_asColVal[k].Format("%d", value);
-  if (m_aEdit[k].m_hWnd) m_aEdit[k].SetWindowText(m_asColVal[k]);
+  SetColNumber(k, m_asColVal[k]);
 }

@@ -1,11 +1,14 @@
 // The passport form's window: one sublevel's columns made at run time, their changes, finishing
 // a sublevel, the level steps and the write of the form's tables in one transaction.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "FormRows.h"
+#include "db/Odbc.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
@@ -220,7 +223,8 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_anColTablId[i] = c.TableId;
     m_asColLabel[i] = c.NameCol;
     m_asColCaption[i] = c.NameCol;
-    m_asColMask[i] = c.Format;
+    m_asColMask[i].Empty();
+    m_anColIntEdit[i] = m_anColIntDigits[i] = 0;
     m_abColType[i] = c.TypeCol;
     m_anColWidth[i] = c.WidthCntrl ? c.WidthCntrl : 20;
     m_anColNoCor[i] = c.NoCor;
@@ -228,9 +232,26 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_abColErr[i] = 0;
     m_asColItems[i].RemoveAll();
     if (c.TypeCol == 2) {
-      const int point = c.Format.Find('.');
-      const int decimals = point >= 0 ? std::atoi(c.Format.Mid(point + 1)) : 0;
-      m_asColFormat[i].Format("%%.%df", decimals);
+      // Width, point and decimals; an "E" asks for the exponent form. Without a point the
+      // column cannot be shown.
+      CString mask = c.Format;
+      mask.Trim();
+      mask.MakeUpper();
+      const int point = mask.Find('.');
+      if (point <= 0) {
+        CString where;
+        where.Format(", FIELD_ID=%d, TABLE_ID=%d", c.FieldId, c.TableId);
+        AfxMessageBox(StringRc(IDS_OR_BAD_REAL_FORMAT) + ": '" + c.NameCol + "'  " + where,
+                      MB_ICONEXCLAMATION);
+        return 0;
+      }
+      const int digits = std::atoi(mask.Left(point));
+      const int decimals = std::atoi(mask.Mid(point + 1));
+      m_asColMask[i] = mask;
+      m_anColIntEdit[i] = decimals == 0;
+      m_anColIntDigits[i] = digits;
+      if (!c.WidthCntrl) m_anColWidth[i] = digits + 1;
+      m_asColFormat[i].Format(mask.Find('E') >= 0 ? "%%.%de" : "%%.%df", decimals);
     } else {
       m_asColFormat[i] = c.Format;
     }
@@ -295,6 +316,22 @@ int CInpPaspDlg::CreateColumns(int codForm) {
         CString shown = c.Format;
         shown.Trim();
         m_aDateTime[i].SetFormat(shown.IsEmpty() ? CString("dd.MM.yyyy HH:mm") : shown);
+        break;
+      }
+      case 18: {
+        // A real column: the integer, exponent or real masked edit, negative values allowed.
+        CEdit* edit = &m_aEditReal[i];
+        m_aEditReal[i].m_bNegative = 1;
+        if (m_anColIntEdit[i]) {
+          edit = &m_aEditInt[i];
+          m_aEditInt[i].m_bNegative = 1;
+        } else if (m_asColMask[i].Find('E') >= 0 && !m_editRealE.m_hWnd) {
+          edit = &m_editRealE;
+          m_editRealE.m_bNegative = 1;
+        }
+        edit->CreateEx(WS_EX_CLIENTEDGE, "EDIT", nullptr,
+                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, ctrl, this, id);
+        if (edit == &m_editRealE) m_editRealE.SetFormat(m_asColMask[i]);
         break;
       }
       default:
@@ -391,7 +428,115 @@ void CInpPaspDlg::DestroyColumns() {
     if (m_aList[i].m_hWnd) m_aList[i].DestroyWindow();
     if (m_aDateTime[i].m_hWnd) m_aDateTime[i].DestroyWindow();
     if (m_aBrowse[i].m_hWnd) m_aBrowse[i].DestroyWindow();
+    if (m_aEditInt[i].m_hWnd) m_aEditInt[i].DestroyWindow();
+    if (m_aEditReal[i].m_hWnd) m_aEditReal[i].DestroyWindow();
   }
+  if (m_editRealE.m_hWnd) m_editRealE.DestroyWindow();
+}
+
+CEdit& CInpPaspDlg::ColEdit(int col) {
+  if (col < 0 || col >= kMaxCols || m_abColCtrl[col] != 18)
+    return m_aEdit[col < 0 || col >= kMaxCols ? 0 : col];
+  if (m_anColIntEdit[col]) return m_aEditInt[col];
+  if (m_editRealE.m_hWnd && m_editRealE.GetDlgCtrlID() == static_cast<int>(IDC_OR_COLCTRL + col))
+    return m_editRealE;
+  return m_aEditReal[col];
+}
+
+void CInpPaspDlg::SetColNumber(int col, const CString& text) {
+  CEdit& edit = ColEdit(col);
+  if (!edit.m_hWnd || m_abColCtrl[col] != 18) return;
+  double d = 0;
+  const bool number = ReadNumber(text, &d);
+  if (m_anColIntEdit[col]) {
+    // A value longer than the format is shown whole, never cut.
+    CString whole;
+    whole.Format("%.0f", d);
+    const int digits = std::max(m_anColIntDigits[col], whole.GetLength());
+    if (number) {
+      m_aEditInt[col].SetValueInt(static_cast<int>(std::llround(d)), digits);
+    } else {
+      m_aEditInt[col].m_nMaxLen = digits;
+      m_aEditInt[col].m_strLast.Empty();
+      m_aEditInt[col].m_bCheck = 0;
+      m_aEditInt[col].SetWindowText("");
+      m_aEditInt[col].m_bCheck = 1;
+    }
+    return;
+  }
+  if (&edit == &m_editRealE) {
+    m_editRealE.SetFormat(m_asColMask[col]);
+    if (number) {
+      m_editRealE.SetValue(d);
+    } else {
+      m_editRealE.m_bCheck = 0;
+      m_editRealE.SetWindowText("");
+      m_editRealE.m_bCheck = 1;
+    }
+    return;
+  }
+  // The real edit: the column's format, widened where the value has more digits before its point.
+  CString mask = m_asColMask[col];
+  mask.Remove('E');
+  mask.Trim();
+  const int point = mask.Find('.');
+  const int decimals = point >= 0 ? std::atoi(mask.Mid(point + 1)) : 0;
+  CString shown;
+  shown.Format("%.*f", decimals, std::fabs(d));
+  if (number && shown.GetLength() > std::atoi(mask)) mask.Format("%d.%d", shown.GetLength() + 1, decimals);
+  CEditReal& real = m_aEditReal[col];
+  real.SetFormat(mask);
+  if (number) {
+    real.SetValue(d);
+  } else {
+    real.m_strLast.Empty();
+    real.m_bCheck = 0;
+    real.SetWindowText("");
+    real.m_bCheck = 1;
+  }
+}
+
+int CInpPaspDlg::FieldMaxLength(int col) {
+  CString table;
+  if (col < 0 || col >= m_nColCount || !m_anColTablId[col] || !m_pDBNet || m_asColName[col].IsEmpty() ||
+      !GetTablName(m_anColTablId[col], &table))
+    return 0;
+  // The column as the driver describes it, read from no row.
+  CRecordNet set(m_pDBNet, "");
+  if (set.OpenNet("SELECT [" + m_asColName[col] + "] FROM [" + table + "] WHERE 1=0", CRecordset::readOnly,
+                  "", CRecordset::forwardOnly) != 1)
+    return 0;
+  CODBCFieldInfo info;
+  set.GetODBCFieldInfo(static_cast<short>(0), info);
+  set.Close();
+  const bool text = info.m_nSQLType == SQL_CHAR || info.m_nSQLType == SQL_VARCHAR ||
+                    info.m_nSQLType == SQL_WCHAR || info.m_nSQLType == SQL_WVARCHAR;
+  return text && info.m_nPrecision > 0 && info.m_nPrecision < 100000 ? static_cast<int>(info.m_nPrecision)
+                                                                     : 0;
+}
+
+bool CInpPaspDlg::PathFits(int col, const CString& path) {
+  const int max = FieldMaxLength(col);
+  if (max <= 0 || path.GetLength() <= max) return true;
+  m_sMess.Format(StringRc(IDS_OR_TOO_LONG), m_asColCaption[col].GetString(), max);
+  AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+  return false;
+}
+
+CString CInpPaspDlg::GetColNumber(int col) {
+  CEdit& edit = ColEdit(col);
+  if (!edit.m_hWnd) return m_asColVal[col];
+  CString text;
+  if (&edit == &m_editRealE) {
+    edit.GetWindowText(text);
+    text.Trim();
+    if (text.IsEmpty()) return text;
+    text.Format(m_asColFormat[col], m_editRealE.GetValue());
+    return text;
+  }
+  edit.GetWindowText(text);
+  text.Trim();
+  return text;
 }
 
 void CInpPaspDlg::InitColVals() {
@@ -454,13 +599,16 @@ void CInpPaspDlg::InitColVals() {
           m_aCombo[i].SetCurSel(sel);
         break;
       }
+      case 18:
+        SetColNumber(i, value);
+        break;
       default:
         m_aEdit[i].SetWindowText(value);
         break;
     }
     if (m_anColNoCor[i]) {
       if (m_abColCtrl[i] == 1 || m_abColCtrl[i] == 18)
-        m_aEdit[i].SendMessage(EM_SETREADONLY, TRUE);
+        ColEdit(i).SendMessage(EM_SETREADONLY, TRUE);
       else
         GetDlgItem(IDC_OR_COLCTRL + i)->EnableWindow(FALSE);
     }
@@ -474,13 +622,19 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   const int i = id - IDC_OR_COLCTRL;
   if (i < 0 || i >= m_nColCount || !m_bInitBegun) return CDialog::OnCommand(wParam, lParam);
+  // A masked edit checks each change itself first (its reflected notes); the form's dispatch of
+  // the change follows all the same.
+  if (lParam) ReflectLastMsg(reinterpret_cast<HWND>(lParam));
   if (m_bStopRules || !m_bEndCreatForm) return TRUE;
   switch (m_abColCtrl[i]) {
     case 1:
     case 18:
       if (code == 0x300) {  // the text changed: the columns depending on it first
         CString text;
-        m_aEdit[i].GetWindowText(text);
+        if (m_abColCtrl[i] == 18)
+          text = GetColNumber(i);
+        else
+          m_aEdit[i].GetWindowText(text);
         if (text != m_asColVal[i]) {
           ChngDepCols(i);
           m_asColVal[i] = text;
@@ -546,11 +700,15 @@ void CInpPaspDlg::OnButfin() {
             AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
             return;
           }
+          // The path a browse button put beside it must fit its field.
+          if (i > 0 && m_abColCtrl[i - 1] == 20 && !PathFits(i, value)) return;
           break;
         }
+        case 20:  // a chosen path must fit its field
+          if (!PathFits(i, value)) return;
+          break;
         case 18:
-          m_aEdit[i].GetWindowText(value);
-          value.Trim();
+          if (m_abColType[i] == 2) value = GetColNumber(i);
           break;
         case 2:
           value.Format("%d", m_aCheck[i].GetCheck());

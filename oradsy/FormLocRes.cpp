@@ -223,7 +223,7 @@ void CInpPaspDlg::SetColReal(CString field, float value) {
   if (k < 0 || m_abColType[k] != 2) return;
   m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), double(value));
   m_asColVal[k].Trim();
-  if (m_aEdit[k].m_hWnd) m_aEdit[k].SetWindowText(m_asColVal[k]);
+  SetColNumber(k, m_asColVal[k]);
 }
 
 bool CInpPaspDlg::InputSiteLocRes() {
@@ -312,12 +312,12 @@ bool CInpPaspDlg::InputSiteLocRes() {
   if (compensator) {
     SetColReal("LOCPOT", m_fLocPot);
     const int k = FindCol("LOCPOT");
-    if (k >= 0 && m_aEdit[k].m_hWnd) m_aEdit[k].SetFocus();
+    if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }
   if (list) {
     SetColReal("LOCRES", total);
     const int k = FindCol("LOCRES");
-    if (k >= 0 && m_aEdit[k].m_hWnd) m_aEdit[k].SetFocus();
+    if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }
   if (m_nFormMode == 1)
     WrSiteLR();

@@ -19,6 +19,10 @@ void WriteConsumerEditorData() {
       "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('spacelist', 'graphics.mdb', 'spacelist')");
   RunOrThrow(
       net, "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('tplistnm', 'main.mdb', 'tplistnm')");
+  // Every load a consumer has is in full.
+  RunOrThrow(net, "UPDATE consumer SET LHSTATE = 0 WHERE LOADH > 0");
+  RunOrThrow(net, "UPDATE consumer SET LHWSTATE = 0 WHERE LOADHW > 0");
+  RunOrThrow(net, "UPDATE consumer SET LVSTATE = 0 WHERE LOADV > 0");
   WriteOneLoadSettings();
 }
 

@@ -514,6 +514,16 @@ CREATE TABLE consumer (
   CODHIGH VARCHAR(20),
   CODHPOST BYTE,
   QHMAX DOUBLE,
+  -- The state of each load (codtech class 3407: 0 full, 1 off, 2 restricted), the actual loads and
+  -- the maximal ones the consumer editor restricts from, and the elevator's coefficient.
+  LHSTATE BYTE,
+  QHFACT DOUBLE,
+  LHWSTATE BYTE,
+  QHWFACT DOUBLE,
+  QHWMAX DOUBLE,
+  LVSTATE BYTE,
+  QHVMAX DOUBLE,
+  COEFEL DOUBLE,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);

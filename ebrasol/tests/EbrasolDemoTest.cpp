@@ -25,6 +25,7 @@
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "ui/DocView.h"
+#include "ui/SystemMenu.h"
 
 namespace {
 
@@ -70,12 +71,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
         "PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
     demotest::DemoTownTest::SetUp();
     if (HasFatalFailure()) return;
-    // The state and actual-load columns of the consumers' heating and hot water.
-    for (const char* column :
-         {"LHSTATE SMALLINT", "QHFACT DOUBLE PRECISION", "LHWSTATE SMALLINT", "QHWFACT DOUBLE PRECISION",
-          "QHWMAX DOUBLE PRECISION", "LVSTATE SMALLINT", "QHVMAX DOUBLE PRECISION",
-          "CLOADLIN DOUBLE PRECISION", "COEFEL DOUBLE PRECISION"})
-      Exec(demotest::Net, std::string("ALTER TABLE consumer ADD COLUMN ") + column);
+    // The consumer's own hot-water share (the demo's states and actual loads are there already).
+    Exec(demotest::Net, "ALTER TABLE consumer ADD COLUMN CLOADLIN DOUBLE PRECISION");
     // The restriction ways and the modes of a heating load.
     Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS IN (3407, 93, 94, 95, 27)");
     const char* const rows[] = {"3407, 0, 'полная'",  "3407, 1, 'отключена'", "3407, 2, 'ограничена'",
@@ -503,6 +500,8 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   std::vector<std::pair<CString, CString>> rows;
   CString caption;
   bool splashShown = false, escapeTaken = false, splashClosed = false;
+  std::vector<CString> systemMenu;
+  UINT aboutId = 0;
   Then([&](CEConsStateDlg& dlg) {
     // Asked for by the entry point, the splash window shows; the Escape that closes it does not
     // reach the dialog.
@@ -511,6 +510,21 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
     MSG escape{dlg.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
     escapeTaken = static_cast<CWnd&>(dlg).PreTranslateMessage(&escape) != FALSE;
     splashClosed = CESplashWnd::Current() == nullptr;
+    // Alt+Space shows the system menu with the editor's "О программе..." at its foot.
+    static std::vector<CString> sysItems;
+    sysItems.clear();
+    AFX_TRACKPOPUP_HANDLER old = AfxSetTrackPopupHandler([](CMenu* menu, int, int) -> UINT {
+      for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        sysItems.push_back(text);
+      }
+      return 0;
+    });
+    ulm::testing::PressChar(dlg.m_hWnd, " ");
+    AfxSetTrackPopupHandler(old);
+    systemMenu = sysItems;
+    aboutId = GetSystemMenuOf(&dlg, FALSE)->GetMenuItemID(2);
     if (!Choose(dlg, IDC_EB_KIND, "удельных расходов") || !Choose(dlg, IDC_EB_PROP, "Проба")) return false;
     Post(dlg, IDC_EB_PROP, LBN_DBLCLK);
     return true;
@@ -552,6 +566,8 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(ListQueue().empty());
   EXPECT_EQ(caption, CString("Проба"));
+  EXPECT_EQ(systemMenu, (std::vector<CString>{"Закрыть\tAlt+F4", "", "&О программе..."}));
+  EXPECT_EQ(aboutId, (UINT)IDM_EB_ABOUT);
   EXPECT_EQ(aboutCaption, CString("О программе"));
   EXPECT_EQ(aboutTexts, (std::vector<CString>{"Изменение состояния потребителей", "Версия 1.0", "OK"}));
   const std::vector<std::pair<CString, CString>> expected = {

@@ -16,6 +16,7 @@
 #include "res/Templates.h"
 #include <cstdio>
 
+#include "ui/SystemMenu.h"
 #include "ui/CDialog.h"
 #include "ui/CWinApp.h"
 #include "ui/Menu.h"
@@ -258,6 +259,8 @@ BOOL DialogKey(HWND hDlg, MSG* msg) {
   if (ctl && msg->hwnd != hDlg)
     code = (UINT)::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
   if (msg->message == WM_SYSCHAR) {
+    // Alt+Space opens the dialog's system menu, where it has one.
+    if (msg->wParam == ' ' && ShowSystemMenu(hDlg)) return TRUE;
     if (DialogMnemonic(hDlg, msg->hwnd, (char32_t)msg->wParam)) return TRUE;
     MessageBeep(0);
     return TRUE;

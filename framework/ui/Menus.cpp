@@ -19,6 +19,7 @@
 #include "ui/CWnd.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
+#include "ui/SystemMenu.h"
 
 namespace ulm::ui {
 
@@ -645,6 +646,46 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
 }
 
 // ---- The window's menu bar
+
+namespace {
+std::map<HWND, HMENU>& systemMenus() {
+  static auto* m = new std::map<HWND, HMENU>;
+  return *m;
+}
+}  // namespace
+
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
+  if (!hWnd || !::IsWindow(hWnd)) return nullptr;
+  auto& menus = systemMenus();
+  auto it = menus.find(hWnd);
+  if (it != menus.end() && (bRevert || !MenuOf(it->second))) {
+    if (MenuOf(it->second)) FreeMenu(it->second);
+    menus.erase(it);
+    it = menus.end();
+  }
+  if (bRevert) return nullptr;
+  if (it != menus.end()) return it->second;
+  HMENU m = CreatePopupMenu();
+  CMenu::FromHandle(m)->AppendMenu(MF_STRING, SC_CLOSE, "Закрыть\tAlt+F4");
+  menus[hWnd] = m;
+  return m;
+}
+
+BOOL ShowSystemMenu(HWND hWnd) {
+  auto it = systemMenus().find(hWnd);
+  if (it == systemMenus().end() || !MenuOf(it->second) || !::IsWindow(hWnd)) return FALSE;
+  CRect r;
+  ::GetWindowRect(hWnd, &r);
+  CWnd* wnd = CWnd::FromHandle(hWnd);
+  const UINT chosen = (UINT)CMenu::FromHandle(it->second)->TrackPopupMenu(TPM_RETURNCMD, r.left, r.top, wnd);
+  if (!chosen) return FALSE;
+  ::SendMessage(hWnd, WM_SYSCOMMAND, chosen, 0);
+  return TRUE;
+}
+
+CMenu* GetSystemMenuOf(CWnd* pWnd, BOOL bRevert) {
+  return pWnd ? CMenu::FromHandle(::GetSystemMenu(pWnd->GetSafeHwnd(), bRevert)) : nullptr;
+}
 
 CMenu* CWnd::GetMenu() const {
   return CMenu::FromHandle(::GetMenu(m_hWnd));

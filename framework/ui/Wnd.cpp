@@ -24,6 +24,7 @@
 
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "ui/SystemMenu.h"
 #include "ui/internal/GdiImpl.h"
 #include "ui/internal/HitTipsImpl.h"
 #include "ui/internal/WndImpl.h"
@@ -1027,6 +1028,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
       ::DestroyWindow(m_hWnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      // The system menu's "Закрыть" closes the window as its frame's close button does.
+      if ((wParam & 0xFFF0) == SC_CLOSE) ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_SETTEXT: {
       r->text = lParam ? reinterpret_cast<const char*>(lParam) : "";

@@ -14,6 +14,7 @@
 #include "core/CObject.h"
 #include "core/CString.h"
 #include "oradsy/Address.h"
+#include "kulvent/EditCtrls.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
 #include "ui/CommonControls.h"
@@ -309,6 +310,17 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The date of a date column as the table stores it ("%Y-%m-%d %H:%M:%S").
   CString GetColDate(int col);
   void DestroyColumns();
+  // The edit that holds column col's text: the integer, exponent or real masked edit of a real
+  // column, the text edit of any other.
+  CEdit& ColEdit(int col);
+  // A real column's value shown in its masked edit (an empty text leaves the edit empty).
+  void SetColNumber(int col, const CString& text);
+  // A real column's value as its masked edit holds it; the exponent edit's in the column's format.
+  CString GetColNumber(int col);
+  // The longest text the column's field takes in its table (0: not known or unbounded).
+  int FieldMaxLength(int col);
+  // TRUE when a path chosen for column col fits its field; else a message and FALSE.
+  bool PathFits(int col, const CString& path);
 
   // ---- Network readers (the form's network base m_pDBNet, each recordset read once and closed)
   // The node at the other end of the first branch leaving nNode, else of the first one arriving
@@ -631,6 +643,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_anColWidth[kMaxCols] = {};
   int m_anColNoCor[kMaxCols] = {};
   int m_anColUnit[kMaxCols] = {};
+  int m_anColIntEdit[kMaxCols] = {};    // a real column without decimals: the integer edit
+  int m_anColIntDigits[kMaxCols] = {};  // its digits before the point
   CString m_asAllField[kMaxAllField];
   BYTE m_abAllFieldType[kMaxAllField] = {};
   int m_nAllField = 0;
@@ -648,6 +662,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CListBox m_aList[kMaxCols];
   CDateTimeCtrl m_aDateTime[kMaxCols];
   CButton m_aBrowse[kMaxCols];  // push-button columns (TYPECOL 7 and 8)
+  CEditInt m_aEditInt[kMaxCols];
+  CEditReal m_aEditReal[kMaxCols];
+  CEditRealE m_editRealE;  // the one exponent edit of a sublevel
   CEdit m_edHead;
   CButton m_btnFin;
   CButton m_btnFirst;

@@ -21,13 +21,6 @@ namespace {
 
 class LinksConsumerEditorTest : public LinkWindowTest {
  protected:
-  // The heating load's state and actual load, which the editor writes, in the town's consumer table.
-  void BeforeOpen() override {
-    for (const char* column : {"LHSTATE SMALLINT", "QHFACT DOUBLE PRECISION"}) {
-      const std::string sql = std::string("ALTER TABLE consumer ADD COLUMN ") + column;
-      ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql << Db(demotest::Net).Error();
-    }
-  }
   void SetUp() override {
     LinkWindowTest::SetUp();
     if (HasFatalFailure()) return;

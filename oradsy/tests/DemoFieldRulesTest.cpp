@@ -755,13 +755,13 @@ TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
     dlg.ClearNumCol(-1);
     dlg.m_aEdit[nameCol].GetWindowText(nameAfter);
     dlg.SetNumColRO(height, 7.9f);
-    dlg.m_aEdit[height].GetWindowText(shown);
-    lockedAfterSet = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.ColEdit(height).GetWindowText(shown);
+    lockedAfterSet = !dlg.ColEdit(height).IsWindowEnabled();
     dlg.ClearNumCol(height);
-    dlg.m_aEdit[height].GetWindowText(cleared);
-    lockedAfterClear = !dlg.m_aEdit[height].IsWindowEnabled();
+    dlg.ColEdit(height).GetWindowText(cleared);
+    lockedAfterClear = !dlg.ColEdit(height).IsWindowEnabled();
     dlg.EnableNumCol(height);
-    enabledAgain = dlg.m_aEdit[height].IsWindowEnabled() != FALSE;
+    enabledAgain = dlg.ColEdit(height).IsWindowEnabled() != FALSE;
     dlg.EndDialog(IDCANCEL);
   });
   dlg.DoModal();

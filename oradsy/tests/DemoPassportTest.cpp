@@ -77,6 +77,12 @@ class DemoPassportTest : public DemoBasesTest {
                               " AND TableName='" + table + "'");
     return rows.empty() ? 0 : std::atoi(rows[0][0].c_str());
   }
+  // Button 4002; a form that stays open after it (a refused value) is cancelled.
+  static void FinishOrCancel(CInpPaspDlg& dlg) {
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    if (dlg.m_hWnd && dlg.IsWindowVisible() && dlg.m_nModalResult < 0)
+      if (CWnd* cancel = dlg.GetDlgItem(IDCANCEL)) Click(cancel->m_hWnd);
+  }
   static CString Text(CInpPaspDlg& dlg, int id) {
     CString s;
     if (CWnd* w = dlg.GetDlgItem(id)) w->GetWindowText(s);
@@ -245,8 +251,7 @@ TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
     std::string text;
     const char* says;
   };
-  const Case cases[] = {
-      {1, other[0][0], "уже есть"}, {2, "высоко", "не число"}, {1, std::string(51, 'x'), "длиннее 50"}};
+  const Case cases[] = {{1, other[0][0], "уже есть"}, {1, std::string(51, 'x'), "длиннее 50"}};
   for (const Case& c : cases) {
     CInpPaspDlg dlg;
     Prepare(dlg, demo::kChamberForm, ch[0]);
@@ -798,7 +803,7 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     EXPECT_EQ(height, *saved ? "100.00" : "123.45");
     // A column the row does not fill proposes the value entered last (rizire.ini [NODE]); a
     // unique name or a key never is.
-    EXPECT_EQ(pressure, "250");
+    EXPECT_EQ(pressure, "250.000");
     EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
@@ -1362,12 +1367,12 @@ TEST_F(DemoPassportTest, ColumnsAreSwitchedByTheGoodsTypeAndTheEnableRules) {
     dlg.m_asColName[2] = "INVNUMBER";
     dlg.m_asColName[tg] = "CODOWNER";
     dlg.m_aEdit[1].EnableWindow(FALSE);
-    invBefore = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    invBefore = dlg.ColEdit(2).IsWindowEnabled() != FALSE;
     dlg.EnableInvOwner(TRUE);
-    inv1 = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    inv1 = dlg.ColEdit(2).IsWindowEnabled() != FALSE;
     own1 = dlg.m_aCombo[tg].IsWindowEnabled() != FALSE;
     dlg.EnableInvOwner(FALSE);
-    inv2 = dlg.m_aEdit[2].IsWindowEnabled() != FALSE;
+    inv2 = dlg.ColEdit(2).IsWindowEnabled() != FALSE;
     own2 = dlg.m_aCombo[tg].IsWindowEnabled() != FALSE;
     dlg.m_aEdit[1].GetWindowText(name);
     firstAlone = !dlg.m_aEdit[1].IsWindowEnabled();
@@ -1520,5 +1525,152 @@ TEST_F(DemoPassportTest, ABrowseColumnTakesTheChosenFileOrFolderAndCancelKeepsIt
   auto row = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0]);
   ASSERT_EQ(row.size(), 1u);
   EXPECT_EQ(row[0][0], file);
+  dlg.FreeLists();
+}
+
+// The folder mode of a browse column comes from the combo before it (a column of no table whose
+// choice 2 means a folder); a chosen folder longer than the column's field is refused before the
+// write with the form left open, a shorter one is written.
+TEST_F(DemoPassportTest, AComboChoosesTheFolderModeAndAPathLongerThanItsFieldIsRefused) {
+  CString sql;
+  sql.Format("UPDATE FORMCOL SET TYPECOL=8 WHERE CODFORM=%d AND NUMCOL=2", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+      "NUMROWLIST, QUERYVAR, NUMCOLQV, NoSee, NoCor) VALUES (%d, 0, 0, 0, 'Выбор', 5, 4, 10, 2, "
+      "'SELECT 1 AS V, ''Файл'' AS T FROM node WHERE NUMNODE=%s UNION SELECT 2, ''Папка'' FROM node WHERE "
+      "NUMNODE=%s', 1, 0, 0)",
+      demo::kChamberMainForm, Chamber()[0].c_str(), Chamber()[0].c_str());
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  const std::string here = QDir::currentPath().toStdString();
+  const std::string shortDir = here + "/m", longDir = here + "/" + std::string(60, 'd');
+  ASSERT_LE(shortDir.size(), 50u);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shortDir)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(longDir)));
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  browseForm = &dlg;
+  browseFolderShown = 0;
+  browseNextHook = ulm::ui::SetCommonDialogHook(&AnswerBrowseFolder);
+  CString afterLong;
+  int boxesAfterLong = 0;
+  bool openAfterLong = false;
+  WhenShown(dlg, [&] {
+    dlg.m_nNumAlg = 27;
+    const int mode = dlg.FindCol("");
+    const int k = dlg.FindCol("NAMENODE");
+    ASSERT_EQ(mode, 0);
+    CComboBox& combo = dlg.m_aCombo[mode];
+    combo.SetCurSel(1);  // "Папка"
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_COLCTRL + mode, CBN_SELCHANGE), (LPARAM)combo.m_hWnd);
+    browseFolderAnswer = longDir;
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    afterLong = dlg.m_asColVal[k];
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    boxesAfterLong = static_cast<int>(m_boxes->Count());
+    openAfterLong = dlg.IsWindowVisible() != FALSE;
+    browseFolderAnswer = shortDir;
+    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  ulm::ui::SetCommonDialogHook(browseNextHook);
+  browseForm = nullptr;
+  EXPECT_EQ(browseFolderShown, 2);
+  EXPECT_EQ(std::string(afterLong), longDir);
+  EXPECT_EQ(boxesAfterLong, 1);
+  EXPECT_TRUE(openAfterLong);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("длиннее 50"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], shortDir);
+  dlg.FreeLists();
+}
+
+// Real columns are entered in masked edits by their format: no decimals in the integer edit, an
+// "E" in the exponent edit, others in the real edit. Letters never arrive, decimals past the
+// format are cut, a value wider than its format is shown whole and written back unchanged, an
+// empty value stays empty; a format without a point is refused with the column named.
+TEST_F(DemoPassportTest, RealColumnsAreEnteredInTheirMaskedEdits) {
+  const auto ch = Chamber();
+  CString sql;
+  sql.Format("UPDATE FORMCOL SET FORMAT='10.3E' WHERE CODFORM=%d AND NUMCOL=4", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  // A height wider than its "8.2"; the chamber has no fixed pressure yet.
+  ASSERT_EQ(
+      GetCurDB(CBS_NET)->ExecuteSQLNet(("UPDATE node SET GEOHNODE=1234567.5 WHERE NUMNODE=" + ch[0]).c_str()),
+      1);
+  // Shows the chamber's form, keeps the text of columns 0..3 and lets `act` type; then button 4002.
+  auto run = [&](std::function<void(CInpPaspDlg&)> act, std::vector<CString>* shown, const char** kinds) {
+    GetCurDB(CBS_NET)->ExecuteSQLNet(("DELETE FROM fixnode WHERE NUMNODE=" + ch[0]).c_str());
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    WhenShown(dlg, [&] {
+      for (int col = 0; col < 4; ++col) {
+        if (shown) shown->push_back(Text(dlg, IDC_OR_COLCTRL + col));
+        CWnd* w = CWnd::FromHandlePermanent(dlg.GetDlgItem(IDC_OR_COLCTRL + col)->m_hWnd);
+        if (kinds)
+          kinds[col] = dynamic_cast<CEditRealE*>(w)  ? "exponent"
+                       : dynamic_cast<CEditReal*>(w) ? "real"
+                       : dynamic_cast<CEditInt*>(w)  ? "integer"
+                                                     : "other";
+      }
+      if (act) act(dlg);
+      FinishOrCancel(dlg);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    dlg.FreeLists();
+  };
+  const char* kinds[4] = {};
+  std::vector<CString> first;
+  run(nullptr, &first, kinds);
+  EXPECT_STREQ(kinds[0], "integer");
+  EXPECT_STREQ(kinds[1], "other");
+  EXPECT_STREQ(kinds[2], "real");
+  EXPECT_STREQ(kinds[3], "exponent");
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(std::string(first[0]), ch[0]);
+  EXPECT_EQ(first[2], "1234567.50");  // shown whole, never cut to the format
+  EXPECT_EQ(first[3], "");            // no fixed pressure: empty, and written as none
+  EXPECT_NEAR(Num(Net("SELECT GEOHNODE FROM node WHERE NUMNODE=" + ch[0])[0][0]), 1234567.5, 1e-6);
+  const auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_EQ(fix[0][0], "");
+  // Typing: letters never arrive, a third decimal is cut.
+  CString typed;
+  run(
+      [&](CInpPaspDlg& dlg) {
+        Retype(dlg, 2, "-1x2.345y");
+        typed = Text(dlg, IDC_OR_COLCTRL + 2);
+      },
+      nullptr, nullptr);
+  EXPECT_EQ(typed, "-12.34");
+  EXPECT_NEAR(Num(Net("SELECT GEOHNODE FROM node WHERE NUMNODE=" + ch[0])[0][0]), -12.34, 1e-6);
+  // The exponent edit shows and gives back the value in its mantissa's decimals.
+  sql.Format("UPDATE FORMCOL SET FORMAT='12.5E' WHERE CODFORM=%d AND NUMCOL=3", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  ASSERT_EQ(
+      GetCurDB(CBS_NET)->ExecuteSQLNet(("UPDATE node SET GEOHNODE=1234.5 WHERE NUMNODE=" + ch[0]).c_str()),
+      1);
+  std::vector<CString> third;
+  run(nullptr, &third, kinds);
+  EXPECT_STREQ(kinds[2], "exponent");
+  EXPECT_STREQ(kinds[3], "real");  // one exponent edit a sublevel: the next "E" column takes the real edit
+  ASSERT_EQ(third.size(), 4u);
+  EXPECT_NE(std::string(third[2]).find("0.12345E+4"), std::string::npos) << third[2];
+  EXPECT_NEAR(Num(Net("SELECT GEOHNODE FROM node WHERE NUMNODE=" + ch[0])[0][0]), 1234.5, 1e-6);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // No point in the format: the form does not open and names the column.
+  sql.Format("UPDATE FORMCOL SET FORMAT='8' WHERE CODFORM=%d AND NUMCOL=3", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("нет точки: 'Отметка, м'"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("TABLE_ID="), std::string::npos);
+  m_boxes->Clear();
   dlg.FreeLists();
 }

@@ -8,11 +8,13 @@
 #include <QWidgetAction>
 #include <QMenu>
 #include <QWidget>
+#include <vector>
 
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
+#include "ui/SystemMenu.h"
 #include "ui/internal/MenuImpl.h"
 #include "ui/ui.h"
 
@@ -56,6 +58,15 @@ class CMapFrame : public CFrameWnd {
 
  protected:
   afx_msg void OnUpdateStyle(CCmdUI* pCmdUI) { pCmdUI->SetRadio(pCmdUI->m_nID == ID_MAP_STYLE_B); }
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam) {
+    m_sysCommands.push_back(id);
+    CFrameWnd::OnSysCommand(id, lParam);
+  }
+
+ public:
+  std::vector<UINT> m_sysCommands;
+
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMapFrame, CFrameWnd)
@@ -67,6 +78,7 @@ ON_UPDATE_COMMAND_UI(ID_MAP_LEGEND, OnUpdateLegend)
 ON_COMMAND_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnStyle)
 ON_UPDATE_COMMAND_UI_RANGE(ID_MAP_STYLE_A, ID_MAP_STYLE_B, OnUpdateStyle)
 ON_MESSAGE(WM_MENUCOMMAND, OnMenuCommand)
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 class MenuTest : public ::testing::Test {
@@ -371,3 +383,35 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirOwnerOrTheirMenu) {
 }
 
 }  // namespace
+
+// A window's system menu: made once with "Закрыть", the program's items added to it; the item
+// chosen reaches the window as a system command; nothing chosen sends nothing; a revert puts the
+// default back.
+TEST_F(MenuTest, TheSystemMenuTakesTheProgramsItemsAndSendsTheChoiceAsASystemCommand) {
+  CMenu* sys = GetSystemMenuOf(frame, FALSE);
+  ASSERT_NE(sys, nullptr);
+  ASSERT_EQ(sys->GetMenuItemCount(), 1u);
+  EXPECT_EQ(sys->GetMenuItemID(0), (UINT)SC_CLOSE);
+  sys->AppendMenu(MF_SEPARATOR);
+  sys->AppendMenu(MF_STRING, 5861, "&О программе...");
+  EXPECT_EQ(GetSystemMenuOf(frame, FALSE)->GetMenuItemCount(), 3u);
+  static UINT choose = 0;
+  static int shown = 0;
+  AFX_TRACKPOPUP_HANDLER old = AfxSetTrackPopupHandler([](CMenu*, int, int) -> UINT {
+    ++shown;
+    return choose;
+  });
+  choose = 5861;
+  EXPECT_TRUE(ShowSystemMenu(frame->m_hWnd));
+  choose = 0;
+  EXPECT_FALSE(ShowSystemMenu(frame->m_hWnd));
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(frame->m_sysCommands, std::vector<UINT>({5861}));
+  EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+  EXPECT_EQ(GetSystemMenuOf(frame, TRUE), nullptr);
+  EXPECT_EQ(GetSystemMenuOf(frame, FALSE)->GetMenuItemCount(), 1u);
+  // A window that is gone has none.
+  EXPECT_EQ(GetSystemMenu(reinterpret_cast<HWND>(uintptr_t(0xFFFFF0)), FALSE), nullptr);
+  EXPECT_FALSE(ShowSystemMenu(nullptr));
+  AfxSetTrackPopupHandler(old);
+}
