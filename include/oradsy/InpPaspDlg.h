@@ -703,7 +703,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   bool ReadUniFloat(CString field, float* value);
   // Whether a sublevel of the algorithm is skipped for the object at hand (form types 1, 2, 3, 5).
   int IsSubLevelSkipped(BYTE typInp, BYTE subAlg);
-  // m_abSubSkip of every sublevel of the level loaded last.
+  // m_abSubSkip of every sublevel of the level loaded last; a skipped sublevel is finished without
+  // being shown (m_anSubFinish).
   void MarkSkippedSubLevels();
   // The person's input formats (INSTMEAS of the network base) in place of the numeric columns'
   // formats; false when a query fails.
@@ -779,6 +780,13 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void LayoutCols(int n);
   // Puts two-row columns back to one row until the form fits its row limit; the rows.
   int FitColRows(int n, const int* order);
+  // Places the shown columns' labels and controls by the layout (the dialog's font first): a
+  // one-row column's label in the label part beside its control, a two-row column's label above
+  // it, both centred. The bottom of the column area; the client width it needs into clientWidth.
+  int PlaceColumns(int* clientWidth);
+  // Whether column i stands beside its label once laid out (push buttons always, lists and
+  // item-data combos never).
+  bool ColumnBeside(int i) const;
   // Per column (beside m_abColType, TYPECOL, and m_abColCtrl, the control kind): label and
   // control widths in characters, TYPECNTRL,
   // NUMROWLIST; the decisions.
@@ -889,6 +897,28 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nStateObj = 0;
   BYTE m_bStateRow = 0;
 
+  // ---- Field rules: first values of the columns by form type, feeders and services
+  // The value the rules propose for column col (its table and field) as the column is filled; the
+  // empty text when none does. 0 when a rule failed (the value is then left as it was).
+  int ChngCoord(int col, CString table, CString field, CString* value);
+  // A coordinate of the object's row as whole degrees ("%3.0f", the fraction dropped toward zero)
+  // and minutes ("%6.3f"); false when the row has no such value.
+  bool SplitDegrees(CString degreesField, CString* degrees, CString* minutes);
+  // The first feeder (NUMF) of a new object; false when the network has none.
+  bool DefNumF(CString field, CString* value);
+  // The first service of a new object, that of the object's second service, the second service
+  // itself with its choices filtered by the first; false when a service is not found.
+  bool DefNumS(int col, CString field, CString* value);
+  // The second services refilled for the first service chosen; false when none is chosen then.
+  bool ChngNumS1(int col, CString field);
+  CString m_strXMin, m_strYMin;
+  CString m_strRegNode;
+  float m_fPaspDiam = 0, m_fPaspRoll = 0;
+  CString m_strDiamV;
+  CString m_strStreet, m_strAddress;
+  CString m_strArcNumNode, m_strArcNamObj;
+  CString m_strNumS2;
+
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
   bool ReadUniDouble(CString field, double* value);
@@ -980,6 +1010,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nCodPriv = 0;
   int m_nCodSysTh = 0;
   BOOL m_bNodeCall = FALSE;
+  // The entry that runs the form: a line form's entry (m_bEntryLine), the equipment tree's
+  // (m_nEntryMode 1). A source's priority sublevel is prepared for them.
+  BOOL m_bEntryLine = FALSE;
+  int m_nEntryMode = 0;
   // Meta description of the field read last.
   int m_nClassId = 0;
   BYTE m_nFieldType = 0;
