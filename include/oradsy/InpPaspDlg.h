@@ -930,6 +930,25 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ReadSortByIdPipe();
   // The equivalent roughness of material and pipe state with its bounds.
   int ReadDelEqRange();
+  // The wall thicknesses of the position m_nIdSort in the WPIPE list column col, the column's
+  // value chosen (else the first, taken into m_strWPipe); 0 when they cannot be read.
+  int FillWPipeList(int col);
+  // The thickness chosen in the list with its pipe id and pressure; 0 when the list is not open.
+  int SelWPipe(int col);
+  // The position of material, diameter and subtype: its outer diameter into the OUTD columns
+  // (locked), its thicknesses into the list (which alone is on in assortment mode).
+  int ShowSortPipe(int unused);
+  // The WPIPE list column on with listOn, the WPIPE number columns (showing m_strWPipe) with
+  // numberOn.
+  void EnableWPipeCols(BYTE listOn, BYTE numberOn);
+  void EnableOutDPPipe(int enable);
+  // The first column of the field with the TYPECOL; -1 when none.
+  int FindColOfType(CString field, BYTE type);
+  // The thickness rows of the position (read again on each use) and their position.
+  bool ReadWPipeRows();
+  void ForgetWPipeRows();
+  std::vector<std::vector<CString>> m_wpipeRows;
+  int m_nWPipeRowsSort = -1;
   // The material form (ff) of NFORMMAT, else of the material: KRAS, DEGR, PRAS.
   BOOL ReadMatForm();
   // A sublevel of algorithm 5 on a source form: whether its form has one column and, for a new

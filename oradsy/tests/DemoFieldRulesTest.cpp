@@ -1052,3 +1052,51 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   EXPECT_EQ(Read("SELECT COUNT(*) FROM serv2")[0][0], "1");
   dlg.FreeLists();
 }
+
+// The wall-thickness list of a site: an empty column takes the first thickness, a stored one is
+// chosen with its pipe and pressure; a choice is taken at the column's format; the position's
+// outer diameter locks OUTD and, in assortment mode, the number column gives way to the list.
+TEST_F(DemoFieldLoads, TheWallThicknessListOffersThePositionsThicknesses) {
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet(
+                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
+            1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
+  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
+  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
+  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
+  Exec("INSERT INTO wpipe VALUES (9, 20, 8, 4)");
+  Column(0, "WPIPE", 5, 4, "");
+  Column(1, "WPIPE", 2, 18, "", "%.2f");
+  Column(2, "OUTD", 2, 18, "", "%.1f");
+  dlg.m_nIdSort = 7;
+  ASSERT_EQ(dlg.FillWPipeList(0), 1);
+  EXPECT_EQ(dlg.m_strWPipe, "4.5");
+  dlg.m_asColVal[0] = "6.0";
+  ASSERT_EQ(dlg.FillWPipeList(0), 1);
+  EXPECT_EQ(dlg.m_strIdPipe, "13");
+  EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 2.5f);
+  // The choice as the column's format prints it.
+  COLDESCR c;
+  c.Format = "3.1";
+  dlg.m_aColLevel.Add(c);
+  dlg.m_asColVal[0] = "4.5";
+  dlg.m_strIdPipe.Empty();
+  ASSERT_EQ(dlg.SelWPipe(0), 1);
+  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 1.6f);
+  // A lookup of another position closes the list.
+  dlg.m_nIdSort = 8;
+  ASSERT_TRUE(dlg.ReadWPipeBySort());
+  EXPECT_EQ(dlg.SelWPipe(0), 0);
+  // The position of material 1, diameter 100, subtype 2: OUTD 108, the list alone on.
+  dlg.m_strCodMatP = "1";
+  dlg.m_strDiam = "100";
+  dlg.m_strSubTypP = "2";
+  dlg.m_nModeDefD = 1;
+  dlg.m_asColVal[0] = "";
+  ASSERT_EQ(dlg.ShowSortPipe(0), 1);
+  EXPECT_EQ(dlg.m_asColVal[2], "108.0");
+  EXPECT_EQ(dlg.m_asColVal[1], "4.50");
+  EXPECT_EQ(dlg.m_abColQueryOpen[0], 1);
+}
