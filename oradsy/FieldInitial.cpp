@@ -201,3 +201,79 @@ bool CInpPaspDlg::ChngNumS1(int col, CString field) {
   EndWaitCursor();
   return done;
 }
+
+namespace {
+
+// Whether a column's value counts as data present for the enable check box: a number with a
+// non-zero whole or decimal part, a date other than the empty one, a yes, any other text but "0".
+bool DataPresent(BYTE type, CString v) {
+  v.Trim();
+  switch (type) {
+    case 2: {
+      const int point = v.Find('.');
+      if (point < 0) return std::atol(v) != 0;
+      return std::atol(v.Left(point)) != 0 || std::atol(v.Mid(point + 1)) != 0;
+    }
+    case 3:
+      return !v.IsEmpty() && v != "1800-01-01 00:00:00";
+    case 4:
+      if (v == "ДА" || v == "Да") return true;
+      if (v == "НЕТ" || v == "Нет") return false;
+      return std::atol(v) != 0;
+    default:
+      return !v.IsEmpty() && v != "0";
+  }
+}
+
+bool Filled(const CString& v) {
+  CString t = v;
+  t.Trim();
+  return !(t.IsEmpty() || t == "0" || t == "0.0");
+}
+
+}  // namespace
+
+BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
+  if (col < 0 || col >= m_nColCount) return TRUE;
+  CString& v = m_asColVal[col];
+  if (field == "CODMAT") m_strCodMatP = v;
+  if (field == "MODEDEFD" && (v == "1" || v == "2")) m_nModeDefD = static_cast<BYTE>(std::atoi(v));
+  if (field == "SUBTYPP") {
+    if (v.IsEmpty()) v = m_strSubTypP;
+    m_strSubTypP = m_strSubTypPSel = v;
+  }
+  if (field == "DIAM" && v.IsEmpty()) v = m_strDiam;
+  if (m_nTypInp == 2 && m_nNumAlg == 15 && field == "CODCASE") {
+    m_bEnableCheck = !(v == "Нет" || v == "НЕТ" || v.IsEmpty() || v == "0");
+    m_bCodCaseCol = 1;
+  }
+  const bool last = col == m_nColCount - 1;
+  if (last && (m_nNumAlg == 33 || (m_nNumAlg == 21 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5)) ||
+               (m_nNumAlg == 22 && (m_nTypInp == 5 || m_nTypInp == 1)))) {
+    m_bEnableCheck = FALSE;
+    m_nFirstCheckCol = 0;
+    if (m_nNumAlg == 33)
+      for (int i = 0; i < m_nColCount; ++i)
+        if (m_abColType[i] == 4) {
+          m_nFirstCheckCol = i;
+          break;
+        }
+    // Column 0 alone when it belongs to a table, else the columns after it.
+    const int from = m_anColTablId[0] ? 0 : 1;
+    const int to = m_anColTablId[0] ? 0 : m_nColCount - 1;
+    for (int i = from; i <= to && !m_bEnableCheck; ++i)
+      if (DataPresent(m_abColType[i], m_asColVal[i])) m_bEnableCheck = TRUE;
+  }
+  if (last && m_nTypInp == 2 && m_nNumAlg == 22) {
+    bool owner = false;
+    for (int i = 1; i < m_nColCount; ++i)
+      if (m_asColName[i] == "CODOWNER" && Filled(m_asColVal[i])) owner = true;
+    // Ticked: the inventory number is entered; clear: the owner.
+    m_bEnableCheck = !owner;
+  }
+  if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLOK") m_nKolOk = std::atol(v);
+  if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLBACK") m_nKolBack = std::atol(v);
+  if (m_nTypInp == 9 && m_nNumAlg == 8 && field == "HREGIME") m_nHRegime = static_cast<BYTE>(std::atoi(v));
+  (void)table;
+  return TRUE;
+}

@@ -452,6 +452,9 @@ void CInpPaspDlg::InitColVals() {
     }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
     m_asColVal[i] = value;
+    // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
+    InitSpecCols(i, table, m_asColName[i]);
+    value = m_asColVal[i];
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
       case 2:

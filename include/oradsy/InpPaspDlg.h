@@ -918,6 +918,17 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strStreet, m_strAddress;
   CString m_strArcNumNode, m_strArcNamObj;
   CString m_strNumS2;
+  // The members a few columns set as they are filled (material, subtype, diameter, entry mode of
+  // the pipe, counts and regime), and whether data are present for the form's enable check; the
+  // empty subtype or diameter takes the one in hand. Always TRUE here (the pump passport is not
+  // read by it).
+  BOOL InitSpecCols(int col, CString table, CString field);
+  CString m_strSubTypPSel;
+  BOOL m_bEnableCheck = FALSE;
+  int m_nFirstCheckCol = 0;
+  BYTE m_bCodCaseCol = 0;
+  long m_nKolOk = 0, m_nKolBack = 0;
+  BYTE m_nHRegime = 0;
 
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").

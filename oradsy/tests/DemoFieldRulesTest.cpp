@@ -1100,3 +1100,54 @@ TEST_F(DemoFieldLoads, TheWallThicknessListOffersThePositionsThicknesses) {
   EXPECT_EQ(dlg.m_asColVal[1], "4.50");
   EXPECT_EQ(dlg.m_abColQueryOpen[0], 1);
 }
+
+// What the rules keep of some columns as they are filled: material, entry mode, subtype and
+// diameter (empty ones take those in hand); data present for the enable check: 0.0 is none, 0.5
+// is data, the empty date is none; on the owner form the check is ticked unless an owner is filled.
+TEST_F(DemoFieldLoads, SpecialColumnsSetWhatTheRulesKeep) {
+  Column(0, "CODMAT", 5, 4, "3");
+  Column(1, "MODEDEFD", 5, 4, "1");
+  Column(2, "SUBTYPP", 5, 4, "");
+  Column(3, "DIAM", 5, 4, "");
+  dlg.m_strSubTypP = "2";
+  dlg.m_strDiam = "150";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(dlg.InitSpecCols(i, "SITE", dlg.m_asColName[i]));
+  EXPECT_EQ(dlg.m_strCodMatP, "3");
+  EXPECT_EQ(dlg.m_nModeDefD, 1);
+  EXPECT_EQ(dlg.m_asColVal[2], "2");
+  EXPECT_EQ(dlg.m_strSubTypPSel, "2");
+  EXPECT_EQ(dlg.m_asColVal[3], "150");
+  struct Case {
+    BYTE type;
+    const char* value;
+    BOOL present;
+  };
+  const Case cases[] = {{2, "0.0", FALSE},
+                        {2, "0.5", TRUE},
+                        {2, "12", TRUE},
+                        {3, "1800-01-01 00:00:00", FALSE},
+                        {3, "2024-05-01 10:00:00", TRUE},
+                        {4, "Нет", FALSE},
+                        {4, "ДА", TRUE},
+                        {1, "0", FALSE},
+                        {1, "x", TRUE}};
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 21;
+  dlg.m_nColCount = 2;
+  dlg.m_anColTablId[0] = 0;
+  for (const Case& c : cases) {
+    Column(0, "FLAG", 4, 2, "0");
+    Column(1, "VAL", c.type, 18, c.value);
+    dlg.InitSpecCols(1, "NODE", "VAL");
+    EXPECT_EQ(dlg.m_bEnableCheck, c.present) << c.value;
+  }
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 22;
+  Column(1, "INVNUMBER", 1, 1, "17");
+  Column(2, "CODOWNER", 1, 1, "0.0");
+  dlg.InitSpecCols(2, "SITE", "CODOWNER");
+  EXPECT_TRUE(dlg.m_bEnableCheck);
+  dlg.m_asColVal[2] = "5";
+  dlg.InitSpecCols(2, "SITE", "CODOWNER");
+  EXPECT_FALSE(dlg.m_bEnableCheck);
+}
