@@ -159,7 +159,7 @@ int CInpPaspDlg::IsSubLevelSkipped(BYTE typInp, BYTE subAlg) {
 
 void CInpPaspDlg::MarkSkippedSubLevels() {
   for (int j = 0; j < m_nSubLevels && j < kMaxCols; ++j)
-    m_abSubSkip[j] = static_cast<BYTE>(IsSubLevelSkipped(m_nTypInp, m_abSubAlg[j]));
+    m_anSubFinish[j] = m_abSubSkip[j] = static_cast<BYTE>(IsSubLevelSkipped(m_nTypInp, m_abSubAlg[j]));
 }
 
 bool CInpPaspDlg::ReadPersonFormats() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
 #include "ui/CDC.h"
 #include "ui/Gdi.h"
 #include "ui/LogFont.h"
@@ -233,4 +234,103 @@ int CInpPaspDlg::FitColRows(int n, const int* order) {
     rows = CountFormRows(n);
   }
   return rows;
+}
+
+namespace {
+
+// The placement of a form's columns in pixels: the column area's left edge and top, the height of
+// a control row, the step to the next row and the height of a label standing above its control.
+enum : int {
+  kPlaceLeft = 10,
+  kPlaceTop = 34,
+  kPlaceCtrlH = 21,
+  kPlaceRowStep = 24,
+  kPlaceLabelH = 18,
+  kMinFormWidth = 370
+};
+
+// Label or control width in characters of the unit cw from a width in pixels: rounded up when the
+// remainder is more than half a unit, plus one.
+int CharsOfPixels(int pixels, int cw) {
+  int chars = pixels / cw;
+  if (pixels % cw * 10 / cw > 5) ++chars;
+  return chars + 1;
+}
+
+}  // namespace
+
+int CInpPaspDlg::PlaceColumns(int* clientWidth) {
+  const int n = m_nColCount;
+  SetColFont();
+  const int cw = m_nCharW > 0 ? m_nCharW : 1;
+  // The widths and kinds the layout decides by.
+  for (int i = 0; i < n; ++i) {
+    const COLDESCR& c = m_aColLevel[i];
+    CString label = c.NameCol;
+    label.TrimRight();
+    m_nColLabelWidth[i] = label.IsEmpty() ? 0 : CharsOfPixels(CalcTextWidth(label), cw);
+    int width = m_anColWidth[i];
+    const bool memo = c.TypeCol == 9 || (m_nNumAlg == 27 && i > 0 && m_abColCtrl[i - 1] == 20);
+    if (width > 70 && !memo) width = 70;
+    if (m_abColCtrl[i] == 9 || m_abColCtrl[i] == 20) width = 10;
+    m_nColWidth[i] = width;
+    // The core shows every other choice control as a drop-down combo.
+    m_nColCntrl[i] = m_abColCtrl[i] == 4 ? BYTE(4) : c.TypeCntrl;
+    m_nColListRows[i] = c.NumRowList;
+  }
+  CRect client(0, 0, 2 * kPlaceLeft + kMinFormWidth, 0);
+  if (m_hWnd) GetClientRect(&client);
+  m_nFormWidth = std::max<int>(client.Width() - 2 * kPlaceLeft, kMinFormWidth);
+  LayoutCols(n);
+  // The label part and the control part of the one-row columns, and the width every column needs.
+  int labelPart = 0, ctrlPart = 0, width = m_nFormWidth;
+  for (int i = 0; i < n; ++i) {
+    if (m_abColCtrl[i] == 2) {
+      width = std::max(width, (m_nColLabelWidth[i] + 4) * cw);
+    } else if (ColumnBeside(i)) {
+      labelPart = std::max(labelPart, m_nColLabelWidth[i] * cw);
+      ctrlPart = std::max(ctrlPart, m_nColWidth[i] * cw);
+    } else {
+      width = std::max(width, std::max(m_nColLabelWidth[i], m_nColWidth[i]) * cw);
+    }
+  }
+  width = std::max(width, labelPart + m_nGap + ctrlPart);
+  int y = kPlaceTop;
+  for (int i = 0; i < n; ++i) {
+    CWnd* label = m_aStatic[i].m_hWnd ? &m_aStatic[i] : nullptr;
+    CWnd* ctrl = m_hWnd ? GetDlgItem(IDC_OR_COLCTRL + i) : nullptr;
+    const int ctrlW = m_nColWidth[i] * cw;
+    int ctrlH = kPlaceCtrlH;
+    if (m_abColCtrl[i] == 5 && m_nColListRows[i] > 1) ctrlH = m_nColListRows[i] * 16 + 4;
+    if (m_abColType[i] == 9 && m_nColListRows[i] > 1) ctrlH = std::min<int>(m_nColListRows[i], 25) * 16 + 4;
+    // A combo's window reaches down over its list.
+    const int windowH = m_abColCtrl[i] == 4 || m_abColCtrl[i] == 41 ? 160 : ctrlH;
+    if (m_abColCtrl[i] == 2) {
+      if (ctrl) ctrl->MoveWindow(kPlaceLeft, y, width, kPlaceCtrlH);
+      y += kPlaceRowStep;
+      continue;
+    }
+    if (ColumnBeside(i)) {
+      if (label) label->MoveWindow(kPlaceLeft, y + 3, labelPart, kPlaceLabelH - 1);
+      const int w = m_abColCtrl[i] == 9 || m_abColCtrl[i] == 20 ? 90 : ctrlW;
+      if (ctrl) ctrl->MoveWindow(kPlaceLeft + labelPart + m_nGap, y, w, windowH);
+    } else {
+      // Label above, both centred over the column area.
+      const int labelW = std::min(width, m_nColLabelWidth[i] * cw);
+      if (label) label->MoveWindow(kPlaceLeft + (width - labelW) / 2, y, labelW, kPlaceLabelH - 1);
+      y += kPlaceLabelH;
+      const int w = std::min(width, ctrlW);
+      if (ctrl) ctrl->MoveWindow(kPlaceLeft + (width - w) / 2, y, w, windowH);
+    }
+    y += std::max<int>(kPlaceRowStep, ctrlH + 3);
+  }
+  if (clientWidth) *clientWidth = width + 2 * kPlaceLeft;
+  return y;
+}
+
+bool CInpPaspDlg::ColumnBeside(int i) const {
+  // Push buttons stand beside their labels; lists and item-data combos under them.
+  if (m_abColCtrl[i] == 9 || m_abColCtrl[i] == 20) return true;
+  if (m_abColCtrl[i] == 5 || m_abColCtrl[i] == 41) return false;
+  return OneRow(*this, i);
 }

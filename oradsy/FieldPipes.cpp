@@ -118,6 +118,7 @@ int CInpPaspDlg::ReadSortPipe() {
 }
 
 bool CInpPaspDlg::ReadWPipeBySort() {
+  ForgetWPipeRows();
   CString sql;
   sql.Format("SELECT WPIPE, IDPIPE, PPIPE FROM wpipe WHERE IDSORT=%d ORDER BY WPIPE", m_nIdSort);
   oradsy::Rows rows;
@@ -135,6 +136,7 @@ bool CInpPaspDlg::ReadWPipeBySort() {
 }
 
 int CInpPaspDlg::ReadSortByIdPipe() {
+  ForgetWPipeRows();
   CString sql;
   sql.Format("SELECT idsort FROM wpipe WHERE IDPIPE=%d", m_nIdPipe);
   oradsy::Rows rows;
@@ -183,4 +185,162 @@ BOOL CInpPaspDlg::ReadMatForm() {
     if (names[c] == "NFORMMAT" && m_strNFormMat.IsEmpty()) m_strNFormMat.Format("%d", std::atoi(v));
   }
   return TRUE;
+}
+
+// ---- The wall-thickness list of a site form
+
+namespace {
+
+// A wall thickness as the list shows it: the column's FORMAT ("4.1": width and decimals) when
+// it is one, else "%4.1f"; leading blanks removed when `trim`.
+CString WallText(double value, const CString& format, bool trim) {
+  CString spec = "%4.1f";
+  CString f = format;
+  f.Trim();
+  if (!f.IsEmpty() && f.SpanIncluding("0123456789.") == f && f.GetLength() < 8) spec = "%" + f + "f";
+  CString s;
+  s.Format(spec, value);
+  if (trim) s.TrimLeft();
+  return s;
+}
+
+}  // namespace
+
+int CInpPaspDlg::FindColOfType(CString field, BYTE type) {
+  field.MakeUpper();
+  for (int i = 0; i < m_nColCount; ++i)
+    if (m_asColName[i] == field && m_abColType[i] == type) return i;
+  return -1;
+}
+
+void CInpPaspDlg::ForgetWPipeRows() {
+  m_wpipeRows.clear();
+  const int col = FindColOfType("WPIPE", 5);
+  if (col >= 0) m_abColQueryOpen[col] = 0;
+}
+
+bool CInpPaspDlg::ReadWPipeRows() {
+  CString sql;
+  sql.Format("SELECT WPIPE, IDPIPE, PPIPE FROM wpipe WHERE IDSORT=%d ORDER BY WPIPE", m_nIdSort);
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, sql, 3, rows)) return false;
+  m_wpipeRows = std::move(rows);
+  m_nWPipeRowsSort = m_nIdSort;
+  return true;
+}
+
+int CInpPaspDlg::FillWPipeList(int col) {
+  if (col < 0 || col >= m_nColCount) return 0;
+  // The open list of the same position is read again; another one replaces it.
+  if (!(m_abColQueryOpen[col] && m_nWPipeRowsSort == m_nIdSort)) ForgetWPipeRows();
+  if (!ReadWPipeRows()) return 0;
+  m_abColQueryOpen[col] = 1;
+  CString wanted = m_asColVal[col];
+  wanted.TrimLeft();
+  wanted.MakeUpper();
+  const bool list = m_abColCtrl[col] == 5;
+  const bool window = list ? m_aList[col].m_hWnd != nullptr : m_aCombo[col].m_hWnd != nullptr;
+  if (window) list ? m_aList[col].ResetContent() : m_aCombo[col].ResetContent();
+  m_asColItems[col].RemoveAll();
+  int found = 0;
+  CString first;
+  for (size_t i = 0; i < m_wpipeRows.size(); ++i) {
+    const auto& row = m_wpipeRows[i];
+    CString s = WallText(std::atof(row[0]), CString(), false);
+    if (i == 0) {
+      first = s;
+      if (m_asColVal[col].IsEmpty()) m_strWPipe = CString(s).TrimLeft();
+    }
+    if (window) list ? m_aList[col].AddString(s) : m_aCombo[col].AddString(s);
+    s.TrimLeft();
+    m_asColItems[col].Add(s);
+    if (CString(s).MakeUpper() == wanted) {
+      found = static_cast<int>(i);
+      m_strIdPipe.Format("%d", std::atoi(row[1]));
+      m_fPPipeNum = static_cast<float>(std::atof(row[2]));
+    }
+  }
+  if (window) list ? m_aList[col].SetCurSel(found) : m_aCombo[col].SetCurSel(found);
+  if (found == 0) m_strWPipe = first.TrimLeft();
+  return 1;
+}
+
+int CInpPaspDlg::SelWPipe(int col) {
+  if (col < 0 || col >= m_nColCount || !m_abColQueryOpen[col]) return 0;
+  if (!ReadWPipeRows()) return 0;
+  m_fPPipeNum = 0;
+  // The chosen entry; a form without its window has the column's value chosen.
+  CString text;
+  const bool list = m_abColCtrl[col] == 5;
+  if (list ? m_aList[col].m_hWnd : m_aCombo[col].m_hWnd) {
+    const int sel = list ? m_aList[col].GetCurSel() : m_aCombo[col].GetCurSel();
+    if (sel < 0) return 1;
+    list ? m_aList[col].GetText(sel, text) : m_aCombo[col].GetLBText(sel, text);
+  } else {
+    text = m_asColVal[col];
+    if (text.IsEmpty()) return 1;
+  }
+  text.TrimLeft();
+  m_strWPipe = text;
+  const CString format = col < m_aColLevel.GetSize() ? m_aColLevel[col].Format : CString();
+  for (const auto& row : m_wpipeRows) {
+    const CString s = WallText(std::atof(row[0]), format, true);
+    if (s != text) continue;
+    m_strWPipe = s;
+    m_asColVal[col] = s;
+    m_fPPipeNum = static_cast<float>(std::atof(row[2]));
+    m_strIdPipe.Format("%d", std::atoi(row[1]));
+    return 1;
+  }
+  return 1;
+}
+
+int CInpPaspDlg::ShowSortPipe(int) {
+  if (!ReadSortPipe()) return 0;
+  for (int i = 0; i < m_nColCount; ++i) {
+    if (m_asColName[i] == "OUTD" && m_abColType[i] == 2) {
+      const float coef = m_afMeasCoef[26] != 0 ? m_afMeasCoef[26] : 1.0f;
+      m_asColVal[i].Format(m_asColFormat[i].IsEmpty() ? CString("%.2f") : m_asColFormat[i],
+                           double(m_fOutD / coef));
+      if (m_aEdit[i].m_hWnd) {
+        m_aEdit[i].SetWindowText(m_asColVal[i]);
+        m_aEdit[i].EnableWindow(FALSE);
+      }
+    }
+    if (m_asColName[i] == "WPIPE" && m_abColType[i] == 5) {
+      if (!FillWPipeList(i)) return 0;
+      if (m_nModeDefD == 1) EnableWPipeCols(1, 0);
+    }
+  }
+  return 1;
+}
+
+void CInpPaspDlg::EnableWPipeCols(BYTE listOn, BYTE numberOn) {
+  const int listCol = FindColOfType("WPIPE", 5);
+  if (listCol >= 0) {
+    if (m_aStatic[listCol].m_hWnd) m_aStatic[listCol].EnableWindow(listOn);
+    CWnd* ctrl = m_hWnd ? GetDlgItem(IDC_OR_COLCTRL + listCol) : nullptr;
+    if (!listOn) {
+      if (m_aCombo[listCol].m_hWnd) m_aCombo[listCol].SetCurSel(-1);
+      if (m_aList[listCol].m_hWnd) m_aList[listCol].SetCurSel(-1);
+    }
+    if (ctrl) ctrl->EnableWindow(listOn);
+  }
+  CString checked;
+  const bool number = SqlNumber(m_strWPipe, &checked);
+  const double wall = std::atof(m_strWPipe);
+  for (int i = 0; i < m_nColCount; ++i) {
+    if (m_asColName[i] != "WPIPE" || m_abColType[i] != 2) continue;
+    if (m_aStatic[i].m_hWnd) m_aStatic[i].EnableWindow(numberOn);
+    if (number) m_asColVal[i].Format(m_asColFormat[i].IsEmpty() ? CString("%.1f") : m_asColFormat[i], wall);
+    if (m_aEdit[i].m_hWnd) {
+      m_aEdit[i].SetWindowText(m_asColVal[i]);
+      m_aEdit[i].EnableWindow(numberOn);
+    }
+  }
+}
+
+void CInpPaspDlg::EnableOutDPPipe(int enable) {
+  SetColText("OUTD", enable);
+  SetColText("PPIPE", enable);
 }

@@ -122,6 +122,17 @@ BOOL CInpPaspDlg::OnInitDialog() {
     return TRUE;
   }
   m_nLevelStep = 0;
+  // A sublevel the object at hand skips is finished without being shown (by the state the rules of
+  // the sublevels before it left).
+  MarkSkippedSubLevels();
+  const int shownSub = SubLevelIndex();
+  m_nSubFinish = shownSub >= 0 ? m_anSubFinish[shownSub] : 0;
+  if (m_nSubFinish) {
+    DestroyColumns();
+    m_nColCount = 0;
+    OnButfin();
+    return TRUE;
+  }
   if (m_nTypForm > 3) {
     m_sMess.Format(StringRc(IDS_OR_BAD_FORM), m_nTypForm, m_sNamForm.GetString());
     AfxMessageBox(m_sMess + "formtit", MB_ICONSTOP);
@@ -371,20 +382,22 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     }
   }
   if (m_hWnd) {
-    const int bottom = kTop + m_nColCount * kRowH + 8;
+    // The columns laid out one or two rows each (the field rules' layout).
+    int columnsW = 0;
+    const int bottom = PlaceColumns(&columnsW) + 8;
     CRect r;
     GetWindowRect(&r);
     CRect client;
     GetClientRect(&client);
     const int frameH = r.Height() - client.Height();
-    const int width = std::max(r.Width(), kLeft * 2 + kLabelW + kCtrlW + (r.Width() - client.Width()));
+    const int width = std::max(r.Width(), columnsW + (r.Width() - client.Width()));
     MoveWindow(r.left, r.top, width, bottom + 34 + frameH);
     const int by = bottom;
     m_btnBack.MoveWindow(kLeft, by, 90, 24);
     m_btnFirst.MoveWindow(kLeft + 96, by, 90, 24);
     m_btnFin.MoveWindow(kLeft + 192, by, 90, 24);
     if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow(kLeft + 288, by, 90, 24);
-    m_edHead.MoveWindow(kLeft, 6, kLabelW + kCtrlW, 22);
+    m_edHead.MoveWindow(kLeft, 6, width - (r.Width() - client.Width()) - 2 * kLeft, 22);
     m_edHead.SetWindowText(m_sHeadLine);
   }
   InitColVals();
@@ -546,6 +559,11 @@ void CInpPaspDlg::InitColVals() {
     if (c.TableId) GetTablName(c.TableId, &table);
     CString value = c.TypeCol == 6 || table.IsEmpty() ? CString() : GetFieldVal(table, m_asColName[i]);
     const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
+    // The value the field rules propose for the form's type; the others fill what they leave empty.
+    CString proposed;
+    if (!ChngCoord(i, table, m_asColName[i], &proposed)) return;
+    proposed.Trim();
+    if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
     value.Trim();
     if (c.TypeCol == 2 && !value.IsEmpty()) {
@@ -579,6 +597,9 @@ void CInpPaspDlg::InitColVals() {
     }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
     m_asColVal[i] = value;
+    // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
+    InitSpecCols(i, table, m_asColName[i]);
+    value = m_asColVal[i];
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
       case 2:
@@ -659,6 +680,9 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         const int sg = FindCol("CODSG");
         if (sg >= 0) ChngNoSortTg(i, sg);
       }
+      // The second services of the first service chosen.
+      if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
+        m_abColErr[i] = 1;
       break;
     }
     case 9:

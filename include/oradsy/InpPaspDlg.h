@@ -691,7 +691,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   bool ReadUniFloat(CString field, float* value);
   // Whether a sublevel of the algorithm is skipped for the object at hand (form types 1, 2, 3, 5).
   int IsSubLevelSkipped(BYTE typInp, BYTE subAlg);
-  // m_abSubSkip of every sublevel of the level loaded last.
+  // m_abSubSkip of every sublevel of the level loaded last; a skipped sublevel is finished without
+  // being shown (m_anSubFinish).
   void MarkSkippedSubLevels();
   // The person's input formats (INSTMEAS of the network base) in place of the numeric columns'
   // formats; false when a query fails.
@@ -767,6 +768,13 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void LayoutCols(int n);
   // Puts two-row columns back to one row until the form fits its row limit; the rows.
   int FitColRows(int n, const int* order);
+  // Places the shown columns' labels and controls by the layout (the dialog's font first): a
+  // one-row column's label in the label part beside its control, a two-row column's label above
+  // it, both centred. The bottom of the column area; the client width it needs into clientWidth.
+  int PlaceColumns(int* clientWidth);
+  // Whether column i stands beside its label once laid out (push buttons always, lists and
+  // item-data combos never).
+  bool ColumnBeside(int i) const;
   // Per column (beside m_abColType, TYPECOL, and m_abColCtrl, the control kind): label and
   // control widths in characters, TYPECNTRL,
   // NUMROWLIST; the decisions.
@@ -877,6 +885,39 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nStateObj = 0;
   BYTE m_bStateRow = 0;
 
+  // ---- Field rules: first values of the columns by form type, feeders and services
+  // The value the rules propose for column col (its table and field) as the column is filled; the
+  // empty text when none does. 0 when a rule failed (the value is then left as it was).
+  int ChngCoord(int col, CString table, CString field, CString* value);
+  // A coordinate of the object's row as whole degrees ("%3.0f", the fraction dropped toward zero)
+  // and minutes ("%6.3f"); false when the row has no such value.
+  bool SplitDegrees(CString degreesField, CString* degrees, CString* minutes);
+  // The first feeder (NUMF) of a new object; false when the network has none.
+  bool DefNumF(CString field, CString* value);
+  // The first service of a new object, that of the object's second service, the second service
+  // itself with its choices filtered by the first; false when a service is not found.
+  bool DefNumS(int col, CString field, CString* value);
+  // The second services refilled for the first service chosen; false when none is chosen then.
+  bool ChngNumS1(int col, CString field);
+  CString m_strXMin, m_strYMin;
+  CString m_strRegNode;
+  float m_fPaspDiam = 0, m_fPaspRoll = 0;
+  CString m_strDiamV;
+  CString m_strStreet, m_strAddress;
+  CString m_strArcNumNode, m_strArcNamObj;
+  CString m_strNumS2;
+  // The members a few columns set as they are filled (material, subtype, diameter, entry mode of
+  // the pipe, counts and regime), and whether data are present for the form's enable check; the
+  // empty subtype or diameter takes the one in hand. Always TRUE here (the pump passport is not
+  // read by it).
+  BOOL InitSpecCols(int col, CString table, CString field);
+  CString m_strSubTypPSel;
+  BOOL m_bEnableCheck = FALSE;
+  int m_nFirstCheckCol = 0;
+  BYTE m_bCodCaseCol = 0;
+  long m_nKolOk = 0, m_nKolBack = 0;
+  BYTE m_nHRegime = 0;
+
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
   bool ReadUniDouble(CString field, double* value);
@@ -888,6 +929,25 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ReadSortByIdPipe();
   // The equivalent roughness of material and pipe state with its bounds.
   int ReadDelEqRange();
+  // The wall thicknesses of the position m_nIdSort in the WPIPE list column col, the column's
+  // value chosen (else the first, taken into m_strWPipe); 0 when they cannot be read.
+  int FillWPipeList(int col);
+  // The thickness chosen in the list with its pipe id and pressure; 0 when the list is not open.
+  int SelWPipe(int col);
+  // The position of material, diameter and subtype: its outer diameter into the OUTD columns
+  // (locked), its thicknesses into the list (which alone is on in assortment mode).
+  int ShowSortPipe(int unused);
+  // The WPIPE list column on with listOn, the WPIPE number columns (showing m_strWPipe) with
+  // numberOn.
+  void EnableWPipeCols(BYTE listOn, BYTE numberOn);
+  void EnableOutDPPipe(int enable);
+  // The first column of the field with the TYPECOL; -1 when none.
+  int FindColOfType(CString field, BYTE type);
+  // The thickness rows of the position (read again on each use) and their position.
+  bool ReadWPipeRows();
+  void ForgetWPipeRows();
+  std::vector<std::vector<CString>> m_wpipeRows;
+  int m_nWPipeRowsSort = -1;
   // The material form (ff) of NFORMMAT, else of the material: KRAS, DEGR, PRAS.
   BOOL ReadMatForm();
   // A sublevel of algorithm 5 on a source form: whether its form has one column and, for a new
@@ -968,6 +1028,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nCodPriv = 0;
   int m_nCodSysTh = 0;
   BOOL m_bNodeCall = FALSE;
+  // The entry that runs the form: a line form's entry (m_bEntryLine), the equipment tree's
+  // (m_nEntryMode 1). A source's priority sublevel is prepared for them.
+  BOOL m_bEntryLine = FALSE;
+  int m_nEntryMode = 0;
   // Meta description of the field read last.
   int m_nClassId = 0;
   BYTE m_nFieldType = 0;

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DemoBasesTest.h"
 #include "DemoForms.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::WhenShown;
 
 namespace {
 
@@ -869,4 +874,280 @@ TEST_F(DemoFieldLoads, OpeningValuesAreCopiedFromTheObjectsRow) {
   dlg.ReadPumpVals();
   EXPECT_EQ(dlg.m_bDFactOne, 1);
   EXPECT_EQ(dlg.m_strPumpLabel, "12");
+}
+
+// A new chamber whose second sublevel is a regulator's (algorithm 9): for a regulator of type
+// below 4 it is finished unseen and the chamber written after one shown form; type 4 shows both.
+// The shown form is laid out by its widths: the short number beside its label, the wide name
+// under its label.
+TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) {
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                "UPDATE formtit SET Numalg=9 WHERE CODPROGRAM=1 AND NLEVEL=1 AND NSUBLEVEL=2"),
+            1);
+  for (int typReg : {3, 4}) {
+    const long next = std::atol(Read("SELECT MAX(NUMNODE) FROM node")[0][0]) + 1;
+    CInpPaspDlg form;
+    form.m_pDBNet = dlg.m_pDBNet;
+    form.m_pDBCity = dlg.m_pDBCity;
+    form.m_pDBMain = dlg.m_pDBMain;
+    form.m_pDBMeta = dlg.m_pDBMeta;
+    form.m_pDBNames = GetCurDB(1);
+    form.m_nCodProgram = demo::kChamberForm;
+    form.m_sTabl = "node";
+    form.m_nTypReg = typReg;
+    // The name is unique among nodes.
+    const std::string name = "Камера с регулятором типа " + std::to_string(typReg);
+    int runs = 0;
+    CRect numberLabel, numberCtrl, nameLabel, nameCtrl;
+    std::function<void()> act = [&] {
+      if (++runs > 1) {
+        Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+        return;
+      }
+      form.GetDlgItem(IDC_OR_COLLABEL)->GetWindowRect(&numberLabel);
+      form.GetDlgItem(IDC_OR_COLCTRL)->GetWindowRect(&numberCtrl);
+      form.GetDlgItem(IDC_OR_COLLABEL + 1)->GetWindowRect(&nameLabel);
+      form.GetDlgItem(IDC_OR_COLCTRL + 1)->GetWindowRect(&nameCtrl);
+      CWnd* edit = form.GetDlgItem(IDC_OR_COLCTRL + 1);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, name.c_str());
+      // A second run is shown only for a regulator of type 4 (a run of type 3 that showed it would
+      // wait there, and the test's time limit fails it).
+      if (typReg >= 4) WhenShown(form, act);
+      Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    };
+    WhenShown(form, act);
+    EXPECT_EQ(RunPassportForm(form), IDOK) << typReg;
+    EXPECT_EQ(runs, typReg < 4 ? 1 : 2) << typReg;
+    CString where;
+    where.Format("SELECT NAMENODE FROM node WHERE NUMNODE=%ld", next);
+    const auto row = Read(where);
+    ASSERT_EQ(row.size(), 1u) << typReg;
+    EXPECT_EQ(row[0][0], name.c_str());
+    // Beside: the label left of its control on the same row; above: the label's foot over the
+    // control's top.
+    EXPECT_LT(numberLabel.right, numberCtrl.left);
+    EXPECT_LT(std::abs(numberLabel.top - numberCtrl.top), 8);
+    EXPECT_LE(nameLabel.bottom, nameCtrl.top);
+    EXPECT_GT(nameCtrl.Width(), numberCtrl.Width());
+    form.FreeLists();
+  }
+}
+
+// The first values by form type: coordinates as degrees and minutes (the fraction dropped toward
+// zero), an address without street or house as "1", a balance site's office and number kept as
+// the form opened, a regulator's node from its branch's end, feeders and services from their
+// tables; a column no rule serves gets the empty text.
+TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
+  struct Case {
+    BYTE typInp, alg, mode;
+    const char* field;
+    const char* want;
+  };
+  dlg.m_sTablLevel = "NODE";
+  dlg.SetFieldVal("NODE", "XM", "37.5", 0);
+  dlg.SetFieldVal("NODE", "YM", "-37.5", 0);
+  Column(0, "XM", 2, 18, "");
+  Column(1, "XMM", 2, 18, "");
+  Column(2, "YM", 2, 18, "");
+  Column(3, "YMM", 2, 18, "");
+  const Case cases[] = {
+      {1, 53, 1, "XM", "37"},
+      {1, 53, 1, "XMM", "30.000"},
+      {1, 53, 1, "YM", "-37"},
+      {1, 53, 1, "YMM", "-30.000"},
+      {1, 0, 1, "NAMENODE", ""},
+      {30, 0, 0, "STREET", "1"},
+      {30, 0, 0, "ADDRESS", "Лесная, 5"},
+      {3, 0, 0, "DIAMV", "150"},
+      {3, 0, 1, "DIAMV", ""},
+  };
+  dlg.m_strAddress = "Лесная, 5";
+  dlg.m_strDiamV = "150";
+  for (const Case& c : cases) {
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg = c.alg;
+    dlg.m_nFormMode = c.mode;
+    CString value = "untouched";
+    ASSERT_EQ(dlg.ChngCoord(dlg.FindCol(c.field), "NODE", c.field, &value), 1) << c.field;
+    EXPECT_EQ(value.Trim(), c.want) << int(c.typInp) << " " << c.field;
+  }
+  // Without its minutes column a degree column is left to its other sources.
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 53;
+  dlg.m_nColCount = 1;
+  CString value;
+  ASSERT_EQ(dlg.ChngCoord(0, "NODE", "XM", &value), 1);
+  EXPECT_EQ(value, "");
+
+  // A balance site's office and number as the form opened.
+  dlg.m_sTablLevel = "BALSITE";
+  dlg.SetFieldVal("BALSITE", "CODOFF", "7", 0);
+  dlg.SetFieldVal("BALSITE", "NUMSTR", "12 ", 0);
+  dlg.m_nTypInp = 11;
+  dlg.m_nFormMode = 1;
+  ASSERT_EQ(dlg.ChngCoord(0, "BALSITE", "NUMSTR", &value), 1);
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(dlg.m_nCodOffOld, 7);
+  EXPECT_EQ(dlg.m_strNumStrOld, "12");
+
+  // A regulator of type 4 stands at an end of its branch: none without a branch.
+  const auto branch = Read("SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH");
+  ASSERT_FALSE(branch.empty());
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 9;
+  dlg.m_nTypReg = 4;
+  dlg.m_nRegBranch = 0;
+  ASSERT_EQ(dlg.ChngCoord(0, "REGULAT", "NUMNODE", &value), 1);
+  EXPECT_EQ(value, "");
+  dlg.m_nRegBranch = std::atol(branch[0][0]);
+  for (long end : {1L, 2L}) {
+    dlg.m_nWhereBr = end;
+    ASSERT_EQ(dlg.ChngCoord(0, "REGULAT", "NUMNODE", &value), 1);
+    EXPECT_EQ(value, branch[0][end]);
+    EXPECT_EQ(dlg.m_strRegNode, branch[0][end]);
+  }
+  // An unknown branch fails the rule and leaves the value.
+  dlg.m_nRegBranch = 99999999;
+  value = "kept";
+  EXPECT_EQ(dlg.ChngCoord(0, "REGULAT", "NUMNODE", &value), 0);
+  EXPECT_EQ(value, "kept");
+
+  // Feeders: a new object takes the first, an empty feeder table fails; services: the first of a
+  // new object, that of the second service of an existing one (a second service holding ' and ;
+  // finds none), the second service's choices filtered by the first.
+  Exec("CREATE TABLE feeder (NUMF INTEGER, NAMEF VARCHAR(20))");
+  dlg.m_nTypInp = 34;
+  dlg.m_nNumAlg = 1;
+  dlg.m_nFormMode = 0;
+  Column(0, "NUMF", 5, 41, "");
+  dlg.m_nColCount = 1;
+  value = "kept";
+  EXPECT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 0);
+  EXPECT_EQ(value, "kept");
+  Exec("INSERT INTO feeder VALUES (4, 'Фидер 4')");
+  ASSERT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 1);
+  EXPECT_EQ(value, "4");
+  Exec("CREATE TABLE serv1 (NUMS1 INTEGER, NAMES1 VARCHAR(20))");
+  Exec("CREATE TABLE serv2 (NUMS2 INTEGER, NUMS1 INTEGER, NAMES2 VARCHAR(20))");
+  Exec("INSERT INTO serv1 VALUES (3, 'Служба')");
+  Exec("INSERT INTO serv2 VALUES (14, 5, 'Участок')");
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 52;
+  Column(0, "NUMS1", 5, 41, "");
+  Column(1, "NUMS2", 5, 41, "");
+  ASSERT_EQ(dlg.ChngCoord(0, "SITE", "NUMS1", &value), 1);
+  EXPECT_EQ(value, "3");
+  dlg.m_nFormMode = 1;
+  dlg.m_strNumS2 = "14";
+  ASSERT_EQ(dlg.ChngCoord(0, "SITE", "NUMS1", &value), 1);
+  EXPECT_EQ(value, "5");
+  dlg.m_asColVal[0] = "5";
+  ASSERT_EQ(dlg.ChngCoord(1, "SITE", "NUMS2", &value), 1);
+  EXPECT_EQ(value, "14");
+  EXPECT_EQ(dlg.m_strColFilter, "NUMS1=5");
+  dlg.m_strNumS2 = "14'; DELETE FROM serv2";
+  EXPECT_EQ(dlg.ChngCoord(0, "SITE", "NUMS1", &value), 0);
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM serv2")[0][0], "1");
+  dlg.FreeLists();
+}
+
+// The wall-thickness list of a site: an empty column takes the first thickness, a stored one is
+// chosen with its pipe and pressure; a choice is taken at the column's format; the position's
+// outer diameter locks OUTD and, in assortment mode, the number column gives way to the list.
+TEST_F(DemoFieldLoads, TheWallThicknessListOffersThePositionsThicknesses) {
+  CDatabNet* meta = dlg.m_pDBMeta;
+  ASSERT_EQ(meta->ExecuteSQLNet(
+                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
+            1);
+  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
+  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
+  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
+  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
+  Exec("INSERT INTO wpipe VALUES (9, 20, 8, 4)");
+  Column(0, "WPIPE", 5, 4, "");
+  Column(1, "WPIPE", 2, 18, "", "%.2f");
+  Column(2, "OUTD", 2, 18, "", "%.1f");
+  dlg.m_nIdSort = 7;
+  ASSERT_EQ(dlg.FillWPipeList(0), 1);
+  EXPECT_EQ(dlg.m_strWPipe, "4.5");
+  dlg.m_asColVal[0] = "6.0";
+  ASSERT_EQ(dlg.FillWPipeList(0), 1);
+  EXPECT_EQ(dlg.m_strIdPipe, "13");
+  EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 2.5f);
+  // The choice as the column's format prints it.
+  COLDESCR c;
+  c.Format = "3.1";
+  dlg.m_aColLevel.Add(c);
+  dlg.m_asColVal[0] = "4.5";
+  dlg.m_strIdPipe.Empty();
+  ASSERT_EQ(dlg.SelWPipe(0), 1);
+  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 1.6f);
+  // A lookup of another position closes the list.
+  dlg.m_nIdSort = 8;
+  ASSERT_TRUE(dlg.ReadWPipeBySort());
+  EXPECT_EQ(dlg.SelWPipe(0), 0);
+  // The position of material 1, diameter 100, subtype 2: OUTD 108, the list alone on.
+  dlg.m_strCodMatP = "1";
+  dlg.m_strDiam = "100";
+  dlg.m_strSubTypP = "2";
+  dlg.m_nModeDefD = 1;
+  dlg.m_asColVal[0] = "";
+  ASSERT_EQ(dlg.ShowSortPipe(0), 1);
+  EXPECT_EQ(dlg.m_asColVal[2], "108.0");
+  EXPECT_EQ(dlg.m_asColVal[1], "4.50");
+  EXPECT_EQ(dlg.m_abColQueryOpen[0], 1);
+}
+
+// What the rules keep of some columns as they are filled: material, entry mode, subtype and
+// diameter (empty ones take those in hand); data present for the enable check: 0.0 is none, 0.5
+// is data, the empty date is none; on the owner form the check is ticked unless an owner is filled.
+TEST_F(DemoFieldLoads, SpecialColumnsSetWhatTheRulesKeep) {
+  Column(0, "CODMAT", 5, 4, "3");
+  Column(1, "MODEDEFD", 5, 4, "1");
+  Column(2, "SUBTYPP", 5, 4, "");
+  Column(3, "DIAM", 5, 4, "");
+  dlg.m_strSubTypP = "2";
+  dlg.m_strDiam = "150";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(dlg.InitSpecCols(i, "SITE", dlg.m_asColName[i]));
+  EXPECT_EQ(dlg.m_strCodMatP, "3");
+  EXPECT_EQ(dlg.m_nModeDefD, 1);
+  EXPECT_EQ(dlg.m_asColVal[2], "2");
+  EXPECT_EQ(dlg.m_strSubTypPSel, "2");
+  EXPECT_EQ(dlg.m_asColVal[3], "150");
+  struct Case {
+    BYTE type;
+    const char* value;
+    BOOL present;
+  };
+  const Case cases[] = {{2, "0.0", FALSE},
+                        {2, "0.5", TRUE},
+                        {2, "12", TRUE},
+                        {3, "1800-01-01 00:00:00", FALSE},
+                        {3, "2024-05-01 10:00:00", TRUE},
+                        {4, "Нет", FALSE},
+                        {4, "ДА", TRUE},
+                        {1, "0", FALSE},
+                        {1, "x", TRUE}};
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 21;
+  dlg.m_nColCount = 2;
+  dlg.m_anColTablId[0] = 0;
+  for (const Case& c : cases) {
+    Column(0, "FLAG", 4, 2, "0");
+    Column(1, "VAL", c.type, 18, c.value);
+    dlg.InitSpecCols(1, "NODE", "VAL");
+    EXPECT_EQ(dlg.m_bEnableCheck, c.present) << c.value;
+  }
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 22;
+  Column(1, "INVNUMBER", 1, 1, "17");
+  Column(2, "CODOWNER", 1, 1, "0.0");
+  dlg.InitSpecCols(2, "SITE", "CODOWNER");
+  EXPECT_TRUE(dlg.m_bEnableCheck);
+  dlg.m_asColVal[2] = "5";
+  dlg.InitSpecCols(2, "SITE", "CODOWNER");
+  EXPECT_FALSE(dlg.m_bEnableCheck);
 }
