@@ -890,8 +890,12 @@ int CInpPaspDlg::WriteTabl() {
     // Statements the field rules queued for this write run first, inside its transaction.
     for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
       if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
-    for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
-    if (result == 1) result = WriteOtherSide();
+    if (m_bGroupInp && m_pGroupObj) {
+      if (result == 1) result = WriteGroup();
+    } else {
+      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+      if (result == 1) result = WriteOtherSide();
+    }
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
     if (ok) break;
     m_pDBNet->Rollback();

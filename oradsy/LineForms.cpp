@@ -1,5 +1,6 @@
 // The run of the passport forms offered for an object: the form engine is given the object's key
 // values by the key fields of its first level's table, shown level by level and freed.
+#include "InpRuns.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
@@ -61,20 +62,30 @@ void AssignKeys(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, const CStringArr
   }
 }
 
-int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
-               CStringList*, CStringList*) {
+}  // namespace
+
+bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString caption, BYTE specMode,
+                    BYTE program, BYTE inputType) {
   CString table;
   CStringArray fields;
-  if (!FirstLevelKeys(program, table, fields)) return 0;
-  CInpPaspDlg dlg;
+  if (!FirstLevelKeys(program, table, fields)) return false;
   SetBases(dlg);
   dlg.m_nCodProgram = program;
   dlg.m_nTypInp = inputType;
   dlg.m_nWhatEq = specMode;
   dlg.m_sTabl = table;
-  dlg.m_sCaption = name.Trim();
+  dlg.m_sCaption = caption.Trim();
   for (int i = 0; i < keyCount && i < 200; ++i) dlg.m_asKeyIn[i] = keys[i];
   AssignKeys(dlg, keys, keyCount, fields);
+  return true;
+}
+
+namespace {
+
+int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
+               CStringList*, CStringList*) {
+  CInpPaspDlg dlg;
+  if (!PrepareFormRun(dlg, keys, keyCount, name, specMode, program, inputType)) return 0;
   RunPassportForm(dlg);
   const int written = dlg.m_bWritten;
   const bool stopped = dlg.m_bStop || dlg.m_bFormFail;

@@ -76,6 +76,11 @@ ULM_EXPORT PaspFormRunner& PaspFormRun();
 // their count, its name); a consumer node's passport is CInpCom::CallInpConsum's. Always 1.
 extern "C" ULM_EXPORT int InpComVidobj(BYTE vidObj, BYTE typeTopo, BYTE codTech, long* numbers, BYTE count,
                                        CString name);
+// The passport input of a group of objects of one kind (the map's marked nodes of a topology kind, or
+// branches): the forms marked for group input, each shown once for the first object and written
+// for every object of the group that has its row. False when no such form was chosen or the first
+// branch's pipe could not be settled.
+extern "C" ULM_EXPORT bool GroupInpPasp(BYTE vidObj, BYTE typeTopo, CArray<long, long>* numbers);
 // Runs one given form of a line object; the form run's result.
 extern "C" ULM_EXPORT int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program,
                                        BYTE specMode, BYTE inputType, CString formName, BYTE vidObj,
