@@ -801,7 +801,7 @@ int CInpPaspDlg::WrTabl(int index) {
   }
   if (update) {
     if (sets.IsEmpty()) return 1;
-    const CString filter = FormFilterTabl(table);
+    const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;
     if (filter.IsEmpty()) return 0;
     m_sTablSql = "UPDATE " + table + " SET " + sets + " WHERE " + filter;
   } else {

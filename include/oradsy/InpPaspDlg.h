@@ -424,6 +424,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bOneTabl = 0;
   BYTE m_bGroupInp = 0;                      // the values are written for every object of a group
   CArray<long, long>* m_pGroupObj = nullptr;  // the group's object numbers (not owned)
+  CString m_sGroupWhere;  // while set, the filter of a group's update in place of the object's own
   BYTE m_bFormFail = 0;
   BYTE m_bStop = 0;
   BYTE m_bStopRules = 0;
