@@ -181,3 +181,63 @@ TEST_F(DemoRecordList, TheListEndsByItselfAsItsRowsAndRightsSay) {
   EXPECT_TRUE(m_boxes->Shown("Счета - в списке нет строк."));
   m_boxes->Clear();
 }
+
+// Deleting a name entry of a name list with its labels: every label of the name goes, with its
+// screen object, in one transaction (sixty of them here, more than the fifty a fixed table held);
+// kept labels keep the name, and another name's labels stay.
+TEST_F(DemoRecordList, ANamesLabelsGoWithItAllOfThem) {
+  Exec(4, "CREATE TABLE nulnames (NUMTPNAM INTEGER, NUMNAME INTEGER, NAME TEXT(50))");
+  Exec(4, "INSERT INTO nulnames VALUES (7, 41, 'Садовая')");
+  Exec(4, "INSERT INTO nulnames VALUES (7, 42, 'Лесная')");
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (902, 'Названия', 'nulnames')");
+  for (const char* c : {"1, 'NUMTPNAM', 'Список', 4, 1, 1", "2, 'NUMNAME', 'Номер', 6, 1, 1",
+                        "3, 'NAME', 'Название', 20, 1, 1"})
+    Exec(3, std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) "
+                        "VALUES (902, ") +
+                c + ")");
+  Exec(6, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (7, 'Улицы-надписи', 1, 0)");
+  for (int i = 0; i < 61; ++i) {
+    const std::string script = std::to_string(9000 + i), name = i < 60 ? "41" : "42";
+    Exec(2,
+         "INSERT INTO grafnamc (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " +
+             script + ", " + name + ", 1, 7, 0, 1, 2)");
+    Exec(2, "INSERT INTO scrc (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
+  }
+  Close();
+  Open();
+  auto count = [&](const std::string& sql) { return Sql(File("town.mdb"), sql)[0][0]; };
+  for (int answer : {IDNO, IDYES}) {
+    ulm::testing::MessageBoxAnswerer answers(answer);
+    CDialNul d;
+    SetUpList(d);
+    d.m_nCodDoc = 902;
+    d.m_nTypInp = 4;
+    d.m_bMayDelete = 1;
+    d.m_nResKeyCount = 2;
+    d.m_sResKeyName[0] = "NUMTPNAM";
+    d.m_sResKeyName[1] = "NUMNAME";
+    bool stayed = false;
+    WhenShown(d, [&] {
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_DELETE)->m_hWnd);
+      stayed = d.m_nNext != 1;  // a delete that goes through ends the list
+      if (stayed) Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    const INT_PTR r = d.DoModal();
+    EXPECT_TRUE(answers.Shown("надписи")) << answer;
+    EXPECT_EQ(d.m_nLabelScript.size(), 60u) << answer;
+    EXPECT_EQ(std::string(d.m_sName), "Садовая");
+    if (answer == IDNO) {
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(r, IDCANCEL);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM grafnamc WHERE NUM=41"), "60");
+    } else {
+      EXPECT_EQ(r, IDOK);
+      EXPECT_EQ(d.m_nMode, 2);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM grafnamc WHERE NUM=41"), "0");
+      EXPECT_EQ(count("SELECT COUNT(*) FROM scrc WHERE VIDOBJ=2 AND NUM BETWEEN 9000 AND 9059"), "0");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM grafnamc WHERE NUM=42"), "1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM scrc WHERE VIDOBJ=2 AND NUM=9060"), "1");
+  }
+}
