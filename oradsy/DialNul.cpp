@@ -166,8 +166,9 @@ bool CListNul::FillRow(int row) {
         m_sColTitle[j].Trim();
         m_nColType[j] = m_pDescr->m_TYPDATA;
         const bool classes = m_pDescr->m_bClassID && m_pDescr->m_bFieldType;
-        m_nColFieldType[j] = classes ? m_pDescr->m_FieldType : 0;
-        m_nColClassId[j] = classes ? m_pDescr->m_ClassID : 0;
+        m_nColFieldType[j] =
+            classes && !m_pDescr->IsFieldNull(&m_pDescr->m_FieldType) ? m_pDescr->m_FieldType : 0;
+        m_nColClassId[j] = classes && !m_pDescr->IsFieldNull(&m_pDescr->m_ClassID) ? m_pDescr->m_ClassID : 0;
       }
       if (m_pQuery->IsEOF()) return true;
     }

@@ -121,3 +121,11 @@
 #define IDS_OR_NUL_EMPTY_KEY 4294
 #define IDS_OR_NUL_NO_ROWS 4361
 #define IDS_OR_NUL_BAD_KEY 4504
+// The form-level list of a line form (template 4330).
+#define IDD_OR_FORMLINE 4330
+#define IDC_OR_FL_LEVELS 4005
+#define IDC_OR_FL_FORMS 4006
+#define IDC_OR_FL_LIST 4012
+#define IDC_OR_FL_EXIT 4067
+#define IDS_OR_FL_OPEN 4232
+#define IDS_OR_FL_NO_FORMS 4239
