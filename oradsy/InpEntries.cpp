@@ -113,8 +113,7 @@ int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE 
     forms.CalcSiteDefaults();
     AddSiteDefaults(forms, values, fields);
   }
-  return LineFormTree(keys, keyCount, name, specMode, vidObj, 200, codTech, false, &values, &fields, 1,
-                      &formName, &program, &inputType, &algorithm);
+  return LineFormN(keys, keyCount, name, program, specMode, inputType, formName, &values, &fields);
 }
 
 int IsInpLine(BYTE codTech) {
