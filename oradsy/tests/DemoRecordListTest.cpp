@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoSqlite.h"
 #include "oradsy/DialNul.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
