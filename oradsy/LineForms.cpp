@@ -260,11 +260,17 @@ class LineFormRun {
       if (listed < 0) return false;
       if (listed == 0) return true;
     }
-    e.m_nCodForm = codForm;
+    // A record of a list level opens the level's only form; otherwise the form chosen, or the
+    // level's first form.
+    if (codForm == 0 && list.m_nSingleForm != 0) {
+      codForm = list.m_nSingleForm;
+      subLevel = list.m_nSingleSubLevel;
+    }
     if (codForm != 0 && subLevel != 0) {
       e.m_nSubLevel = subLevel;
       e.SelectSubLevel();
     }
+    if (codForm != 0) e.m_nCodForm = codForm;
     return ShowForm(m_mode);
   }
 

@@ -200,3 +200,75 @@ TEST_F(DemoLineForm, ANewRecordsNumberIsTakenAgainWhenItIsWritten) {
   EXPECT_EQ(One(4, "SELECT NACC FROM lfacct WHERE NAMEACC='second user'"), "4");
   EXPECT_EQ(One(4, "SELECT COUNT(*) FROM lfacct WHERE NUMNODE=5"), "4");
 }
+
+// The pressure level made a list level: its record list shows the node's fixed pressures. A row
+// chosen opens the level's form on it; an empty list adds a record by itself and the form starts
+// it new; Back returns to the level list; Cancel ends the run (0, 10 after a write).
+TEST_F(DemoLineForm, AListLevelGoesThroughItsRecordList) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
+  Exec(
+      3,
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
+      "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
+  Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  const std::string with = One(4, "SELECT MIN(NUMNODE) FROM node");
+  const std::string without = One(4, "SELECT MAX(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + with + " OR NUMNODE=" + without);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + with + ", 12)");
+  ASSERT_FALSE(with.empty());
+  ASSERT_NE(with, without);
+  enum ListAct { kChooseRow, kCancelList, kBackList, kAddsItself };
+  struct Case {
+    std::string node;
+    ListAct act;
+    int leave;  // how the last level list is left; 0 none
+    int result;
+    std::vector<int> levels, modes;
+  };
+  const std::vector<Case> cases = {
+      {with, kChooseRow, IDCANCEL, 11, {1, 2}, {0, 1}},
+      {with, kCancelList, 0, 10, {1}, {0}},
+      {with, kBackList, IDC_OR_FL_EXIT, 10, {1}, {0}},
+      {without, kAddsItself, IDCANCEL, 11, {1, 2}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.act));
+    g_lineShown.clear();
+    g_lineWrites = {true, true};
+    int result = -5;
+    int rows = -1;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      });
+      if (c.act != kAddsItself)
+        acts.Then<CDialNul>([&](CDialNul& d) {
+          rows = d.m_list.GetItemCount();
+          if (c.act == kChooseRow) {
+            d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+          } else {
+            Click(d.GetDlgItem(c.act == kBackList ? IDC_OR_BACK : IDCANCEL)->m_hWnd);
+          }
+        });
+      if (c.leave != 0)
+        acts.Then<CDialFormLine>([&](CDialFormLine& d) { Click(d.GetDlgItem(c.leave)->m_hWnd); });
+      CString keys[1] = {CString(c.node.c_str())};
+      result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(result, c.result);
+    if (c.act != kAddsItself) EXPECT_GE(rows, 1);
+    std::vector<int> shownLevels, shownModes;
+    for (const LineShown& s : g_lineShown) {
+      shownLevels.push_back(s.level);
+      shownModes.push_back(s.mode);
+    }
+    EXPECT_EQ(shownLevels, c.levels);
+    EXPECT_EQ(shownModes, c.modes);
+  }
+}
