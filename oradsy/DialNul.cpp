@@ -379,6 +379,15 @@ BOOL CDialNul::OnInitDialog() {
   return TRUE;
 }
 
+void CDialNul::UseCurrentBases() {
+  m_pDbQuery = GetCurDB(4);
+  m_pDbDescr = GetCurDB(3);
+  m_pDbMain = GetCurDB(6);
+  m_pDbArea = GetCurDB(1);
+  m_pDbMeta = GetCurDB(0);
+  m_pDbLabel = GetCurDB(2);
+}
+
 bool CDialNul::ReadDocument() {
   CRecDescrDoc doc(m_pDbDescr);
   doc.m_strFilter.Format("CODDOC=%d", m_nCodDoc);

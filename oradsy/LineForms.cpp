@@ -297,12 +297,7 @@ class LineFormRun {
   // level list; -1 the run ends.
   int RecordList(const CDialFormLine& level, const CString& table) {
     CDialNul nul;
-    nul.m_pDbQuery = GetCurDB(4);
-    nul.m_pDbDescr = GetCurDB(3);
-    nul.m_pDbMain = GetCurDB(6);
-    nul.m_pDbArea = GetCurDB(1);
-    nul.m_pDbMeta = GetCurDB(0);
-    nul.m_pDbLabel = GetCurDB(2);
+    nul.UseCurrentBases();
     nul.m_nCodDoc = m_codDoc;
     nul.m_sTitle = level.m_sForm;
     nul.m_sPath = m_name;

@@ -61,6 +61,8 @@ class ULM_EXPORT CDialNul : public CDialog {
   explicit CDialNul(CWnd* pParent = nullptr);
   ~CDialNul() override;
 
+  // The region's bases in their slots: query 4, description 3, main 6, area 1, meta 0, labels 2.
+  void UseCurrentBases();
   // Opening and ending.
   bool ReadDocument();
   bool FillList();

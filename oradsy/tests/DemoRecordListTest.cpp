@@ -54,12 +54,7 @@ class DemoRecordList : public DemoBasesTest {
     ASSERT_EQ(GetCurDB(base)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
   void SetUpList(CDialNul& d) {
-    d.m_pDbQuery = GetCurDB(4);
-    d.m_pDbDescr = GetCurDB(3);
-    d.m_pDbMain = GetCurDB(6);
-    d.m_pDbMeta = GetCurDB(0);
-    d.m_pDbArea = GetCurDB(1);
-    d.m_pDbLabel = GetCurDB(2);
+    d.UseCurrentBases();
     d.m_nCodDoc = kNulDoc;
     d.m_nResKeyCount = 1;
     d.m_sResKeyName[0] = "NACC";
