@@ -983,7 +983,7 @@ int CInpPaspDlg::WrTabl(int index) {
   }
   if (update) {
     if (sets.IsEmpty()) return 1;
-    const CString filter = FormFilterTabl(table);
+    const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;
     if (filter.IsEmpty()) return 0;
     m_sTablSql = "UPDATE " + table + " SET " + sets + " WHERE " + filter;
   } else {
@@ -1072,8 +1072,12 @@ int CInpPaspDlg::WriteTabl() {
     // Statements the field rules queued for this write run first, inside its transaction.
     for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
       if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
-    for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
-    if (result == 1) result = WriteOtherSide();
+    if (m_bGroupInp && m_pGroupObj) {
+      if (result == 1) result = WriteGroup();
+    } else {
+      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+      if (result == 1) result = WriteOtherSide();
+    }
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
     if (ok) break;
     m_pDBNet->Rollback();

@@ -1,5 +1,6 @@
 // The passport entries by object kind: the passport of any object by its kind and numbers, one
 // line form, and the tests for line forms and for an object's passport rows.
+#include "InpRuns.h"
 #include "core/MessageBox.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
@@ -112,8 +113,7 @@ int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE 
     forms.CalcSiteDefaults();
     AddSiteDefaults(forms, values, fields);
   }
-  return LineFormTree(keys, keyCount, name, specMode, vidObj, 200, codTech, false, &values, &fields, 1,
-                      &formName, &program, &inputType, &algorithm);
+  return LineFormN(keys, keyCount, name, program, specMode, inputType, formName, &values, &fields);
 }
 
 int IsInpLine(BYTE codTech) {
@@ -130,4 +130,57 @@ int IsInpLine(BYTE codTech) {
   const long n = rs.IsEOF() ? 0 : rs.m_VALUE;
   rs.Close();
   return n >= 1 ? 1 : 0;
+}
+
+bool GroupInpPasp(BYTE vidObj, BYTE typeTopo, CArray<long, long>* numbers) {
+  if (!OradsyLoaded() || !numbers || numbers->GetSize() == 0) return false;
+  // The forms marked for group input of the kind (and the nodes' topology kind).
+  CDialFormInp forms;
+  forms.m_pDbNet = GetCurDB(4);
+  forms.m_pDbForm = GetCurDB(3);
+  forms.m_nVidObj = vidObj;
+  forms.m_nTypeTopo = typeTopo;
+  forms.m_nCodTech = vidObj == 0 ? 0 : 2;
+  forms.m_nWhatEq = 0;
+  forms.m_bMulti = 1;
+  forms.m_bOnlyGr = 1;
+  if (forms.DoModal() != IDOK || forms.m_nCount == 0) return false;
+  const BYTE system = SystemKind();
+  const bool lines = system == 1 || system == 5 || system == 9;
+  CString keys[10];
+  keys[0].Format("%ld", numbers->GetAt(0));
+  BYTE mode = 0;
+  if (forms.m_aTypInp[0] == 2) {
+    // The pipe or line of the first branch, decided without asking.
+    CDialBranch branch;
+    branch.m_bSilent = 1;
+    branch.m_nSystem = system;
+    branch.m_nNumBranch = numbers->GetAt(0);
+    branch.m_pDbNet = GetCurDB(4);
+    if (branch.DoModal() != IDOK) {
+      AfxMessageBox("Ошибка CDISETSIT", MB_ICONSTOP);
+      return false;
+    }
+    if (system == 1) {
+      mode = 22;
+      keys[2].Format("%d", branch.m_bAll);
+      keys[3].Format("%d", int(branch.m_nPipe));
+    } else if (system == 5 || system == 9) {
+      mode = 22;
+      keys[1].Format("%d", int(branch.m_nLine));
+      keys[2].Format("%d", branch.m_bAll);
+    }
+  }
+  for (int i = 0; i < forms.m_nCount; ++i) {
+    const BYTE keyCount = forms.m_aTypInp[i] == 2 && lines ? 2 : 1;
+    CInpPaspDlg dlg;
+    if (!PrepareFormRun(dlg, keys, keyCount, forms.m_aNameInp[i], vidObj == 0 ? BYTE(22) : mode,
+                        forms.m_aCodProgram[i], forms.m_aTypInp[i]))
+      continue;
+    dlg.m_pGroupObj = numbers;
+    dlg.m_bGroupInp = 1;
+    RunPassportForm(dlg);
+    dlg.FreeLists();
+  }
+  return true;
 }

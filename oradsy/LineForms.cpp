@@ -1,5 +1,13 @@
 // The run of the passport forms offered for an object: the form engine is given the object's key
 // values by the key fields of its first level's table, shown level by level and freed.
+#include "InpRuns.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "FormRows.h"
+#include "oradsy/DialFormLine.h"
+#include "oradsy/DialNul.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
@@ -61,20 +69,30 @@ void AssignKeys(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, const CStringArr
   }
 }
 
-int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
-               CStringList*, CStringList*) {
+}  // namespace
+
+bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString caption, BYTE specMode,
+                    BYTE program, BYTE inputType) {
   CString table;
   CStringArray fields;
-  if (!FirstLevelKeys(program, table, fields)) return 0;
-  CInpPaspDlg dlg;
+  if (!FirstLevelKeys(program, table, fields)) return false;
   SetBases(dlg);
   dlg.m_nCodProgram = program;
   dlg.m_nTypInp = inputType;
   dlg.m_nWhatEq = specMode;
   dlg.m_sTabl = table;
-  dlg.m_sCaption = name.Trim();
+  dlg.m_sCaption = caption.Trim();
   for (int i = 0; i < keyCount && i < 200; ++i) dlg.m_asKeyIn[i] = keys[i];
   AssignKeys(dlg, keys, keyCount, fields);
+  return true;
+}
+
+namespace {
+
+int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
+               CStringList*, CStringList*) {
+  CInpPaspDlg dlg;
+  if (!PrepareFormRun(dlg, keys, keyCount, name, specMode, program, inputType)) return 0;
   RunPassportForm(dlg);
   const int written = dlg.m_bWritten;
   const bool stopped = dlg.m_bStop || dlg.m_bFormFail;
@@ -146,4 +164,284 @@ bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, 
     if (found) return true;
   }
   return false;
+}
+
+// ---- Line forms level by level
+
+namespace {
+
+// The FORMLINE and formtit rows of a program, open as the level list reads them.
+struct LineFormSets {
+  LineFormSets(CDatabNet* city, int program) : line(city), tit(city) {
+    line.m_strFilter.Format("CODPROGRAM=%d", program);
+    line.m_strSort = "NLEVEL";
+    tit.m_strFilter.Format("CODPROGRAM=%d", program);
+    ok = city && line.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) == 1 &&
+         tit.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) == 1;
+  }
+  ~LineFormSets() {
+    if (line.IsOpen()) line.Close();
+    if (tit.IsOpen()) tit.Close();
+  }
+  CRecFormLine line;
+  CRecFormTit tit;
+  bool ok = false;
+};
+
+INT_PTR ShowLineForm(CInpPaspDlg& engine) {
+  return RunPassportForm(engine);
+}
+
+// The state of one line-form run: the form engine lives for the whole run; the level list and the
+// record list are built for each visit.
+class LineFormRun {
+ public:
+  LineFormRun(CInpPaspDlg& engine, CString name, CString caption, CString* keys, BYTE keyCount)
+      : e(engine),
+        m_name(std::move(name)),
+        m_caption(std::move(caption)),
+        m_keys(keys),
+        m_keyCount(keyCount) {}
+
+  int Run() {
+    // The first cycle opens the form itself, from its first level.
+    if (ShowForm(kFirstForm)) {
+      // A form written (or an object that has its row) goes on through the level list.
+      for (int cycle = 0; cycle < 1000 && Cycle(); ++cycle) {
+      }
+    }
+    return Result();
+  }
+
+ private:
+  // One visit of the level list and what it chose; false when the run ends.
+  bool Cycle() {
+    LineFormSets sets(GetCurDB(3), e.m_nCodProgram);
+    if (!sets.ok) return false;
+    CDialFormLine list;
+    list.m_pRecFormLine = &sets.line;
+    list.m_pRecFormTit = &sets.tit;
+    list.m_pDbCity = GetCurDB(3);
+    list.m_nCodProgram = e.m_nCodProgram;
+    list.m_nLevel = e.m_nLevel;
+    list.m_nLevelSel = m_levelSel;
+    list.m_nFormSel = m_formSel;
+    list.m_nAction = m_mode;
+    list.m_nCodDoc = m_codDoc;
+    list.m_nTypInp = e.m_nTypInp;
+    list.m_nKeyCount = m_keyCount > CDialFormLine::kMaxKeys ? int(CDialFormLine::kMaxKeys) : m_keyCount;
+    for (int i = 0; i < list.m_nKeyCount; ++i) list.m_sKeyVal[i] = m_keys[i];
+    list.m_sName = m_name;
+    list.m_sCaption = m_caption;
+    list.m_sTabl = e.m_sTabl;
+    list.m_bFirstEntry = m_firstEntry;
+    list.m_bShown = m_quickExit;
+    if (list.DoModal() != IDOK) {
+      m_levelCancelled = list.m_bCancelled != 0;
+      m_levelExit = list.m_bExit != 0;
+      return false;
+    }
+    m_firstEntry = 0;
+    m_formSel = list.m_nFormSel;
+    m_levelSel = list.m_nLevelSel;
+    m_codDoc = list.m_nCodDoc;
+    int codForm = list.m_nCodForm;
+    BYTE subLevel = list.m_nSubLevel;
+    if (list.m_nSingleForm != 0 && codForm != 0) {
+      codForm = list.m_nSingleForm;
+      subLevel = list.m_nSingleSubLevel;
+    }
+    if (m_codDoc == 0) m_mode = list.m_nAction;
+    CString table;
+    if (!Enter(list.m_nLevel, list.m_nTableId, &table)) return false;
+    if (m_codDoc != 0) {
+      // A list level: its record list chooses, adds or deletes the record the form works on.
+      const int listed = RecordList(list, table);
+      if (listed < 0) return false;
+      if (listed == 0) return true;
+    }
+    // A record of a list level opens the level's only form; otherwise the form chosen, or the
+    // level's first form.
+    if (codForm == 0 && list.m_nSingleForm != 0) {
+      codForm = list.m_nSingleForm;
+      subLevel = list.m_nSingleSubLevel;
+    }
+    if (codForm != 0 && subLevel != 0) {
+      e.m_nSubLevel = subLevel;
+      e.SelectSubLevel();
+    }
+    if (codForm != 0) e.m_nCodForm = codForm;
+    return ShowForm(m_mode);
+  }
+
+  // The engine at the chosen level: its description read once, the level's forms and table.
+  bool Enter(BYTE level, int tableId, CString* table) {
+    if (!e.m_bPrepare) {
+      e.m_nNumReg = GetCurBaseNum();
+      if (!e.LoadFormInp() || !e.LoadFormDescr() || !e.FormKeyList() ||
+          !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl())
+        return false;
+      e.m_bPrepare = 1;
+    }
+    e.m_nLevel = level;
+    if (!e.LoadFormLevel()) return false;
+    e.m_nSubLevel = e.m_abSubLevel[0];
+    e.SelectSubLevel();
+    if (tableId != 0) e.m_nTablIdCur = tableId;
+    if (!e.GetTablName(e.m_nTablIdCur, table) || !e.FormKeyTabl(*table)) return false;
+    e.m_sTabl = *table;
+    return true;
+  }
+
+  // The record list of a list level: 1 a record chosen, added or to be deleted; 0 back to the
+  // level list; -1 the run ends.
+  int RecordList(const CDialFormLine& level, const CString& table) {
+    CDialNul nul;
+    nul.UseCurrentBases();
+    nul.m_nCodDoc = m_codDoc;
+    nul.m_sTitle = level.m_sForm;
+    nul.m_sPath = m_name;
+    nul.m_bShowPath = m_keyCount > 0;
+    nul.m_nSel = m_listRow;
+    nul.m_nLevel = e.m_nLevel;
+    nul.m_nLevelCount = BYTE(level.m_nLevelCount);
+    nul.m_sTabl = table;
+    nul.m_nMode = m_mode;
+    nul.m_bMayAdd = level.m_bMayAdd;
+    nul.m_bMayDelete = level.m_bMayDelete;
+    nul.m_nTypInp = e.m_nTypInp;
+    nul.m_bNewKey = level.m_nCount;
+    nul.m_nObjType = level.m_nNumAlg;
+    nul.m_bNoAddFirst = e.m_nWhatEq != 0;
+    // The level's keys that have values filter the list; the others are what it gives back.
+    if (CTableKey* key = e.FindTablKey(table)) {
+      for (int j = 0; j < key->m_nKey && j < CDialNul::kMaxKeys; ++j) {
+        if (!key->m_asKeyVal[j].IsEmpty()) {
+          nul.m_sKeyName[nul.m_nKeyCount] = key->m_asKeyField[j];
+          nul.m_sKeyVal[nul.m_nKeyCount] = key->m_asKeyVal[j];
+          nul.m_nKeyQuote[nul.m_nKeyCount] = key->m_abKeyType[j] == 1 ? 1 : 0;
+          ++nul.m_nKeyCount;
+        } else {
+          nul.m_sResKeyName[nul.m_nResKeyCount++] = key->m_asKeyField[j];
+        }
+      }
+    }
+    if (nul.DoModal() != IDOK) {
+      m_listLeft = nul.m_bCancelled != 0;
+      m_listSaved = nul.m_bBack != 0;
+      m_quickExit = nul.m_bQuickExit;
+      m_firstEntry = 1;
+      if (m_quickExit && m_listLeft) return -1;
+      return 0;
+    }
+    m_listLeft = nul.m_bCancelled != 0;
+    m_listRow = nul.m_nSel;
+    m_listRows = nul.m_nRows;
+    m_mode = nul.m_nMode;
+    if (m_mode == 3) {
+      // A new record: the number the list offered is only shown; the write takes the next
+      // number among the level's rows again inside its transaction.
+      if (nul.m_bNewKey && nul.m_nResKeyCount > 0) {
+        CString filter;
+        nul.m_list.KeyFilter(false, &filter);
+        TakeNewRecordNumber(e, table, nul.m_sResKeyName[0], nul.m_sResKeyVal[0], filter);
+      }
+    } else {
+      for (int k = 0; k < nul.m_nResKeyCount; ++k)
+        e.SetKeyVal(table, nul.m_sResKeyName[k], nul.m_sResKeyVal[k]);
+    }
+    return 1;
+  }
+
+  // Shows the form in the mode (0 and 3 a new record, 1 the record, 2 its deletion); false when
+  // the run ends after it.
+  static constexpr int kFirstForm = -1;  // the first form: the engine finds the object's row itself
+  bool ShowForm(int mode) {
+    if (mode != kFirstForm) e.m_nFormMode = BYTE(mode == 3 ? 0 : mode);
+    if (e.m_bPrepare && !PrepareLevel()) return false;
+    const int prepared = e.m_bPrepare;
+    // A deletion is asked and done by a form that starts afresh on the state set here.
+    if (mode == 2) e.m_bPrepare = 0;
+    const INT_PTR r = LineFormShow()(e);
+    if (mode == 2) e.m_bPrepare = prepared;
+    m_quickExit = 1;
+    if (e.m_bWritten) m_written = true;
+    if (e.m_bStop || e.m_bFormFail) {
+      m_stopped = true;
+      return false;
+    }
+    if (r != IDOK && mode != 2) {
+      m_cancelled = true;
+      return false;
+    }
+    // A new object written, or a form of one level with one form, ends the run; otherwise the
+    // object has its row and the level list follows.
+    if (mode == kFirstForm && (e.m_nFormMode == 0 || OneFormOnly())) return false;
+    m_mode = 1;
+    return true;
+  }
+
+  bool PrepareLevel() { return e.PrepLevelTabl() != 0; }
+
+  // Whether the program has one level with one form and no record list.
+  bool OneFormOnly() const {
+    auto count = [&](const char* table, const char* more) {
+      CString sql;
+      sql.Format("SELECT COUNT(*) FROM %s WHERE CODPROGRAM=%d%s", table, int(e.m_nCodProgram), more);
+      oradsy::Rows rows;
+      return oradsy::ReadRows(GetCurDB(3), sql, 1, rows) && !rows.empty() ? std::atol(rows[0][0]) : 0L;
+    };
+    return count("FORMLINE", "") <= 1 && count("FORMLINE", " AND CODDOC<>0") == 0 &&
+           count("formtit", "") <= 1;
+  }
+
+  // The result: 1 ended, 0 cancelled or left; 10 and 11 when tables were written.
+  int Result() const {
+    int r = 1;
+    if (m_cancelled) r = 0;
+    if (m_listLeft) r = m_listSaved ? 1 : 0;
+    if (m_levelExit) r = 0;
+    if (m_levelCancelled) r = 1;
+    if (m_stopped) r = 0;
+    if (m_written) r += 10;
+    return r;
+  }
+
+  CInpPaspDlg& e;
+  CString m_name, m_caption;
+  CString* m_keys;
+  BYTE m_keyCount;
+  BYTE m_mode = 0, m_firstEntry = 1;
+  int m_levelSel = 0, m_formSel = 0, m_codDoc = 0, m_listRow = -1, m_listRows = 0, m_quickExit = 0;
+  bool m_written = false, m_cancelled = false, m_stopped = false, m_listLeft = false, m_listSaved = false;
+  bool m_levelExit = false, m_levelCancelled = false;
+};
+
+}  // namespace
+
+LineFormShower& LineFormShow() {
+  static LineFormShower shower = &ShowLineForm;
+  return shower;
+}
+
+void TakeNewRecordNumber(CInpPaspDlg& engine, const CString& table, const CString& field,
+                         const CString& offered, const CString& filter) {
+  engine.SetFieldVal(table, field, offered, 2);
+  engine.MarkTablWrite(field, filter);
+}
+
+int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode, BYTE inputType,
+              CString caption, CStringList*, CStringList*) {
+  if (!OradsyLoaded()) return 0;
+  CInpPaspDlg engine;
+  if (!PrepareFormRun(engine, keys, keyCount, caption, specMode, program, inputType)) return 0;
+  LineFormRun run(engine, name, caption, keys, keyCount);
+  const int result = run.Run();
+  engine.FreeLists();
+  return result;
+}
+
+int LineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode, BYTE inputType,
+             CString caption, CStringList* values, CStringList* fields) {
+  return LineFormN(keys, keyCount, name, program, specMode, inputType, caption, values, fields);
 }

@@ -2,7 +2,8 @@
 // entry, levels and sublevels, columns, the keys of its tables from the meta description, the
 // object's rows, the columns of its first sublevel with their values), on the 10,000-node demo
 // town, against the raw work: the same rows read from the same files with the SQLite library.
-// Goal: the form at most 4 times the raw reads.
+// Goal: the form at most 4 times the raw reads. And the group input of one form's value over 1,000
+// marked nodes against raw bound UPDATEs of the same values in one transaction: goal at most 3x.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -137,6 +138,105 @@ void BM_RawReads(benchmark::State& state) {
 BENCHMARK(BM_PassportPrepared)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond);
 
+// ---- Group input: one form's value written for 1,000 marked nodes.
+
+constexpr int kGroupNodes = 1000;
+constexpr int kRegulatorGroupProgram = 33;
+
+std::vector<long> GroupNodes() {
+  sqlite3* net = nullptr;
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  std::vector<long> nodes;
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = "SELECT NUMNODE FROM node ORDER BY NUMNODE LIMIT " + std::to_string(kGroupNodes);
+  if (sqlite3_prepare_v2(net, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) nodes.push_back(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(net);
+  return nodes;
+}
+
+// The group form of the regulator nodes prepared for its first node as the group entry does, its
+// index set, and its write run for the whole group (the form's write transaction).
+void BM_GroupInpWrite(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const std::vector<long> nodes = GroupNodes();
+  CArray<long, long> group;
+  for (long n : nodes) group.Add(n);
+  CInpPaspDlg dlg;
+  dlg.m_pDBNet = GetCurDB(4);
+  dlg.m_pDBCity = GetCurDB(3);
+  dlg.m_pDBMain = GetCurDB(6);
+  dlg.m_pDBMeta = GetCurDB(0);
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = kRegulatorGroupProgram;
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
+  bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
+            dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTabl);
+  if (ok) {
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_asKeyVal[0].Format("%ld", nodes.empty() ? 0L : nodes[0]);
+    dlg.m_asKeyIn[0] = dlg.m_asKeyVal[0];
+    dlg.m_nKeys = 1;
+    dlg.m_sTablLevel = dlg.m_sTabl;
+    ok = dlg.OpenFormTabl() && dlg.m_bRowFound == 1;
+  }
+  if (!ok) {
+    state.SkipWithError("the group form was not prepared");
+    dlg.FreeLists();
+    return;
+  }
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  int value = 0;
+  for (auto _ : state) {
+    CString v;
+    v.Format("%d", 10 + value++ % 50);
+    dlg.SetFieldVal(dlg.m_sTabl, "INDNODE", v, 2);
+    if (!dlg.AddTablWrite(dlg.m_sTabl, dlg.m_nLevelTablId) || !dlg.WriteTabl()) {
+      state.SkipWithError("the group was not written");
+      break;
+    }
+  }
+  dlg.FreeLists();
+  state.counters["objects"] = double(nodes.size());
+}
+
+// The same values written by one bound UPDATE per node in one transaction.
+void BM_RawGroupUpdates(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const std::vector<long> nodes = GroupNodes();
+  sqlite3* net = nullptr;
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_busy_timeout(net, 5000);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(net, "UPDATE node SET INDNODE=? WHERE NUMNODE=?", -1, &st, nullptr);
+  int value = 0;
+  for (auto _ : state) {
+    const int v = 10 + value++ % 50;
+    sqlite3_exec(net, "BEGIN", nullptr, nullptr, nullptr);
+    for (long n : nodes) {
+      sqlite3_bind_int(st, 1, v);
+      sqlite3_bind_int64(st, 2, n);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_exec(net, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(net);
+  state.counters["objects"] = double(nodes.size());
+}
+
+BENCHMARK(BM_GroupInpWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGroupUpdates)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -56,6 +56,35 @@ void WritePassportKinds() {
   RunOrThrow(city, "UPDATE FORMINP SET VIDOBJ=3, WHATEQ=" + std::to_string(kKindSource) +
                        " WHERE CODPROGRAM=" + std::to_string(kSourceForm));
 
+  // The group input of the regulator nodes: the index column of their own form, under a form of
+  // its own that the map offers for the marked nodes of topology kind 2.
+  const std::string group = std::to_string(kRegulatorGroupForm), own = std::to_string(kRegulatorNodeForm);
+  RunOrThrow(
+      city,
+      "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, TYPETOPO, SPACEFIND, ONLYGR, COUNTFIRST) "
+      "VALUES (" +
+          group + ", 'Индексы регуляторных узлов', 3, 1, 2, 1, 1, 0)");
+  RunOrThrow(
+      city,
+      "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, "
+      "TABLE_ID, INDEX_ID, MAYADD, NUMALG, FICTLEVEL) SELECT " +
+          group +
+          ", NLEVEL, 'Индексы', MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, NUMALG, "
+          "FICTLEVEL FROM FORMLINE WHERE NLEVEL=1 AND CODPROGRAM=" +
+          own);
+  RunOrThrow(
+      city,
+      "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" +
+          group + ", 1, 1, " + group + "11, 'Индекс', 1, NULL)");
+  RunOrThrow(
+      city,
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, "
+      "WIDTHCNTRL, NUMROWLIST, QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor) SELECT " +
+          group +
+          "11, 1, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, NUMROWLIST, QUERYVAR, "
+          "NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE NUMCOL=2 AND CODFORM=" +
+          own + "11");
+
   // Node types: 1 ТЭЦ, 2 котельная, 3 камера, 4 узел ответвления, 5 ввод, 6 насосная, 7 узел
   // регулирования; branches have type (LOGM) 0.
   std::vector<std::vector<Value>> kinds;

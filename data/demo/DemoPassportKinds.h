@@ -15,6 +15,9 @@ constexpr int kKindBranch = 60;
 constexpr int kNodeKindForm = 30;
 constexpr int kPumpStationKindForm = 31;
 constexpr int kBranchKindForm = 32;
+// The group-input form of the regulator nodes (topology kind 2): their index, one value for every
+// marked node.
+constexpr int kRegulatorGroupForm = 33;
 
 void WritePassportKinds();
 

@@ -21,7 +21,7 @@ struct PASSPORTLINK {
   bool (*inpPasp)(CInpCom& obj) = &LibraryInpPasp;
   bool (*inpConsum)(CInpCom& obj) = &LibraryInpConsum;
   int (*inpComVidobj)(BYTE kind, BYTE b1, BYTE b2, long* number, BYTE depth, CString name) = &InpComVidobj;
-  bool (*groupInpPasp)(BYTE kind, BYTE topology, CArray<long, long>* numbers) = nullptr;
+  bool (*groupInpPasp)(BYTE kind, BYTE topology, CArray<long, long>* numbers) = &GroupInpPasp;
   // The address-area service (mode, town, address kind, area): non-zero when the user confirmed,
   // then the area chosen, its district, street and address texts and whether it existed.
   int (*workArea)(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district,

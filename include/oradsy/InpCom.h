@@ -10,6 +10,8 @@
 
 // One passport command: the caller builds it on its stack, fills in the object and calls one
 // operation. The members and their order are part of the interface between the programs.
+class CInpPaspDlg;
+
 class ULM_EXPORT CInpCom {
  public:
   CInpCom();
@@ -76,10 +78,32 @@ ULM_EXPORT PaspFormRunner& PaspFormRun();
 // their count, its name); a consumer node's passport is CInpCom::CallInpConsum's. Always 1.
 extern "C" ULM_EXPORT int InpComVidobj(BYTE vidObj, BYTE typeTopo, BYTE codTech, long* numbers, BYTE count,
                                        CString name);
+// The passport input of a group of objects of one kind (the map's marked nodes of a topology kind, or
+// branches): the forms marked for group input, each shown once for the first object and written
+// for every object of the group that has its row. False when no such form was chosen or the first
+// branch's pipe could not be settled.
+extern "C" ULM_EXPORT bool GroupInpPasp(BYTE vidObj, BYTE typeTopo, CArray<long, long>* numbers);
 // Runs one given form of a line object; the form run's result.
 extern "C" ULM_EXPORT int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program,
                                        BYTE specMode, BYTE inputType, CString formName, BYTE vidObj,
                                        BYTE codTech, BYTE algorithm);
+// The passport form of a line object level by level: the form, then the form-level list, the
+// record list of a list level and the form again as the user chooses (key values and their count,
+// object name, program code, special mode, input type, caption, field values and their names).
+// 0 nothing written or left, 1 ended, 10/11 the same with tables written.
+extern "C" ULM_EXPORT int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode,
+                                    BYTE inputType, CString caption, CStringList* values,
+                                    CStringList* fields);
+// The same run under its second name.
+extern "C" ULM_EXPORT int LineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode,
+                                   BYTE inputType, CString caption, CStringList* values, CStringList* fields);
+// How a line-form run shows its form (tests may replace it): IDOK when the form was written.
+using LineFormShower = INT_PTR (*)(CInpPaspDlg& engine);
+ULM_EXPORT LineFormShower& LineFormShow();
+// A new record of a list level: the number the record list offered becomes the field's value and
+// the field is numbered again among the rows of the filter inside the form's write transaction.
+ULM_EXPORT void TakeNewRecordNumber(CInpPaspDlg& engine, const CString& table, const CString& field,
+                                    const CString& offered, const CString& filter);
 // 1 when line objects of the technology code have input forms.
 extern "C" ULM_EXPORT int IsInpLine(BYTE codTech);
 // Whether the object has a row in the first table of any of its forms.

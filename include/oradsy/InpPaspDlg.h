@@ -375,6 +375,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int WrTabl(int index);
   // The other pipe side of a heating site with its site symbol, written like the shown one.
   int WriteOtherSide();
+  // Group input: the tables written for every object of m_pGroupObj that has its row in m_sTabl
+  // (the others are left out), keyed by the first key field of m_sTabl (NUMNODE for consumers);
+  // the form goes on with its own object. 1 written, else WrTabl's failure.
+  int WriteGroup();
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.
@@ -401,6 +405,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sTablIn;
   BYTE m_nFormMode = 0;
   BYTE m_bOneTabl = 0;
+  BYTE m_bGroupInp = 0;                      // the values are written for every object of a group
+  CArray<long, long>* m_pGroupObj = nullptr;  // the group's object numbers (not owned)
+  CString m_sGroupWhere;  // while set, the filter of a group's update in place of the object's own
   BYTE m_bFormFail = 0;
   BYTE m_bStop = 0;
   BYTE m_bStopRules = 0;

@@ -105,3 +105,28 @@
 #define IDS_OR_TOO_MANY_NUMBERED 4409
 #define IDS_OR_NO_SORTPIPE 4410
 #define IDS_OR_NO_DELEQB 4411
+// The record list of a list level (template 4331) and its messages.
+#define IDD_OR_NUL 4331
+#define IDC_OR_NUL_NEXT 4000
+#define IDC_OR_NUL_LIST 4033
+#define IDC_OR_NUL_ADD 4037
+#define IDC_OR_NUL_CHOOSE 4038
+#define IDC_OR_NUL_DELETE 4039
+#define IDC_OR_NUL_STEP 4097
+#define IDS_OR_NUL_ADDRESS_USE 4205
+#define IDS_OR_NUL_DEL_LABELS 4207
+#define IDS_OR_NUL_LABEL_NOT_DELETED 4208
+#define IDS_OR_NUL_MAINLINE_USE 4210
+#define IDS_OR_NUL_CHOOSE_FIRST 4260
+#define IDS_OR_NUL_NO_DESCR 4292
+#define IDS_OR_NUL_EMPTY_KEY 4294
+#define IDS_OR_NUL_NO_ROWS 4361
+#define IDS_OR_NUL_BAD_KEY 4504
+// The form-level list of a line form (template 4330).
+#define IDD_OR_FORMLINE 4330
+#define IDC_OR_FL_LEVELS 4005
+#define IDC_OR_FL_FORMS 4006
+#define IDC_OR_FL_LIST 4012
+#define IDC_OR_FL_EXIT 4067
+#define IDS_OR_FL_OPEN 4505  // 4232 names the object kind in the address dialog's caption
+#define IDS_OR_FL_NO_FORMS 4239

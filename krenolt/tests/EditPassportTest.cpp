@@ -71,6 +71,7 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
     EXPECT_EQ(PassportLink().inpPasp, &LibraryInpPasp);
     EXPECT_EQ(PassportLink().inpConsum, &LibraryInpConsum);
     EXPECT_EQ(PassportLink().inpComVidobj, &InpComVidobj);
+    EXPECT_EQ(PassportLink().groupInpPasp, &GroupInpPasp);
     PassportLink().inpConsum = nullptr;
     PassportLink().inpComVidobj = nullptr;
     MessageBoxAnswerer answers(IDOK);
@@ -238,4 +239,39 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
             "Камера O'Neil");
 }
 
+// The map's group passport of regulator nodes (33466) with the passport library: the marked
+// node's group form is shown once and its value written for the node.
+TEST_F(EditPassportTest, AGroupPassportOfMarkedRegulatorsWritesTheirForm) {
+  CScrObj* regulator = nullptr;
+  CKrenoltDoc* doc = v->GetDocument();
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !regulator;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    CORRESP c;
+    if (o->m_VIDOBJ == VID_NODE && o->m_NUM > 0 && FindCorresp(o->m_CNNUM, o->m_TYPE, c) && c.TYPETOPO == 2)
+      regulator = o;
+  }
+  ASSERT_NE(regulator, nullptr);
+  MarkObjectByNumber(true, true, regulator->m_NREG, VID_NODE, regulator->m_NUM, regulator->m_TYPE);
+  int forms = 0;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&]() {
+    CWnd* top = CWnd::GetActiveWindow();
+    if (!top || !top->m_hWnd || !top->IsWindowVisible() || forms > 0 || !top->GetDlgItem(4002)) return;
+    CWnd* index = top->GetDlgItem(4430);  // the group form's one column: the node's index
+    if (!index) return;
+    ++forms;
+    index->SetFocus();
+    index->SendMessage(EM_SETSEL, 0, -1);
+    ulm::testing::TypeText(index->m_hWnd, "42");
+    ulm::testing::Click(top->GetDlgItem(4002)->m_hWnd);
+  });
+  timer->start(5);
+  EXPECT_EQ(GroupPassportMarked(VID_NODE, 2), 1);
+  timer->stop();
+  delete timer;
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(Sql(File("network.mdb"),
+                "SELECT INDNODE FROM node WHERE NUMNODE = " + std::to_string(regulator->m_NUM))[0][0],
+            "42");
+}
 }  // namespace

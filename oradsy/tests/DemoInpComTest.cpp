@@ -598,7 +598,8 @@ TEST_F(DemoInpCom, LineFormsAndPassportRowsAreTold) {
 TEST_F(DemoInpCom, EveryEntryIsFoundByName) {
   HMODULE library = GetModuleHandle("Oradsy");
   ASSERT_NE(library, nullptr);
-  for (const char* name : {"LineFormTree", "InpComVidobj", "CallLineForm", "IsInpLine", "IsPaspObj"})
+  for (const char* name :
+       {"LineFormTree", "InpComVidobj", "GroupInpPasp", "CallLineForm", "IsInpLine", "IsPaspObj"})
     EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
 }
 
@@ -707,4 +708,67 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
        "1, 4)");
   Exec(3, "UPDATE FORMINP SET TYPINP=1, VIDOBJ=NULL WHERE CODPROGRAM=" + form);
   EXPECT_EQ(consumerRuns(std::atol(node.c_str())), std::vector<std::string>({"47/111:" + node + ","}));
+}
+
+// The group input of marked objects: the regulator nodes' group form is shown once, for the first
+// node, and its value is written for every marked node that has its row (a number without one is
+// left out, other nodes keep theirs); a kind without group forms says so; a branch group settles
+// its first branch's pipe and runs its form.
+TEST_F(DemoInpCom, AGroupInputWritesEveryMarkedObjectThatHasItsRow) {
+  // The town's regulator node, and a branch point made one.
+  Exec(4, "UPDATE node SET TYPENODE=7 WHERE NUMNODE=" + std::to_string(FirstNode(4)));
+  const auto regulators = Net("SELECT NUMNODE FROM node WHERE TYPENODE=7 ORDER BY NUMNODE");
+  ASSERT_GE(regulators.size(), 2u);
+  const long chamber = FirstNode(3);
+  const auto chamberBefore = Net("SELECT INDNODE FROM node WHERE NUMNODE=" + std::to_string(chamber));
+  CArray<long, long> numbers;
+  for (const auto& r : regulators) numbers.Add(std::atol(r[0].c_str()));
+  numbers.Add(99999999);
+  int shows = 0;
+  CString caption;
+  OnEachInpForm(
+      [&] {
+        ++shows;
+        CWnd* top = CWnd::GetActiveWindow();
+        ASSERT_NE(top, nullptr);
+        top->GetWindowText(caption);
+        CWnd* index = nullptr;
+        for (int i = 0; i < 20 && !index; ++i) {
+          CWnd* label = top->GetDlgItem(IDC_OR_COLLABEL + i);
+          CString text;
+          if (label) label->GetWindowText(text);
+          if (text == "Индекс") index = top->GetDlgItem(IDC_OR_COLCTRL + i);
+        }
+        ASSERT_NE(index, nullptr);
+        index->SetFocus();
+        index->SendMessage(EM_SETSEL, 0, -1);
+        ulm::testing::TypeText(index->m_hWnd, "77");
+        Click(top->GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      },
+      1);
+  EXPECT_TRUE(GroupInpPasp(3, 2, &numbers));
+  EXPECT_EQ(shows, 1);
+  EXPECT_NE(std::string(caption).find("Индексы регуляторных узлов"), std::string::npos) << caption.str();
+  for (const auto& r : regulators)
+    EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + r[0])[0][0], "77") << r[0];
+  EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + std::to_string(chamber)), chamberBefore);
+  EXPECT_TRUE(Net("SELECT NUMNODE FROM node WHERE NUMNODE=99999999").empty());
+
+  // Consumer nodes (topology kind 5) have no group form.
+  m_boxes->Clear();
+  EXPECT_FALSE(GroupInpPasp(3, 5, &numbers));
+  EXPECT_EQ(Box(0), "Для этого объекта нет формы ввода.");
+
+  // A group site form of branches: the first branch's pipe is settled without asking, then the form
+  // runs (this one has no levels, which its form says).
+  Exec(3,
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, SPACEFIND, ONLYGR) VALUES (47, 'Участки', "
+       "0, 2, "
+       "1, 1)");
+  m_boxes->Clear();
+  CArray<long, long> branches;
+  branches.Add(std::atol(Net("SELECT MIN(NBRANCH) FROM branch")[0][0].c_str()));
+  EXPECT_TRUE(GroupInpPasp(0, 0, &branches));
+  EXPECT_EQ(Box(0), "Нет уровней формы: CODPROGRAM=47");
+  m_boxes->Clear();
 }

@@ -1,0 +1,116 @@
+// The group input of marked objects: the passport form's values written for every object of the
+// group, inside the form's one write transaction.
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "FormRows.h"
+#include "oradsy/InpPaspDlg.h"
+
+namespace {
+
+// Numbers per statement when the rows present are looked up.
+constexpr INT_PTR kGroupChunk = 200;
+
+}  // namespace
+
+int CInpPaspDlg::WriteGroup() {
+  CTableKey* key = FindTablKey(m_sTabl);
+  if (!key || key->m_nKey == 0 || !m_pGroupObj) return 0;
+  int at = 0;
+  if (m_nTypInp == 5)
+    for (int j = 0; j < key->m_nKey; ++j)
+      if (key->m_asKeyField[j].CompareNoCase("NUMNODE") == 0) at = j;
+  const CString field = key->m_asKeyField[at];
+
+  // The tables of the write list that are the group's table: written as the existing rows.
+  CStringArray own;
+  CArray<int, int> ownRows;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i].CompareNoCase(m_sTabl) == 0) {
+      own.Add(m_asTablWrite[i]);
+      ownRows.Add(m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr);
+    }
+  // The same values go to every object: a table keyed by the group field alone (and without numbered
+  // fields, which take a number of their own per row) is updated for a chunk of objects at once.
+  const bool atOnce = key->m_nKey == 1 && m_nNumFields == 0;
+  // The objects whose row exists, in the group's order: the others are left out (a group writes
+  // existing rows only). An update of the group's table alone at once leaves them out by itself.
+  const INT_PTR count = m_pGroupObj->GetSize();
+  std::vector<long> objects;
+  if (atOnce && own.GetSize() == m_nTablWrite) {
+    for (INT_PTR p = 0; p < count; ++p) objects.push_back(m_pGroupObj->GetAt(p));
+  } else {
+    std::set<long> present;
+    for (INT_PTR from = 0; from < count; from += kGroupChunk) {
+      CString list;
+      for (INT_PTR p = from; p < count && p < from + kGroupChunk; ++p) {
+        CString n;
+        n.Format("%ld", m_pGroupObj->GetAt(p));
+        if (!list.IsEmpty()) list += ",";
+        list += n;
+      }
+      oradsy::Rows rows;
+      if (!oradsy::ReadRows(
+              m_pDBNet,
+              "SELECT DISTINCT " + field + " FROM " + m_sTabl + " WHERE " + field + " IN (" + list + ")", 1,
+              rows))
+        return 0;
+      for (const auto& row : rows) present.insert(std::atol(row[0]));
+    }
+    for (INT_PTR p = 0; p < count; ++p)
+      if (present.erase(m_pGroupObj->GetAt(p))) objects.push_back(m_pGroupObj->GetAt(p));
+  }
+  const CString ownVal = key->m_asKeyVal[at], ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
+  const BYTE ownKind = GetFieldValKind(m_sTabl, field);
+  const int ownObj = m_nObjNum;
+  int result = 1;
+  for (size_t p = 0; result == 1 && p < objects.size();) {
+    CString text;
+    text.Format("%ld", objects[p]);
+    m_nObjNum = int(objects[p]);
+    m_asKeyIn[0] = text;
+    SetKeyVal(m_sTabl, field, text);
+    SetFieldVal(m_sTabl, field, text, 0);
+    for (INT_PTR t = 0; t < own.GetSize(); ++t)
+      if (!m_lstRowTabl.Find(own[t])) m_lstRowTabl.AddTail(own[t]);
+    size_t next = p + 1;
+    CString where;
+    if (atOnce) {
+      CString list = text;
+      for (; next < objects.size() && next < p + size_t(kGroupChunk); ++next) {
+        CString n;
+        n.Format(",%ld", objects[next]);
+        list += n;
+      }
+      where = field + " IN (" + list + ")";
+    }
+    for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
+      const bool group = atOnce && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
+      if (group) m_sGroupWhere = where;
+      result = WrTabl(i);
+      m_sGroupWhere.Empty();
+      // The other tables of the write list are written for each object of the chunk.
+      for (size_t q = p + 1; atOnce && !group && result == 1 && q < next; ++q) {
+        CString other;
+        other.Format("%ld", objects[q]);
+        SetKeyVal(m_sTabl, field, other);
+        SetFieldVal(m_sTabl, field, other, 0);
+        result = WrTabl(i);
+        SetKeyVal(m_sTabl, field, text);
+        SetFieldVal(m_sTabl, field, text, 0);
+      }
+    }
+    p = next;
+  }
+  // The form goes on with its own object.
+  m_nObjNum = ownObj;
+  m_asKeyIn[0] = ownIn;
+  SetKeyVal(m_sTabl, field, ownVal);
+  SetFieldVal(m_sTabl, field, ownField, ownKind);
+  for (INT_PTR t = 0; t < own.GetSize(); ++t) {
+    POSITION pos = m_lstRowTabl.Find(own[t]);
+    if (!ownRows[t] && pos) m_lstRowTabl.RemoveAt(pos);
+  }
+  return result;
+}

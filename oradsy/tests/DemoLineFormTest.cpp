@@ -1,0 +1,274 @@
+// The line-form run over the demo town, on both engines: the form, then the form-level list (a real
+// window driven as the user does) and the form again at the level chosen, the run's results, and a
+// new record's number drawn again inside the write so that two users never write the same one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoForms.h"
+#include "oradsy/DialFormLine.h"
+#include "oradsy/DialNul.h"
+#include "oradsy/InpCom.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiModalActs.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+
+namespace {
+
+// One showing of the form as the run asked for it.
+struct LineShown {
+  int level, codForm, mode;
+};
+std::vector<LineShown> g_lineShown;
+// What the scripted form does on each showing: write the row (the first showing finds the
+// object's row when lineExisting is set) or leave unwritten.
+std::vector<bool> g_lineWrites;
+bool g_lineExisting = true;
+
+INT_PTR ScriptedLineForm(CInpPaspDlg& e) {
+  const size_t n = g_lineShown.size();
+  g_lineShown.push_back({e.m_nLevel, e.m_nCodForm, e.m_nFormMode});
+  if (n == 0) e.m_nFormMode = g_lineExisting ? 1 : 0;
+  const bool writes = n < g_lineWrites.size() && g_lineWrites[n];
+  e.m_bWritten = writes ? 1 : 0;
+  return writes ? IDOK : IDCANCEL;
+}
+
+class DemoLineForm : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    g_lineShown.clear();
+    g_lineWrites.clear();
+    g_lineExisting = true;
+  }
+  void TearDown() override {
+    LineFormShow() = m_shower;
+    DemoBasesTest::TearDown();
+  }
+  void Exec(int base, const std::string& sql) {
+    ASSERT_EQ(GetCurDB(base)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+  std::string One(int base, const std::string& sql) {
+    CRecordNet set(GetCurDB(base), "");
+    EXPECT_EQ(set.OpenNet(sql.c_str(), CRecordset::readOnly, "", CRecordset::forwardOnly), 1) << sql;
+    CString v;
+    if (set.IsOpen() && !set.IsEOF()) set.GetFieldValueNet(short(0), v);
+    if (set.IsOpen()) set.Close();
+    v.TrimRight();
+    return v.str();
+  }
+  LineFormShower m_shower = LineFormShow();
+};
+
+// Picks the level at `line` of the level list and, for a form level, its first form.
+void PickLevel(CDialFormLine& d, int line) {
+  d.m_listLevels.SetCurSel(line);
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_FL_LEVELS, LBN_SELCHANGE), LPARAM(d.m_listLevels.m_hWnd));
+  if (d.m_listForms.GetCount() > 0) {
+    d.m_listForms.SetCurSel(0);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_FL_FORMS, LBN_SELCHANGE), LPARAM(d.m_listForms.m_hWnd));
+  }
+}
+
+}  // namespace
+
+// The node form of two levels: the first showing opens the form itself; an existing object goes on
+// to the level list, where the pressure level's form is opened, or the node's row deleted, and the
+// list is then left with Exit (0) or Cancel (1), 10 and 11 when the form wrote. A form left
+// unwritten ends the run, and so does a new object written (no list).
+TEST_F(DemoLineForm, TheRunGoesFromTheFormThroughTheLevelListAndBack) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  ASSERT_FALSE(node.empty());
+  enum Act { kNone, kOpenPressure, kDeleteNode };
+  struct Case {
+    bool existing;
+    std::vector<bool> writes;
+    Act act;
+    int leave;  // IDC_OR_FL_EXIT or IDCANCEL on the second visit of the list; 0 none (a form left ends)
+    int result;
+    std::vector<int> levels, modes;
+  };
+  const std::vector<Case> cases = {
+      {true, {true, true}, kOpenPressure, IDC_OR_FL_EXIT, 10, {1, 2}, {0, 1}},
+      {true, {true, true}, kOpenPressure, IDCANCEL, 11, {1, 2}, {0, 1}},
+      {true, {true, false}, kOpenPressure, 0, 10, {1, 2}, {0, 1}},
+      {true, {false, true}, kNone, 0, 0, {1}, {0}},
+      {false, {true}, kNone, 0, 11, {1}, {0}},
+      {true, {true, true}, kDeleteNode, IDCANCEL, 11, {1, 1}, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    g_lineShown.clear();
+    g_lineWrites = c.writes;
+    g_lineExisting = c.existing;
+    std::vector<std::string> levels;
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      if (c.act != kNone) {
+        acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+          CString t;
+          for (int i = 0; i < d.m_listLevels.GetCount(); ++i) {
+            d.m_listLevels.GetText(i, t);
+            levels.push_back(t.str());
+          }
+          PickLevel(d, c.act == kOpenPressure ? 1 : 0);
+          Click(d.GetDlgItem(c.act == kOpenPressure ? IDC_OR_NUL_CHOOSE : IDC_OR_NUL_DELETE)->m_hWnd);
+        });
+        if (c.leave != 0)
+          acts.Then<CDialFormLine>([&](CDialFormLine& d) { Click(d.GetDlgItem(c.leave)->m_hWnd); });
+      }
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormN(keys, 1, "Узел " + CString(node.c_str()), demo::kNodeLevelsForm, 0, 1, "Узел",
+                         nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(result, c.result);
+    std::vector<int> shownLevels, shownModes;
+    for (const LineShown& s : g_lineShown) {
+      shownLevels.push_back(s.level);
+      shownModes.push_back(s.mode);
+    }
+    EXPECT_EQ(shownLevels, c.levels);
+    EXPECT_EQ(shownModes, c.modes);
+    if (c.act != kNone) {
+      EXPECT_EQ(levels, std::vector<std::string>({"Узел", "Давление"}));
+    }
+    if (c.act == kOpenPressure) {
+      ASSERT_EQ(g_lineShown.size(), 2u);
+      EXPECT_EQ(g_lineShown[1].codForm, 203);
+    }
+  }
+}
+
+// The record list offers the largest number of the level's rows plus one; when another user writes
+// that number before this one's form is written, the write takes the next one inside its
+// transaction: both rows are kept under their own numbers, and the other node's numbers do not count.
+TEST_F(DemoLineForm, ANewRecordsNumberIsTakenAgainWhenItIsWritten) {
+  Exec(4, "CREATE TABLE lfacct (NUMNODE INTEGER, NACC INTEGER, NAMEACC VARCHAR(30))");
+  Exec(4, "INSERT INTO lfacct VALUES (5, 1, 'first')");
+  Exec(4, "INSERT INTO lfacct VALUES (5, 2, 'second')");
+  Exec(4, "INSERT INTO lfacct VALUES (6, 9, 'other node')");
+  // The filter the record list makes of the level's keys.
+  CListNul keys;
+  keys.m_nKeyCount = 1;
+  keys.m_sKeyName[0] = "NUMNODE";
+  keys.m_sKeyVal[0] = "5";
+  CString filter;
+  ASSERT_TRUE(keys.KeyFilter(false, &filter));
+  auto engine = [&](CInpPaspDlg& e, const char* name) {
+    e.m_pDBNet = GetCurDB(CBS_NET);
+    e.m_pDBCity = GetCurDB(CBS_CITY);
+    e.m_pDBMain = GetCurDB(6);
+    e.m_pDBMeta = GetCurDB(CBS_META);
+    e.m_nFormMode = 0;
+    auto* key = new CTableKey;
+    key->m_sTabl = "LFACCT";
+    key->m_nKey = 2;
+    key->m_asKeyField[0] = "NUMNODE";
+    key->m_asKeyVal[0] = "5";
+    key->m_abKeyType[0] = 2;
+    key->m_asKeyField[1] = "NACC";
+    key->m_abKeyType[1] = 2;
+    e.m_listKey.AddTail(key);
+    e.SetFieldVal("LFACCT", "NUMNODE", "5", 2);
+    e.SetFieldVal("LFACCT", "NAMEACC", name, 1);
+    // Both users were offered 3.
+    TakeNewRecordNumber(e, "LFACCT", "NACC", "3", filter);
+    e.m_asTablWrite[0] = "LFACCT";
+    e.m_nTablWrite = 1;
+  };
+  CInpPaspDlg first, second;
+  engine(first, "O'Neil");
+  engine(second, "second user");
+  ASSERT_EQ(first.WriteTabl(), 1);
+  ASSERT_EQ(second.WriteTabl(), 1);
+  first.FreeLists();
+  second.FreeLists();
+  EXPECT_EQ(One(4, "SELECT NACC FROM lfacct WHERE NAMEACC='O''Neil'"), "3");
+  EXPECT_EQ(One(4, "SELECT NACC FROM lfacct WHERE NAMEACC='second user'"), "4");
+  EXPECT_EQ(One(4, "SELECT COUNT(*) FROM lfacct WHERE NUMNODE=5"), "4");
+}
+
+// The pressure level made a list level: its record list shows the node's fixed pressures. A row
+// chosen opens the level's form on it; an empty list adds a record by itself and the form starts
+// it new; Back returns to the level list; Cancel ends the run (0, 10 after a write).
+TEST_F(DemoLineForm, AListLevelGoesThroughItsRecordList) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
+  Exec(
+      3,
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
+      "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
+  Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  const std::string with = One(4, "SELECT MIN(NUMNODE) FROM node");
+  const std::string without = One(4, "SELECT MAX(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + with + " OR NUMNODE=" + without);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + with + ", 12)");
+  ASSERT_FALSE(with.empty());
+  ASSERT_NE(with, without);
+  enum ListAct { kChooseRow, kCancelList, kBackList, kAddsItself };
+  struct Case {
+    std::string node;
+    ListAct act;
+    int leave;  // how the last level list is left; 0 none
+    int result;
+    std::vector<int> levels, modes;
+  };
+  const std::vector<Case> cases = {
+      {with, kChooseRow, IDCANCEL, 11, {1, 2}, {0, 1}},
+      {with, kCancelList, 0, 10, {1}, {0}},
+      {with, kBackList, IDC_OR_FL_EXIT, 10, {1}, {0}},
+      {without, kAddsItself, IDCANCEL, 11, {1, 2}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.act));
+    g_lineShown.clear();
+    g_lineWrites = {true, true};
+    int result = -5;
+    int rows = -1;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      });
+      if (c.act != kAddsItself)
+        acts.Then<CDialNul>([&](CDialNul& d) {
+          rows = d.m_list.GetItemCount();
+          if (c.act == kChooseRow) {
+            d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+          } else {
+            Click(d.GetDlgItem(c.act == kBackList ? IDC_OR_BACK : IDCANCEL)->m_hWnd);
+          }
+        });
+      if (c.leave != 0)
+        acts.Then<CDialFormLine>([&](CDialFormLine& d) { Click(d.GetDlgItem(c.leave)->m_hWnd); });
+      CString keys[1] = {CString(c.node.c_str())};
+      result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(result, c.result);
+    if (c.act != kAddsItself) EXPECT_GE(rows, 1);
+    std::vector<int> shownLevels, shownModes;
+    for (const LineShown& s : g_lineShown) {
+      shownLevels.push_back(s.level);
+      shownModes.push_back(s.mode);
+    }
+    EXPECT_EQ(shownLevels, c.levels);
+    EXPECT_EQ(shownModes, c.modes);
+  }
+}
