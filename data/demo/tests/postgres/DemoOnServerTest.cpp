@@ -46,6 +46,11 @@ bool ReadsRows(const std::vector<std::string>& query) {
   return word != "UPDATE" && word != "INSERT" && word != "DELETE";
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // The base's stored queries as NAME, PARAMS, SQLTEXT: those that read rows, or the others.
 demo::Rows StoredQueries(demo::Connection& c, bool reading) {
   demo::Rows all;
@@ -158,11 +163,17 @@ TEST_F(DemoOnServer, StoredQueriesGiveTheSameRowsOnBothEngines) {
     for (std::sregex_iterator m(q[2].begin(), q[2].end(), read), end; m != end; ++m) {
       std::string table = (*m)[1];
       if (table == "SELECT" || table == "select" || !copied.insert(table).second) continue;
-      std::vector<demo::ColumnInfo> cols;
+      std::vector<demo::ColumnInfo> cols, serverCols;
       ASSERT_TRUE(Db(Net).Columns(table, cols)) << Db(Net).Error();
+      ASSERT_TRUE(server.Columns(table, serverCols)) << server.Error();
+      // The columns both bases have: the town's other schema files add columns the base made here
+      // from the network's own schema lacks.
+      std::set<std::string> onServer;
+      for (const auto& c : serverCols) onServer.insert(Upper(c.name));
       std::vector<std::string> names;
       std::string list;
       for (const auto& c : cols) {
+        if (!onServer.count(Upper(c.name))) continue;
         names.push_back(c.name);
         tableColumns.insert(c.name);
         list += (list.empty() ? "[" : ", [") + c.name + "]";
