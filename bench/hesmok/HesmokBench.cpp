@@ -4,6 +4,7 @@
 // three times the floor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,13 @@ struct DocumentTown {
     if (town.ok) AfxSetMessageBoxHandler(&YesMessageBox);
   }
 };
+
+// The minor page faults of the process so far: each is a first touch of a fresh memory page.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 DocumentTown& Town() {
   static DocumentTown town;
@@ -56,6 +64,7 @@ void BM_BuildTheNodeDocument(benchmark::State& state) {
     return;
   }
   long cells = 0, rows = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     LentRecords r;
     if (!BuildInto(r)) {
@@ -67,6 +76,7 @@ void BM_BuildTheNodeDocument(benchmark::State& state) {
   }
   state.counters["rows"] = double(rows);
   state.counters["cells"] = double(cells);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 // The same builds into records kept from one build to the next (emptied, their room kept), as memory
@@ -82,6 +92,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     return;
   }
   long cells = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     r.data.SetSize(0);
     r.lines.SetSize(0);
@@ -92,6 +103,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     cells = static_cast<long>(r.data.GetSize());
   }
   state.counters["cells"] = double(cells);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_RawReadOfTheQueryRows(benchmark::State& state) {
@@ -100,6 +112,7 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
     return;
   }
   long rows = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -116,11 +129,23 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
     sqlite3_close(db);
   }
   state.counters["rows"] = double(rows);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+}
+
+// Making the records the entry point lends, alone (no build).
+void BM_MakeTheLentRecords(benchmark::State& state) {
+  const long faults = PageFaults();
+  for (auto _ : state) {
+    LentRecords r;
+    benchmark::DoNotOptimize(r.sides.data());
+  }
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 BENCHMARK(BM_BuildTheNodeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildTheNodeDocumentIntoKeptRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadOfTheQueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeTheLentRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
