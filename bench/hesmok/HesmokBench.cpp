@@ -43,8 +43,23 @@ DocumentTown& Town() {
   return town;
 }
 
+// The records lent as the entry point lent them before its headings' records were made only as
+// written: every record of the room made (and its memory touched) before the build.
+struct WholeRecords : LentRecords {
+  std::vector<RowHead> wholeHeads = std::vector<RowHead>(30 * 400);
+  std::vector<ColHead> wholeSides = std::vector<ColHead>(3 * 10000);
+  void Lend(CDialDoc& dlg) {
+    LentRecords::Lend(dlg);
+    dlg.m_pRowHead = wholeHeads.data();
+    dlg.m_pColHead = wholeSides.data();
+    dlg.m_pHeadRoom = nullptr;
+    dlg.m_pSideRoom = nullptr;
+  }
+};
+
 // Builds the node document into the records; false when it was not built.
-bool BuildInto(LentRecords& r) {
+template <class Records>
+bool BuildInto(Records& r) {
   CDialDoc dlg;
   dlg.m_pDbMeta = GetCurDB(CBS_META);
   dlg.m_pDbNet = GetCurDB(CBS_NET);
@@ -57,16 +72,12 @@ bool BuildInto(LentRecords& r) {
   return dlg.m_nDocsBuilt == 1;
 }
 
-// Each build into records made for it, as the entry point makes them for each call.
-void BM_BuildTheNodeDocument(benchmark::State& state) {
-  if (!Town().town.ok) {
-    state.SkipWithError("no town");
-    return;
-  }
+template <class Records>
+void BuildFresh(benchmark::State& state) {
   long cells = 0, rows = 0;
   const long faults = PageFaults();
   for (auto _ : state) {
-    LentRecords r;
+    Records r;
     if (!BuildInto(r)) {
       state.SkipWithError("the document was not built");
       return;
@@ -77,6 +88,20 @@ void BM_BuildTheNodeDocument(benchmark::State& state) {
   state.counters["rows"] = double(rows);
   state.counters["cells"] = double(cells);
   state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+}
+
+// Each build into records made for it, as the entry point makes them for each call (argument 1; 0:
+// every heading record made before the build, as the entry point made them before).
+void BM_BuildTheNodeDocument(benchmark::State& state) {
+  if (!Town().town.ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  if (state.range(0) == 0) {
+    BuildFresh<WholeRecords>(state);
+    return;
+  }
+  BuildFresh<LentRecords>(state);
 }
 
 // The same builds into records kept from one build to the next (emptied, their room kept), as memory
@@ -132,20 +157,29 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
   state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
-// Making the records the entry point lends, alone (no build).
-void BM_MakeTheLentRecords(benchmark::State& state) {
+// Making the records the entry point lends, alone (no build): argument 1 as it lends them now, 0
+// every heading record made.
+template <class Records>
+void MakeRecords(benchmark::State& state) {
   const long faults = PageFaults();
   for (auto _ : state) {
-    LentRecords r;
-    benchmark::DoNotOptimize(r.sides.data());
+    Records r;
+    benchmark::DoNotOptimize(r.docs.data());
   }
   state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
-BENCHMARK(BM_BuildTheNodeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_MakeTheLentRecords(benchmark::State& state) {
+  if (state.range(0) == 0)
+    MakeRecords<WholeRecords>(state);
+  else
+    MakeRecords<LentRecords>(state);
+}
+
+BENCHMARK(BM_BuildTheNodeDocument)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildTheNodeDocumentIntoKeptRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadOfTheQueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MakeTheLentRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeTheLentRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
