@@ -357,6 +357,8 @@ void CDialDocList::BuildAndEnd() {
   d.m_pDCol = m_pDCol;
   d.m_pRowHead = m_pRowHead;
   d.m_pColHead = m_pColHead;
+  d.m_pHeadRoom = m_pHeadRoom;
+  d.m_pSideRoom = m_pSideRoom;
   d.m_pSAgreg = m_pSAgreg;
   d.m_pData = m_pData;
   d.m_pLines = m_pLines;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "DialLayout.h"
+#include "DocColumns.h"
 #include "Started.h"
 #include "core/COleDateTime.h"
 #include "core/HtmlEscape.h"
@@ -599,23 +600,7 @@ void CDialRef::BuildReferences() {
         }
       }
       // The column descriptions.
-      if (!m_bColOpen) {
-        m_pRecCol = new CRECDCOL(m_pDbDoc);
-        m_bColOpen = 1;
-        m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-        m_pRecCol->m_strSort = "NUMCOL";
-        if (m_pRecCol->OpenNet("", 4, "", static_cast<UINT>(-1)) != 1) {
-          EndBuild(IDCANCEL);
-          return;
-        }
-      } else {
-        m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-        m_pRecCol->m_strSort = "NUMCOL";
-        m_pRecCol->RequeryNet();
-      }
-      if (m_pRecCol->IsEOF()) {
-        m_strMsg.Format(HesmokString(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
-        AfxMessageBox(m_strMsg + " [DESCRCOL]", MB_ICONEXCLAMATION);
+      if (OpenDocumentColumns(m_pRecCol, m_bColOpen, m_pDbDoc, m_nCodDoc) != 1) {
         EndBuild(IDCANCEL);
         return;
       }

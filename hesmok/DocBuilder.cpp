@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "DocColumns.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
@@ -903,24 +904,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
 }
 
 bool CDialDoc::OpenColumnDescr() {
-  if (!m_bRecColOpen) {
-    m_bRecColOpen = 1;
-    m_pRecCol = new CRECDCOL(m_pDbDoc);
-    m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-    m_pRecCol->m_strSort = "NUMCOL";
-    // Read with the default type, so that each data row walks them again from the first.
-    if (m_pRecCol->OpenNet("", 4, "", static_cast<UINT>(-1)) != 1) {
-      CancelRun();
-      return false;
-    }
-  } else {
-    m_pRecCol->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-    m_pRecCol->m_strSort = "NUMCOL";
-    m_pRecCol->RequeryNet();
-  }
-  if (m_pRecCol->IsEOF()) {
-    m_strMsg.Format(HesmokString(IDS_HM_NO_COLUMNS_DOC), m_nCodDoc);
-    AfxMessageBox(m_strMsg + " [DESCRCOL]", MB_ICONEXCLAMATION);
+  if (OpenDocumentColumns(m_pRecCol, m_bRecColOpen, m_pDbDoc, m_nCodDoc) != 1) {
     CancelRun();
     return false;
   }

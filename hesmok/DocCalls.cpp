@@ -54,7 +54,7 @@ void CDialMessage::OnOK() {}
 
 int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc* docs, ParQ* params,
                DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data, SAgreg* totals,
-               CStringArray* lines) {
+               CStringArray* lines, LazyRecords<RowHead>* headRoom, LazyRecords<ColHead>* sideRoom) {
   (void)mode;
   if (!HesmokLoaded()) return 0;
   // The report list: the person's document lists as a tree.
@@ -69,6 +69,8 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
     list.m_pDCol = cols;
     list.m_pRowHead = heads;
     list.m_pColHead = sides;
+    list.m_pHeadRoom = headRoom;
+    list.m_pSideRoom = sideRoom;
     list.m_pSAgreg = totals;
     list.m_pData = data;
     list.m_pLines = lines;
@@ -90,6 +92,8 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
   dlg.m_pDCol = cols;
   dlg.m_pRowHead = heads;
   dlg.m_pColHead = sides;
+  dlg.m_pHeadRoom = headRoom;
+  dlg.m_pSideRoom = sideRoom;
   dlg.m_pSAgreg = totals;
   dlg.m_pData = data;
   dlg.m_pLines = lines;
@@ -113,7 +117,7 @@ namespace {
 struct RunRecords : DocRunRecords {
   int Run(const CString& docList, int mode, int* kind, int* built) {
     return CallDocDlg(docList, kind, mode, built, docs.get(), params.get(), cols.get(), heads.get(),
-                      sides.get(), &data, totals.get(), &lines);
+                      sides.get(), &data, totals.get(), &lines, &heads, &sides);
   }
 };
 

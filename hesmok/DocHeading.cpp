@@ -78,6 +78,7 @@ int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
         if (value != previous || !cell) {
           if (cell) boundaries.push_back(cell->headFirstCol + cell->headSpan);
           if (cells >= m_nMaxRowName) return tooLarge();
+          MakeRecord(m_pHeadRoom, m_pRowHead);
           cell = m_pRowHead++;
           ++cells;
           previous = value;

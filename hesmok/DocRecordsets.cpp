@@ -3,6 +3,11 @@
 
 #include <algorithm>
 
+#include "DocColumns.h"
+#include "Started.h"
+#include "core/MessageBox.h"
+#include "hesmok/Resource.h"
+
 namespace {
 
 // Counts the optional groups a table has (each named by its first column) into has[] and returns
@@ -120,6 +125,28 @@ void CRECDCOL::DoFieldExchange(CFieldExchange* pFX) {
   }
   if (m_has[1]) RFX_Bool(pFX, "[NoSeeAgr]", m_NoSeeAgr);
   if (m_has[2]) RFX_Byte(pFX, "[TypeReform]", m_TypeReform);
+}
+
+int OpenDocumentColumns(CRECDCOL*& rec, int& opened, CDatabNet* db, int codDoc) {
+  if (!opened) {
+    opened = 1;
+    rec = new CRECDCOL(db);
+    rec->m_strFilter.Format("CODDOC=%d", codDoc);
+    rec->m_strSort = "NUMCOL";
+    // Read with the default type, so that a walk over them can start again from the first.
+    if (rec->OpenNet("", 4, "", static_cast<UINT>(-1)) != 1) return 0;
+  } else {
+    rec->m_strFilter.Format("CODDOC=%d", codDoc);
+    rec->m_strSort = "NUMCOL";
+    rec->RequeryNet();
+  }
+  if (rec->IsEOF()) {
+    CString msg;
+    msg.Format(HesmokString(IDS_HM_NO_COLUMNS_DOC), codDoc);
+    AfxMessageBox(msg + " [DESCRCOL]", MB_ICONEXCLAMATION);
+    return -1;
+  }
+  return 1;
 }
 
 // ---- SELLIST

@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DocResult.h"
+#include "hesmok/LazyRecords.h"
 #include "hesmok/Resource.h"
 
 // The record arrays of one call, sized by section DOCUM of ./Fasq.ini.
@@ -18,8 +19,9 @@ struct DocRunRecords {
   std::unique_ptr<ListDoc[]> docs;
   std::unique_ptr<ParQ[]> params;
   std::unique_ptr<DCol[]> cols;
-  std::unique_ptr<RowHead[]> heads;
-  std::unique_ptr<ColHead[]> sides;
+  // The headings' records are made only as the builder writes them (their rooms are large).
+  LazyRecords<RowHead> heads;
+  LazyRecords<ColHead> sides;
   std::unique_ptr<SAgreg[]> totals;
   CArray<Data, Data> data;
   CStringArray lines;
@@ -32,12 +34,12 @@ struct DocRunRecords {
       return static_cast<size_t>(a > 0 ? a : 0) * static_cast<size_t>(b > 0 ? b : 0);
     };
     docs.reset(new (std::nothrow) ListDoc[count(maxDoc, factor)]);
-    sides.reset(new (std::nothrow) ColHead[count(maxDoc, maxColName)]);
+    const bool sidesMade = sides.Reserve(count(maxDoc, maxColName));
     params.reset(new (std::nothrow) ParQ[count(maxDoc, maxPar)]);
     cols.reset(new (std::nothrow) DCol[count(maxDoc, factor) * static_cast<size_t>(maxCol > 0 ? maxCol : 0)]);
-    heads.reset(new (std::nothrow) RowHead[count(maxDoc, maxRowName)]);
+    const bool headsMade = heads.Reserve(count(maxDoc, maxRowName));
     totals.reset(new (std::nothrow) SAgreg[count(maxRowAgr)]);
-    if (!docs || !sides || !params || !cols || !heads || !totals) {
+    if (!docs || !sidesMade || !params || !cols || !headsMade || !totals) {
       AfxMessageBox(HesmokString(IDS_HM_NO_MEMORY), MB_OK);
       return false;
     }

@@ -116,6 +116,7 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
         m_nCellClass = static_cast<BYTE>(std::atoi(text));
         if (!(c.m_FieldType == 4 ? GetTechClassName(&text) : GetGlobClassName(&text))) return FALSE;
       }
+      MakeRecord(m_pSideRoom, m_pColHead);
       cell = m_pColHead++;
       ++made;
       *cell = ColHead();
@@ -215,6 +216,7 @@ void CDialDoc::MergeBlockSides() {
         --m_pListDoc->sideHeadCount;
         continue;
       }
+      MakeRecord(m_pSideRoom, m_pColHead);
       ColHead& out = *m_pColHead++;
       out = ColHead();
       out.sideRow = row;

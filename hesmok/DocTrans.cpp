@@ -148,10 +148,12 @@ namespace {
 
 // The side heading from the data query's column names, from column `from` on; the cells stop at the
 // document's limit of side cells.
-int SideHeadFromNames(CRECQDATA& data, ColHead*& cursor, ListDoc& doc, int from, int limit) {
+int SideHeadFromNames(CRECQDATA& data, ColHead*& cursor, LazyRecords<ColHead>* room, ListDoc& doc, int from,
+                      int limit) {
   CString value, name;
   int made = 0;
   for (int i = from; data.CurValNam(i, &value, &name) == 1 && doc.sideHeadCount + made < limit; ++i, ++made) {
+    MakeRecord(room, cursor);
     ColHead& cell = *cursor++;
     cell = ColHead();
     cell.sideRow = i + 1 - from;
@@ -167,9 +169,9 @@ int SideHeadFromNames(CRECQDATA& data, ColHead*& cursor, ListDoc& doc, int from,
 }  // namespace
 
 int CDialDoc::FillSideHeadNames(int /*nDoc*/) {
-  return SideHeadFromNames(*m_pRecData, m_pColHead, *m_pListDoc, 0, m_nMaxColName);
+  return SideHeadFromNames(*m_pRecData, m_pColHead, m_pSideRoom, *m_pListDoc, 0, m_nMaxColName);
 }
 
 int CDialDoc::FillTransSideHead(int /*nDoc*/) {
-  return SideHeadFromNames(*m_pRecData, m_pColHead, *m_pListDoc, 1, m_nMaxColName);
+  return SideHeadFromNames(*m_pRecData, m_pColHead, m_pSideRoom, *m_pListDoc, 1, m_nMaxColName);
 }

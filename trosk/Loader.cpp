@@ -190,7 +190,8 @@ int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
     rs.m_strFilter.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d", doc->m_nNumNode, doc->m_nSxem,
                           doc->m_nVidObj);
   rs.m_strSort = "IDOBJ";
-  if (rs.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return 0;
+  // Read once from the first row to the last: no rows kept for scrolling.
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   if (rs.IsEOF() && !hasPicture) {
     rs.Close();
     if (!doc->m_bPictureError) NoScheme(doc);
@@ -241,7 +242,7 @@ int LoadTrosk(CTroskDoc* doc) {
   }
   // The older form: one row per triple; the rows of an object come together, in triple order.
   opri.m_strSort = "scrgedxy.IDOBJ, scrgedxy.NPOINT";
-  if (opri.OpenNet(opri.m_strQuery, CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return 0;
+  if (opri.OpenNet(opri.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   if (opri.IsEOF() && !hasPicture) {
     opri.Close();
     if (doc->m_strPictureFile.IsEmpty()) NoScheme(doc);

@@ -4,6 +4,7 @@
 // three times the floor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -30,13 +31,35 @@ struct DocumentTown {
   }
 };
 
+// The minor page faults of the process so far: each is a first touch of a fresh memory page.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 DocumentTown& Town() {
   static DocumentTown town;
   return town;
 }
 
+// The records lent as the entry point lent them before its headings' records were made only as
+// written: every record of the room made (and its memory touched) before the build.
+struct WholeRecords : LentRecords {
+  std::vector<RowHead> wholeHeads = std::vector<RowHead>(30 * 400);
+  std::vector<ColHead> wholeSides = std::vector<ColHead>(3 * 10000);
+  void Lend(CDialDoc& dlg) {
+    LentRecords::Lend(dlg);
+    dlg.m_pRowHead = wholeHeads.data();
+    dlg.m_pColHead = wholeSides.data();
+    dlg.m_pHeadRoom = nullptr;
+    dlg.m_pSideRoom = nullptr;
+  }
+};
+
 // Builds the node document into the records; false when it was not built.
-bool BuildInto(LentRecords& r) {
+template <class Records>
+bool BuildInto(Records& r) {
   CDialDoc dlg;
   dlg.m_pDbMeta = GetCurDB(CBS_META);
   dlg.m_pDbNet = GetCurDB(CBS_NET);
@@ -49,15 +72,12 @@ bool BuildInto(LentRecords& r) {
   return dlg.m_nDocsBuilt == 1;
 }
 
-// Each build into records made for it, as the entry point makes them for each call.
-void BM_BuildTheNodeDocument(benchmark::State& state) {
-  if (!Town().town.ok) {
-    state.SkipWithError("no town");
-    return;
-  }
+template <class Records>
+void BuildFresh(benchmark::State& state) {
   long cells = 0, rows = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
-    LentRecords r;
+    Records r;
     if (!BuildInto(r)) {
       state.SkipWithError("the document was not built");
       return;
@@ -67,6 +87,21 @@ void BM_BuildTheNodeDocument(benchmark::State& state) {
   }
   state.counters["rows"] = double(rows);
   state.counters["cells"] = double(cells);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+}
+
+// Each build into records made for it, as the entry point makes them for each call (argument 1; 0:
+// every heading record made before the build, as the entry point made them before).
+void BM_BuildTheNodeDocument(benchmark::State& state) {
+  if (!Town().town.ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  if (state.range(0) == 0) {
+    BuildFresh<WholeRecords>(state);
+    return;
+  }
+  BuildFresh<LentRecords>(state);
 }
 
 // The same builds into records kept from one build to the next (emptied, their room kept), as memory
@@ -82,6 +117,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     return;
   }
   long cells = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     r.data.SetSize(0);
     r.lines.SetSize(0);
@@ -92,6 +128,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     cells = static_cast<long>(r.data.GetSize());
   }
   state.counters["cells"] = double(cells);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_RawReadOfTheQueryRows(benchmark::State& state) {
@@ -100,6 +137,7 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
     return;
   }
   long rows = 0;
+  const long faults = PageFaults();
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -116,11 +154,32 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
     sqlite3_close(db);
   }
   state.counters["rows"] = double(rows);
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }
 
-BENCHMARK(BM_BuildTheNodeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Making the records the entry point lends, alone (no build): argument 1 as it lends them now, 0
+// every heading record made.
+template <class Records>
+void MakeRecords(benchmark::State& state) {
+  const long faults = PageFaults();
+  for (auto _ : state) {
+    Records r;
+    benchmark::DoNotOptimize(r.docs.data());
+  }
+  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+}
+
+void BM_MakeTheLentRecords(benchmark::State& state) {
+  if (state.range(0) == 0)
+    MakeRecords<WholeRecords>(state);
+  else
+    MakeRecords<LentRecords>(state);
+}
+
+BENCHMARK(BM_BuildTheNodeDocument)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildTheNodeDocumentIntoKeptRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadOfTheQueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeTheLentRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -2402,6 +2402,56 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
 
 }  // namespace
 
+bool CountOverName(std::string_view accessSql, size_t& nameFrom, size_t& nameTo) {
+  Seq f;
+  try {
+    f = Tokenize(accessSql);
+  } catch (const Fail&) {
+    return false;
+  }
+  size_t k = 0;
+  auto next = [&](auto&& test) { return k < f.size() && test(f[k]) ? (++k, true) : false; };
+  auto kw = [](const char* w) { return [w](const Tok& t) { return IsKw(t, w); }; };
+  auto punct = [](const char* p) { return [p](const Tok& t) { return IsPunct(t, p); }; };
+  if (!next(kw("SELECT")) || !next(kw("COUNT")) || !next(punct("(")) || !next(punct("*")) ||
+      !next(punct(")")))
+    return false;
+  if (next(kw("AS")) && !next([](const Tok& t) { return t.type == Tok::Ident || t.type == Tok::Name; }))
+    return false;
+  if (!next(kw("FROM")) || k >= f.size() || (f[k].type != Tok::Ident && f[k].type != Tok::Name)) return false;
+  nameFrom = f[k].pos;
+  nameTo = f[k].end;
+  ++k;
+  next(punct(";"));
+  return k == f.size();
+}
+
+std::string WithoutTrailingOrder(std::string_view accessSql) {
+  Seq f;
+  try {
+    f = Tokenize(accessSql);
+  } catch (const Fail&) {
+    return std::string();
+  }
+  if (f.empty() || !IsKw(f[0], "SELECT")) return std::string();
+  size_t order = std::string::npos, end = f.size();
+  if (IsPunct(f[end - 1], ";")) --end;
+  int depth = 0;
+  for (size_t k = 0; k < end; ++k) {
+    const Tok& t = f[k];
+    if (IsPunct(t, "(") || IsPunct(t, "{")) ++depth;
+    if (IsPunct(t, ")") || IsPunct(t, "}")) --depth;
+    if (depth != 0) continue;
+    // Rows the order chooses, more statements or parts the cut would change: the text stays whole.
+    for (const char* w : {"TOP", "UNION", "LIMIT", "OFFSET", "FETCH", "WITH", "INTO", "FOR"})
+      if (IsKw(t, w)) return std::string();
+    if (IsPunct(t, ";")) return std::string();
+    if (IsKw(t, "ORDER") && k + 1 < end && IsKw(f[k + 1], "BY")) order = k;
+  }
+  if (order == std::string::npos || depth != 0) return std::string();
+  return TrimText(accessSql.substr(0, f[order].pos));
+}
+
 std::string UpdateAsSelect(std::string_view accessSql) {
   Seq f;
   try {

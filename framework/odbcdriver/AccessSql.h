@@ -106,6 +106,14 @@ bool Translate(std::string_view accessSql, const std::vector<std::string>& named
 // statement (and for malformed text).
 std::string UpdateAsSelect(std::string_view accessSql);
 
+// A count of the rows of one table or query, "SELECT Count(*) [AS alias] FROM name" (a ';' may end
+// it): true, with the byte range of the name in the text; false for any other statement.
+bool CountOverName(std::string_view accessSql, size_t& nameFrom, size_t& nameTo);
+// A SELECT whose last clause is an ORDER BY outside parentheses, without that clause; empty when it
+// has none, or when the order may choose its rows or the cut would change it (TOP, UNION, LIMIT, more
+// statements, INTO). An ORDER BY in parentheses or in a text is no clause of the statement.
+std::string WithoutTrailingOrder(std::string_view accessSql);
+
 // Translates one plain Access statement into PostgreSQL's SQL (one statement in out.statements,
 // parameters as $1, $2 ...). Returns false with a message: unsupported set when the statement is
 // well formed but uses what this translation cannot yet express (it must then not run at all).

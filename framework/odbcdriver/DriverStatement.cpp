@@ -1178,6 +1178,24 @@ std::vector<std::string> PgCopiedCounters(Dbc* c, const ulmjet::Translated& tr) 
   return out;
 }
 
+// "SELECT Count(*) FROM q" over a stored query q that ends in an ORDER BY: the count of q's rows read
+// without the sort (both engines keep a view's ORDER BY under an aggregate and sort for nothing).
+// Empty for every other statement, and for a query without a view (which the count reports as it
+// stands). Its translation is not kept: it holds the query's text, which may change.
+std::string CountWithoutOrder(Dbc* c, std::string_view sql) {
+  size_t from = 0, to = 0;
+  if (!ulmjet::CountOverName(sql, from, to)) return std::string();
+  std::string name(sql.substr(from, to - from));
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  StoredQuery q;
+  if (!FindStoredQuery(c, name, q) || !q.params.empty() || !c->engine->HasObject(q.name, true))
+    return std::string();
+  std::string body = ulmjet::WithoutTrailingOrder(q.text);
+  if (body.empty()) return std::string();
+  return std::string(sql.substr(0, from)) + "(" + body + ") AS [" + q.name + "]" +
+         std::string(sql.substr(to));
+}
+
 // One translation and preparation; rc receives the engine's code of a failed preparation.
 SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   Dbc* c = s->dbc;
@@ -1187,6 +1205,9 @@ SQLRETURN PreparePgOnce(Stmt* s, std::string_view sql, int& rc) {
   std::string text(sql);
   if (auto kept = c->kept.translations.find(text); kept != c->kept.translations.end()) {
     tr = kept->second;
+  } else if (std::string counted = CountWithoutOrder(c, sql); !counted.empty()) {
+    if (!ulmjet::TranslatePg(counted, {}, {}, tr, error, unsupported, c->engine->Names()))
+      return TranslationError(s, error, unsupported, "");
   } else {
     if (!ulmjet::TranslatePg(sql, {}, {}, tr, error, unsupported, c->engine->Names()))
       return TranslationError(s, error, unsupported, "");
@@ -1344,9 +1365,11 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
     if (Trim(sql).empty()) return s->Error("37000", -3500, "Invalid SQL statement: the statement is empty");
     // A linked table belongs to its own file: its definition is not changed from here.
     if (SQLRETURN refused = RefusedDefinition(s, sql); refused != SQL_SUCCESS) return refused;
-    if (!ulmjet::Translate(sql, {}, {}, &keys, tr, error, &links))
+    std::string counted = CountWithoutOrder(c, sql);
+    if (!ulmjet::Translate(counted.empty() ? sql : std::string_view(counted), {}, {}, &keys, tr, error,
+                           &links))
       return s->Error("37000", -3500, "Syntax error: " + error);
-    if (stamped) KeepTranslation(c, s->sql, tr);
+    if (stamped && counted.empty()) KeepTranslation(c, s->sql, tr);
   }
   s->tr = tr;
   switch (tr.kind) {

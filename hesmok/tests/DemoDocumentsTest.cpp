@@ -1712,6 +1712,8 @@ void PrepareList(CDialDocList& dlg, Records& r) {
   dlg.m_pDCol = r.cols.data();
   dlg.m_pRowHead = r.heads.data();
   dlg.m_pColHead = r.sides.data();
+  dlg.m_pHeadRoom = &r.heads;
+  dlg.m_pSideRoom = &r.sides;
   dlg.m_pSAgreg = r.totals.data();
   dlg.m_pData = &r.data;
   dlg.m_pLines = &r.lines;

@@ -27,6 +27,9 @@ class ULM_EXPORT CDialDocList : public CDialog {
   DCol* m_pDCol = nullptr;
   RowHead* m_pRowHead = nullptr;
   ColHead* m_pColHead = nullptr;
+  // Where the heading and side-heading records are lent unmade: each is made before it is written.
+  LazyRecords<RowHead>* m_pHeadRoom = nullptr;
+  LazyRecords<ColHead>* m_pSideRoom = nullptr;
   SAgreg* m_pSAgreg = nullptr;
   CArray<Data, Data>* m_pData = nullptr;
   CStringArray* m_pLines = nullptr;

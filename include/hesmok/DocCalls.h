@@ -5,6 +5,7 @@
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "hesmok/DocResult.h"
+#include "hesmok/LazyRecords.h"
 #include "ui/CDialog.h"
 
 // Builds and shows the documents of docList: 0 cancelled or failed, 1 put out, 2 the dialog ended
@@ -13,10 +14,12 @@ ULM_EXPORT int CallDoc(CString docList, int mode);
 // The same without showing: the output's text lines (for HTML pages, the pages' files) in outLines.
 ULM_EXPORT int CallDocNoView(CString docList, int mode, CStringArray* outLines);
 // Runs the documents dialog over the records lent: 0, 1, 2 or 10; the output kind and the number of
-// documents built in *outKind and *builtCount.
+// documents built in *outKind and *builtCount. Heading and side-heading records lent unmade come with
+// their rooms (headRoom, sideRoom), which make each before it is written.
 ULM_EXPORT int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc* docs,
                           ParQ* params, DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data,
-                          SAgreg* totals, CStringArray* lines);
+                          SAgreg* totals, CStringArray* lines, LazyRecords<RowHead>* headRoom = nullptr,
+                          LazyRecords<ColHead>* sideRoom = nullptr);
 
 // A caption and a text shown to the user, who goes on (IDOK) or stops (IDCANCEL).
 class ULM_EXPORT CDialDocText : public CDialog {

@@ -40,6 +40,9 @@ void RunPassportTour(CKrenoltView* view, const char* folder);
 // The node-structure part: a chamber picked by a click, its edge list opened by the node-structure
 // command and pictured, left with Cancel (map-tour-13-node-structure.png).
 void RunNodeStructureTour(CKrenoltView* view, const char* folder);
+// The documents part: the class report command's lists, a document added from their tree and built,
+// its page in a window of the map's frame (map-tour-16-document.png).
+void RunDocumentTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

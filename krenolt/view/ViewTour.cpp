@@ -97,6 +97,7 @@ void CKrenoltView::RunTour() {
   RunReferenceTour(this, folder.c_str());
   RunPassportTour(this, folder.c_str());
   RunNodeStructureTour(this, folder.c_str());
+  RunDocumentTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

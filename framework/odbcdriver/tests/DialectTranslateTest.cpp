@@ -128,6 +128,37 @@ TEST(DialectStoredQueries, BadBodyIsRefusedAtCreation) {
   EXPECT_FALSE(Translate("SELECT * FROM ({CALL q})", {}, t, error));
 }
 
+TEST(DialectStoredQueries, ACountOverAQueryReadsItWithoutItsLastOrderBy) {
+  size_t from = 0, to = 0;
+  const std::string count = "SELECT Count(*) AS [VALUE] FROM [q];";
+  ASSERT_TRUE(CountOverName(count, from, to));
+  EXPECT_EQ(count.substr(from, to - from), "[q]");
+  EXPECT_TRUE(CountOverName("select count(*) from q", from, to));
+  for (const char* other :
+       {"SELECT Count(*) FROM q WHERE a = 1", "SELECT Count(a) FROM q", "SELECT Count(*), 1 FROM q",
+        "SELECT Count(*) FROM q, r", "SELECT Count(*) FROM (SELECT a FROM q)", "SELECT * FROM q"})
+    EXPECT_FALSE(CountOverName(other, from, to)) << other;
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT a, b FROM t WHERE a > 1 ORDER BY b DESC, a", "SELECT a, b FROM t WHERE a > 1"},
+      {"SELECT a FROM t ORDER BY a;", "SELECT a FROM t"},
+      {"SELECT a FROM t WHERE b <> ' ORDER BY a' ORDER BY [order by]",
+       "SELECT a FROM t WHERE b <> ' ORDER BY a'"},
+      {"SELECT a FROM t WHERE a IN (SELECT TOP 2 a FROM t ORDER BY a) ORDER BY a",
+       "SELECT a FROM t WHERE a IN (SELECT TOP 2 a FROM t ORDER BY a)"},
+      // The order chooses the rows, belongs to a subquery or a text, or the statement is no plain SELECT.
+      {"SELECT TOP 2 a FROM t ORDER BY a", ""},
+      {"SELECT TOP 10 PERCENT a FROM t ORDER BY a", ""},
+      {"SELECT a FROM t WHERE a IN (SELECT TOP 2 a FROM t ORDER BY a)", ""},
+      {"SELECT a FROM t WHERE b = 'x ORDER BY a'", ""},
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", ""},
+      {"SELECT a INTO n FROM t ORDER BY a", ""},
+      {"UPDATE t SET a = 1", ""},
+      {"TRANSFORM Sum(a) SELECT b FROM t GROUP BY b ORDER BY b PIVOT c", ""},
+      {"SELECT a FROM t ORDER BY a; SELECT b FROM t ORDER BY b", ""},
+  };
+  for (const auto& [body, cut] : cases) EXPECT_EQ(WithoutTrailingOrder(body), cut) << body;
+}
+
 TEST(DialectParameters, PositionalMarkersAreNumberedInTextOrder) {
   // A joined UPDATE moves its SET values in front of the join; numbered markers keep each value
   // bound to its own place.

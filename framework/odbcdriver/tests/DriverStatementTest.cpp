@@ -908,6 +908,38 @@ TEST_F(StatementTest, DiagnosticFieldsAndCursorCalls) {
 // The connection keeps prepared statements, translations and column lists between statements:
 // what they give stays what the database holds after another connection's writes and definitions,
 // the connection's own definitions and a rolled-back transaction.
+// A count over a stored query that sorts reads its rows without the sort; what the order chooses
+// (TOP), an order in parentheses or in a text, and a query defined again are counted as they stand.
+TEST_F(StatementTest, ACountOverASortedQueryCountsItsRows) {
+  ASSERT_NO_FATAL_FAILURE(Fill(3));
+  const char* defs[] = {
+      "CREATE PROCEDURE sorted AS SELECT id, name FROM pipe ORDER BY name DESC",
+      "CREATE PROCEDURE firstTwo AS SELECT TOP 2 id FROM pipe ORDER BY id DESC",
+      "CREATE PROCEDURE lastOne AS SELECT id FROM pipe WHERE id IN (SELECT TOP 1 id FROM pipe ORDER BY id "
+      "DESC)",
+      "CREATE PROCEDURE quoted AS SELECT id FROM pipe WHERE name <> ' ORDER BY id' ORDER BY id",
+  };
+  for (const char* def : defs) ASSERT_EQ(c.Exec(def), SQL_SUCCESS) << def << ": " << c.error.message;
+  const std::pair<const char*, const char*> counts[] = {
+      {"SELECT Count(*) AS [VALUE] FROM sorted", "3"}, {"SELECT Count(*) FROM [sorted];", "3"},
+      {"SELECT Count(*) AS n FROM firstTwo", "2"},     {"SELECT Count(*) AS n FROM lastOne", "1"},
+      {"SELECT Count(*) AS n FROM quoted", "3"},
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& [sql, n] : counts) EXPECT_EQ(c.Query(sql), (Rows{{n}})) << sql;
+  // The query itself keeps its order.
+  EXPECT_EQ(c.Query("SELECT id FROM sorted"), (Rows{{"3"}, {"2"}, {"1"}}));
+  // Defined again, and rows added by another connection: counted as they are now.
+  ASSERT_EQ(c.Exec("DROP PROCEDURE sorted"), SQL_SUCCESS) << c.error.message;
+  ASSERT_EQ(c.Exec("CREATE PROCEDURE sorted AS SELECT id FROM pipe WHERE id > 1 ORDER BY id"), SQL_SUCCESS)
+      << c.error.message;
+  EXPECT_EQ(c.Query("SELECT Count(*) AS [VALUE] FROM sorted"), (Rows{{"2"}}));
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net")) << other.error.message;
+  ASSERT_EQ(other.Exec("INSERT INTO pipe (id, name) VALUES (7, 'p7')"), SQL_SUCCESS) << other.error.message;
+  EXPECT_EQ(c.Query("SELECT Count(*) AS [VALUE] FROM sorted"), (Rows{{"3"}}));
+}
+
 TEST_F(StatementTest, KeptStatementsNeverGiveStaleResults) {
   ASSERT_NO_FATAL_FAILURE(Fill(3));
   Connection other;
