@@ -789,6 +789,7 @@ bool CDialSel::CollectObjects(int) {
     if (m_goTo && (centre || squares)) {
       m_x = ColumnNumber(r, centre ? "[XCENTER]" : "[SQX]");
       m_y = ColumnNumber(r, centre ? "[YCENTER]" : "[SQY]");
+      m_boxInSquares = !centre;
       // The first row with coordinates of the whole run starts the box.
       if (!m_boxSet) {
         m_minX = m_maxX = m_x;

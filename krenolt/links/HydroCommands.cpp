@@ -17,6 +17,7 @@
 #include "nostrel/Localiz.h"
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
+#include "hesmok/Select.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/ProgressDlg.h"
@@ -140,7 +141,25 @@ void OnUpdateGraph(CKrenoltView*, CCmdUI* ui) {
   ui->Enable(!links.m_Dravik.m_bTried || links.LoadDravik());
 }
 
+// Path selection (33035: flags 1, 0; 33327: 0, 0; 33432: 1, 1): the documents library reads back the
+// values stored for the path, trace or local selection, and the hydraulic library deletes the
+// person's paths but those two.
+void OnPathSelection(CKrenoltView*, UINT id) {
+  const BYTE flag1 = id == 33035 || id == 33432 ? 1 : 0, flag2 = id == 33432 ? 1 : 0;
+  const FASQALL& s = Settings();
+  CSelect sel;
+  sel.m_byMode2 = BYTE(s.SYSTEM == 2 ? 1 : Regime());
+  sel.m_byNoAreaMode = flag2 ? 3 : flag1 ? 1 : 2;
+  sel.CallSelect();
+  if (!ModuleLinks().LoadNostrel()) return;
+  Nostrel<PFN_WPathDel>(NP_WPathDel)(GetCurDB(4), Person(), sel.m_nOut1, sel.m_nOut2, BYTE(s.SYSTEM),
+                                     BYTE(Regime()), flag1, flag2);
+}
+
 const ViewCommandRow kRows[] = {
+    {33035, 33035, &OnPathSelection, nullptr},
+    {33327, 33327, &OnPathSelection, nullptr},
+    {33432, 33432, &OnPathSelection, nullptr},
     {32790, 32790, &OnPathReport, nullptr},
     {33411, 33411, &OnPathReport, nullptr},
     {33323, 33323, &OnPathReport, nullptr},
