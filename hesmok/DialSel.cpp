@@ -625,7 +625,8 @@ bool CDialSel::PreparePair() {
     AfxMessageBox(text, MB_ICONSTOP);
     return false;
   }
-  return true;
+  // A path's empty list fills no pair: the starting codes are no documents of it.
+  return m_pairRows > 0;
 }
 
 int CDialSel::PairStart() const {

@@ -231,8 +231,12 @@ void CalcVospraPath(CKrenoltView* view, int mode) {
   if (Nostrel<PFN_WPathVosp>(NP_WPathVosp)(BYTE(s.SYSTEM), BYTE(Regime()), Person(), s.NewPathSett, BYTE(mode + 1),
                                            setting, &kinds, &numbers, &path, &name, &showGraph, &selKind)) {
     Status(view, piezometric ? IDS_HYD_PIEZ_PATH_DONE : IDS_HYD_PROF_PATH_DONE);
-    // The path becomes the document's active selection (a path of either kind is an explicit one).
-    if (CKrenoltDoc* doc = view->GetDocument()) doc->ApplySelection(false, true, selKind, int(path), name);
+    // The path becomes the document's active selection: a piezometric path through the path's pair
+    // of selection documents (kind 1), a profile's through the trace's (kind 2). The library's
+    // go-to answer is not needed: the selection always gives the box of its objects.
+    (void)selKind;
+    if (CKrenoltDoc* doc = view->GetDocument())
+      doc->ApplySelection(false, true, BYTE(piezometric ? 1 : 2), int(path), name);
     if (showGraph) ShowPressureGraph(piezometric, true);
   }
   view->ClearStatusText();
