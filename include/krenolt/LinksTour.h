@@ -37,6 +37,9 @@ void RunReferenceTour(CKrenoltView* view, const char* folder);
 // The passport part: a chamber's passport asked (33014), the tree of its forms and the form chosen
 // there pictured (map-tour-13-passport-tree.png, map-tour-14-passport-form.png), left unwritten.
 void RunPassportTour(CKrenoltView* view, const char* folder);
+// The selection part: the nodes by type switched on in the selection dialog (32829) and run, the
+// map with their marks pictured (map-tour-16-selection.png), the selection cleared again.
+void RunSelectionTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

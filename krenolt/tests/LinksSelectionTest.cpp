@@ -83,7 +83,10 @@ TEST_F(LinksSelectionTest, AMapThatOpensMarksWhatTheActiveSelectionFinds) {
   }
   // The marks are drawn: pixels about the marked nodes differ from the same map without marks.
   auto withMarks = Paint(marked);
-  withMarks->SavePng(File("selection-map.png").c_str());
+  ASSERT_TRUE(withMarks->SavePng(File("selection-map.png").c_str()));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(File("selection-map.png"),
+                                                  std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-selection-map.png"),
+            "");
   marked->GetDocument()->MarkSelected(nullptr);
   auto without = Paint(marked);
   int nodesDrawnOtherwise = 0, nodesSeen = 0;

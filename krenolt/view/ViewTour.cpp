@@ -93,6 +93,7 @@ void CKrenoltView::RunTour() {
   RunConsumerEditorTour(this, folder.c_str());
   RunReferenceTour(this, folder.c_str());
   RunPassportTour(this, folder.c_str());
+  RunSelectionTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }
