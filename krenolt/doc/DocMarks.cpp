@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "../res/doc.h"
 #include "core/MessageBox.h"
 #include "hesmok/Select.h"
 #include "krenolt/KrenoltDoc.h"
@@ -14,7 +15,6 @@
 #include "semvolt/ScrQuery.h"
 #include "tolvar/StrFunc.h"
 #include "ui/CWinApp.h"
-#include "../res/doc.h"
 
 bool CKrenoltDoc::ApplySelection(bool selFlag, bool explicitSel, BYTE selKind, int selNum, CString selText) {
   if (m_bFitOnShow) return false;
@@ -60,8 +60,8 @@ bool CKrenoltDoc::ApplySelection(bool selFlag, bool explicitSel, BYTE selKind, i
     const int x0 = int(std::floor(r[0] / env.sizx)), x1 = int(std::floor(r[1] / env.sizx));
     const int y0 = int(std::floor(r[2] / env.sizy)), y1 = int(std::floor(r[3] / env.sizy));
     if (x0 < sq0_x || x1 > sqk_x || y0 < sq0_y || y1 > sqk_y) {
-      CKrenoltView* shown =
-          ShowMapArea(nullptr, m_nBufNum, true, 1.0, (r[0] + r[1]) * 0.5, (r[2] + r[3]) * 0.5, x0, x1, y0, y1);
+      CKrenoltView* shown = ShowMapArea(nullptr, m_nBufNum, true, 1.0, (r[0] + r[1]) * 0.5,
+                                        (r[2] + r[3]) * 0.5, x0, x1, y0, y1);
       if (!shown) return false;
       shown->ZoomToSheets(true);
       target = shown->GetDocument();

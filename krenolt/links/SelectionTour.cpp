@@ -41,13 +41,14 @@ void RunSelectionTour(CKrenoltView* view, const char* folder) {
   view->SendMessage(WM_COMMAND, 32829);
   ::KillTimer(main->m_hWnd, kSelectionTimer);
   int marked = 0;
-  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) marked += doc->m_ObjList.GetNext(pos)->GetMark() != 0;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;)
+    marked += doc->m_ObjList.GetNext(pos)->GetMark() != 0;
   view->UpdateWindow();
   AfxPumpPendingMessages();
   const std::string path = std::string(folder) + "/map-tour-16-selection.png";
   if (marked > 0 && ulm::ui::SaveWindowPicture(main->m_hWnd, path.c_str()))
-    std::printf("map tour: the nodes by type switched on in the selection dialog mark %d objects, %s\n", marked,
-                path.c_str());
+    std::printf("map tour: the nodes by type switched on in the selection dialog mark %d objects, %s\n",
+                marked, path.c_str());
   else
     std::printf("map tour: the selection marked nothing\n");
   // The demo town keeps no selection of the tour's.

@@ -11,6 +11,7 @@
 
 #include "../res/links.h"
 #include "core/MessageBox.h"
+#include "hesmok/ClassReports.h"
 #include "krenolt/ExtTask.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -18,7 +19,6 @@
 #include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
-#include "hesmok/ClassReports.h"
 #include "krenolt/SchemeCommands.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/ViewCommands.h"
@@ -312,8 +312,8 @@ CLASSREPORTCALL ClassReportCall(const CString& className) {
 
 int RunClassReport(CKrenoltView*, const CString& className, int code) {
   const CLASSREPORTCALL call = ClassReportCall(className);
-  return CallClassRepFilter(int(Settings().PERSON), className, code, call.mode, call.table, call.idField, call.filter,
-                            call.other);
+  return CallClassRepFilter(int(Settings().PERSON), className, code, call.mode, call.table, call.idField,
+                            call.filter, call.other);
 }
 
 void ActiveSelectionDeleted(CKrenoltView* view, int result) {

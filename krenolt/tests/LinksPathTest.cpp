@@ -11,8 +11,8 @@
 #include "krenolt/HydroCommands.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/Settings.h"
-#include "testing/MessageBoxAnswerer.h"
 #include "system/Module.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -162,7 +162,8 @@ TEST_F(LandedLinksTest, HydraulicLibraryIsBoundFromTheProgramsFolderAndRuns) {
   const DWORD n = GetModuleFileName(links.m_Nostrel.m_hLib, file, sizeof file);
   ASSERT_GT(n, 0u);
   const std::filesystem::path bound(std::string(file, n));
-  EXPECT_EQ(std::filesystem::canonical(bound.parent_path()), std::filesystem::canonical(ulm::FrameworkFolder()));
+  EXPECT_EQ(std::filesystem::canonical(bound.parent_path()),
+            std::filesystem::canonical(ulm::FrameworkFolder()));
   // The regulators of the town's system, opened and closed by the library.
   CRegulat* regulat = nullptr;
   auto get = LinkProc<PFN_GetRegulat>(links.m_Nostrel.m_proc, NP_GetRegulat);

@@ -314,10 +314,10 @@ TEST_F(LinksReferTest, TheActiveSelectionGoesWhenTheLibraryClearedIt) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
-// The map program's document commands with the documents library, which the program links: the report list opened by the class report command
-// builds a chosen document into its page, the clearing of the active selection takes the current
-// person's rows only, the priority look-up reads the network base, and the reference commands write
-// the marked objects' reference pages and open their associated files.
+// The map program's document commands with the documents library, which the program links: the report list
+// opened by the class report command builds a chosen document into its page, the clearing of the active
+// selection takes the current person's rows only, the priority look-up reads the network base, and the
+// reference commands write the marked objects' reference pages and open their associated files.
 
 namespace {
 

@@ -68,7 +68,8 @@ class LinksSelectionTest : public LinkWindowTest {
 // marks are drawn at the nodes. Without active selections a new window shows no marks.
 TEST_F(LinksSelectionTest, AMapThatOpensMarksWhatTheActiveSelectionFinds) {
   ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kByType + ")");
-  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (3, " + std::to_string(demo::kSelLongBranchesDoc) + ")");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (3, " + std::to_string(demo::kSelLongBranchesDoc) +
+          ")");
   CKrenoltView* marked = OpenZoomed(0.5);
   ASSERT_NE(marked, nullptr);
   EXPECT_EQ(boxes->Count(), 0u);
@@ -84,9 +85,10 @@ TEST_F(LinksSelectionTest, AMapThatOpensMarksWhatTheActiveSelectionFinds) {
   // The marks are drawn: pixels about the marked nodes differ from the same map without marks.
   auto withMarks = Paint(marked);
   ASSERT_TRUE(withMarks->SavePng(File("selection-map.png").c_str()));
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(File("selection-map.png"),
-                                                  std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-selection-map.png"),
-            "");
+  EXPECT_EQ(
+      ulm::testing::ComparePngWithReference(
+          File("selection-map.png"), std::string(ULM_SOURCE_DIR) + "/docs/images/hesmok-selection-map.png"),
+      "");
   marked->GetDocument()->MarkSelected(nullptr);
   auto without = Paint(marked);
   int nodesDrawnOtherwise = 0, nodesSeen = 0;
@@ -144,7 +146,8 @@ TEST_F(LinksSelectionTest, TheRefreshCommandShowsTheDialogAndItsRunMarksTheMap) 
   });
   view->SendMessage(WM_COMMAND, 32829);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(NetRows("SELECT PERSON, CODDOC FROM ACTSEL"), (std::vector<std::vector<std::string>>{{"2", kByType}}));
+  EXPECT_EQ(NetRows("SELECT PERSON, CODDOC FROM ACTSEL"),
+            (std::vector<std::vector<std::string>>{{"2", kByType}}));
   EXPECT_EQ(WrongNodeMarks(view, ExpectedNodeMarks(), &count), 0);
   EXPECT_GT(count, 3);
   EXPECT_EQ(view->GetDocument()->m_nSelActive, 1);
@@ -160,8 +163,8 @@ TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
   };
   const std::string branches = std::to_string(demo::kSelLongBranchesDoc);
   for (int list : {25, 27, 77}) {
-    execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " + kByType +
-             ")");
+    execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
+             kByType + ")");
     execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 2, " +
              branches + ")");
   }
