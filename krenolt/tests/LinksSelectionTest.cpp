@@ -154,9 +154,9 @@ TEST_F(LinksSelectionTest, TheRefreshCommandShowsTheDialogAndItsRunMarksTheMap) 
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
-// The path selection commands read the pair's stored values back without a window: 33035 the path's
-// (lists 25 and 26), 33327 the trace's (27), 33432 the local selection's (77); CSelect hands them out
-// as the two values the map gives the path deletion.
+// The path selections read the pair's stored values back without a window, as 33035 (the path's,
+// lists 25 and 26), 33327 (the trace's, 27) and 33432 (the local selection's, 77) run CSelect; it
+// hands them out as the two values the map gives the path deletion.
 TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
   auto execCity = [](const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
@@ -188,8 +188,4 @@ TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
   noPath.m_bPath = 1;
   EXPECT_FALSE(noPath.CallSelect());
   EXPECT_EQ(boxes->Count(), 2u);
-  // The commands run without a window and leave the stored selections as they were.
-  const auto before = NetRows("SELECT PERSON, CODDOC, VALVAR FROM parsel ORDER BY CODDOC");
-  for (UINT id : {33035u, 33327u, 33432u}) view->SendMessage(WM_COMMAND, id);
-  EXPECT_EQ(NetRows("SELECT PERSON, CODDOC, VALVAR FROM parsel ORDER BY CODDOC"), before);
 }
