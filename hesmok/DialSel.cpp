@@ -625,7 +625,8 @@ bool CDialSel::PreparePair() {
     AfxMessageBox(text, MB_ICONSTOP);
     return false;
   }
-  return true;
+  // A path's empty list fills no pair: the starting codes are no documents of it.
+  return m_pairRows > 0;
 }
 
 int CDialSel::PairStart() const {
@@ -789,6 +790,7 @@ bool CDialSel::CollectObjects(int) {
     if (m_goTo && (centre || squares)) {
       m_x = ColumnNumber(r, centre ? "[XCENTER]" : "[SQX]");
       m_y = ColumnNumber(r, centre ? "[YCENTER]" : "[SQY]");
+      m_boxInSquares = !centre;
       // The first row with coordinates of the whole run starts the box.
       if (!m_boxSet) {
         m_minX = m_maxX = m_x;

@@ -419,4 +419,15 @@ TEST_F(DemoSelectionsTest, PathAndLocalSelectionPairsAreStoredRunAndReadBack) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_TRUE(boxes.Shown("27"));
   EXPECT_EQ(Active(), (SelRows{{"2", kSel1}, {"2", kSel3}}));
+  // The second variant's path list 26 is empty: its pair is not filled, so no starting code (55, 56)
+  // is stored or run, and nothing changes.
+  CDialSel second;
+  Prepare(second);
+  second.m_interactive = 0;
+  second.m_pairMode = 1;
+  second.m_variant = 2;
+  second.m_number = 8;
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(Active(), (SelRows{{"2", kSel1}, {"2", kSel3}}));
 }

@@ -74,6 +74,8 @@ class ULM_EXPORT CDialSel : public CDialog {
   int m_activeCount = 0;
   int m_goTo = 0;
   double m_minX = 0, m_maxX = 0, m_minY = 0, m_maxY = 0;
+  // Out: the box was made of the rows' squares ([SQX], [SQY]), not of their centres.
+  bool m_boxInSquares = false;
   double m_x = 0, m_y = 0;
   int m_pairCodes[4] = {53, 54, 55, 56};
   BYTE m_layoutOn = 0;

@@ -43,6 +43,9 @@ void RunNodeStructureTour(CKrenoltView* view, const char* folder);
 // The documents part: the class report command's lists, a document added from their tree and built,
 // its page in a window of the map's frame (map-tour-16-document.png).
 void RunDocumentTour(CKrenoltView* view, const char* folder);
+// The selection part: the nodes by type switched on in the selection dialog (32829) and run, the
+// map with their marks pictured (map-tour-16-selection.png), the selection cleared again.
+void RunSelectionTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

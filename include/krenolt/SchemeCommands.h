@@ -33,23 +33,6 @@ ULM_EXPORT DWORD StartRavlet(const CString& commandLine);
 ULM_EXPORT CString RavletNodeCommand(long node, int kind, const std::vector<BYTE>& schemes,
                                      const std::vector<long>& objects);
 
-// The calls of the documents library: reference sheets, class reports and the active selection.
-typedef int (*PFN_CallRefer)(BYTE kind, OBJ* objects, int count, int& referMode, int showHtml);
-typedef bool (*PFN_CallAssRef)(BYTE kind, OBJ* objects);
-typedef bool (*PFN_IsFieldAssPrior)(BYTE kind);
-typedef int (*PFN_CallClassRepFilter)(int person, CString className, int code, int mode, CString table,
-                                      CString idField, CString filter, bool other);
-typedef int (*PFN_DelActSel)();
-// Slots of the documents library's procedures in FASQDLL::m_Hesmok.
-enum HESMOKPROC {
-  HP_CallRefer,
-  HP_CallAssRef,
-  HP_CallAssPriorRef,
-  HP_IsFieldAssPrior,
-  HP_CallClassRepFilter,
-  HP_DelActSel
-};
-
 // The records of the marked objects for the reference calls: at most this many objects of one
 // kind are identified; those beyond it are left out.
 constexpr int kReferObjectsMax = 255;

@@ -330,10 +330,6 @@ struct ULM_EXPORT FASQDLL {
   bool LoadNuvrell();
   bool LoadTarquel();
   bool LoadOstrafel();
-  // The documents library (reference sheets, class reports, the active selection). It is a library the program links once it is part of
-  // the system (a module already in the process is taken first). quiet: a failure is kept for the
-  // first request that is not quiet, which reports it.
-  bool LoadHesmok(bool quiet = false);
   // The switching mode of the order in work (true) or the one chosen by the user.
   BYTE GetSwitchMode(bool orderInWork) const;
   // Refreshes the module request record from the settings (the order in work is left alone).
@@ -373,9 +369,6 @@ struct ULM_EXPORT FASQDLL {
   DLLSLOT<1> m_Nuvrell;     // Uvrelmo
   DLLSLOT<5> m_Tarquel;     // MifToDbf, MifToDbfEx, DbfToMdb, ScrToMif, ScrToMifEx
   DLLSLOT<1> m_Ostrafel;    // CallOstrafel
-  DLLSLOT<6> m_Hesmok;      // CallRefer, CallAssRef, CallAssPriorRef, IsFieldAssPrior,
-                            // CallClassRepFilter, DelActSel
-  bool m_HesmokReported = false;     // a failure to bind it was reported
 };
 
 // Digitizer and raster-underlay state.

@@ -12,6 +12,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/ViewTasks.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
 #include "ui/CDC.h"
@@ -402,7 +403,7 @@ void CMainFrame::OnWizardResume() {
   if (CKrenoltApp* app = GetKrenoltApp())
     for (int step = app->m_WizardPrevStep; step != -2;) step = app->RunWizard(step);
 }
-void CMainFrame::OnRefreshSelection() {}
+void CMainFrame::OnRefreshSelection() { OnRefreshSelectionMsg(0, 0); }
 void CMainFrame::OnSearchArea() {}
 void CMainFrame::OnOpenSheetIndex() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OpenSheetIndex();
@@ -456,7 +457,13 @@ LRESULT CMainFrame::OnSearchPlaceMsg(WPARAM, LPARAM) {
   CKrenoltApp* app = GetKrenoltApp();
   return app ? app->SearchPlace(1.0, 0) : 0;
 }
-LRESULT CMainFrame::OnRefreshSelectionMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnRefreshSelectionMsg(WPARAM, LPARAM) {
+  // The active map window's document in mode 1 (the selection dialog), every other map in mode 0.
+  CMDIChildWnd* child = MDIGetActive();
+  auto* view = child ? dynamic_cast<CKrenoltView*>(child->GetActiveView()) : nullptr;
+  if (!view || !view->GetDocument()) return 0;
+  return RefreshMapDocs(1, view->GetDocument()) ? 1 : 0;
+}
 LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) { return 0; }
 LRESULT CMainFrame::OnLayersMsg(WPARAM, LPARAM) {
   if (CMDIChildWnd* child = MDIGetActive())

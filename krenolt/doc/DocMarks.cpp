@@ -3,24 +3,75 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "../res/doc.h"
 #include "core/MessageBox.h"
+#include "hesmok/Select.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
 #include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/ScrQuery.h"
 #include "tolvar/StrFunc.h"
 #include "ui/CWinApp.h"
-#include "../res/doc.h"
 
-bool CKrenoltDoc::ApplySelection(bool, bool, BYTE, int, CString) {
+bool CKrenoltDoc::ApplySelection(bool selFlag, bool explicitSel, BYTE selKind, int selNum, CString selText) {
   if (m_bFitOnShow) return false;
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->IsWindowVisible()) return false;
-  // The active selection is a stored query of the documents library, which this program does not
-  // carry: no selection runs and no mark changes.
-  return false;
+  const MAPENV& env = MapEnv();
+  CSelect sel;
+  sel.m_nSqxB = sq0_x;
+  sel.m_nSqxE = sqk_x;
+  sel.m_nSqyB = sq0_y;
+  sel.m_nSqyE = sqk_y;
+  sel.m_nCellX = env.sizx;
+  sel.m_nCellY = env.sizy;
+  sel.m_bySelMode = selFlag ? 1 : 0;
+  sel.m_byMode2 = BYTE(env.system == 2 ? 1 : env.regime);
+  sel.m_bPath = explicitSel ? 1 : 0;
+  if (explicitSel) {
+    sel.m_byNoAreaMode = selKind;
+    sel.m_nNumPath = selNum;
+    sel.m_strNamePath = selText;
+  }
+  // Objects beyond this window's squares are asked for with their box.
+  sel.m_nOption = 1;
+  bool confirmed;
+  {
+    CWaitCursor wait;
+    confirmed = sel.CallSelect();
+  }
+  if (!confirmed) return false;
+  m_nSelActive = sel.m_nCount >= 1 ? 1 : 0;
+  const int n = sel.m_parNum ? int(sel.m_parNum->GetSize()) : 0;
+  CMap<DWORD, DWORD, int, int> keys;
+  if (n > 0) {
+    keys.InitHashTable(UINT(n * 1.3));
+    for (int i = 0; i < n; ++i) {
+      const int state = (*sel.m_parCls)[i];
+      if (state >= 1 && state <= 8) keys[DWORD((*sel.m_parNum)[i]) * 100 + (*sel.m_parKind)[i]] = state;
+    }
+  }
+  CKrenoltDoc* target = this;
+  if (n > 0 && sel.m_nOption && env.sizx > 0 && env.sizy > 0) {
+    const double* r = sel.m_adRect;
+    const int x0 = int(std::floor(r[0] / env.sizx)), x1 = int(std::floor(r[1] / env.sizx));
+    const int y0 = int(std::floor(r[2] / env.sizy)), y1 = int(std::floor(r[3] / env.sizy));
+    if (x0 < sq0_x || x1 > sqk_x || y0 < sq0_y || y1 > sqk_y) {
+      CKrenoltView* shown = ShowMapArea(nullptr, m_nBufNum, true, 1.0, (r[0] + r[1]) * 0.5,
+                                        (r[2] + r[3]) * 0.5, x0, x1, y0, y1);
+      if (!shown) return false;
+      shown->ZoomToSheets(true);
+      target = shown->GetDocument();
+      if (!target) return false;
+      target->m_nSelActive = m_nSelActive;
+    }
+  }
+  const bool changed = target->MarkSelected(&keys);
+  target->UpdateViews(n == 0 && !changed);
+  return n > 0 || changed;
 }
 
 void CKrenoltDoc::RefreshSelection(bool selFlag) {

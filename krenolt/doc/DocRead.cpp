@@ -537,6 +537,8 @@ int CKrenoltDoc::ReadRegionObjs() {
   }
   m_nOpenMode = 0;
   CloseOutlines();
+  // The objects read take the marks of the active selections again.
+  RefreshSelection(false);
   // The objects are new: no flow directions are shown on them yet.
   ResetBaseObjects();
   BuildScrIndex();

@@ -17,6 +17,7 @@
 #include "nostrel/Localiz.h"
 #include "nostrel/Nostrel.h"
 #include "nostrel/Paths.h"
+#include "hesmok/Select.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/ProgressDlg.h"
@@ -140,7 +141,25 @@ void OnUpdateGraph(CKrenoltView*, CCmdUI* ui) {
   ui->Enable(!links.m_Dravik.m_bTried || links.LoadDravik());
 }
 
+// Path selection (33035: flags 1, 0; 33327: 0, 0; 33432: 1, 1): the documents library reads back the
+// values stored for the path, trace or local selection, and the hydraulic library deletes the
+// person's paths but those two.
+void OnPathSelection(CKrenoltView*, UINT id) {
+  const BYTE flag1 = id == 33035 || id == 33432 ? 1 : 0, flag2 = id == 33432 ? 1 : 0;
+  const FASQALL& s = Settings();
+  CSelect sel;
+  sel.m_byMode2 = BYTE(s.SYSTEM == 2 ? 1 : Regime());
+  sel.m_byNoAreaMode = flag2 ? 3 : flag1 ? 1 : 2;
+  sel.CallSelect();
+  if (!ModuleLinks().LoadNostrel()) return;
+  Nostrel<PFN_WPathDel>(NP_WPathDel)(GetCurDB(4), Person(), sel.m_nOut1, sel.m_nOut2, BYTE(s.SYSTEM),
+                                     BYTE(Regime()), flag1, flag2);
+}
+
 const ViewCommandRow kRows[] = {
+    {33035, 33035, &OnPathSelection, nullptr},
+    {33327, 33327, &OnPathSelection, nullptr},
+    {33432, 33432, &OnPathSelection, nullptr},
     {32790, 32790, &OnPathReport, nullptr},
     {33411, 33411, &OnPathReport, nullptr},
     {33323, 33323, &OnPathReport, nullptr},
@@ -212,8 +231,12 @@ void CalcVospraPath(CKrenoltView* view, int mode) {
   if (Nostrel<PFN_WPathVosp>(NP_WPathVosp)(BYTE(s.SYSTEM), BYTE(Regime()), Person(), s.NewPathSett, BYTE(mode + 1),
                                            setting, &kinds, &numbers, &path, &name, &showGraph, &selKind)) {
     Status(view, piezometric ? IDS_HYD_PIEZ_PATH_DONE : IDS_HYD_PROF_PATH_DONE);
-    // The path becomes the document's active selection (a path of either kind is an explicit one).
-    if (CKrenoltDoc* doc = view->GetDocument()) doc->ApplySelection(false, true, selKind, int(path), name);
+    // The path becomes the document's active selection: a piezometric path through the path's pair
+    // of selection documents (kind 1), a profile's through the trace's (kind 2). The library's
+    // go-to answer is not needed: the selection always gives the box of its objects.
+    (void)selKind;
+    if (CKrenoltDoc* doc = view->GetDocument())
+      doc->ApplySelection(false, true, BYTE(piezometric ? 1 : 2), int(path), name);
     if (showGraph) ShowPressureGraph(piezometric, true);
   }
   view->ClearStatusText();

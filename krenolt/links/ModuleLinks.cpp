@@ -138,10 +138,6 @@ LINK_TABLE(kNuvrell, "Uvrelmo");
 LINK_TABLE(kTarquel, "MifToDbf", "MifToDbfEx", "DbfToMdb", "ScrToMif", "ScrToMifEx");
 const int kTarquelCodes[] = {2, 4, 3, 5, 6};
 LINK_TABLE(kOstrafel, "CallOstrafel");
-// In the order of HESMOKPROC.
-LINK_TABLE(kHesmok, "CallRefer", "CallAssRef", "CallAssPriorRef", "IsFieldAssPrior", "CallClassRepFilter",
-           "DelActSel");
-const int kHesmokCodes[] = {2, 3, 4, 5, 6, 7};
 
 #undef LINK_TABLE
 
@@ -300,21 +296,6 @@ bool FASQDLL::LoadTarquel() {
 
 bool FASQDLL::LoadOstrafel() {
   return Bind(m_Ostrafel, {"Ostrafel.dll", IDS_LINK_OSTRAFEL, false, kOstrafelNames, kOneCode, kOstrafelCount});
-}
-
-bool FASQDLL::LoadHesmok(bool quiet) {
-  if (Bind(m_Hesmok, {"Hesmok.dll", IDS_LINK_HESMOK, true, kHesmokNames, kHesmokCodes, kHesmokCount, 0, true}))
-    return true;
-  // The menus' states may have tried it quietly: the first command that needs it says why it is
-  // missing, once.
-  if (!quiet && !m_HesmokReported) {
-    m_HesmokReported = true;
-    int code = m_Hesmok.m_hLib ? 0 : 1;
-    for (int i = 0; m_Hesmok.m_hLib && i < kHesmokCount; ++i)
-      if (!m_Hesmok.m_proc[i]) code = kHesmokCodes[i];
-    AfxMessageBoxFE(IDS_LINK_HESMOK, code);
-  }
-  return false;
 }
 
 BYTE FASQDLL::GetSwitchMode(bool orderInWork) const {

@@ -315,8 +315,7 @@ int IdentifyMarkedObjects(CKrenoltView* view, BYTE& kind, bool quiet) {
 bool CKrenoltApp::IsFieldAssPriorCached(BYTE kind) {
   BYTE& cached = m_AssPriorCache[kind];
   if (cached == 0) {
-    if (!LoadHesmok(true)) return false;
-    cached = LinkProc<PFN_IsFieldAssPrior>(m_Hesmok.m_proc, HP_IsFieldAssPrior)(kind) ? 2 : 1;
+    cached = IsFieldAssPrior(kind) ? 2 : 1;
   }
   return cached == 2;
 }
@@ -329,17 +328,18 @@ void OnReference(CKrenoltView* view, UINT id) {
   BYTE kind = 0;
   const int count = IdentifyMarkedObjects(view, kind);
   if (count < 1) return;
-  FASQDLL& links = ModuleLinks();
-  if (!links.LoadHesmok()) return;
   OBJ* objects = ReferObjects();
   if (id == 92) {
     CKrenoltApp* app = GetKrenoltApp();
     int mode = app ? app->m_CallRefer : 1;
     const int showHtml = app ? app->SHOWHTML : 1;
-    LinkProc<PFN_CallRefer>(links.m_Hesmok.m_proc, HP_CallRefer)(kind, objects, count, mode, showHtml);
+    CallRefer(kind, objects, count, mode, showHtml);
     if (app) app->m_CallRefer = mode;
   } else {
-    LinkProc<PFN_CallAssRef>(links.m_Hesmok.m_proc, id == 33476 ? HP_CallAssRef : HP_CallAssPriorRef)(kind, objects);
+    if (id == 33476)
+      CallAssRef(kind, objects);
+    else
+      CallAssPriorRef(kind, objects);
   }
 }
 

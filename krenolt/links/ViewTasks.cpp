@@ -11,6 +11,7 @@
 
 #include "../res/links.h"
 #include "core/MessageBox.h"
+#include "hesmok/ClassReports.h"
 #include "krenolt/ExtTask.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
@@ -124,9 +125,7 @@ void OnClassReport(CKrenoltView* view, UINT id) {
 
 // Clearing the active selection is the documents library's; the map follows its answer.
 void OnDeleteActiveSelection(CKrenoltView* view, UINT) {
-  FASQDLL& links = ModuleLinks();
-  if (!links.LoadHesmok()) return;
-  ActiveSelectionDeleted(view, LinkProc<PFN_DelActSel>(links.m_Hesmok.m_proc, HP_DelActSel)());
+  ActiveSelectionDeleted(view, DelActSel());
 }
 void OnUpdateDeleteActiveSelection(CKrenoltView* view, CCmdUI* ui) {
   CKrenoltDoc* doc = view->GetDocument();
@@ -312,11 +311,9 @@ CLASSREPORTCALL ClassReportCall(const CString& className) {
 }
 
 int RunClassReport(CKrenoltView*, const CString& className, int code) {
-  FASQDLL& links = ModuleLinks();
-  if (!links.LoadHesmok()) return 0;
   const CLASSREPORTCALL call = ClassReportCall(className);
-  return LinkProc<PFN_CallClassRepFilter>(links.m_Hesmok.m_proc, HP_CallClassRepFilter)(
-      int(Settings().PERSON), className, code, call.mode, call.table, call.idField, call.filter, call.other);
+  return CallClassRepFilter(int(Settings().PERSON), className, code, call.mode, call.table, call.idField,
+                            call.filter, call.other);
 }
 
 void ActiveSelectionDeleted(CKrenoltView* view, int result) {

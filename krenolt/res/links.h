@@ -19,7 +19,6 @@
 #define IDS_LINK_GASKUVEL 816
 #define IDS_LINK_TROSK_PRINT 817
 #define IDS_LINK_OSTRAFEL 818
-#define IDS_LINK_HESMOK 819
 #define IDS_ORDER_OPENING 812
 
 // Hydraulic and graph commands.

@@ -53,7 +53,7 @@ TEST_F(DocMarksTest, ASelectionMarksTheFirstObjectOfEachKeyInTheCurrentBases) {
   EXPECT_TRUE(doc.m_SelList.IsEmpty());
   EXPECT_TRUE(doc.m_ChangeList.IsEmpty());
   EXPECT_EQ(doc.FindScrObj(base, VID_NODE, node->m_NUM), node);
-  // The documents library's selection is not here: nothing runs before the window is shown either.
+  // Nothing is selected before the window is shown.
   EXPECT_FALSE(doc.ApplySelection(false, false, 0, 0, ""));
 }
 

@@ -6,12 +6,13 @@
 #include <memory>
 #include <sstream>
 
+#include "DemoDocumentRows.h"
 #include "ViewFixture.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/Settings.h"
-#include "testing/MessageBoxAnswerer.h"
 #include "system/Module.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -84,6 +85,16 @@ TEST_F(LinksPathTest, PathTakesTheMarkedNodesAndBranches) {
   ulm::testing::ScopedEnvironment show("ULM_LINKMOD_SHOW", "1");
   ASSERT_TRUE(ModuleLinks().LoadDravik());
   std::filesystem::remove(log);
+  // The new path becomes the map's active selection through the path's pair of selection documents
+  // (lists 25 and, for the second variant, 26 of the city base).
+  for (int list : {25, 26})
+    for (int i : {1, 2})
+      ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                    ("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", " +
+                     std::to_string(i) + ", " +
+                     std::to_string(i == 1 ? demo::kSelNodesByTypeDoc : demo::kSelLongBranchesDoc) + ")")
+                        .c_str()),
+                1);
   view->SendMessage(WM_COMMAND, 33034);
   const std::string numbers = " [" + std::to_string(node->m_NUM) + "," + std::to_string(branch->m_NUM) + "," +
                               std::to_string(node2->m_NUM) + "]";
@@ -91,7 +102,7 @@ TEST_F(LinksPathTest, PathTakesTheMarkedNodesAndBranches) {
   // of the current path at once, without its calculation.
   EXPECT_EQ(Calls(), "WPathVosp 0 1 0 0 2 0 [3,0,3]" + numbers +
                          "\nWPathExist db 0 0 1 0 1 0\nDrawPiezom db 12 \"current path\" 0\n");
-  EXPECT_EQ(boxes->Count(), 0u);
+  EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
 }
 
 // Without marked objects the path says so and the library is not asked.
@@ -151,7 +162,8 @@ TEST_F(LandedLinksTest, HydraulicLibraryIsBoundFromTheProgramsFolderAndRuns) {
   const DWORD n = GetModuleFileName(links.m_Nostrel.m_hLib, file, sizeof file);
   ASSERT_GT(n, 0u);
   const std::filesystem::path bound(std::string(file, n));
-  EXPECT_EQ(std::filesystem::canonical(bound.parent_path()), std::filesystem::canonical(ulm::FrameworkFolder()));
+  EXPECT_EQ(std::filesystem::canonical(bound.parent_path()),
+            std::filesystem::canonical(ulm::FrameworkFolder()));
   // The regulators of the town's system, opened and closed by the library.
   CRegulat* regulat = nullptr;
   auto get = LinkProc<PFN_GetRegulat>(links.m_Nostrel.m_proc, NP_GetRegulat);

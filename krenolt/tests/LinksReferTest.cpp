@@ -1,7 +1,7 @@
 // Reference commands of a map window over the demo town: the marked objects of one kind identified
-// as records (number, code bytes, drawing type, name) and handed to a stand-in documents library,
-// the bound on their number, the library missing, and the commands' states; the class reports and
-// the clearing of the active selection through the same library.
+// as the records (number, code bytes, drawing type, name) the documents library is handed, the bound
+// on their number and the commands' states; the class reports' arguments and the map's answer to the
+// clearing of the active selection.
 #include <chrono>
 #include <thread>
 
@@ -13,6 +13,7 @@
 #include "krenolt/SchemeCommands.h"
 #include "krenolt/Settings.h"
 #include "krenolt/ViewMenus.h"
+#include "krenolt/ViewTasks.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/MapTables.h"
@@ -57,7 +58,15 @@ class LinksReferTest : public LinkWindowTest {
     ui.DoUpdate(view, TRUE);
     return ui.m_bEnabled != FALSE;
   }
-  ulm::testing::ScopedEnvironment prior{"ULM_LINKMOD_ASSPRIOR", ",3,15,"};
+  // The records of the table that the last identification filled.
+  static std::string Records(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+      const OBJ& o = ReferObjects()[i];
+      s += Record(o.nObj, o.codTech, o.typeTopo, o.typeObj, o.text);
+    }
+    return s;
+  }
 };
 
 CString NoName() {
@@ -66,10 +75,9 @@ CString NoName() {
 
 }  // namespace
 
-// Two marked chambers go to the reference sheet in the list's order with their names and their
-// type's code bytes; the reference mode comes back changed from the library and is kept for the
-// next call. The associated references take the same records.
-TEST_F(LinksReferTest, MarkedNodesGoToTheLibraryAsRecords) {
+// Two marked chambers are the reference sheet's records in the list's order with their names and
+// their type's code bytes.
+TEST_F(LinksReferTest, MarkedNodesAreIdentifiedAsRecords) {
   CScrObj* a = NodeOfTopology(2);
   CScrObj* b = nullptr;
   for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && !b;) {
@@ -79,16 +87,10 @@ TEST_F(LinksReferTest, MarkedNodesGoToTheLibraryAsRecords) {
   ASSERT_TRUE(a && b);
   Mark(b);
   Mark(a);
-  app->SHOWHTML = 10;
-  view->SendMessage(WM_COMMAND, 92);
-  const std::string records = NodeRecord(b) + NodeRecord(a);
-  EXPECT_EQ(Calls(), "CallRefer 3 2 1 10" + records + "\n");
-  EXPECT_EQ(app->m_CallRefer, 2);
-  view->SendMessage(WM_COMMAND, 92);
-  EXPECT_EQ(Calls(), "CallRefer 3 2 2 10" + records + "\n");
-  view->SendMessage(WM_COMMAND, 33476);
-  view->SendMessage(WM_COMMAND, 33477);
-  EXPECT_EQ(Calls(), "CallAssRef 3" + NodeRecord(b) + "\nCallAssPriorRef 3" + NodeRecord(b) + "\n");
+  BYTE kind = 99;
+  ASSERT_EQ(IdentifyMarkedObjects(view, kind), 2);
+  EXPECT_EQ(kind, VID_NODE);
+  EXPECT_EQ(Records(2), NodeRecord(b) + NodeRecord(a));
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
@@ -146,10 +148,10 @@ TEST_F(LinksReferTest, EachKindIsNamedFromItsOwnTable) {
     auto* o = static_cast<CScrObj*>(MarkedList().GetHead());
     TPLINE line;
     ASSERT_EQ(FindTpline(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, line), 1);
-    view->SendMessage(WM_COMMAND, 92);
-    EXPECT_EQ(Calls(), "CallRefer " + std::to_string(c.reported) + " 1 " +
-                           std::to_string(app->m_CallRefer - 1) + " 1" +
-                           Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)) + "\n");
+    BYTE kind = 99;
+    ASSERT_EQ(IdentifyMarkedObjects(view, kind), 1);
+    EXPECT_EQ(kind, c.reported);
+    EXPECT_EQ(Records(1), Record(o->m_NUM, line.CODTECH, 0, o->m_TYPE, c.name(o->m_NUM)));
   }
   EXPECT_EQ(boxes->Count(), 0u);
 }
@@ -170,15 +172,10 @@ TEST_F(LinksReferTest, TheTableHoldsTheFirst255ObjectsOfAKnownType) {
   EXPECT_EQ(table[0].nObj, 900002);
   EXPECT_EQ(table[kReferObjectsMax - 1].nObj, 900001 + kReferObjectsMax);
   EXPECT_EQ(table[0].text, NoName());
-  view->SendMessage(WM_COMMAND, 92);
-  const std::string calls = Calls();
-  EXPECT_EQ(calls.rfind("CallRefer 3 255 1 1 [900002 ", 0), 0u) << calls.substr(0, 80);
-  EXPECT_NE(calls.find(" [900256 "), std::string::npos);
-  EXPECT_EQ(calls.find(" [900257 "), std::string::npos);
 }
 
-// Several kinds marked: the kind is chosen in the dialog, and cancelling it calls nothing.
-// Nothing marked: one message and no call.
+// Several kinds marked: the kind is chosen in the dialog, and cancelling it builds nothing.
+// Nothing marked: one message and nothing built.
 TEST_F(LinksReferTest, TheKindIsChosenAndCancellingCallsNothing) {
   view->SendMessage(WM_COMMAND, 92);
   EXPECT_EQ(boxes->Count(), 1u);
@@ -194,41 +191,12 @@ TEST_F(LinksReferTest, TheKindIsChosenAndCancellingCallsNothing) {
   });
   view->SendMessage(WM_COMMAND, 33476);
   EXPECT_EQ(kinds, 2);
-  EXPECT_EQ(Calls(), "");
   EXPECT_EQ(boxes->Count(), 1u);
 }
 
-// Without the library the first command says so once (code 1), later ones (references, class
-// reports, the active selection) are silent and change nothing; a library
-// without one of the calls is reported with that call's code. The menus' quiet look leaves the
-// report to the first command.
-TEST_F(LinksReferTest, AMissingLibraryIsReportedOnceByTheFirstCommand) {
-  Mark(NodeOfTopology(2));
-  SetModuleLinkFolders({CString(folder.Path().c_str())});
-  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_NODE));
-  EXPECT_EQ(boxes->Count(), 0u);
-  view->GetDocument()->m_nSelActive = 1;
-  view->SendMessage(WM_COMMAND, 92);
-  view->SendMessage(WM_COMMAND, 33477);
-  view->SendMessage(WM_COMMAND, 32831);
-  view->SendMessage(WM_COMMAND, 33337);
-  ASSERT_EQ(boxes->Count(), 1u);
-  EXPECT_TRUE(boxes->Shown("Hesmok (код 1)"));
-  EXPECT_EQ(view->GetDocument()->m_nSelActive, 1);
-
-  // A new run with a library that lacks the priority reference.
-  app->m_Hesmok = {};
-  app->m_HesmokReported = false;
-  SetModuleLinkFolders({CString(ulm::ProgramFolder()) + "linkmods/partial/"});
-  view->SendMessage(WM_COMMAND, 92);
-  ASSERT_EQ(boxes->Count(), 2u);
-  EXPECT_TRUE(boxes->Shown("Hesmok (код 4)"));
-  EXPECT_EQ(Calls(), "");
-}
-
 // The priority reference is enabled when the marked objects give records and is otherwise left as
-// it was, without messages or the kind choice; the menus ask the library once per kind whether
-// priority associations exist.
+// it was, without messages or the kind choice; the context menu offers a node's references when the
+// library finds priority associations of nodes.
 TEST_F(LinksReferTest, StatesFollowTheMarkedObjectsAndTheLibrarysAnswers) {
   EXPECT_FALSE(Enabled(33477));
   CScrObj* node = NodeOfTopology(2);
@@ -237,16 +205,9 @@ TEST_F(LinksReferTest, StatesFollowTheMarkedObjectsAndTheLibrarysAnswers) {
   Mark(First(VID_BRANCH, -1));
   EXPECT_FALSE(Enabled(33477));
   EXPECT_EQ(boxes->Count(), 0u);
-  EXPECT_EQ(Calls(), "");
-
   EXPECT_TRUE(app->IsFieldAssPriorCached(VID_NODE));
-  EXPECT_FALSE(app->IsFieldAssPriorCached(VID_BRANCH));
-  EXPECT_TRUE(app->IsFieldAssPriorCached(VID_NODE));
-  EXPECT_EQ(Calls(), "IsFieldAssPrior 3\nIsFieldAssPrior 0\n");
   const CONTEXTMENUKEYS keys = view->GatherContextMenuKeys(node);
   EXPECT_TRUE(keys.nodeReferences);
-  EXPECT_FALSE(keys.branchReferences);
-  EXPECT_EQ(Calls(), "");
 }
 
 // A street made an address line (in the drawing types the map holds) and a building outline marked
@@ -286,45 +247,49 @@ TEST_F(LinksReferTest, AddressLinesAndOtherLinesAreTwoKinds) {
       else
         d.EndDialog(IDCANCEL);  // the choice did not take: nothing to wait for
     });
-    view->SendMessage(WM_COMMAND, 33476);
+    BYTE kind = 99;
+    ASSERT_EQ(IdentifyMarkedObjects(view, kind), 1);
+    EXPECT_EQ(kind, 1);
     EXPECT_EQ(offered, (std::vector<int>{1, 61}));
     CScrObj* o = chosen == 61 ? building : street;
-    EXPECT_EQ(Calls(),
-              "CallAssRef 1" + Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()) + "\n");
+    EXPECT_EQ(Records(1), Record(o->m_NUM, 0, 0, o->m_TYPE, chosen == 61 ? " " : NoName()));
   }
 }
 
-// The class reports of the view and the path reports hand the documents library the person, the
-// class, the report's code and what the settings say of the last path; a path report asks the
-// hydraulic library first whether there is a path.
-TEST_F(LinksReferTest, ClassAndPathReportsAreRunByTheLibrary) {
+// The class reports of the view and the path reports hand the documents library the class and what
+// the settings say of the last path; a path report asks the hydraulic library first whether there is
+// a path, and without one reports nothing.
+TEST_F(LinksReferTest, ClassAndPathReportsTakeTheSettingsArguments) {
   app->PERSON = 7;
   app->m_Regime = 1;
   app->OldVospPath = 1;
   app->ProfLast = 0;
   app->LocLastBr = 0;
-  const std::string kind = IsRegimeCurrent(1, 1) ? "c" : "e";
-  ASSERT_TRUE(app->LoadNostrel());  // its first binding's own calls are not looked at here
-  Calls();
-  const std::string report = "CallClassRepFilter 7 ";
+  const CString kind = IsRegimeCurrent(1, 1) ? "c" : "e";
   struct Case {
-    UINT id;
-    std::string calls;
+    const char* className;
+    int mode;
+    CString table, idField, filter;
+    bool other;
   };
   const Case cases[] = {
-      {32831, report + "\"LDREPORT\" 3 -2 \"\" \"\" \"\" 1\n"},
-      {32896, report + "\"LDASW\" 8 -2 \"\" \"\" \"\" 1\n"},
-      {33021, report + "\"LDOFF\" 18 -2 \"\" \"\" \"\" 1\n"},
-      {32790, "WPathExist db 7 1 1 0 1 0\n" + report + "\"LDPATH\" 5 -1 \"pathnam" + kind +
-                  "\" \"NUMPATH\" \"PERSON=7\" 0\n"},
-      {33411, "WPathExist db 7 1 1 0 0 0\n" + report + "\"LDPR\" 6 -2 \"\" \"\" \"\" 0\n"},
-      {33441, "WPathExist db 7 1 1 0 0 1\n" + report + "\"LDLOCREP\" 78 -2 \"\" \"\" \"\" 0\n"},
+      {"LDREPORT", -2, "", "", "", true},
+      {"LDASW", -2, "", "", "", true},
+      {"LDPATH", -1, "pathnam" + kind, "NUMPATH", "PERSON=7", false},
+      {"LDPR", -2, "", "", "", false},
+      {"LDLOCREP", -2, "", "", "", false},
   };
   for (const Case& c : cases) {
-    view->SendMessage(WM_COMMAND, c.id);
-    EXPECT_EQ(Calls(), c.calls) << c.id;
+    SCOPED_TRACE(c.className);
+    const CLASSREPORTCALL call = ClassReportCall(c.className);
+    EXPECT_EQ(call.mode, c.mode);
+    EXPECT_EQ(call.table, c.table);
+    EXPECT_EQ(call.idField, c.idField);
+    EXPECT_EQ(call.filter, c.filter);
+    EXPECT_EQ(call.other, c.other);
   }
-  // Without a path nothing is reported.
+  ASSERT_TRUE(app->LoadNostrel());  // its first binding's own calls are not looked at here
+  Calls();
   ulm::testing::ScopedEnvironment noPath{"ULM_LINKMOD_PATH", "0"};
   view->SendMessage(WM_COMMAND, 32790);
   EXPECT_EQ(Calls(), "WPathExist db 7 1 1 0 1 0\n");
@@ -333,29 +298,26 @@ TEST_F(LinksReferTest, ClassAndPathReportsAreRunByTheLibrary) {
 
 // Clearing the active selection: the map's selection marks and count go only when the library says
 // it cleared the selections.
-TEST_F(LinksReferTest, TheActiveSelectionIsClearedByTheLibrary) {
+TEST_F(LinksReferTest, TheActiveSelectionGoesWhenTheLibraryClearedIt) {
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* o = doc->m_ObjList.GetHead();
-  for (const char* answer : {"0", "1"}) {
+  for (int answer : {0, 1}) {
     SCOPED_TRACE(answer);
-    ulm::testing::ScopedEnvironment env{"ULM_LINKMOD_DELACTSEL", answer};
     doc->m_nSelActive = 1;
     o->SetMark(3);
     EXPECT_TRUE(Enabled(33337));
-    view->SendMessage(WM_COMMAND, 33337);
-    EXPECT_EQ(Calls(), "DelActSel\n");
-    EXPECT_EQ(doc->m_nSelActive, *answer == '1' ? 0 : 1);
-    EXPECT_EQ(o->GetMark(), *answer == '1' ? 0 : 3);
+    ActiveSelectionDeleted(view, answer);
+    EXPECT_EQ(doc->m_nSelActive, answer ? 0 : 1);
+    EXPECT_EQ(o->GetMark(), answer ? 0 : 3);
   }
   EXPECT_FALSE(Enabled(33337));
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
-// The map program's document commands with the real documents library, bound by name from the
-// system's own folder as the program binds it: the report list opened by the class report command
-// builds a chosen document into its page, the clearing of the active selection takes the current
-// person's rows only, the priority look-up reads the network base, and the reference commands write
-// the marked objects' reference pages and open their associated files.
+// The map program's document commands with the documents library, which the program links: the report list
+// opened by the class report command builds a chosen document into its page, the clearing of the active
+// selection takes the current person's rows only, the priority look-up reads the network base, and the
+// reference commands write the marked objects' reference pages and open their associated files.
 
 namespace {
 

@@ -651,6 +651,8 @@ CKrenoltView* CreateMapWindow(CDocTemplate* tmpl, int mode, int bufNum, int srcB
   frame->ShowWindow(SW_SHOW);
   frame->UpdateWindow();
   doc->m_bFitOnShow = 0;
+  // The person's active selections mark their objects in the new window.
+  doc->RefreshSelection(false);
   return view;
 }
 

@@ -245,52 +245,6 @@ EXPORT int CallOstrafel() {
 }
 #endif
 
-#ifdef LINKMOD_HESMOK
-#include "hesmok/Refer.h"
-namespace {
-std::string Objects(const OBJ* objs, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i)
-    s += " [" + std::to_string(objs[i].nObj) + " " + std::to_string(objs[i].codTech) + " " +
-         std::to_string(objs[i].typeTopo) + " " + std::to_string(objs[i].typeObj) + S(objs[i].text) + "]";
-  return s;
-}
-}  // namespace
-// Each reference call writes one page: the reference mode grows by one.
-EXPORT int CallRefer(BYTE kind, OBJ* objs, int count, int& mode, int showHtml) {
-  Log("CallRefer" + S(kind) + S(count) + S(mode) + S(showHtml) + Objects(objs, count));
-  ++mode;
-  return 1;
-}
-EXPORT bool CallAssRef(BYTE kind, OBJ* objs) {
-  Log("CallAssRef" + S(kind) + Objects(objs, 1));
-  return true;
-}
-#ifndef DROP_CallAssPriorRef
-EXPORT bool CallAssPriorRef(BYTE kind, OBJ* objs) {
-  Log("CallAssPriorRef" + S(kind) + Objects(objs, 1));
-  return true;
-}
-#endif
-// True for the kinds listed (as ",3,0,") in ULM_LINKMOD_ASSPRIOR.
-EXPORT bool IsFieldAssPrior(BYTE kind) {
-  Log("IsFieldAssPrior" + S(kind));
-  const char* kinds = getenv("ULM_LINKMOD_ASSPRIOR");
-  return kinds && std::string(kinds).find("," + std::to_string(kind) + ",") != std::string::npos;
-}
-EXPORT int CallClassRepFilter(int person, CString className, int code, int mode, CString table, CString idField,
-                              CString filter, bool other) {
-  Log("CallClassRepFilter" + S(person) + S(className) + S(code) + S(mode) + S(table) + S(idField) + S(filter) +
-      S(long(other)));
-  return 1;
-}
-// Answers ULM_LINKMOD_DELACTSEL (default 1: the selections were cleared).
-EXPORT int DelActSel() {
-  Log("DelActSel");
-  return EnvInt("ULM_LINKMOD_DELACTSEL", 1);
-}
-#endif
-
 #ifdef LINKMOD_TARQUEL
 #include "krenolt/ImportParams.h"
 #include "tolvar/DBFFile.h"

@@ -14,8 +14,7 @@ function(krenolt_linkmod set library)
                                              ${CMAKE_BINARY_DIR}/tests/linkmods/${set})
   set(LINKMOD_TARGETS ${LINKMOD_TARGETS} ${target} PARENT_SCOPE)
 endfunction()
-foreach(library DRAVIK NOSTREL TROSK YLMASK PENTROK HALBRUN CWELMAR GASKUVEL NUVRELL OSTRAFEL TARQUEL SWITCH EBRASOL
-                HESMOK)
+foreach(library DRAVIK NOSTREL TROSK YLMASK PENTROK HALBRUN CWELMAR GASKUVEL NUVRELL OSTRAFEL TARQUEL SWITCH EBRASOL)
   krenolt_linkmod(full ${library})
 endforeach()
 # The exchange library writes its dBase tables with the common library.
@@ -24,7 +23,6 @@ krenolt_linkmod(partial DRAVIK DROP_DrawProfile DROP_DrawPiezom)
 krenolt_linkmod(partial NOSTREL DROP_CreateLedgeGlcomp)
 krenolt_linkmod(partial YLMASK DROP_OutExcel)
 krenolt_linkmod(partial TROSK TROSK_REFUSES)
-krenolt_linkmod(partial HESMOK DROP_CallAssPriorRef)
 krenolt_linkmod(partial2 NOSTREL DROP_KanalZ)
 # The node-structure and digitizer stand-ins have a source of their own.
 set(LINKMOD_COMMON_SOURCE ${LINKMOD_SOURCE})
