@@ -33,9 +33,8 @@ void CKrenoltView::RunTour() {
     const std::string path = folder + "/" + name;
     if (ulm::ui::SaveWindowPicture(main->m_hWnd, path.c_str())) std::printf("map tour: %s\n", path.c_str());
   };
-  // The tour starts from the whole map with nothing selected, whatever the last session left.
+  // The tour starts with nothing selected, whatever the last session left.
   DeselectAll(false);
-  ZoomToExtent();
   CRect client;
   GetClientRect(&client);
   ShowStatusInfo();
