@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchTown.h"
+#include "SchemeFloor.h"
 #include "jentrup/Options.h"
 #include "ravlet/Ravlet.h"
 #include "trosk/Viewer.h"
@@ -109,26 +110,8 @@ void BM_ReadAndParseRows(benchmark::State& state) {
     state.SkipWithError("no town");
     return;
   }
-  std::vector<double> xs(200), ys(200);
   long points = 0;
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = ? "
-        "AND SXEM = 1 AND VIDOBJ = 3 ORDER BY IDOBJ",
-        -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, kNode);
-    points = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const char* xy = reinterpret_cast<const char*>(sqlite3_column_text(st, 6));
-      points += trosk::ParseSchemeXY(xy ? xy : "", xs.data(), ys.data(), 200);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-  }
+  for (auto _ : state) points = ulmbench::ReadAndParseSchemeRows(Town().town.folder + "/network.mdb", kNode);
   state.counters["points"] = double(points);
 }
 
