@@ -76,6 +76,13 @@ int CInpPaspDlg::ChngCoord(int col, CString table, CString field, CString* value
       if (table == "PGROUP" && !existing && field == "RFACT" && m_fPaspRoll != 0)
         text.Format("%f", double(m_fPaspRoll));
       break;
+    case 2:
+      if (!ChngCoordSite(col, table, field, &text)) return 0;
+      break;
+    case 5:
+    case 7:
+      if (!ChngCoordCons(col, table, field, &text)) return 0;
+      break;
     case 3:
       if (isNew && field == "DIAMV") text = m_strDiamV;
       if (alg == 8) InitRegulVal(field, col, &text);

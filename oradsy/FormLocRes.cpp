@@ -2,6 +2,7 @@
 // of the site written or deleted in one transaction.
 #include <cstdlib>
 
+#include "FieldTransaction.h"
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/LocResDialogs.h"
@@ -9,32 +10,6 @@
 #include "oradsy/Resource.h"
 
 namespace {
-
-// The caller's transaction when one is open on the base, else one of its own: a failure leaves
-// the site's rows as they were.
-class SiteTransaction {
- public:
-  explicit SiteTransaction(CDatabNet* db) : m_db(db) {
-    m_own = !db->IsInTransaction();
-    m_ok = !m_own || db->BeginTrans() != FALSE;
-  }
-  bool Begun() const { return m_ok; }
-  bool Finish(bool ok) {
-    if (!m_own || !m_ok) return ok;
-    m_own = false;
-    if (ok && m_db->CommitTrans()) return true;
-    m_db->Rollback();
-    return false;
-  }
-  ~SiteTransaction() {
-    if (m_own && m_ok) m_db->Rollback();
-  }
-
- private:
-  CDatabNet* m_db;
-  bool m_own = false;
-  bool m_ok = false;
-};
 
 int Exec(CDatabNet* db, const CString& sql, std::initializer_list<long> numbers) {
   CStringArray values;

@@ -1046,6 +1046,40 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL m_bMetaError = FALSE;
   CString m_strPersonFilter;
   CString m_strPrevColVal;
+
+  // ---- Field rules: first values of site and consumer forms, consumer loads of the load library
+  // The first values of a site form's columns (form type 2) and of a consumer form's (types 5
+  // and 7), as ChngCoord proposes them; 0 when a rule failed.
+  int ChngCoordSite(int col, CString table, CString field, CString* value);
+  int ChngCoordCons(int col, CString table, CString field, CString* value);
+  // The consumer's loads computed by the load library written into CONSUMER by their modes (4:
+  // the load and its maximum; heating mode 6: LOADH alone), all in one transaction; FALSE when
+  // the library, the key or a statement fails (nothing then written).
+  BOOL WrConsLoads();
+  // The given load of GH, GHW, GHV or GHC as the load library computes it.
+  BOOL GetConsGVal(CString field, float* pValue);
+  // The key values of a table's key fields that have values (at most ten); their count.
+  int GetKeyFieldVals(CString table, CString* values);
+  // Names and values the entry that opened the form handed in, in step (DIAM1, DIAM2, LENSITE).
+  CStringArray m_asInField, m_asInValue;
+  float m_fDiam1 = 0, m_fDiam2 = 0, m_fLenSite = 0;
+  int m_nModeInDiam = 0;
+  BYTE m_bResToSite = 0;
+  // Consumer forms: the node end of the entry, the search squares of the node choice, the load
+  // state and the load sums of a heat post.
+  int m_nNodeEnd = 0;
+  BYTE m_bSqSearch = 0;
+  CString m_strSearchSq[4];
+  CString m_strNodeColFilter;
+  int m_nLState = 1, m_nLStateOrig = 1;
+  // (the hot-water sums go to m_fQhwMax and m_fQhwFact)
+  float m_fQhMax = 0, m_fQhFact = 0, m_fQhvMax = 0, m_fQhvFact = 0, m_fQhcMax = 0, m_fQhcFact = 0, m_fQhtMax = 0,
+        m_fQhtFact = 0;
+  float m_fCompLoadLin = 0, m_fCLoadCirc = 0;
+  // The six loads handed to the load library and the six it gives: circulation, heating, hot
+  // water, ventilation, T, C; the given loads entered on the form are used by one write.
+  CArray<float, float> m_arLoadGiven, m_arLoadCalc;
+  float m_fGivenCirc = 0, m_fGivenH = 0, m_fGivenHw = 0, m_fGivenV = 0, m_fGivenT = 0, m_fGivenC = 0;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

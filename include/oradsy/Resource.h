@@ -105,6 +105,8 @@
 #define IDS_OR_TOO_MANY_NUMBERED 4409
 #define IDS_OR_NO_SORTPIPE 4410
 #define IDS_OR_NO_DELEQB 4411
+// Field rules of site and consumer forms, pipes and pumps (4700-4799).
+#define IDS_OR_DIAM_NEIGHBOURS 4700
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000
