@@ -683,6 +683,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       // The second services of the first service chosen.
       if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
         m_abColErr[i] = 1;
+      // Columns enabled, cleared or refilled by this choice.
+      if (!ChngChoiceRules(i)) m_abColErr[i] = 1;
       break;
     }
     case 9:

@@ -1080,6 +1080,31 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // water, ventilation, T, C; the given loads entered on the form are used by one write.
   CArray<float, float> m_arLoadGiven, m_arLoadCalc;
   float m_fGivenCirc = 0, m_fGivenH = 0, m_fGivenHw = 0, m_fGivenV = 0, m_fGivenT = 0, m_fGivenC = 0;
+
+  // ---- Field rules: columns enabled by the choice of another column
+  // The change rules of a choice column the form's dispatch runs (use, heat scheme, hot-water
+  // regime, balance belonging, a choice that filters the next); FALSE marks the column failed.
+  BOOL ChngChoiceRules(int col);
+  // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
+  BOOL ChngDeveloning(int col);
+  // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.
+  BOOL ChngSetH(int col, CString field);
+  // The same chain walked from SETH down as the form is first enabled.
+  BOOL InitSetH();
+  // WASCUR unchecked and off under the hot-water regime 2, else on.
+  void ChngWasCur(BOOL fromControl);
+  // The inventory, price, organisation and owner columns by the balance belonging (forms of
+  // algorithm 23, 29 and 34).
+  void EnableByCodBal(BYTE code);
+  // A choice on a form of algorithm 55 filters the next column's choices ("PrevColVal=").
+  BOOL ChngComboPrev(int col);
+  // A column's text edit on or off (emptied when off); nothing for -1.
+  void EnableEditCol(int col, BOOL enable);
+  // The value of a choice column taken from its control as a number; -1 without a choice.
+  int TakeChoiceVal(int col);
+  BYTE m_nSetHVal = 0, m_nCodSysThVal = 0, m_nTroskaVal = 0;
+  BYTE m_bKeepUseSel = 0;
+  CString m_strPrevComboText, m_strComboText;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

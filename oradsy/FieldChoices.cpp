@@ -1,0 +1,186 @@
+// Field rules of columns that depend on the choice of another: use and development, the heat
+// scheme chain (SETH, CODSYSTH, TROSKA), the hot-water regime's WASCUR, the balance belonging's
+// inventory and owner columns, and a choice that filters the next column's choices.
+#include <cstdlib>
+
+#include "oradsy/InpPaspDlg.h"
+
+namespace {
+
+bool IsCombo(BYTE ctrl) {
+  return ctrl == 4 || ctrl == 41;
+}
+
+}  // namespace
+
+BOOL CInpPaspDlg::ChngChoiceRules(int col) {
+  if (col < 0 || col >= m_nColCount) return TRUE;
+  const CString field = m_asColName[col];
+  BOOL ok = TRUE;
+  if (field == "CODUSE" && m_nNumAlg == 3) ok = ChngDeveloning(col);
+  if (field == "SETH" || field == "CODSYSTH" || field == "TROSKA") ok = ChngSetH(col, field) && ok;
+  if (field == "HREGIME" && m_nTypInp == 9 && m_nNumAlg == 8) ChngWasCur(TRUE);
+  if (field == "CODBAL" && (m_nNumAlg == 23 || m_nNumAlg == 29 || m_nNumAlg == 34)) {
+    const int code = TakeChoiceVal(col);
+    if (code >= 0) {
+      m_nCodBal = static_cast<BYTE>(code);
+      EnableByCodBal(m_nCodBal);
+    }
+  }
+  if (m_nNumAlg == 55) ok = ChngComboPrev(col) && ok;
+  return ok;
+}
+
+int CInpPaspDlg::TakeChoiceVal(int col) {
+  if (col < 0 || !GetColVal(col, CString())) return -1;
+  return std::atoi(m_asColVal[col]);
+}
+
+void CInpPaspDlg::EnableEditCol(int col, BOOL enable) {
+  if (col < 0 || col >= m_nColCount || !m_aEdit[col].m_hWnd) return;
+  m_aEdit[col].EnableWindow(enable);
+  if (!enable) {
+    m_aEdit[col].SetWindowText("");
+    m_asColVal[col].Empty();
+  }
+}
+
+BOOL CInpPaspDlg::ChngDeveloning(int col) {
+  if (!GetColVal(col, CString())) return FALSE;
+  const bool developing = std::atoi(m_asColVal[col]) == 2;
+  auto on = [&](const char* field) {
+    if (!m_bKeepUseSel)
+      for (int k = 0; k < m_nColCount; ++k)
+        if (m_asColName[k] == field && m_aCombo[k].m_hWnd) m_aCombo[k].SetCurSel(0);
+    EnableComboCol(field, TRUE);
+  };
+  if (developing) {
+    on("DEVELONING");
+    EnableComboCol("USE", FALSE);
+  } else {
+    EnableComboCol("DEVELONING", FALSE);
+    on("USE");
+  }
+  return TRUE;
+}
+
+BOOL CInpPaspDlg::ChngSetH(int col, CString field) {
+  if (col < 0 || col >= m_nColCount) return TRUE;
+  m_asColVal[col] = "1";
+  const int value = TakeChoiceVal(col);
+  if (field == "SETH") {
+    m_nSetHVal = static_cast<BYTE>(value);
+    EnableComboCol("CODSYSTH", value == 2);
+    EnableComboCol("TROSKA", value == 2);
+    EnableComboCol("TROSKAOP", FALSE);
+    EnableComboCol("CODNUMS", FALSE);
+  } else if (field == "CODSYSTH") {
+    m_nCodSysThVal = static_cast<BYTE>(value);
+    if (value == 1) {
+      EnableComboCol("TROSKA", TRUE);
+      EnableComboCol("TROSKAOP", FALSE);
+      EnableComboCol("CODNUMS", FALSE);
+    } else if (value == 2) {
+      m_nTroskaVal = 0;
+      EnableComboCol("TROSKA", FALSE);
+      EnableComboCol("TROSKAOP", TRUE);
+      EnableComboCol("CODNUMS", FALSE);
+    }
+  } else if (field == "TROSKA") {
+    m_nTroskaVal = static_cast<BYTE>(value);
+    EnableComboCol("CODNUMS", value == 2 || value == 3);
+  }
+  return TRUE;
+}
+
+BOOL CInpPaspDlg::InitSetH() {
+  const int seth = FindCol("SETH");
+  if (seth >= 0) m_asColVal[seth] = "1";
+  m_nSetHVal = static_cast<BYTE>(TakeChoiceVal(seth));
+  if (m_nSetHVal != 2) {
+    for (const char* f : {"CODSYSTH", "TROSKA", "TROSKAOP", "CODNUMS"}) EnableComboCol(f, FALSE);
+    return TRUE;
+  }
+  EnableComboCol("CODSYSTH", TRUE);
+  m_nCodSysThVal = static_cast<BYTE>(TakeChoiceVal(FindCol("CODSYSTH")));
+  if (m_nCodSysThVal == 1) {
+    EnableComboCol("TROSKA", TRUE);
+    EnableComboCol("TROSKAOP", FALSE);
+    m_nTroskaVal = static_cast<BYTE>(TakeChoiceVal(FindCol("TROSKA")));
+  } else if (m_nCodSysThVal == 2) {
+    m_nTroskaVal = 0;
+    EnableComboCol("TROSKA", FALSE);
+    EnableComboCol("TROSKAOP", TRUE);
+  }
+  EnableComboCol("CODNUMS", m_nTroskaVal == 2 || m_nTroskaVal == 3);
+  return TRUE;
+}
+
+void CInpPaspDlg::ChngWasCur(BOOL fromControl) {
+  const int was = FindCol("WASCUR");
+  if (was < 0 || m_abColCtrl[was] != 2) return;
+  const int regime = FindCol("HREGIME");
+  if (regime >= 0) {
+    if (fromControl) GetColVal(regime, CString());
+    m_nHRegime = static_cast<BYTE>(std::atoi(m_asColVal[regime]));
+  }
+  if (!m_aCheck[was].m_hWnd) return;
+  if (m_nHRegime == 2) {
+    m_aCheck[was].SetCheck(0);
+    m_asColVal[was] = "0";
+    m_aCheck[was].EnableWindow(FALSE);
+  } else {
+    m_aCheck[was].EnableWindow(TRUE);
+  }
+}
+
+void CInpPaspDlg::EnableByCodBal(BYTE code) {
+  const CString inv = "INVNUMBER", price = "NAMPRICE", org = "NAMORG", invV = "INVNUMBERV", owner = "CODOWNER";
+  auto edit = [&](const CString& field, BOOL enable) { EnableEditCol(FindCol(field), enable); };
+  auto ownerCol = [&](BOOL enable) {
+    const int k = FindCol(owner);
+    if (k < 0) return;
+    if (IsCombo(m_abColCtrl[k]))
+      EnableComboCol(owner, enable);
+    else
+      EnableEditCol(k, enable);
+  };
+  switch (m_nNumAlg) {
+    case 29: {
+      if (code < 1 || code > 6) return;
+      const CString on = code <= 2 ? inv : code == 3 ? price : code == 4 ? invV : code == 6 ? org : CString();
+      for (const CString& f : {inv, price, org, invV}) edit(f, f == on);
+      break;
+    }
+    case 23:
+      edit(inv, code == 1);
+      ownerCol(code == 2);
+      break;
+    case 34:
+      ownerCol(code == 13);
+      break;
+    default:
+      break;
+  }
+}
+
+BOOL CInpPaspDlg::ChngComboPrev(int col) {
+  if (col < 0 || col + 1 >= m_nColCount || m_anColTablId[col] != 0) return TRUE;
+  if (!IsCombo(m_abColCtrl[col]) || !IsCombo(m_abColCtrl[col + 1]) || !m_aCombo[col].m_hWnd) return TRUE;
+  BeginWaitCursor();
+  BOOL ok = TRUE;
+  const int sel = m_aCombo[col].GetCurSel();
+  m_strComboText.Empty();
+  if (sel >= 0) m_aCombo[col].GetLBText(sel, m_strComboText);
+  if (m_strComboText != m_strPrevComboText) {
+    ok = GetColVal(col, CString()) != 0;
+    if (ok) {
+      m_strPrevComboText = m_strComboText;
+      m_strColFilter = "PrevColVal=" + SqlValue(m_asColVal[col], true);
+      ok = OpenColQueryFilter(col + 1, m_strColFilter);
+      if (ok) FillComboCol(col + 1);
+    }
+  }
+  EndWaitCursor();
+  return ok;
+}

@@ -1,0 +1,238 @@
+// Columns enabled, cleared and refilled by the choice of another column, on real controls of a
+// window offscreen over the demo town's bases (both engines): each choice goes through the form's
+// change dispatch as a selection change of its combo.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+
+namespace {
+
+class DemoChoiceRules : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    Exec("CREATE TABLE rulechoice (NAME VARCHAR(20), CODE INTEGER)");
+    for (const char* row : {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
+                            "('Семь', 7)", "('Тринадцать', 13)"})
+      Exec(CString("INSERT INTO rulechoice VALUES ") + row);
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr, nullptr));
+    dlg.m_bInitBegun = 1;
+    dlg.m_bEndCreatForm = 1;
+  }
+  void TearDownColumns() {
+    for (int k = 0; k < CInpPaspDlg::kMaxCols; ++k) {
+      if (dlg.m_aCombo[k].m_hWnd) dlg.m_aCombo[k].DestroyWindow();
+      if (dlg.m_aEdit[k].m_hWnd) dlg.m_aEdit[k].DestroyWindow();
+      if (dlg.m_aCheck[k].m_hWnd) dlg.m_aCheck[k].DestroyWindow();
+      dlg.m_asColVal[k].Empty();
+      dlg.m_anColTablId[k] = 0;
+    }
+    dlg.m_nColCount = 0;
+  }
+  void TearDown() override {
+    TearDownColumns();
+    if (host.m_hWnd) host.DestroyWindow();
+    dlg.FreeLists();
+    DemoBasesTest::TearDown();
+  }
+  void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  // The columns: a combo (4) filled from its query, a text edit (1) or a check box (2).
+  void Columns(std::vector<std::pair<const char*, BYTE>> cols, const char* query = "rulechoice") {
+    dlg.m_aColLevel.RemoveAll();
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const int i = static_cast<int>(k);
+      COLDESCR c;
+      c.QueryVar = query;
+      c.NumColQv = 2;
+      dlg.m_aColLevel.Add(c);
+      dlg.m_asColName[i] = cols[k].first;
+      dlg.m_abColCtrl[i] = cols[k].second;
+      dlg.m_asColVal[i].Empty();
+      const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
+      const UINT id = IDC_OR_COLCTRL + i;
+      if (cols[k].second == 4) {
+        ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
+      } else if (cols[k].second == 2) {
+        ASSERT_TRUE(dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
+      } else {
+        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
+        dlg.m_aEdit[i].SetWindowText("текст");
+      }
+    }
+    dlg.m_nColCount = static_cast<int>(cols.size());
+    for (int i = 0; i < dlg.m_nColCount; ++i)
+      if (dlg.m_abColCtrl[i] == 4) {
+        ASSERT_TRUE(dlg.OpenColQueryFilter(i, ""));
+        dlg.FillComboCol(i);
+      }
+  }
+  // Chooses the entry of the code (by its text) and hands the change to the form's dispatch.
+  void Choose(const char* field, int code) {
+    static const std::map<int, const char*> names = {{1, "Один"}, {2, "Два"},  {3, "Три"},  {4, "Четыре"},
+                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {13, "Тринадцать"}};
+    const int k = dlg.FindCol(field);
+    ASSERT_GE(k, 0) << field;
+    ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
+    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + k, CBN_SELCHANGE), 0);
+  }
+  // Each column's state: "on"/"off", and for a combo whether a choice stands ("on*").
+  std::string State(const char* field) {
+    const int k = dlg.FindCol(field);
+    CWnd& w = dlg.m_abColCtrl[k] == 4 ? static_cast<CWnd&>(dlg.m_aCombo[k])
+                                      : dlg.m_abColCtrl[k] == 2 ? static_cast<CWnd&>(dlg.m_aCheck[k])
+                                                                : static_cast<CWnd&>(dlg.m_aEdit[k]);
+    std::string s = w.IsWindowEnabled() ? "on" : "off";
+    if (dlg.m_abColCtrl[k] == 4 && dlg.m_aCombo[k].GetCurSel() >= 0) s += "*";
+    if (dlg.m_abColCtrl[k] == 1) {
+      CString text;
+      dlg.m_aEdit[k].GetWindowText(text);
+      if (!text.IsEmpty()) s += "*";
+    }
+    return s;
+  }
+  std::string States(std::vector<const char*> fields) {
+    std::string s;
+    for (const char* f : fields) s += (s.empty() ? "" : " ") + State(f);
+    return s;
+  }
+  CWnd host;
+  CInpPaspDlg dlg;
+};
+
+}  // namespace
+
+// The heat scheme chain: SETH 2 opens CODSYSTH and TROSKA, another value closes all four and
+// clears their choices; CODSYSTH 2 gives TROSKAOP for TROSKA; TROSKA 2 or 3 opens CODNUMS. As the
+// form is first enabled the chain is walked from the top.
+TEST_F(DemoChoiceRules, TheHeatSchemeChainOpensItsColumnsInTurn) {
+  Columns({{"SETH", 4}, {"CODSYSTH", 4}, {"TROSKA", 4}, {"TROSKAOP", 4}, {"CODNUMS", 4}});
+  const std::vector<const char*> chain = {"CODSYSTH", "TROSKA", "TROSKAOP", "CODNUMS"};
+  struct Step {
+    const char* field;
+    int code;
+    const char* want;
+  };
+  const Step steps[] = {
+      {"SETH", 2, "on* on* off off"},     {"TROSKA", 3, "on* on* off on*"}, {"TROSKA", 1, "on* on* off off"},
+      {"CODSYSTH", 2, "on* off on* off"}, {"CODSYSTH", 3, "on* off on* off"}, {"CODSYSTH", 1, "on* on* off off"},
+      {"SETH", 1, "off off off off"},
+  };
+  for (const Step& s : steps) {
+    Choose(s.field, s.code);
+    EXPECT_EQ(States(chain), s.want) << s.field << " " << s.code;
+    EXPECT_EQ(dlg.m_abColErr[dlg.FindCol(s.field)], 0);
+  }
+  EXPECT_EQ(dlg.m_nSetHVal, 1);
+  EXPECT_EQ(dlg.m_nCodSysThVal, 1);
+
+  // The first pass: CODSYSTH 2 leaves CODNUMS off whatever TROSKA holds; CODSYSTH 1 reads TROSKA.
+  for (const char* f : {"SETH", "CODSYSTH", "TROSKA"}) dlg.m_aCombo[dlg.FindCol(f)].EnableWindow(TRUE);
+  dlg.m_aCombo[0].SelectString(-1, "Два");
+  dlg.m_aCombo[1].SelectString(-1, "Два");
+  dlg.m_aCombo[2].SelectString(-1, "Три");
+  ASSERT_TRUE(dlg.InitSetH());
+  EXPECT_EQ(States(chain), "on* off on* off");
+  dlg.m_aCombo[1].SelectString(-1, "Один");
+  dlg.m_aCombo[2].SelectString(-1, "Три");
+  ASSERT_TRUE(dlg.InitSetH());
+  EXPECT_EQ(States(chain), "on* on* off on*");
+  EXPECT_EQ(dlg.m_nTroskaVal, 3);
+}
+
+// The balance belonging: per algorithm and code the inventory, price, organisation and owner
+// columns that are open; a code outside 1-6 on algorithm 29 changes nothing.
+TEST_F(DemoChoiceRules, TheBalanceBelongingOpensItsOwnColumns) {
+  struct Case {
+    BYTE alg;
+    int code;
+    const char* want;  // INVNUMBER NAMPRICE NAMORG INVNUMBERV CODOWNER
+  };
+  const Case cases[] = {
+      {29, 1, "on* off off off on*"},  {29, 2, "on* off off off on*"}, {29, 3, "off on* off off on*"},
+      {29, 4, "off off off on* on*"},  {29, 5, "off off off off on*"}, {29, 6, "off off on* off on*"},
+      {29, 7, "on* on* on* on* on*"},  {23, 1, "on* on* on* on* off"}, {23, 2, "off on* on* on* on*"},
+      {23, 5, "off on* on* on* off"},  {23, 7, "off on* on* on* off"}, {34, 13, "on* on* on* on* on*"},
+      {34, 1, "on* on* on* on* off"},
+  };
+  for (const Case& c : cases) {
+    Columns({{"CODBAL", 4}, {"INVNUMBER", 1}, {"NAMPRICE", 1}, {"NAMORG", 1}, {"INVNUMBERV", 1}, {"CODOWNER", 4}});
+    dlg.m_aCombo[5].SetCurSel(0);
+    dlg.m_nNumAlg = c.alg;
+    Choose("CODBAL", c.code);
+    EXPECT_EQ(States({"INVNUMBER", "NAMPRICE", "NAMORG", "INVNUMBERV", "CODOWNER"}), c.want)
+        << int(c.alg) << " " << c.code;
+    EXPECT_EQ(dlg.m_nCodBal, c.code);
+    TearDownColumns();
+  }
+}
+
+// Use 2 chooses the first development entry and closes the use; the first pass keeps the present
+// choice. The hot-water regime 2 unchecks and closes WASCUR; another only opens it.
+TEST_F(DemoChoiceRules, UseAndHotWaterRegimeSwitchTheirColumns) {
+  Columns({{"CODUSE", 4}, {"DEVELONING", 4}, {"USE", 4}});
+  dlg.m_nNumAlg = 3;
+  dlg.m_aCombo[1].SetCurSel(2);
+  Choose("CODUSE", 2);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCurSel(), 0);
+  EXPECT_EQ(States({"DEVELONING", "USE"}), "on* off");
+  Choose("CODUSE", 1);
+  EXPECT_EQ(States({"DEVELONING", "USE"}), "off on*");
+  dlg.m_aCombo[2].SetCurSel(3);
+  dlg.m_bKeepUseSel = 1;
+  ASSERT_TRUE(dlg.ChngDeveloning(0));
+  EXPECT_EQ(dlg.m_aCombo[2].GetCurSel(), 3);
+  TearDownColumns();
+
+  Columns({{"HREGIME", 4}, {"WASCUR", 2}});
+  dlg.m_nTypInp = 9;
+  dlg.m_nNumAlg = 8;
+  dlg.m_aCheck[1].SetCheck(1);
+  Choose("HREGIME", 1);
+  EXPECT_EQ(dlg.m_aCheck[1].GetCheck(), 1);
+  Choose("HREGIME", 2);
+  EXPECT_EQ(dlg.m_aCheck[1].GetCheck(), 0);
+  EXPECT_EQ(State("WASCUR"), "off");
+  dlg.m_aCheck[1].SetCheck(1);
+  Choose("HREGIME", 3);
+  EXPECT_EQ(State("WASCUR"), "on");
+  EXPECT_EQ(dlg.m_aCheck[1].GetCheck(), 1);
+}
+
+// On algorithm 55 a free choice filters the next column's entries by PrevColVal; the same text
+// chosen again does not read them anew.
+TEST_F(DemoChoiceRules, AChoiceFiltersTheNextColumnsEntries) {
+  Exec("CREATE TABLE rulenext (NAME VARCHAR(20), CODE INTEGER, PrevColVal INTEGER)");
+  Exec("INSERT INTO rulenext VALUES ('Один-а', 11, 1)");
+  Exec("INSERT INTO rulenext VALUES ('Два-а', 21, 2)");
+  Exec("INSERT INTO rulenext VALUES ('Два-б', 22, 2)");
+  Columns({{"FIRST", 4}, {"SECOND", 4}});
+  dlg.m_aColLevel[1].QueryVar = "rulenext";
+  dlg.m_nNumAlg = 55;
+  Choose("FIRST", 2);
+  EXPECT_EQ(dlg.m_strColFilter, "PrevColVal=2");
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
+  Exec("INSERT INTO rulenext VALUES ('Два-в', 23, 2)");
+  Choose("FIRST", 2);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
+  Choose("FIRST", 1);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  // A column of a table filters nothing.
+  dlg.m_anColTablId[0] = 3;
+  Choose("FIRST", 2);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+}
