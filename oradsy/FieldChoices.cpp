@@ -27,6 +27,11 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
       EnableByCodBal(m_nCodBal);
     }
   }
+  // The pipe's dimension mode, material, diameter, subtype and wall-thickness lists.
+  if (m_nTypInp == 2 && (m_nNumAlg == 1 || m_nNumAlg == 2) &&
+      (field == "MODEDEFD" || field == "SUBTYPP" || field == "CODMAT" ||
+       ((field == "WPIPE" || field == "DIAM") && m_abColType[col] == 5)))
+    ok = ChngPipe(col, field) && ok;
   if (m_nNumAlg == 55) ok = ChngComboPrev(col) && ok;
   return ok;
 }

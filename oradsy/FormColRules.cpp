@@ -479,9 +479,6 @@ void CInpPaspDlg::ChngDepCols(int c) {
 BOOL CInpPaspDlg::ChngTypReg(int, CString) {
   return TRUE;
 }
-BOOL CInpPaspDlg::ChngPipe(int, CString) {
-  return TRUE;
-}
 BOOL CInpPaspDlg::ChngConsumer(int, CString) {
   return TRUE;
 }

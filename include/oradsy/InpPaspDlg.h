@@ -1105,6 +1105,22 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nSetHVal = 0, m_nCodSysThVal = 0, m_nTroskaVal = 0;
   BYTE m_bKeepUseSel = 0;
   CString m_strPrevComboText, m_strComboText;
+
+  // ---- Field rules: pipe material, diameter, dimension mode, subtype and wall thickness
+  // The form is put into assortment mode: the subtype list of the material and diameter, the
+  // wall-thickness list on and OUTD and PPIPE locked; 0 when a read fails.
+  int InitAssortMode(int subTypCol);
+  // The permitted pressure of the wall thickness chosen in column col shown (locked) in PPIPE; 0
+  // when the form has no PPIPE column or the choice cannot be read; 1 for col -1.
+  int ShowPPipe(int col);
+  // The choices that depend on column col refilled (pipe diameter, wall thickness and subtype
+  // lists, material forms and states, a consumer's node, a choice filtered by the column before);
+  // 0 when a query or a rule fails.
+  int FillDepCombos(int col);
+  // The assortment rows of material, diameter and subtype in hand for column col (-1: "gosttr").
+  BOOL ReadAssortFor(int col);
+  CString m_strMatName;
+  CString m_strPipeFilter;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last
