@@ -32,6 +32,13 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
       (field == "MODEDEFD" || field == "SUBTYPP" || field == "CODMAT" ||
        ((field == "WPIPE" || field == "DIAM") && m_abColType[col] == 5)))
     ok = ChngPipe(col, field) && ok;
+  // Address columns: the houses of a street, the flats of an address, the street's state.
+  if (field == "STREET" && m_nNumAlg == 1) {
+    ok = ChngStreet(col + 1) && ok;
+    ok = ChngNumFlat(col + 1) && ok;
+  }
+  if (field == "ADDRESS" && m_nNumAlg == 1) ok = ChngNumFlat(col) && ok;
+  if (field == "CODSTREET" && m_nNumAlg == 35) ok = ChngStateStreet(col) && ok;
   if (m_nNumAlg == 55) ok = ChngComboPrev(col) && ok;
   return ok;
 }

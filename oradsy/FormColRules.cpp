@@ -482,9 +482,6 @@ BOOL CInpPaspDlg::ChngTypReg(int, CString) {
 BOOL CInpPaspDlg::ChngConsumer(int, CString) {
   return TRUE;
 }
-BOOL CInpPaspDlg::ReadArea(CString) {
-  return TRUE;
-}
 
 float CInpPaspDlg::GetColFloat(CString field) {
   const int k = FindCol(field);

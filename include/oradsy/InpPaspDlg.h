@@ -1121,6 +1121,28 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL ReadAssortFor(int col);
   CString m_strMatName;
   CString m_strPipeFilter;
+
+  // ---- Field rules: address columns and values from column queries
+  // The houses of the street chosen in the column before col refilled; FALSE when none is chosen.
+  BOOL ChngStreet(int col);
+  // The flats of the area of the address chosen in col refilled into the NUMFLAT column after it;
+  // without an address the flats are emptied and NUMAREA is 1 (FALSE).
+  BOOL ChngNumFlat(int col);
+  // CODSTREET 3 closes STATESTREET, another code opens it.
+  BOOL ChngStateStreet(int col);
+  // The further values of the chosen row of a special combo column (WHEREBR, NUMAREA ...) into
+  // the field values; 1 when the column was served here.
+  BYTE ColValsFromQuery(int col, int sel);
+  // The combo of depField refilled by keyField = the value of col; emptied and closed without a
+  // choice.
+  BYTE ChngComboDep(int col, CString keyField, CString depField);
+  // The value of column of the chosen query row (ColValFromQuery's); FALSE when it has none.
+  BOOL ChosenRowValue(CString column, CString* value);
+  CString m_strStreetFilter;
+  CString m_strChosenNode;
+  CString m_strNodeText;
+  CString m_strConsFilter;
+  BYTE m_bConsNodeChanged = 0;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

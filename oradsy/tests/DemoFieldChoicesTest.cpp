@@ -236,3 +236,59 @@ TEST_F(DemoChoiceRules, AChoiceFiltersTheNextColumnsEntries) {
   Choose("FIRST", 2);
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
 }
+
+// The houses of the chosen street and the flats of the chosen house's area follow each other; a
+// street without houses leaves no flats and the area 1; the street state 3 closes its column.
+TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
+  Exec("CREATE TABLE ruleaddr (NAME VARCHAR(20), ADDRCODE INTEGER, NUMAREA INTEGER, STREET INTEGER)");
+  Exec("INSERT INTO ruleaddr VALUES ('Лесная, 5', 1, 501, 2)");
+  Exec("INSERT INTO ruleaddr VALUES ('Лесная, 7', 2, 502, 2)");
+  Exec("INSERT INTO ruleaddr VALUES ('Садовая, 1', 3, 601, 3)");
+  Exec("CREATE TABLE ruleflat (NAME VARCHAR(20), NUMFLAT INTEGER, NUMAREA INTEGER)");
+  Exec("INSERT INTO ruleflat VALUES ('кв. 1', 1, 501)");
+  Exec("INSERT INTO ruleflat VALUES ('кв. 2', 2, 501)");
+  Exec("INSERT INTO ruleflat VALUES ('кв. 9', 9, 502)");
+  Columns({{"STREET", 4}, {"ADDRESS", 4}, {"NUMFLAT", 4}});
+  dlg.m_aColLevel[1].QueryVar = "ruleaddr";
+  dlg.m_aColLevel[2].QueryVar = "ruleflat";
+  dlg.m_nTypInp = 30;
+  dlg.m_nNumAlg = 1;
+  dlg.m_sTabl = "CONSUMER";
+  Choose("STREET", 2);
+  EXPECT_EQ(dlg.m_abColErr[0], 0);
+  EXPECT_EQ(dlg.m_strStreetFilter, "STREET=2");
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
+  EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "501");
+  EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 2);
+  dlg.m_aCombo[1].SetCurSel(1);
+  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "502");
+  EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 1);
+  Choose("STREET", 13);
+  EXPECT_EQ(dlg.m_abColErr[0], 1);
+  EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 0);
+  EXPECT_EQ(State("NUMFLAT"), "off");
+  EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "1");
+  // A column not followed by the flats touches nothing.
+  EXPECT_TRUE(dlg.ChngNumFlat(0));
+
+  // An area's street and address; an area without a row keeps them, a key that is no number reads
+  // nothing.
+  dlg.m_pDBNames = dlg.m_pDBNet;
+  const auto area = Sql(File("network.mdb"), "SELECT NUMAREA, STREET, ADDRESS FROM area ORDER BY NUMAREA");
+  ASSERT_FALSE(area.empty());
+  ASSERT_TRUE(dlg.ReadArea(area[0][0].c_str()));
+  EXPECT_EQ(dlg.m_strStreet, area[0][1].c_str());
+  EXPECT_EQ(dlg.m_strAddress.Trim(), area[0][2].c_str());
+  ASSERT_TRUE(dlg.ReadArea("99999999"));
+  EXPECT_EQ(dlg.m_strStreet, area[0][1].c_str());
+  EXPECT_FALSE(dlg.ReadArea("1 OR 1=1"));
+  TearDownColumns();
+
+  Columns({{"CODSTREET", 4}, {"STATESTREET", 4}});
+  dlg.m_nNumAlg = 35;
+  Choose("CODSTREET", 3);
+  EXPECT_EQ(State("STATESTREET"), "off");
+  Choose("CODSTREET", 2);
+  EXPECT_EQ(State("STATESTREET"), "on*");
+}
