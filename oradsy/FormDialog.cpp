@@ -56,6 +56,7 @@ CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
 
 CInpPaspDlg::~CInpPaspDlg() {
   FreeQuery();
+  FreeObjQuery();
   FreeAdrDel();
 }
 

@@ -1143,6 +1143,18 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strNodeText;
   CString m_strConsFilter;
   BYTE m_bConsNodeChanged = 0;
+
+  // ---- Field rules: node-connection readers and the object's query row
+  // The heights of a branch's node connections (a single one: the second 0); 0 without a row.
+  BYTE ReadNodExtBranch(long nbranch, float* geodh1, float* geodh2);
+  // Every branch connected at the object's node (m_nObjNum) into the growing array; 0 without one.
+  BYTE ReadNodExtNode(int* count, CArray<long, long>* nbranches);
+  // The object's row of a table by one key value (quoted as a text, else a checked number) into
+  // m_pRecObj; 0 when it cannot be read or the key is no number.
+  BYTE OpenObjQuery(CString table, CString keyField, BYTE quoted, CString keyValue);
+  void FreeObjQuery();
+  CRecUniText* m_pRecObj = nullptr;
+  CString m_strObjFilter;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

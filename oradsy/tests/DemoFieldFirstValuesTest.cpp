@@ -12,6 +12,7 @@
 
 #include "DemoBasesTest.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Recordsets.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 #include "testing/UiTestApp.h"
@@ -346,4 +347,49 @@ TEST_F(DemoConsLoadsWrite, ARefusedStatementLeavesEveryLoadAsItWas) {
   EXPECT_FALSE(dlg.WrConsLoads());
   EXPECT_EQ(N(Loads(code)[1]), 1.0);
   m_boxes->Clear();
+}
+
+// The node connections of a branch (heights) and of a node (every branch, more than twenty too),
+// and the object's row by one key: a text quoted, a number checked.
+TEST_F(DemoFirstValues, NodeConnectionsAndTheObjectsRowAreRead) {
+  dlg.m_nSystem = 4;
+  for (int b = 1; b <= 25; ++b) {
+    CString sql;
+    sql.Format("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999001, %d, %d, 0)", 990000 + b, b);
+    Exec(sql);
+  }
+  dlg.m_nObjNum = 999001;
+  int count = 0;
+  CArray<long, long> branches;
+  ASSERT_EQ(dlg.ReadNodExtNode(&count, &branches), 1);
+  EXPECT_EQ(count, 25);
+  EXPECT_EQ(branches.GetSize(), 25);
+  dlg.m_nObjNum = 999009;
+  EXPECT_EQ(dlg.ReadNodExtNode(&count, &branches), 0);
+  EXPECT_EQ(count, 0);
+
+  Exec("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999011, 999002, 1, 12.5)");
+  float h1 = -1, h2 = -1;
+  ASSERT_EQ(dlg.ReadNodExtBranch(999002, &h1, &h2), 1);
+  EXPECT_FLOAT_EQ(h1, 12.5f);
+  EXPECT_FLOAT_EQ(h2, 0.0f);
+  Exec("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999012, 999003, 1, 0)");
+  Exec("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999013, 999003, 2, 7)");
+  ASSERT_EQ(dlg.ReadNodExtBranch(999003, &h1, &h2), 1);
+  EXPECT_FLOAT_EQ(h1, 7.0f);
+  EXPECT_EQ(dlg.ReadNodExtBranch(999004, &h1, &h2), 0);
+
+  const auto node = Net("SELECT NUMNODE, NAMENODE FROM node WHERE NAMENODE IS NOT NULL ORDER BY NUMNODE");
+  ASSERT_FALSE(node.empty());
+  ASSERT_EQ(dlg.OpenObjQuery("node", "NUMNODE", 0, node[0][0].c_str()), 1);
+  CString name;
+  ASSERT_FALSE(dlg.m_pRecObj->IsEOF());
+  ASSERT_TRUE(dlg.m_pRecObj->FindValue("[NAMENODE]", &name));
+  EXPECT_EQ(name.TrimRight(), node[0][1].c_str());
+  EXPECT_EQ(dlg.OpenObjQuery("node", "NUMNODE", 0, "1 OR 1=1"), 0);
+  EXPECT_EQ(dlg.m_pRecObj, nullptr);
+  ASSERT_EQ(dlg.OpenObjQuery("consumer", "CODCONS", 1, "O'Neil'; DELETE FROM consumer"), 1);
+  EXPECT_TRUE(dlg.m_pRecObj->IsEOF());
+  EXPECT_FALSE(Net("SELECT COUNT(*) FROM consumer").empty());
+  EXPECT_NE(Net("SELECT COUNT(*) FROM consumer")[0][0], "0");
 }
