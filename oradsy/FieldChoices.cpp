@@ -32,6 +32,10 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
       (field == "MODEDEFD" || field == "SUBTYPP" || field == "CODMAT" ||
        ((field == "WPIPE" || field == "DIAM") && m_abColType[col] == 5)))
     ok = ChngPipe(col, field) && ok;
+  // The resistance form and pipe state of a site.
+  if (m_nTypInp == 2 && m_nNumAlg == 3 &&
+      (field == "NFORM" || field == "NFORMGC" || field == "SOSTP" || field == "NFORMMAT"))
+    ok = ChngPipe(col, field) && ok;
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
     ok = ChngStreet(col + 1) && ok;

@@ -74,6 +74,8 @@ BOOL CInpPaspDlg::ReadAssortFor(int col) {
 BOOL CInpPaspDlg::ChngPipe(int col, CString field) {
   if (col < 0 || col >= m_nColCount) return TRUE;
   const int subTypCol = m_nNumAlg == 1 || m_nNumAlg == 2 ? FindCol("SUBTYPP") : -1;
+  // The resistance form and roughness of a heat site.
+  if ((field == "NFORM" || field == "ROUGHS") && !ChngSiteRes(col, field)) return 0;
   if (field == "MODEDEFD") {
     const int sel = ChosenEntry(*this, col);
     if (sel == 1) {
@@ -167,6 +169,8 @@ BOOL CInpPaspDlg::ChngPipe(int col, CString field) {
     if (!ShowPositionWall(*this)) return 0;
   }
   if (field == "WPIPE" && m_nModeDefD == 1 && !ShowPPipe(col)) return 0;
+  // The resistance form and pipe state of a water site.
+  if (field != "NFORM" && field != "ROUGHS" && !ChngSiteRes(col, field)) return 0;
   return 1;
 }
 

@@ -57,6 +57,8 @@ bool CInpPaspDlg::DelSiteLR() {
 
 bool CInpPaspDlg::WrSiteLR() {
   if (!m_pDBNet) return false;
+  // The rows written here replace those a change of the site's form was to delete.
+  QueueSiteLRDelete(false);
   SiteTransaction trans(m_pDBNet);
   if (!trans.Begun()) return false;
   if (m_nSystem != 1 && !DelSiteLR()) return trans.Finish(false);

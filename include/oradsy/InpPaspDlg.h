@@ -1155,6 +1155,28 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void FreeObjQuery();
   CRecUniText* m_pRecObj = nullptr;
   CString m_strObjFilter;
+
+  // ---- Field rules: the hydraulic resistance settings of a site
+  // The resistance columns a heat site's form NFORM (1 resistance, 2 roughness and compensator,
+  // 3 roughness and local resistances) and a water site's NFORMGC (1 resistance, 2 specific
+  // resistance, 3 pipe state, 4 material form) leave open.
+  void EnableByNForm();
+  void EnableByNFormGC();
+  // The resistance rules of a site's column change; 0 when a read fails or a roughness is not
+  // positive.
+  int ChngSiteRes(int col, CString field);
+  // The site's resistance recomputed after the form was written; false when it cannot be.
+  bool CalcSiteRes();
+  // The deletion of the site's local resistances a change of NFORM asks for waits for the form's
+  // write (kept when the form is cancelled or a new list is entered).
+  void QueueSiteLRDelete(bool queue);
+  BYTE m_nNFormOpen = 0, m_bNFormOpenKnown = 0;
+  BYTE m_bSiteHasKL = 0;
+  CString m_strSiteLRDelete;
+  // The six roughness parameters of COMPAR (ROl, ROm, ROh and Nl, Nm, Nh); false with a message
+  // when one of them is missing, false when compar has no row.
+  bool ReadComparRo();
+  float m_fRo[3] = {}, m_fN[3] = {};
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

@@ -107,6 +107,8 @@
 #define IDS_OR_NO_DELEQB 4411
 // Field rules of site and consumer forms, pipes and pumps (4700-4799).
 #define IDS_OR_DIAM_NEIGHBOURS 4700
+#define IDS_OR_ROUGHNESS 4701
+#define IDS_OR_COMPAR_FIELD 4702
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000

@@ -39,6 +39,10 @@ class DemoChoiceRules : public DemoBasesTest {
       if (dlg.m_aCombo[k].m_hWnd) dlg.m_aCombo[k].DestroyWindow();
       if (dlg.m_aEdit[k].m_hWnd) dlg.m_aEdit[k].DestroyWindow();
       if (dlg.m_aCheck[k].m_hWnd) dlg.m_aCheck[k].DestroyWindow();
+      if (dlg.m_aEditReal[k].m_hWnd) dlg.m_aEditReal[k].DestroyWindow();
+      if (dlg.m_aBrowse[k].m_hWnd) dlg.m_aBrowse[k].DestroyWindow();
+      dlg.m_abColType[k] = 0;
+      dlg.m_asColFormat[k].Empty();
       dlg.m_asColVal[k].Empty();
       dlg.m_anColTablId[k] = 0;
     }
@@ -67,6 +71,15 @@ class DemoChoiceRules : public DemoBasesTest {
       const UINT id = IDC_OR_COLCTRL + i;
       if (cols[k].second == 4) {
         ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
+      } else if (cols[k].second == 18) {
+        dlg.m_abColType[i] = 2;
+        dlg.m_asColFormat[i] = "%.2f";
+        dlg.m_asColMask[i] = "8.2";
+        dlg.m_aEditReal[i].m_bNegative = 1;
+        ASSERT_TRUE(dlg.m_aEditReal[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
+        dlg.m_aEditReal[i].SetFormat("8.2");
+      } else if (cols[k].second == 9) {
+        ASSERT_TRUE(dlg.m_aBrowse[i].Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &host, id));
       } else if (cols[k].second == 2) {
         ASSERT_TRUE(dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
       } else {
@@ -93,15 +106,22 @@ class DemoChoiceRules : public DemoBasesTest {
   // Each column's state: "on"/"off", and for a combo whether a choice stands ("on*").
   std::string State(const char* field) {
     const int k = dlg.FindCol(field);
-    CWnd& w = dlg.m_abColCtrl[k] == 4 ? static_cast<CWnd&>(dlg.m_aCombo[k])
-                                      : dlg.m_abColCtrl[k] == 2 ? static_cast<CWnd&>(dlg.m_aCheck[k])
-                                                                : static_cast<CWnd&>(dlg.m_aEdit[k]);
+    const BYTE ctrl = dlg.m_abColCtrl[k];
+    CWnd& w = ctrl == 4    ? static_cast<CWnd&>(dlg.m_aCombo[k])
+              : ctrl == 2  ? static_cast<CWnd&>(dlg.m_aCheck[k])
+              : ctrl == 9  ? static_cast<CWnd&>(dlg.m_aBrowse[k])
+              : ctrl == 18 ? static_cast<CWnd&>(dlg.ColEdit(k))
+                           : static_cast<CWnd&>(dlg.m_aEdit[k]);
     std::string s = w.IsWindowEnabled() ? "on" : "off";
     if (dlg.m_abColCtrl[k] == 4 && dlg.m_aCombo[k].GetCurSel() >= 0) s += "*";
-    if (dlg.m_abColCtrl[k] == 1) {
+    if (ctrl == 1) {
       CString text;
       dlg.m_aEdit[k].GetWindowText(text);
       if (!text.IsEmpty()) s += "*";
+    }
+    if (ctrl == 18) {
+      const CString text = dlg.GetColNumber(k);
+      if (!text.IsEmpty()) s += "=" + text.str();
     }
     return s;
   }
@@ -291,4 +311,135 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   EXPECT_EQ(State("STATESTREET"), "off");
   Choose("CODSTREET", 2);
   EXPECT_EQ(State("STATESTREET"), "on*");
+}
+
+// A heat site's resistance form: per NFORM the columns open (with their values) and closed, the
+// stored resistance locked on an existing site and empty on a new one; the local resistances'
+// deletion waits for the write and is dropped when the opening form is chosen again; a roughness
+// of 0 is refused.
+TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
+  Exec("INSERT INTO SITELR (NBRANCH, TFB, CODLR, NUMLR) VALUES (777001, 1, 3, 2)");
+  Exec("INSERT INTO SITELR (NBRANCH, TFB, CODLR, NUMLR) VALUES (777001, 2, 3, 2)");
+  const std::vector<const char*> cols = {"ROUGHS", "LOCPOT", "LOCRES", "RES", "ISBUTT"};
+  struct Case {
+    int mode, nform;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, 1, "off off off on=0.50 off"},
+      {1, 2, "on=0.20 on=0.30 off off=0.50 off"},
+      {1, 3, "on=0.20 off on=1.50 off=0.50 on"},
+      {0, 2, "on=0.20 on=0.30 off off off"},
+      {0, 3, "on=0.20 off on=1.50 off on"},
+  };
+  for (const Case& c : cases) {
+    Columns({{"NFORM", 4}, {"ROUGHS", 18}, {"LOCPOT", 18}, {"LOCRES", 18}, {"RES", 18}, {"ISBUTT", 9}});
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 1;
+    dlg.m_sTabl = "SITE";
+    dlg.m_nFormMode = static_cast<BYTE>(c.mode);
+    dlg.m_fRes = 0.5f;
+    dlg.m_fRoughS = 0.2f;
+    dlg.m_fLocLo = 0.3f;
+    dlg.m_fLocRes = 1.5f;
+    Choose("NFORM", c.nform);
+    EXPECT_EQ(States(cols), c.want) << c.mode << " " << c.nform;
+    EXPECT_EQ(dlg.m_nNForm, c.nform);
+    TearDownColumns();
+  }
+
+  // The site opened with form 2: another form queues the deletion of its own rows, form 2 again
+  // drops it; nothing is deleted meanwhile.
+  dlg.FreeLists();
+  dlg.m_asPreWriteSql.RemoveAll();
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyVal[0] = "777001";
+  key->m_asKeyField[1] = "TFB";
+  key->m_asKeyVal[1] = "1";
+  dlg.m_listKey.AddTail(key);
+  Columns({{"NFORM", 4}, {"ROUGHS", 18}});
+  dlg.m_nNForm = 2;
+  dlg.m_bNFormOpenKnown = 0;
+  Choose("NFORM", 3);
+  ASSERT_EQ(dlg.m_asPreWriteSql.GetSize(), 1);
+  EXPECT_EQ(dlg.m_asPreWriteSql[0], "DELETE FROM SITELR WHERE NBRANCH=777001 AND TFB=1");
+  Choose("NFORM", 1);
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 1);
+  auto count = [&] { return Sql(File("network.mdb"), "SELECT COUNT(*) FROM SITELR WHERE NBRANCH=777001")[0][0]; };
+  EXPECT_EQ(count(), "2");
+  Choose("NFORM", 2);
+  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+  Choose("NFORM", 3);
+  ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(dlg.m_asPreWriteSql[0]), 1);
+  EXPECT_EQ(count(), "1");
+
+  // The roughness: 0 is refused with a message, a positive one taken.
+  dlg.SetColNumber(1, "0");
+  EXPECT_EQ(dlg.ChngPipe(1, "ROUGHS"), 0);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+  dlg.SetColNumber(1, "0.05");
+  EXPECT_EQ(dlg.ChngPipe(1, "ROUGHS"), 1);
+  EXPECT_NEAR(dlg.m_fRoughS, 0.05f, 1e-6);
+}
+
+// A water site's resistance form NFORMGC: per form the columns open and closed; the pipe state
+// list of the material is filled for form 3 with its roughness, a single-entry list stays closed.
+TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
+  Exec("CREATE TABLE rulesost (NAME VARCHAR(20), SOSTP INTEGER, CODMATP INTEGER)");
+  Exec("INSERT INTO rulesost VALUES ('Новая', 1, 1)");
+  Exec("INSERT INTO rulesost VALUES ('Старая', 2, 1)");
+  Exec("INSERT INTO rulesost VALUES ('ПЭ', 1, 2)");
+  Exec("CREATE TABLE ruleform (NAME VARCHAR(20), NFORMMAT INTEGER, CODMATP INTEGER)");
+  Exec("INSERT INTO ruleform VALUES ('Формула 1', 1, 1)");
+  Exec("INSERT INTO ruleform VALUES ('Формула 2', 2, 1)");
+  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet(
+                "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
+            1);
+  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.25, 0.1, 0.5)"), 1);
+  const std::vector<const char*> cols = {"RES", "YDRES", "DELEQ", "SOSTP", "NFORMMAT", "LOCRES"};
+  struct Case {
+    int nformgc;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, "on=0.50 off off off off off"},
+      {2, "off=0.50 on=3.00 off off off off"},
+      {3, "off=0.50 off on=0.25 on* off on"},
+      {4, "off=0.50 off off off on* on"},
+  };
+  for (const Case& c : cases) {
+    Columns({{"NFORMGC", 4}, {"RES", 18}, {"YDRES", 18}, {"DELEQ", 18}, {"SOSTP", 4}, {"NFORMMAT", 4}, {"LOCRES", 18}});
+    dlg.m_aColLevel[4].QueryVar = "rulesost";
+    dlg.m_aColLevel[5].QueryVar = "ruleform";
+    for (int k : {4, 5}) {
+      ASSERT_TRUE(dlg.OpenColQueryFilter(k, ""));
+      dlg.FillComboCol(k);
+    }
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 2;
+    dlg.m_sTabl = "SITE";
+    dlg.m_nFormMode = 1;
+    dlg.m_fRes = 0.5f;
+    dlg.m_dYdRes = 3;
+    dlg.m_strCodMatP = "1";
+    dlg.m_strSostP = "1";
+    Choose("NFORMGC", c.nformgc);
+    EXPECT_EQ(dlg.m_abColErr[0], 0) << c.nformgc;
+    EXPECT_EQ(States(cols), c.want) << c.nformgc;
+    if (c.nformgc == 3) EXPECT_EQ(dlg.m_aCombo[4].GetCount(), 2);
+    TearDownColumns();
+  }
+  // Material 2 has one pipe state: its list stays closed.
+  Columns({{"NFORMGC", 4}, {"SOSTP", 4}});
+  dlg.m_aColLevel[1].QueryVar = "rulesost";
+  dlg.m_strCodMatP = "2";
+  Choose("NFORMGC", 3);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  EXPECT_EQ(State("SOSTP"), "off*");
 }
