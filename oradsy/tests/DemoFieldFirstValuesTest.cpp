@@ -393,3 +393,43 @@ TEST_F(DemoFirstValues, NodeConnectionsAndTheObjectsRowAreRead) {
   EXPECT_FALSE(Net("SELECT COUNT(*) FROM consumer").empty());
   EXPECT_NE(Net("SELECT COUNT(*) FROM consumer")[0][0], "0");
 }
+
+// The roughness parameters of COMPAR: a missing one is refused with a message (it would take the
+// number read before it); all six read; a heat site's resistance is recomputed from its row, a
+// sewer site's needs the AmaxQ group.
+TEST_F(DemoFirstValues, ComparRoughnessAndTheSitesResistanceAfterWriting) {
+  EXPECT_FALSE(dlg.ReadComparRo());
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+  for (const char* f : {"ROl", "ROm", "ROh", "Nl", "Nm"}) Exec(CString("ALTER TABLE compar ADD COLUMN ") + f + " REAL");
+  Exec("UPDATE compar SET ROl=1.5, ROm=2.5, ROh=3.5, Nl=1.75, Nm=1.85");
+  EXPECT_FALSE(dlg.ReadComparRo());
+  EXPECT_TRUE(m_boxes->Shown("compar.NH"));
+  m_boxes->Clear();
+  Exec("ALTER TABLE compar ADD COLUMN Nh REAL");
+  Exec("UPDATE compar SET Nh=1.95");
+  ASSERT_TRUE(dlg.ReadComparRo());
+  EXPECT_FLOAT_EQ(dlg.m_fRo[2], 3.5f);
+  EXPECT_FLOAT_EQ(dlg.m_fN[0], 1.75f);
+  EXPECT_FLOAT_EQ(dlg.m_fN[2], 1.95f);
+
+  const auto site = Net("SELECT NBRANCH, TFB FROM site ORDER BY NBRANCH, TFB");
+  ASSERT_FALSE(site.empty());
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyVal[0] = site[0][0].c_str();
+  key->m_asKeyField[1] = "TFB";
+  key->m_asKeyVal[1] = site[0][1].c_str();
+  dlg.m_listKey.AddTail(key);
+  dlg.m_nObjNum = std::atoi(site[0][0].c_str());
+  dlg.m_nSystem = 1;
+  EXPECT_TRUE(dlg.CalcSiteRes());
+  dlg.m_nSystem = 4;
+  EXPECT_FALSE(dlg.CalcSiteRes());
+  EXPECT_TRUE(m_boxes->Shown(" Compar - ComparAmaxQ"));
+  m_boxes->Clear();
+  dlg.m_nSystem = 6;
+  EXPECT_TRUE(dlg.CalcSiteRes());
+}
