@@ -20,13 +20,26 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (field == "CODUSE" && m_nNumAlg == 3) ok = ChngDeveloning(col);
   if (field == "SETH" || field == "CODSYSTH" || field == "TROSKA") ok = ChngSetH(col, field) && ok;
   if (field == "HREGIME" && m_nTypInp == 9 && m_nNumAlg == 8) ChngWasCur(TRUE);
-  if (field == "CODBAL" && (m_nNumAlg == 23 || m_nNumAlg == 29 || m_nNumAlg == 34)) {
-    const int code = TakeChoiceVal(col);
-    if (code >= 0) {
-      m_nCodBal = static_cast<BYTE>(code);
-      EnableByCodBal(m_nCodBal);
-    }
-  }
+  // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
+  struct PipeCol {
+    BYTE typInp, alg;
+    bool site;
+    const char* field;
+  };
+  static const PipeCol pipeCols[] = {
+      {1, 34, false, "CODBAL"}, {1, 29, false, "CODBAL"},   {1, 34, false, "CODEXPORG"}, {2, 51, false, "NUMF"},
+      {2, 17, false, "CODISOL"}, {2, 14, false, "TYPC"},     {2, 23, true, "CODBAL"},      {2, 34, true, "CODBAL"},
+      {2, 29, true, "CODBAL"},  {2, 34, true, "CODEXPORG"}, {2, 11, false, "CODHLAY"},    {3, 29, false, "CODBAL"},
+      {34, 1, false, "NUMF"},   {34, 1, false, "NUMNODE"},  {34, 2, false, "CODHLAY"},
+  };
+  CString table = m_sTabl;
+  table.MakeUpper();
+  for (const PipeCol& p : pipeCols)
+    if (p.typInp == m_nTypInp && p.alg == m_nNumAlg && field == p.field && (!p.site || table == "SITE"))
+      ok = ChngPipe(col, field) && ok;
+  // A pump group's control columns.
+  if (m_nTypInp == 1 && m_nNumAlg == 3 && table == "PGROUP" && (field == "TYPCONTR" || field == "CODCALCV"))
+    ok = ChngMeter(col, field) && ok;
   // The pipe's dimension mode, material, diameter, subtype and wall-thickness lists.
   if (m_nTypInp == 2 && (m_nNumAlg == 1 || m_nNumAlg == 2) &&
       (field == "MODEDEFD" || field == "SUBTYPP" || field == "CODMAT" ||

@@ -73,6 +73,8 @@ BOOL CInpPaspDlg::ReadAssortFor(int col) {
 
 BOOL CInpPaspDlg::ChngPipe(int col, CString field) {
   if (col < 0 || col >= m_nColCount) return TRUE;
+  // Insulation, number chains, channel type, balance belonging, organisation and laying.
+  if (!ChngPipeCols(col, field)) return 0;
   const int subTypCol = m_nNumAlg == 1 || m_nNumAlg == 2 ? FindCol("SUBTYPP") : -1;
   // The resistance form and roughness of a heat site.
   if ((field == "NFORM" || field == "ROUGHS") && !ChngSiteRes(col, field)) return 0;

@@ -1177,6 +1177,25 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // when one of them is missing, false when compar has no row.
   bool ReadComparRo();
   float m_fRo[3] = {}, m_fN[3] = {};
+
+  // ---- Field rules: insulation, number chains, channel, balance, organisation, laying, pump control
+  // The rules of those columns' changes (the first branches of ChngPipe); 0 when a read fails or a
+  // chained choice is left empty.
+  int ChngPipeCols(int col, CString field);
+  // The channel type's sizes: entered (LOTOK 0) or the type's own, locked.
+  void ChngChannelType(int col);
+  // CODORG open for the organisation code 3 only (forms of algorithm 34).
+  void EnableByCodExpOrg(BYTE code);
+  // The laying code list of the laying kind (1 CODUPLAY, 2 CODULAY, 3 CODPLAY, 8 CODINLAY), TYPOP
+  // for kind 1, CODEF for kind 2.
+  void EnableByCodHLay(BYTE kind);
+  void InitCodHLay(BYTE numAlg);
+  void DisableComboCol(int col);
+  // The pump group's control columns: TYPCONTR 3 opens CODCALCV, CODCALCV 2 or 3 opens CODPOW.
+  int ChngMeter(int col, CString field);
+  // A consumer's heat post: CODGIVLOAD for codes 1 and 2, CODHIGH for 4 and 5.
+  void EnableByCodHPost();
+  CString m_strLotok;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

@@ -28,7 +28,7 @@ class DemoChoiceRules : public DemoBasesTest {
     dlg.m_pDBMeta = GetCurDB(CBS_META);
     Exec("CREATE TABLE rulechoice (NAME VARCHAR(20), CODE INTEGER)");
     for (const char* row : {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
-                            "('Семь', 7)", "('Тринадцать', 13)"})
+                            "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)"})
       Exec(CString("INSERT INTO rulechoice VALUES ") + row);
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr, nullptr));
     dlg.m_bInitBegun = 1;
@@ -97,7 +97,7 @@ class DemoChoiceRules : public DemoBasesTest {
   // Chooses the entry of the code (by its text) and hands the change to the form's dispatch.
   void Choose(const char* field, int code) {
     static const std::map<int, const char*> names = {{1, "Один"}, {2, "Два"},  {3, "Три"},  {4, "Четыре"},
-                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {13, "Тринадцать"}};
+                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {8, "Восемь"}, {13, "Тринадцать"}};
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
@@ -192,6 +192,8 @@ TEST_F(DemoChoiceRules, TheBalanceBelongingOpensItsOwnColumns) {
   for (const Case& c : cases) {
     Columns({{"CODBAL", 4}, {"INVNUMBER", 1}, {"NAMPRICE", 1}, {"NAMORG", 1}, {"INVNUMBERV", 1}, {"CODOWNER", 4}});
     dlg.m_aCombo[5].SetCurSel(0);
+    dlg.m_nTypInp = 2;
+    dlg.m_sTabl = "site";
     dlg.m_nNumAlg = c.alg;
     Choose("CODBAL", c.code);
     EXPECT_EQ(States({"INVNUMBER", "NAMPRICE", "NAMORG", "INVNUMBERV", "CODOWNER"}), c.want)
@@ -442,4 +444,66 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   Choose("NFORMGC", 3);
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   EXPECT_EQ(State("SOSTP"), "off*");
+}
+
+// Laying kinds 1, 2, 3, 8 and 4: the laying code list of the kind (from its classifier), TYPOP
+// for kind 1, CODEF for kind 2; a channel type with fixed sizes fills and locks them, LOTOK 0
+// opens them again with what was entered; CODEXPORG 3 opens the organisation.
+TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
+  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES "
+                                         "(94701, 1, 'Надземная'), (94701, 2, 'Подземная')"),
+            1);
+  const std::vector<const char*> cols = {"CODUPLAY", "CODULAY", "CODPLAY", "CODINLAY", "TYPOP", "CODEF"};
+  struct Case {
+    int kind;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, "on* off off off on* off"}, {2, "off on* off off off on"},  {3, "off off on* off off off"},
+      {8, "off off off on* off off"}, {4, "off off off off off off"},
+  };
+  for (const Case& c : cases) {
+    Columns({{"CODHLAY", 4}, {"CODUPLAY", 4}, {"CODULAY", 4}, {"CODPLAY", 4}, {"CODINLAY", 4}, {"TYPOP", 1},
+             {"CODEF", 2}});
+    for (int k = 1; k <= 4; ++k) dlg.m_anColClass[k] = 94701;
+    dlg.m_aCheck[6].SetCheck(1);
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 11;
+    Choose("CODHLAY", c.kind);
+    EXPECT_EQ(States(cols), c.want) << c.kind;
+    EXPECT_EQ(dlg.m_nCodHLay, c.kind);
+    if (c.kind != 2) EXPECT_EQ(dlg.m_aCheck[6].GetCheck(), 0);
+    TearDownColumns();
+  }
+  for (int k = 1; k <= 4; ++k) dlg.m_anColClass[k] = 0;
+
+  Exec("CREATE TABLE rulechan (NAME VARCHAR(20), TYPC INTEGER, LOTOK INTEGER, S1 REAL, S2 REAL, S3 REAL)");
+  Exec("INSERT INTO rulechan VALUES ('Лоток 60', 1, 1, 600, 450, 80)");
+  Exec("INSERT INTO rulechan VALUES ('Свой', 2, 0, 0, 0, 0)");
+  Columns({{"TYPC", 4}, {"HEIGHTC", 18}, {"WIDTHC", 18}, {"THICKNESSC", 18}});
+  dlg.m_aColLevel[0].QueryVar = "rulechan";
+  ASSERT_TRUE(dlg.OpenColQueryFilter(0, ""));
+  dlg.FillComboCol(0);
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 14;
+  dlg.m_aCombo[0].SetCurSel(0);
+  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "off=450.00 off=600.00 off=80.00");
+  EXPECT_EQ(dlg.m_strLotok, "1");
+  dlg.m_asColVal[1] = "300";
+  dlg.m_asColVal[2] = "";
+  dlg.m_asColVal[3] = "50";
+  dlg.m_aCombo[0].SetCurSel(1);
+  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "on=300.00 on on=50.00");
+  EXPECT_EQ(dlg.m_strLotok, "0");
+  TearDownColumns();
+
+  Columns({{"CODEXPORG", 4}, {"CODORG", 1}});
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 34;
+  Choose("CODEXPORG", 1);
+  EXPECT_EQ(State("CODORG"), "off");
+  Choose("CODEXPORG", 3);
+  EXPECT_EQ(State("CODORG"), "on");
 }
