@@ -49,6 +49,17 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (m_nTypInp == 2 && m_nNumAlg == 3 &&
       (field == "NFORM" || field == "NFORMGC" || field == "SOSTP" || field == "NFORMMAT"))
     ok = ChngPipe(col, field) && ok;
+  // A pump's working range by two points filled from its characteristic.
+  if (m_nTypInp == 1 && m_nNumAlg == 7 && col == 0 && AskFillCols()) {
+    if (!ReadPasPump()) {
+      ok = FALSE;
+    } else {
+      for (int k = 1; k <= 4 && k < m_nColCount; ++k) {
+        SetColNumber(k, m_asColVal[k]);
+        if (ColEdit(k).m_hWnd) ColEdit(k).EnableWindow(TRUE);
+      }
+    }
+  }
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
     ok = ChngStreet(col + 1) && ok;

@@ -1196,6 +1196,23 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // A consumer's heat post: CODGIVLOAD for codes 1 and 2, CODHIGH for 4 and 5.
   void EnableByCodHPost();
   CString m_strLotok;
+
+  // ---- Field rules: pump characteristic and working range from the pump passport
+  // The passport curve of the label rescaled to the group's impeller and speed into PGROUP's field
+  // values, with the flow limits of the motor power and of the head; false when the passport
+  // cannot be read, has no row (message) or a check fails (message).
+  bool CalcPumpCurve(CString label);
+  // DFACT and RFACT of the current table from the passport of the label; false without a row
+  // (message) or when the user declines a passport without a diameter.
+  bool ReadPaspDiam(CString label);
+  // The pump form's first column: a working range given by two points offers to fill it.
+  bool IsByTwo();
+  bool AskFillCols();
+  // QMIN, QMAX and the heads at them from the pump's own characteristic or the passport.
+  bool ReadPasPump();
+  BYTE m_bCodModNQ = 0, m_bCodModHQ = 0, m_nCodModNQ = 0;
+  float m_fHMin = 0, m_fHMax = 0;
+  float m_fPasCol[4] = {};
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

@@ -109,6 +109,11 @@
 #define IDS_OR_DIAM_NEIGHBOURS 4700
 #define IDS_OR_ROUGHNESS 4701
 #define IDS_OR_COMPAR_FIELD 4702
+#define IDS_OR_NO_PASPUMP 4703
+#define IDS_OR_PUMP_POWER 4704
+#define IDS_OR_PUMP_QMIN 4705
+#define IDS_OR_PUMP_DIAM_ONE 4706
+#define IDS_OR_PUMP_BY_TWO 4707
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000

@@ -13,6 +13,7 @@
 
 #include "DemoBasesTest.h"
 #include "DemoFormKinds.h"
+#include "DemoForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpCom.h"
