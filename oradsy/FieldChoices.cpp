@@ -60,6 +60,10 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
       }
     }
   }
+  // A valve's type, a link's type, a system's calculation form.
+  if (field == "TYPVAL" && m_nNumAlg == 6) ok = ChngCodLabV(col) && ok;
+  if (field == "TYPLINK" && m_nNumAlg == 7) ok = ChngEnableFrom(col) && ok;
+  if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg == 7) ChngFormNCalcG(col);
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
     ok = ChngStreet(col + 1) && ok;

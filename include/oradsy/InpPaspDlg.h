@@ -1213,6 +1213,22 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bCodModNQ = 0, m_bCodModHQ = 0, m_nCodModNQ = 0;
   float m_fHMin = 0, m_fHMax = 0;
   float m_fPasCol[4] = {};
+
+  // ---- Field rules: valve labels, links, name types, the calculation form
+  // A valve of type 17 has no label and roller choices.
+  BOOL ChngCodLabV(int col);
+  // A link of type 4 closes every column after it.
+  BOOL ChngEnableFrom(int col);
+  // TYPNAM of the drawing name type m_nNumTpNam (the town's city base); false without it.
+  BOOL ReadTypNam();
+  // A change of the calculation form between the full forms and the rest finishes the form at once
+  // when the user agrees, else the choice goes back.
+  void ChngFormNCalcG(int col);
+  // After the write: the calculation scheme formed or recalculated for the new form, and said.
+  void AfterFormNCalcG(int unused);
+  BYTE m_nNumTpNam = 0, m_nNumTpNamOld = 0, m_nTypNam = 0;
+  BYTE m_nFormNCalcG = 0, m_nFormNCalcGNew = 0;
+  int m_nFormNCalcGSel = -1;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

@@ -114,6 +114,10 @@
 #define IDS_OR_PUMP_QMIN 4705
 #define IDS_OR_PUMP_DIAM_ONE 4706
 #define IDS_OR_PUMP_BY_TWO 4707
+#define IDS_OR_CALC_FORM_ASK 4708
+#define IDS_OR_CALC_FORM_1 4709
+#define IDS_OR_CALC_FORM_23 4710
+#define IDS_OR_CALC_FORM_4 4711
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000

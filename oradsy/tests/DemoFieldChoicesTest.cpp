@@ -28,7 +28,7 @@ class DemoChoiceRules : public DemoBasesTest {
     dlg.m_pDBMeta = GetCurDB(CBS_META);
     Exec("CREATE TABLE rulechoice (NAME VARCHAR(20), CODE INTEGER)");
     for (const char* row : {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
-                            "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)"})
+                            "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)", "('Семнадцать', 17)"})
       Exec(CString("INSERT INTO rulechoice VALUES ") + row);
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr, nullptr));
     dlg.m_bInitBegun = 1;
@@ -97,7 +97,7 @@ class DemoChoiceRules : public DemoBasesTest {
   // Chooses the entry of the code (by its text) and hands the change to the form's dispatch.
   void Choose(const char* field, int code) {
     static const std::map<int, const char*> names = {{1, "Один"}, {2, "Два"},  {3, "Три"},  {4, "Четыре"},
-                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {8, "Восемь"}, {13, "Тринадцать"}};
+                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {8, "Восемь"}, {13, "Тринадцать"}, {17, "Семнадцать"}};
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
@@ -506,4 +506,46 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
   EXPECT_EQ(State("CODORG"), "off");
   Choose("CODEXPORG", 3);
   EXPECT_EQ(State("CODORG"), "on");
+}
+
+// A valve of type 17 closes its label and roller choices, type 3 opens them; a link of type 4
+// closes every column after it, type 1 opens them; the calculation form asks before it finishes
+// the form when it leaves the full forms (No takes the choice back), and says what the write did.
+TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
+  Columns({{"TYPVAL", 4}, {"CODLABV", 4}, {"CODROLLV", 4}});
+  dlg.m_nNumAlg = 6;
+  Choose("TYPVAL", 17);
+  EXPECT_EQ(States({"CODLABV", "CODROLLV"}), "off off");
+  Choose("TYPVAL", 3);
+  EXPECT_EQ(States({"CODLABV", "CODROLLV"}), "on* on*");
+  TearDownColumns();
+
+  Columns({{"NAME", 1}, {"TYPLINK", 4}, {"NUMLINK", 1}, {"NOTE", 1}});
+  dlg.m_nNumAlg = 7;
+  Choose("TYPLINK", 4);
+  EXPECT_EQ(States({"NAME", "NUMLINK", "NOTE"}), "on* off off");
+  Choose("TYPLINK", 1);
+  EXPECT_EQ(States({"NUMLINK", "NOTE"}), "on on");
+  TearDownColumns();
+
+  Columns({{"FORMNCALCG", 4}});
+  dlg.m_nTypInp = 9;
+  dlg.m_nNumAlg = 7;
+  dlg.m_nFormNCalcG = 2;
+  dlg.m_nFormNCalcGSel = 1;
+  Choose("FORMNCALCG", 3);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(dlg.m_nFormNCalcGNew, 3);
+  dlg.m_nFormNCalcG = 4;
+  dlg.m_nFormNCalcGSel = 3;
+  m_boxes->SetDefaultAnswer(IDNO);
+  Choose("FORMNCALCG", 2);
+  EXPECT_TRUE(m_boxes->Shown("Форма расчёта меняется"));
+  EXPECT_EQ(dlg.m_aCombo[0].GetCurSel(), 3);
+  m_boxes->Clear();
+  dlg.m_nFormNCalcG = dlg.m_nFormNCalcGNew = 2;
+  dlg.AfterFormNCalcG(0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("Расчётная схема сформирована."));
+  m_boxes->Clear();
 }
