@@ -64,6 +64,10 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (field == "TYPVAL" && m_nNumAlg == 6) ok = ChngCodLabV(col) && ok;
   if (field == "TYPLINK" && m_nNumAlg == 7) ok = ChngEnableFrom(col) && ok;
   if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg == 7) ChngFormNCalcG(col);
+  // The owner kind and the use form of a property passport.
+  if ((field == "CODOW" && m_nNumAlg == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||
+      (field == "CODFORMUSE" && m_nNumAlg == 41 && m_nTypInp == 1))
+    ok = ChngCodOw(col, field) && ok;
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
     ok = ChngStreet(col + 1) && ok;

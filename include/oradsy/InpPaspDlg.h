@@ -1229,6 +1229,17 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nNumTpNam = 0, m_nNumTpNamOld = 0, m_nTypNam = 0;
   BYTE m_nFormNCalcG = 0, m_nFormNCalcGNew = 0;
   int m_nFormNCalcGSel = -1;
+
+  // ---- Field rules: owner documents and the use form of a property passport
+  // CODOW decides the owner-document and name columns, CODFORMUSE the registration (1) or
+  // contract (2, 3) columns; FALSE when the choice cannot be taken.
+  BOOL ChngCodOw(int col, CString field);
+  void EnableOwnerCols();
+  void EnableOwnerDocCols(BYTE kind);
+  void EnableFormUseCols(BYTE use);
+  void EnableOwnerZCols(BOOL on);
+  void EnableContractCols(BOOL on);
+  BYTE m_nCodFormUse = 0;
   CString m_strChosenText;
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last

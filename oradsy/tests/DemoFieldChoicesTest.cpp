@@ -41,6 +41,7 @@ class DemoChoiceRules : public DemoBasesTest {
       if (dlg.m_aCheck[k].m_hWnd) dlg.m_aCheck[k].DestroyWindow();
       if (dlg.m_aEditReal[k].m_hWnd) dlg.m_aEditReal[k].DestroyWindow();
       if (dlg.m_aBrowse[k].m_hWnd) dlg.m_aBrowse[k].DestroyWindow();
+      if (dlg.m_aDateTime[k].m_hWnd) dlg.m_aDateTime[k].DestroyWindow();
       dlg.m_abColType[k] = 0;
       dlg.m_asColFormat[k].Empty();
       dlg.m_asColVal[k].Empty();
@@ -78,6 +79,9 @@ class DemoChoiceRules : public DemoBasesTest {
         dlg.m_aEditReal[i].m_bNegative = 1;
         ASSERT_TRUE(dlg.m_aEditReal[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
         dlg.m_aEditReal[i].SetFormat("8.2");
+      } else if (cols[k].second == 19) {
+        ASSERT_TRUE(dlg.m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | DTS_UPDOWN, r, &host, id));
+        dlg.SetColDate(i, "2020-05-06 07:08");
       } else if (cols[k].second == 9) {
         ASSERT_TRUE(dlg.m_aBrowse[i].Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &host, id));
       } else if (cols[k].second == 2) {
@@ -110,6 +114,7 @@ class DemoChoiceRules : public DemoBasesTest {
     CWnd& w = ctrl == 4    ? static_cast<CWnd&>(dlg.m_aCombo[k])
               : ctrl == 2  ? static_cast<CWnd&>(dlg.m_aCheck[k])
               : ctrl == 9  ? static_cast<CWnd&>(dlg.m_aBrowse[k])
+              : ctrl == 19 ? static_cast<CWnd&>(dlg.m_aDateTime[k])
               : ctrl == 18 ? static_cast<CWnd&>(dlg.ColEdit(k))
                            : static_cast<CWnd&>(dlg.m_aEdit[k]);
     std::string s = w.IsWindowEnabled() ? "on" : "off";
@@ -119,6 +124,7 @@ class DemoChoiceRules : public DemoBasesTest {
       dlg.m_aEdit[k].GetWindowText(text);
       if (!text.IsEmpty()) s += "*";
     }
+    if (ctrl == 19 && dlg.GetColDate(k).Left(4) != "1800") s += "*";
     if (ctrl == 18) {
       const CString text = dlg.GetColNumber(k);
       if (!text.IsEmpty()) s += "=" + text.str();
@@ -548,4 +554,41 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
   ASSERT_EQ(m_boxes->Count(), 1u);
   EXPECT_TRUE(m_boxes->Shown("Расчётная схема сформирована."));
   m_boxes->Clear();
+}
+
+// The owner kind: its document columns for 1, the names and the code for 2-6 (the person's name
+// for 6), nothing for 7, the names and code as they were for 0; closed columns are cleared and
+// the use fields of the source emptied. The use form: registration for 1, the contract for 2 or 3.
+TEST_F(DemoChoiceRules, TheOwnerKindAndTheUseFormOpenTheirDocuments) {
+  Columns({{"CODOW", 4}, {"NUMDOCOW", 1}, {"KEMOW", 1}, {"DATOW", 19}, {"NUMCADA", 1}, {"NAMEJP", 1}, {"NAMEJA", 1},
+           {"CODTO", 4}});
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 40;
+  const std::vector<const char*> cols = {"NUMDOCOW", "KEMOW", "DATOW", "NUMCADA", "NAMEJP", "NAMEJA", "CODTO"};
+  dlg.m_aCombo[7].SetCurSel(0);
+  Choose("CODOW", 1);
+  EXPECT_EQ(States(cols), "on* on* on* on* off off off");
+  EXPECT_EQ(dlg.GetFieldVal("source", "NUMOWZ"), "");
+  Choose("CODOW", 6);
+  EXPECT_EQ(States(cols), "off off off off on on on*");
+  dlg.m_aEdit[6].SetWindowText("ООО");
+  Choose("CODOW", 3);
+  EXPECT_EQ(States(cols), "off off off off off on* on*");
+  Choose("CODOW", 7);
+  EXPECT_EQ(States(cols), "off off off off off off off");
+  dlg.m_aEdit[6].EnableWindow(TRUE);
+  dlg.m_aEdit[6].SetWindowText("ООО");
+  Choose("CODOW", 13);
+  EXPECT_EQ(States({"NAMEJA", "CODTO"}), "on* off");
+  TearDownColumns();
+
+  Columns({{"CODFORMUSE", 4}, {"NUMOWZ", 1}, {"DATOWZ", 19}, {"CKEM", 1}, {"DATDOG", 19}, {"SQZ", 18}});
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 41;
+  const std::vector<const char*> use = {"NUMOWZ", "DATOWZ", "CKEM", "DATDOG", "SQZ"};
+  Choose("CODFORMUSE", 1);
+  EXPECT_EQ(States(use), "on* on* off off off");
+  Choose("CODFORMUSE", 2);
+  EXPECT_EQ(States(use), "off off on on on");
+  EXPECT_EQ(dlg.m_nCodFormUse, 2);
 }
