@@ -27,10 +27,11 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
     const char* field;
   };
   static const PipeCol pipeCols[] = {
-      {1, 34, false, "CODBAL"}, {1, 29, false, "CODBAL"},   {1, 34, false, "CODEXPORG"}, {2, 51, false, "NUMF"},
-      {2, 17, false, "CODISOL"}, {2, 14, false, "TYPC"},     {2, 23, true, "CODBAL"},      {2, 34, true, "CODBAL"},
-      {2, 29, true, "CODBAL"},  {2, 34, true, "CODEXPORG"}, {2, 11, false, "CODHLAY"},    {3, 29, false, "CODBAL"},
-      {34, 1, false, "NUMF"},   {34, 1, false, "NUMNODE"},  {34, 2, false, "CODHLAY"},
+      {1, 34, false, "CODBAL"},   {1, 29, false, "CODBAL"},  {1, 34, false, "CODEXPORG"},
+      {2, 51, false, "NUMF"},     {2, 17, false, "CODISOL"}, {2, 14, false, "TYPC"},
+      {2, 23, true, "CODBAL"},    {2, 34, true, "CODBAL"},   {2, 29, true, "CODBAL"},
+      {2, 34, true, "CODEXPORG"}, {2, 11, false, "CODHLAY"}, {3, 29, false, "CODBAL"},
+      {34, 1, false, "NUMF"},     {34, 1, false, "NUMNODE"}, {34, 2, false, "CODHLAY"},
   };
   CString table = m_sTabl;
   table.MakeUpper();
@@ -183,7 +184,8 @@ void CInpPaspDlg::ChngWasCur(BOOL fromControl) {
 }
 
 void CInpPaspDlg::EnableByCodBal(BYTE code) {
-  const CString inv = "INVNUMBER", price = "NAMPRICE", org = "NAMORG", invV = "INVNUMBERV", owner = "CODOWNER";
+  const CString inv = "INVNUMBER", price = "NAMPRICE", org = "NAMORG", invV = "INVNUMBERV",
+                owner = "CODOWNER";
   auto edit = [&](const CString& field, BOOL enable) { EnableEditCol(FindCol(field), enable); };
   auto ownerCol = [&](BOOL enable) {
     const int k = FindCol(owner);

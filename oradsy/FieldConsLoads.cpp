@@ -21,7 +21,8 @@ const LoadCols kLoadCols[6] = {
 };
 
 // The condition on the consumer's key with its values bound: the code, or the node and order.
-bool KeyCondition(int n, const CString* values, CString* where, CStringArray* bound, CArray<int, int>* asNumber) {
+bool KeyCondition(int n, const CString* values, CString* where, CStringArray* bound,
+                  CArray<int, int>* asNumber) {
   bound->RemoveAll();
   asNumber->RemoveAll();
   if (n == 1) {
@@ -74,7 +75,8 @@ BOOL CInpPaspDlg::WrConsLoads() {
   CArray<int, int> asNumber;
   if (!KeyCondition(n, values, &where, &bound, &asNumber)) return done(FALSE);
   // The library writes the design flow of the row itself; the loads follow in one transaction.
-  if (!ClcGrealFull(m_pDBNet, m_pDBCity, static_cast<unsigned char>(n), values, &m_arLoadGiven, &m_arLoadCalc))
+  if (!ClcGrealFull(m_pDBNet, m_pDBCity, static_cast<unsigned char>(n), values, &m_arLoadGiven,
+                    &m_arLoadCalc))
     return done(FALSE);
   const BYTE modes[6] = {m_nModeHw, m_nModeHeat, m_nModeHw, m_nModeV, m_nModeT, m_nModeC};
   CString set;
@@ -95,7 +97,8 @@ BOOL CInpPaspDlg::WrConsLoads() {
   if (!trans.Begun()) return done(FALSE);
   if (!heating.IsEmpty() && m_pDBNet->ExecuteBoundNet(heating, bound, asNumber) != 1)
     return done(trans.Finish(false));
-  if (count > 0 && m_pDBNet->ExecuteBoundNet("UPDATE CONSUMER" + set + "  WHERE " + where, bound, asNumber) != 1)
+  if (count > 0 &&
+      m_pDBNet->ExecuteBoundNet("UPDATE CONSUMER" + set + "  WHERE " + where, bound, asNumber) != 1)
     return done(trans.Finish(false));
   return done(trans.Finish(true));
 }
@@ -108,8 +111,9 @@ BOOL CInpPaspDlg::GetConsGVal(CString field, float* pValue) {
   m_arLoadCalc.RemoveAll();
   m_fGivenH = m_fGivenHw = m_fGivenV = m_fGivenC = m_fGivenT = 0;
   for (float g : {m_fGivenCirc, m_fGivenH, m_fGivenHw, m_fGivenV, m_fGivenT, m_fGivenC}) m_arLoadGiven.Add(g);
-  BOOL ok = m_pDBNet && n > 0 &&
-            CalcGVAL(m_pDBNet, m_pDBCity, static_cast<unsigned char>(n), values, &m_arLoadGiven, &m_arLoadCalc);
+  BOOL ok =
+      m_pDBNet && n > 0 &&
+      CalcGVAL(m_pDBNet, m_pDBCity, static_cast<unsigned char>(n), values, &m_arLoadGiven, &m_arLoadCalc);
   if (ok) {
     static const char* const names[4] = {"GH", "GHW", "GHV", "GHC"};
     for (int i = 0; i < 4; ++i)

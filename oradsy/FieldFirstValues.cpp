@@ -50,7 +50,8 @@ int CInpPaspDlg::ChngCoordSite(int col, CString table, CString field, CString* v
     if (!DefNumF(field, &text)) return 0;
     if (existing && field == "NUMF") {
       long numf = 0;
-      if (!GetSqlLong("SELECT NUMF AS [VALUE] from subfeeder WHERE NUMSF=" + SqlValue(m_strNumSf, true), &numf))
+      if (!GetSqlLong("SELECT NUMF AS [VALUE] from subfeeder WHERE NUMSF=" + SqlValue(m_strNumSf, true),
+                      &numf))
         return 0;
       text.Format("%d", static_cast<int>(numf));
     }
@@ -239,10 +240,12 @@ int CInpPaspDlg::ChngCoordCons(int col, CString table, CString field, CString* v
   const bool hotWater = alg == 12 || alg == 15 || alg == 20;
   if (hotWater && col == 0 && !ReadComparHReg(&m_fCompLoadLin, &m_fCLoadCirc)) return 0;
   sums(12, {{"QHWMAX", &m_fQhwMax}, {"QHWFACT", &m_fQhwFact}});
-  if (hotWater && isNew && field == "LOADCIRC" && m_nCodSysTh == 2 && m_nCodSchHwOp == 2 && m_bHasCLoadCirc == 1)
+  if (hotWater && isNew && field == "LOADCIRC" && m_nCodSysTh == 2 && m_nCodSchHwOp == 2 &&
+      m_bHasCLoadCirc == 1)
     text.Format("%f", double(m_fLoadHw * (m_fCLoadCirc == 0.0f ? 0.2f : m_fCLoadCirc)));
   sums(14, {{"QHVMAX", &m_fQhvMax}, {"QHVFACT", &m_fQhvFact}});
-  sums(15, {{"QHCMAX", &m_fQhcMax}, {"QHCFACT", &m_fQhcFact}, {"QHTMAX", &m_fQhtMax}, {"QHTFACT", &m_fQhtFact}});
+  sums(15,
+       {{"QHCMAX", &m_fQhcMax}, {"QHCFACT", &m_fQhcFact}, {"QHTMAX", &m_fQhtMax}, {"QHTFACT", &m_fQhtFact}});
   if ((alg == 11 || alg == 12 || alg == 14 || alg == 15) && existing && noTable && field.Left(1) == "G" &&
       m_nColCount > 0 && m_asColVal[0] == "4") {
     float given = 0;

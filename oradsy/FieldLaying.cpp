@@ -73,7 +73,8 @@ void CInpPaspDlg::ChngChannelType(int col) {
   const int sizes[3] = {FindCol("HEIGHTC"), FindCol("WIDTHC"), FindCol("THICKNESSC")};
   if (!OpenColQueryFilter(col, CString())) return;
   CString text;
-  if (m_aCombo[col].m_hWnd && m_aCombo[col].GetCurSel() >= 0) m_aCombo[col].GetLBText(m_aCombo[col].GetCurSel(), text);
+  if (m_aCombo[col].m_hWnd && m_aCombo[col].GetCurSel() >= 0)
+    m_aCombo[col].GetLBText(m_aCombo[col].GetCurSel(), text);
   ColValFromQuery(col, text);
   CString lotok;
   ChosenRowValue("LOTOK", &lotok);
@@ -117,8 +118,11 @@ void CInpPaspDlg::DisableComboCol(int col) {
 
 void CInpPaspDlg::EnableByCodHLay(BYTE kind) {
   for (const char* f : {"CODULAY", "CODUPLAY", "CODPLAY", "CODINLAY"}) DisableComboCol(FindCol(f));
-  const char* field = kind == 1 ? "CODUPLAY" : kind == 2 ? "CODULAY" : kind == 3 ? "CODPLAY" : kind == 8 ? "CODINLAY"
-                                                                                                        : nullptr;
+  const char* field = kind == 1   ? "CODUPLAY"
+                      : kind == 2 ? "CODULAY"
+                      : kind == 3 ? "CODPLAY"
+                      : kind == 8 ? "CODINLAY"
+                                  : nullptr;
   const int lay = field ? FindCol(field) : -1;
   if (lay >= 0) {
     m_nCodClas = m_anColClass[lay];

@@ -65,7 +65,8 @@ BOOL CInpPaspDlg::ChngCodOw(int col, CString field) {
 void CInpPaspDlg::EnableOwnerCols() {
   auto take = [&](const char* field, BYTE* member) {
     const int k = FindCol(field);
-    if (m_nFormMode == 0 && k >= 0 && GetColVal(k, CString())) *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
+    if (m_nFormMode == 0 && k >= 0 && GetColVal(k, CString()))
+      *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
   };
   if (m_nNumAlg == 40) {
     BYTE kind = static_cast<BYTE>(m_nCodOw);

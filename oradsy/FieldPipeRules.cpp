@@ -280,7 +280,8 @@ int CInpPaspDlg::FillDepCombos(int col) {
       }
       m_strPrevComboText = name;
     }
-    if (m_nNumAlg == 1 && field == "CODCONS" && col > 0 && !ChngConsumer(col - 1, m_asColVal[col - 1])) return 0;
+    if (m_nNumAlg == 1 && field == "CODCONS" && col > 0 && !ChngConsumer(col - 1, m_asColVal[col - 1]))
+      return 0;
   }
   if (m_nNumAlg == 54 && col > 0 && m_abColCtrl[col] == 41 && m_abColCtrl[col - 1] == 1) {
     BeginWaitCursor();
@@ -293,7 +294,8 @@ int CInpPaspDlg::FillDepCombos(int col) {
     EndWaitCursor();
     if (!ok) return 0;
   }
-  if (m_nNumAlg == 55 && col > 0 && (m_abColCtrl[col] == 41 || m_abColCtrl[col] == 4) && !ChngComboPrev(col - 1))
+  if (m_nNumAlg == 55 && col > 0 && (m_abColCtrl[col] == 41 || m_abColCtrl[col] == 4) &&
+      !ChngComboPrev(col - 1))
     return 0;
   return 1;
 }

@@ -170,8 +170,8 @@ bool CInpPaspDlg::CalcPumpCurve(CString label) {
   const struct {
     const char* field;
     double value;
-  } values[] = {{"ALF", alf1}, {"SF", sf1}, {"H0", h01}, {"HF", hf1}, {"P0", p01}, {"P1", p11}, {"QMIN", qmin1},
-                {"QMAX", qmax1}};
+  } values[] = {{"ALF", alf1}, {"SF", sf1}, {"H0", h01},     {"HF", hf1},
+                {"P0", p01},   {"P1", p11}, {"QMIN", qmin1}, {"QMAX", qmax1}};
   for (const auto& v : values) SetFieldVal("PGROUP", v.field, G(v.value), 0);
   if (m_bCodModNQ) SetFieldVal("PGROUP", "CodModNQ", modNQ, 0);
   if (m_bCodModHQ) {

@@ -92,7 +92,8 @@ void CInpPaspDlg::EnableByNForm() {
 }
 
 void CInpPaspDlg::EnableByNFormGC() {
-  const int res = LastCol(*this, "RES", 1), ydres = LastCol(*this, "YDRES", 1), deleq = LastCol(*this, "DELEQ", 1);
+  const int res = LastCol(*this, "RES", 1), ydres = LastCol(*this, "YDRES", 1),
+            deleq = LastCol(*this, "DELEQ", 1);
   for (const char* f : {"SOSTP", "NFORMMAT"}) {
     const int k = LastCol(*this, f, 1);
     if (k >= 0 && m_aCombo[k].m_hWnd) m_aCombo[k].EnableWindow(m_aCombo[k].GetCount() >= 2);
@@ -192,7 +193,8 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
       if (sel >= 0) {
         CString text;
         m_aCombo[col].GetLBText(sel, text);
-        const bool query = col < m_aColLevel.GetSize() && !CString(m_aColLevel[col].QueryVar).Trim().IsEmpty();
+        const bool query =
+            col < m_aColLevel.GetSize() && !CString(m_aColLevel[col].QueryVar).Trim().IsEmpty();
         if (!OpenColQueryFilter(col, query ? "CODMATP=" + SqlValue(m_strCodMatP, true) : CString())) return 0;
         if (query)
           ColValFromQuery(col, text);

@@ -63,6 +63,9 @@ void CInpPaspDlg::AfterFormNCalcG(int) {
     if (m_nSystem == 1) VospraForm(m_nSystem, 2, true);
   }
   if ((from == 2 || from == 3) && to == 4) VospraCalcAutoAll(m_nSystem);
-  const UINT id = to == 1 ? IDS_OR_CALC_FORM_1 : to == 2 || to == 3 ? IDS_OR_CALC_FORM_23 : to == 4 ? IDS_OR_CALC_FORM_4 : 0;
+  const UINT id = to == 1              ? IDS_OR_CALC_FORM_1
+                  : to == 2 || to == 3 ? IDS_OR_CALC_FORM_23
+                  : to == 4            ? IDS_OR_CALC_FORM_4
+                                       : 0;
   if (id) AfxMessageBox(SmallText(id), MB_ICONEXCLAMATION);
 }

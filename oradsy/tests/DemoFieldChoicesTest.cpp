@@ -27,10 +27,12 @@ class DemoChoiceRules : public DemoBasesTest {
     dlg.m_pDBCity = GetCurDB(CBS_CITY);
     dlg.m_pDBMeta = GetCurDB(CBS_META);
     Exec("CREATE TABLE rulechoice (NAME VARCHAR(20), CODE INTEGER)");
-    for (const char* row : {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
-                            "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)", "('Семнадцать', 17)"})
+    for (const char* row :
+         {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
+          "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)", "('Семнадцать', 17)"})
       Exec(CString("INSERT INTO rulechoice VALUES ") + row);
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr,
+                              nullptr));
     dlg.m_bInitBegun = 1;
     dlg.m_bEndCreatForm = 1;
   }
@@ -85,7 +87,8 @@ class DemoChoiceRules : public DemoBasesTest {
       } else if (cols[k].second == 9) {
         ASSERT_TRUE(dlg.m_aBrowse[i].Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &host, id));
       } else if (cols[k].second == 2) {
-        ASSERT_TRUE(dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
+        ASSERT_TRUE(
+            dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
       } else {
         ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
         dlg.m_aEdit[i].SetWindowText("текст");
@@ -100,8 +103,9 @@ class DemoChoiceRules : public DemoBasesTest {
   }
   // Chooses the entry of the code (by its text) and hands the change to the form's dispatch.
   void Choose(const char* field, int code) {
-    static const std::map<int, const char*> names = {{1, "Один"}, {2, "Два"},  {3, "Три"},  {4, "Четыре"},
-                                                     {5, "Пять"}, {6, "Шесть"}, {7, "Семь"}, {8, "Восемь"}, {13, "Тринадцать"}, {17, "Семнадцать"}};
+    static const std::map<int, const char*> names = {
+        {1, "Один"},  {2, "Два"},  {3, "Три"},    {4, "Четыре"},      {5, "Пять"},
+        {6, "Шесть"}, {7, "Семь"}, {8, "Восемь"}, {13, "Тринадцать"}, {17, "Семнадцать"}};
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
@@ -154,8 +158,9 @@ TEST_F(DemoChoiceRules, TheHeatSchemeChainOpensItsColumnsInTurn) {
     const char* want;
   };
   const Step steps[] = {
-      {"SETH", 2, "on* on* off off"},     {"TROSKA", 3, "on* on* off on*"}, {"TROSKA", 1, "on* on* off off"},
-      {"CODSYSTH", 2, "on* off on* off"}, {"CODSYSTH", 3, "on* off on* off"}, {"CODSYSTH", 1, "on* on* off off"},
+      {"SETH", 2, "on* on* off off"},     {"TROSKA", 3, "on* on* off on*"},
+      {"TROSKA", 1, "on* on* off off"},   {"CODSYSTH", 2, "on* off on* off"},
+      {"CODSYSTH", 3, "on* off on* off"}, {"CODSYSTH", 1, "on* on* off off"},
       {"SETH", 1, "off off off off"},
   };
   for (const Step& s : steps) {
@@ -189,14 +194,19 @@ TEST_F(DemoChoiceRules, TheBalanceBelongingOpensItsOwnColumns) {
     const char* want;  // INVNUMBER NAMPRICE NAMORG INVNUMBERV CODOWNER
   };
   const Case cases[] = {
-      {29, 1, "on* off off off on*"},  {29, 2, "on* off off off on*"}, {29, 3, "off on* off off on*"},
-      {29, 4, "off off off on* on*"},  {29, 5, "off off off off on*"}, {29, 6, "off off on* off on*"},
-      {29, 7, "on* on* on* on* on*"},  {23, 1, "on* on* on* on* off"}, {23, 2, "off on* on* on* on*"},
-      {23, 5, "off on* on* on* off"},  {23, 7, "off on* on* on* off"}, {34, 13, "on* on* on* on* on*"},
+      {29, 1, "on* off off off on*"}, {29, 2, "on* off off off on*"}, {29, 3, "off on* off off on*"},
+      {29, 4, "off off off on* on*"}, {29, 5, "off off off off on*"}, {29, 6, "off off on* off on*"},
+      {29, 7, "on* on* on* on* on*"}, {23, 1, "on* on* on* on* off"}, {23, 2, "off on* on* on* on*"},
+      {23, 5, "off on* on* on* off"}, {23, 7, "off on* on* on* off"}, {34, 13, "on* on* on* on* on*"},
       {34, 1, "on* on* on* on* off"},
   };
   for (const Case& c : cases) {
-    Columns({{"CODBAL", 4}, {"INVNUMBER", 1}, {"NAMPRICE", 1}, {"NAMORG", 1}, {"INVNUMBERV", 1}, {"CODOWNER", 4}});
+    Columns({{"CODBAL", 4},
+             {"INVNUMBER", 1},
+             {"NAMPRICE", 1},
+             {"NAMORG", 1},
+             {"INVNUMBERV", 1},
+             {"CODOWNER", 4}});
     dlg.m_aCombo[5].SetCurSel(0);
     dlg.m_nTypInp = 2;
     dlg.m_sTabl = "site";
@@ -334,10 +344,8 @@ TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
     const char* want;
   };
   const Case cases[] = {
-      {1, 1, "off off off on=0.50 off"},
-      {1, 2, "on=0.20 on=0.30 off off=0.50 off"},
-      {1, 3, "on=0.20 off on=1.50 off=0.50 on"},
-      {0, 2, "on=0.20 on=0.30 off off off"},
+      {1, 1, "off off off on=0.50 off"},         {1, 2, "on=0.20 on=0.30 off off=0.50 off"},
+      {1, 3, "on=0.20 off on=1.50 off=0.50 on"}, {0, 2, "on=0.20 on=0.30 off off off"},
       {0, 3, "on=0.20 off on=1.50 off on"},
   };
   for (const Case& c : cases) {
@@ -377,7 +385,9 @@ TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
   EXPECT_EQ(dlg.m_asPreWriteSql[0], "DELETE FROM SITELR WHERE NBRANCH=777001 AND TFB=1");
   Choose("NFORM", 1);
   EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 1);
-  auto count = [&] { return Sql(File("network.mdb"), "SELECT COUNT(*) FROM SITELR WHERE NBRANCH=777001")[0][0]; };
+  auto count = [&] {
+    return Sql(File("network.mdb"), "SELECT COUNT(*) FROM SITELR WHERE NBRANCH=777001")[0][0];
+  };
   EXPECT_EQ(count(), "2");
   Choose("NFORM", 2);
   EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
@@ -405,9 +415,10 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   Exec("CREATE TABLE ruleform (NAME VARCHAR(20), NFORMMAT INTEGER, CODMATP INTEGER)");
   Exec("INSERT INTO ruleform VALUES ('Формула 1', 1, 1)");
   Exec("INSERT INTO ruleform VALUES ('Формула 2', 2, 1)");
-  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet(
-                "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
-            1);
+  ASSERT_EQ(
+      dlg.m_pDBMeta->ExecuteSQLNet(
+          "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
+      1);
   ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.25, 0.1, 0.5)"), 1);
   const std::vector<const char*> cols = {"RES", "YDRES", "DELEQ", "SOSTP", "NFORMMAT", "LOCRES"};
   struct Case {
@@ -421,7 +432,13 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
       {4, "off=0.50 off off off on* on"},
   };
   for (const Case& c : cases) {
-    Columns({{"NFORMGC", 4}, {"RES", 18}, {"YDRES", 18}, {"DELEQ", 18}, {"SOSTP", 4}, {"NFORMMAT", 4}, {"LOCRES", 18}});
+    Columns({{"NFORMGC", 4},
+             {"RES", 18},
+             {"YDRES", 18},
+             {"DELEQ", 18},
+             {"SOSTP", 4},
+             {"NFORMMAT", 4},
+             {"LOCRES", 18}});
     dlg.m_aColLevel[4].QueryVar = "rulesost";
     dlg.m_aColLevel[5].QueryVar = "ruleform";
     for (int k : {4, 5}) {
@@ -469,7 +486,12 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
       {8, "off off off on* off off"}, {4, "off off off off off off"},
   };
   for (const Case& c : cases) {
-    Columns({{"CODHLAY", 4}, {"CODUPLAY", 4}, {"CODULAY", 4}, {"CODPLAY", 4}, {"CODINLAY", 4}, {"TYPOP", 1},
+    Columns({{"CODHLAY", 4},
+             {"CODUPLAY", 4},
+             {"CODULAY", 4},
+             {"CODPLAY", 4},
+             {"CODINLAY", 4},
+             {"TYPOP", 1},
              {"CODEF", 2}});
     for (int k = 1; k <= 4; ++k) dlg.m_anColClass[k] = 94701;
     dlg.m_aCheck[6].SetCheck(1);
@@ -560,11 +582,18 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
 // for 6), nothing for 7, the names and code as they were for 0; closed columns are cleared and
 // the use fields of the source emptied. The use form: registration for 1, the contract for 2 or 3.
 TEST_F(DemoChoiceRules, TheOwnerKindAndTheUseFormOpenTheirDocuments) {
-  Columns({{"CODOW", 4}, {"NUMDOCOW", 1}, {"KEMOW", 1}, {"DATOW", 19}, {"NUMCADA", 1}, {"NAMEJP", 1}, {"NAMEJA", 1},
+  Columns({{"CODOW", 4},
+           {"NUMDOCOW", 1},
+           {"KEMOW", 1},
+           {"DATOW", 19},
+           {"NUMCADA", 1},
+           {"NAMEJP", 1},
+           {"NAMEJA", 1},
            {"CODTO", 4}});
   dlg.m_nTypInp = 2;
   dlg.m_nNumAlg = 40;
-  const std::vector<const char*> cols = {"NUMDOCOW", "KEMOW", "DATOW", "NUMCADA", "NAMEJP", "NAMEJA", "CODTO"};
+  const std::vector<const char*> cols = {"NUMDOCOW", "KEMOW",  "DATOW", "NUMCADA",
+                                         "NAMEJP",   "NAMEJA", "CODTO"};
   dlg.m_aCombo[7].SetCurSel(0);
   Choose("CODOW", 1);
   EXPECT_EQ(States(cols), "on* on* on* on* off off off");

@@ -82,8 +82,9 @@ TEST_F(DemoFirstValues, ASitesDiameterAndLengthComeFromWhatTheEntryHandedIn) {
     bool warned;
   };
   const Case cases[] = {
-      {"3", "100", "100", "100.0", false}, {"3", "100", "150", "100.0", true}, {"3", "", "150", "150.0", false},
-      {"3", "0.0", " 0.0", "", false},     {"0", "100", "150", "", false},
+      {"3", "100", "100", "100.0", false}, {"3", "100", "150", "100.0", true},
+      {"3", "", "150", "150.0", false},    {"3", "0.0", " 0.0", "", false},
+      {"0", "100", "150", "", false},
   };
   for (const Case& c : cases) {
     WritePrivateProfileString("SETUP", "ModeInDiam", c.mode, "./rizire.ini");
@@ -196,7 +197,8 @@ TEST_F(DemoFirstValues, AConsumersFirstValues) {
   First(0, "CONSUMER", "NUMNODE");
   EXPECT_EQ(dlg.m_strColFilter, "SQX Between 1 And 5 AND SQY Between 2 And 6");
   // The filter selects nodes on the base.
-  EXPECT_GE(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM node WHERE " + dlg.m_strColFilter), 0);
+  EXPECT_GE(dlg.GetSqlValue(dlg.m_pDBNet, "SELECT COUNT(*) AS [VALUE] FROM node WHERE " + dlg.m_strColFilter),
+            0);
 
   dlg.m_nNumAlg = 1;
   dlg.m_nCodSysTh = 2;
@@ -225,9 +227,15 @@ TEST_F(DemoFirstValues, AConsumersFirstValues) {
   EXPECT_EQ(First(1, "CONSUMER", "LOADCIRC"), "2.000000");
 
   // A heat post summing the consumers it feeds (their CODHPOST 4 or 5).
-  Exec("INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-1', 'ЦТП''1', 4, 10, 1)");
-  Exec("INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-2', 'ЦТП''1', 5, 20, 2)");
-  Exec("INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-3', 'ЦТП''1', 3, 40, 4)");
+  Exec(
+      "INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-1', 'ЦТП''1', 4, 10, "
+      "1)");
+  Exec(
+      "INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-2', 'ЦТП''1', 5, 20, "
+      "2)");
+  Exec(
+      "INSERT INTO consumer (CODCONS, CODHIGH, CODHPOST, QHMAX, QHWMAX) VALUES ('ЦТП1-3', 'ЦТП''1', 3, 40, "
+      "4)");
   dlg.m_strCodConsOld = "ЦТП'1";
   dlg.m_nCodHPost = 1;
   dlg.m_nCodGivLoad = 2;
@@ -261,8 +269,9 @@ class DemoConsLoadsWrite : public DemoFirstValues {
     return rows[0][0];
   }
   std::vector<std::string> Loads(const std::string& code) {
-    const auto rows = Net(
-        "SELECT LOADCIRC, LOADH, QHMAX, LOADHW, QHWMAX, LOADV, QHVMAX FROM consumer WHERE CODCONS = '" + code + "'");
+    const auto rows =
+        Net("SELECT LOADCIRC, LOADH, QHMAX, LOADHW, QHWMAX, LOADV, QHVMAX FROM consumer WHERE CODCONS = '" +
+            code + "'");
     return rows.empty() ? std::vector<std::string>() : rows[0];
   }
   static double N(const std::string& s) { return std::atof(s.c_str()); }
@@ -294,7 +303,8 @@ TEST_F(DemoConsLoadsWrite, TheLoadsAreWrittenByTheirModes) {
   EXPECT_EQ(after[6], before[6]);
 
   // Heating mode 6: LOADH alone.
-  Exec(CString("UPDATE consumer SET LOADH = 1, QHMAX = 2, LOADHW = 3 WHERE CODCONS = '") + code.c_str() + "'");
+  Exec(CString("UPDATE consumer SET LOADH = 1, QHMAX = 2, LOADHW = 3 WHERE CODCONS = '") + code.c_str() +
+       "'");
   dlg.m_nModeHeat = 6;
   dlg.m_nModeHw = 1;
   ASSERT_TRUE(dlg.WrConsLoads());
@@ -355,7 +365,8 @@ TEST_F(DemoFirstValues, NodeConnectionsAndTheObjectsRowAreRead) {
   dlg.m_nSystem = 4;
   for (int b = 1; b <= 25; ++b) {
     CString sql;
-    sql.Format("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999001, %d, %d, 0)", 990000 + b, b);
+    sql.Format("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (999001, %d, %d, 0)", 990000 + b,
+               b);
     Exec(sql);
   }
   dlg.m_nObjNum = 999001;
@@ -401,7 +412,8 @@ TEST_F(DemoFirstValues, ComparRoughnessAndTheSitesResistanceAfterWriting) {
   EXPECT_FALSE(dlg.ReadComparRo());
   EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes->Clear();
-  for (const char* f : {"ROl", "ROm", "ROh", "Nl", "Nm"}) Exec(CString("ALTER TABLE compar ADD COLUMN ") + f + " REAL");
+  for (const char* f : {"ROl", "ROm", "ROh", "Nl", "Nm"})
+    Exec(CString("ALTER TABLE compar ADD COLUMN ") + f + " REAL");
   Exec("UPDATE compar SET ROl=1.5, ROm=2.5, ROh=3.5, Nl=1.75, Nm=1.85");
   EXPECT_FALSE(dlg.ReadComparRo());
   EXPECT_TRUE(m_boxes->Shown("compar.NH"));

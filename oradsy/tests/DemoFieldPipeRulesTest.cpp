@@ -55,7 +55,8 @@ class DemoPipeRules : public DemoBasesTest {
   }
   // Runs act on the shown chamber form whose columns are replaced by a pipe level's.
   void OnPipeForm(const std::function<void()>& act) {
-    const auto chambers = Sql(File("network.mdb"), "SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+    const auto chambers =
+        Sql(File("network.mdb"), "SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
     ASSERT_FALSE(chambers.empty());
     dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
     dlg.m_sTabl = "node";
@@ -81,9 +82,10 @@ class DemoPipeRules : public DemoBasesTest {
       const char* query;
       BYTE qv;
     };
-    const Col cols[] = {{"CODMAT", 5, "rulemat", 2},    {"DIAM", 2, "", 0},   {"MODEDEFD", 5, "", 0},
-                        {"SUBTYPP", 5, "rulesubtyp", 3}, {"WPIPE", 5, "", 0},  {"WPIPE", 2, "", 0},
-                        {"OUTD", 2, "", 0},              {"PPIPE", 2, "", 0}};
+    const Col cols[] = {{"CODMAT", 5, "rulemat", 2}, {"DIAM", 2, "", 0},
+                        {"MODEDEFD", 5, "", 0},      {"SUBTYPP", 5, "rulesubtyp", 3},
+                        {"WPIPE", 5, "", 0},         {"WPIPE", 2, "", 0},
+                        {"OUTD", 2, "", 0},          {"PPIPE", 2, "", 0}};
     dlg.m_aColLevel.RemoveAll();
     dlg.m_nColCount = 8;
     for (int i = 0; i < 8; ++i) {
@@ -137,8 +139,8 @@ class DemoPipeRules : public DemoBasesTest {
     return t.Trim().str();
   }
   bool On(int col) {
-    return (dlg.m_aCombo[col].m_hWnd ? static_cast<CWnd&>(dlg.m_aCombo[col]) : dlg.m_aEdit[col]).IsWindowEnabled() !=
-           FALSE;
+    return (dlg.m_aCombo[col].m_hWnd ? static_cast<CWnd&>(dlg.m_aCombo[col]) : dlg.m_aEdit[col])
+               .IsWindowEnabled() != FALSE;
   }
   CInpPaspDlg dlg;
 };

@@ -25,9 +25,12 @@ class DemoPumpPassport : public DemoBasesTest {
     Open();
     dlg.m_pDBNet = GetCurDB(CBS_NET);
     dlg.m_pDBMeta = GetCurDB(CBS_META);
-    Exec("INSERT INTO PASPUMP (NLABEL, LABPUMP, DIAMWH, NUMROLL, QMIN, QMAX, HF, SF, P0, P1, ALF, H0, CodModNQ, "
-         "CodModHQ, BET, QN0, QN2, QN4) VALUES (47, 'Проба', 400, 1450, 50, 500, 40, 0.0001, 20, 0.01, 1.5, 40, 0, "
-         "0, 2, 1, 2, 3)");
+    Exec(
+        "INSERT INTO PASPUMP (NLABEL, LABPUMP, DIAMWH, NUMROLL, QMIN, QMAX, HF, SF, P0, P1, ALF, H0, "
+        "CodModNQ, "
+        "CodModHQ, BET, QN0, QN2, QN4) VALUES (47, 'Проба', 400, 1450, 50, 500, 40, 0.0001, 20, 0.01, 1.5, "
+        "40, 0, "
+        "0, 2, 1, 2, 3)");
     dlg.m_fDFact = 400;
     dlg.m_fRFact = 1450;
     dlg.m_fElp = 400;
@@ -81,7 +84,8 @@ TEST_F(DemoPumpPassport, ThePassportCurveIsRescaledToTheGroup) {
 }
 
 // The power curve models: CodModNQ 100 takes the passport's QMAX, model 9 (CodModNQ 1) solves
-// N = P0 + P1 Q^2 + ALF Q^4 by its smaller root in Q^2; the head curve HF - SF Q^BET with CodModHQ set; the QN values scaled.
+// N = P0 + P1 Q^2 + ALF Q^4 by its smaller root in Q^2; the head curve HF - SF Q^BET with CodModHQ set; the
+// QN values scaled.
 TEST_F(DemoPumpPassport, ThePowerAndHeadCurveModelsGiveTheLimits) {
   Exec("UPDATE PASPUMP SET CodModNQ=100 WHERE NLABEL=47");
   ASSERT_TRUE(dlg.CalcPumpCurve("47"));
@@ -164,7 +168,8 @@ TEST_F(DemoPumpPassport, APumpsWorkingRangeComesFromItsCharacteristic) {
   EXPECT_EQ(dlg.m_asColVal[3], "0");
 
   CWnd host;
-  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ASSERT_TRUE(
+      host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
   ASSERT_TRUE(dlg.m_aCombo[0].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 24), &host,
                                      IDC_OR_COLCTRL));
   dlg.m_aCombo[0].AddString("По паспорту");
