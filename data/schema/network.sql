@@ -525,12 +525,11 @@ CREATE TABLE consumer (
   QHVMAX DOUBLE,
   COEFEL DOUBLE,
   -- The greatest T and C loads, how the loads behind a heat post are given (2: summed over the
-  -- consumers it feeds), the circulation share of the hot-water load and the inhabitants.
+  -- consumers it feeds) and the circulation share of the hot-water load.
   QHTMAX DOUBLE,
   QHCMAX DOUBLE,
   CODGIVLOAD BYTE,
   CLDCIRC REAL,
-  NUMINHAB INTEGER,
   CONSTRAINT PK_consumer PRIMARY KEY (CODCONS)
 );
 CREATE INDEX consumer_NUMNODE ON consumer (NUMNODE);
