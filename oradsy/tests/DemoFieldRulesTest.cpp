@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoForms.h"
+#include "oradsy/InpCom.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -1403,4 +1406,42 @@ TEST_F(DemoFieldRules, ARefusedCopyOfABranchsPipesLeavesNothing) {
   dlg.m_pDBNet->Rollback();
   EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND NLINE=7")[0][0],
             Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch)[0][0]);
+}
+
+// A source's priority form entered from a line form or from the equipment tree: the entry marks
+// the form (the tree's with entry mode 1), and a new source's priority is prepared as its level
+// loads, to be drawn again by the write.
+TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
+  ASSERT_EQ(dlg.m_pDBCity->ExecuteSQLNet("UPDATE formtit SET Numalg=5 WHERE CODPROGRAM=" +
+                                          CString(std::to_string(demo::kChpForm).c_str()) +
+                                          " AND NLEVEL=1 AND NSUBLEVEL=1"),
+            1);
+  const long next = std::atol(Read("SELECT MAX(PRIOR) FROM source")[0][0]) + 1;
+  for (bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    BOOL entryLine = FALSE;
+    int entryMode = -1;
+    CString prior;
+    bool marked = false;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+        entryLine = d.m_bEntryLine;
+        entryMode = d.m_nEntryMode;
+        prior = d.GetFieldVal("SOURCE", "PRIOR");
+        marked = d.FindTablWrite("PRIOR") != 0;
+        d.EndDialog(IDCANCEL);
+      });
+      CString keys[1];
+      if (tree)
+        PaspFormRun()(keys, 0, "ТЭЦ", 0, demo::kChpForm, 1, nullptr, nullptr);
+      else
+        LineFormN(keys, 0, "ТЭЦ", demo::kChpForm, 0, 1, "ТЭЦ", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_TRUE(entryLine);
+    EXPECT_EQ(entryMode, tree ? 1 : 0);
+    EXPECT_EQ(std::atol(prior), next);
+    EXPECT_TRUE(marked);
+  }
 }
