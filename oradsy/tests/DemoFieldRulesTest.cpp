@@ -13,10 +13,12 @@
 #include "DemoBasesTest.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
+#include "DemoSiteForms.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
@@ -1020,7 +1022,7 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   // Feeders: a new object takes the first, an empty feeder table fails; services: the first of a
   // new object, that of the second service of an existing one (a second service holding ' and ;
   // finds none), the second service's choices filtered by the first.
-  Exec("CREATE TABLE feeder (NUMF INTEGER, NAMEF VARCHAR(20))");
+  Exec("DELETE FROM feeder");
   dlg.m_nTypInp = 34;
   dlg.m_nNumAlg = 1;
   dlg.m_nFormMode = 0;
@@ -1032,8 +1034,8 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   Exec("INSERT INTO feeder VALUES (4, 'Фидер 4')");
   ASSERT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 1);
   EXPECT_EQ(value, "4");
-  Exec("CREATE TABLE serv1 (NUMS1 INTEGER, NAMES1 VARCHAR(20))");
-  Exec("CREATE TABLE serv2 (NUMS2 INTEGER, NUMS1 INTEGER, NAMES2 VARCHAR(20))");
+  Exec("DELETE FROM serv1");
+  Exec("DELETE FROM serv2");
   Exec("INSERT INTO serv1 VALUES (3, 'Служба')");
   Exec("INSERT INTO serv2 VALUES (14, 5, 'Участок')");
   dlg.m_nTypInp = 2;
@@ -1444,4 +1446,47 @@ TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
     EXPECT_EQ(std::atol(prior), next);
     EXPECT_TRUE(marked);
   }
+}
+
+// The pipe level of a demo section as the user sees it, compared with docs/images/passport-site.png;
+// its site's stored values read, the feeders and services the demo offers a new object.
+TEST_F(DemoFieldRules, ASectionsPipeFormLooksAsItsPicture) {
+  auto site = Read("SELECT NBRANCH, NSITE, DIAM, LENGTH FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  CInpPaspDlg form;
+  form.m_pDBNet = dlg.m_pDBNet;
+  form.m_pDBCity = dlg.m_pDBCity;
+  form.m_pDBMain = dlg.m_pDBMain;
+  form.m_pDBMeta = dlg.m_pDBMeta;
+  form.m_pDBNames = GetCurDB(1);
+  form.m_nCodProgram = demo::kSitePipeForm;
+  form.m_sTabl = "site";
+  const CString keys[3][2] = {{"NBRANCH", site[0]}, {"TFB", "1"}, {"NSITE", site[1]}};
+  for (int i = 0; i < 3; ++i) {
+    form.m_asKeyField[i] = keys[i][0];
+    form.m_asKeyVal[i] = keys[i][1];
+    form.m_asKeyIn[i] = keys[i][1];
+  }
+  form.m_nKeys = 3;
+  form.m_sCaption = "Участок " + site[0];
+  const std::string png = File("passport-site.png");
+  bool saved = false;
+  CString diam, length;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    saved = ulm::testing::GrabPng(form.m_hWnd, png);
+    diam = form.m_asColVal[form.FindCol("DIAM")];
+    length = form.m_asColVal[form.FindCol("LENGTH")];
+    Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  EXPECT_EQ(form.m_nTypInp, 2);
+  EXPECT_EQ(form.m_nNumAlg, 1);
+  EXPECT_NEAR(std::atof(diam), std::atof(site[2]), 1e-3);
+  EXPECT_NEAR(std::atof(length), std::atof(site[3]), 0.05);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-site.png"), "");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  form.FreeLists();
+  EXPECT_EQ(Read("SELECT MIN(NUMF) FROM FEEDER")[0][0], "1");
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM SERV2 WHERE NUMS1=1")[0][0], "2");
 }
