@@ -300,12 +300,23 @@ bool CInpPaspDlg::ColShown(const COLDESCR& c) {
   m_colCur = c;
   CString table, field;
   if (c.TableId && m_pDBMain && GetTablName(c.TableId, &table)) {
-    CString sql;
-    sql.Format("SELECT FieldName AS [StrVALUE] FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND Field_ID=%d",
-               m_nNumReg, c.TableId, c.FieldId);
-    if (!GetSqlStrDb(m_pDBMain, sql, &field)) field.Empty();
-    field.Trim();
-    field.MakeUpper();
+    // The names of the table's fields, read once for the dialog.
+    auto& names = m_colFieldNames[c.TableId];
+    if (names.empty()) {
+      CString sql;
+      sql.Format("SELECT Field_ID, FieldName FROM MetaField WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg,
+                 c.TableId);
+      oradsy::Rows rows;
+      if (oradsy::ReadRows(m_pDBMain, sql, 2, rows))
+        for (auto& r : rows) {
+          CString name = r[1];
+          name.Trim();
+          name.MakeUpper();
+          names[std::atoi(r[0])] = name;
+        }
+    }
+    const auto at = names.find(c.FieldId);
+    if (at != names.end()) field = at->second;
   }
   if (IsColShown(field)) return true;
   // A column kept from the user writes its default value.
@@ -439,7 +450,9 @@ BOOL CInpPaspDlg::ChngPerson(int col) {
     space.Trim();
     CString filter;
     filter.Format("PERSON=%d", m_nPerson);
-    if (!space.IsEmpty() && space != "0") filter += " AND NumSpace=" + SqlValue(space, true);
+    // A space that is no number selects nothing.
+    CString number;
+    if (!space.IsEmpty() && space != "0") filter += SqlNumber(space, &number) ? " AND NumSpace=" + number : " AND 1=0";
     for (int c = 0; c < m_nColCount && ok; ++c) {
       if (!m_bColByPerson[c]) continue;
       m_pDBNet = baseOf(c);

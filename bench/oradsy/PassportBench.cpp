@@ -2,7 +2,8 @@
 // entry, levels and sublevels, columns, the keys of its tables from the meta description, the
 // object's rows, the columns of its first sublevel with their values), on the 10,000-node demo
 // town, against the raw work: the same rows read from the same files with the SQLite library.
-// Goal: the form at most 4 times the raw reads. And the group input of one form's value over 1,000
+// Goal: the form at most 4 times the raw reads; a section's pipe level with its initial values at
+// most 3 times. And the group input of one form's value over 1,000
 // marked nodes against raw bound UPDATEs of the same values in one transaction: goal at most 3x.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -55,6 +56,38 @@ std::string Chamber() {
   return n;
 }
 
+// The form of a program prepared as the creator's first run does, without a window, for the object
+// of the keys; with values, the columns' initial values too. False when a step fails or the
+// object's row is not found.
+bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
+                 const std::vector<std::pair<CString, CString>>& keys, bool values) {
+  dlg.m_pDBNet = GetCurDB(4);
+  dlg.m_pDBCity = GetCurDB(3);
+  dlg.m_pDBMain = GetCurDB(6);
+  dlg.m_pDBMeta = GetCurDB(0);
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(program);
+  dlg.m_sTabl = table;
+  for (const auto& k : keys) {
+    dlg.m_asKeyField[dlg.m_nKeys] = k.first;
+    dlg.m_asKeyVal[dlg.m_nKeys] = k.second;
+    dlg.m_asKeyIn[dlg.m_nKeys] = k.second;
+    ++dlg.m_nKeys;
+  }
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
+  dlg.m_nMeas = dlg.ReadSelMeas();
+  bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
+            dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() && dlg.LoadFormLevel();
+  if (ok) {
+    dlg.m_nSubLevel = dlg.m_abSubLevel[0];
+    dlg.SelectSubLevel();
+    ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
+  }
+  if (ok && values) dlg.InitColVals();
+  return ok && dlg.m_bRowFound == 1;
+}
+
 void BM_PassportPrepared(benchmark::State& state) {
   if (!Town().ok) {
     state.SkipWithError("the town could not be made");
@@ -64,28 +97,7 @@ void BM_PassportPrepared(benchmark::State& state) {
   int columns = 0;
   for (auto _ : state) {
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = GetCurDB(4);
-    dlg.m_pDBCity = GetCurDB(3);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(0);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = kChamberProgram;
-    dlg.m_sTabl = "node";
-    dlg.m_asKeyField[0] = "NUMNODE";
-    dlg.m_asKeyVal[0] = chamber;
-    dlg.m_nKeys = 1;
-    dlg.m_nNumReg = GetCurBaseNum();
-    dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
-    dlg.m_nMeas = dlg.ReadSelMeas();
-    bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
-              dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() &&
-              dlg.LoadFormLevel();
-    if (ok) {
-      dlg.m_nSubLevel = dlg.m_abSubLevel[0];
-      dlg.SelectSubLevel();
-      ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
-    }
-    if (!ok || dlg.m_bRowFound != 1) {
+    if (!PrepareForm(dlg, kChamberProgram, "node", {{"NUMNODE", chamber}}, false)) {
       state.SkipWithError("the chamber's form was not prepared");
       dlg.FreeLists();
       return;
@@ -137,6 +149,80 @@ void BM_RawReads(benchmark::State& state) {
 
 BENCHMARK(BM_PassportPrepared)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond);
+
+// The pipe level of a section's first supply pipe: the form of a site (input type 2, algorithm 1)
+// prepared with its initial values (the site's pipe values read by the rules), against the same
+// rows read raw. Goal: at most 3 times the raw reads.
+constexpr int kSitePipeProgram = 43;
+
+std::pair<std::string, std::string> FirstSite() {
+  sqlite3* net = nullptr;
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  const std::string branch = One(net, "SELECT MIN(NBRANCH) FROM site WHERE TFB=1");
+  const std::string site = One(net, "SELECT MIN(NSITE) FROM site WHERE TFB=1 AND NBRANCH=" + branch);
+  sqlite3_close(net);
+  return {branch, site};
+}
+
+void BM_SitePassportPrepared(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const auto site = FirstSite();
+  int columns = 0;
+  for (auto _ : state) {
+    CInpPaspDlg dlg;
+    if (!PrepareForm(dlg, kSitePipeProgram, "site",
+                     {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}}, true)) {
+      state.SkipWithError("the pipe's form was not prepared");
+      dlg.FreeLists();
+      return;
+    }
+    columns = dlg.m_nColCount;
+    dlg.FreeLists();
+  }
+  state.counters["columns"] = columns;
+}
+
+void BM_SiteRawReads(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const auto site = FirstSite();
+  const std::string reg = std::to_string(GetCurBaseNum());
+  const std::string program = std::to_string(kSitePipeProgram);
+  size_t bytes = 0;
+  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
+  sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  for (auto _ : state) {
+    bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
+    bytes += ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=" + program);
+    bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL");
+    bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL, NSUBLEVEL");
+    bytes += ReadAll(city,
+                     "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=" +
+                         program + ") ORDER BY CODFORM, NUMCOL");
+    const std::string id =
+        One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='site'");
+    bytes += ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+    bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+    bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+    bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+    bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
+    bytes += ReadAll(net, "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
+  }
+  sqlite3_close(net);
+  sqlite3_close(main);
+  sqlite3_close(city);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_SitePassportPrepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiteRawReads)->Unit(benchmark::kMillisecond);
 
 // ---- Group input: one form's value written for 1,000 marked nodes.
 

@@ -7,6 +7,7 @@
 // member also works without a window.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "core/CArray.h"
@@ -955,6 +956,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strColQueryPerson;
   CString m_strNode2;
   BYTE m_bColByPerson[kMaxCols] = {};
+  std::map<int, std::map<int, CString>> m_colFieldNames;  // per form table: field id -> name
 
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
