@@ -299,7 +299,13 @@ bool CInpPaspDlg::IsColShown(CString field) {
 bool CInpPaspDlg::ColShown(const COLDESCR& c) {
   m_colCur = c;
   CString table, field;
-  if (c.TableId && m_pDBMain && GetTablName(c.TableId, &table)) {
+  CString value = c.DefValue;
+  value.Trim();
+  // The field's name is wanted only where a rule looks at it.
+  const bool named = (c.NoSee && !value.IsEmpty()) || (m_nTypInp == 1 && m_nNumAlg == 5) ||
+                     ((m_nTypInp == 2 || m_nTypInp == 31) && (m_nNumAlg == 1 || m_nNumAlg == 2)) ||
+                     (m_nTypInp == 33 && m_nNumAlg == 2);
+  if (named && c.TableId && m_pDBMain && GetTablName(c.TableId, &table)) {
     // The names of the table's fields, read once for the dialog.
     auto& names = m_colFieldNames[c.TableId];
     if (names.empty()) {
@@ -320,8 +326,6 @@ bool CInpPaspDlg::ColShown(const COLDESCR& c) {
   }
   if (IsColShown(field)) return true;
   // A column kept from the user writes its default value.
-  CString value = c.DefValue;
-  value.Trim();
   if (c.NoSee && !value.IsEmpty() && !table.IsEmpty() && !field.IsEmpty())
     SetFieldVal(table, field, value, c.TypeCol);
   return false;
