@@ -1180,6 +1180,44 @@ TEST_F(DemoFieldLoads, ColumnsAreShownByTheFormsTypeAndTheRowMode) {
   }
 }
 
+// A column the form description hides (NoSee) gets no control and writes its default value; a
+// shown one is left to its control.
+TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
+  dlg.m_nNumReg = GetCurBaseNum();
+  CString sql, table, field;
+  sql.Format("SELECT Table_ID AS [StrVALUE] FROM MetaTable WHERE NUMREG=%d AND TableName='site'", dlg.m_nNumReg);
+  ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &table));
+  sql.Format("SELECT Field_ID AS [StrVALUE] FROM MetaField WHERE NUMREG=%d AND Table_ID=%s AND FieldName='YEARBUILD'",
+             dlg.m_nNumReg, table.Trim().GetString());
+  ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &field));
+  dlg.m_anFullTablId[0] = std::atoi(table);
+  dlg.m_asFullTablName[0] = "SITE";
+  dlg.m_nFullTabl = 1;
+  COLDESCR c;
+  c.TableId = std::atoi(table);
+  c.FieldId = std::atoi(field.Trim());
+  c.TypeCol = 2;
+  c.DefValue = "1975 ";
+  EXPECT_TRUE(dlg.ColShown(c));
+  EXPECT_EQ(dlg.GetFieldVal("SITE", "YEARBUILD"), "");
+  c.NoSee = TRUE;
+  EXPECT_FALSE(dlg.ColShown(c));
+  EXPECT_EQ(dlg.GetFieldVal("SITE", "YEARBUILD"), "1975");
+  EXPECT_EQ(dlg.GetFieldValKind("SITE", "YEARBUILD"), 2);
+  // A pump group's range entered by hand starts empty; taken from the passport it is kept.
+  dlg.m_nNumAlg = 7;
+  Column(0, "CODCH", 5, 4, "1");
+  Column(1, "QMIN", 2, 18, "50");
+  Column(2, "QMAX", 2, 18, "100");
+  dlg.InitSpecCols(0, "pgroup", "CODCH");
+  EXPECT_EQ(dlg.m_asColVal[1], "");
+  EXPECT_EQ(dlg.m_asColVal[2], "");
+  dlg.m_asColVal[0] = "3";
+  dlg.m_asColVal[1] = "50";
+  dlg.InitSpecCols(0, "PGROUP", "CODCH");
+  EXPECT_EQ(dlg.m_asColVal[1], "50");
+}
+
 // Whether a column's list is filled as the columns are built, and with which filter: by form type
 // and algorithm; the values reaching a filter are numbers or nothing.
 TEST_F(DemoFieldLoads, AColumnsListIsFilledNowOrLaterWithTheRulesFilter) {
