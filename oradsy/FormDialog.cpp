@@ -686,6 +686,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       // The second services of the first service chosen.
       if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
         m_abColErr[i] = 1;
+      // The person's columns of the space chosen.
+      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) m_abColErr[i] = 1;
       break;
     }
     case 9:
