@@ -456,7 +456,8 @@ BOOL CInpPaspDlg::ChngPerson(int col) {
     filter.Format("PERSON=%d", m_nPerson);
     // A space that is no number selects nothing.
     CString number;
-    if (!space.IsEmpty() && space != "0") filter += SqlNumber(space, &number) ? " AND NumSpace=" + number : " AND 1=0";
+    if (!space.IsEmpty() && space != "0")
+      filter += SqlNumber(space, &number) ? " AND NumSpace=" + number : " AND 1=0";
     for (int c = 0; c < m_nColCount && ok; ++c) {
       if (!m_bColByPerson[c]) continue;
       m_pDBNet = baseOf(c);

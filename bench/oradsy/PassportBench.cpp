@@ -78,7 +78,8 @@ bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
   dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
   dlg.m_nMeas = dlg.ReadSelMeas();
   bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
-            dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() && dlg.LoadFormLevel();
+            dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() &&
+            dlg.LoadFormLevel();
   if (ok) {
     dlg.m_nSubLevel = dlg.m_abSubLevel[0];
     dlg.SelectSubLevel();
@@ -88,17 +89,14 @@ bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
   return ok && dlg.m_bRowFound == 1;
 }
 
-void BM_PassportPrepared(benchmark::State& state) {
-  if (!Town().ok) {
-    state.SkipWithError("the town could not be made");
-    return;
-  }
-  const CString chamber = Chamber().c_str();
+// Prepares the form again and again for the bench's loop.
+void PreparedLoop(benchmark::State& state, int program, const char* table,
+                  const std::vector<std::pair<CString, CString>>& keys, bool values) {
   int columns = 0;
   for (auto _ : state) {
     CInpPaspDlg dlg;
-    if (!PrepareForm(dlg, kChamberProgram, "node", {{"NUMNODE", chamber}}, false)) {
-      state.SkipWithError("the chamber's form was not prepared");
+    if (!PrepareForm(dlg, program, table, keys, values)) {
+      state.SkipWithError("the form was not prepared");
       dlg.FreeLists();
       return;
     }
@@ -106,6 +104,50 @@ void BM_PassportPrepared(benchmark::State& state) {
     dlg.FreeLists();
   }
   state.counters["columns"] = columns;
+}
+
+// The city, main and network files, open for the raw reads as the form's bases are.
+struct RawFiles {
+  RawFiles() {
+    sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  }
+  ~RawFiles() {
+    sqlite3_close(net);
+    sqlite3_close(main);
+    sqlite3_close(city);
+  }
+  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
+};
+
+// The raw reads of a program's description and of a table's meta description; their bytes.
+size_t ReadDescription(sqlite3* city, const std::string& program) {
+  size_t bytes = ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=" + program);
+  bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL");
+  bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL, NSUBLEVEL");
+  bytes +=
+      ReadAll(city, "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=" +
+                        program + ") ORDER BY CODFORM, NUMCOL");
+  return bytes;
+}
+
+size_t ReadMeta(sqlite3* main, const std::string& reg, const std::string& table) {
+  const std::string id =
+      One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='" + table + "'");
+  size_t bytes = ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+  return bytes;
+}
+
+void BM_PassportPrepared(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  PreparedLoop(state, kChamberProgram, "node", {{"NUMNODE", Chamber().c_str()}}, false);
 }
 
 void BM_RawReads(benchmark::State& state) {
@@ -116,34 +158,17 @@ void BM_RawReads(benchmark::State& state) {
   const std::string chamber = Chamber();
   const std::string reg = std::to_string(GetCurBaseNum());
   size_t bytes = 0;
-  // The files stay open, as the form's bases do.
-  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
-  sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  RawFiles files;
+  sqlite3 *city = files.city, *main = files.main, *net = files.net;
   for (auto _ : state) {
     bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
-    bytes += ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=1");
-    bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=1 ORDER BY NLEVEL");
-    bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=1 ORDER BY NLEVEL, NSUBLEVEL");
-    bytes +=
-        ReadAll(city,
-                "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=1) "
-                "ORDER BY CODFORM, NUMCOL");
+    bytes += ReadDescription(city, "1");
     for (const char* t : {"node", "fixnode"}) {
-      const std::string id =
-          One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='" + t + "'");
-      bytes += ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+      bytes += ReadMeta(main, reg, t);
       bytes += ReadAll(net, std::string("SELECT * FROM ") + t + " WHERE NUMNODE=" + chamber);
     }
     bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
   }
-  sqlite3_close(net);
-  sqlite3_close(main);
-  sqlite3_close(city);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -170,19 +195,8 @@ void BM_SitePassportPrepared(benchmark::State& state) {
     return;
   }
   const auto site = FirstSite();
-  int columns = 0;
-  for (auto _ : state) {
-    CInpPaspDlg dlg;
-    if (!PrepareForm(dlg, kSitePipeProgram, "site",
-                     {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}}, true)) {
-      state.SkipWithError("the pipe's form was not prepared");
-      dlg.FreeLists();
-      return;
-    }
-    columns = dlg.m_nColCount;
-    dlg.FreeLists();
-  }
-  state.counters["columns"] = columns;
+  PreparedLoop(state, kSitePipeProgram, "site",
+               {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}}, true);
 }
 
 void BM_SiteRawReads(benchmark::State& state) {
@@ -194,30 +208,16 @@ void BM_SiteRawReads(benchmark::State& state) {
   const std::string reg = std::to_string(GetCurBaseNum());
   const std::string program = std::to_string(kSitePipeProgram);
   size_t bytes = 0;
-  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
-  sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  RawFiles files;
+  sqlite3 *city = files.city, *main = files.main, *net = files.net;
   for (auto _ : state) {
     bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
-    bytes += ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=" + program);
-    bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL");
-    bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL, NSUBLEVEL");
-    bytes += ReadAll(city,
-                     "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=" +
-                         program + ") ORDER BY CODFORM, NUMCOL");
-    const std::string id =
-        One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='site'");
-    bytes += ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-    bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-    bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-    bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+    bytes += ReadDescription(city, program);
+    bytes += ReadMeta(main, reg, "site");
     bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
-    bytes += ReadAll(net, "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
+    bytes += ReadAll(
+        net, "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
   }
-  sqlite3_close(net);
-  sqlite3_close(main);
-  sqlite3_close(city);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 

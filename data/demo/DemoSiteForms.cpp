@@ -43,19 +43,20 @@ void WriteSiteForms() {
              {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
               "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
              {{kSitePipeForm, 1, "Трубопровод", 0, Value(), 0, 1, site, Value(), 1, 1, 0}});
-  InsertRows(city, "formtit", {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
+  InsertRows(city, "formtit",
+             {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
              {{kSitePipeForm, 1, 1, kSitePipeMainForm, "Трубопровод", 1, 1}});
   InsertRows(city, "FORMCOL",
              {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
               "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
              {{kSitePipeMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
                Value(), Value(), Value(), 0, Value(), 1},
-              {kSitePipeMainForm, 2, site, field("DIAM"), "Диаметр, мм", 2, "6.0", Value(), 8, Value(), Value(),
-               Value(), Value(), 0, Value(), 0},
-              {kSitePipeMainForm, 3, site, field("LENGTH"), "Длина, м", 2, "8.1", Value(), 10, Value(), Value(),
-               Value(), Value(), 0, Value(), 0},
-              {kSitePipeMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8, Value(),
+              {kSitePipeMainForm, 2, site, field("DIAM"), "Диаметр, мм", 2, "6.0", Value(), 8, Value(),
                Value(), Value(), Value(), 0, Value(), 0},
+              {kSitePipeMainForm, 3, site, field("LENGTH"), "Длина, м", 2, "8.1", Value(), 10, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSitePipeMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8,
+               Value(), Value(), Value(), Value(), 0, Value(), 0},
               {kSitePipeMainForm, 5, site, field("YEARBUILD"), "Год прокладки", 2, "4.0", Value(), 6, Value(),
                Value(), Value(), Value(), 0, Value(), 0}});
 }

@@ -1167,8 +1167,8 @@ TEST_F(DemoFieldLoads, ColumnsAreShownByTheFormsTypeAndTheRowMode) {
     bool shown;
   };
   const Case cases[] = {
-      {1, 5, 0, "PRIOR", 0, false},   {1, 4, 0, "PRIOR", 0, true},    {3, 1, 1, "NAMOBJ", 1, false},
-      {2, 1, 0, "LENSITE", 0, false}, {2, 1, 1, "LENSITE", 0, true},  {31, 2, 0, "LENSITE", 0, false},
+      {1, 5, 0, "PRIOR", 0, false},    {1, 4, 0, "PRIOR", 0, true},    {3, 1, 1, "NAMOBJ", 1, false},
+      {2, 1, 0, "LENSITE", 0, false},  {2, 1, 1, "LENSITE", 0, true},  {31, 2, 0, "LENSITE", 0, false},
       {33, 2, 0, "LENSITE", 0, false}, {33, 1, 0, "LENSITE", 0, true}, {2, 3, 0, "LENSITE", 0, true},
   };
   for (const Case& c : cases) {
@@ -1185,10 +1185,13 @@ TEST_F(DemoFieldLoads, ColumnsAreShownByTheFormsTypeAndTheRowMode) {
 TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
   dlg.m_nNumReg = GetCurBaseNum();
   CString sql, table, field;
-  sql.Format("SELECT Table_ID AS [StrVALUE] FROM MetaTable WHERE NUMREG=%d AND TableName='site'", dlg.m_nNumReg);
+  sql.Format("SELECT Table_ID AS [StrVALUE] FROM MetaTable WHERE NUMREG=%d AND TableName='site'",
+             dlg.m_nNumReg);
   ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &table));
-  sql.Format("SELECT Field_ID AS [StrVALUE] FROM MetaField WHERE NUMREG=%d AND Table_ID=%s AND FieldName='YEARBUILD'",
-             dlg.m_nNumReg, table.Trim().GetString());
+  sql.Format(
+      "SELECT Field_ID AS [StrVALUE] FROM MetaField WHERE NUMREG=%d AND Table_ID=%s AND "
+      "FieldName='YEARBUILD'",
+      dlg.m_nNumReg, table.Trim().GetString());
   ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &field));
   dlg.m_anFullTablId[0] = std::atoi(table);
   dlg.m_asFullTablName[0] = "SITE";
@@ -1221,8 +1224,9 @@ TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
 // Whether a column's list is filled as the columns are built, and with which filter: by form type
 // and algorithm; the values reaching a filter are numbers or nothing.
 TEST_F(DemoFieldLoads, AColumnsListIsFilledNowOrLaterWithTheRulesFilter) {
-  Exec("CREATE TABLE rulelist (NUMNODE INTEGER, CODFUNC INTEGER, NUMAREA INTEGER, PERSON INTEGER, NAME "
-       "VARCHAR(20))");
+  Exec(
+      "CREATE TABLE rulelist (NUMNODE INTEGER, CODFUNC INTEGER, NUMAREA INTEGER, PERSON INTEGER, NAME "
+      "VARCHAR(20))");
   Exec("INSERT INTO rulelist VALUES (5, 2, 9, 7, 'a')");
   Exec("INSERT INTO rulelist VALUES (6, 3, 9, 8, 'b')");
   struct Case {
@@ -1236,11 +1240,16 @@ TEST_F(DemoFieldLoads, AColumnsListIsFilledNowOrLaterWithTheRulesFilter) {
   dlg.m_nCodFunc = 3;
   dlg.m_sNumArea = "9";
   const Case cases[] = {
-      {1, 9, "REGULAT", "NBRANCH", false, ""}, {1, 8, "REGULAT", "NBRANCH", true, ""},
-      {2, 1, "SITE", "WPIPE", false, ""},      {2, 2, "SITE", "DIAM", false, ""},
-      {2, 3, "SITE", "DIAM", true, ""},        {3, 1, "PUMP", "NGROUP", true, "NUMNODE=5"},
-      {5, 16, "CONSUMER", "CODHIGH", false, ""}, {5, 25, "CONSUMER", "COD", true, "CODFUNC=3"},
-      {30, 2, "PEOPLE", "NUMFLAT", true, "NUMAREA=9"}, {30, 1, "PEOPLE", "ADDRESS", false, ""},
+      {1, 9, "REGULAT", "NBRANCH", false, ""},
+      {1, 8, "REGULAT", "NBRANCH", true, ""},
+      {2, 1, "SITE", "WPIPE", false, ""},
+      {2, 2, "SITE", "DIAM", false, ""},
+      {2, 3, "SITE", "DIAM", true, ""},
+      {3, 1, "PUMP", "NGROUP", true, "NUMNODE=5"},
+      {5, 16, "CONSUMER", "CODHIGH", false, ""},
+      {5, 25, "CONSUMER", "COD", true, "CODFUNC=3"},
+      {30, 2, "PEOPLE", "NUMFLAT", true, "NUMAREA=9"},
+      {30, 1, "PEOPLE", "ADDRESS", false, ""},
   };
   for (const Case& c : cases) {
     dlg.m_nTypInp = c.typInp;
@@ -1324,7 +1333,9 @@ TEST_F(DemoFieldLoads, PersonDependentColumnsFollowTheSpaceChosen) {
 // key that is no number reads no row and leaves the values of a new regulator.
 TEST_F(DemoFieldLoads, ARegulatorsSiteIsOpenedFromItsRow) {
   Exec("DELETE FROM regulat WHERE NUMNODE=90007 OR NEDGE=990007");
-  Exec("INSERT INTO regulat (NUMNODE, NEDGE, DIAMREG, REGVAL, TYPREG, MODEREG) VALUES (90007, 990007, 10, 2.5, 4, 1)");
+  Exec(
+      "INSERT INTO regulat (NUMNODE, NEDGE, DIAMREG, REGVAL, TYPREG, MODEREG) VALUES (90007, 990007, 10, "
+      "2.5, 4, 1)");
   dlg.m_nTypInp = 1;
   dlg.m_nFormMode = 1;
   dlg.m_sTablLevel = "NODE";
@@ -1453,8 +1464,8 @@ TEST_F(DemoFieldRules, ARefusedCopyOfABranchsPipesLeavesNothing) {
 // loads, to be drawn again by the write.
 TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
   ASSERT_EQ(dlg.m_pDBCity->ExecuteSQLNet("UPDATE formtit SET Numalg=5 WHERE CODPROGRAM=" +
-                                          CString(std::to_string(demo::kChpForm).c_str()) +
-                                          " AND NLEVEL=1 AND NSUBLEVEL=1"),
+                                         CString(std::to_string(demo::kChpForm).c_str()) +
+                                         " AND NLEVEL=1 AND NSUBLEVEL=1"),
             1);
   const long next = std::atol(Read("SELECT MAX(PRIOR) FROM source")[0][0]) + 1;
   for (bool tree : {false, true}) {
