@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "FormRows.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
+#include "semvolt/CurBases.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -250,6 +253,10 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
     m_strSubTypP = m_strSubTypPSel = v;
   }
   if (field == "DIAM" && v.IsEmpty()) v = m_strDiam;
+  // A pump group's working range: entered by hand it starts empty (taken from the pump passport
+  // when the first column says so).
+  if (table.CompareNoCase("PGROUP") == 0 && m_nNumAlg == 7 && col == 0 && v != "3")
+    for (int i = 1; i < m_nColCount; ++i) m_asColVal[i].Empty();
   if (m_nTypInp == 2 && m_nNumAlg == 15 && field == "CODCASE") {
     m_bEnableCheck = !(v == "Нет" || v == "НЕТ" || v.IsEmpty() || v == "0");
     m_bCodCaseCol = 1;
@@ -281,6 +288,197 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLOK") m_nKolOk = std::atol(v);
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLBACK") m_nKolBack = std::atol(v);
   if (m_nTypInp == 9 && m_nNumAlg == 8 && field == "HREGIME") m_nHRegime = static_cast<BYTE>(std::atoi(v));
-  (void)table;
   return TRUE;
+}
+
+// ---- Column visibility and the filters of the columns' lists
+
+bool CInpPaspDlg::IsColShown(CString field) {
+  field.MakeUpper();
+  if (m_nTypInp == 1 && m_nNumAlg == 5 && field == "PRIOR") return false;
+  if (m_colCur.NoSee) return false;
+  if (field == "LENSITE" && (((m_nTypInp == 2 || m_nTypInp == 31) && (m_nNumAlg == 1 || m_nNumAlg == 2)) ||
+                             (m_nTypInp == 33 && m_nNumAlg == 2)))
+    return m_nFormMode == 1;
+  return true;
+}
+
+bool CInpPaspDlg::ColShown(const COLDESCR& c) {
+  m_colCur = c;
+  CString table, field;
+  CString value = c.DefValue;
+  value.Trim();
+  // The field's name is wanted only where a rule looks at it.
+  const bool named = (c.NoSee && !value.IsEmpty()) || (m_nTypInp == 1 && m_nNumAlg == 5) ||
+                     ((m_nTypInp == 2 || m_nTypInp == 31) && (m_nNumAlg == 1 || m_nNumAlg == 2)) ||
+                     (m_nTypInp == 33 && m_nNumAlg == 2);
+  if (named && c.TableId && m_pDBMain && GetTablName(c.TableId, &table)) {
+    // The names of the table's fields, read once for the dialog.
+    auto& names = m_colFieldNames[c.TableId];
+    if (names.empty()) {
+      CString sql;
+      sql.Format("SELECT Field_ID, FieldName FROM MetaField WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg,
+                 c.TableId);
+      oradsy::Rows rows;
+      if (oradsy::ReadRows(m_pDBMain, sql, 2, rows))
+        for (auto& r : rows) {
+          CString name = r[1];
+          name.Trim();
+          name.MakeUpper();
+          names[std::atoi(r[0])] = name;
+        }
+    }
+    const auto at = names.find(c.FieldId);
+    if (at != names.end()) field = at->second;
+  }
+  if (IsColShown(field)) return true;
+  // A column kept from the user writes its default value.
+  if (c.NoSee && !value.IsEmpty() && !table.IsEmpty() && !field.IsEmpty())
+    SetFieldVal(table, field, value, c.TypeCol);
+  return false;
+}
+
+namespace {
+
+// "FIELD=n" of a number, "1=0" (no row) for any other value.
+CString NumberFilter(const char* field, const CString& value) {
+  CString number;
+  if (!CInpPaspDlg::SqlNumber(value, &number)) return "1=0";
+  return CString(field) + "=" + number;
+}
+
+}  // namespace
+
+BOOL CInpPaspDlg::InitNewObjVals(CString table, CString field, int col) {
+  m_strColFilter.Empty();
+  m_strColQueryPerson.Empty();
+  table.MakeUpper();
+  field.MakeUpper();
+  const BYTE alg = m_nNumAlg;
+  // The previous column belongs to no table.
+  const bool prevFree = col > 0 && col <= m_nColCount && m_anColTablId[col - 1] == 0;
+  const BYTE ctrl = col >= 0 && col < m_nColCount ? m_abColCtrl[col] : 0;
+  switch (m_nTypInp) {
+    case 1:
+      if (alg == 9 && field == "NBRANCH") m_bOpenColQuery = FALSE;
+      break;
+    case 2:
+      if ((alg == 1 || alg == 2) && (field == "WPIPE" || field == "SUBTYPP" || field == "DIAM"))
+        m_bOpenColQuery = FALSE;
+      if (alg == 3 && field == "NFORMMAT" && m_nNFormGC == 4) m_bOpenColQuery = FALSE;
+      if (alg == 3 && field == "SOSTP" && m_nNFormGC == 3) m_bOpenColQuery = FALSE;
+      break;
+    case 3:
+      if (table == "PUMP" && field == "NGROUP") {
+        // The groups of the object's second node.
+        m_strColFilter = NumberFilter("NUMNODE", m_strNode2);
+        m_bOpenColQuery = TRUE;
+      }
+      break;
+    case 5:
+      if (alg == 1 && field == "CODCONS" && prevFree && ctrl == 41) m_bOpenColQuery = FALSE;
+      if (alg == 16 && field == "CODHIGH") m_bOpenColQuery = FALSE;
+      if (alg == 23 && field == "NUMNODE" && prevFree) m_bOpenColQuery = FALSE;
+      if (alg == 25 && field == "COD") {
+        m_strColFilter.Format("CODFUNC=%d", int(m_nCodFunc));
+        m_bOpenColQuery = TRUE;
+      }
+      break;
+    case 11:
+      m_bOffFilter = 1;
+      m_nAccOf = 3;
+      if ((m_nFormMode == 0 || m_nFormMode == 1) && alg == 2 && field == "CODOFF") {
+        m_strColFilter.Empty();
+        ReadOffRights();
+        m_bOpenColQuery = TRUE;
+      }
+      break;
+    case 30:
+      if (field == "NUMFLAT") {
+        CString area = GetFieldVal("PEOPLE", "NUMAREA");
+        area.Trim();
+        if (area.IsEmpty()) area = m_sNumArea;
+        area.Trim();
+        if (!area.IsEmpty()) m_strColFilter = NumberFilter("NUMAREA", area);
+        m_bOpenColQuery = TRUE;
+      }
+      if (alg == 1 && field == "ADDRESS") m_bOpenColQuery = FALSE;
+      break;
+    default:
+      break;
+  }
+  // A person's own rows: the person of this session, never one read again from a settings file.
+  if (alg == 54 && col > 0 && col < m_nColCount && ctrl == 41 && m_abColCtrl[col - 1] == 1) {
+    m_strColQueryPerson.Format("PERSON=%d", m_nPerson);
+    m_bColByPerson[col] = 1;
+    m_bOpenColQuery = TRUE;
+  }
+  if (alg == 55 && col > 0) {
+    const int node = FindCol("NUMNODE");
+    auto choice = [&](int c) { return m_abColCtrl[c] == 41 || m_abColCtrl[c] == 4; };
+    if (node >= 0 && col == node + 1 && m_anColTablId[node] == 0 && choice(node) && choice(col))
+      m_bOpenColQuery = FALSE;
+  }
+  return TRUE;
+}
+
+bool CInpPaspDlg::ColListQuery(int col, CString* query) {
+  if (col < 0 || col >= m_nColCount || col >= m_aColLevel.GetSize()) return false;
+  CString table;
+  if (m_anColTablId[col]) GetTablName(m_anColTablId[col], &table);
+  m_bOpenColQuery = TRUE;
+  m_bColByPerson[col] = 0;
+  InitNewObjVals(table, m_asColName[col], col);
+  if (!m_bOpenColQuery) return false;
+  *query = m_aColLevel[col].QueryVar;
+  query->Trim();
+  CString filter = m_strColFilter;
+  if (!m_strColQueryPerson.IsEmpty()) filter += (filter.IsEmpty() ? "" : " AND ") + m_strColQueryPerson;
+  if (!filter.IsEmpty()) *query = "SELECT * FROM " + oradsy::QuerySource(*query) + " WHERE " + filter;
+  return true;
+}
+
+// ---- Person-dependent columns
+
+BOOL CInpPaspDlg::ChngPerson(int col) {
+  CWaitCursor wait;
+  CDatabNet* const net = m_pDBNet;
+  // A column's query is the graphics base's where that base holds it, else the network base's.
+  auto baseOf = [&](int c) {
+    CString name = c < m_aColLevel.GetSize() ? m_aColLevel[c].QueryVar : CString();
+    name.Trim();
+    CDatabNet* graphics = GetCurDB(14);
+    return graphics && !name.IsEmpty() && graphics->isQuery(name) != -1 ? graphics : net;
+  };
+  BOOL ok = TRUE;
+  if (col < 0 || col >= m_nColCount) ok = FALSE;
+  if (ok) {
+    m_pDBNet = baseOf(col);
+    ok = GetColVal(col, "") != 0;
+  }
+  if (ok) {
+    CString space = m_asColVal[col];
+    space.Trim();
+    CString filter;
+    filter.Format("PERSON=%d", m_nPerson);
+    // A space that is no number selects nothing.
+    CString number;
+    if (!space.IsEmpty() && space != "0")
+      filter += SqlNumber(space, &number) ? " AND NumSpace=" + number : " AND 1=0";
+    for (int c = 0; c < m_nColCount && ok; ++c) {
+      if (!m_bColByPerson[c]) continue;
+      m_pDBNet = baseOf(c);
+      if (!OpenColQueryFilter(c, filter)) {
+        ok = FALSE;
+        break;
+      }
+      if (m_abColCtrl[c] == 5)
+        FillListCol(c);
+      else
+        FillComboCol(c);
+    }
+  }
+  // The form's one-value queries go on on the network base whatever happened.
+  m_pDBNet = net;
+  return ok;
 }

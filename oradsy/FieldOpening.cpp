@@ -218,3 +218,27 @@ void CInpPaspDlg::ReadSourceVals() {
       break;
   }
 }
+
+BOOL CInpPaspDlg::OpenRegulSite(CString table) {
+  table.MakeUpper();
+  if (m_nTypInp == 1 && table == "REGULAT") {
+    // The regulator's row read on its key, its values taken as the level's own; the row is not
+    // kept open.
+    const CString level = m_sTablLevel;
+    const int found = LoadTablRow(table);
+    if (found < 0) return FALSE;
+    m_sTablLevel = table;
+    const int rowFound = m_bRowFound;
+    m_bRowFound = found;
+    ReadRegulVals();
+    m_sTablLevel = level;
+    m_bRowFound = rowFound;
+    m_sObjFilter.Empty();
+  }
+  if (m_nTypInp == 2 && table == "SITE" && m_nInpNumAlg == 4 && !ReadSiteLedge()) return FALSE;
+  return TRUE;
+}
+
+BOOL CInpPaspDlg::ReadSiteLedge() {
+  return TRUE;
+}

@@ -255,18 +255,26 @@ void CInpPaspDlg::MarkTablWrite(CString field, CString filter) {
   ++m_nNumFields;
 }
 
+bool CInpPaspDlg::NextNumField(CString table, int i, long* number) {
+  if (i < 0 || i >= m_nNumFields) return false;
+  // The largest number among the rows of the filter plus one.
+  CString sql = "SELECT MAX(" + m_strNumFieldName[i] + ") AS [VALUE] FROM " + table;
+  if (!m_strNumFieldFilter[i].IsEmpty()) sql += " WHERE " + m_strNumFieldFilter[i];
+  const long max = GetSqlValue(m_pDBNet, sql);
+  if (max < 0) return false;
+  *number = max + 1;
+  return true;
+}
+
 bool CInpPaspDlg::AddNumFields(CString table) {
   const bool update = m_nFormMode == 1;
   for (int i = 0; i < m_nNumFields; ++i) {
     m_strNewKeyField = m_strNumFieldName[i];
     m_strNewKeyFilter = m_strNumFieldFilter[i];
-    // The largest number among the rows of the filter plus one, read in the write's transaction.
-    CString sql = "SELECT MAX(" + m_strNewKeyField + ") AS [VALUE] FROM " + table;
-    if (!m_strNewKeyFilter.IsEmpty()) sql += " WHERE " + m_strNewKeyFilter;
-    const long max = GetSqlValue(m_pDBNet, sql);
-    if (max < 0) return false;
+    long next = 0;
+    if (!NextNumField(table, i, &next)) return false;
     CString value;
-    value.Format("%ld", max + 1);
+    value.Format("%ld", next);
     SetFieldVal(table, m_strNewKeyField, value, 2);
     SetKeyVal(table, m_strNewKeyField, value);
     if (update) {

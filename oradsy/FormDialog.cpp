@@ -184,7 +184,7 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   m_aColLevel.RemoveAll();
   for (int i = 0; i < m_aColAll.GetSize(); ++i) {
     COLDESCR& c = m_aColAll[i];
-    if (c.CodForm != codForm || c.NoSee) continue;
+    if (c.CodForm != codForm || !ColShown(c)) continue;
     if (m_aColLevel.GetSize() >= kMaxCols) {
       m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxCols));
       CString form;
@@ -367,8 +367,11 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       if (!filled) return 0;
       continue;
     }
+    // The field rules decide whether the list is filled now and with which filter.
+    CString query;
+    if (!ColListQuery(i, &query)) continue;
     oradsy::Rows rows;
-    if (!oradsy::ReadRows(m_pDBNet, c.QueryVar, 0, rows)) return 0;
+    if (!oradsy::ReadRows(m_pDBNet, query, 0, rows)) return 0;
     for (auto& row : rows) {
       const size_t at = c.NumColQv > 0 && c.NumColQv <= row.size() ? c.NumColQv - 1 : 0;
       CString value = row[at];
@@ -686,6 +689,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_abColErr[i] = 1;
       // Columns enabled, cleared or refilled by this choice.
       if (!ChngChoiceRules(i)) m_abColErr[i] = 1;
+      // The person's columns of the space chosen.
+      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) m_abColErr[i] = 1;
       break;
     }
     case 9:
@@ -932,17 +937,15 @@ int CInpPaspDlg::WrTabl(int index) {
   for (int i = 0; i < m_nNumFields; ++i) {
     CString entered;
     if (!FindRowVal(table, m_strNumFieldName[i], &entered)) continue;
-    CString sql = "SELECT MAX(" + m_strNumFieldName[i] + ") AS [VALUE] FROM " + table;
-    if (!m_strNumFieldFilter[i].IsEmpty()) sql += " WHERE " + m_strNumFieldFilter[i];
-    const long max = GetSqlValue(m_pDBNet, sql);
-    if (max < 0) return 0;
+    long next = 0;
+    if (!NextNumField(table, i, &next)) return 0;
     CString v;
-    v.Format("%ld", max + 1);
+    v.Format("%ld", next);
     SetFieldVal(table, m_strNumFieldName[i], v, 2);
     generated = true;
     m_sGenTabl = table;
     m_sGenField = m_strNumFieldName[i];
-    m_nGenNum = max + 1;
+    m_nGenNum = next;
     m_sGenFilter = m_strNumFieldFilter[i];
   }
   CStringArray values;

@@ -179,6 +179,7 @@ bool GroupInpPasp(BYTE vidObj, BYTE typeTopo, CArray<long, long>* numbers) {
       continue;
     dlg.m_pGroupObj = numbers;
     dlg.m_bGroupInp = 1;
+    dlg.m_bEntryLine = TRUE;
     RunPassportForm(dlg);
     dlg.FreeLists();
   }

@@ -93,6 +93,9 @@ int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE p
                CStringList*, CStringList*) {
   CInpPaspDlg dlg;
   if (!PrepareFormRun(dlg, keys, keyCount, name, specMode, program, inputType)) return 0;
+  // The form chosen in the equipment tree.
+  dlg.m_bEntryLine = TRUE;
+  dlg.m_nEntryMode = 1;
   RunPassportForm(dlg);
   const int written = dlg.m_bWritten;
   const bool stopped = dlg.m_bStop || dlg.m_bFormFail;
@@ -157,6 +160,7 @@ bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, 
     probe.m_nWhatEq = specMode;
     probe.m_sCaption = name;
     probe.m_bOneTabl = 1;
+    probe.m_bEntryLine = TRUE;
     AssignKeys(probe, keys, keyCount, fields);
     probe.DoModal();
     const bool found = probe.m_bRowFound != 0;
@@ -435,6 +439,7 @@ int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE spe
   if (!OradsyLoaded()) return 0;
   CInpPaspDlg engine;
   if (!PrepareFormRun(engine, keys, keyCount, caption, specMode, program, inputType)) return 0;
+  engine.m_bEntryLine = TRUE;
   LineFormRun run(engine, name, caption, keys, keyCount);
   const int result = run.Run();
   engine.FreeLists();

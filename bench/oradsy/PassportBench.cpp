@@ -2,7 +2,8 @@
 // entry, levels and sublevels, columns, the keys of its tables from the meta description, the
 // object's rows, the columns of its first sublevel with their values), on the 10,000-node demo
 // town, against the raw work: the same rows read from the same files with the SQLite library.
-// Goal: the form at most 4 times the raw reads. And the group input of one form's value over 1,000
+// Goal: the form at most 4 times the raw reads; a section's pipe level with its initial values at
+// most 3 times. And the group input of one form's value over 1,000
 // marked nodes against raw bound UPDATEs of the same values in one transaction: goal at most 3x.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -55,38 +56,47 @@ std::string Chamber() {
   return n;
 }
 
-void BM_PassportPrepared(benchmark::State& state) {
-  if (!Town().ok) {
-    state.SkipWithError("the town could not be made");
-    return;
+// The form of a program prepared as the creator's first run does, without a window, for the object
+// of the keys; with values, the columns' initial values too. False when a step fails or the
+// object's row is not found.
+bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
+                 const std::vector<std::pair<CString, CString>>& keys, bool values) {
+  dlg.m_pDBNet = GetCurDB(4);
+  dlg.m_pDBCity = GetCurDB(3);
+  dlg.m_pDBMain = GetCurDB(6);
+  dlg.m_pDBMeta = GetCurDB(0);
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(program);
+  dlg.m_sTabl = table;
+  for (const auto& k : keys) {
+    dlg.m_asKeyField[dlg.m_nKeys] = k.first;
+    dlg.m_asKeyVal[dlg.m_nKeys] = k.second;
+    dlg.m_asKeyIn[dlg.m_nKeys] = k.second;
+    ++dlg.m_nKeys;
   }
-  const CString chamber = Chamber().c_str();
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
+  dlg.m_nMeas = dlg.ReadSelMeas();
+  bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
+            dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() &&
+            dlg.LoadFormLevel();
+  if (ok) {
+    dlg.m_nSubLevel = dlg.m_abSubLevel[0];
+    dlg.SelectSubLevel();
+    ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
+  }
+  if (ok && values) dlg.InitColVals();
+  return ok && dlg.m_bRowFound == 1;
+}
+
+// Prepares the form again and again for the bench's loop.
+void PreparedLoop(benchmark::State& state, int program, const char* table,
+                  const std::vector<std::pair<CString, CString>>& keys, bool values) {
   int columns = 0;
   for (auto _ : state) {
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = GetCurDB(4);
-    dlg.m_pDBCity = GetCurDB(3);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(0);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = kChamberProgram;
-    dlg.m_sTabl = "node";
-    dlg.m_asKeyField[0] = "NUMNODE";
-    dlg.m_asKeyVal[0] = chamber;
-    dlg.m_nKeys = 1;
-    dlg.m_nNumReg = GetCurBaseNum();
-    dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
-    dlg.m_nMeas = dlg.ReadSelMeas();
-    bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
-              dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTablLevel) && dlg.OpenFormTabl() &&
-              dlg.LoadFormLevel();
-    if (ok) {
-      dlg.m_nSubLevel = dlg.m_abSubLevel[0];
-      dlg.SelectSubLevel();
-      ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
-    }
-    if (!ok || dlg.m_bRowFound != 1) {
-      state.SkipWithError("the chamber's form was not prepared");
+    if (!PrepareForm(dlg, program, table, keys, values)) {
+      state.SkipWithError("the form was not prepared");
       dlg.FreeLists();
       return;
     }
@@ -94,6 +104,50 @@ void BM_PassportPrepared(benchmark::State& state) {
     dlg.FreeLists();
   }
   state.counters["columns"] = columns;
+}
+
+// The city, main and network files, open for the raw reads as the form's bases are.
+struct RawFiles {
+  RawFiles() {
+    sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  }
+  ~RawFiles() {
+    sqlite3_close(net);
+    sqlite3_close(main);
+    sqlite3_close(city);
+  }
+  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
+};
+
+// The raw reads of a program's description and of a table's meta description; their bytes.
+size_t ReadDescription(sqlite3* city, const std::string& program) {
+  size_t bytes = ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=" + program);
+  bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL");
+  bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=" + program + " ORDER BY NLEVEL, NSUBLEVEL");
+  bytes +=
+      ReadAll(city, "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=" +
+                        program + ") ORDER BY CODFORM, NUMCOL");
+  return bytes;
+}
+
+size_t ReadMeta(sqlite3* main, const std::string& reg, const std::string& table) {
+  const std::string id =
+      One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='" + table + "'");
+  size_t bytes = ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
+  bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+  return bytes;
+}
+
+void BM_PassportPrepared(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  PreparedLoop(state, kChamberProgram, "node", {{"NUMNODE", Chamber().c_str()}}, false);
 }
 
 void BM_RawReads(benchmark::State& state) {
@@ -104,39 +158,71 @@ void BM_RawReads(benchmark::State& state) {
   const std::string chamber = Chamber();
   const std::string reg = std::to_string(GetCurBaseNum());
   size_t bytes = 0;
-  // The files stay open, as the form's bases do.
-  sqlite3 *city = nullptr, *main = nullptr, *net = nullptr;
-  sqlite3_open_v2((Town().folder + "/city.mdb").c_str(), &city, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/main.mdb").c_str(), &main, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  RawFiles files;
+  sqlite3 *city = files.city, *main = files.main, *net = files.net;
   for (auto _ : state) {
     bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
-    bytes += ReadAll(city, "SELECT * FROM FORMINP WHERE CODPROGRAM=1");
-    bytes += ReadAll(city, "SELECT * FROM FORMLINE WHERE CODPROGRAM=1 ORDER BY NLEVEL");
-    bytes += ReadAll(city, "SELECT * FROM formtit WHERE CODPROGRAM=1 ORDER BY NLEVEL, NSUBLEVEL");
-    bytes +=
-        ReadAll(city,
-                "SELECT * FROM FORMCOL WHERE CODFORM IN (SELECT CODFORM FROM formtit WHERE CODPROGRAM=1) "
-                "ORDER BY CODFORM, NUMCOL");
+    bytes += ReadDescription(city, "1");
     for (const char* t : {"node", "fixnode"}) {
-      const std::string id =
-          One(main, "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + reg + " AND TableName='" + t + "'");
-      bytes += ReadAll(main, "SELECT * FROM MetaField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaIndex WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaIndexField WHERE NUMREG=" + reg + " AND Table_ID=" + id);
-      bytes += ReadAll(main, "SELECT * FROM MetaRelation WHERE NUMREG=" + reg + " AND ForeignTable_ID=" + id);
+      bytes += ReadMeta(main, reg, t);
       bytes += ReadAll(net, std::string("SELECT * FROM ") + t + " WHERE NUMNODE=" + chamber);
     }
     bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
   }
-  sqlite3_close(net);
-  sqlite3_close(main);
-  sqlite3_close(city);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 BENCHMARK(BM_PassportPrepared)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReads)->Unit(benchmark::kMillisecond);
+
+// The pipe level of a section's first supply pipe: the form of a site (input type 2, algorithm 1)
+// prepared with its initial values (the site's pipe values read by the rules), against the same
+// rows read raw. Goal: at most 3 times the raw reads.
+constexpr int kSitePipeProgram = 43;
+
+std::pair<std::string, std::string> FirstSite() {
+  sqlite3* net = nullptr;
+  sqlite3_open_v2((Town().folder + "/network.mdb").c_str(), &net, SQLITE_OPEN_READONLY, nullptr);
+  const std::string branch = One(net, "SELECT MIN(NBRANCH) FROM site WHERE TFB=1");
+  const std::string site = One(net, "SELECT MIN(NSITE) FROM site WHERE TFB=1 AND NBRANCH=" + branch);
+  sqlite3_close(net);
+  return {branch, site};
+}
+
+void BM_SitePassportPrepared(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const auto site = FirstSite();
+  PreparedLoop(state, kSitePipeProgram, "site",
+               {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}}, true);
+}
+
+void BM_SiteRawReads(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("the town could not be made");
+    return;
+  }
+  const auto site = FirstSite();
+  const std::string reg = std::to_string(GetCurBaseNum());
+  const std::string program = std::to_string(kSitePipeProgram);
+  size_t bytes = 0;
+  RawFiles files;
+  sqlite3 *city = files.city, *main = files.main, *net = files.net;
+  for (auto _ : state) {
+    bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
+    bytes += ReadDescription(city, program);
+    bytes += ReadMeta(main, reg, "site");
+    bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
+    bytes += ReadAll(
+        net, "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_SitePassportPrepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiteRawReads)->Unit(benchmark::kMillisecond);
 
 // ---- Group input: one form's value written for 1,000 marked nodes.
 

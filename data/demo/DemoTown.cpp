@@ -48,6 +48,7 @@
 #include "DemoPumpStation.h"
 #include "DemoForms.h"
 #include "DemoPassportKinds.h"
+#include "DemoSiteForms.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1525,6 +1526,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteReferenceDocuments(o.folder);
     WriteForms();
     WritePassportKinds();
+    WriteSiteForms();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

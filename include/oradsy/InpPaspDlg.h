@@ -7,6 +7,7 @@
 // member also works without a window.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "core/CArray.h"
@@ -924,6 +925,38 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bCodCaseCol = 0;
   long m_nKolOk = 0, m_nKolBack = 0;
   BYTE m_nHRegime = 0;
+
+  // ---- Field rules: column visibility, list filters, person-dependent columns, regulator sites
+  // Whether the column of the form description in m_colCur gets a control: never the priority of
+  // a source's priority form or a NoSee column, a site's length only for an existing site.
+  bool IsColShown(CString field);
+  // Whether the list of column col is filled now (m_bOpenColQuery) and with which extra filter
+  // (m_strColFilter, m_strColQueryPerson), by form type and algorithm; always TRUE.
+  BOOL InitNewObjVals(CString table, CString field, int col);
+  // The core's question for a column of the description: shown or not (a hidden NoSee column's
+  // DefValue becomes its field value).
+  bool ColShown(const COLDESCR& c);
+  // The statement that fills column col's list now, with the rules' filters; false when the list
+  // is not filled now.
+  bool ColListQuery(int col, CString* query);
+  // The person-dependent columns refilled for the space chosen in column col: the person alone
+  // for space 0 or none, else the person and the space; false when a column cannot be refilled.
+  BOOL ChngPerson(int col);
+  // Before a form table of the object is written: a regulator's values read from its row (form
+  // type 1), a site's calculation edges (form type 2, input algorithm 4); false when a read fails.
+  BOOL OpenRegulSite(CString table);
+  // The calculation edges of the site in hand (the recalculation rules fill it; until then it
+  // answers "go on").
+  virtual BOOL ReadSiteLedge();
+  // The next number of the numbered field i among the rows of its filter, read in the write's
+  // transaction; false when it cannot be read.
+  virtual bool NextNumField(CString table, int i, long* number);
+  COLDESCR m_colCur;
+  BOOL m_bOpenColQuery = TRUE;
+  CString m_strColQueryPerson;
+  CString m_strNode2;
+  BYTE m_bColByPerson[kMaxCols] = {};
+  std::map<int, std::map<int, CString>> m_colFieldNames;  // per form table: field id -> name
 
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").

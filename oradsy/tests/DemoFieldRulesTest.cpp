@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoForms.h"
+#include "DemoSiteForms.h"
+#include "oradsy/InpCom.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -1017,7 +1022,7 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   // Feeders: a new object takes the first, an empty feeder table fails; services: the first of a
   // new object, that of the second service of an existing one (a second service holding ' and ;
   // finds none), the second service's choices filtered by the first.
-  Exec("CREATE TABLE feeder (NUMF INTEGER, NAMEF VARCHAR(20))");
+  Exec("DELETE FROM feeder");
   dlg.m_nTypInp = 34;
   dlg.m_nNumAlg = 1;
   dlg.m_nFormMode = 0;
@@ -1029,8 +1034,8 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   Exec("INSERT INTO feeder VALUES (4, 'Фидер 4')");
   ASSERT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 1);
   EXPECT_EQ(value, "4");
-  Exec("CREATE TABLE serv1 (NUMS1 INTEGER, NAMES1 VARCHAR(20))");
-  Exec("CREATE TABLE serv2 (NUMS2 INTEGER, NUMS1 INTEGER, NAMES2 VARCHAR(20))");
+  Exec("DELETE FROM serv1");
+  Exec("DELETE FROM serv2");
   Exec("INSERT INTO serv1 VALUES (3, 'Служба')");
   Exec("INSERT INTO serv2 VALUES (14, 5, 'Участок')");
   dlg.m_nTypInp = 2;
@@ -1150,4 +1155,387 @@ TEST_F(DemoFieldLoads, SpecialColumnsSetWhatTheRulesKeep) {
   dlg.m_asColVal[2] = "5";
   dlg.InitSpecCols(2, "SITE", "CODOWNER");
   EXPECT_FALSE(dlg.m_bEnableCheck);
+}
+
+// Which columns of a form description get a control: a source's priority form hides PRIOR, a
+// NoSee column is hidden, a site's length only shows for an existing site.
+TEST_F(DemoFieldLoads, ColumnsAreShownByTheFormsTypeAndTheRowMode) {
+  struct Case {
+    BYTE typInp, alg, mode;
+    const char* field;
+    BOOL noSee;
+    bool shown;
+  };
+  const Case cases[] = {
+      {1, 5, 0, "PRIOR", 0, false},    {1, 4, 0, "PRIOR", 0, true},    {3, 1, 1, "NAMOBJ", 1, false},
+      {2, 1, 0, "LENSITE", 0, false},  {2, 1, 1, "LENSITE", 0, true},  {31, 2, 0, "LENSITE", 0, false},
+      {33, 2, 0, "LENSITE", 0, false}, {33, 1, 0, "LENSITE", 0, true}, {2, 3, 0, "LENSITE", 0, true},
+  };
+  for (const Case& c : cases) {
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg = c.alg;
+    dlg.m_nFormMode = c.mode;
+    dlg.m_colCur.NoSee = c.noSee;
+    EXPECT_EQ(dlg.IsColShown(c.field), c.shown) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+  }
+}
+
+// A column the form description hides (NoSee) gets no control and writes its default value; a
+// shown one is left to its control.
+TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
+  dlg.m_nNumReg = GetCurBaseNum();
+  CString sql, table, field;
+  sql.Format("SELECT Table_ID AS [StrVALUE] FROM MetaTable WHERE NUMREG=%d AND TableName='site'",
+             dlg.m_nNumReg);
+  ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &table));
+  sql.Format(
+      "SELECT Field_ID AS [StrVALUE] FROM MetaField WHERE NUMREG=%d AND Table_ID=%s AND "
+      "FieldName='YEARBUILD'",
+      dlg.m_nNumReg, table.Trim().GetString());
+  ASSERT_TRUE(dlg.GetSqlStrDb(dlg.m_pDBMain, sql, &field));
+  dlg.m_anFullTablId[0] = std::atoi(table);
+  dlg.m_asFullTablName[0] = "SITE";
+  dlg.m_nFullTabl = 1;
+  COLDESCR c;
+  c.TableId = std::atoi(table);
+  c.FieldId = std::atoi(field.Trim());
+  c.TypeCol = 2;
+  c.DefValue = "1975 ";
+  EXPECT_TRUE(dlg.ColShown(c));
+  EXPECT_EQ(dlg.GetFieldVal("SITE", "YEARBUILD"), "");
+  c.NoSee = TRUE;
+  EXPECT_FALSE(dlg.ColShown(c));
+  EXPECT_EQ(dlg.GetFieldVal("SITE", "YEARBUILD"), "1975");
+  EXPECT_EQ(dlg.GetFieldValKind("SITE", "YEARBUILD"), 2);
+  // A pump group's range entered by hand starts empty; taken from the passport it is kept.
+  dlg.m_nNumAlg = 7;
+  Column(0, "CODCH", 5, 4, "1");
+  Column(1, "QMIN", 2, 18, "50");
+  Column(2, "QMAX", 2, 18, "100");
+  dlg.InitSpecCols(0, "pgroup", "CODCH");
+  EXPECT_EQ(dlg.m_asColVal[1], "");
+  EXPECT_EQ(dlg.m_asColVal[2], "");
+  dlg.m_asColVal[0] = "3";
+  dlg.m_asColVal[1] = "50";
+  dlg.InitSpecCols(0, "PGROUP", "CODCH");
+  EXPECT_EQ(dlg.m_asColVal[1], "50");
+}
+
+// Whether a column's list is filled as the columns are built, and with which filter: by form type
+// and algorithm; the values reaching a filter are numbers or nothing.
+TEST_F(DemoFieldLoads, AColumnsListIsFilledNowOrLaterWithTheRulesFilter) {
+  Exec(
+      "CREATE TABLE rulelist (NUMNODE INTEGER, CODFUNC INTEGER, NUMAREA INTEGER, PERSON INTEGER, NAME "
+      "VARCHAR(20))");
+  Exec("INSERT INTO rulelist VALUES (5, 2, 9, 7, 'a')");
+  Exec("INSERT INTO rulelist VALUES (6, 3, 9, 8, 'b')");
+  struct Case {
+    BYTE typInp, alg;
+    const char* table;
+    const char* field;
+    bool filled;
+    const char* filter;
+  };
+  dlg.m_strNode2 = "5";
+  dlg.m_nCodFunc = 3;
+  dlg.m_sNumArea = "9";
+  const Case cases[] = {
+      {1, 9, "REGULAT", "NBRANCH", false, ""},
+      {1, 8, "REGULAT", "NBRANCH", true, ""},
+      {2, 1, "SITE", "WPIPE", false, ""},
+      {2, 2, "SITE", "DIAM", false, ""},
+      {2, 3, "SITE", "DIAM", true, ""},
+      {3, 1, "PUMP", "NGROUP", true, "NUMNODE=5"},
+      {5, 16, "CONSUMER", "CODHIGH", false, ""},
+      {5, 25, "CONSUMER", "COD", true, "CODFUNC=3"},
+      {30, 2, "PEOPLE", "NUMFLAT", true, "NUMAREA=9"},
+      {30, 1, "PEOPLE", "ADDRESS", false, ""},
+  };
+  for (const Case& c : cases) {
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg = c.alg;
+    dlg.m_bOpenColQuery = TRUE;
+    ASSERT_TRUE(dlg.InitNewObjVals(c.table, c.field, 0));
+    EXPECT_EQ(dlg.m_bOpenColQuery != FALSE, c.filled) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+    EXPECT_EQ(dlg.m_strColFilter, c.filter) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+  }
+  // A second node that is no number selects nothing.
+  dlg.m_nTypInp = 3;
+  dlg.m_strNode2 = "5 OR 1=1";
+  dlg.InitNewObjVals("PUMP", "NGROUP", 0);
+  EXPECT_EQ(dlg.m_strColFilter, "1=0");
+  // The person's own rows on an algorithm-54 form: the combo after a text edit, by this session's
+  // person; the statement that fills the list carries the filter.
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 54;
+  dlg.m_nPerson = 7;
+  dlg.m_aColLevel.RemoveAll();
+  COLDESCR first, second;
+  second.QueryVar = "SELECT NUMNODE, NAME, PERSON FROM rulelist";
+  second.NumColQv = 1;
+  dlg.m_aColLevel.Add(first);
+  dlg.m_aColLevel.Add(second);
+  Column(0, "NAME", 1, 1, "");
+  Column(1, "NUMNODE", 5, 41, "");
+  dlg.m_anColTablId[0] = dlg.m_anColTablId[1] = 0;
+  CString query;
+  ASSERT_TRUE(dlg.ColListQuery(1, &query));
+  EXPECT_EQ(dlg.m_strColQueryPerson, "PERSON=7");
+  EXPECT_EQ(dlg.m_bColByPerson[1], 1);
+  EXPECT_EQ(Read(query).size(), 1u) << query.str();
+  // Algorithm 55: the choice after a free NUMNODE choice waits for it.
+  dlg.m_nNumAlg = 55;
+  Column(0, "NUMNODE", 5, 41, "");
+  Column(1, "NAME", 5, 4, "");
+  EXPECT_FALSE(dlg.ColListQuery(1, &query));
+  EXPECT_TRUE(dlg.ColListQuery(0, &query));
+}
+
+// The person-dependent columns follow the space chosen: space 0 by the person alone, another by
+// the person and the space; a space that is no number selects nothing; the one-value queries stay
+// on the network base afterwards, also after a failure.
+TEST_F(DemoFieldLoads, PersonDependentColumnsFollowTheSpaceChosen) {
+  Exec("CREATE TABLE rulespace (NUMOBJ INTEGER, NAME VARCHAR(20), PERSON INTEGER, NumSpace INTEGER)");
+  Exec("INSERT INTO rulespace VALUES (1, 'own 1', 7, 1)");
+  Exec("INSERT INTO rulespace VALUES (2, 'own 2', 7, 2)");
+  Exec("INSERT INTO rulespace VALUES (3, 'other', 8, 1)");
+  dlg.m_nPerson = 7;
+  dlg.m_aColLevel.RemoveAll();
+  COLDESCR space, objects;
+  objects.QueryVar = "SELECT NUMOBJ, NAME, PERSON, NumSpace FROM rulespace";
+  objects.NumColQv = 1;
+  dlg.m_aColLevel.Add(space);
+  dlg.m_aColLevel.Add(objects);
+  Column(0, "NUMS1", 5, 4, "0");
+  Column(1, "NUMOBJ", 5, 41, "");
+  dlg.m_bColByPerson[1] = 1;
+  CDatabNet* const net = dlg.m_pDBNet;
+  for (const char* value : {"0", "2", "2 OR 1=1"}) {
+    dlg.m_asColVal[0] = value;
+    ASSERT_TRUE(dlg.ChngPerson(0)) << value;
+    std::vector<CString> items;
+    for (auto row : dlg.m_colQueryRows) items.push_back(row[0].Trim());
+    const std::vector<CString> expected = CString(value) == "0"   ? std::vector<CString>{"1", "2"}
+                                          : CString(value) == "2" ? std::vector<CString>{"2"}
+                                                                  : std::vector<CString>{};
+    EXPECT_EQ(items, expected) << value;
+    EXPECT_EQ(dlg.m_pDBNet, net);
+  }
+  dlg.m_aColLevel[1].QueryVar = "SELECT NUMOBJ FROM no_such_table";
+  m_boxes->SetDefaultAnswer(IDOK);
+  dlg.m_asColVal[0] = "1";
+  EXPECT_FALSE(dlg.ChngPerson(0));
+  EXPECT_EQ(dlg.m_pDBNet, net);
+  m_boxes->Clear();
+}
+
+// A regulator's values are read from its own row before its table is written (form type 1); a
+// key that is no number reads no row and leaves the values of a new regulator.
+TEST_F(DemoFieldLoads, ARegulatorsSiteIsOpenedFromItsRow) {
+  Exec("DELETE FROM regulat WHERE NUMNODE=90007 OR NEDGE=990007");
+  Exec(
+      "INSERT INTO regulat (NUMNODE, NEDGE, DIAMREG, REGVAL, TYPREG, MODEREG) VALUES (90007, 990007, 10, "
+      "2.5, 4, 1)");
+  dlg.m_nTypInp = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_sTablLevel = "NODE";
+  KeyedTable("REGULAT", "NUMNODE", "90007");
+  ASSERT_TRUE(dlg.OpenRegulSite("regulat"));
+  EXPECT_DOUBLE_EQ(dlg.m_dRegDiamFactor, 10.0);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 2.5f);
+  EXPECT_EQ(dlg.m_nTypRegOld, 4);
+  EXPECT_EQ(dlg.m_nModeRegOld, 1);
+  EXPECT_EQ(dlg.m_nRegEdge, 990007);
+  EXPECT_EQ(dlg.m_sTablLevel, "NODE");
+  EXPECT_TRUE(dlg.m_sObjFilter.IsEmpty());
+  // Other tables and form types read nothing.
+  dlg.m_nTypInp = 3;
+  dlg.m_nTypRegOld = 0;
+  EXPECT_TRUE(dlg.OpenRegulSite("REGULAT"));
+  EXPECT_EQ(dlg.m_nTypRegOld, 0);
+  dlg.m_nTypInp = 2;
+  dlg.m_nInpNumAlg = 4;
+  EXPECT_TRUE(dlg.OpenRegulSite("SITE"));
+}
+
+namespace {
+
+// A form whose first read of a numbered field's next number is stale: another user has written
+// that number since.
+class StaleFieldNumberDlg : public CInpPaspDlg {
+ public:
+  int reads = 0;
+  bool NextNumField(CString table, int i, long* number) override {
+    if (!CInpPaspDlg::NextNumField(table, i, number)) return false;
+    if (reads++ == 0) --*number;
+    return true;
+  }
+};
+
+}  // namespace
+
+// A numbered field whose number was taken between the read and the insert is written again under
+// the next one, silently; an insert refused for another reason is not tried again and leaves
+// nothing.
+TEST_F(DemoFieldLoads, ANumberedFieldTakenMeanwhileIsWrittenUnderTheNextOne) {
+  Exec("CREATE TABLE rulestale (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("CREATE UNIQUE INDEX rulestale_num ON rulestale (CODOFF, NUMSTR)");
+  Exec("INSERT INTO rulestale VALUES (2, 5, 1, 'meanwhile')");
+  auto prepare = [&](StaleFieldNumberDlg& form, const char* id, const char* name) {
+    form.m_pDBNet = dlg.m_pDBNet;
+    form.m_pDBMain = dlg.m_pDBMain;
+    form.m_pDBCity = dlg.m_pDBCity;
+    auto* key = new CTableKey;
+    key->m_sTabl = "RULESTALE";
+    key->m_nKey = 1;
+    key->m_asKeyField[0] = "ID";
+    key->m_asKeyVal[0] = id;
+    key->m_abKeyType[0] = 2;
+    form.m_listKey.AddTail(key);
+    form.m_nFormMode = 0;
+    form.SetFieldVal("RULESTALE", "ID", id, 2);
+    form.SetFieldVal("RULESTALE", "CODOFF", "5", 2);
+    form.SetFieldVal("RULESTALE", "NUMSTR", "", 2);
+    form.SetFieldVal("RULESTALE", "NAME", name, 1);
+    form.MarkTablWrite("NUMSTR", "CODOFF=5");
+    form.m_asTablWrite[0] = "RULESTALE";
+    form.m_nTablWrite = 1;
+  };
+  StaleFieldNumberDlg form;
+  prepare(form, "1", "O'Neil");
+  ASSERT_EQ(form.WriteTabl(), 1);
+  EXPECT_EQ(form.reads, 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  auto rows = Read("SELECT ID, NUMSTR, NAME FROM rulestale ORDER BY ID");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<CString>{"1", "2", "O'Neil"}));
+  EXPECT_EQ(rows[1], (std::vector<CString>{"2", "1", "meanwhile"}));
+  form.FreeLists();
+  // ID 1 is there: a new row under it is refused for its key, not for the number, and not tried
+  // again.
+  Exec("CREATE UNIQUE INDEX rulestale_id ON rulestale (ID)");
+  StaleFieldNumberDlg again;
+  m_boxes->SetDefaultAnswer(IDOK);
+  prepare(again, "1", "twice");
+  again.reads = 1;  // no stale read this time
+  EXPECT_EQ(again.WriteTabl(), 0);
+  EXPECT_EQ(again.reads, 2);
+  EXPECT_GE(m_boxes->Count(), 1u);
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM rulestale")[0][0], "2");
+  m_boxes->Clear();
+  again.FreeLists();
+}
+
+// A copy of a branch's pipe that the base refuses leaves no row behind and no transaction open:
+// on a network of lines the copies keep each site's pipe side and number, which this base's key
+// refuses.
+TEST_F(DemoFieldRules, ARefusedCopyOfABranchsPipesLeavesNothing) {
+  auto branches = Read("SELECT NBRANCH, COUNT(*) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const CString branch = branches[0][0];
+  Exec("UPDATE site SET NLINE=1 WHERE NBRANCH=" + branch);
+  const CString before = Read("SELECT COUNT(*) FROM site")[0][0];
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 5;
+  dlg.m_nSymSite = 1;
+  dlg.m_nLines = 3;
+  dlg.m_nObjNum = std::atoi(branch);
+  dlg.m_nTfbDir[0] = 1;
+  dlg.m_nTfbDir[1] = 2;
+  dlg.m_nTfbDir[2] = 3;
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  ASSERT_TRUE(dlg.m_bSiteFound);
+  EXPECT_EQ(dlg.m_nSiteMissing[1], 2);
+  EXPECT_EQ(dlg.m_nSiteMissing[2], 3);
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(dlg.CopySiteRows());
+  m_boxes->Clear();
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site")[0][0], before);
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND NLINE<>1")[0][0], "0");
+  // No transaction is left open: a change made now stays after the connection rolls back.
+  Exec("UPDATE site SET NLINE=7 WHERE NBRANCH=" + branch);
+  dlg.m_pDBNet->Rollback();
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND NLINE=7")[0][0],
+            Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch)[0][0]);
+}
+
+// A source's priority form entered from a line form or from the equipment tree: the entry marks
+// the form (the tree's with entry mode 1), and a new source's priority is prepared as its level
+// loads, to be drawn again by the write.
+TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
+  ASSERT_EQ(dlg.m_pDBCity->ExecuteSQLNet("UPDATE formtit SET Numalg=5 WHERE CODPROGRAM=" +
+                                         CString(std::to_string(demo::kChpForm).c_str()) +
+                                         " AND NLEVEL=1 AND NSUBLEVEL=1"),
+            1);
+  const long next = std::atol(Read("SELECT MAX(PRIOR) FROM source")[0][0]) + 1;
+  for (bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    BOOL entryLine = FALSE;
+    int entryMode = -1;
+    CString prior;
+    bool marked = false;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+        entryLine = d.m_bEntryLine;
+        entryMode = d.m_nEntryMode;
+        prior = d.GetFieldVal("SOURCE", "PRIOR");
+        marked = d.FindTablWrite("PRIOR") != 0;
+        d.EndDialog(IDCANCEL);
+      });
+      CString keys[1];
+      if (tree)
+        PaspFormRun()(keys, 0, "ТЭЦ", 0, demo::kChpForm, 1, nullptr, nullptr);
+      else
+        LineFormN(keys, 0, "ТЭЦ", demo::kChpForm, 0, 1, "ТЭЦ", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_TRUE(entryLine);
+    EXPECT_EQ(entryMode, tree ? 1 : 0);
+    EXPECT_EQ(std::atol(prior), next);
+    EXPECT_TRUE(marked);
+  }
+}
+
+// The pipe level of a demo section as the user sees it, compared with docs/images/passport-site.png;
+// its site's stored values read, the feeders and services the demo offers a new object.
+TEST_F(DemoFieldRules, ASectionsPipeFormLooksAsItsPicture) {
+  auto site = Read("SELECT NBRANCH, NSITE, DIAM, LENGTH FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  CInpPaspDlg form;
+  form.m_pDBNet = dlg.m_pDBNet;
+  form.m_pDBCity = dlg.m_pDBCity;
+  form.m_pDBMain = dlg.m_pDBMain;
+  form.m_pDBMeta = dlg.m_pDBMeta;
+  form.m_pDBNames = GetCurDB(1);
+  form.m_nCodProgram = demo::kSitePipeForm;
+  form.m_sTabl = "site";
+  const CString keys[3][2] = {{"NBRANCH", site[0]}, {"TFB", "1"}, {"NSITE", site[1]}};
+  for (int i = 0; i < 3; ++i) {
+    form.m_asKeyField[i] = keys[i][0];
+    form.m_asKeyVal[i] = keys[i][1];
+    form.m_asKeyIn[i] = keys[i][1];
+  }
+  form.m_nKeys = 3;
+  form.m_sCaption = "Участок " + site[0];
+  const std::string png = File("passport-site.png");
+  bool saved = false;
+  CString diam, length;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    saved = ulm::testing::GrabPng(form.m_hWnd, png);
+    diam = form.m_asColVal[form.FindCol("DIAM")];
+    length = form.m_asColVal[form.FindCol("LENGTH")];
+    Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  EXPECT_EQ(form.m_nTypInp, 2);
+  EXPECT_EQ(form.m_nNumAlg, 1);
+  EXPECT_NEAR(std::atof(diam), std::atof(site[2]), 1e-3);
+  EXPECT_NEAR(std::atof(length), std::atof(site[3]), 0.05);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-site.png"), "");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  form.FreeLists();
+  EXPECT_EQ(Read("SELECT MIN(NUMF) FROM FEEDER")[0][0], "1");
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM SERV2 WHERE NUMS1=1")[0][0], "2");
 }

@@ -1,6 +1,8 @@
 // Draws the passport form of the demo town's first chamber into a PNG file, as the map shows it
 // for that chamber, and leaves the form without writing:
 //   passportpng OUT.png
+// With --site it draws the pipe form of the first section's first supply pipe instead:
+//   passportpng --site OUT.png
 // It opens the current bases of the folder it runs in. Messages go to the standard error. Exit code
 // 0 when the picture was written, 1 when the bases, the chamber or the form cannot be had.
 #include <cstdio>
@@ -15,6 +17,8 @@ namespace {
 
 // The program code of the chamber's form in the demo's form description.
 constexpr int kChamberProgram = 1;
+// The program code of a section's pipe form.
+constexpr int kSitePipeProgram = 43;
 
 int PrintMessage(HWND, const char* text, const char*, UINT) {
   std::fprintf(stderr, "%s\n", text);
@@ -24,8 +28,13 @@ int PrintMessage(HWND, const char* text, const char*, UINT) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool site = argc == 3 && std::string(argv[1]) == "--site";
+  if (site) {
+    argv[1] = argv[2];
+    argc = 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: passportpng OUT.png\n");
+    std::fprintf(stderr, "usage: passportpng [--site] OUT.png\n");
     return 2;
   }
   AfxSetMessageBoxHandler(PrintMessage);
@@ -35,13 +44,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "passportpng: the current bases cannot be opened\n");
     return 1;
   }
-  CString chamber;
+  CString chamber, branch, number;
   {
     CRecordNet first(GetCurDB(4), "");
-    if (first.OpenNet("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3", CRecordset::readOnly, "",
-                      CRecordset::forwardOnly) == 1 &&
-        !first.IsEOF())
+    if (first.OpenNet(site ? "SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE"
+                           : "SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3",
+                      CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 &&
+        !first.IsEOF()) {
       first.GetFieldValueNet(short(0), chamber);
+      if (site) {
+        branch = chamber;
+        first.GetFieldValueNet(short(1), number);
+      }
+    }
   }
   if (chamber.IsEmpty()) {
     std::fprintf(stderr, "passportpng: the network has no chamber\n");
@@ -62,6 +77,19 @@ int main(int argc, char** argv) {
     dlg.m_asKeyVal[0] = chamber;
     dlg.m_nKeys = 1;
     dlg.m_asKeyIn[0] = chamber;
+    if (site) {
+      // The site's keys: its section, the supply pipe and its number.
+      dlg.m_nCodProgram = kSitePipeProgram;
+      dlg.m_sTabl = "site";
+      const CString keys[3][2] = {{"NBRANCH", branch.Trim()}, {"TFB", "1"}, {"NSITE", number.Trim()}};
+      for (int i = 0; i < 3; ++i) {
+        dlg.m_asKeyField[i] = keys[i][0];
+        dlg.m_asKeyVal[i] = keys[i][1];
+        dlg.m_asKeyIn[i] = keys[i][1];
+      }
+      dlg.m_nKeys = 3;
+      dlg.m_sCaption = "Участок " + branch;
+    }
     ulm::testing::WhenShown(dlg, [&] {
       ulm::testing::PumpPending();
       saved = ulm::testing::GrabPng(dlg.m_hWnd, argv[1]);
@@ -75,6 +103,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "passportpng: %s not written\n", argv[1]);
     return 1;
   }
-  std::printf("passportpng: the chamber's passport drawn into %s\n", argv[1]);
+  std::printf("passportpng: the %s passport drawn into %s\n", site ? "pipe's" : "chamber's", argv[1]);
   return 0;
 }

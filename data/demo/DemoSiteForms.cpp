@@ -1,0 +1,64 @@
+// The pipe form of a section and the feeders and services of the demo's heat network.
+#include "DemoSiteForms.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "DemoTown.h"
+#include "OdbcLink.h"
+
+namespace demo {
+
+void WriteSiteForms() {
+  Connection main, city, net;
+  if (!main.Open("Ulm_Main") || !city.Open("Ulm_City") || !net.Open("Ulm_Net"))
+    throw std::runtime_error("site forms: " + main.Error() + city.Error() + net.Error());
+  InsertRows(net, "FEEDER", {"NUMF", "NAMEF"}, {{1, "Фидер ТЭЦ-1"}, {2, "Фидер котельной"}});
+  InsertRows(net, "SERV1", {"NUMS1", "NAMES1"}, {{1, "Служба эксплуатации"}, {2, "Служба ремонта"}});
+  InsertRows(net, "SERV2", {"NUMS2", "NUMS1", "NAMES2"},
+             {{11, 1, "Район 1"}, {12, 1, "Район 2"}, {21, 2, "Ремонтный участок"}});
+
+  const std::string region = std::to_string(kHeatNetworkBase);
+  Rows rows;
+  if (!main.Query("SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='site'", rows) ||
+      rows.empty())
+    throw std::runtime_error("no meta table site");
+  const int site = std::stoi(rows[0][0]);
+  if (!main.Query("SELECT FieldName, Field_ID FROM MetaField WHERE NUMREG=" + region +
+                      " AND Table_ID=" + std::to_string(site),
+                  rows))
+    throw std::runtime_error(main.Error());
+  std::map<std::string, int> fields;
+  for (auto& r : rows) fields[r[0]] = std::stoi(r[1]);
+  auto field = [&](const char* name) {
+    auto at = fields.find(name);
+    if (at == fields.end()) throw std::runtime_error(std::string("no meta field site.") + name);
+    return at->second;
+  };
+  // Input type 2 (a section's sites), algorithm 1 (a pipe): the rules of pipe forms apply.
+  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
+             {{kSitePipeForm, "Трубопровод участка", 2, Value(), 1, 0}});
+  InsertRows(city, "FORMLINE",
+             {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
+              "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
+             {{kSitePipeForm, 1, "Трубопровод", 0, Value(), 0, 1, site, Value(), 1, 1, 0}});
+  InsertRows(city, "formtit",
+             {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
+             {{kSitePipeForm, 1, 1, kSitePipeMainForm, "Трубопровод", 1, 1}});
+  InsertRows(city, "FORMCOL",
+             {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
+              "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
+             {{kSitePipeMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
+               Value(), Value(), Value(), 0, Value(), 1},
+              {kSitePipeMainForm, 2, site, field("DIAM"), "Диаметр, мм", 2, "6.0", Value(), 8, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSitePipeMainForm, 3, site, field("LENGTH"), "Длина, м", 2, "8.1", Value(), 10, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSitePipeMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8,
+               Value(), Value(), Value(), Value(), 0, Value(), 0},
+              {kSitePipeMainForm, 5, site, field("YEARBUILD"), "Год прокладки", 2, "4.0", Value(), 6, Value(),
+               Value(), Value(), Value(), 0, Value(), 0}});
+}
+
+}  // namespace demo
