@@ -253,10 +253,15 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
     m_strSubTypP = m_strSubTypPSel = v;
   }
   if (field == "DIAM" && v.IsEmpty()) v = m_strDiam;
-  // A pump group's working range: entered by hand it starts empty (taken from the pump passport
-  // when the first column says so).
-  if (table.CompareNoCase("PGROUP") == 0 && m_nNumAlg == 7 && col == 0 && v != "3")
-    for (int i = 1; i < m_nColCount; ++i) m_asColVal[i].Empty();
+  // A pump group's working range: taken from the pump passport when the first column says so,
+  // entered by hand otherwise (then it starts empty).
+  if (table.CompareNoCase("PGROUP") == 0 && m_nNumAlg == 7 && col == 0) {
+    if (v == "3") {
+      if (!ReadPasPump()) return FALSE;
+    } else {
+      for (int i = 1; i < m_nColCount; ++i) m_asColVal[i].Empty();
+    }
+  }
   if (m_nTypInp == 2 && m_nNumAlg == 15 && field == "CODCASE") {
     m_bEnableCheck = !(v == "Нет" || v == "НЕТ" || v.IsEmpty() || v == "0");
     m_bCodCaseCol = 1;

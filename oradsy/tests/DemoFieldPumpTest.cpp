@@ -166,6 +166,16 @@ TEST_F(DemoPumpPassport, APumpsWorkingRangeComesFromItsCharacteristic) {
   EXPECT_EQ(dlg.m_asColVal[1], "50");
   EXPECT_EQ(dlg.m_asColVal[2], "500");
   EXPECT_EQ(dlg.m_asColVal[3], "0");
+  // A range "by the passport" (first column 3) is filled as the form opens; a label that is no
+  // number stops the sublevel.
+  dlg.m_nNumAlg = 7;
+  dlg.m_asColVal[0] = "3";
+  dlg.m_asColVal[2].Empty();
+  EXPECT_TRUE(dlg.InitSpecCols(0, "PGROUP", "MODERANGE"));
+  EXPECT_EQ(dlg.m_asColVal[2], "500");
+  dlg.m_strNLabel = "x";
+  EXPECT_FALSE(dlg.InitSpecCols(0, "PGROUP", "MODERANGE"));
+  dlg.m_strNLabel = "47";
 
   CWnd host;
   ASSERT_TRUE(

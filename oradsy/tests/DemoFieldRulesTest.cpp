@@ -1207,7 +1207,8 @@ TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
   EXPECT_FALSE(dlg.ColShown(c));
   EXPECT_EQ(dlg.GetFieldVal("SITE", "YEARBUILD"), "1975");
   EXPECT_EQ(dlg.GetFieldValKind("SITE", "YEARBUILD"), 2);
-  // A pump group's range entered by hand starts empty; taken from the passport it is kept.
+  // A pump group's range entered by hand starts empty; taken from the passport of no label the
+  // passport cannot be read and the sublevel stops with the values kept.
   dlg.m_nNumAlg = 7;
   Column(0, "CODCH", 5, 4, "1");
   Column(1, "QMIN", 2, 18, "50");
@@ -1217,7 +1218,7 @@ TEST_F(DemoFieldLoads, AHiddenColumnWritesItsDefaultValue) {
   EXPECT_EQ(dlg.m_asColVal[2], "");
   dlg.m_asColVal[0] = "3";
   dlg.m_asColVal[1] = "50";
-  dlg.InitSpecCols(0, "PGROUP", "CODCH");
+  EXPECT_FALSE(dlg.InitSpecCols(0, "PGROUP", "CODCH"));
   EXPECT_EQ(dlg.m_asColVal[1], "50");
 }
 
