@@ -1522,6 +1522,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteIconSymbols();
     WriteDocumentDescriptions();
     WriteSelectionDocuments();
+    WriteSearchDocuments();
     WriteReferenceDocuments(o.folder);
     WriteForms();
     WritePassportKinds();

@@ -368,6 +368,7 @@ TEST_F(DemoSelectionsTest, PathAndLocalSelectionPairsAreStoredRunAndReadBack) {
   auto execCity = [](const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   };
+  execCity("DELETE FROM listdocs WHERE LISTDOC IN (25, 77)");
   for (int list : {25, 77}) {
     execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
              kSel1 + ")");

@@ -162,6 +162,7 @@ TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   };
   const std::string branches = std::to_string(demo::kSelLongBranchesDoc);
+  execCity("DELETE FROM listdocs WHERE LISTDOC IN (25, 27, 77)");
   for (int list : {25, 27, 77}) {
     execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
              kByType + ")");
