@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "../res/shell.h"
 #include "hesmok/Search.h"
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
@@ -19,12 +18,13 @@
 #include "tolvar/WndFunc.h"
 #include "ui/CDC.h"
 #include "ui/DocView.h"
+#include "../res/shell.h"
 
 IMPLEMENT_DYNAMIC(CKrenoltApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CKrenoltApp, CWinApp)
-ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
 END_MESSAGE_MAP()
 
 CKrenoltApp::CKrenoltApp() : CWinApp(nullptr) {
@@ -38,17 +38,11 @@ CKrenoltApp::CKrenoltApp() : CWinApp(nullptr) {
   m_pfnUpgradeRaster = [] { return UpgradeRasterTable(GetCurDB(2)); };
 }
 
-CKrenoltApp::~CKrenoltApp() {
-  delete[] m_PageSets;
-}
+CKrenoltApp::~CKrenoltApp() { delete[] m_PageSets; }
 
-CKrenoltApp* GetKrenoltApp() {
-  return dynamic_cast<CKrenoltApp*>(AfxGetApp());
-}
+CKrenoltApp* GetKrenoltApp() { return dynamic_cast<CKrenoltApp*>(AfxGetApp()); }
 
-CString CKrenoltApp::GetGbuDir() const {
-  return m_WorkDir + "GBU\\";
-}
+CString CKrenoltApp::GetGbuDir() const { return m_WorkDir + "GBU\\"; }
 
 CString CKrenoltApp::GetRegionGbuDir() const {
   CString s;
@@ -137,10 +131,7 @@ void CKrenoltApp::ShowStatusText(CString text, int pane, int blink) {
     }
     return;
   }
-  COLORREF colour = blink == 1   ? 0xFF0000
-                    : blink == 2 ? 0x0000FF
-                    : blink == 3 ? 0x00FF00
-                                 : GetSysColor(COLOR_BTNTEXT);
+  COLORREF colour = blink == 1 ? 0xFF0000 : blink == 2 ? 0x0000FF : blink == 3 ? 0x00FF00 : GetSysColor(COLOR_BTNTEXT);
   CRect r;
   bar->GetItemRect(pane, &r);
   for (int i = 0; i < 3; ++i) {
@@ -218,8 +209,7 @@ void CKrenoltApp::OnAppAbout() {
   about.DoModal();
 }
 
-int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number,
-                                 int markMode) {
+int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode) {
   if (markMode < 0) markMode = TypeMarkFind;
   bool markable = kind == 0 || kind == 1 || kind == 3 || kind == 4;
   if (!markable) {
@@ -257,8 +247,8 @@ int CKrenoltApp::SearchPlace(double scale, int buffer) {
   CString name;
   double x = 0.0, y = 0.0;
   int done = 0, region = -1;
-  if (!ParSearchXY(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &x, &y, 1, &mark,
-                   &done, 1, region))
+  if (!ParSearchXY(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &x, &y, 1, &mark, &done, 1,
+                   region))
     return 0;
   if (region != GetCurRegNum(14)) return ChangeCurBase(GetCurBaseNum(), region, kind, int(number)) ? 1 : 0;
   CString section;
@@ -270,30 +260,15 @@ int CKrenoltApp::SearchPlace(double scale, int buffer) {
 CString GetSystemName(int code) {
   UINT id = 0;
   switch (code) {
-    case 0:
-      id = IDS_SYSTEM_NAME_0;
-      break;
-    case 1:
-      id = IDS_SYSTEM_NAME_1;
-      break;
+    case 0: id = IDS_SYSTEM_NAME_0; break;
+    case 1: id = IDS_SYSTEM_NAME_1; break;
     case 2:
-    case 4:
-      id = IDS_SYSTEM_NAME_2;
-      break;
-    case 3:
-      id = IDS_SYSTEM_NAME_3;
-      break;
-    case 5:
-      id = IDS_SYSTEM_NAME_5;
-      break;
-    case 6:
-      id = IDS_SYSTEM_NAME_6;
-      break;
-    case 7:
-      id = IDS_SYSTEM_NAME_7;
-      break;
-    default:
-      return CString();
+    case 4: id = IDS_SYSTEM_NAME_2; break;
+    case 3: id = IDS_SYSTEM_NAME_3; break;
+    case 5: id = IDS_SYSTEM_NAME_5; break;
+    case 6: id = IDS_SYSTEM_NAME_6; break;
+    case 7: id = IDS_SYSTEM_NAME_7; break;
+    default: return CString();
   }
   CString s;
   s.LoadString(id);
