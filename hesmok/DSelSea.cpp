@@ -229,6 +229,13 @@ void CDSelSea::FillFoundList() {
 BOOL CDSelSea::OnInitDialog() {
   CDialog::OnInitDialog();
   CWaitCursor wait;
+  // The size the layout starts from, when no size change told it yet.
+  if (m_cxLast == 0 && m_cyLast == 0) {
+    CRect client;
+    GetClientRect(&client);
+    m_cxLast = client.Width();
+    m_cyLast = client.Height();
+  }
   if (m_nPass == 0 || (m_nSavedCx == 0 && m_nSavedCy == 0)) {
     m_nSavedCx = int(GetPrivateProfileInt("SETUP", "DSELSEARight", 0, "./rizire.ini"));
     m_nSavedCy = int(GetPrivateProfileInt("SETUP", "DSELSEABottom", 0, "./rizire.ini"));

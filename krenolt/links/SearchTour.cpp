@@ -6,8 +6,10 @@
 
 #include "hesmok/DialVar.h"
 #include "hesmok/Search.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LinksTour.h"
+#include "krenolt/MapAreas.h"
 #include "ui/CWinApp.h"
 #include "ui/DocView.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr UINT_PTR kSearchTimer = 0x5454;
 std::string g_searchListPicture;
+CKrenoltView* g_searchShown = nullptr;
 
 // Types the node's name into the parameter dialog and runs it; pictures the found-object list and
 // takes its object.
@@ -45,12 +48,27 @@ int SaySearchBox(HWND, const char* text, const char*, UINT) {
 void RunSearchTour(CKrenoltView* view, const char* folder) {
   CWnd* main = AfxGetMainWnd();
   if (!view || !folder || !main) return;
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app) return;
   g_searchListPicture = std::string(folder) + "/map-tour-17-search.png";
+  // The map window the search shows is brought to the front for its picture.
+  g_searchShown = nullptr;
+  const auto show = app->m_pfnShowMapArea;
+  app->m_pfnShowMapArea = [](int buffer, double scale, double x, double y) -> CView* {
+    return g_searchShown = ShowBufferArea(buffer, scale, x, y);
+  };
   const ULM_MESSAGEBOX_HANDLER old = AfxSetMessageBoxHandler(SaySearchBox);
   ::SetTimer(main->m_hWnd, kSearchTimer, 50, WatchSearchDialogs);
   view->SendMessage(WM_COMMAND, 32736);
   ::KillTimer(main->m_hWnd, kSearchTimer);
   AfxSetMessageBoxHandler(old);
+  app->m_pfnShowMapArea = show;
+  if (!g_searchShown) {
+    std::printf("map tour: the place search showed no map\n");
+    return;
+  }
+  if (CFrameWnd* frame = g_searchShown->GetParentFrame()) frame->ActivateFrame();
+  g_searchShown->UpdateWindow();
   AfxPumpPendingMessages();
   const std::string path = std::string(folder) + "/map-tour-18-search-map.png";
   if (ulm::ui::SaveWindowPicture(main->m_hWnd, path.c_str()))
