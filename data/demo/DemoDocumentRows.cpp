@@ -336,3 +336,49 @@ void WriteDocumentSettings(const std::string& folder) {
 }
 
 }  // namespace demo
+
+namespace demo {
+
+void WriteSearchDocuments() {
+  // The searches run in the graphics base, which links the nodes of the network base.
+  Connection graphics;
+  if (!graphics.Open("Ulm_Scr")) throw std::runtime_error(graphics.Error());
+  RunOrThrow(
+      graphics,
+      "CREATE PROCEDURE qFindNodeByName (nam TEXT(50)) AS SELECT n.NUMNODE AS num, n.NAMENODE, "
+      "n.TYPENODE, s.XCENTER, s.YCENTER FROM node n, scr s WHERE s.VIDOBJ = 3 AND s.NUM = n.NUMNODE AND "
+      "n.NAMENODE = nam ORDER BY n.NUMNODE");
+  InsertRows(graphics, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
+             {{"descrdoc", "city.mdb", "descrdoc"},
+              {"listdocs", "city.mdb", "listdocs"},
+              {"VARIABLE", "city.mdb", "VARIABLE"},
+              {"DESCRCOL", "city.mdb", "DESCRCOL"}});
+  Connection city;
+  if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ"},
+             {{kFindNodeByNameDoc, "Узел по наименованию", 0, "qFindNodeByName", "", 0, 1, 0, 0, 3}});
+  InsertRows(
+      city, "VARIABLE",
+      {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL", "ORDERVAR"},
+      {{kFindNodeByNameDoc, "Nam", 1, "Наименование узла", 1, "", 1, 30, 1}});
+  InsertRows(city, "DESCRCOL",
+             {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
+              "TYPPAR", "TYPEAGR"},
+             {{kFindNodeByNameDoc, 1, "num", "Номер", 8, 1, "", 3, 0, 0, Value()},
+              {kFindNodeByNameDoc, 2, "NAMENODE", "Наименование", 20, 1, "", 1, 1, 0, Value()},
+              {kFindNodeByNameDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
+             {{kFindDocList, 1, kFindNodeByNameDoc},
+              {kPathShowList, 1, kSelNodesByTypeDoc},
+              {kPathShowList, 2, kSelLongBranchesDoc},
+              {kPathShowListC, 1, kSelNodesByTypeDoc},
+              {kPathShowListC, 2, kSelLongBranchesDoc},
+              {kTraceShowList, 1, kSelNodesByTypeDoc},
+              {kTraceShowList, 2, kSelLongBranchesDoc},
+              {kLocSelList, 1, kSelNodesByTypeDoc},
+              {kLocSelList, 2, kSelLongBranchesDoc}});
+}
+
+}  // namespace demo

@@ -68,9 +68,19 @@ constexpr int kRefBranchAssDoc = 7122;
 // The kind of parameter of lengths, in the first person's units (Selmeas).
 constexpr int kLengthParam = 7;
 
+// The place search's list (the base key LDFIND's default) and its search document: a node by its
+// name, with the centre of its screen object; the path, trace and local selection lists (LDPATHSHOW
+// and LDPATHSHOWC, LDTRACESHOW, LDLOCSEL) of selection documents.
+constexpr int kFindDocList = 44;
+constexpr int kFindNodeByNameDoc = 7123;
+constexpr int kPathShowList = 25, kPathShowListC = 26, kTraceShowList = 27, kLocSelList = 77;
+
 void WriteDocumentDescriptions();
 // The selection documents, their queries and highlight styles.
 void WriteSelectionDocuments();
+// The search documents of the place search, and the document tables linked into the graphics base,
+// where the searches read them.
+void WriteSearchDocuments();
 // The reference documents, their queries, the associated documents' rows and their files in the
 // town's folder.
 void WriteReferenceDocuments(const std::string& folder);

@@ -1523,6 +1523,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteIconSymbols();
     WriteDocumentDescriptions();
     WriteSelectionDocuments();
+    WriteSearchDocuments();
     WriteReferenceDocuments(o.folder);
     WriteForms();
     WritePassportKinds();

@@ -368,6 +368,8 @@ TEST_F(DemoSelectionsTest, PathAndLocalSelectionPairsAreStoredRunAndReadBack) {
   auto execCity = [](const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   };
+  // The lists of the mode pairs are the test's own: 25 and 77 filled below, 26 and 27 left empty.
+  execCity("DELETE FROM listdocs WHERE LISTDOC IN (25, 26, 27, 77)");
   for (int list : {25, 77}) {
     execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
              kSel1 + ")");

@@ -150,3 +150,17 @@
 #define IDC_HM_SEARCH_BASES 3810
 #define IDS_HM_SEARCH_NO_DOCS 3019  // followed by a blank and the lists' filter: the lists hold no document
 #define IDS_HM_SEARCH_NONE 3020     // none of the lists' documents is a search document
+
+// The search-select dialog (template 3132): the found objects, the choice, a radio group and three
+// buttons the creator gives a meaning.
+#define IDD_HM_FOUND 3132
+#define IDC_HM_FOUND_LIST 3163
+#define IDC_HM_FOUND_CHOOSE 3004
+#define IDC_HM_FOUND_RADIO 3005
+#define IDC_HM_FOUND_3006 3006
+#define IDC_HM_FOUND_3008 3008
+#define IDC_HM_FOUND_3126 3126
+#define IDS_HM_FOUND_LIMIT 3064      // before the limit: so many objects found
+#define IDS_HM_FOUND_LIMIT_END 3070  // after the limit: stop and show them?
+#define IDS_HM_FOUND_COUNT 3071      // %d: the caption's count after the document's name
+#define IDS_HM_FOUND_BASE 3119       // the caption of the base column

@@ -46,6 +46,9 @@ void RunDocumentTour(CKrenoltView* view, const char* folder);
 // The selection part: the nodes by type switched on in the selection dialog (32829) and run, the
 // map with their marks pictured (map-tour-16-selection.png), the selection cleared again.
 void RunSelectionTour(CKrenoltView* view, const char* folder);
+// The place search part: a node found by its name through 32736, the search's list pictured
+// (map-tour-17-search.png) and the map shown about the node (map-tour-18-search-map.png).
+void RunSearchTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hesmok/Search.h"
 #include "krenolt/AppDialogs.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltView.h"
@@ -233,10 +234,27 @@ int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, i
   return 1;
 }
 
-int CKrenoltApp::SearchPlace(double, int) {
-  // The place search with coordinates belongs to the documents library, which this installation
-  // does not have: the search counts as cancelled.
-  return 0;
+// The place search: the documents library's search over the documents of list LDFIND finds an object
+// with its centre and base; one of another graphics region is shown by changing the current base,
+// one of this region is gone to and marked as the marking mode the search's list left.
+int CKrenoltApp::SearchPlace(double scale, int buffer) {
+  int list = 44;
+  GetKeyValue(-1, "", "LDFIND", 44, list);
+  CString lists;
+  lists.Format("%d", list);
+  BYTE kind = 0, mark = TypeMarkFind;
+  long number = 0;
+  CString name;
+  double x = 0.0, y = 0.0;
+  int done = 0, region = -1;
+  if (!ParSearchXY(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &x, &y, 1, &mark, &done, 1,
+                   region))
+    return 0;
+  if (region != GetCurRegNum(14)) return ChangeCurBase(GetCurBaseNum(), region, kind, int(number)) ? 1 : 0;
+  CString section;
+  section.Format("Nreg_%d", GetCurBaseNum());
+  UpdateIniChar(section, "TypeMarkFind", mark, TypeMarkFind);
+  return GotoFoundObject(scale, buffer, x, y, kind, number, -1);
 }
 
 CString GetSystemName(int code) {

@@ -87,6 +87,7 @@ TEST_F(LinksPathTest, PathTakesTheMarkedNodesAndBranches) {
   std::filesystem::remove(log);
   // The new path becomes the map's active selection through the path's pair of selection documents
   // (lists 25 and, for the second variant, 26 of the city base).
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet("DELETE FROM listdocs WHERE LISTDOC IN (25, 26)"), 1);
   for (int list : {25, 26})
     for (int i : {1, 2})
       ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(

@@ -156,12 +156,13 @@ TEST_F(LinksSelectionTest, TheRefreshCommandShowsTheDialogAndItsRunMarksTheMap) 
 
 // The path selections read the pair's stored values back without a window, as 33035 (the path's,
 // lists 25 and 26), 33327 (the trace's, 27) and 33432 (the local selection's, 77) run CSelect; it
-// hands them out as the two values the map gives the path deletion.
+// hands them out as the two values the map gives the path deletion, whose dialog the commands show.
 TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
   auto execCity = [](const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   };
   const std::string branches = std::to_string(demo::kSelLongBranchesDoc);
+  execCity("DELETE FROM listdocs WHERE LISTDOC IN (25, 27, 77)");
   for (int list : {25, 27, 77}) {
     execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (" + std::to_string(list) + ", 1, " +
              kByType + ")");
@@ -188,4 +189,18 @@ TEST_F(LinksSelectionTest, ThePathSelectionsReadTheirPairsValuesBack) {
   noPath.m_bPath = 1;
   EXPECT_FALSE(noPath.CallSelect());
   EXPECT_EQ(boxes->Count(), 2u);
+  // The commands hand the pairs to the hydraulic library's deletion dialog, which lists the person's
+  // paths; cancelled, it leaves the stored selections as they were.
+  const auto before = NetRows("SELECT PERSON, CODDOC, VALVAR FROM parsel ORDER BY CODDOC");
+  for (UINT id : {33035u, 33327u, 33432u}) {
+    SCOPED_TRACE(id);
+    bool deletion = false;
+    WhenActive<CDialog>([&](CDialog& d) {
+      deletion = d.GetDlgItem(10306) != nullptr;
+      ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    view->SendMessage(WM_COMMAND, id);
+    EXPECT_TRUE(deletion);
+  }
+  EXPECT_EQ(NetRows("SELECT PERSON, CODDOC, VALVAR FROM parsel ORDER BY CODDOC"), before);
 }

@@ -306,6 +306,8 @@ TEST_F(LocalizDemoTest, TheProgressWindowShowsTheStepAndGoesWithTheRun) {
 // code as their parameter; the person's earlier selections of branches, nodes and edges go, those
 // of other kinds and other persons stay.
 TEST_F(LocalizDemoTest, TheListsDocumentsBecomeThePersonsSelection) {
+  // List 77 is the test's own (the demo town's holds selection documents).
+  ASSERT_TRUE(Db(demotest::City).Execute("DELETE FROM listdocs WHERE LISTDOC = 77"));
   for (const char* sql : {"INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (501, 0)",
                           "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (502, 3)",
                           "INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (503, 9)",
