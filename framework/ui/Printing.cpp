@@ -1,13 +1,15 @@
 // Printer contexts: pages go to a PDF file (this machine has no printers), with the paper size and
 // orientation of the printer set-up.
+#include <algorithm>
+
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 
 #include "internal/GdiImpl.h"
-#include "ui/ClipboardBitmap.h"
 #include "internal/PrintImpl.h"
+#include "ui/ClipboardBitmap.h"
 
 namespace ulm::ui {
 
@@ -117,8 +119,10 @@ BOOL CView::DoPrint(CPrintInfo* pInfo) {
   CString title = m_pDocument ? m_pDocument->GetTitle() : CString("Document");
   OnBeginPrinting(&dc, pInfo);
   dc.StartDoc(title);
-  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage()
-                                                                          : pInfo->GetToPage();
+  // A view may set its highest page while printing begins: no page past it is printed.
+  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF
+                ? pInfo->GetFromPage()
+                : std::min(pInfo->GetToPage(), pInfo->GetMaxPage());
   int printed = 0;
   for (pInfo->m_nCurPage = pInfo->GetFromPage(); pInfo->m_nCurPage <= to; pInfo->m_nCurPage++) {
     pInfo->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
@@ -409,7 +413,7 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
     // Print, next, previous, zoom in, zoom out, close.
     auto* tb = new CToolBar;
     tb->CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-    static const UINT ids[] = {ID_PREVIEW_PRINT,   ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
+    static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
                                ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
     static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Two Page",
                                   "Zoom In",  "Zoom Out",  "Close"};
@@ -438,8 +442,8 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
   // The view measures the page at the preview's resolution when the job begins.
   const PrinterSetup& printer = CurrentPrinter();
   QSize page = PagePixels(printer);
-  CImageDC dc(std::max(1, page.width() * kPreviewDpi / printer.dpi), std::max(1, page.height() * kPreviewDpi / printer.dpi),
-              kPreviewDpi);
+  CImageDC dc(std::max(1, page.width() * kPreviewDpi / printer.dpi),
+              std::max(1, page.height() * kPreviewDpi / printer.dpi), kPreviewDpi);
   dc.SetIsPrinting(TRUE);
   pPrintView->OnBeginPrinting(&dc, info);
   pv->SetCurrentPage(info->m_nFromPage);
@@ -668,9 +672,9 @@ INT_PTR ulmRunPrintDialog(CPrintInfo* pInfo) {
 
 // ---------------------------------------------------------------- the page set-up dialog
 
+#include <cmath>
 #include "res/Templates.h"
 #include "ui/Controls.h"
-#include <cmath>
 
 namespace {
 enum {
@@ -831,7 +835,8 @@ BOOL CPageSetupDialog::OnInitDialog() {
     GetDlgItem(IDC_PSD_LANDSCAPE)->EnableWindow(FALSE);
   }
   if (m_psd.Flags & PSD_DISABLEMARGINS)
-    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM}) GetDlgItem(id)->EnableWindow(FALSE);
+    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM})
+      GetDlgItem(id)->EnableWindow(FALSE);
   return TRUE;
 }
 
