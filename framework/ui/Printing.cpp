@@ -8,8 +8,8 @@
 #include <QPdfWriter>
 
 #include "internal/GdiImpl.h"
-#include "internal/PrintImpl.h"
 #include "ui/ClipboardBitmap.h"
+#include "internal/PrintImpl.h"
 
 namespace ulm::ui {
 
@@ -413,7 +413,7 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
     // Print, next, previous, zoom in, zoom out, close.
     auto* tb = new CToolBar;
     tb->CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(), AFX_IDW_PREVIEW_BAR);
-    static const UINT ids[] = {ID_PREVIEW_PRINT,  ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
+    static const UINT ids[] = {ID_PREVIEW_PRINT,   ID_PREVIEW_NEXT,    ID_PREVIEW_PREV, ID_PREVIEW_NUMPAGE,
                                ID_PREVIEW_ZOOMIN, ID_PREVIEW_ZOOMOUT, ID_PREVIEW_CLOSE};
     static const char* texts[] = {"Print...", "Next Page", "Prev Page", "Two Page",
                                   "Zoom In",  "Zoom Out",  "Close"};
@@ -442,8 +442,8 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* p
   // The view measures the page at the preview's resolution when the job begins.
   const PrinterSetup& printer = CurrentPrinter();
   QSize page = PagePixels(printer);
-  CImageDC dc(std::max(1, page.width() * kPreviewDpi / printer.dpi),
-              std::max(1, page.height() * kPreviewDpi / printer.dpi), kPreviewDpi);
+  CImageDC dc(std::max(1, page.width() * kPreviewDpi / printer.dpi), std::max(1, page.height() * kPreviewDpi / printer.dpi),
+              kPreviewDpi);
   dc.SetIsPrinting(TRUE);
   pPrintView->OnBeginPrinting(&dc, info);
   pv->SetCurrentPage(info->m_nFromPage);
@@ -672,9 +672,9 @@ INT_PTR ulmRunPrintDialog(CPrintInfo* pInfo) {
 
 // ---------------------------------------------------------------- the page set-up dialog
 
-#include <cmath>
 #include "res/Templates.h"
 #include "ui/Controls.h"
+#include <cmath>
 
 namespace {
 enum {
@@ -835,8 +835,7 @@ BOOL CPageSetupDialog::OnInitDialog() {
     GetDlgItem(IDC_PSD_LANDSCAPE)->EnableWindow(FALSE);
   }
   if (m_psd.Flags & PSD_DISABLEMARGINS)
-    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM})
-      GetDlgItem(id)->EnableWindow(FALSE);
+    for (int id : {IDC_PSD_LEFT, IDC_PSD_TOP, IDC_PSD_RIGHT, IDC_PSD_BOTTOM}) GetDlgItem(id)->EnableWindow(FALSE);
   return TRUE;
 }
 
