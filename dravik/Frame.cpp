@@ -340,8 +340,10 @@ void CPPFrame::RestoreBars(CPPDoc* doc) {
   m_places = ReadBarPlaces(doc->GetIniSection());
   m_bLegendShown = m_places.legendShown ? 1 : 0;
   m_bPropsShown = m_places.propsShown ? 1 : 0;
-  // The properties bar shows at once; the legend at the next activation.
+  // The properties bar shows at once; the legend at the next activation, which comes when the
+  // entry point shows the frame.
   m_bPropsVisible = m_places.propsShown;
+  m_bLegendVisible = m_places.legendShown;
 }
 
 void CPPFrame::UpdateBars() {
@@ -390,4 +392,9 @@ void CPPFrame::SaveBars(CPPDoc* doc) {
   if (!doc) return;
   WriteBarPlace(doc->GetIniSection(), "Legend", m_bLegendVisible, m_places.legend);
   WriteBarPlace(doc->GetIniSection(), "Properties", m_bPropsVisible, m_places.props);
+}
+
+BOOL CPPFrame::DestroyWindow() {
+  if (auto* doc = dynamic_cast<CPPDoc*>(GetActiveDocument())) SaveBars(doc);
+  return CMDIChildWnd::DestroyWindow();
 }

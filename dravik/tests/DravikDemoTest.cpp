@@ -758,3 +758,36 @@ TEST_F(DravikDemo, APrintTakesAPageForEachPrintableWidthWithItsScaleAndPrintsGre
   EXPECT_EQ(doc->m_Color[1], RGB(255, 0, 0));
   EXPECT_EQ(doc->m_Color[18], RGB(255, 0, 255));
 }
+
+// Closing a graph keeps its bars' places in its section: a shown properties bar its visibility and
+// place (one beyond 1200 back at 300), the hidden legend only its visibility.
+TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
+  WritePrivateProfileString("Piezom1", "ToolBar Properties Visible", "1", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Properties X", "1500", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Properties Y", "40", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Legend X", "777", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Legend Visible", "1", "./Fasq.ini");
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  CPiezomView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->m_bPropsShown, 1);
+  EXPECT_EQ(frame->m_bLegendShown, 1);
+  // The legend hidden before closing.
+  EXPECT_TRUE(frame->m_bLegendVisible);
+  frame->m_bLegendVisible = false;
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+  auto key = [](const char* k) { return int(GetPrivateProfileInt("Piezom1", k, -1, "./Fasq.ini")); };
+  EXPECT_EQ(key("ToolBar Properties Visible"), 1);
+  EXPECT_EQ(key("ToolBar Properties X"), 300);
+  EXPECT_EQ(key("ToolBar Properties Y"), 300);
+  EXPECT_EQ(key("ToolBar Legend Visible"), 0);
+  EXPECT_EQ(key("ToolBar Legend X"), 777);
+}

@@ -579,6 +579,8 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   void ActivateBars(bool active);
   // Saves the bars' places into the document's section.
   void SaveBars(CPPDoc* doc);
+  // Closing saves the legend and properties bars' places first.
+  BOOL DestroyWindow() override;
 
   BYTE m_bLegendShown = 0, m_bNodeShown = 0, m_bPropsShown = 0;
   // Whether the bars are shown now (the floating bars' windows).
