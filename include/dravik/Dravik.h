@@ -87,8 +87,9 @@ class ULM_EXPORT CPPDoc : public CDocument {
   void LoadCurveSettings(int curveWeight = 4, long curveColour = -1);
   bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
   void MakeGreyColors();
-  // The print values that follow the page: margins in millimetres, the print scale and size.
-  void ApplyPrintPage();
+  // The print values that follow the page: margins in millimetres, the print scale and size (after
+  // a page set-up the scale is not truncated to whole steps).
+  void ApplyPrintPage(bool afterSetUp = false);
   // Drops the temporary tables of the base when this document made them last (closing its window).
   void DropTempTables();
   // Drops the temporary tables of db, whoever made them.

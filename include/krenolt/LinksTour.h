@@ -46,6 +46,9 @@ void RunDocumentTour(CKrenoltView* view, const char* folder);
 // The selection part: the nodes by type switched on in the selection dialog (32829) and run, the
 // map with their marks pictured (map-tour-16-selection.png), the selection cleared again.
 void RunSelectionTour(CKrenoltView* view, const char* folder);
+// The graphs part: a path from the CHP to a consumer built and its piezometric graph drawn by the
+// graph library (map-tour-15-piezometric.png), the window closed again.
+void RunGraphTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

@@ -98,6 +98,7 @@ void CKrenoltView::RunTour() {
   RunNodeStructureTour(this, folder.c_str());
   RunDocumentTour(this, folder.c_str());
   RunSelectionTour(this, folder.c_str());
+  RunGraphTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }
