@@ -223,18 +223,21 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
 }
 
+double CPPView::GridStep() {
+  CPPDoc* d = Doc();
+  if (d->m_bIsStepManual && d->m_YStep > 0) {
+    m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
+    return d->m_YStep;
+  }
+  return d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
+}
+
 void CPPView::DrawFrameAndGrid(CDC* dc) {
   CPPDoc* d = Doc();
   CPen* old = dc->SelectObject(&m_Pens[12]);
   dc->Rectangle(m_nLeft, m_nBottom, m_nLeft + m_nPlotWidth, m_nTop);
   if (d->m_bNet) {
-    double step;
-    if (d->m_bIsStepManual && d->m_YStep > 0) {
-      m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
-      step = d->m_YStep;
-    } else {
-      step = d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
-    }
+    const double step = GridStep();
     dc->SelectObject(&m_Pens[13]);
     // A step of nothing would never reach the top: such a grid has no lines.
     if (step > 0)

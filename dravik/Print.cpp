@@ -72,13 +72,7 @@ void CPPView::DrawPrintScale(CDC* dc) {
   dc->LineTo(k, m_nBottom - 30);
   dc->SelectObject(old);
   if (d->m_RangeY <= 0) return;
-  double step;
-  if (d->m_bIsStepManual && d->m_YStep > 0) {
-    m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
-    step = d->m_YStep;
-  } else {
-    step = d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
-  }
+  const double step = GridStep();
   if (step <= 0) return;
   const bool tenths = d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0) < 1.0;
   for (double v = 0; v <= d->m_RangeY; v += step) {

@@ -78,6 +78,18 @@ class DravikDemo : public DravikMapTest {
   }
   // The graph's document and view opened last.
   CPiezomDoc* LastDoc() { return LastOf<CPiezomDoc>(PiezomDocTemplate()); }
+  // The graph of the person's path across the pump station drawn by the map's command: its view
+  // (null, after a failure, when none opened).
+  CPiezomView* OpenGraphAcrossTheStation() {
+    const long path = PathAcrossTheStation(1);
+    EXPECT_GT(path, 0);
+    if (path <= 0) return nullptr;
+    ShowPressureGraph(true, true);
+    ulm::testing::PumpPending();
+    CPiezomDoc* doc = LastDoc();
+    EXPECT_NE(doc, nullptr);
+    return doc ? ViewOf(doc) : nullptr;
+  }
   static CPiezomView* ViewOf(CDocument* d) {
     POSITION pos = d->GetFirstViewPosition();
     return pos ? dynamic_cast<CPiezomView*>(d->GetNextView(pos)) : nullptr;
@@ -515,14 +527,9 @@ class DravikSourceSwitch : public DravikDemo {
     WritePrivateProfileString("Piezom1", "ShowSource", "1", "./Fasq.ini");
     WritePrivateProfileString("Piezom1", "MovableSource", "1", "./Fasq.ini");
     UseSwitchStandIn(true);
-    const long path = PathAcrossTheStation(1);
-    ASSERT_GT(path, 0);
-    ShowPressureGraph(true, true);
-    ulm::testing::PumpPending();
-    doc = LastDoc();
-    ASSERT_NE(doc, nullptr);
-    view = ViewOf(doc);
+    view = OpenGraphAcrossTheStation();
     ASSERT_NE(view, nullptr);
+    doc = view->PDoc();
     frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
     ASSERT_NE(frame, nullptr);
     frame->MoveWindow(0, 0, 800, 560);
@@ -706,14 +713,9 @@ int DravikColouredPixels(const std::string& pdf, const std::string& folder) {
 // 210 mm), the value scale's labels on the first page, the node names on the pages; printed grey,
 // the curves lose their red.
 TEST_F(DravikDemo, APrintTakesAPageForEachPrintableWidthWithItsScaleAndPrintsGrey) {
-  const long path = PathAcrossTheStation(1);
-  ASSERT_GT(path, 0);
-  ShowPressureGraph(true, true);
-  ulm::testing::PumpPending();
-  CPiezomDoc* doc = LastDoc();
-  ASSERT_NE(doc, nullptr);
-  CPiezomView* view = ViewOf(doc);
+  CPiezomView* view = OpenGraphAcrossTheStation();
   ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
   // A print width for about three pages.
   doc->m_PrintWidth =
       int(doc->m_dPathLength * 1000.0 / (doc->m_dPathLength * 100 / (3 * 2100.0 - 175)) / 1.2);
@@ -767,14 +769,9 @@ TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
   WritePrivateProfileString("Piezom1", "ToolBar Properties Y", "40", "./Fasq.ini");
   WritePrivateProfileString("Piezom1", "ToolBar Legend X", "777", "./Fasq.ini");
   WritePrivateProfileString("Piezom1", "ToolBar Legend Visible", "1", "./Fasq.ini");
-  const long path = PathAcrossTheStation(1);
-  ASSERT_GT(path, 0);
-  ShowPressureGraph(true, true);
-  ulm::testing::PumpPending();
-  CPiezomDoc* doc = LastDoc();
-  ASSERT_NE(doc, nullptr);
-  CPiezomView* view = ViewOf(doc);
+  CPiezomView* view = OpenGraphAcrossTheStation();
   ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
   auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->m_bPropsShown, 1);

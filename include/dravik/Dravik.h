@@ -262,6 +262,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void SetPointCount(int n) { m_nPointCount = n; }
 
   void DrawFrameAndGrid(CDC* dc);
+  // The value step of the grid (a manual step sets the grid's count of steps from it).
+  double GridStep();
   void DrawGround(CDC* dc);
   void DrawHouses(CDC* dc);
   void DrawCurve(CDC* dc, int c);
