@@ -140,10 +140,14 @@ void CPPView::OnExportBitmap() {
   SaveWindowBitmap(path, this, &dc, r.left, r.top, r.right, r.bottom);
 }
 
-void CPPDoc::ApplyPrintPage() {
+void CPPDoc::ApplyPrintPage(bool afterSetUp) {
   m_LeftMargin10 = m_LeftMargin / 10;
   m_BottomMargin10 = m_BottomMargin / 10;
-  if (m_PrintWidth) m_PrintMash = float(int(m_dPathLength * 1000.0 / m_PrintWidth)) * 1.2f;
+  // At the first drawing the scale is a whole number of steps; a page set-up takes it exactly.
+  if (m_PrintWidth && afterSetUp)
+    m_PrintMash = float(m_dPathLength * 1200.0 / m_PrintWidth);
+  else if (m_PrintWidth)
+    m_PrintMash = float(int(m_dPathLength * 1000.0 / m_PrintWidth)) * 1.2f;
   m_PrintSize = m_PrintHeight / 100;
 }
 
@@ -167,7 +171,7 @@ void CPPView::OnPageSetup() {
   d->m_BottomMargin = page.TopMargin;
   d->m_PrintWidth = page.PrintWidth;
   d->m_PrintHeight = page.PrintHeight;
-  d->ApplyPrintPage();
+  d->ApplyPrintPage(true);
   WriteIniInt("Piezom1", "BottomMargin", d->m_BottomMargin, "./Fasq.ini");
   WriteIniInt("Piezom1", "LeftMargin", d->m_LeftMargin, "./Fasq.ini");
   WriteIniInt("Piezom1", "PrintWidth", d->m_PrintWidth, "./Fasq.ini");

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
 #include "system/Profile.h"
+#include "ui/CDC.h"
 
 namespace {
 
@@ -111,6 +113,148 @@ CString CScaleBar::MarkerTip(int k) const {
   return t;
 }
 
+// ---------------------------------------------------------------- the value scale's window
+
+BEGIN_MESSAGE_MAP(CScaleBar, CToolBar)
+ON_WM_PAINT()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+bool CScaleBar::TakeLayout() {
+  m_layout = ScaleLayout();
+  CPPView* view = m_pOwnerFrame ? dynamic_cast<CPPView*>(m_pOwnerFrame->GetActiveView()) : nullptr;
+  CPPDoc* doc = view ? view->Doc() : nullptr;
+  if (!doc) return false;
+  m_layout.known = true;
+  m_layout.bottom = view->m_nBottom;
+  m_layout.extra = view->m_nExtraY;
+  m_layout.height = view->m_nPlotHeight;
+  m_layout.scroll = std::abs(int(view->GetScrollPosition().y));
+  m_layout.range = doc->m_RangeY;
+  m_layout.minY = doc->m_MinY;
+  m_nMaxY = doc->m_MaxY;
+  m_nMinY = doc->m_MinY;
+  return true;
+}
+
+void CScaleBar::PrepareBarDC(CDC* dc) const {
+  dc->SetMapMode(MM_LOMETRIC);
+  CRect c;
+  GetClientRect(&c);
+  dc->DPtoLP(&c);
+  dc->SetWindowOrg(0, std::abs(c.Height()));
+}
+
+CPoint CScaleBar::ToBar(CPoint client) const {
+  CClientDC dc(const_cast<CScaleBar*>(this));
+  PrepareBarDC(&dc);
+  dc.DPtoLP(&client);
+  return client;
+}
+
+int CScaleBar::IntervalCount(int h, int cy) {
+  int n = 10;
+  if (cy <= 0) return n;
+  if (h / 11 < cy) n = 5;
+  if (h / (n + 1) < cy) n = 3;
+  if (h / (n + 1) < cy) n = 1;
+  return n;
+}
+
+void CScaleBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
+  if (!TakeLayout()) return;
+  auto* view = static_cast<CPPView*>(m_pOwnerFrame->GetActiveView());
+  CPPDoc* doc = view->Doc();
+  const ScaleLayout& l = m_layout;
+  PrepareBarDC(&dc);
+  CRect lc = client;
+  dc.DPtoLP(&lc);  // top: the height in 0.1 mm, bottom 0
+  dc.SetBkMode(TRANSPARENT);
+  CFont* oldFont = dc.SelectObject(&view->m_fontTable);
+  CString top;
+  top.Format("%d", doc->m_MaxY);
+  const int cy = int(dc.GetTextExtent(top).cy);
+  // The scale's rectangle beside the plot, drawn sunken.
+  CRect box(lc.left, std::min(int(lc.top), view->m_nTop + l.extra - 10) + 15, lc.right,
+            std::max(l.bottom - cy - l.scroll + l.extra - 40, 0));
+  CRect px = box;
+  dc.LPtoDP(&px);
+  px.NormalizeRect();
+  {
+    CClientDC pixels(this);
+    pixels.Draw3dRect(&px, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DLIGHT));
+  }
+  const int h = std::abs(box.Height());
+  const int n = IntervalCount(h, cy);
+  double step = l.range / double(n);
+  if (doc->m_bIsStepManual && doc->m_YStep > 0) {
+    view->m_dGridSteps = (doc->m_MaxY - doc->m_MinY) / doc->m_YStep;
+    step = doc->m_YStep;
+  } else if (view->m_dGridSteps != n) {
+    // The view's grid follows the scale's intervals.
+    view->m_dGridSteps = n;
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  CPen black;
+  black.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  CPen* oldPen = dc.SelectObject(&black);
+  if (h / (n + 1) >= cy && l.range > 0 && step > 0) {
+    for (double v = 0; v <= l.range; v += step) {
+      const int y = int(std::trunc(l.bottom + l.extra + l.height * v / l.range - l.scroll - 24.0)) + 5;
+      dc.MoveTo(box.right - 15, y);
+      dc.LineTo(box.right - 50, y);
+      CString label;
+      if (l.range / double(n) < 1.0)
+        label.Format("%.1f", l.minY + v);
+      else
+        label.Format("%d", int(std::trunc(l.minY + v)));
+      dc.TextOut(box.left + 15, y, label);
+    }
+  }
+  // The markers: a line from the right edge and a knob, each further left than the one before.
+  for (int k = 0; k < GetMarkerCount(); ++k) {
+    const int y = k == m_nDrag ? int(m_fDragY) : ValueToBarY(m_aValue[size_t(k)]);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 5, COLORREF(m_aColour[size_t(k)]));
+    dc.SelectObject(&pen);
+    dc.MoveTo(box.right, y);
+    dc.LineTo(box.right - 20 * k - 20, y);
+    dc.Ellipse(box.right - 20 * k - 30, y - 10, box.right - 20 * k - 10, y + 10);
+    dc.SelectObject(&black);
+  }
+  dc.SelectObject(oldPen);
+  dc.SelectObject(oldFont);
+}
+
+void CScaleBar::OnLButtonDown(UINT, CPoint point) {
+  if (!TakeLayout()) return;
+  CRect c;
+  GetClientRect(&c);
+  const CPoint at = ToBar(point);
+  const CPoint right = ToBar(CPoint(c.right, 0));
+  if (PressAt(at.x, at.y, right.x)) SetCapture();
+}
+
+void CScaleBar::OnMouseMove(UINT, CPoint point) {
+  if (m_nDrag < 0 || !TakeLayout()) return;
+  DragTo(ToBar(point).y);
+  Invalidate(TRUE);
+}
+
+void CScaleBar::OnLButtonUp(UINT, CPoint point) {
+  if (m_nDrag < 0) return;
+  if (TakeLayout()) DragTo(ToBar(point).y);
+  ReleaseDrag();
+  if (GetCapture() == this) ReleaseCapture();
+  Invalidate(TRUE);
+}
+
 // ---------------------------------------------------------------- the legend
 
 int CLListBox::AddItem(int nRow) {
@@ -173,18 +317,56 @@ void WriteBarPlace(const CString& section, const char* bar, bool visible, CPoint
 
 // ---------------------------------------------------------------- the frame
 
+BEGIN_MESSAGE_MAP(CPPFrame, CMDIChildWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+int CPPFrame::OnCreate(LPCREATESTRUCT cs) {
+  if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+  EnableDocking(CBRS_ALIGN_ANY);
+  if (!m_wndScale.CreateEx(
+          this, TBSTYLE_FLAT,
+          WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | CBRS_FLYBY,
+          CRect(0, 0, 0, 0), ID_DRAVIK_SCALE_BAR))
+    return -1;
+  m_wndScale.m_pOwnerFrame = this;
+  // Wide enough for a label of four digits until the first layout measures the range's.
+  m_wndScale.SetSizes(CSize(67, 46), CSize(60, 40));
+  return 0;
+}
+
 void CPPFrame::RestoreBars(CPPDoc* doc) {
   if (!doc) return;
   m_places = ReadBarPlaces(doc->GetIniSection());
   m_bLegendShown = m_places.legendShown ? 1 : 0;
   m_bPropsShown = m_places.propsShown ? 1 : 0;
-  // The properties bar shows at once; the legend at the next activation.
+  // The properties bar shows at once; the legend at the next activation, which comes when the
+  // entry point shows the frame.
   m_bPropsVisible = m_places.propsShown;
+  m_bLegendVisible = m_places.legendShown;
 }
 
 void CPPFrame::UpdateBars() {
   auto* doc = dynamic_cast<CPPDoc*>(GetActiveDocument());
   if (!doc) return;
+  auto* view = dynamic_cast<CPPView*>(GetActiveView());
+  if (view && m_wndScale.GetSafeHwnd()) {
+    // The scale is as wide as its top label.
+    CString text;
+    text.Format(doc->m_RangeY / (view->m_dGridSteps > 0 ? view->m_dGridSteps : 1.0) < 1.0 ? "%.1d" : "%.0d",
+                m_nMaxY);
+    CClientDC dc(this);
+    dc.SetMapMode(MM_LOMETRIC);
+    CFont* old = dc.SelectObject(&view->m_fontTable);
+    CSize w(int(dc.GetTextExtent(text).cx) + 30, 0);
+    dc.SelectObject(old);
+    dc.LPtoDP(&w);
+    const int cx = std::abs(int(w.cx));
+    if (m_wndScale.m_sizeImage.cx != cx) {
+      m_wndScale.SetSizes(CSize(cx + 7, 46), CSize(cx, 40));
+      RecalcLayout();
+    }
+  }
   m_aLegendRows = LegendRows(*doc);
   m_nLegendCount = int(m_aLegendRows.size());
   if (m_legendList.GetSafeHwnd()) {
@@ -210,4 +392,9 @@ void CPPFrame::SaveBars(CPPDoc* doc) {
   if (!doc) return;
   WriteBarPlace(doc->GetIniSection(), "Legend", m_bLegendVisible, m_places.legend);
   WriteBarPlace(doc->GetIniSection(), "Properties", m_bPropsVisible, m_places.props);
+}
+
+BOOL CPPFrame::DestroyWindow() {
+  if (auto* doc = dynamic_cast<CPPDoc*>(GetActiveDocument())) SaveBars(doc);
+  return CMDIChildWnd::DestroyWindow();
 }

@@ -7,6 +7,8 @@
 #include "db/CDBException.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+// The map program's procedure types the exports must have (header only: nothing of the map is linked).
+#include "krenolt/ModuleLinks.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"
 #include "system/Module.h"
@@ -170,24 +172,7 @@ int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, lon
     if (app) app->EndWaitCursor();
     return 0;
   }
-  try {
-    // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
-    const BYTE second = BYTE(pReq->Regime - 1);
-    if (comp && pReq->SYSTEM == 1)
-      doc->LoadTwoPipeComp(pDB, compared, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
-    else if (comp)
-      doc->LoadPressureComp(pDB, compared, sCompName, pReq->PERSON, int(nPath), sPathName);
-    else if (pReq->SYSTEM == 1)
-      doc->LoadTwoPipe(pDB, pReq->PERSON, int(nPath), sPathName, bPathFlag, second);
-    else if (pReq->SYSTEM == 5)
-      doc->LoadVoltage(pDB, pReq->PERSON, int(nPath), sPathName);
-    else
-      doc->LoadPressure(pDB, pReq->PERSON, int(nPath), sPathName);
-  } catch (CDBException* e) {
-    // A database error ends the load; the window shows what was loaded before it.
-    e->ReportError();
-    e->Delete();
-  }
+  doc->LoadGraph(pDB, compared);
   if (auto* f = dynamic_cast<CPPFrame*>(frame)) f->RestoreBars(doc);
   tmpl->InitialUpdateFrame(frame, doc, TRUE);
   if (app) app->EndWaitCursor();

@@ -20,6 +20,7 @@ ON_COMMAND(ID_DRAVIK_REPORTS, OnShowReports)
 ON_COMMAND(ID_DRAVIK_EXPORT_BMP, OnExportBitmap)
 ON_COMMAND(ID_DRAVIK_PAGE_SETUP, OnPageSetup)
 ON_COMMAND(ID_DRAVIK_COPY, OnCopyToClipboard)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrintJob)
 END_MESSAGE_MAP()
 
 CPPView::CPPView() = default;
@@ -41,8 +42,12 @@ void CPPView::OnInitialUpdate() {
       m_Pens[c].CreatePen(d->m_LineType[c] <= 4 ? d->m_LineType[c] : PS_SOLID, d->m_LineWeight[c],
                           d->m_Color[c]);
   CreateFonts();
-  m_nPointCount = d->m_nPoints;
-  m_xPos.assign(size_t(d->m_nPoints), 0);
+  ResetPoints();
+}
+
+void CPPView::ResetPoints() {
+  m_nPointCount = Doc()->m_nPoints;
+  m_xPos.assign(size_t(m_nPointCount), 0);
   CRect r;
   GetClientRect(&r);
   CClientDC dc(this);
@@ -69,6 +74,10 @@ void CPPView::CreateFonts() {
 }
 
 void CPPView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  if (pDC->IsPrinting() && pInfo) {
+    PreparePrintPage(pDC, pInfo);
+    return;
+  }
   pDC->SetMapMode(MM_LOMETRIC);
   CScrollView::OnPrepareDC(pDC, pInfo);
   CRect r;
@@ -83,16 +92,20 @@ void CPPView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CPPView::RecalcLayout(CDC* dc, int cx, int cy) {
-  MeasureTop(dc);
-  MeasureBottom(dc);
   CSize ext(cx, cy);
   dc->DPtoLP(&ext);
   ext.cx = std::abs(ext.cx);
   ext.cy = std::abs(ext.cy);
+  LayOut(dc, ext, true);
+}
+
+void CPPView::LayOut(CDC* dc, CSize ext, bool screen) {
+  MeasureTop(dc);
+  MeasureBottom(dc);
   m_nPlotHeight = std::max(int(ext.cy) - m_nTopStrip - m_nBottom, 10);
   m_nPlotWidth = m_nZoom * int(ext.cx) - m_nLeft - 75;
   m_nTop = m_nBottom + m_nPlotHeight;
-  SetScrollSizes(MM_LOMETRIC, CSize(m_nZoom * int(ext.cx), m_nTop + m_nTopStrip));
+  if (screen) SetScrollSizes(MM_LOMETRIC, CSize(m_nZoom * int(ext.cx), m_nTop + m_nTopStrip));
   CFont* old = dc->SelectObject(&m_fontNameVert);
   int a = dc->GetTextExtent("A").cy;
   dc->SelectObject(&m_fontVert);
@@ -100,7 +113,11 @@ void CPPView::RecalcLayout(CDC* dc, int cx, int cy) {
   dc->SelectObject(old);
   m_nLabelGap = a + b + 20;
   CalcXPositions();
-  if (auto* f = dynamic_cast<CPPFrame*>(GetParentFrame())) f->UpdateBars();
+  if (!screen) return;
+  if (auto* f = dynamic_cast<CPPFrame*>(GetParentFrame())) {
+    f->m_nMaxY = Doc()->m_MaxY;
+    f->UpdateBars();
+  }
 }
 
 void CPPView::CalcXPositions() {
@@ -206,18 +223,21 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
 }
 
+double CPPView::GridStep() {
+  CPPDoc* d = Doc();
+  if (d->m_bIsStepManual && d->m_YStep > 0) {
+    m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
+    return d->m_YStep;
+  }
+  return d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
+}
+
 void CPPView::DrawFrameAndGrid(CDC* dc) {
   CPPDoc* d = Doc();
   CPen* old = dc->SelectObject(&m_Pens[12]);
   dc->Rectangle(m_nLeft, m_nBottom, m_nLeft + m_nPlotWidth, m_nTop);
   if (d->m_bNet) {
-    double step;
-    if (d->m_bIsStepManual && d->m_YStep > 0) {
-      m_dGridSteps = (d->m_MaxY - d->m_MinY) / d->m_YStep;
-      step = d->m_YStep;
-    } else {
-      step = d->m_RangeY / (m_dGridSteps > 0 ? m_dGridSteps : 1.0);
-    }
+    const double step = GridStep();
     dc->SelectObject(&m_Pens[13]);
     // A step of nothing would never reach the top: such a grid has no lines.
     if (step > 0)

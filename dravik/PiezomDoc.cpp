@@ -328,3 +328,26 @@ void CPiezomDoc::ExpandNodes() {
   m_Points = m_PointsAll;
   m_nPoints = BYTE(m_Points.size());
 }
+
+void CPiezomDoc::LoadGraph(CDatabNet* db, CDatabNet* compared) {
+  const int person = m_Req.PERSON;
+  const BYTE flag = BYTE(m_PathFlag);
+  try {
+    // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
+    const BYTE second = BYTE(m_Req.Regime - 1);
+    if (m_bComp && m_Req.SYSTEM == 1)
+      LoadTwoPipeComp(db, compared, person, m_nPath, m_sPathName, flag, second);
+    else if (m_bComp)
+      LoadPressureComp(db, compared, m_sCompName, person, m_nPath, m_sPathName);
+    else if (m_Req.SYSTEM == 1)
+      LoadTwoPipe(db, person, m_nPath, m_sPathName, flag, second);
+    else if (m_Req.SYSTEM == 5)
+      LoadVoltage(db, person, m_nPath, m_sPathName);
+    else
+      LoadPressure(db, person, m_nPath, m_sPathName);
+  } catch (CDBException* e) {
+    // A database error ends the load; the window shows what was loaded before it.
+    e->ReportError();
+    e->Delete();
+  }
+}

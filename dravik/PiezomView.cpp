@@ -3,13 +3,20 @@
 // curves and the flow labels.
 #include <algorithm>
 
+#include "core/MessageBox.h"
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
+#include "tolvar/StringRc.h"
 #include "ui/CDC.h"
+#include "ui/CWinApp.h"
 
 IMPLEMENT_DYNCREATE(CPiezomView, CPPView)
 
 BEGIN_MESSAGE_MAP(CPiezomView, CPPView)
 ON_WM_MOUSEMOVE()
+ON_WM_DESTROY()
+ON_COMMAND(ID_DRAVIK_SOURCE_SWITCH, OnSourceSwitch)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_SOURCE_SWITCH, OnUpdateSourceSwitch)
 END_MESSAGE_MAP()
 
 CPiezomView::CPiezomView() {
@@ -74,6 +81,7 @@ void CPiezomView::MeasureBottom(CDC* dc) {
 
 void CPiezomView::OnDraw(CDC* dc) {
   CPiezomDoc* d = PDoc();
+  ShowSourceMarkers();
   CBrush* oldBrush = nullptr;
   if (!dc->IsPrinting() && m_Brushes[1].m_hObject) oldBrush = dc->SelectObject(&m_Brushes[1]);
   CPPView::OnDraw(dc);
@@ -165,4 +173,133 @@ void CPiezomView::OnMouseMove(UINT nFlags, CPoint point) {
   m_bArrowDrawn = (nFlags & MK_CONTROL) != 0;
   if (m_bArrowDrawn) arrow(RGB(0, 100, 0));
   CPPView::OnMouseMove(nFlags, point);
+}
+
+// ---------------------------------------------------------------- the source's heads
+
+CScaleBar* CPiezomView::ScaleBar() const {
+  auto* frame = dynamic_cast<CPPFrame*>(GetParentFrame());
+  return frame ? &frame->m_wndScale : nullptr;
+}
+
+void CPiezomView::ShowSourceMarkers() {
+  CPiezomDoc* d = PDoc();
+  CScaleBar* bar = ScaleBar();
+  if (!bar || !d->m_bShowSource || bar->GetMarkerCount() > 0) return;
+  const CString unit = d->m_Meas[1].Sign;
+  switch (d->m_Req.SYSTEM) {
+    case 1:
+      bar->AddMarker(d->m_SourceHead[0], RGB(255, 0, 0), "Максимальный напор", unit);
+      bar->AddMarker(d->m_SourceHead[1], RGB(0, 255, 0), "Минимальный напор", unit);
+      bar->AddMarker(d->m_SourceHead[2], RGB(0, 0, 255), "Давление в точке подпитки", unit);
+      bar->AddMarkerPair(0, 1);
+      bar->AddMarkerPair(1, 2);
+      break;
+    case 2:
+      bar->AddMarker(d->m_SourceHead[4], RGB(255, 0, 0), "Требуемое\\заданное давление", unit);
+      break;
+    case 3:
+      bar->AddMarker(d->m_SourceHead[3], RGB(255, 0, 0), "Выходное давление", unit);
+      break;
+    default:
+      break;
+  }
+  if (bar->GetMarkerCount() > 0 && bar->GetSafeHwnd())
+    bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  bar->m_bMovable = d->m_bMovableSource ? 1 : 0;
+  if (!d->m_bFreeH && d->m_IsFreeQ) bar->SetValueOffset(-d->m_SourceGeoh);
+}
+
+SWSOURCEREC SourceRecordOfMarkers(CPiezomDoc& d, const CScaleBar& bar) {
+  SWSOURCEREC rec;
+  rec.node = d.m_SourceNode;
+  // A head's pressure in the pressure unit, over the ground while the heads are free ones.
+  const MEASUNIT& m = d.m_Meas[2];
+  auto pressure = [&](float head) {
+    const double ground = d.m_bFreeHApplied ? d.m_SourceGeoh : 0.0;
+    return float((head - ground - m.Shift) * m.Factor);
+  };
+  switch (d.m_Req.SYSTEM) {
+    case 1: {
+      for (int i = 0; i < 3; ++i) d.m_SourceHead[i] = bar.GetMarkerValue(i);
+      const float supply = pressure(d.m_SourceHead[0]), back = pressure(d.m_SourceHead[1]),
+                  makeUp = pressure(d.m_SourceHead[2]);
+      rec.supplyOverMakeUp = supply - makeUp;
+      rec.returnOverMakeUp = back - makeUp;
+      rec.pressure = makeUp;
+      break;
+    }
+    case 2:
+      d.m_SourceHead[4] = bar.GetMarkerValue(0);
+      rec.pressure = pressure(d.m_SourceHead[4]);
+      break;
+    case 3:
+      d.m_SourceHead[3] = bar.GetMarkerValue(0);
+      rec.pressure = pressure(d.m_SourceHead[3]);
+      break;
+    default:
+      break;
+  }
+  return rec;
+}
+
+int CPiezomView::AskSourceSwitch() {
+  CScaleBar* bar = ScaleBar();
+  if (!bar || !bar->m_bChanged) return 0;
+  if (AfxMessageBox(CStringRc(IDS_DRAVIK_SWITCH_ASK), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  // Without the switching library, or when it refuses, nothing was carried over: the graph keeps
+  // its dragged markers and is not loaded again.
+  if (const int code = BindSwitchLink()) {
+    CString text;
+    text.Format(CStringRc(IDS_DRAVIK_SWITCH_MISSING).GetString(), code);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return 0;
+  }
+  CPiezomDoc* d = PDoc();
+  SWSOURCEREC rec = SourceRecordOfMarkers(*d, *bar);
+  USWITCHLIST items;
+  SWITCHITEM item;
+  item.kind = 3;
+  item.number = d->m_SourceNode;
+  item.name = "---";
+  item.scheme = 0;
+  item.category = 4;
+  item.value = 1;
+  item.typetopo = 0;
+  items.Add(item);
+  int one = 1;
+  if (const int result = SwitchLink().SwChenN()(1, &d->m_Req, &items, &one, &rec)) {
+    CString text;
+    text.Format(CStringRc(IDS_DRAVIK_SWITCH_FAILED).GetString(), result);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return 0;
+  }
+  return 1;
+}
+
+void CPiezomView::OnSourceSwitch() {
+  if (AskSourceSwitch() != 1) return;
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
+  CPiezomDoc* d = PDoc();
+  d->m_bFreeHApplied = false;
+  d->LoadGraph(d->m_pDB, d->m_pDBComp);
+  ResetPoints();
+  if (CScaleBar* bar = ScaleBar()) {
+    bar->ClearMarkers();
+    bar->m_bChanged = 0;
+    if (bar->GetSafeHwnd()) bar->Invalidate(TRUE);
+  }
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (app) app->EndWaitCursor();
+}
+
+void CPiezomView::OnUpdateSourceSwitch(CCmdUI* pCmdUI) {
+  CScaleBar* bar = ScaleBar();
+  pCmdUI->Enable(bar && bar->m_bChanged);
+}
+
+void CPiezomView::OnDestroy() {
+  AskSourceSwitch();
+  CPPView::OnDestroy();
 }

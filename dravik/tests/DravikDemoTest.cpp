@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include <sqlite3.h>
+#include <QImage>
 
 #include "../../nostrel/tests/Checkers.h"
 #include "DravikFixture.h"
@@ -24,6 +26,7 @@
 #include "semvolt/DatabNet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/ProgramPath.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
@@ -75,6 +78,18 @@ class DravikDemo : public DravikMapTest {
   }
   // The graph's document and view opened last.
   CPiezomDoc* LastDoc() { return LastOf<CPiezomDoc>(PiezomDocTemplate()); }
+  // The graph of the person's path across the pump station drawn by the map's command: its view
+  // (null, after a failure, when none opened).
+  CPiezomView* OpenGraphAcrossTheStation() {
+    const long path = PathAcrossTheStation(1);
+    EXPECT_GT(path, 0);
+    if (path <= 0) return nullptr;
+    ShowPressureGraph(true, true);
+    ulm::testing::PumpPending();
+    CPiezomDoc* doc = LastDoc();
+    EXPECT_NE(doc, nullptr);
+    return doc ? ViewOf(doc) : nullptr;
+  }
   static CPiezomView* ViewOf(CDocument* d) {
     POSITION pos = d->GetFirstViewPosition();
     return pos ? dynamic_cast<CPiezomView*>(d->GetNextView(pos)) : nullptr;
@@ -491,3 +506,285 @@ TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a command's update handler enables it.
+struct DravikEnabledUI : CCmdUI {
+  bool enabled = false;
+  void Enable(BOOL on) override { enabled = on != 0; }
+};
+
+}  // namespace
+
+// The source's heads on the frame's value scale, dragged by mouse and carried into the switching
+// library (the map's test stand-in, which logs what it gets), then the graph is loaded again.
+class DravikSourceSwitch : public DravikDemo {
+ protected:
+  void SetUp() override {
+    DravikDemo::SetUp();
+    if (HasFatalFailure()) return;
+    WritePrivateProfileString("Piezom1", "ShowSource", "1", "./Fasq.ini");
+    WritePrivateProfileString("Piezom1", "MovableSource", "1", "./Fasq.ini");
+    UseSwitchStandIn(true);
+    view = OpenGraphAcrossTheStation();
+    ASSERT_NE(view, nullptr);
+    doc = view->PDoc();
+    frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(0, 0, 800, 560);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    bar = &frame->m_wndScale;
+    ASSERT_TRUE(bar->GetSafeHwnd());
+  }
+  // The switching library from the stand-ins' folder (or from none) bound anew.
+  void UseSwitchStandIn(bool present) {
+    std::vector<CString> folders{CString(ULM_BIN_DIR) + "/"};
+    if (present) folders.push_back(CString(ULM_BIN_DIR) + "/../tests/linkmods/full/");
+    SetModuleLinkFolders(folders);
+    ResetSwitchLink();
+  }
+  // Drags marker k by mouse from its knob to the client pixel height toY; the height in the bar's
+  // 0.1 mm units it was let go at.
+  int DragMarker(int k, int toY) {
+    CClientDC dc(bar);
+    bar->PrepareBarDC(&dc);
+    EXPECT_TRUE(bar->TakeLayout());
+    CRect c;
+    bar->GetClientRect(&c);
+    CPoint right(c.right, 0);
+    dc.DPtoLP(&right);
+    CPoint knob(right.x - 20 * (k + 1), bar->ValueToBarY(bar->GetMarkerValue(k)));
+    dc.LPtoDP(&knob);
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(knob.x, knob.y));
+    EXPECT_EQ(bar->m_nDrag, k);
+    bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(knob.x, toY));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(knob.x, toY));
+    ulm::testing::PumpPending();
+    CPoint at(knob.x, toY);
+    dc.DPtoLP(&at);
+    return at.y;
+  }
+  // The whole value the view's layout gives a height on the scale.
+  double ValueAt(int y) const {
+    return std::trunc(double(y - view->m_nBottom - view->m_nExtraY + 24) * doc->m_RangeY /
+                          view->m_nPlotHeight +
+                      doc->m_MinY + 0.5);
+  }
+  // The client pixel height of a value on the scale.
+  int PixelOf(double v) {
+    CClientDC dc(bar);
+    bar->PrepareBarDC(&dc);
+    CPoint p(0, int(std::trunc((v - doc->m_MinY) * view->m_nPlotHeight / doc->m_RangeY + view->m_nBottom +
+                               view->m_nExtraY - 24.0)));
+    dc.LPtoDP(&p);
+    return p.y;
+  }
+  bool SwitchEnabled() {
+    DravikEnabledUI ui;
+    view->OnUpdateSourceSwitch(&ui);
+    return ui.enabled;
+  }
+  std::string ReadLog(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  CPiezomDoc* doc = nullptr;
+  CPiezomView* view = nullptr;
+  CPPFrame* frame = nullptr;
+  CScaleBar* bar = nullptr;
+};
+
+TEST_F(DravikSourceSwitch, DraggedSourceHeadsGoToTheSwitchingLibraryAndTheGraphIsLoadedAgain) {
+  // The heat source's three heads, each marker in its colour, ordered by pairs.
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  const float heads[3] = {doc->m_SourceHead[0], doc->m_SourceHead[1], doc->m_SourceHead[2]};
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(bar->GetMarkerValue(i), heads[i]);
+  EXPECT_GT(heads[0], heads[1]);
+  EXPECT_GT(heads[1], heads[2]);
+  EXPECT_EQ(bar->m_bMovable, 1);
+  EXPECT_FALSE(SwitchEnabled());
+  const int node = doc->m_SourceNode;
+  ASSERT_GT(node, 0);
+
+  // The make-up head dragged up by 15 pixels lands on a whole value where it was let go.
+  const int y2 = DragMarker(2, PixelOf(heads[2]) - 15);
+  const double v2 = bar->GetMarkerValue(2);
+  EXPECT_EQ(v2, ValueAt(y2));
+  EXPECT_GT(v2, heads[2]);
+  EXPECT_EQ(bar->m_bChanged, 1);
+  EXPECT_TRUE(SwitchEnabled());
+  // The return head dragged above the supply head stops at it; the supply head dragged beyond the
+  // graph's range stops at its top.
+  DragMarker(1, PixelOf(heads[0] + 20));
+  EXPECT_NEAR(bar->GetMarkerValue(1), heads[0], 0.51);
+  DragMarker(0, 1);
+  EXPECT_EQ(bar->GetMarkerValue(0), float(doc->m_MaxY));
+  const double v[3] = {bar->GetMarkerValue(0), bar->GetMarkerValue(1), bar->GetMarkerValue(2)};
+  for (double x : v) EXPECT_EQ(x, std::trunc(x));
+
+  ulm::testing::TempFolder folder;
+  const std::string log = folder.File("switch.log");
+  ulm::testing::ScopedEnvironment logTo{"ULM_LINKMOD_LOG", log.c_str()};
+  // The pressures by hand, in the person's pressure unit: supply and return over the make-up point,
+  // and the make-up point's.
+  // The graph's heads are absolute ones: a pressure is taken over the source's ground.
+  const MEASUNIT& m = doc->m_Meas[2];
+  const double ground = doc->m_bFreeHApplied ? doc->m_SourceGeoh : 0.0;
+  EXPECT_TRUE(doc->m_bFreeHApplied);
+  auto p = [&](double h) { return (h - ground - m.Shift) * m.Factor; };
+  boxes->Answer("Характеристики источника были изменены", IDYES);
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SOURCE_SWITCH);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("Произвести переключение?"));
+  char want[200];
+  snprintf(want, sizeof want, "SwChenN active=1 source %d %.4f %.4f %.4f", node, p(v[0]) - p(v[2]),
+           p(v[1]) - p(v[2]), p(v[2]));
+  const std::string got = ReadLog(log);
+  EXPECT_NE(got.find(want), std::string::npos) << got << "\nwanted: " << want;
+  EXPECT_NE(got.find("[3 " + std::to_string(node) + " \"---\" 0 4 1 0]"), std::string::npos) << got;
+
+  // Loaded again: the base's own source heads are back on the scale, and nothing is left to carry.
+  EXPECT_EQ(bar->m_bChanged, 0);
+  EXPECT_FALSE(SwitchEnabled());
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(bar->GetMarkerValue(i), heads[i]);
+  EXPECT_EQ(view->m_nPointCount, int(doc->m_nPoints));
+}
+
+// Without the switching library, or when it answers with an error, nothing was carried over: a
+// message says so, the graph is not loaded again and the dragged markers stay to be carried later.
+TEST_F(DravikSourceSwitch, AMissingOrFailingSwitchingLibraryKeepsTheDraggedMarkers) {
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  const float make = doc->m_SourceHead[2];
+  DragMarker(2, PixelOf(make) - 15);
+  const float dragged = bar->GetMarkerValue(2);
+  ASSERT_GT(dragged, make);
+  boxes->Answer("Характеристики источника были изменены", IDYES);
+
+  UseSwitchStandIn(false);
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SOURCE_SWITCH);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("Библиотека переключений недоступна (код 1)"));
+  EXPECT_EQ(bar->GetMarkerValue(2), dragged);
+  EXPECT_EQ(bar->m_bChanged, 1);
+
+  UseSwitchStandIn(true);
+  ulm::testing::ScopedEnvironment fails{"ULM_LINKMOD_SWITCH_RESULT", "7"};
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SOURCE_SWITCH);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("не выполнила переключение (код 7)"));
+  EXPECT_EQ(bar->GetMarkerValue(2), dragged);
+  EXPECT_EQ(bar->m_bChanged, 1);
+  EXPECT_TRUE(SwitchEnabled());
+
+  // Declined: nothing is sent either.
+  {
+    ulm::testing::MessageBoxAnswerer no(IDNO);
+    EXPECT_EQ(view->AskSourceSwitch(), 0);
+    EXPECT_TRUE(no.Shown("Произвести переключение?"));
+  }
+  EXPECT_EQ(bar->m_bChanged, 1);
+}
+
+namespace {
+
+// The pixels of page 1 of a PDF (rendered at 50 dots per inch) that are not grey.
+int DravikColouredPixels(const std::string& pdf, const std::string& folder) {
+  const std::string stem = folder + "/page";
+  ulm::testing::RunProgram("pdftoppm", {"-r", "50", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, stem});
+  QImage image(QString::fromStdString(stem + ".png"));
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+    }
+  return n;
+}
+
+}  // namespace
+
+// The printed graph: a page for each printable width along the path at the print scale (A4 upright,
+// 210 mm), the value scale's labels on the first page, the node names on the pages; printed grey,
+// the curves lose their red.
+TEST_F(DravikDemo, APrintTakesAPageForEachPrintableWidthWithItsScaleAndPrintsGrey) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  // A print width for about three pages.
+  doc->m_PrintWidth =
+      int(doc->m_dPathLength * 1000.0 / (doc->m_dPathLength * 100 / (3 * 2100.0 - 175)) / 1.2);
+  doc->ApplyPrintPage();
+  ASSERT_GT(doc->m_PrintMash, 0);
+  const int pages =
+      int(std::ceil((doc->m_dPathLength * 100 / doc->m_PrintMash + view->m_nLeft + 75) * 0.1 / 210.0));
+  EXPECT_GE(pages, 2);
+  ulm::testing::TempFolder folder;
+  auto print = [&](const std::string& pdf) {
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    info.m_strOutputFile = pdf.c_str();
+    EXPECT_TRUE(view->DoPrint(&info));
+    const std::string text = ulm::testing::RunProgram("pdfinfo", {pdf}).output;
+    const size_t at = text.find("Pages:");
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + 6));
+  };
+  // The distances and the title in colours of their own, which a grey print makes grey.
+  doc->m_Color[15] = RGB(0, 0, 255);
+  doc->m_Color[18] = RGB(255, 0, 255);
+  doc->MakeGreyColors();
+  const std::string colour = folder.File("colour.pdf");
+  EXPECT_EQ(print(colour), pages);
+  const std::string text = ulm::testing::RunProgram("pdftotext", {colour, "-"}).output;
+  EXPECT_NE(text.find(std::to_string(doc->m_MaxY)), std::string::npos) << text;
+  EXPECT_NE(text.find(std::to_string(doc->m_MinY)), std::string::npos) << text;
+  EXPECT_NE(text.find(doc->m_Points.back().Name.GetString()), std::string::npos) << text;
+  // The scale bar is back on the screen.
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->m_wndScale.IsWindowVisible());
+
+  const int coloured = DravikColouredPixels(colour, folder.Path());
+  EXPECT_GT(coloured, 50);
+  doc->m_IsGrey = 1;
+  const std::string grey = folder.File("grey.pdf");
+  EXPECT_EQ(print(grey), pages);
+  EXPECT_LT(DravikColouredPixels(grey, folder.Path()), coloured);
+  // The colours are the document's again.
+  EXPECT_EQ(doc->m_Color[1], RGB(255, 0, 0));
+  EXPECT_EQ(doc->m_Color[18], RGB(255, 0, 255));
+}
+
+// Closing a graph keeps its bars' places in its section: a shown properties bar its visibility and
+// place (one beyond 1200 back at 300), the hidden legend only its visibility.
+TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
+  WritePrivateProfileString("Piezom1", "ToolBar Properties Visible", "1", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Properties X", "1500", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Properties Y", "40", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Legend X", "777", "./Fasq.ini");
+  WritePrivateProfileString("Piezom1", "ToolBar Legend Visible", "1", "./Fasq.ini");
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->m_bPropsShown, 1);
+  EXPECT_EQ(frame->m_bLegendShown, 1);
+  // The legend hidden before closing.
+  EXPECT_TRUE(frame->m_bLegendVisible);
+  frame->m_bLegendVisible = false;
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+  auto key = [](const char* k) { return int(GetPrivateProfileInt("Piezom1", k, -1, "./Fasq.ini")); };
+  EXPECT_EQ(key("ToolBar Properties Visible"), 1);
+  EXPECT_EQ(key("ToolBar Properties X"), 300);
+  EXPECT_EQ(key("ToolBar Properties Y"), 300);
+  EXPECT_EQ(key("ToolBar Legend Visible"), 0);
+  EXPECT_EQ(key("ToolBar Legend X"), 777);
+}

@@ -330,6 +330,9 @@ TEST_F(DravikPiezomView, OnlyAPageSetUpClosedWithOkIsTakenAndKept) {
   EXPECT_EQ(d->m_BottomMargin, 100);
   EXPECT_EQ(d->m_PrintSize, 100);
   EXPECT_EQ(d->m_LeftMargin10, 10);
+  // After a set-up the print scale is exact: 2 m at 1200 / 19000 (the first drawing's whole steps
+  // would make it 0).
+  EXPECT_FLOAT_EQ(d->m_PrintMash, float(2 * 1200.0 / 19000));
   EXPECT_EQ(key("BottomMargin"), 100);
   EXPECT_EQ(key("LeftMargin"), 100);
   EXPECT_EQ(key("PrintWidth"), 19000);

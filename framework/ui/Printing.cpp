@@ -1,5 +1,7 @@
 // Printer contexts: pages go to a PDF file (this machine has no printers), with the paper size and
 // orientation of the printer set-up.
+#include <algorithm>
+
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -117,8 +119,10 @@ BOOL CView::DoPrint(CPrintInfo* pInfo) {
   CString title = m_pDocument ? m_pDocument->GetTitle() : CString("Document");
   OnBeginPrinting(&dc, pInfo);
   dc.StartDoc(title);
-  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF ? pInfo->GetFromPage()
-                                                                          : pInfo->GetToPage();
+  // A view may set its highest page while printing begins: no page past it is printed.
+  UINT to = pInfo->GetToPage() == 0xFFFF && pInfo->GetMaxPage() == 0xFFFF
+                ? pInfo->GetFromPage()
+                : std::min(pInfo->GetToPage(), pInfo->GetMaxPage());
   int printed = 0;
   for (pInfo->m_nCurPage = pInfo->GetFromPage(); pInfo->m_nCurPage <= to; pInfo->m_nCurPage++) {
     pInfo->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CString.h"
-#include "krenolt/ModuleLinks.h"
+#include "swlink/SwitchLink.h"
 #include "ui/Controls.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
@@ -87,8 +87,9 @@ class ULM_EXPORT CPPDoc : public CDocument {
   void LoadCurveSettings(int curveWeight = 4, long curveColour = -1);
   bool LoadMeasUnits(CDatabNet* pDB, int nPerson, bool bAlt);
   void MakeGreyColors();
-  // The print values that follow the page: margins in millimetres, the print scale and size.
-  void ApplyPrintPage();
+  // The print values that follow the page: margins in millimetres, the print scale and size (after
+  // a page set-up the scale is not truncated to whole steps).
+  void ApplyPrintPage(bool afterSetUp = false);
   // Drops the temporary tables of the base when this document made them last (closing its window).
   void DropTempTables();
   // Drops the temporary tables of db, whoever made them.
@@ -186,6 +187,9 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // Two calculations of a single-line network's path: dbComp's heads are curve 5.
   void LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
                         CString pathText);
+  // Loads the graph of the document's path by its kind (a comparison, the system) with its own
+  // request, path and person; compared is the compared base of a comparison graph.
+  void LoadGraph(CDatabNet* db, CDatabNet* compared);
   // The source's head of a single-line path (its outlet head in a sewerage network).
   void ReadSource(CDatabNet* db, int path);
 
@@ -244,6 +248,11 @@ class ULM_EXPORT CPPView : public CScrollView {
   void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
 
   void RecalcLayout(CDC* dc, int cx, int cy);
+  // The bands, the plot and the points' places for an extent in 0.1 mm (the screen's also sets
+  // the scroll sizes and the frame's bars).
+  void LayOut(CDC* dc, CSize ext, bool screen);
+  // The points' places made again for the document's points (a first or a new load).
+  void ResetPoints();
   int ValueToY(int point, int curve, int kind);
   void CalcXPositions();
   // The heights of the text bands above and below the graph (the piezometric view's are fixed).
@@ -253,6 +262,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void SetPointCount(int n) { m_nPointCount = n; }
 
   void DrawFrameAndGrid(CDC* dc);
+  // The value step of the grid (a manual step sets the grid's count of steps from it).
+  double GridStep();
   void DrawGround(CDC* dc);
   void DrawHouses(CDC* dc);
   void DrawCurve(CDC* dc, int c);
@@ -295,11 +306,32 @@ class ULM_EXPORT CPPView : public CScrollView {
   // The window's picture as the clipboard's image (command 32772).
   void OnCopyToClipboard();
 
+  // Printing: the graph in strips of the printable width side by side along the path, the value
+  // scale printed at the left of the first, grey when the settings say so.
+  void OnFilePrintJob();
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  // The pages a print of h millimetres' printable width takes.
+  int PrintPageCount(int h) const;
+  // The print's horizontal scale (0.1 mm per metre of the path times 100).
+  float PrintScale() const;
+  void DrawPrintScale(CDC* dc);
+  void ShiftPositions(BOOL bAdd);
+  void RefreshDrawingObjects();
+  void SwapGreyColours();
+  // A printer page's mapping and layout: page k shows the k-th strip of the graph.
+  void PreparePrintPage(CDC* dc, CPrintInfo* info);
+  int m_bPrintJob = 0;
+  int m_nScaleWidth = 0;
+
  protected:
   void OnSize(UINT nType, int cx, int cy);
   void OnDestroy();
   DECLARE_MESSAGE_MAP()
 };
+
+class CScaleBar;
 
 // The piezometric graph's view: curve values from the points of its document.
 class ULM_EXPORT CPiezomView : public CPPView {
@@ -328,9 +360,26 @@ class ULM_EXPORT CPiezomView : public CPPView {
   // The display settings into the graph's section of ./Fasq.ini.
   void SaveSettings();
 
+  // The frame's value scale (null outside a graph frame).
+  CScaleBar* ScaleBar() const;
+  // The source's heads as the scale's markers, when the settings show them and it has none.
+  void ShowSourceMarkers();
+  // Offers to carry the dragged source heads into the switching library: 1 when the library was
+  // called and took them, else 0 (declined, the library missing or failing: nothing changes).
+  int AskSourceSwitch();
+  // Command 32792: the heads carried over and the graph loaded again.
+  void OnSourceSwitch();
+  void OnUpdateSourceSwitch(CCmdUI* pCmdUI);
+
  protected:
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 };
+
+// The source record of the dragged heads of a graph's scale: the markers' values become the
+// document's source heads (heat: markers 0-2 the supply, return and make-up heads; water: marker 0
+// the required head; sewerage: marker 0 the outlet head) and their pressures in the pressure unit.
+ULM_EXPORT SWSOURCEREC SourceRecordOfMarkers(CPiezomDoc& doc, const CScaleBar& bar);
 
 // One point of a longitudinal profile: the pipe (or support) line is curve 1, the minimum and the
 // maximum head curves 2 and 3; House is the well bottom.
@@ -471,6 +520,23 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   std::vector<BYTE> m_aUpper, m_aLower;
   // Taken from the frame's active view and document before painting and mouse handling.
   ScaleLayout m_layout;
+
+  // The window: the frame whose active view and document it follows.
+  CFrameWnd* m_pOwnerFrame = nullptr;
+  // The layout, range and grid of the owner frame's active graph; false without one.
+  bool TakeLayout();
+  // The bar's logical mapping on dc (0.1 mm, y up from the bottom edge).
+  void PrepareBarDC(CDC* dc) const;
+  // The number of intervals a scale of height h shows with labels of height cy (10, 5, 3 or 1).
+  static int IntervalCount(int h, int cy);
+
+ protected:
+  void OnPaint();
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  CPoint ToBar(CPoint client) const;
+  DECLARE_MESSAGE_MAP()
 };
 
 // The legend's list: each row's item data is its legend row number, its text empty.
@@ -516,6 +582,8 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   void ActivateBars(bool active);
   // Saves the bars' places into the document's section.
   void SaveBars(CPPDoc* doc);
+  // Closing saves the legend and properties bars' places first.
+  BOOL DestroyWindow() override;
 
   BYTE m_bLegendShown = 0, m_bNodeShown = 0, m_bPropsShown = 0;
   // Whether the bars are shown now (the floating bars' windows).
@@ -526,6 +594,11 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   std::vector<int> m_aLegendRows;
   BarPlaces m_places;
   int m_nMaxY = 0;
+
+ protected:
+  // The value scale docked at the frame's left.
+  int OnCreate(LPCREATESTRUCT cs);
+  DECLARE_MESSAGE_MAP()
 };
 
 // The pixels of pDC from its origin, (right - left) x (bottom - top), as the clipboard's image:

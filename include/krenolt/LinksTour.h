@@ -49,6 +49,9 @@ void RunSelectionTour(CKrenoltView* view, const char* folder);
 // The place search part: a node found by its name through 32736, the search's list pictured
 // (map-tour-17-search.png) and the map shown about the node (map-tour-18-search-map.png).
 void RunSearchTour(CKrenoltView* view, const char* folder);
+// The graphs part: a path from the CHP to a consumer built and its piezometric graph drawn by the
+// graph library (map-tour-15-piezometric.png), the window closed again.
+void RunGraphTour(CKrenoltView* view, const char* folder);
 // Chooses the item of a dialog's list (or combo) by its text and tells the dialog as a user's choice
 // does; false when the control or the text is not there.
 ULM_EXPORT bool TourChooseItem(CWnd* dlg, int id, bool combo, const char* text);

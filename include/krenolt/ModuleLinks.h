@@ -1,6 +1,7 @@
 // What the map program hands to the libraries it binds by name at run time: the module request
-// record (a snapshot of the settings that the graph and switching libraries read) and the types of
-// the procedures it looks up. The gateways themselves are members of FASQDLL (Settings.h).
+// record (a snapshot of the settings that the graph and switching libraries read: PIEZOMREQ, of the
+// switching binding's library swlink) and the types of the procedures it looks up. The gateways
+// themselves are members of FASQDLL (Settings.h); the switching library's binding is swlink's.
 #pragma once
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/CString.h"
 #include "core/wintypes.h"
 #include "tolvar/AArray.h"
+#include "swlink/SwitchLink.h"
 #include "trosk/Trosk.h"
 
 class CDatabNet;
@@ -23,40 +25,8 @@ ULM_EXPORT const FASQALL& LinkSettings();
 // none (tools and tests that run without it).
 ULM_EXPORT FASQDLL& ModuleLinks();
 
-// The settings snapshot passed by address to the graph library's drawing procedures and to the
-// switching library; the receiving library only reads it.
-struct ULM_EXPORT PIEZOMREQ {
-  int Offon = 0;            // per-base key Offon
-  BYTE MODESW = 0;          // switching mode (the switching calculation sets the mode it runs)
-  int SYSTEM = 0;           // system type
-  int Regime = 1;           // regime of the current calculation
-  BYTE VOSPRA = 0;          // calculation enabled
-  BYTE Localiz = 0;         // localisation enabled (never for sewerage)
-  BYTE MODECOND = 0;        // condition mode
-  CString SFORMATDATE;      // date picture ("dd.MM.y HH:mm")
-  CString SFORMATDATEW;     // date format ("%d.%m.%y %H:%M")
-  BYTE MODDEFDATE = 0;      // default date mode
-  int PERSON = 0;           // the current user
-  CWnd* pOwner = nullptr;   // the map program's main window
-  int ReplyMsg = 0x2C0;     // sent to the owner window when the library has finished
-  void* Reserved = nullptr;
-  int OrderInWork = -1;     // filled by the switching calculation only
-};
-
 // The one module request record of the process.
 ULM_EXPORT PIEZOMREQ& ModuleRequest();
-
-// One object of the switching object list handed to the switching library.
-struct ULM_EXPORT USWITCHOBJ {
-  BYTE kind = 0;         // VIDOBJ of the object (3 for nodes)
-  long number = 0;       // object number
-  CString name;          // text shown by the switching library
-  BYTE scheme = 0;       // scheme type of the object's drawing type (0 for nodes and regulators)
-  int category = 0;      // 1 switchable, 3 regulator, 4 and 7 special objects; 0 while being built
-  int value = 0;         // regulators: the set value times 1000, truncated toward zero
-  BYTE typetopo = 0;     // nodes: topology type of the node type
-};
-typedef CArray<USWITCHOBJ, USWITCHOBJ&> USWITCHLIST;
 
 // Where libraries are bound from: absolute folders only (by default the program's folder and the
 // folder of the system's own libraries), never the library path or the current folder. An empty

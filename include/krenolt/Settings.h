@@ -348,7 +348,6 @@ struct ULM_EXPORT FASQDLL {
   DLLSLOT<1> m_Cwelmar;     // Cwelmar
   DLLSLOT<5> m_Dravik;      // InitProfile, InitPiezom, DrawProfile, DrawPiezom, DrawCompPiezom
   DLLSLOT<1> m_Ebrasol;     // wchcons
-  DLLSLOT<2> m_Switch;      // SwChenN, OnKorArhN
   BYTE MODESW = 0;          // switching mode 0 modelling, 1 recorded, 2 without recolouring
   DLLSLOT<2> m_Halbrun;     // InitHalbrun, DrawHalbrun
   DLLSLOT<2> m_Ylmask;      // GetExcel, OutExcel

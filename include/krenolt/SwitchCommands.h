@@ -13,8 +13,6 @@ class CKrenoltDoc;
 class CKrenoltView;
 class CScrObj;
 
-typedef int (*PFN_SwChenN)(int one, PIEZOMREQ* request, USWITCHLIST* objects, int* active, int zero);
-typedef int (*PFN_OnKorArhN)(PIEZOMREQ* request, USWITCHLIST* objects);
 typedef int (*PFN_wchcons)(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node, int kind,
                            CDatabNet* mainDb, int forNode, int zero, CDatabNet* scrDb);
 

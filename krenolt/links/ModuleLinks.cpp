@@ -19,8 +19,6 @@
 
 namespace {
 
-std::vector<CString> g_folders;
-
 const FASQALL& Settings() { return LinkSettings(); }
 
 CString WithSlash(CString folder) {
@@ -117,7 +115,6 @@ const int kOneCode[] = {2};
 LINK_TABLE(kDravik, "InitProfile", "InitPiezom", "DrawProfile", "DrawPiezom", "DrawCompPiezom");
 const int kDravikCodes[] = {2, 3, 4, 5, 6};
 LINK_TABLE(kEbrasol, "wchcons");
-LINK_TABLE(kSwitch, "SwChenN", "OnKorArhN");
 const int kTwoCodes[] = {2, 3};
 LINK_TABLE(kHalbrun, "InitHalbrun", "DrawHalbrun");
 const int kHalbrunCodes[] = {2, 2};
@@ -177,18 +174,15 @@ PIEZOMREQ& ModuleRequest() {
   return request;
 }
 
-void SetModuleLinkFolders(const std::vector<CString>& folders) { g_folders = folders; }
+// The folders are those the switching binding looks in (one list for every library bound by name).
+void SetModuleLinkFolders(const std::vector<CString>& folders) { SetSwitchLinkFolders(folders); }
 
-std::vector<CString> GetModuleLinkFolders() {
-  if (!g_folders.empty()) return g_folders;
-  std::vector<CString> folders{CString(ulm::ProgramFolder())};
-  CString own = ulm::FrameworkFolder();
-  if (RealFolder(own) != RealFolder(folders[0])) folders.push_back(own);
-  return folders;
-}
+std::vector<CString> GetModuleLinkFolders() { return GetSwitchLinkFolders(); }
 
 FASQDLL::FASQDLL() {
   m_PentrokValue = -1;
+  // A fresh set of bindings binds the switching library again too.
+  ResetSwitchLink();
 }
 
 bool FASQDLL::LoadPelkad() {
@@ -216,7 +210,11 @@ bool FASQDLL::LoadEbrasol() {
 
 bool FASQDLL::LoadSwitch(bool quiet) {
   FillModuleRequest();
-  return Bind(m_Switch, {"Switch.dll", IDS_LINK_SWITCH, false, kSwitchNames, kTwoCodes, kSwitchCount, 0, quiet});
+  // The binding is the process's one, which the graph library shares (swlink).
+  if (SwitchLink().m_bTried) return SwitchLink().Bound();
+  const int code = BindSwitchLink();
+  if (code && !quiet) AfxMessageBoxFE(IDS_LINK_SWITCH, code);
+  return code == 0;
 }
 
 bool FASQDLL::LoadHalbrun() {

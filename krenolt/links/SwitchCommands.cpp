@@ -267,7 +267,7 @@ void RunSwitching(CKrenoltView* view, int variant) {
   request.MODESW = mode;
   SwitchModeText() = CStringRc(mode == 0 ? IDS_SWITCH_MODE0 : mode == 1 ? IDS_SWITCH_MODE1 : IDS_SWITCH_MODE2);
   view->ShowStatusInfo();
-  LinkProc<PFN_SwChenN>(links.m_Switch.m_proc, 0)(1, &request, &SwitchObjects(), &SwitchingActive(), 0);
+  SwitchLink().SwChenN()(1, &request, &SwitchObjects(), &SwitchingActive(), nullptr);
   CProgressDlg::SetIsProgressShow(old);
   view->ShowStatusInfo();
 }
@@ -376,7 +376,7 @@ void OnKorArh(CKrenoltView* view, UINT) {
   if (!(links.MODESW == 1 && BYTE(s.ACCESS) <= BYTE(s.Accasw))) return;
   if (!links.LoadSwitch() || !BuildSwitchObjects(view, VID_NODE)) return;
   links.FillModuleRequest();
-  LinkProc<PFN_OnKorArhN>(links.m_Switch.m_proc, 1)(&ModuleRequest(), &SwitchObjects());
+  SwitchLink().OnKorArhN()(&ModuleRequest(), &SwitchObjects());
 }
 
 const ViewCommandRow kRows[] = {

@@ -99,6 +99,7 @@ void CKrenoltView::RunTour() {
   RunDocumentTour(this, folder.c_str());
   RunSelectionTour(this, folder.c_str());
   RunSearchTour(this, folder.c_str());
+  RunGraphTour(this, folder.c_str());
   std::fflush(stdout);
   main->PostMessage(WM_CLOSE);
 }

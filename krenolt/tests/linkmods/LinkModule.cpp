@@ -313,11 +313,20 @@ void LogRecords(const char* name, PIEZOMREQ* req, USWITCHLIST* list) {
   Log(line);
 }
 }  // namespace
-EXPORT int SwChenN(int one, PIEZOMREQ* req, USWITCHLIST* list, int* active, int zero) {
-  LogRecords(("SwChenN active=" + std::to_string(*active)).c_str(), req, list);
+// A source record (the graph's) is logged with its node and pressures; a test makes the library
+// fail by its answer.
+EXPORT int SwChenN(int one, PIEZOMREQ* req, USWITCHLIST* list, int* active, SWSOURCEREC* src) {
+  std::string name = "SwChenN active=" + std::to_string(*active);
+  if (src) {
+    char pressures[160];
+    snprintf(pressures, sizeof pressures, " source %d %.4f %.4f %.4f", src->node, double(src->supplyOverMakeUp),
+             double(src->returnOverMakeUp), double(src->pressure));
+    name += pressures;
+  }
+  LogRecords(name.c_str(), req, list);
   *active = 0;
   if (req->pOwner) req->pOwner->PostMessage(req->ReplyMsg, 1, 0);
-  return 0;
+  return EnvInt("ULM_LINKMOD_SWITCH_RESULT", 0);
 }
 EXPORT int OnKorArhN(PIEZOMREQ* req, USWITCHLIST* list) {
   LogRecords("OnKorArhN", req, list);
