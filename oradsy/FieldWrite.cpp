@@ -374,6 +374,21 @@ bool CInpPaspDlg::CopySiteRows() {
     from = " FROM site WHERE " + m_strSiteFilter;
   if (!m_pDBNet->BeginTrans()) return false;
   for (const CString& target : targets) {
+    // On networks of lines the site key is the branch, the side and the site number: the line
+    // is no part of it, so the copied sites are numbered on after the branch's last site, in
+    // their order, and do not take the numbers of the line they copy.
+    CString siteNumber = "NSITE";
+    if (!heat) {
+      long last = 0, first = 0;
+      CString branch;
+      branch.Format("%d", m_nObjNum);
+      if (!GetSqlLong("SELECT MAX(NSITE) AS [VALUE] FROM site WHERE NBRANCH=" + branch, &last) ||
+          !GetSqlLong("SELECT MIN(NSITE) AS [VALUE] FROM site WHERE " + m_strSiteFilter, &first)) {
+        m_pDBNet->Rollback();
+        return false;
+      }
+      siteNumber.Format("NSITE + %ld", last - first + 1);
+    }
     CString columns, selected;
     for (const CString& name : names) {
       if (!columns.IsEmpty()) {
@@ -383,6 +398,8 @@ bool CInpPaspDlg::CopySiteRows() {
       columns += name;
       if (name == lineField)
         selected += target;
+      else if (!heat && name == "NSITE")
+        selected += siteNumber;
       else if (name == "CONTROLPERS")
         selected += person;
       else if (name == "CONTROLDATE")

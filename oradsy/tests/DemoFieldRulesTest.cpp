@@ -1427,14 +1427,65 @@ TEST_F(DemoFieldLoads, ANumberedFieldTakenMeanwhileIsWrittenUnderTheNextOne) {
   again.FreeLists();
 }
 
-// A copy of a branch's pipe that the base refuses leaves no row behind and no transaction open:
-// on a network of lines the copies keep each site's pipe side and number, which this base's key
-// refuses.
+// A branch of a network of lines with only line 1 present: lines 2 and 3 get its sites copied, on
+// kinds 5 and 9 alike, numbered on after the branch's last site in their order (the site key is
+// the branch, the side and the number, not the line), with their sizes as copied.
+TEST_F(DemoFieldRules, ABranchOfOneLineIsCopiedToItsOtherLines) {
+  auto branches = Read("SELECT NBRANCH, COUNT(*) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const CString branch = branches[0][0];
+  const CString count = branches[0][1];
+  const CString where = " FROM site WHERE NBRANCH=" + branch;
+  Exec("DELETE" + where + " AND TFB=2");
+  Exec("UPDATE site SET NLINE=1 WHERE NBRANCH=" + branch);
+  const auto line1 = Read("SELECT TFB, DIAM, LENGTH" + where + " AND NLINE=1 ORDER BY NSITE");
+  for (int system : {5, 9}) {
+    SCOPED_TRACE(system);
+    Exec("DELETE" + where + " AND NLINE<>1");
+    dlg.m_nFormMode = 0;
+    dlg.m_nTypInp = 2;
+    dlg.m_nSystem = system;
+    dlg.m_nSymSite = 1;
+    dlg.m_nLines = 3;
+    dlg.m_nObjNum = std::atoi(branch);
+    for (int i = 0; i < 3; ++i) dlg.m_nTfbDir[i] = i + 1;
+    ASSERT_TRUE(dlg.CountSiteBranch());
+    ASSERT_TRUE(dlg.m_bSiteFound);
+    EXPECT_EQ(dlg.m_nSiteMissing[0], 0);
+    EXPECT_EQ(dlg.m_nSiteMissing[1], 2);
+    EXPECT_EQ(dlg.m_nSiteMissing[2], 3);
+    ASSERT_TRUE(dlg.CopySiteRows());
+    EXPECT_EQ(dlg.m_nFormMode, 1);
+    long last = std::atol(Read("SELECT MAX(NSITE)" + where + " AND NLINE=1")[0][0]);
+    for (int line : {2, 3}) {
+      CString l;
+      l.Format("%d", line);
+      EXPECT_EQ(Read("SELECT TFB, DIAM, LENGTH" + where + " AND NLINE=" + l + " ORDER BY NSITE"), line1)
+          << line;
+      auto numbers = Read("SELECT MIN(NSITE), MAX(NSITE)" + where + " AND NLINE=" + l);
+      EXPECT_EQ(std::atol(numbers[0][0]), last + 1) << line;
+      last = std::atol(numbers[0][1]);
+    }
+    EXPECT_EQ(Read("SELECT COUNT(*), COUNT(DISTINCT NSITE)" + where),
+              (Rows{{CString(std::to_string(3 * std::atol(count)).c_str()),
+                     CString(std::to_string(3 * std::atol(count)).c_str())}}));
+    ASSERT_TRUE(dlg.CountSiteBranch());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dlg.m_nSiteMissing[i], 0) << i;
+  }
+}
+
+// A copy of a branch's lines that the base refuses part-way leaves no row behind and no
+// transaction open: here a unique mark that the copies keep is already taken on line 3, so line
+// 2's copy goes in and line 3's is refused.
 TEST_F(DemoFieldRules, ARefusedCopyOfABranchsPipesLeavesNothing) {
   auto branches = Read("SELECT NBRANCH, COUNT(*) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
   ASSERT_FALSE(branches.empty());
   const CString branch = branches[0][0];
   Exec("UPDATE site SET NLINE=1 WHERE NBRANCH=" + branch);
+  Exec("ALTER TABLE site ADD COLUMN RULEMARK INTEGER");
+  Exec("UPDATE site SET RULEMARK=NSITE WHERE NBRANCH=" + branch + " AND TFB=1");
+  Exec("CREATE UNIQUE INDEX site_rulemark ON site (NLINE, RULEMARK)");
+  Exec("INSERT INTO site (NBRANCH, TFB, NSITE, NLINE, RULEMARK) VALUES (999999, 1, 1, 3, 1)");
   const CString before = Read("SELECT COUNT(*) FROM site")[0][0];
   dlg.m_nTypInp = 2;
   dlg.m_nSystem = 5;
