@@ -175,9 +175,9 @@ TEST_F(DemoPassportTest, AChambersEditIsWrittenToBothTablesByTheFinishButton) {
 // finish updates that row; opened a second time, the row is neither inserted again nor doubled.
 TEST_F(DemoPassportTest, AChambersExistingFixedPressureIsShownAndUpdated) {
   const auto ch = Chamber();
-  ASSERT_EQ(
-      GetCurDB(CBS_NET)->ExecuteSQLNet(("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + ch[0] + ", 4)").c_str()),
-      1);
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                ("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + ch[0] + ", 4)").c_str()),
+            1);
   for (const char* typed : {"310", ""}) {
     SCOPED_TRACE(typed);
     CInpPaspDlg dlg;
