@@ -72,11 +72,10 @@ long StationInput(Connection& c) {
 // or 1 when no branch does.
 int RegulatorSide(Connection& c) {
   Rows rows;
-  if (!c.Query(
-          "SELECT nodext.NODEXT, branch.NUMNODE, branch.ANUMNODE, nodext.NUMNODE FROM (nodext INNER JOIN "
-          "regulat ON nodext.NUMNODE=regulat.NUMNODE) INNER JOIN branch ON nodext.NBRANCH=branch.NBRANCH "
-          "ORDER BY nodext.NODEXT",
-          rows))
+  if (!c.Query("SELECT nodext.NODEXT, branch.NUMNODE, branch.ANUMNODE, nodext.NUMNODE FROM (nodext INNER JOIN "
+               "regulat ON nodext.NUMNODE=regulat.NUMNODE) INNER JOIN branch ON nodext.NBRANCH=branch.NBRANCH "
+               "ORDER BY nodext.NODEXT",
+               rows))
     throw std::runtime_error("regulator sides: " + c.Error());
   for (const auto& r : rows) {
     int nodext = std::stoi(r[0]);
@@ -108,15 +107,13 @@ void WriteCalcNetwork(Connection& c) {
   // runs from the node's supply point to the side.
   const int side = RegulatorSide(c);
   const std::string sideEdges =
-      "SELECT edge.NEDGE FROM edge INNER JOIN regulat ON edge.NUMNODE=regulat.NUMNODE WHERE edge.CODDISP1=1 "
-      "AND "
-      "edge.NNODE1=" +
-      std::to_string(side) + " AND edge.NEDGE<>regulat.NEDGE";
+      "SELECT edge.NEDGE FROM edge INNER JOIN regulat ON edge.NUMNODE=regulat.NUMNODE WHERE edge.CODDISP1=1 AND "
+      "edge.NNODE1=" + std::to_string(side) + " AND edge.NEDGE<>regulat.NEDGE";
   Run(c, "DELETE FROM stateqp WHERE WHATEQ=1 AND NEDGE IN (" + sideEdges + ")");
   Run(c, "DELETE FROM valve WHERE NEDGE IN (" + sideEdges + ")");
   Run(c, "DELETE FROM edge WHERE NEDGE IN (" + sideEdges + ")");
-  Run(c, "UPDATE edge SET WHATEQ=41, TPEDGE=2, CODDISP1=2, NNODE1=1, CODDISP2=1, NNODE2=" +
-             std::to_string(side) + " WHERE NEDGE IN (SELECT NEDGE FROM regulat)");
+  Run(c, "UPDATE edge SET WHATEQ=41, TPEDGE=2, CODDISP1=2, NNODE1=1, CODDISP2=1, NNODE2=" + std::to_string(side) +
+             " WHERE NEDGE IN (SELECT NEDGE FROM regulat)");
   Run(c, "UPDATE regulat SET INPUTCODDISP=2, INPUTNNODE=1, REGVAL=104.5, REGVALN=129");
   // The pump edge of the station is the station's own: pumps stand between its input and output.
   Run(c, "UPDATE edge SET WHATEQ=10 WHERE NEDGE IN (SELECT NEDGE FROM pump)");
@@ -139,16 +136,14 @@ void WriteCalcNetwork(Connection& c) {
       "UPDATE source SET PRIOR=2, WHATK=1, WHATKC=1, QPOINT=5, QPOINTC=5, QMINPST=100, QMAXPST=1000, "
       "HMINPST=75, HMAXPST=95, QMINPSTC=100, QMAXPSTC=1000, HMINPSTC=75, HMAXPSTC=95, STATEN=1, STATEC=1 "
       "WHERE NUMNODE=2");
-  Run(c,
-      "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN) VALUES (0, 'Закрытая схема', 0.4, "
-      "1, 1, 1)");
+  Run(c, "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN) VALUES (0, 'Закрытая схема', 0.4, 1, 1, 1)");
   // Both sources feed the closed scheme: their special-flow code names its row (the load a source
   // carries in the calculation's cascade is its flow over that row's OTOPN).
   Run(c, "UPDATE source SET CODSPF=0");
   // The current regime is allowed; no leakage is spread, so the supply loads are the consumers' flows.
   Run(c, "UPDATE compar SET WasCur=1, MODELEAK=0");
-  for (const char* table : {"ledgecop", "vosppro", "vospproc", "ttrings", "pathname", "pathnamc", "pathobj",
-                            "pathobjc", "tracname", "tracnamc", "tracobj", "tracobjc", "locreg", "locobj"})
+  for (const char* table : {"ledgecop", "vosppro", "vospproc", "ttrings", "pathname", "pathnamc", "pathobj", "pathobjc",
+                            "tracname", "tracnamc", "tracobj", "tracobjc", "locreg", "locobj"})
     Link(c, table, "calc.mdb");
   Link(c, "ArcSiteHeatLoss", "archive.mdb");  // the thermal calculation cools by these losses
 }
