@@ -324,8 +324,8 @@ int CInpPaspDlg::LoadFormLevel() {
     m_anSubFinish[m_nSubLevels] = 0;
     // A source's priority sublevel: whether its form has one column and, for a new source entered
     // from a line form, its next priority.
-    if (m_nTypInp == 1 && m_abSubAlg[m_nSubLevels] == 5 &&
-        (m_bEntryLine || (m_nEntryMode && m_nFormMode == 0)) && !PrepNewPrior(ToInt(r[2])))
+    if (m_nTypInp == 1 && m_abSubAlg[m_nSubLevels] == 5 && (m_bEntryLine || (m_nEntryMode && m_nFormMode == 0)) &&
+        !PrepNewPrior(ToInt(r[2])))
       return 0;
     ++m_nSubLevels;
   }

@@ -682,8 +682,7 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (sg >= 0) ChngNoSortTg(i, sg);
       }
       // The second services of the first service chosen.
-      if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) &&
-          !ChngNumS1(i, m_asColName[i]))
+      if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
         m_abColErr[i] = 1;
       break;
     }

@@ -13,8 +13,8 @@
 #include "core/CList.h"
 #include "core/CObject.h"
 #include "core/CString.h"
-#include "kulvent/EditCtrls.h"
 #include "oradsy/Address.h"
+#include "kulvent/EditCtrls.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
 #include "ui/CommonControls.h"
@@ -405,7 +405,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sTablIn;
   BYTE m_nFormMode = 0;
   BYTE m_bOneTabl = 0;
-  BYTE m_bGroupInp = 0;                       // the values are written for every object of a group
+  BYTE m_bGroupInp = 0;                      // the values are written for every object of a group
   CArray<long, long>* m_pGroupObj = nullptr;  // the group's object numbers (not owned)
   CString m_sGroupWhere;  // while set, the filter of a group's update in place of the object's own
   BYTE m_bFormFail = 0;

@@ -45,8 +45,8 @@ std::vector<AreaCall> g_calls;
 std::vector<long> g_deleted;
 bool g_confirm = true;
 long g_nextArea = 18;
-int StandInWorkArea(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district,
-                    CString* street, CString* address, int* existing) {
+int StandInWorkArea(BYTE mode, BYTE town, BYTE kind, long area, long* areaOut, CString* district, CString* street,
+                    CString* address, int* existing) {
   g_calls.push_back({mode, town, kind, area});
   if (!g_confirm) return 0;
   *areaOut = mode == 4 ? area : g_nextArea;
@@ -221,8 +221,7 @@ TEST_F(EditWorkAreaTest, TheWorkAreaCommandTakesTheAreaForTheSelectedLine) {
 
 TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   const std::string graphics = File("graphics.mdb");
-  auto row =
-      Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");
+  auto row = Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");
   ASSERT_EQ(row.size(), 1u);
   const int node = std::stoi(row[0][0]), label = std::stoi(row[0][1]);
   CScrObj* obj = m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, node);
@@ -231,11 +230,8 @@ TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   Select(obj);
   m_view->SendMessage(WM_COMMAND, 33276);
   EXPECT_EQ(m_doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, label), nullptr);
-  EXPECT_EQ(
-      Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(label))[0][0],
-      "0");
-  EXPECT_EQ(Sql(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUMSCRIPT = " +
-                              std::to_string(label))[0][0],
+  EXPECT_EQ(Sql(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(label))[0][0], "0");
+  EXPECT_EQ(Sql(graphics, "SELECT count(*) FROM grafnam WHERE VIDOBJ = 5 AND NUMSCRIPT = " + std::to_string(label))[0][0],
             "0");
   // The node itself stays; with its label gone there is nothing more to delete.
   EXPECT_NE(m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, node), nullptr);
