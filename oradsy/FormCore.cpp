@@ -659,6 +659,29 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   return found;
 }
 
+int CInpPaspDlg::OpenColumnTables() {
+  // The form's filters stay those of its own table.
+  const CString filter = m_sFilter, objFilter = m_sObjFilter;
+  CStringArray opened;
+  int result = 1;
+  for (int i = 0; i < m_nColCount && result; ++i) {
+    CString table;
+    if (!m_anColTablId[i] || !GetTablName(m_anColTablId[i], &table)) continue;
+    table.MakeUpper();
+    CString own = m_sTabl;
+    own.MakeUpper();
+    bool seen = table == own;
+    for (int k = 0; k < opened.GetSize() && !seen; ++k) seen = opened[k] == table;
+    if (seen) continue;
+    opened.Add(table);
+    if (!FindTablKey(table)) continue;
+    if (!FormKeyTabl(table) || LoadTablRow(table) < 0) result = 0;
+  }
+  m_sFilter = filter;
+  m_sObjFilter = objFilter;
+  return result;
+}
+
 int CInpPaspDlg::ReadPrevRow(CString table) {
   CTableKey* key = FindTablKey(table);
   if (!key || key->m_nKey == 0) return 0;

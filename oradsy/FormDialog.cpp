@@ -353,6 +353,7 @@ int CInpPaspDlg::CreateColumns(int codForm) {
         break;
     }
   }
+  if (!OpenColumnTables()) return 0;
   // Lists from the column queries: the value column NUMCOLQV, the text the next one.
   for (int i = 0; i < m_nColCount; ++i) {
     if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;

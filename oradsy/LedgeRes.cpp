@@ -1,5 +1,6 @@
 // The resistance of one pipe section: the site row read with what its system's formula needs,
 // the formula, and the result written into the site and into the calculation edges of its branch.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,13 @@ CString Trimmed(CString s) {
   return s;
 }
 
+// A whole number as text.
+CString WholeText(long v) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return CString(text, int(end - text));
+}
+
 // A code that goes into a filter: only a whole number.
 bool WholeNumber(const CString& text, long* value) {
   CString t = text;
@@ -31,6 +39,44 @@ bool WholeNumber(const CString& text, long* value) {
 
 int Execute(CDatabNet* db, const CString& sql) {
   return db ? db->ExecuteSQLNet(sql) : DBNET_FAILED;
+}
+
+// Keeps bound only the columns of SITE the resistance of some system reads (every other column
+// would be fetched and turned into text at each row for nothing).
+void KeepResistanceColumns(CRUni& set) {
+  static const char* const kRead[] = {
+      "NBRANCH", "TFB",    "NSITE",  "NFORM",    "NFORMGC",  "OBLITE", "KRGH",    "LENGTH", "OUTD",
+      "WPIPE",   "OUTDP",  "WPIPEP", "NFORMMAT", "LOCRES",   "DELEQ",  "YDRES",   "KL",     "KH",
+      "KY",      "LOCPOT", "ROUGHS", "kLocPot",  "CODMARKA", "TYPU",   "lenBetw", "RES",    "RESL",
+      "RESM",    "RESH",   "RESFL",  "RESFM",    "RESFH",    "QLEl",   "QLEm",    "QLEh"};
+  auto wanted = [](const CString& bracketed) {
+    for (const char* name : kRead)
+      if (bracketed.CompareNoCase(CString("[") + name + "]") == 0) return true;
+    return false;
+  };
+  CStringList* lists[] = {&set.m_lstField, &set.m_lstValue, &set.m_lstType, &set.m_lstColumn};
+  CStringList kept[4];
+  const bool typed = set.m_lstType.GetCount() == set.m_lstField.GetCount();
+  POSITION f = set.m_lstField.GetHeadPosition(), v = set.m_lstValue.GetHeadPosition(),
+           t = set.m_lstType.GetHeadPosition(), c = set.m_lstColumn.GetHeadPosition();
+  while (f && v) {
+    const CString& field = set.m_lstField.GetNext(f);
+    const CString& value = set.m_lstValue.GetNext(v);
+    const CString type = typed && t ? set.m_lstType.GetNext(t) : CString();
+    const CString column = c ? set.m_lstColumn.GetNext(c) : CString();
+    if (!wanted(field)) continue;
+    kept[0].AddTail(field);
+    kept[1].AddTail(value);
+    if (typed) kept[2].AddTail(type);
+    kept[3].AddTail(column);
+  }
+  if (kept[0].IsEmpty()) return;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 2 && !typed) continue;
+    lists[i]->RemoveAll();
+    lists[i]->AddTail(&kept[i]);
+  }
+  set.m_nFields = static_cast<UINT>(kept[0].GetCount());
 }
 
 }  // namespace
@@ -53,6 +99,7 @@ void CLedgeRes::Construct(CDatabNet* db, bool ownSet, const CString* filter) {
       delete set;
       return;
     }
+    KeepResistanceColumns(*set);
     m_bHasRes = set->FindField("[RES]") ? 1 : 0;
     set->Close();
     if (filter) set->m_strFilter = *filter;
@@ -101,17 +148,21 @@ bool CLedgeRes::ReadFieldBYTE(CString name, unsigned char* value) {
   return ok;
 }
 
+// Numbers are read from the set's own text (no copy): leading blanks are skipped, trailing ones
+// end the number.
 bool CLedgeRes::ReadFieldInt(CString name, int* value) {
   *value = 0;
-  if (!HasColumn(name)) return false;
-  *value = std::atoi(ColumnText(name).GetString());
+  const CString* text = Bound(name);
+  if (!text) return false;
+  *value = std::atoi(text->GetString());
   return true;
 }
 
 bool CLedgeRes::ReadFieldDouble(CString name, double* value) {
   *value = 0;
-  if (!HasColumn(name)) return false;
-  *value = std::atof(ColumnText(name).GetString());
+  const CString* text = Bound(name);
+  if (!text) return false;
+  *value = std::atof(text->GetString());
   return true;
 }
 
@@ -153,18 +204,19 @@ bool CLedgeRes::ReadSite(unsigned char system, long branch, unsigned char pipe, 
   m_nKeySite = -1;
   m_nKeyFlag = system == 1 ? pipe : 0;
   if (branch > 0) {
+    // Built by concatenation: they are made for every site of a bulk run.
+    const CString b = "NBRANCH=" + WholeText(branch);
     if (system == 1) {
-      m_sSiteFilter.Format("NBRANCH=%ld AND TFB=%d", branch, int(pipe));
-      m_sEdgeFilter.Format("NBRANCH=%ld AND FLAGB=%d", branch, int(pipe));
+      const CString p = WholeText(pipe);
+      m_sSiteFilter = b + " AND TFB=" + p;
+      m_sEdgeFilter = b + " AND FLAGB=" + p;
     } else {
-      m_sSiteFilter.Format("NBRANCH=%ld", branch);
-      m_sEdgeFilter.Format("NBRANCH=%ld AND FLAGB=0", branch);
+      m_sSiteFilter = b;
+      m_sEdgeFilter = b + " AND FLAGB=0";
     }
     long n = 0;
     if (!nsite.IsEmpty() && WholeNumber(nsite, &n)) {
-      CString more;
-      more.Format(" AND NSITE=%ld", n);
-      m_sSiteFilter += more;
+      m_sSiteFilter += " AND NSITE=" + WholeText(n);
       m_nKeySite = n;
     }
   }

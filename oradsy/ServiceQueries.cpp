@@ -1,6 +1,7 @@
 // One-value queries, settings and transactions of the object services.
 #include "ServiceQueries.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +78,9 @@ void KeptStatement::Free() {
   if (m_st) SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(m_st));
   m_st = nullptr;
   m_db = nullptr;
+  m_reals.clear();
+  m_whole.clear();
+  m_lengths.clear();
 }
 
 bool KeptStatement::Run(CDatabNet* db, const CString& sql, const std::vector<double>& reals,
@@ -95,19 +99,29 @@ bool KeptStatement::Run(CDatabNet* db, const CString& sql, const std::vector<dou
     m_sql = sql;
   }
   SQLHSTMT st = static_cast<SQLHSTMT>(m_st);
-  std::vector<double> r(reals);
-  std::vector<SQLINTEGER> w;
-  for (long v : whole) w.push_back(SQLINTEGER(v));
-  std::vector<SQLLEN> lengths(r.size() + w.size(), 0);
-  SQLUSMALLINT n = 0;
-  for (double& v : r)
-    if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v, 0,
-                                        &lengths[n - 1])))
-      return false;
-  for (SQLINTEGER& v : w)
-    if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0,
-                                        &lengths[n - 1])))
-      return false;
+  static_assert(sizeof(SQLINTEGER) == sizeof(int) && sizeof(SQLLEN) == sizeof(long long));
+  if (m_reals.size() != reals.size() || m_whole.size() != whole.size() ||
+      m_lengths.size() != reals.size() + whole.size()) {
+    // Bound once for this statement and these counts: the buffers do not move afterwards.
+    m_reals.assign(reals.size(), 0);
+    m_whole.assign(whole.size(), 0);
+    m_lengths.assign(reals.size() + whole.size(), 0);
+    SQLUSMALLINT n = 0;
+    for (double& v : m_reals)
+      if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v, 0,
+                                          reinterpret_cast<SQLLEN*>(&m_lengths[n - 1])))) {
+        Free();
+        return false;
+      }
+    for (int& v : m_whole)
+      if (!SQL_SUCCEEDED(SQLBindParameter(st, ++n, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0,
+                                          reinterpret_cast<SQLLEN*>(&m_lengths[n - 1])))) {
+        Free();
+        return false;
+      }
+  }
+  std::copy(reals.begin(), reals.end(), m_reals.begin());
+  for (size_t i = 0; i < whole.size(); ++i) m_whole[i] = int(whole[i]);
   const SQLRETURN rc = SQLExecute(st);
   SQLFreeStmt(st, SQL_CLOSE);
   if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;

@@ -57,6 +57,10 @@ class KeptStatement {
   CDatabNet* m_db = nullptr;
   CString m_sql;
   void* m_st = nullptr;
+  // The values the statement's marks are bound to once, refilled for each run.
+  std::vector<double> m_reals;
+  std::vector<int> m_whole;
+  std::vector<long long> m_lengths;
 };
 
 }  // namespace oradsy

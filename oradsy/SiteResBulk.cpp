@@ -119,9 +119,12 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
       first = false;
       if (!result) break;
       res.NextSite();
-      // The window moves (and the interface is kept alive) a hundred times over the run.
-      if (++done % step == 0 || done == count) progress->SetPos(done);
-      if (progress->CheckCancel()) result = 0;
+      // The window moves, the interface is kept alive and Cancel is looked at a hundred times over
+      // the run (a look at every site cost more than the site's own work).
+      if (++done % step == 0 || done == count) {
+        progress->SetPos(done);
+        if (progress->CheckCancel()) result = 0;
+      }
     }
   }
   progress->DestroyWindow();

@@ -137,6 +137,9 @@ void WriteCalcNetwork(Connection& c) {
       "HMINPST=75, HMAXPST=95, QMINPSTC=100, QMAXPSTC=1000, HMINPSTC=75, HMAXPSTC=95, STATEN=1, STATEC=1 "
       "WHERE NUMNODE=2");
   Run(c, "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN) VALUES (0, 'Закрытая схема', 0.4, 1, 1, 1)");
+  // Both sources feed the closed scheme: their special-flow code names its row (the load a source
+  // carries in the calculation's cascade is its flow over that row's OTOPN).
+  Run(c, "UPDATE source SET CODSPF=0");
   // The current regime is allowed; no leakage is spread, so the supply loads are the consumers' flows.
   Run(c, "UPDATE compar SET WasCur=1, MODELEAK=0");
   for (const char* table : {"ledgecop", "vosppro", "vospproc", "ttrings", "pathname", "pathnamc", "pathobj", "pathobjc",

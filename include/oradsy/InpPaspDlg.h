@@ -1282,6 +1282,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
+  // Reads the object's row of every other table the sublevel's columns show, its keys led from
+  // the form's table, so that an existing row is shown and updated, never inserted again; 0 on a
+  // failed read.
+  int OpenColumnTables();
   // "FIELD=value AND ..." over the key's fields with values (the quoting of FormFilterTabl).
   static CString KeyFilter(const CTableKey& key);
   // The values of the row last written in the table (its key values saved in rizire.ini) as the

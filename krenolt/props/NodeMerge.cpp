@@ -19,6 +19,7 @@
 #include "krenolt/NetDelete.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/PassportCommands.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/Settings.h"
 #include "oradsy/Services.h"
@@ -61,6 +62,51 @@ double FirstSiteLength(CDatabNet* db, long branch, double dflt) {
       v.IsEmpty())
     return dflt;
   return atof(v);
+}
+
+// The address areas a node takes with it, read while its rows are there: a consumer node's
+// consumers (setting CONSNUMAR) or its well (settings WELL and WELLAREA); table stays empty when the
+// node keeps none. False when the rows cannot be read.
+bool NodeAddressAreas(CParNode& page, long node, CString& table, std::vector<long>& areas) {
+  table.Empty();
+  areas.clear();
+  BYTE topo = 0, codtech = 0;
+  if (!page.IsSpecialNodeType(node, topo, codtech)) return true;
+  bool on = false;
+  if (topo == 2) {
+    GetKeyValue(-1, "", "WELL", false, on);
+    if (on) GetKeyValue(-1, "", "WELLAREA", false, on);
+    table = "WELL";
+  } else if (topo == 5) {
+    GetKeyValue(-1, "", "CONSNUMAR", false, on);
+    table = "CONSUMER";
+  }
+  if (!on) {
+    table.Empty();
+    return true;
+  }
+  CDatabNet* db = GetCurDB(4);
+  if (!db || db->isTable(table) < 0) {
+    table.Empty();
+    return true;
+  }
+  std::vector<std::vector<CString>> rows;
+  if (!ReadTextRows(db, "SELECT NUMAREA FROM " + table + " WHERE NUMNODE = " + NumText(node), 1, rows))
+    return false;
+  for (const auto& r : rows)
+    if (atol(r[0]) > 0) areas.push_back(atol(r[0]));
+  return true;
+}
+
+// Each of those addresses loses one use (an area without uses goes); after the network's commit,
+// as the passport's deletion does. False when one could not be taken.
+bool DropNodeAddresses(const CString& table, const std::vector<long>& areas) {
+  if (areas.empty()) return true;
+  SetToolHintId(24332, true, 0);
+  bool ok = true;
+  for (long area : areas)
+    if (!PassportLink().delAddress || !PassportLink().delAddress(area, GetCurBaseNum(), table)) ok = false;
+  return ok;
 }
 
 }  // namespace
@@ -146,9 +192,13 @@ bool CParNode::DeleteNode(bool silent) {
     if (sOpen(&br, 1) == 1)
       for (; !br.IsEOF(); br.MoveNext()) branches.push_back(br.m_NBRANCH);
   }
-  bool ok = NodeEdges(m_nObjNum, edges) && DeleteNodeRecords(silent);
+  CString addrTable;
+  std::vector<long> areas;
+  bool ok = NodeEdges(m_nObjNum, edges) && NodeAddressAreas(*this, m_nObjNum, addrTable, areas) &&
+            DeleteNodeRecords(silent);
   ok = ok && transaction.Commit();
   if (ok) {
+    DropNodeAddresses(addrTable, areas);
     RemoveNodeObjects(branches, edges, true);
     if (EditEnv().VOSPRA && BindHydraulics()) {
       for (long f : m_deleteFar) RunVospraNode(f);
@@ -338,16 +388,19 @@ void CParNode::OnMergeBranches() {
   m_mergeL2 = m_mergeLine2->GetLength() / 1000.0;
   const long second = m_mergeBranch2;
   std::vector<long> edges;
+  CString addrTable;
+  std::vector<long> areas;
   bool ok;
   {
     // The merge and the node's deletion are one operation of the network and archive bases.
     NetEditTransaction transaction;
     if (!transaction.Begin(8)) return;
     CWaitCursor wait;
-    ok =
-        NodeEdges(m_nObjNum, edges) && MergeBranches(keep) && DeleteNodeRecords(true) && transaction.Commit();
+    ok = NodeEdges(m_nObjNum, edges) && NodeAddressAreas(*this, m_nObjNum, addrTable, areas) &&
+         MergeBranches(keep) && DeleteNodeRecords(true) && transaction.Commit();
   }
   if (ok) {
+    DropNodeAddresses(addrTable, areas);
     // After the commit: the merged line, then the second line, the node and its objects leave the
     // map, as one operation of the screen tables.
     MergeLinesOnMap();

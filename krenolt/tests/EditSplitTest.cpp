@@ -164,6 +164,66 @@ TEST_F(EditSplitTest, ThePipeSectionsAreDividedAtTheNode) {
   }
 }
 
+// A branch drawn straight over 40 m and cut 30 m from its start (to the pixel): every site row of
+// both pipes keeps its share of the two map lengths, about three quarters, of its length and
+// resistance; its copy on the new branch takes the rest.
+TEST_F(EditSplitTest, ACutAtThirtyAndTenMetresSharesEverySiteRowThreeToOne) {
+  // A branch of two sections on each pipe whose line is one straight piece longer than 60 m; its
+  // end node (figure, centre and the line's end) is moved back along it to 40 m from the start.
+  const auto rows = Sql(Net(),
+                        "SELECT NBRANCH, ANUMNODE FROM branch WHERE NBRANCH IN (SELECT NBRANCH FROM site "
+                        "GROUP BY NBRANCH HAVING count(*) = 4) ORDER BY NBRANCH");
+  long B = 0;
+  for (const auto& r : rows) {
+    const Points pts = LinePoints(std::stol(r[0]));
+    if (pts.size() != 2 || LineLength(pts) <= 60) continue;
+    B = std::stol(r[0]);
+    const double len = LineLength(pts), share = (len - 40) / len;
+    const double dx = (std::stod(pts[0][0]) - std::stod(pts[1][0])) * share,
+                 dy = (std::stod(pts[0][1]) - std::stod(pts[1][1])) * share;
+    char shift[120];
+    std::snprintf(shift, sizeof shift, "X = X + (%.9f), Y = Y + (%.9f)", dx, dy);
+    Exec(Graphics(), std::string("UPDATE scrxy SET ") + shift + " WHERE (VIDOBJ = 0 AND NUM = " + r[0] +
+                         " AND NPOINT = 2) OR (VIDOBJ = 3 AND NUM = " + r[1] + ")");
+    std::snprintf(shift, sizeof shift, "XCENTER = XCENTER + (%.9f), YCENTER = YCENTER + (%.9f)", dx, dy);
+    Exec(Graphics(), std::string("UPDATE scr SET ") + shift + " WHERE VIDOBJ = 3 AND NUM = " + r[1]);
+    break;
+  }
+  ASSERT_NE(B, 0);
+  ASSERT_NEAR(LineLength(LinePoints(B)), 40.0, 1e-6);
+  const std::string b = std::to_string(B);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const auto before =
+      Sql(Net(), "SELECT TFB, NSITE, LENGTH, RES FROM site WHERE NBRANCH = " + b + " ORDER BY TFB, NSITE");
+  ASSERT_EQ(before.size(), 4u);
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.75, N, NB);
+  ASSERT_NE(NB, 0);
+  // The node lands within a pixel of the click (about half a metre at this zoom).
+  const double l1 = LineLength(LinePoints(B)), l2 = LineLength(LinePoints(NB));
+  EXPECT_NEAR(l1 + l2, 40.0, 0.01);
+  EXPECT_NEAR(l1, 30.0, 0.5);
+  const double share = l1 / (l1 + l2);
+  const auto kept =
+      Sql(Net(), "SELECT TFB, NSITE, LENGTH, RES FROM site WHERE NBRANCH = " + b + " ORDER BY TFB, NSITE");
+  const auto copied =
+      Sql(Net(), "SELECT TFB, NSITE, LENGTH, RES FROM site WHERE NBRANCH = " + std::to_string(NB) +
+                     " ORDER BY TFB, NSITE");
+  ASSERT_EQ(kept.size(), 4u);
+  ASSERT_EQ(copied.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("site " + before[i][0] + "/" + before[i][1]);
+    EXPECT_EQ(kept[i][0] + "/" + kept[i][1], before[i][0] + "/" + before[i][1]);
+    EXPECT_EQ(copied[i][0] + "/" + copied[i][1], before[i][0] + "/" + before[i][1]);
+    for (size_t c : {2, 3}) {
+      const double whole = std::stod(before[i][c]);
+      EXPECT_NEAR(std::stod(kept[i][c]), whole * share, 1e-4 * whole);
+      EXPECT_NEAR(std::stod(kept[i][c]) + std::stod(copied[i][c]), whole, 1e-9 * whole);
+    }
+  }
+}
+
 // A branch without pipe sections measures its damages along its map length: each stays on the half
 // its distance falls in, and one beyond the node goes to the new branch measured from the node.
 TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../res/edit.h"
 #include "../res/pages.h"
 #include "DemoAddressBases.h"
 #include "DemoSqlite.h"
@@ -284,6 +285,61 @@ TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelD
   EXPECT_EQ(Sql(names, "SELECT count(*) FROM useadr WHERE NUMAREA = 4")[0][0], "0");
   EXPECT_EQ(Sql(names, "SELECT count(*) FROM area WHERE NUMAREA = 4")[0][0], "0");
   EXPECT_EQ(m_doc->m_nLastPickNum, 0);
+}
+
+// A consumer node deleted from its page with CONSNUMAR on: each of its consumers' addresses loses
+// one use after the deletion committed (three uses become two, the area stays), and the last use
+// takes the area with it; the consumers go with the node.
+class EditNodeAddressTest : public EditWorkAreaTest {
+ protected:
+  void BeforeOpen() override {
+    MakeAddressBases(town);
+    AddTownSetting(town, "city3/gengen.ini", "CONSNUMAR=1\n");
+  }
+  void DeleteFromPage(long node) {
+    m_view->DeselectAll(false);
+    CScrObj* o = m_doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+    ASSERT_NE(o, nullptr) << node;
+    m_view->SelectObj(o);
+    m_boxes->SetDefaultAnswer(IDYES);
+    g_act = [](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [sheet] { Click(sheet->m_node.GetDlgItem(IDC_NODE_DELETE)->m_hWnd); });
+    };
+    m_view->RunNodeSheet(3, 0);
+    PumpPending();
+  }
+};
+
+TEST_F(EditNodeAddressTest, DeletingAConsumerNodeTakesOneUseOfEachConsumersAddress) {
+  PassportLink() = PASSPORTLINK();
+  const std::string net = File("network.mdb"), names = File("townnames.mdb");
+  const std::string reg = std::to_string(GetCurBaseNum());
+  // Consumer nodes whose neighbours have no inner structure (its library is not loaded here).
+  const auto nodes =
+      Sql(net,
+          "SELECT c.NUMNODE FROM consumer c WHERE NOT EXISTS (SELECT 1 FROM branch b JOIN edge e ON "
+          "e.NUMNODE = CASE WHEN b.NUMNODE = c.NUMNODE THEN b.ANUMNODE ELSE b.NUMNODE END WHERE "
+          "b.NUMNODE = c.NUMNODE OR b.ANUMNODE = c.NUMNODE) GROUP BY c.NUMNODE HAVING count(*) = 1 "
+          "ORDER BY c.NUMNODE LIMIT 2");
+  ASSERT_EQ(nodes.size(), 2u);
+  const std::string a = nodes[0][0], b = nodes[1][0];
+  Exec(net, "UPDATE consumer SET NUMAREA = 1 WHERE NUMNODE = " + a);
+  Exec(net, "UPDATE consumer SET NUMAREA = 3 WHERE NUMNODE = " + b);
+  Exec(names, "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (1, " + reg +
+                  ", 2, 1, 3), (3, " + reg + ", 2, 1, 1)");
+  DeleteFromPage(std::stol(a));
+  EXPECT_EQ(Sql(net, "SELECT count(*) FROM node WHERE NUMNODE = " + a)[0][0], "0");
+  EXPECT_EQ(Sql(net, "SELECT count(*) FROM consumer WHERE NUMNODE = " + a)[0][0], "0");
+  EXPECT_EQ(Sql(names, "SELECT NUMADR FROM useadr WHERE NUMAREA = 1"),
+            (std::vector<std::vector<std::string>>{{"2"}}));
+  EXPECT_EQ(Sql(names, "SELECT count(*) FROM area WHERE NUMAREA = 1")[0][0], "1");
+  DeleteFromPage(std::stol(b));
+  EXPECT_EQ(Sql(net, "SELECT count(*) FROM node WHERE NUMNODE = " + b)[0][0], "0");
+  EXPECT_EQ(Sql(names, "SELECT count(*) FROM useadr WHERE NUMAREA = 3")[0][0], "0");
+  EXPECT_EQ(Sql(names, "SELECT count(*) FROM area WHERE NUMAREA = 3")[0][0], "0");
+  for (auto& box : m_boxes->Boxes()) EXPECT_EQ(box.type & MB_YESNO, UINT(MB_YESNO)) << box.text;
+  m_boxes.reset();
 }
 
 }  // namespace

@@ -171,6 +171,35 @@ TEST_F(DemoPassportTest, AChambersEditIsWrittenToBothTablesByTheFinishButton) {
   dlg.FreeLists();
 }
 
+// A chamber that has its fixed pressure already: the form shows it (metres in centimetres) and the
+// finish updates that row; opened a second time, the row is neither inserted again nor doubled.
+TEST_F(DemoPassportTest, AChambersExistingFixedPressureIsShownAndUpdated) {
+  const auto ch = Chamber();
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                ("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + ch[0] + ", 4)").c_str()),
+            1);
+  for (const char* typed : {"310", ""}) {
+    SCOPED_TRACE(typed);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    CString shown;
+    WhenShown(dlg, [&] {
+      shown = Text(dlg, IDC_OR_COLCTRL + 3);
+      if (*typed) Retype(dlg, 3, typed);
+      FinishOrCancel(dlg);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    m_boxes->Clear();
+    EXPECT_EQ(dlg.m_nFormMode, 1);
+    EXPECT_NEAR(Num(std::string(shown)), *typed ? 400.0 : 310.0, 1e-6) << shown;
+    const auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+    ASSERT_EQ(fix.size(), 1u);
+    EXPECT_NEAR(Num(fix[0][0]), 3.1, 1e-6);
+    dlg.FreeLists();
+  }
+}
+
 // A new chamber goes through both sublevels: the second takes a type from its list and a check
 // box; finishing the last one inserts the row with the next free number.
 TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumber) {

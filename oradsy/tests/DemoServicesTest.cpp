@@ -82,6 +82,13 @@ TEST_F(DemoServicesTest, TheSourceLoadIsTheFlowOverTheHeatingValueOfItsSpecialFl
   const auto sources = Net("SELECT NUMNODE FROM source ORDER BY NUMNODE");
   ASSERT_GE(sources.size(), 1u);
   const std::string node = sources[0][0];
+  // The demo's sources feed its closed scheme (code 0, OTOPN 1): the load is the flow.
+  EXPECT_EQ(Net("SELECT DISTINCT CODSPF FROM source"), (std::vector<std::vector<std::string>>{{"0"}}));
+  Open();
+  float closed = 99;
+  EXPECT_EQ(CalcSourceLoad(std::stol(sources.back()[0]), 12.5f, closed), 1);
+  EXPECT_FLOAT_EQ(closed, 12.5f);
+  Close();
   NetExec("DELETE FROM specflow WHERE CODSPF IN (7, 8)");
   NetExec("INSERT INTO specflow (CODSPF, NAMESPF, OTOPN) VALUES (7, 'Отопление', 2.5)");
   NetExec("INSERT INTO specflow (CODSPF, NAMESPF, OTOPN) VALUES (8, 'Пусто', 0)");

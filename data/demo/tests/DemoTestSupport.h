@@ -108,6 +108,10 @@ class DemoTownTest : public ::testing::Test {
     } else if (!FilesTownFolder().empty()) {
       ASSERT_NO_FATAL_FAILURE(CopyFilesTown(town));
     } else {
+      // The generator replaces only the town's own files: what an earlier test of the process
+      // left beside them (the settings a program remembers, as rizire.ini) goes with the folder.
+      std::error_code gone;
+      std::filesystem::remove_all(town, gone);
       auto r = RunMkdemo({"--out", town, "--force"});
       ASSERT_EQ(r.exitCode, 0) << r.output;
     }
