@@ -3,6 +3,8 @@
 // branch's pipes, the objects a kind's search finds, and the bounds of its lists.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "DemoBasesTest.h"
 #include "DemoFormKinds.h"
+#include "DemoForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpCom.h"
@@ -282,6 +285,140 @@ TEST_F(DemoPassportTree, APumpStationsTreeShowsItsFormsLevels) {
   EXPECT_EQ(r, IDOK);
   EXPECT_EQ(int(t.m_nCodProgram), demo::kPumpStationKindForm);
   EXPECT_EQ(int(t.m_nLevel), 3);
+}
+
+// A node's consumers stand under their root as "name code", with the new consumer and its forms
+// last; a node without consumers offers only the new consumer, open, and no root of consumer
+// forms; a consumer clicked becomes the first key and the dialog stays open.
+TEST_F(DemoPassportTree, ANodesConsumersAreOfferedBesideTheNewConsumer) {
+  const auto cons = Net("SELECT NUMNODE, CODCONS FROM consumer ORDER BY NUMNODE, CODCONS");
+  ASSERT_FALSE(cons.empty());
+  const std::string node = cons[0][0];
+  const auto named = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + node);
+  const auto codes = Net("SELECT CODCONS FROM consumer WHERE NUMNODE=" + node + " ORDER BY CODCONS");
+  auto make = [&](CDialTree& t, const std::string& at) {
+    TreeBases(t);
+    t.m_nVidObj = 3;
+    t.m_nTypInp = 5;
+    t.m_nKeyCount = 2;
+    t.m_sKeyVal[0] = " ";
+    t.m_sKeyVal[1] = at.c_str();
+    OfferForm(t, demo::kConsumerForm, 5, "Потребитель");
+  };
+  CDialTree t;
+  make(t, node);
+  std::vector<std::string> lines;
+  ShowTree(t, [&] {
+    lines = TreeLines(t.m_tree);
+    // The first consumer, as the user's click: the dialog stays open.
+    t.m_tree.SelectItem(t.m_tree.GetChildItem(t.m_hConsRoot));
+    return true;
+  });
+  std::vector<std::string> expected = {"Потребители"};
+  for (const auto& c : codes) expected.push_back(" " + named[0][0] + " " + c[0]);
+  expected.push_back(" Новый потребитель");
+  expected.push_back("  Потребитель");
+  expected.push_back("Формы потребителей");  // the form without rows of a blank code is the new consumer's
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(std::string(t.m_sKeyVal[0]), codes[0][0]);
+  EXPECT_EQ(std::string(t.m_sConsCode), codes[0][0]);
+  EXPECT_EQ(t.m_bCancelled, 1);
+
+  const std::string empty = std::to_string(FirstNode(3));
+  CDialTree n;
+  make(n, empty);
+  const INT_PTR r = ShowTree(n, [&] {
+    lines = TreeLines(n.m_tree);
+    n.m_tree.SelectItem(n.m_tree.GetChildItem(n.m_hNewCons));
+    return false;
+  });
+  EXPECT_EQ(lines, std::vector<std::string>({"Потребители", " Новый потребитель", "  Потребитель"}));
+  EXPECT_EQ(r, IDOK);  // the new consumer's form chosen
+  EXPECT_EQ(std::string(n.m_sKeyVal[0]), " ");
+  EXPECT_EQ(n.m_nKeyCount, 1);
+  EXPECT_EQ(int(n.m_nWhatEq), 55);
+
+  // A node key that is no number lists no consumers and pastes nothing.
+  CDialTree q;
+  make(q, "1' OR '1'='1");
+  ShowTree(q, [&] {
+    lines = TreeLines(q.m_tree);
+    return true;
+  });
+  EXPECT_EQ(q.m_hConsRoot, nullptr);
+}
+
+// A heat branch laid with both pipes offers the whole branch and each pipe; a pipe clicked keys the
+// input and titles it; a branch of one pipe offers none and is not whole.
+TEST_F(DemoPassportTree, AHeatBranchsPipesAreOffered) {
+  const auto b = Net("SELECT MIN(NBRANCH) FROM branch");
+  const std::string branch = b[0][0];
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  auto make = [&](CDialTree& t) {
+    TreeBases(t);
+    t.m_nVidObj = 0;
+    t.m_nTypInp = 2;
+    t.m_sName = "Участок";
+    t.m_nKeyCount = 2;
+    t.m_sKeyVal[0] = branch.c_str();
+    t.m_sKeyVal[1] = "0";
+    t.m_bWholeBranch = 1;
+    OfferForm(t, demo::kBranchForm, 2, "Участок");
+  };
+  CDialTree t;
+  make(t);
+  std::vector<std::string> lines;
+  CString title;
+  ShowTree(t, [&] {
+    lines = TreeLines(t.m_tree);
+    t.m_tree.SelectItem(t.m_tree.GetNextSiblingItem(t.m_tree.GetChildItem(t.m_hPartsRoot)));
+    t.m_editTitle.GetWindowText(title);
+    return true;
+  });
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            std::vector<std::string>({"Трубопроводы участка", " оба трубопровода", " подающий трубопровод",
+                                      " обратный трубопровод"}));
+  EXPECT_EQ(t.m_bWholeBranch, 0);
+  EXPECT_EQ(std::string(t.m_sKeyVal[1]), "1");
+  EXPECT_EQ(std::string(title), "Участок  - подающий трубопровод");
+
+  Exec(4, "UPDATE branch SET FLAGB=1 WHERE NBRANCH=" + branch);
+  CDialTree one;
+  make(one);
+  ShowTree(one, [&] { return true; });
+  EXPECT_EQ(one.m_hPartsRoot, nullptr);
+  EXPECT_EQ(one.m_bWholeBranch, 0);
+}
+
+// More than twenty input forms offered: the first twenty, after a message.
+TEST_F(DemoPassportTree, MoreThanTwentyFormsOfferTheFirstTwenty) {
+  CString names[21];
+  BYTE programs[21], types[21], algs[21] = {};
+  for (int i = 0; i < 21; ++i) {
+    names[i] = "Узел";
+    programs[i] = BYTE(demo::kChamberForm);
+    types[i] = 1;
+  }
+  CString keys[1];
+  keys[0].Format("%ld", FirstNode(3));
+  int trees = 0;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&]() {
+    CWnd* top = CWnd::GetActiveWindow();
+    if (!top || !top->IsWindowVisible() || !top->GetDlgItem(IDC_OR_TREE)) return;
+    ++trees;
+    top->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  timer->start(5);
+  EXPECT_EQ(
+      LineFormTree(keys, 1, "Камера", 0, 3, 0, 0, false, nullptr, nullptr, 21, names, programs, types, algs),
+      0);
+  timer->stop();
+  delete timer;
+  EXPECT_EQ(trees, 1);
+  EXPECT_EQ(Box(0), "Форм ввода 21: предложены первые 20.");
+  m_boxes->Clear();
 }
 
 }  // namespace
