@@ -332,8 +332,9 @@ bool CDialTree::IsLevelUsed(const CString& table) {
   return true;
 }
 
-bool CDialTree::FillFormList() {
-  oradsy::Rows rows;
+// The formtit rows of the current level (NSUBLEVEL, NAMFORM, CODFORM, Numalg); a read that fails
+// or a level without forms (message 4239) closes the dialog with Cancel.
+bool CDialTree::ReadLevelForms(oradsy::Rows& rows) {
   CString sql;
   sql.Format(
       "SELECT NSUBLEVEL, NAMFORM, CODFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d "
@@ -351,6 +352,12 @@ bool CDialTree::FillFormList() {
     Close(IDCANCEL);
     return false;
   }
+  return true;
+}
+
+bool CDialTree::FillFormList() {
+  oradsy::Rows rows;
+  if (!ReadLevelForms(rows)) return false;
   m_subs.clear();
   m_bSomeHidden = 0;
   for (const auto& row : rows) {
@@ -395,23 +402,7 @@ long CDialTree::CountFormCol(int codForm) {
 
 bool CDialTree::SelectLevel(int* count) {
   oradsy::Rows rows;
-  CString sql;
-  sql.Format(
-      "SELECT NSUBLEVEL, NAMFORM, CODFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d "
-      "ORDER BY NSUBLEVEL",
-      int(m_nCodProgram), int(m_nLevel));
-  if (!oradsy::ReadRows(m_pDbForm, sql, 4, rows)) {
-    Close(IDCANCEL);
-    return false;
-  }
-  if (rows.empty()) {
-    CString text;
-    text.Format(ResText(IDS_OR_FL_NO_FORMS), int(m_nLevel));
-    AfxGetApp()->EndWaitCursor();
-    AfxMessageBox(text + " formtit", MB_ICONEXCLAMATION);
-    Close(IDCANCEL);
-    return false;
-  }
+  if (!ReadLevelForms(rows)) return false;
   int offered = 0;
   bool first = true;
   for (const auto& row : rows) {
@@ -821,26 +812,24 @@ void CDialTree::OnCancel() {
 
 // ---- Equipment kinds
 
-bool CDialTree::ReadNodeType(BYTE* type) {
+// The type column of the object numbered by the second key; false without a number or a row.
+bool CDialTree::ReadObjType(const char* format, BYTE* type) {
   long number = 0;
   if (m_nKeyCount < 2 || !KeyNumber(m_sKeyVal[1], &number)) return false;
   CString sql;
-  sql.Format("SELECT TYPENODE FROM node WHERE NUMNODE=%ld", number);
+  sql.Format(format, number);
   oradsy::Rows rows;
   if (!oradsy::ReadRows(m_pDbNet, sql, 1, rows) || rows.empty()) return false;
   *type = BYTE(IntOf(rows[0][0]));
   return true;
 }
 
+bool CDialTree::ReadNodeType(BYTE* type) {
+  return ReadObjType("SELECT TYPENODE FROM node WHERE NUMNODE=%ld", type);
+}
+
 bool CDialTree::ReadBranchType(BYTE* type) {
-  long number = 0;
-  if (m_nKeyCount < 2 || !KeyNumber(m_sKeyVal[1], &number)) return false;
-  CString sql;
-  sql.Format("SELECT LOGM FROM BRANCH WHERE NBRANCH=%ld", number);
-  oradsy::Rows rows;
-  if (!oradsy::ReadRows(m_pDbNet, sql, 1, rows) || rows.empty()) return false;
-  *type = BYTE(IntOf(rows[0][0]));
-  return true;
+  return ReadObjType("SELECT LOGM FROM BRANCH WHERE NBRANCH=%ld", type);
 }
 
 bool CDialTree::LoadKinds() {

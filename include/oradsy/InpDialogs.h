@@ -315,6 +315,8 @@ class ULM_EXPORT CDialTree : public CDialog {
   void ChooseFormItem(HTREEITEM item);
   bool BuildConsumers();
   bool ConsumerNode(long* node) const;
+  bool ReadObjType(const char* format, BYTE* type);
+  bool ReadLevelForms(std::vector<std::vector<CString>>& rows);
   bool BuildParts();
   HTREEITEM AddItem(const CString& text, HTREEITEM parent, DWORD_PTR data, bool bold = false);
   int m_nBaseCx = 0, m_nBaseCy = 0;
