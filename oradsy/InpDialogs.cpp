@@ -2,6 +2,8 @@
 // with the site defaults of a branch, and the part of a branch.
 #include "oradsy/InpDialogs.h"
 
+#include "InpRuns.h"
+
 #include "core/MessageBox.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Recordsets.h"
@@ -40,73 +42,67 @@ void CDialEq::End(int result) {
   EndDialog(result);
 }
 
+int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* type,
+                  std::vector<std::pair<BYTE, CString>>& kinds) {
+  kinds.clear();
+  *type = 0;
+  if (!net) return -1;
+  if (vidObj == 3 || vidObj == 0) {
+    CString sql;
+    if (vidObj == 3)
+      sql.Format("SELECT TYPENODE AS [VALUE] FROM node WHERE NUMNODE=%ld", number);
+    else
+      sql.Format("SELECT LOGM AS [VALUE] FROM BRANCH WHERE NBRANCH=%ld", number);
+    CRecValLong rs(net);
+    if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+    const bool found = !rs.IsEOF();
+    if (found) *type = BYTE(rs.m_VALUE & 0xFF);
+    rs.Close();
+    if (!found) return -1;
+  }
+  CRecSelListPaspEquip rs(net);
+  if (whatEq)
+    rs.m_strFilter.Format("VIDOBJ=%d AND TYPE=%d AND WHATEQ=%d", int(vidObj), int(*type), whatEq);
+  else
+    rs.m_strFilter.Format("VIDOBJ=%d AND TYPE=%d", int(vidObj), int(*type));
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
+  int rows = 0;
+  for (; !rs.IsEOF(); rs.MoveNext(), ++rows)
+    if (rows < kMaxPaspKinds) kinds.emplace_back(rs.m_WHATEQ, rs.m_NAMWHAT);
+  rs.Close();
+  if (rows == 0) {
+    CString text = ResText(vidObj == 3 ? IDS_OR_NO_KINDS_NODE : IDS_OR_NO_KINDS_OBJECT);
+    CString typeText;
+    typeText.Format(ResText(IDS_OR_NO_KINDS_TYPE), int(*type));
+    text += typeText + ResText(IDS_OR_NO_KINDS_END);
+    AfxGetApp()->EndWaitCursor();
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  } else if (rows > kMaxPaspKinds) {
+    // The kinds past the array are not offered; the user hears of them.
+    CString text;
+    text.Format(ResText(IDS_OR_TOO_MANY_KINDS), rows, int(kMaxPaspKinds));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+  }
+  return rows;
+}
+
 BOOL CDialEq::OnInitDialog() {
   CDialog::OnInitDialog();
   AfxGetApp()->BeginWaitCursor();
   m_nKinds = 0;
   m_nRows = 0;
-  if (!m_pDbNet) {
+  std::vector<std::pair<BYTE, CString>> kinds;
+  const int rows = ReadPaspKinds(m_pDbNet, m_nVidObj, m_nNum, 0, &m_nType, kinds);
+  if (rows <= 0) {
+    if (rows == 0) {
+      EndDialog(IDCANCEL);
+      return TRUE;
+    }
     End(IDCANCEL);
     return TRUE;
   }
-  m_nType = 0;
-  if (m_nVidObj == 3) {
-    CRecNode rs(m_pDbNet);
-    rs.m_strFilter.Format("NUMNODE=%ld", m_nNum);
-    if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
-      End(IDCANCEL);
-      return TRUE;
-    }
-    const bool found = !rs.IsEOF();
-    if (found) m_nType = rs.m_TYPENODE;
-    rs.Close();
-    if (!found) {
-      End(IDCANCEL);
-      return TRUE;
-    }
-  } else if (m_nVidObj == 0) {
-    CRecBranch rs(m_pDbNet, 0);
-    rs.m_strFilter.Format("NBRANCH=%ld", m_nNum);
-    if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
-      End(IDCANCEL);
-      return TRUE;
-    }
-    const bool found = !rs.IsEOF();
-    if (found) m_nType = rs.m_LOGM;
-    rs.Close();
-    if (!found) {
-      End(IDCANCEL);
-      return TRUE;
-    }
-  }
-  CRecSelListPaspEquip rs(m_pDbNet);
-  rs.m_strFilter.Format("VIDOBJ=%d AND TYPE=%d", int(m_nVidObj), int(m_nType));
-  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
-    End(IDCANCEL);
-    return TRUE;
-  }
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    if (m_nRows < kMaxKinds) m_aWhatEq[m_nRows] = rs.m_WHATEQ;
-    ++m_nRows;
-  }
-  rs.Close();
-  if (m_nRows == 0) {
-    CString text = ResText(m_nVidObj == 3 ? IDS_OR_NO_KINDS_NODE : IDS_OR_NO_KINDS_OBJECT);
-    CString type;
-    type.Format(ResText(IDS_OR_NO_KINDS_TYPE), int(m_nType));
-    text += type + ResText(IDS_OR_NO_KINDS_END);
-    AfxGetApp()->EndWaitCursor();
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
-  if (m_nRows > kMaxKinds) {
-    // The kinds past the array are not offered; the user hears of them.
-    CString text;
-    text.Format(ResText(IDS_OR_TOO_MANY_KINDS), m_nRows, int(kMaxKinds));
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
-  }
-  m_nKinds = BYTE(m_nRows > kMaxKinds ? kMaxKinds : m_nRows);
+  m_nRows = rows;
+  for (const auto& kind : kinds) m_aWhatEq[m_nKinds++] = kind.first;
   End(IDOK);
   return TRUE;
 }

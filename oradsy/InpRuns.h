@@ -1,6 +1,9 @@
 // The passport form runs the entries share.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "oradsy/InpPaspDlg.h"
 
 // Prepares the form engine for a run of `program` on an object: the region's bases, the input
@@ -8,3 +11,11 @@
 // the program's first level. False when the program's description does not load.
 bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString caption, BYTE specMode,
                     BYTE program, BYTE inputType);
+
+// The equipment kinds SelListPaspEquip gives an object by its kind and type (a node's TYPENODE, a
+// branch's LOGM; the one kind whatEq when it is not 0): at most kMaxPaspKinds WHATEQ and NAMWHAT
+// pairs, after a message when there are more. The rows the query gave; 0 after the message that
+// there are none; -1 when the object is missing or a query does not open.
+enum { kMaxPaspKinds = 50 };
+int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* type,
+                  std::vector<std::pair<BYTE, CString>>& kinds);

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "FormRows.h"
+#include "core/MessageBox.h"
 #include "oradsy/DialFormLine.h"
 #include "oradsy/DialNul.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
+#include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 
 namespace {
@@ -111,19 +113,43 @@ PaspFormRunner& PaspFormRun() {
   return runner;
 }
 
-int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE vidObj, BYTE typeTopo, BYTE,
-                 bool, CStringList* values, CStringList* fields, BYTE forms, CString* formNames,
-                 BYTE* programs, BYTE* inputTypes, BYTE* algorithms) {
+int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE vidObj, BYTE typeTopo,
+                 BYTE codTech, bool byCodTech, CStringList* values, CStringList* fields, BYTE forms,
+                 CString* formNames, BYTE* programs, BYTE* inputTypes, BYTE* algorithms) {
   if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes || !formNames) return 0;
-  // The user picks the form (its level and form) in the tree; Back gives 1, Cancel 0.
+  if (forms > CDialTree::kMaxForms) {
+    CString text, format;
+    format.LoadString(IDS_OR_TOO_MANY_INPUTS);
+    text.Format(format, int(forms), int(CDialTree::kMaxForms));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    forms = CDialTree::kMaxForms;
+  }
+  const bool lineCall = typeTopo == 200;
+  // The user picks the form (its level and form, an object of a kind, a consumer, a part of the
+  // branch) in the tree; Back gives 1, Cancel 0.
   CDialTree tree;
+  tree.m_pDbNet = GetCurDB(4);
   tree.m_pDbForm = GetCurDB(3);
+  tree.m_pDbBase = GetCurDB(6);
   tree.m_nVidObj = vidObj;
-  tree.m_bLineCall = typeTopo == 200;
+  tree.m_nCodTech = codTech;
+  tree.m_bByCodTech = byCodTech;
+  tree.m_bLineCall = lineCall;
   tree.m_nTypInp = inputTypes[0];
-  tree.m_sCaption = CString(name).Trim();
-  tree.m_sTitle = tree.m_sCaption;
-  tree.m_nForms = forms > CDialTree::kMaxForms ? BYTE(CDialTree::kMaxForms) : forms;
+  tree.m_bOneWhatEq = inputTypes[0] == 3 && typeTopo == 1;
+  tree.m_nWhatEq = specMode;
+  tree.m_sName = CString(name).Trim();
+  tree.m_sCaption = formNames[0];
+  tree.m_nCodProgram = programs[0];
+  tree.m_nLevel = 1;
+  tree.m_nKeyCount = keyCount > CDialTree::kMaxKeys ? int(CDialTree::kMaxKeys) : keyCount;
+  for (int i = 0; i < tree.m_nKeyCount; ++i) tree.m_sKeyVal[i] = keys[i];
+  // A consumer form's first key is the consumer's code; the node's forms take the node.
+  if (keyCount > 0) {
+    tree.m_sConsCode = keys[0];
+    tree.m_sObjKey = keys[keyCount > 1 ? 1 : 0];
+  }
+  tree.m_nForms = forms;
   for (int i = 0; i < tree.m_nForms; ++i) {
     tree.m_sFormName[i] = formNames[i];
     tree.m_nFormProgram[i] = programs[i];
@@ -131,7 +157,14 @@ int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE
     tree.m_nFormAlg[i] = algorithms ? algorithms[i] : 0;
   }
   if (tree.DoModal() != IDOK) return tree.m_bBack ? 1 : 0;
-  return PaspFormRun()(keys, keyCount, name, specMode, tree.m_nCodProgram, tree.m_nTypInp, values, fields);
+  // The keys as the tree left them (a consumer's code, a part of the branch, the object of a kind).
+  CString chosen[CDialTree::kMaxKeys];
+  for (int i = 0; i < tree.m_nKeyCount; ++i) chosen[i] = tree.m_sKeyVal[i];
+  for (int i = tree.m_nKeyCount; i < keyCount && i < CDialTree::kMaxKeys; ++i) chosen[i] = keys[i];
+  const BYTE count = BYTE(tree.m_nKeyCount > keyCount ? tree.m_nKeyCount : keyCount);
+  const BYTE mode = tree.m_bKindMode ? tree.m_nWhatEq : specMode;
+  return PaspFormRun()(chosen, count > CDialTree::kMaxKeys ? BYTE(CDialTree::kMaxKeys) : count, name, mode,
+                       tree.m_nCodProgram, tree.m_nTypInp, values, fields);
 }
 
 bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, BYTE vidObj, BYTE,

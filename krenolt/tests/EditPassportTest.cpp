@@ -215,7 +215,10 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
       }
       for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f))
         offered.push_back(tree->GetItemText(f).str());
-      tree->SelectItem(tree->GetChildItem(root));
+      // The first form, down to its first level and form.
+      HTREEITEM item = tree->GetChildItem(root);
+      while (item && tree->GetChildItem(item)) item = tree->GetChildItem(item);
+      tree->SelectItem(item);
       return;
     }
     CWnd* name = top->GetDlgItem(4431);  // the form's second column: the node's name

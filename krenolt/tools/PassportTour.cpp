@@ -41,7 +41,11 @@ void WatchPassport(HWND, UINT, UINT_PTR, DWORD) {
     dlg->UpdateWindow();
     AfxPumpPendingMessages();
     s.treePictured = ulm::ui::SaveWindowPicture(dlg->m_hWnd, s.tree.c_str());
-    if (HTREEITEM root = tree->GetRootItem()) tree->SelectItem(tree->GetChildItem(root));
+    // The first form, down to its first level and form.
+    if (HTREEITEM item = tree->GetRootItem()) {
+      while (tree->GetChildItem(item)) item = tree->GetChildItem(item);
+      tree->SelectItem(item);
+    }
     return;
   }
   if (!dlg->GetDlgItem(kFinishId)) return;

@@ -50,6 +50,20 @@ class DemoInpCom : public DemoBasesTest {
     auto rows = Net("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=" + std::to_string(type));
     return rows.empty() || rows[0][0].empty() ? 0 : std::atol(rows[0][0].c_str());
   }
+  // The levels and forms of one program under another code.
+  void CopyLevels(int from, int to) {
+    const std::string f = std::to_string(from), t = std::to_string(to);
+    Exec(3,
+         "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, "
+         "TABLE_ID, INDEX_ID, MAYADD, NUMALG, FICTLEVEL) SELECT " +
+             t +
+             ", NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, "
+             "NUMALG, FICTLEVEL FROM FORMLINE WHERE CODPROGRAM=" +
+             f);
+    Exec(3, "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) SELECT " +
+                t +
+                ", NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=" + f);
+  }
   std::string Box(size_t i) { return i < m_boxes->Count() ? m_boxes->Boxes()[i].text : std::string(); }
   PaspFormRunner saved = PaspFormRun();
 };
@@ -93,8 +107,23 @@ void OnEachInpForm(std::function<void()> act, int times) {
   timer->start(5);
 }
 
+// The root of the forms in a tree of choices: the forms offered, or the consumer forms; the new
+// consumer's entry when it holds them.
+HTREEITEM InpFormsRoot(CTreeCtrl* tree) {
+  HTREEITEM found = nullptr;
+  for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) {
+    const std::string text = tree->GetItemText(r).str();
+    if ((text == "Формы ввода" || text == "Формы потребителей") && tree->GetChildItem(r)) return r;
+    if (text == "Потребители")
+      for (HTREEITEM c = tree->GetChildItem(r); c; c = tree->GetNextSiblingItem(c))
+        if (tree->GetItemText(c).str() == "Новый потребитель" && tree->GetChildItem(c)) found = c;
+  }
+  return found;
+}
+
 // While it lives, picks a form in every tree of choices that comes up (the form at `form`, 0 the
-// first offered), as the user's click on it does; `shown` counts the trees.
+// first offered, down to its first level and form), as the user's clicks do; `shown` counts the
+// trees.
 class InpTreeChooser {
  public:
   // From the tree numbered cancelFrom (1 the first) on, the trees are left with Cancel.
@@ -103,27 +132,27 @@ class InpTreeChooser {
       CWnd* top = CWnd::GetActiveWindow();
       if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
       auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(IDC_OR_TREE));
-      if (!tree) return;
-      HTREEITEM root = tree->GetRootItem();
-      if (!root || tree->GetItemText(root).Left(1) == "*") return;  // chosen already
+      if (!tree || top->m_hWnd == m_seen) return;  // chosen already
+      m_seen = top->m_hWnd;
+      HTREEITEM root = InpFormsRoot(tree);
       if (texts.empty()) {
         CString caption;
         top->GetWindowText(caption);
         texts.push_back(caption.str());
-        for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f)) {
+        for (HTREEITEM f = root ? tree->GetChildItem(root) : nullptr; f; f = tree->GetNextSiblingItem(f)) {
           texts.push_back(tree->GetItemText(f).str());
           for (HTREEITEM l = tree->GetChildItem(f); l; l = tree->GetNextSiblingItem(l))
             texts.push_back(" " + tree->GetItemText(l).str());
         }
       }
-      tree->SetItemText(root, "*");
       ++shown;
-      if (cancelFrom > 0 && shown >= cancelFrom) {
+      if ((cancelFrom > 0 && shown >= cancelFrom) || !root) {
         Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
         return;
       }
       HTREEITEM item = tree->GetChildItem(root);
       for (int i = 0; i < form && item; ++i) item = tree->GetNextSiblingItem(item);
+      while (item && tree->GetChildItem(item)) item = tree->GetChildItem(item);
       if (item) tree->SelectItem(item);
     });
     m_timer->start(5);
@@ -137,6 +166,7 @@ class InpTreeChooser {
 
  private:
   QTimer* m_timer;
+  HWND m_seen = nullptr;
 };
 
 }  // namespace
@@ -541,8 +571,8 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
   EXPECT_TRUE(com.CallInpPasp());
   EXPECT_EQ(shows, 1);
   EXPECT_EQ(trees.shown, 2);
-  // An equipment form's tree is captioned with the object's name.
-  EXPECT_EQ(trees.texts, std::vector<std::string>({before[0][0], "Узел", " Камера"}));
+  // An equipment form's tree is captioned with the name of its first form.
+  EXPECT_EQ(trees.texts, std::vector<std::string>({"Узел", "Узел", " Камера"}));
   EXPECT_EQ(std::string(shownName), before[0][0]);
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + std::to_string(chamber))[0][0], "Камера O'Neil");
 }
@@ -577,6 +607,7 @@ TEST_F(DemoInpCom, TheEntryByObjectKindKeysABranchsSitesThroughItsPipe) {
   Exec(3,
        "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (45, 'Геодезия узла', 3, "
        "1, 9)");
+  CopyLevels(demo::kChamberForm, 45);
   long node = FirstNode(3);
   g_inpRuns.clear();
   EXPECT_EQ(InpComVidobj(3, 0, 9, &node, 1, "Камера"), 1);
@@ -707,6 +738,7 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
   Exec(3,
        "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (47, 'Геодезия ввода', 3, "
        "1, 4)");
+  CopyLevels(demo::kChamberForm, 47);
   Exec(3, "UPDATE FORMINP SET TYPINP=1, VIDOBJ=NULL WHERE CODPROGRAM=" + form);
   EXPECT_EQ(consumerRuns(std::atol(node.c_str())), std::vector<std::string>({"47/111:" + node + ","}));
 }
