@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "jentrup/DrawLineInfo.h"
+#include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -60,6 +63,7 @@ void FreeRecords(std::vector<CUndoRedoInfo*>& list) {
 
 void CTroskDoc::DeleteContents() {
   FreeObjects(m_objects);
+  m_equipStates.clear();
   FreeRecords(m_undoList);
   FreeRecords(m_redoList);
   COleDocument::DeleteContents();
@@ -241,6 +245,7 @@ BOOL CTroskDoc::OnNewDocument() {
     ReadSheet();
     SetPage();
     LoadTrosk();
+    ReadEquipStates();
   }
   ComputeScale();
   ComputeBounds();
@@ -531,6 +536,37 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       }
       if (CDrawText* t = CDrawText::CreateFromRecord(this, idobj, codobj, numfig, name, xs, ys, typeinnode))
         t->m_bStruct = structFlag;
+      break;
+    }
+    case 25: {
+      // The centre, then (turn, half the size) and (0, half the second size) as stored.
+      auto* p = new CDrawPrimitiv();
+      p->m_nIdObj = idobj;
+      p->m_nCodObj = codobj;
+      p->m_nNumFig = numfig;
+      p->m_strName = name;
+      p->m_bStruct = structFlag;
+      p->m_nTypeInNode = typeinnode;
+      p->m_nSxem = m_nSxem;
+      p->m_bStored = 1;
+      p->TakeCatalogueData();
+      p->m_prim.nAngle = int(xs[1] / 100);
+      p->m_prim.nCoefX = int(2 * ys[1] / 100);
+      p->m_prim.nCoefY = int(2 * ys[2] / 100);
+      if (p->m_prim.nCoefY == 0 || trosk::PrimitivArray().IsProportional(numfig))
+        p->m_prim.nCoefY = p->m_prim.nCoefX;
+      // The line type gives the pen and the first colour.
+      sDrawLineSet line;
+      line.CODOBJ = codobj;
+      if (CDrawLineInfo* lines = GetDrawLineInfo(); lines && lines->GetObjectA(&line)) {
+        p->m_pen.lopnColor = line.ICOLBOUM;
+        p->m_pen.lopnWidth.x = p->m_pen.lopnWidth.y = std::max<int>(1, line.WIDTH);
+        p->m_clrAux = line.ICOLBOUM;
+      }
+      Add(p);
+      p->AddPoint(CPoint(int(xs[0]), int(ys[0])), nullptr);
+      p->RecalcHandles(nullptr);
+      p->RecalcBounds(nullptr);
       break;
     }
     default:

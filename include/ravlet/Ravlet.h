@@ -4,6 +4,7 @@
 // editor's own.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,104 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   BOOL m_bOutline = TRUE;
 };
 
+// ---- Small pieces the drawing objects share
+
+// Whether a point lies in or on the outline of n edges through xs, ys (n + 1 points, edge i from
+// point i to point i + 1; a closed outline repeats its first point): 0 in or on it, 1 outside.
+ULM_EXPORT int PointInPolygon(double px, double py, int n, const double* xs, const double* ys);
+// The text up to its last character that is not a blank; a text of blanks only comes back as it is.
+ULM_EXPORT CString TrimTrailingBlanks(const CString& text);
+// The factor that fits a symbol to the screen: by the full-screen client width in pixels.
+ULM_EXPORT double SymbolScreenFactor(int screenWidth);
+
+// What a placed equipment symbol adds to its catalogue entry.
+struct ULM_EXPORT sPrimitivSet {
+  CString strSrcName;  // the name it had in the archive it was pasted from
+  int bRecalc = 0;     // the handles are recomputed before the next drawing
+  int nCoefX = 0;      // size coefficients in percent (negative: mirrored)
+  int nCoefY = 0;
+  int nAngle = 0;  // degrees
+  BYTE nWhatEq = 0;
+  int bNecPipe = 0;
+  int bNecName = 0;
+  int nCodEquip = 0;
+  int nCodTpEquip = 0;
+  BYTE nNecCond = 0;
+  BYTE nFCodNode = 0;
+  BYTE nEntry = 0;
+  int nPoints = 0;
+  double dDistance = 0.0;
+  // Point 0 the centre, 1 to 8 the handles (drawing units).
+  std::vector<CPoint> aPoints;
+  bool operator==(const sPrimitivSet& o) const;
+};
+
+// An equipment symbol of the catalogue at its centre, sized, turned and coloured by its state.
+class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
+  DECLARE_DYNCREATE(CDrawPrimitiv)
+ public:
+  CDrawPrimitiv();
+  explicit CDrawPrimitiv(const CRect& position);
+  int GetKind() const override { return 25; }
+  // 3 for a symbol of the node's structure, else 2.
+  int GetMenuIndex() const { return m_bStruct ? 3 : 2; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Moves the symbol; equipment bound to the structure stays (its pipe places it), an inner
+  // structural node takes its name label along.
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  // Handles 1-4 turn, 6 and 8 (and 5, 7 of a proportional symbol) size across, 5 and 7 along.
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the outline through handles 1 to 4.
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  // The centre in whole world units.
+  CPoint GetBasePoint() const;
+  // The stored triple: (centre), (angle, coefX / 2), (0, coefY / 2); 3.
+  int GetPoints(double* xs, double* ys);
+  // Appends a point (one equal to the last is ignored) and marks the document modified.
+  void AddPoint(const CPoint& pt, CTrosk* view);
+  // The eight handles from the centre, the catalogue rectangle, the angle and the coefficients; 1.
+  int RecalcHandles(CTrosk* view);
+  // The position from the points; false when it did not change.
+  bool RecalcBounds(CTrosk* view);
+  // The catalogue rectangle of a figure, at least 20 x 20 symbol units.
+  static void GetSymbolRect(int numfig, CRect* rect);
+  // The cursor of a handle: 1 turning, 2 sizing west-east, 3 sizing north-south.
+  int GetHandleCursorKind(int n) const;
+  void Scale(double f);
+  // The fixed size of the figure in Ravlet.ini ("PrimitivsCoef_", key the figure number).
+  void ApplyFixedSettings();
+  // Takes the catalogue's data of the figure (kind, flags, codes, state class).
+  void TakeCatalogueData();
+
+  sPrimitivSet m_prim;
+  int m_nExtNumber = -1;
+  COLORREF m_clrAux = RGB(0, 255, 0);
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// The state of one piece of equipment of the scheme's object as the editor shows and saves it.
+struct ULM_EXPORT CEquipState {
+  explicit CEquipState(int modeCond = 1) : m_nNumRollV(modeCond == 1 ? 0 : 100) {}
+  long m_nNumNode = 0;
+  BYTE m_nWhatEq = 0;
+  CString m_strNamObj;
+  CString m_strNamObjOld;
+  BYTE m_nState = 0;
+  BYTE m_nStateRead = 0;
+  int m_nNumRollV;
+  int m_nOpen = 0;
+  double m_dRes = 0.0;
+  double m_dDiam = 0.0;
+  BYTE m_nCodTv = 255;
+  time_t m_tSwitched = 0;
+  long m_nEdge = 0;
+};
+
 class CDrawItem;
 
 // A linked or embedded object in a rectangle of the scheme: it comes only from an archive of
@@ -419,6 +518,22 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void PruneUnchanged(const std::vector<CDrawObj*>& objects);
   // The topmost object at a world point, or null.
   CDrawObj* ObjectAt(CPoint world) const;
+  // The equipment states of the scheme's object: the stateqp rows, a default record for every
+  // symbol with states but no row, the valves' positions and resistances; the valves, switches
+  // and pumps drawn on no scheme of the object are named in a message. 1.
+  int ReadEquipStates();
+  // The record of the trimmed name and kind on the scheme's object; null when none.
+  CEquipState* FindState(const CString& name, int whatEq);
+  // The equipment symbol of the trimmed name and kind; null when none.
+  CDrawPrimitiv* FindSymbol(const CString& name, int whatEq) const;
+  // The state shown for a symbol; 255 when none.
+  int GetEquipState(const CString& name, int whatEq);
+  // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object
+  // and on another one.
+  void IsSymbolStored(const CString& name, BOOL& onThisScheme, BOOL& onOtherScheme);
+  // The name label of a symbol (kind 26 of that name and structure code), or null.
+  CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
+  std::vector<CEquipState> m_equipStates;
   std::vector<CUndoRedoInfo*> m_undoList, m_redoList;
 
   long m_nNumNode = 0;

@@ -47,6 +47,11 @@
 #define IDS_ASU_MAKE_KEY_ROW 32831
 #define IDS_ASU_NO_TABLE 32833
 #define IDS_ASU_NO_COLUMN 32834
+#define IDS_NO_STATE_ROW 134
+#define IDS_NO_STATE_OF_VALVE 137
+#define IDS_MISSING_VALVES 32845
+#define IDS_MISSING_PUMPS 32846
+#define IDS_MISSING_SWITCHES 32853
 #define IDS_START_STEP_BASE 57875  // step n's caption is 57875 + n
 
 // Commands of the application and of the scheme windows.

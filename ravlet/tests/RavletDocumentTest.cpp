@@ -12,6 +12,7 @@
 
 #include "DemoCurBases.h"
 #include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -25,6 +26,7 @@
 #include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
+#include "trosk/Viewer.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
     app->m_pTypeTrosk->Init();
     SetAllInfo(GetCurDB(3), GetCurDB(3));
+    // The symbol catalogue and the kinds' and states' caches, as the program's start makes them.
+    trosk::PrimitivArray().RemoveAll();
+    trosk::PrimitivArray().CreateFromEquip(GetCurDB(3), GetCurDB(0));
+    app->InitTypeCaches();
     app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
                                              RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
     app->AddDocTemplate(app->m_pTemplate);
@@ -57,8 +63,7 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     if (app) {
       app->CloseAllDocuments(TRUE);
       if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
-      delete app->m_pTypeTrosk;
-      app->m_pTypeTrosk = nullptr;
+      app->DoneAsuAndCaches();
       app.reset();
     }
     DelAllInfo();

@@ -1,0 +1,211 @@
+// The editor's equipment symbol without a base: the polygon hit test and the trimming it uses, the
+// screen factor, the handles that follow the centre, the coefficients and the turn, the drags of
+// the handles within their limits, the stored triple and the hit of a rectangle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "ostevan/PrimitivArray.h"
+#include "ravlet/Ravlet.h"
+#include "system/Profile.h"
+#include "testing/TempFolder.h"
+#include "testing/UiTestApp.h"
+#include "trosk/Viewer.h"
+
+namespace {
+
+TEST(RavletShared, ThePolygonHitTestCountsTheOutlineAsInside) {
+  const double sx[] = {0, 10, 10, 0, 0}, sy[] = {0, 0, 10, 10, 0};
+  struct Case {
+    double x, y;
+    int expected;
+  };
+  for (const Case& c : {Case{5, 5, 0}, Case{15, 5, 1}, Case{0, 5, 0}, Case{10, 10, 0}, Case{5, 11, 1},
+                        Case{5, 10, 0}, Case{-0.001, 5, 1}}) {
+    EXPECT_EQ(PointInPolygon(c.x, c.y, 4, sx, sy), c.expected) << c.x << "," << c.y;
+  }
+  // A horizontal edge at the point's height crosses at its first point: the square's top edge
+  // (10,10)-(0,10) gives 10 beside the sides' 10 and 0, so (5,10) lies between 0 and 10.
+  const double tx[] = {0, 10, 5, 0}, ty[] = {10, 10, 0, 10};
+  EXPECT_EQ(PointInPolygon(5, 5, 3, tx, ty), 0);
+  EXPECT_EQ(PointInPolygon(1, 5, 3, tx, ty), 1);
+  // No edge, and an outline with more crossings than are counted: no overrun, an answer.
+  EXPECT_EQ(PointInPolygon(1, 1, 0, sx, sy), 1);
+  std::vector<double> zx, zy;
+  for (int i = 0; i <= 300; ++i) zx.push_back(i), zy.push_back(i % 2 ? 10 : 0);
+  EXPECT_EQ(PointInPolygon(0.5, 5, 300, zx.data(), zy.data()), 0);
+  EXPECT_EQ(PointInPolygon(2.0, 5, 300, zx.data(), zy.data()), 1);
+}
+
+TEST(RavletShared, TrailingBlanksAreCutAndBlanksAloneStay) {
+  EXPECT_EQ(TrimTrailingBlanks("АБ  "), "АБ");
+  EXPECT_EQ(TrimTrailingBlanks("З   "), "З");
+  EXPECT_EQ(TrimTrailingBlanks("   "), "   ");
+  EXPECT_EQ(TrimTrailingBlanks(""), "");
+  EXPECT_EQ(TrimTrailingBlanks(" a b"), " a b");
+}
+
+TEST(RavletShared, TheSymbolsScreenFactorFollowsTheScreensWidth) {
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(660), 0.625);
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(661), 0.8333333333333334);
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(1070), 1.0);
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(1071), 1.1111111111111112);
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(1350), 1.25);
+  EXPECT_DOUBLE_EQ(SymbolScreenFactor(1351), 1.4285714285714286);
+}
+
+class RavletSymbol : public ::testing::Test {
+ protected:
+  // Figures of the catalogue that no demo has: 901 proportional, 902 not, both 100 x 100 units
+  // about the middle of the symbol's square.
+  static constexpr int kRound = 901, kStretched = 902;
+  void SetUp() override {
+    ulm::testing::EnsureUiApp();
+    CEquipInfo info;
+    info.CODEQUIP = 1;
+    info.WHATEQ = 1;
+    info.PROPORTIONAL = 0;  // the column marks symbols that may be stretched
+    trosk::PrimitivArray().Add(kRound, "R,50,50,100,100,1,0,6,I,0,I;", info);
+    info.PROPORTIONAL = 1;
+    trosk::PrimitivArray().Add(kStretched, "R,50,50,100,100,1,0,6,I,0,I;", info);
+  }
+  // A symbol made as the tools and the loader make it: its centre, then its handles.
+  static CDrawPrimitiv Make(int numfig, CPoint centre, int coef, int angle = 0) {
+    CDrawPrimitiv p;
+    p.m_nNumFig = numfig;
+    p.m_prim.nCoefX = p.m_prim.nCoefY = coef;
+    p.m_prim.nAngle = angle;
+    p.AddPoint(centre, nullptr);
+    p.RecalcHandles(nullptr);
+    p.RecalcBounds(nullptr);
+    return p;
+  }
+  static CPoint Rel(const CDrawPrimitiv& p, int n) {
+    const CPoint h = p.GetHandle(n), c = p.GetHandle(0);
+    return {(h.x - c.x) / 100, (h.y - c.y) / 100};
+  }
+};
+
+TEST_F(RavletSymbol, HandlesFollowTheCentreTheCoefficientsAndTheTurn) {
+  CRect r;
+  CDrawPrimitiv::GetSymbolRect(kRound, &r);
+  EXPECT_EQ(r, CRect(50, 50, 150, 150));
+  CDrawPrimitiv p = Make(kRound, CPoint(50000, 40000), 100);
+  ASSERT_EQ(p.m_prim.nPoints, 9);
+  EXPECT_EQ(Rel(p, 1), CPoint(-25, 25));
+  EXPECT_EQ(Rel(p, 3), CPoint(25, -25));
+  EXPECT_EQ(Rel(p, 5), CPoint(0, 25));
+  EXPECT_EQ(Rel(p, 8), CPoint(-25, 0));
+  EXPECT_EQ(p.m_rcPos, CRect(47500, 37500, 52500, 42500));
+  EXPECT_EQ(p.GetBasePoint(), CPoint(500, 400));
+  // A quarter turn takes the top left handle to the bottom left (whole units, truncated).
+  CDrawPrimitiv q = Make(kRound, CPoint(50000, 40000), 100, 90);
+  EXPECT_NEAR(Rel(q, 1).x, -25, 1);
+  EXPECT_NEAR(Rel(q, 1).y, -25, 1);
+  // A figure the catalogue does not know has the 20 x 20 minimum about the middle.
+  CDrawPrimitiv::GetSymbolRect(4711, &r);
+  EXPECT_EQ(r, CRect(90, 90, 110, 110));
+  // The stored triple: centre, (turn, half the size), (0, half the second size).
+  double xs[3], ys[3];
+  CDrawPrimitiv s = Make(kStretched, CPoint(44667, 52000), 48);
+  s.m_prim.nCoefY = 30;
+  ASSERT_EQ(s.GetPoints(xs, ys), 3);
+  EXPECT_DOUBLE_EQ(xs[0], 446.67);
+  EXPECT_DOUBLE_EQ(ys[0], 520.0);
+  EXPECT_DOUBLE_EQ(ys[1], 24.0);
+  EXPECT_DOUBLE_EQ(ys[2], 15.0);
+  // A proportional symbol writes its first size twice.
+  p.m_prim.nCoefY = 7;
+  p.GetPoints(xs, ys);
+  EXPECT_DOUBLE_EQ(ys[2], 50.0);
+}
+
+TEST_F(RavletSymbol, HandleDragsSizeAndTurnWithinTheirLimits) {
+  // Handle 6 of a proportional symbol dragged twice as far from the centre doubles the size.
+  CDrawPrimitiv p = Make(kRound, CPoint(50000, 40000), 100);
+  p.MoveHandleTo(6, CPoint(50000 + 5000, 40000));
+  EXPECT_EQ(p.m_prim.nCoefX, 200);
+  EXPECT_EQ(Rel(p, 6), CPoint(50, 0));
+  // Far beyond: held at 1000.
+  p.MoveHandleTo(6, CPoint(50000 + 900000, 40000));
+  EXPECT_EQ(p.m_prim.nCoefX, 1000);
+  // Handle 2 (top right) by a quarter turn about the centre adds 90 degrees.
+  CDrawPrimitiv t = Make(kRound, CPoint(50000, 40000), 100);
+  const CPoint h2 = t.GetHandle(2);
+  t.MoveHandleTo(2, CPoint(50000 - (h2.y - 40000), 40000 + (h2.x - 50000)));
+  EXPECT_EQ(t.m_prim.nAngle, 90);
+  // Turned further and further, the angle stays within -359..359.
+  for (int i = 0; i < 5; ++i) {
+    const CPoint h = t.GetHandle(2);
+    t.MoveHandleTo(2, CPoint(50000 - (h.y - 40000), 40000 + (h.x - 50000)));
+    EXPECT_GT(t.m_prim.nAngle, -360);
+    EXPECT_LT(t.m_prim.nAngle, 360);
+  }
+  // The pointer on the centre changes nothing.
+  const sPrimitivSet before = t.m_prim;
+  t.MoveHandleTo(3, CPoint(50000, 40000));
+  EXPECT_EQ(t.m_prim.nAngle, before.nAngle);
+  EXPECT_EQ(t.m_prim.nCoefX, before.nCoefX);
+  // Handle 5 of a stretched symbol sizes along only; of a proportional one, across.
+  CDrawPrimitiv s = Make(kStretched, CPoint(50000, 40000), 100);
+  s.MoveHandleTo(5, CPoint(50000, 40000 + 5000));
+  EXPECT_EQ(s.m_prim.nCoefY, 200);
+  EXPECT_EQ(s.m_prim.nCoefX, 100);
+  CDrawPrimitiv r = Make(kRound, CPoint(50000, 40000), 100);
+  r.MoveHandleTo(5, CPoint(50000, 40000 + 5000));
+  EXPECT_EQ(r.m_prim.nCoefX, 200);
+  // The cursors: 1-4 turn; a turned symbol swaps the sizing directions.
+  EXPECT_EQ(s.GetHandleCursorKind(1), 1);
+  EXPECT_EQ(s.GetHandleCursorKind(5), 3);
+  EXPECT_EQ(s.GetHandleCursorKind(6), 2);
+  s.m_prim.nAngle = 90;
+  EXPECT_EQ(s.GetHandleCursorKind(5), 2);
+  EXPECT_EQ(s.GetHandleCursorKind(6), 3);
+}
+
+TEST_F(RavletSymbol, ARectangleHitsTheTurnedOutlineAndBoundEquipmentStaysOnItsPipe) {
+  CDrawPrimitiv p = Make(kRound, CPoint(50000, 40000), 100, 45);
+  // Turned by 45 degrees the outline is a diamond reaching about 35 units from the centre.
+  EXPECT_TRUE(p.Intersects(CRect(49900, 39900, 50100, 40100)));                 // inside
+  EXPECT_TRUE(p.Intersects(CRect(50000 + 3000, 39900, 60000, 40100)));          // across its right corner
+  EXPECT_FALSE(p.Intersects(CRect(50000 + 3000, 40000 + 3000, 60000, 50000)));  // beyond the side
+  EXPECT_TRUE(p.Intersects(CRect(40000, 40000 + 3000, 60000, 40000 + 3400)));   // across its top corner
+  // Moved: every point follows; equipment bound to the structure stays.
+  const CPoint c = p.GetHandle(0), h = p.GetHandle(3);
+  p.MoveBy(CPoint(1000, -500));
+  EXPECT_EQ(p.GetHandle(0), CPoint(c.x + 1000, c.y - 500));
+  EXPECT_EQ(p.GetHandle(3), CPoint(h.x + 1000, h.y - 500));
+  p.m_bStruct = TRUE;
+  p.m_nTypeInNode = 0;
+  p.MoveBy(CPoint(1000, 0));
+  EXPECT_EQ(p.GetHandle(0), CPoint(c.x + 1000, c.y - 500));
+  // A copy is equal but for its own entry, distance and outer connection.
+  p.m_prim.dDistance = 12.5;
+  p.m_nExtNumber = 4;
+  std::unique_ptr<CDrawObj> copy(p.Clone(nullptr));
+  auto* q = dynamic_cast<CDrawPrimitiv*>(copy.get());
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->m_prim.aPoints, p.m_prim.aPoints);
+  EXPECT_EQ(q->m_prim.dDistance, 0.0);
+  EXPECT_EQ(q->m_nExtNumber, -1);
+}
+
+TEST_F(RavletSymbol, TheFixedSizeOfAFigureComesFromTheSettings) {
+  ulm::testing::TempFolder folder;
+  CRavletApp app;
+  app.m_strIniPath = folder.File("Ravlet.ini").c_str();
+  CDrawPrimitiv p = Make(kRound, CPoint(50000, 40000), 100);
+  p.ApplyFixedSettings();  // no entry
+  EXPECT_EQ(p.m_prim.nCoefX, 100);
+  WritePrivateProfileString("PrimitivsCoef_", "901", "0", app.m_strIniPath);
+  p.ApplyFixedSettings();  // an entry of 0
+  EXPECT_EQ(p.m_prim.nCoefX, 100);
+  WritePrivateProfileString("PrimitivsCoef_", "901", "160", app.m_strIniPath);
+  p.ApplyFixedSettings();
+  EXPECT_EQ(p.m_prim.nCoefX, 160);
+  EXPECT_EQ(p.m_prim.nCoefY, 100);
+}
+
+}  // namespace
