@@ -2,7 +2,9 @@
 // give the same texts, the loading rules (text's third point, sizes, points beyond NUMRING, no
 // rows, two pictures), the document's menu shown while its window is active, zoom limits and the
 // printed page.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -768,6 +770,138 @@ TEST_F(RavletDemoDoc, TheAboutBoxOpensItsLinksAndAnEmailAddressAsMailto) {
   const std::string text = ulm::testing::ReadTextFile(opened);
   EXPECT_NE(text.find("mailto:" + std::string(mail.GetString()) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("https://ulmavet.example/ravlet\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<CDrawPrimitiv*> SymbolsOf(const CTroskDoc& d) {
+  std::vector<CDrawPrimitiv*> out;
+  for (CDrawObj* o : d.m_objects)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o)) out.push_back(p);
+  return out;
+}
+
+TEST_F(RavletDemoDoc, TheChambersValvesLoadAsSymbolsAndWriteBackTheirStoredTriples) {
+  auto d = Load(3, 1);
+  const auto symbols = SymbolsOf(*d);
+  const auto rows = Query(demotest::Net,
+                          "SELECT IDOBJ, NAME, NUMFIG, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 "
+                          "AND VIDOBJGED = 25 ORDER BY IDOBJ");
+  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(symbols.size(), rows.size());
+  const auto neccond = Query(demotest::City, "SELECT NECCOND FROM desequip WHERE WHATEQ = 1");
+  ASSERT_EQ(neccond.size(), 1u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CDrawPrimitiv* p = symbols[i];
+    EXPECT_EQ(std::to_string(p->m_nIdObj), rows[i][0]);
+    EXPECT_EQ(std::string(p->m_strName.GetString()), rows[i][1]);
+    EXPECT_EQ(p->GetKind(), 25);
+    EXPECT_EQ(p->m_prim.nWhatEq, 1);
+    EXPECT_EQ(std::to_string(p->m_prim.nNecCond), neccond[0][0]);
+    EXPECT_EQ(p->m_prim.nPoints, 9);
+    EXPECT_EQ(p->m_bStored, 1);
+    // The stored triple comes back as it was read, to the hundredth of a unit the drawing keeps.
+    double xs[3], ys[3];
+    ASSERT_EQ(p->GetPoints(xs, ys), 3);
+    double stored[6];
+    ASSERT_EQ(std::sscanf(rows[i][3].c_str(), "%lf,%lf,%lf,%lf,%lf,%lf;", &stored[0], &stored[1], &stored[2],
+                          &stored[3], &stored[4], &stored[5]),
+              6);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(xs[k], stored[2 * k], 0.01) << p->m_strName << " point " << k;
+      EXPECT_NEAR(ys[k], stored[2 * k + 1], 0.01) << p->m_strName << " point " << k;
+    }
+    // The position is the outline's rectangle about the centre.
+    EXPECT_TRUE(p->m_rcPos.PtInRect(p->GetHandle(0))) << p->m_strName;
+  }
+}
+
+TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsistenciesAreNamed) {
+  const auto valve = Query(demotest::Net,
+                           "SELECT NEDGE, PERCOPN, NUMROLLV, DIAMV, CODTV FROM valve WHERE NUMNODE = 3 AND NAMOBJ = "
+                           "'З-1п'");
+  ASSERT_EQ(valve.size(), 1u);
+  {
+    auto d = Load(3, 1);
+    d->ReadEquipStates();
+    EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes().front().text;
+    ASSERT_EQ(d->m_equipStates.size(), 6u);
+    const CEquipState* s = d->FindState("З-1п  ", 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_nState, 1);
+    EXPECT_EQ(s->m_nStateRead, 1);
+    // The nominal regime of a heat network reads the nominal opening.
+    EXPECT_EQ(std::to_string(s->m_nOpen), valve[0][1]);
+    EXPECT_EQ(std::to_string(s->m_nEdge), valve[0][0]);
+    EXPECT_EQ(std::to_string(s->m_nNumRollV), valve[0][2]);
+    EXPECT_DOUBLE_EQ(s->m_dDiam, std::stod(valve[0][3]));
+    EXPECT_EQ(std::to_string(s->m_nCodTv), valve[0][4] == "0" ? "14" : valve[0][4]);
+    EXPECT_EQ(d->GetEquipState("З-1п", 1), 1);
+    EXPECT_EQ(d->GetEquipState("З-1п", 10), 255);
+  }
+  // A valve closed, one whose row is gone, one of stateqp that no scheme draws, one of the valve
+  // table without a state row, and a name with a quote that is compared, not spliced.
+  Exec("UPDATE stateqp SET STATEC = 2 WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п'");
+  Exec("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-3о'");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З-9', 1)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З''7', 1)");
+  Exec("INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, VIDOBJ) VALUES (3, 'З-8', 99901, 3)");
+  auto d = Load(3, 1);
+  d->ReadEquipStates();
+  std::vector<std::string> texts;
+  for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+  m_boxes->Clear();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Нет в Stateqp <З-3о>  Whateq=1\n");
+  EXPECT_EQ(texts[1], "Нет в Stateqp  NamObj <З-8>\n");
+  EXPECT_NE(texts[2].find("На схеме отсутствуют задвижки: "), std::string::npos) << texts[2];
+  EXPECT_NE(texts[2].find(" З-9"), std::string::npos) << texts[2];
+  EXPECT_NE(texts[2].find(" З'7"), std::string::npos) << texts[2];
+  EXPECT_EQ(texts[2].find("З-1"), std::string::npos) << texts[2];
+  EXPECT_EQ(d->GetEquipState("З-2п", 1), 2);
+  // The symbol without a row gets a default record (shown 0, read as unknown), which its valve
+  // row then completes.
+  const CEquipState* missing = d->FindState("З-3о", 1);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->m_nState, 0);
+  EXPECT_EQ(missing->m_nStateRead, 255);
+  EXPECT_EQ(std::to_string(missing->m_nNumRollV), valve[0][2]);
+  // A valve drawn on another scheme of the chamber is not named.
+  BOOL here = FALSE, elsewhere = FALSE;
+  d->IsSymbolStored("З-1п", here, elsewhere);
+  EXPECT_TRUE(here);
+  EXPECT_FALSE(elsewhere);
+  d->IsSymbolStored("З'7", here, elsewhere);
+  EXPECT_FALSE(here || elsewhere);
+  // Nothing was written.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3"), 7);
+}
+
+TEST_F(RavletDemoDoc, AClosedValveIsDrawnInItsStatesColour) {
+  // The chamber's window, then the same with the first supply valve closed: the pixels of its
+  // symbol take the state's colour (eqstate 1/2).
+  const auto colour = Query(demotest::City, "SELECT COLOR FROM eqstate WHERE NECCOND = 1 AND STATE = 2");
+  ASSERT_EQ(colour.size(), 1u);
+  const COLORREF closed = COLORREF(std::stol(colour[0][0]));
+  auto countColour = [&](CTroskDoc* d) {
+    CTrosk* v = ViewOf(d);
+    v->Invalidate();
+    v->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = ulm::testing::GrabClientPixels(v->GetSafeHwnd(), &w, &h);
+    return std::count(pixels.begin(), pixels.end(), closed);
+  };
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const int before = countColour(d);
+  CEquipState* s = d->FindState("З-1п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_nState = 2;
+  const int after = countColour(d);
+  EXPECT_GT(after, before);
 }
 
 }  // namespace
