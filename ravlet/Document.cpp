@@ -555,11 +555,12 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       p->m_prim.nCoefY = int(2 * ys[2] / 100);
       if (p->m_prim.nCoefY == 0 || trosk::PrimitivArray().IsProportional(numfig))
         p->m_prim.nCoefY = p->m_prim.nCoefX;
-      // The line type gives the pen and the first colour.
+      // The line type gives the first colour and the pen's width; the pen's colour stands for
+      // a state without a colour of its own.
+      p->m_pen.lopnColor = RGB(0, 255, 0);
       sDrawLineSet line;
       line.CODOBJ = codobj;
       if (CDrawLineInfo* lines = GetDrawLineInfo(); lines && lines->GetObjectA(&line)) {
-        p->m_pen.lopnColor = line.ICOLBOUM;
         p->m_pen.lopnWidth.x = p->m_pen.lopnWidth.y = std::max<int>(1, line.WIDTH);
         p->m_clrAux = line.ICOLBOUM;
       }

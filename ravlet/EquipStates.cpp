@@ -59,6 +59,17 @@ CDrawText* CTroskDoc::FindNameLabel(const CString& name, BYTE typeInNode) const 
   return nullptr;
 }
 
+int CTroskDoc::GetMaxNameLength(int whatEq) const {
+  CRavletApp* app = GetRavletApp();
+  CString table = "valve";
+  if (app && app->m_pDesequip && app->m_pDesequip->GetInfo(BYTE(whatEq))) {
+    CString t = app->m_pDesequip->m_DATANAME;
+    t.Trim();
+    if (!t.IsEmpty()) table = t;
+  }
+  return GetLengthOfField(GetCurDB(CBS_MAIN), table, "NAMOBJ");
+}
+
 int CTroskDoc::GetEquipState(const CString& name, int whatEq) {
   const CEquipState* s = FindState(name, whatEq);
   return s ? s->m_nState : 255;

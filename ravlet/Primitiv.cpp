@@ -91,7 +91,8 @@ void CDrawPrimitiv::AssignFrom(const CDrawObj& other) {
 bool CDrawPrimitiv::SameAs(const CDrawObj& other) const {
   const auto* p = dynamic_cast<const CDrawPrimitiv*>(&other);
   return p && CDrawObj::SameAs(other) && m_prim == p->m_prim && m_nExtNumber == p->m_nExtNumber &&
-         m_clrAux == p->m_clrAux && m_bFill == p->m_bFill && m_bOutline == p->m_bOutline;
+         m_nAux2 == p->m_nAux2 && m_clrAux == p->m_clrAux && m_bFill == p->m_bFill &&
+         m_bOutline == p->m_bOutline;
 }
 
 void CDrawPrimitiv::TakeCatalogueData() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,10 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   int m_bUstTypText = 0, m_bUstTypText1 = 0, m_bUstTypRect = 0, m_bUstTypLine = 0, m_bUstTypPolyLine = 0;
   COLORREF m_clrPaper = RGB(192, 192, 192);
   int m_bUstTypBrush = 0, m_nStepCursor = 3, m_nPosCenter = 0;
+  // The symbols chosen in the palettes, per scheme type: ordinary symbols and structural nodes
+  // (0: the first symbol of the catalogue).
+  std::map<int, std::pair<int, int>> m_primitivChoice;
+  int ChosenPrimitiv(int sxem, bool structural) const;
   int m_nLeftMargin = 150, m_nBottomMargin = 200, m_nPrintWidth = 19000;
   int m_nButtonSize = 31, m_nButtonImageSize = 23;
 
@@ -385,9 +390,13 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   void ApplyFixedSettings();
   // Takes the catalogue's data of the figure (kind, flags, codes, state class).
   void TakeCatalogueData();
+  // The parameters dialog applied to the symbol, its name label and its line type; true on OK.
+  // Cancelled, a new symbol is removed from its document (and deleted).
+  bool OnEditProperties(CTrosk* view);
 
   sPrimitivSet m_prim;
   int m_nExtNumber = -1;
+  int m_nAux2 = 0;  // the structural node's number
   COLORREF m_clrAux = RGB(0, 255, 0);
   BOOL m_bFill = TRUE;
   BOOL m_bOutline = TRUE;
@@ -534,6 +543,12 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
   std::vector<CEquipState> m_equipStates;
+  // A state was changed in the editor; a new symbol of state class 1 was placed.
+  BOOL m_bStatesChanged = FALSE;
+  BOOL m_bNewStateEquip = FALSE;
+  // The longest name of an equipment kind: the NAMOBJ column of the kind's table (20 when the
+  // description lacks it).
+  int GetMaxNameLength(int whatEq) const;
   std::vector<CUndoRedoInfo*> m_undoList, m_redoList;
 
   long m_nNumNode = 0;
@@ -627,6 +642,11 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnToolText();
   afx_msg void OnUpdateToolText(CCmdUI* cmd);
   CDrawText* PlaceText(CPoint client);
+  // The symbol tool (command 15380, kind 11): a press places the scheme type's chosen symbol at
+  // the click's scheme point and opens its parameters; Cancel removes it.
+  afx_msg void OnToolPrimitiv();
+  afx_msg void OnUpdateToolPrimitiv(CCmdUI* cmd);
+  CDrawPrimitiv* PlacePrimitiv(CPoint client);
   // The current tool kind (0 selection, 9 text), one for the process.
   static int s_nToolKind;
   void Select(CDrawObj* obj, bool add);
@@ -709,6 +729,72 @@ class ULM_EXPORT CNamePropDlg : public CDialog {
   void SetSample(bool height);
   void SelectCode(BYTE code);
   BYTE SampleKind() const { return m_bSymbolName ? 26 : 24; }
+};
+
+// The parameters of an equipment symbol (template 130): size, fixed size, turn, mirror, the line
+// type of a symbol on a pipe, the name checked against the scheme's symbols, the state of
+// switchable equipment (a valve's opening and diameter), the distance along a branch and the
+// entry end. OK updates the document's state records itself.
+class ULM_EXPORT CPrimitivParamDlg : public CDialog {
+ public:
+  explicit CPrimitivParamDlg(CWnd* pParent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+  CTroskDoc* m_pDoc = nullptr;
+  int m_nNumFig = 0;
+  BYTE m_nWhatEq = 0;
+  int m_bNamed = 0;
+  int m_bPipeSymbol = 0;
+  BYTE m_nNecCond = 0;
+  int m_bStructSymbol = 0;
+  int m_nStruct = 0;
+  BYTE m_nStructKind = 0;
+  int m_nLinkedNo = 0;
+  int m_nStructNo = -1;
+  BYTE m_nLineType = 0;
+  BYTE m_nLineCode = 0;
+  BYTE m_nTroskType = 0;
+  BYTE m_bShowDistance = 0;
+  double m_dDistance = 0.0;
+  int m_nNameLen = 0;
+  CString m_strName;
+  int m_nCoef = 0;
+  BOOL m_bMirror = FALSE;
+  int m_nAngle = 0;
+  BYTE m_nEntry = 1;
+  CString m_strNode1, m_strNode2;
+  BYTE m_bNew = 0;
+  BOOL m_bSelectName = FALSE;
+  BOOL m_bInsertNameBox = TRUE;
+  BYTE m_bInsertName = 0;
+  BYTE m_bValid = 0;
+  BYTE m_nState = 0, m_nOrigState = 0;
+  int m_nMaxTurns = 0, m_nOpening = 0;
+  double m_dValveDiameter = 50.0;
+  int m_nMode = 1;
+  BOOL m_bTakeFixed = FALSE, m_bMakeFixed = FALSE;
+  CString m_strDistance;
+  CRavletSampleListBox m_list;
+
+ protected:
+  afx_msg void OnNameChange();
+  afx_msg void OnStateChange();
+  afx_msg void OnLineChange();
+  afx_msg void OnTakeFixed();
+  afx_msg void OnMakeFixed();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The chosen state written into the document's records (a rename moves the record).
+  void UpdateStates(const CString& name, bool renamed);
+  // The opening's label and edit shown for a valve in state 2 (partly open), else hidden.
+  void ShowOpening();
+  void Show(int id, bool show, bool enable = true);
+  int FixedCoef(int fallback) const;
+  CString m_strOrigName;
+  bool m_bReady = false;
 };
 
 // A static of the about box that opens its text (an address, or an e-mail address as "mailto:")

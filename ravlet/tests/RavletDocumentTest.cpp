@@ -786,9 +786,10 @@ std::vector<CDrawPrimitiv*> SymbolsOf(const CTroskDoc& d) {
 TEST_F(RavletDemoDoc, TheChambersValvesLoadAsSymbolsAndWriteBackTheirStoredTriples) {
   auto d = Load(3, 1);
   const auto symbols = SymbolsOf(*d);
-  const auto rows = Query(demotest::Net,
-                          "SELECT IDOBJ, NAME, NUMFIG, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 "
-                          "AND VIDOBJGED = 25 ORDER BY IDOBJ");
+  const auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, NAME, NUMFIG, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 "
+            "AND VIDOBJGED = 25 ORDER BY IDOBJ");
   ASSERT_EQ(rows.size(), 6u);
   ASSERT_EQ(symbols.size(), rows.size());
   const auto neccond = Query(demotest::City, "SELECT NECCOND FROM desequip WHERE WHATEQ = 1");
@@ -819,9 +820,10 @@ TEST_F(RavletDemoDoc, TheChambersValvesLoadAsSymbolsAndWriteBackTheirStoredTripl
 }
 
 TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsistenciesAreNamed) {
-  const auto valve = Query(demotest::Net,
-                           "SELECT NEDGE, PERCOPN, NUMROLLV, DIAMV, CODTV FROM valve WHERE NUMNODE = 3 AND NAMOBJ = "
-                           "'З-1п'");
+  const auto valve =
+      Query(demotest::Net,
+            "SELECT NEDGE, PERCOPN, NUMROLLV, DIAMV, CODTV FROM valve WHERE NUMNODE = 3 AND NAMOBJ = "
+            "'З-1п'");
   ASSERT_EQ(valve.size(), 1u);
   {
     auto d = Load(3, 1);
@@ -902,6 +904,102 @@ TEST_F(RavletDemoDoc, AClosedValveIsDrawnInItsStatesColour) {
   s->m_nState = 2;
   const int after = countColour(d);
   EXPECT_GT(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsItsState) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const size_t objects = d->m_objects.size();
+  const CPoint at(40, 300);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(at)), nullptr);
+  v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+  EXPECT_EQ(CTrosk::s_nToolKind, 11);
+  std::vector<std::string> refusals;
+  CString caption;
+  int states = 0;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      dlg.GetWindowText(caption);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      states = combo->GetCount();
+      // The demo has no line types for symbols: the dialog says so.
+      for (const auto& b : m_boxes->Boxes()) refusals.push_back(b.text);
+      m_boxes->Clear();
+      // No turns, a name of the scheme, one with a quote, none: each refused, the dialog stays.
+      for (const char* name : {"З-9", "З-1п", "З\"9", ""}) {
+        dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        for (const auto& b : m_boxes->Boxes()) refusals.push_back(b.text);
+        m_boxes->Clear();
+        dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+        dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      }
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "З-9");
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 2) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+  EXPECT_EQ(caption, "Параметры примитива");
+  EXPECT_EQ(states, 3);  // the valve's states with a name in eqstate
+  ASSERT_EQ(refusals.size(), 5u);
+  EXPECT_EQ(refusals[0], "Отсутствует информация о линиях для примитивов.");
+  EXPECT_EQ(refusals[1], "  Необходимо ввести максимальное число оборотов.");
+  EXPECT_EQ(refusals[2], "Необходимо ввести имя, отличное от существующего.");
+  EXPECT_EQ(refusals[3], "Имя не должно содержать символов:\n апостроф или кавычка");
+  EXPECT_EQ(refusals[4], "Необходимо ввести имя.");
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* sym = dynamic_cast<CDrawPrimitiv*>(d->m_objects.back());
+  ASSERT_NE(sym, nullptr);
+  EXPECT_EQ(sym->m_strName, "З-9");
+  EXPECT_FALSE(sym->m_bNew);
+  EXPECT_EQ(sym->m_bStored, 0);
+  EXPECT_EQ(sym->m_prim.nWhatEq, 1);
+  EXPECT_EQ(sym->m_prim.nCoefX, 60);
+  EXPECT_EQ(sym->m_prim.nPoints, 9);
+  const CPoint scheme = v->ClientToScheme(at);
+  EXPECT_EQ(sym->GetHandle(0), CPoint(scheme.x * 100, scheme.y * 100));
+  // Its state record: the chosen state, read as unknown, the opening and turns typed.
+  const CEquipState* s = d->FindState("З-9", 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_nState, 2);
+  EXPECT_EQ(s->m_nOpen, 4);
+  EXPECT_EQ(s->m_nNumRollV, 10);
+  EXPECT_EQ(s->m_nCodTv, 14);
+  // The refused names left no record of their own (a record renamed by a refused OK follows the
+  // name that is finally taken).
+  EXPECT_EQ(d->FindState("З\"9", 1), nullptr);
+  EXPECT_EQ(d->m_equipStates.size(), 7u);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  ASSERT_FALSE(d->m_undoList.empty());
+  EXPECT_EQ(d->m_undoList.back()->Code(), 1);
+
+  // A second symbol cancelled in its dialog leaves nothing behind.
+  v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x + 60, at.y);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+  // Undo takes the placed valve off the scheme.
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
 }
 
 }  // namespace
