@@ -11,7 +11,7 @@
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
 
-IMPLEMENT_DYNCREATE(CDrawPrimitiv, CDrawObj)
+IMPLEMENT_SERIAL(CDrawPrimitiv, CDrawObj, 0)
 
 namespace {
 
@@ -329,4 +329,143 @@ void CDrawPrimitiv::Draw(CDC* dc, CTrosk* view) {
     cat.Draw(m_nNumFig, dc, c, sX, sY, m_prim.nAngle, m_clrAux, state, paper);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
+}
+
+// ---- The archive form
+
+namespace {
+
+using ArWord = unsigned short;
+using ArLong = int32_t;
+
+void StoreState(CArchive& ar, const CEquipState& s) {
+  ar << ArLong(s.m_nNumNode) << s.m_nWhatEq << s.m_strNamObj << s.m_nState << s.m_nStateRead << BYTE(0);
+  ar << ArLong(s.m_nNumRollV) << ArLong(s.m_nOpen) << ArLong(s.m_nEdge) << ArLong(s.m_tSwitched);
+  ar << s.m_dRes << s.m_dDiam << s.m_nCodTv << 0.0;
+}
+
+void LoadState(CArchive& ar, CEquipState& s) {
+  ArLong node = 0, rolls = 0, open = 0, edge = 0, switched = 0;
+  BYTE spare = 0;
+  double spareD = 0;
+  ar >> node >> s.m_nWhatEq >> s.m_strNamObj >> s.m_nState >> s.m_nStateRead >> spare;
+  ar >> rolls >> open >> edge >> switched;
+  ar >> s.m_dRes >> s.m_dDiam >> s.m_nCodTv >> spareD;
+  s.m_nNumNode = node, s.m_nNumRollV = rolls, s.m_nOpen = open, s.m_nEdge = edge, s.m_tSwitched = switched;
+}
+
+}  // namespace
+
+CString CDrawPrimitiv::UniqueName(const CTroskDoc& doc, const CString& name, int whatEq, int numfig,
+                                  int maxLength) {
+  CString base = name;
+  base.Trim();
+  const auto taken = [&](const CString& candidate) {
+    for (CDrawObj* o : doc.m_objects)
+      if (auto* p = dynamic_cast<CDrawPrimitiv*>(o)) {
+        CString n = p->m_strName;
+        n.Trim();
+        if (n == candidate && (whatEq == 255 ? p->m_nNumFig == numfig : p->m_prim.nWhatEq == whatEq))
+          return true;
+      }
+    return false;
+  };
+  const auto cut = [&](const CString& c) { return maxLength > 0 ? c.Left(maxLength) : c; };
+  if (!taken(cut(base))) return cut(base);
+  if (!taken(cut("~" + base))) return cut("~" + base);
+  for (int k = 2; k < 100000; k += 2) {
+    CString c;
+    c.Format("%d~%s", k, base.GetString());
+    if (!taken(cut(c))) return cut(c);
+  }
+  return cut(base);
+}
+
+void CDrawPrimitiv::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << ArWord(m_bStored) << ArLong(m_nCodObj) << ArLong(m_nIdObj) << ArWord(m_bFill) << ArWord(m_bNew)
+       << ArWord(m_bOutline) << ArWord(m_bStruct) << ArLong(m_clrAux) << ArLong(-1) << ArWord(m_nTypeInNode);
+    ar << ArLong(m_brush.lbStyle) << ArLong(m_brush.lbColor) << ArLong(m_brush.lbHatch);
+    ar << ArLong(m_pen.lopnStyle) << ArLong(m_pen.lopnWidth.x) << ArLong(m_pen.lopnWidth.y)
+       << ArLong(m_pen.lopnColor);
+    ar << ArLong(m_nAux2) << ArLong(0) << ArLong(m_nNumFig);
+    ar << ArLong(m_rcPos.left) << ArLong(m_rcPos.top) << ArLong(m_rcPos.right) << ArLong(m_rcPos.bottom);
+    ar << ArLong(0) << ArWord(m_nSxem) << m_strName << ArLong(m_nUndoOp);
+    ar << ArLong(m_prim.nCodEquip) << ArLong(m_prim.nCodTpEquip) << ArLong(m_prim.nAngle)
+       << ArWord(m_prim.bRecalc) << ArLong(m_prim.nCoefX) << ArLong(m_prim.nCoefY) << ArLong(m_prim.nPoints);
+    for (int i = 0; i < m_prim.nPoints; ++i) {
+      const CPoint p = size_t(i) < m_prim.aPoints.size() ? m_prim.aPoints[size_t(i)] : CPoint(0, 0);
+      ar << ArLong(p.x) << ArLong(p.y);
+    }
+    ar << m_prim.nNecCond << ArWord(m_prim.bNecName) << ArWord(m_prim.bNecPipe) << m_prim.nWhatEq
+       << m_prim.nFCodNode;
+    if (m_prim.nNecCond != 0) {
+      // A mark tells whether the state record follows: a document without one writes none.
+      const CEquipState* s = m_pDoc ? m_pDoc->FindState(m_strName, m_prim.nWhatEq) : nullptr;
+      ar << BYTE(s ? 1 : 0);
+      if (s) StoreState(ar, *s);
+    }
+    return;
+  }
+  auto* doc = dynamic_cast<CTroskDoc*>(ar.m_pDocument);
+  m_pDoc = doc;
+  ArWord stored = 0, fill = 0, isNew = 0, outline = 0, structural = 0, typeInNode = 0, sxem = 0, recalc = 0;
+  ArLong codObj = 0, idObj = 0, aux = 0, hatchBk = 0, aux2 = 0, aux1 = 0, numFig = 0, lineStyle = 0,
+         undoOp = 0;
+  ArLong bs = 0, bc = 0, bh = 0, ps = 0, pwx = 0, pwy = 0, pc = 0, l = 0, t = 0, r = 0, b = 0;
+  ar >> stored >> codObj >> idObj >> fill >> isNew >> outline >> structural >> aux >> hatchBk >> typeInNode;
+  ar >> bs >> bc >> bh >> ps >> pwx >> pwy >> pc >> aux2 >> aux1 >> numFig >> l >> t >> r >> b >> lineStyle >>
+      sxem;
+  ar >> m_strName >> undoOp;
+  m_bStored = 0;
+  m_nCodObj = BYTE(codObj);
+  m_bFill = fill, m_bNew = isNew, m_bOutline = outline, m_bStruct = structural;
+  m_clrAux = COLORREF(aux);
+  m_nTypeInNode = BYTE(typeInNode);
+  m_brush.lbStyle = UINT(bs), m_brush.lbColor = COLORREF(bc), m_brush.lbHatch = ULONG_PTR(bh);
+  m_pen.lopnStyle = UINT(ps), m_pen.lopnWidth = {pwx, pwy}, m_pen.lopnColor = COLORREF(pc);
+  m_nAux2 = aux2, m_nNumFig = numFig;
+  m_rcPos = CRect(l, t, r, b);
+  m_nSxem = BYTE(sxem);
+  m_nUndoOp = undoOp;
+  m_nIdObj = doc ? ++doc->m_nLastIdObj : idObj;
+  ArLong codEquip = 0, codTp = 0, angle = 0, coefX = 0, coefY = 0, points = 0;
+  ar >> codEquip >> codTp >> angle >> recalc >> coefX >> coefY >> points;
+  m_prim.nCodEquip = codEquip, m_prim.nCodTpEquip = codTp, m_prim.nAngle = angle, m_prim.bRecalc = recalc;
+  m_prim.nCoefX = coefX, m_prim.nCoefY = coefY;
+  if (points < 0 || points > 1000) AfxThrowArchiveException(CArchiveException::badIndex);
+  m_prim.nPoints = points;
+  m_prim.aPoints.assign(size_t(points), CPoint(0, 0));
+  for (CPoint& p : m_prim.aPoints) {
+    ArLong x = 0, y = 0;
+    ar >> x >> y;
+    p = CPoint(x, y);
+  }
+  ArWord necName = 0, necPipe = 0;
+  ar >> m_prim.nNecCond >> necName >> necPipe >> m_prim.nWhatEq >> m_prim.nFCodNode;
+  m_prim.bNecName = necName, m_prim.bNecPipe = necPipe;
+  if (m_prim.bNecName && doc) {
+    m_prim.strSrcName = m_strName;
+    m_strName = UniqueName(*doc, m_strName, m_prim.nWhatEq, m_nNumFig, doc->GetMaxNameLength(m_prim.nWhatEq));
+  }
+  if (m_prim.nNecCond != 0) {
+    BYTE present = 0;
+    ar >> present;
+    if (present) {
+      CEquipState s(GetModeCond());
+      LoadState(ar, s);
+      s.m_strNamObj = s.m_strNamObjOld = TrimTrailingBlanks(m_strName);
+      // The record belongs to the receiving scheme's object (under the source's object number the
+      // scheme would never find it).
+      if (doc) s.m_nNumNode = doc->m_nNumNode;
+      if (doc && !doc->FindState(m_strName, s.m_nWhatEq)) doc->m_equipStates.push_back(s);
+    }
+    m_bStruct = FALSE;
+  }
+  // An outer structural node pasted becomes plain equipment.
+  if (m_nTypeInNode == 1) {
+    m_strName.Format("%d", m_nAux2);
+    m_bStruct = FALSE;
+    m_nTypeInNode = 0;
+  }
 }

@@ -352,8 +352,15 @@ struct ULM_EXPORT sPrimitivSet {
 
 // An equipment symbol of the catalogue at its centre, sized, turned and coloured by its state.
 class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
-  DECLARE_DYNCREATE(CDrawPrimitiv)
+  DECLARE_SERIAL(CDrawPrimitiv)
  public:
+  // The archive form (clipboard, undo): the drawing object's common part, the symbol's record, and
+  // for equipment with states a presence mark and its state record. Read back, a name that must be
+  // unique is made unique on the receiving scheme and the state record joins the document's.
+  void Serialize(CArchive& ar) override;
+  // The name a pasted symbol takes on the document: the name, "~name", "2~name", "4~name" ...,
+  // each cut to the kind's longest name, the first no symbol of the kind has.
+  static CString UniqueName(const CTroskDoc& doc, const CString& name, int whatEq, int numfig, int maxLength);
   CDrawPrimitiv();
   explicit CDrawPrimitiv(const CRect& position);
   int GetKind() const override { return 25; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/CMemFile.h"
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "system/Profile.h"
@@ -206,6 +207,79 @@ TEST_F(RavletSymbol, TheFixedSizeOfAFigureComesFromTheSettings) {
   p.ApplyFixedSettings();
   EXPECT_EQ(p.m_prim.nCoefX, 160);
   EXPECT_EQ(p.m_prim.nCoefY, 100);
+}
+
+TEST_F(RavletSymbol, AnArchivedSymbolComesBackRenamedWithItsStateAndWithoutOneReadsNoFurther) {
+  // The source scheme: valve "N" with its state record; the receiving one already has N and ~N.
+  CTroskDoc source;
+  source.m_nNumNode = 3;
+  auto* valve = new CDrawPrimitiv(Make(kRound, CPoint(50000, 40000), 60, 30));
+  valve->m_strName = "N";
+  valve->m_prim.nWhatEq = 1;
+  valve->m_prim.nNecCond = 1;
+  valve->m_prim.bNecName = 1;
+  valve->m_nIdObj = 5;
+  source.Add(valve);
+  CEquipState state;
+  state.m_nNumNode = 3;
+  state.m_nWhatEq = 1;
+  state.m_strNamObj = "N";
+  state.m_nState = 2;
+  state.m_nOpen = 40;
+  state.m_dDiam = 80.0;
+  source.m_equipStates.push_back(state);
+  // The second symbol's document has no record of it: a mark says so.
+  auto* bare = new CDrawPrimitiv(*valve);
+  bare->m_strName = "M";
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    out.WriteObject(valve);
+    out.WriteObject(bare);
+    out << int(4711);
+  }
+  delete bare;
+  CTroskDoc target;
+  target.m_nNumNode = 9;
+  target.m_nLastIdObj = 20;
+  for (const char* name : {"N", "~N"}) {
+    auto* p = new CDrawPrimitiv(Make(kRound, CPoint(10000, 10000), 60));
+    p->m_strName = name;
+    p->m_prim.nWhatEq = 1;
+    target.Add(p);
+  }
+  file.SeekToBegin();
+  CArchive in(&file, CArchive::load);
+  in.m_pDocument = &target;
+  std::unique_ptr<CObject> first(in.ReadObject(RUNTIME_CLASS(CDrawPrimitiv)));
+  std::unique_ptr<CObject> second(in.ReadObject(RUNTIME_CLASS(CDrawPrimitiv)));
+  int sentinel = 0;
+  in >> sentinel;
+  EXPECT_EQ(sentinel, 4711);
+  auto* back = dynamic_cast<CDrawPrimitiv*>(first.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_strName, "2~N");
+  EXPECT_EQ(back->m_prim.strSrcName, "N");
+  EXPECT_EQ(back->m_bStored, 0);
+  EXPECT_EQ(back->m_nIdObj, 21);
+  EXPECT_EQ(back->m_prim.aPoints, valve->m_prim.aPoints);
+  EXPECT_EQ(back->m_prim.nAngle, 30);
+  EXPECT_EQ(back->m_prim.nCoefX, 60);
+  const CEquipState* s = target.FindState("2~N", 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_nState, 2);
+  EXPECT_EQ(s->m_nOpen, 40);
+  EXPECT_DOUBLE_EQ(s->m_dDiam, 80.0);
+  auto* other = dynamic_cast<CDrawPrimitiv*>(second.get());
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->m_strName, "M");
+  EXPECT_EQ(target.FindState("M", 1), nullptr);
+  // With 2~N there too the next is 4~N.
+  auto* third = new CDrawPrimitiv(*back);
+  target.Add(third);
+  EXPECT_EQ(CDrawPrimitiv::UniqueName(target, "N", 1, kRound, 20), "4~N");
+  // Names are cut to the kind's longest name.
+  EXPECT_EQ(CDrawPrimitiv::UniqueName(target, "N", 1, kRound, 2), "2~");
 }
 
 }  // namespace
