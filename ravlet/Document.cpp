@@ -457,8 +457,12 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
           zero = xs[size_t(i)] == 0 || ys[size_t(i)] == 0;
         if (zero) continue;
       }
+      const double distance = rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0
+                                  ? rows.m_DISTANCE
+                                  : 0.0;
       CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
-                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0);
+                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0,
+                    rows.m_bFCODNODE ? rows.m_FCODNODE : 0, distance);
     }
     rows.Close();
   } catch (...) {
@@ -521,9 +525,42 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   return 1;
 }
 
+namespace {
+
+// The columns every object of a row takes; it exists in the base.
+void SetRowFields(CDrawObj* o, BYTE sxem, int idobj, BYTE codobj, int numfig, const CString& name,
+                  BOOL structFlag, BYTE typeinnode) {
+  o->m_nSxem = sxem;
+  o->m_nIdObj = idobj;
+  o->m_nCodObj = codobj;
+  o->m_nNumFig = numfig;
+  o->m_strName = name;
+  o->m_bStruct = structFlag;
+  o->m_nTypeInNode = typeinnode;
+  o->m_bStored = 1;
+}
+
+}  // namespace
+
 void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int numring, CString name,
-                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode) {
+                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode, BYTE extra,
+                              double distance) {
   switch (kind) {
+    case 21: {
+      // Closed when the last point repeats the first (the repeat is dropped).
+      auto* p = new CDrawPoly(CRect(1, 1, 1, 1));
+      p->m_bOpen = 1;
+      if (numring > 1 && xs[0] == xs[numring - 1] && ys[0] == ys[numring - 1]) {
+        p->m_bOpen = 0;
+        --numring;
+      }
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->m_nLineCode = extra;
+      Add(p);
+      for (int k = 0; k < numring; ++k) p->AddPoint(CPoint(int(xs[k]), int(ys[k])), nullptr);
+      p->ApplyLineType();
+      break;
+    }
     case 24:
     case 26: {
       // A text stored without its third point gets it across the base line; an empty name counts
@@ -538,17 +575,53 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
         t->m_bStruct = structFlag;
       break;
     }
+    case 30: {
+      auto* p = new CDrawParallelogram(CRect(1, 1, 1, 1));
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->SetCorners(CPoint(int(xs[0]), int(ys[0])), CPoint(int(xs[1]), int(ys[1])),
+                    CPoint(int(xs[2]), int(ys[2])));
+      p->ApplyLineType();
+      Add(p);
+      break;
+    }
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37: {
+      // A background picture without its file makes no object.
+      if (kind == 36 && m_strSubstrateFile.IsEmpty()) break;
+      static const int shapes[] = {3, 0, 1, 2, 4, 5, 6};
+      const int left = int(xs[0]), top = int(ys[0]);
+      auto* r = new CDrawRect(CRect(left, top, left + int(xs[1] - xs[0]), top + int(ys[1] - ys[0])));
+      SetRowFields(r, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      r->m_nShape = shapes[kind - 31];
+      r->m_nRole = extra;
+      if (kind == 33) r->m_ptRound = CPoint(int(xs[2] / 100), int(ys[2] / 100));
+      if (kind == 35) {
+        r->m_ptRound = CPoint(int(xs[2]), int(ys[2]));
+        r->m_ptArcEnd = CPoint(int(xs[3]), int(ys[3]));
+      }
+      if (kind == 36) {
+        r->m_strPicture = m_strSubstrateFile;
+        r->ReloadPicture();
+      }
+      if (kind == 37) r->m_nScrType = GetTypeScr(GetCurDB(3), BYTE(GetTypeNode(m_nNumNode, GetCurDB(4))));
+      r->ApplyLineType();
+      Add(r);
+      break;
+    }
     case 25: {
       // The centre, then (turn, half the size) and (0, half the second size) as stored.
       auto* p = new CDrawPrimitiv();
-      p->m_nIdObj = idobj;
-      p->m_nCodObj = codobj;
-      p->m_nNumFig = numfig;
-      p->m_strName = name;
-      p->m_bStruct = structFlag;
-      p->m_nTypeInNode = typeinnode;
-      p->m_nSxem = m_nSxem;
-      p->m_bStored = 1;
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->m_prim.dDistance = distance;
+      if (structFlag) {
+        p->m_nAux2 = std::atoi(name.GetString());
+        p->m_prim.nFCodNode = extra;
+      }
       p->TakeCatalogueData();
       p->m_prim.nAngle = int(xs[1] / 100);
       p->m_prim.nCoefX = int(2 * ys[1] / 100);

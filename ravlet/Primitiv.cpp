@@ -356,6 +356,43 @@ void LoadState(CArchive& ar, CEquipState& s) {
 
 }  // namespace
 
+void CDrawObj::SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2) {
+  if (ar.IsStoring()) {
+    ar << ArWord(m_bStored) << ArLong(m_nCodObj) << ArLong(m_nIdObj) << ArWord(fill) << ArWord(m_bNew)
+       << ArWord(outline) << ArWord(m_bStruct) << ArLong(aux) << ArLong(-1) << ArWord(m_nTypeInNode);
+    ar << ArLong(m_brush.lbStyle) << ArLong(m_brush.lbColor) << ArLong(m_brush.lbHatch);
+    ar << ArLong(m_pen.lopnStyle) << ArLong(m_pen.lopnWidth.x) << ArLong(m_pen.lopnWidth.y)
+       << ArLong(m_pen.lopnColor);
+    ar << ArLong(aux2) << ArLong(0) << ArLong(m_nNumFig);
+    ar << ArLong(m_rcPos.left) << ArLong(m_rcPos.top) << ArLong(m_rcPos.right) << ArLong(m_rcPos.bottom);
+    ar << ArLong(0) << ArWord(m_nSxem) << m_strName << ArLong(m_nUndoOp);
+    return;
+  }
+  auto* doc = dynamic_cast<CTroskDoc*>(ar.m_pDocument);
+  m_pDoc = doc;
+  ArWord stored = 0, fillWord = 0, isNew = 0, outlineWord = 0, structural = 0, typeInNode = 0, sxem = 0;
+  ArLong codObj = 0, idObj = 0, auxColour = 0, hatchBk = 0, aux2Read = 0, aux1 = 0, numFig = 0, lineStyle = 0;
+  ArLong undoOp = 0, bs = 0, bc = 0, bh = 0, ps = 0, pwx = 0, pwy = 0, pc = 0, l = 0, t = 0, r = 0, b = 0;
+  ar >> stored >> codObj >> idObj >> fillWord >> isNew >> outlineWord >> structural >> auxColour >> hatchBk >>
+      typeInNode;
+  ar >> bs >> bc >> bh >> ps >> pwx >> pwy >> pc >> aux2Read >> aux1 >> numFig >> l >> t >> r >> b >>
+      lineStyle >> sxem;
+  ar >> m_strName >> undoOp;
+  // An object read from an archive has no rows yet and takes the document's next number.
+  m_bStored = 0;
+  m_nCodObj = BYTE(codObj);
+  fill = fillWord, m_bNew = isNew, outline = outlineWord, m_bStruct = structural;
+  aux = COLORREF(auxColour);
+  m_nTypeInNode = BYTE(typeInNode);
+  m_brush.lbStyle = UINT(bs), m_brush.lbColor = COLORREF(bc), m_brush.lbHatch = ULONG_PTR(bh);
+  m_pen.lopnStyle = UINT(ps), m_pen.lopnWidth = {pwx, pwy}, m_pen.lopnColor = COLORREF(pc);
+  aux2 = aux2Read, m_nNumFig = numFig;
+  m_rcPos = CRect(l, t, r, b);
+  m_nSxem = BYTE(sxem);
+  m_nUndoOp = undoOp;
+  m_nIdObj = doc ? ++doc->m_nLastIdObj : idObj;
+}
+
 CString CDrawPrimitiv::UniqueName(const CTroskDoc& doc, const CString& name, int whatEq, int numfig,
                                   int maxLength) {
   CString base = name;
@@ -383,14 +420,7 @@ CString CDrawPrimitiv::UniqueName(const CTroskDoc& doc, const CString& name, int
 
 void CDrawPrimitiv::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << ArWord(m_bStored) << ArLong(m_nCodObj) << ArLong(m_nIdObj) << ArWord(m_bFill) << ArWord(m_bNew)
-       << ArWord(m_bOutline) << ArWord(m_bStruct) << ArLong(m_clrAux) << ArLong(-1) << ArWord(m_nTypeInNode);
-    ar << ArLong(m_brush.lbStyle) << ArLong(m_brush.lbColor) << ArLong(m_brush.lbHatch);
-    ar << ArLong(m_pen.lopnStyle) << ArLong(m_pen.lopnWidth.x) << ArLong(m_pen.lopnWidth.y)
-       << ArLong(m_pen.lopnColor);
-    ar << ArLong(m_nAux2) << ArLong(0) << ArLong(m_nNumFig);
-    ar << ArLong(m_rcPos.left) << ArLong(m_rcPos.top) << ArLong(m_rcPos.right) << ArLong(m_rcPos.bottom);
-    ar << ArLong(0) << ArWord(m_nSxem) << m_strName << ArLong(m_nUndoOp);
+    SerializeCommon(ar, m_bFill, m_bOutline, m_clrAux, m_nAux2);
     ar << ArLong(m_prim.nCodEquip) << ArLong(m_prim.nCodTpEquip) << ArLong(m_prim.nAngle)
        << ArWord(m_prim.bRecalc) << ArLong(m_prim.nCoefX) << ArLong(m_prim.nCoefY) << ArLong(m_prim.nPoints);
     for (int i = 0; i < m_prim.nPoints; ++i) {
@@ -407,28 +437,9 @@ void CDrawPrimitiv::Serialize(CArchive& ar) {
     }
     return;
   }
-  auto* doc = dynamic_cast<CTroskDoc*>(ar.m_pDocument);
-  m_pDoc = doc;
-  ArWord stored = 0, fill = 0, isNew = 0, outline = 0, structural = 0, typeInNode = 0, sxem = 0, recalc = 0;
-  ArLong codObj = 0, idObj = 0, aux = 0, hatchBk = 0, aux2 = 0, aux1 = 0, numFig = 0, lineStyle = 0,
-         undoOp = 0;
-  ArLong bs = 0, bc = 0, bh = 0, ps = 0, pwx = 0, pwy = 0, pc = 0, l = 0, t = 0, r = 0, b = 0;
-  ar >> stored >> codObj >> idObj >> fill >> isNew >> outline >> structural >> aux >> hatchBk >> typeInNode;
-  ar >> bs >> bc >> bh >> ps >> pwx >> pwy >> pc >> aux2 >> aux1 >> numFig >> l >> t >> r >> b >> lineStyle >>
-      sxem;
-  ar >> m_strName >> undoOp;
-  m_bStored = 0;
-  m_nCodObj = BYTE(codObj);
-  m_bFill = fill, m_bNew = isNew, m_bOutline = outline, m_bStruct = structural;
-  m_clrAux = COLORREF(aux);
-  m_nTypeInNode = BYTE(typeInNode);
-  m_brush.lbStyle = UINT(bs), m_brush.lbColor = COLORREF(bc), m_brush.lbHatch = ULONG_PTR(bh);
-  m_pen.lopnStyle = UINT(ps), m_pen.lopnWidth = {pwx, pwy}, m_pen.lopnColor = COLORREF(pc);
-  m_nAux2 = aux2, m_nNumFig = numFig;
-  m_rcPos = CRect(l, t, r, b);
-  m_nSxem = BYTE(sxem);
-  m_nUndoOp = undoOp;
-  m_nIdObj = doc ? ++doc->m_nLastIdObj : idObj;
+  SerializeCommon(ar, m_bFill, m_bOutline, m_clrAux, m_nAux2);
+  auto* doc = m_pDoc;
+  ArWord recalc = 0;
   ArLong codEquip = 0, codTp = 0, angle = 0, coefX = 0, coefY = 0, points = 0;
   ar >> codEquip >> codTp >> angle >> recalc >> coefX >> coefY >> points;
   m_prim.nCodEquip = codEquip, m_prim.nCodTpEquip = codTp, m_prim.nAngle = angle, m_prim.bRecalc = recalc;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
 #include "ui/OleClientItem.h"
+#include "ui/Picture.h"
 
 class CDatabNet;
 class CDesequip;
@@ -189,6 +191,10 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void AssignFrom(const CDrawObj& other);
   // Whether every field equals another object's.
   virtual bool SameAs(const CDrawObj& other) const;
+  // The part of the archive form every kind writes first (the kind passes the fields it keeps of
+  // its own: fill, outline, second colour, linked element). Read back, the object has no rows
+  // and takes the archive's document's next object number.
+  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2);
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
@@ -319,6 +325,146 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
 };
 
 // ---- Small pieces the drawing objects share
+// The figures defined by a rectangle: 0 rectangle (32), 1 rounded rectangle (33), 2 ellipse (34),
+// 3 segment from the first corner to the second (31), 4 elliptic arc (35), 5 the scheme's
+// background picture (36), 6 the node's outline (37).
+class ULM_EXPORT CDrawRect : public CDrawObj {
+  DECLARE_SERIAL(CDrawRect)
+ public:
+  CDrawRect();
+  explicit CDrawRect(const CRect& position);
+  int GetKind() const override;
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // The rectangle moves; an arc's two points follow it.
+  void MoveBy(CPoint offset) override;
+  int GetHandleCount() const override;
+  // A segment's handle 2 is its second corner; a rounded rectangle's 9 the corner ellipse; an
+  // arc's 9 and 10 its two points.
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the figure (a thin box widened by 3 units; a segment's band).
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // Corners (world units); a rounded rectangle adds its corner ellipse, an arc its two points.
+  int GetPoints(double* xs, double* ys) const;
+  void Scale(double f);
+  void ApplyLineType();
+  // Loads the picture file of a background picture; false (nothing changed) when it cannot be read.
+  bool ReloadPicture();
+
+  CPoint m_ptRound{16, 16};
+  CPoint m_ptArcEnd{16, 16};
+  int m_bScaleFrame = 0;
+  int m_nShape = 0;
+  std::shared_ptr<CPicture> m_picture;
+  CString m_strPicture;
+  int m_nScrType = 0;
+  BYTE m_nRole = 0;  // FCODNODE: 25 and 26 in print frames (26 draws both diagonals)
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// A parallelogram in the nine-point frame of texts and process-control windows (three corners
+// stored, the fourth following from them).
+class ULM_EXPORT CDrawParallelogram : public CDrawObj {
+  DECLARE_SERIAL(CDrawParallelogram)
+ public:
+  CDrawParallelogram();
+  explicit CDrawParallelogram(const CRect& position);
+  int GetKind() const override { return 30; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  // A side moves parallel to itself by the mouse's displacement; a corner turns the figure.
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // Corners 1, 3 and 5 in world units; 3.
+  int GetPoints(double* xs, double* ys) const;
+  // The frame from three corners (drawing units).
+  void SetCorners(CPoint c1, CPoint c3, CPoint c5);
+  bool RecalcBounds();
+  void Scale(double f);
+  void ApplyLineType();
+  // The angle of side 1-3 from the vertical, whole degrees.
+  static int SideAngle(int x1, int y1, int x3, int y3);
+
+  std::vector<CPoint> m_points;
+  int m_nAngle = 0;
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// The pen, brush and line style of a drawing-line type (CODOBJ) from the line-type cache; false
+// (nothing changed) when the cache has no such type.
+ULM_EXPORT bool ApplyDrawLineType(BYTE code, LOGPEN& pen, LOGBRUSH& brush, int& lineStyle,
+                                  COLORREF& hatchBack, BOOL& fill);
+
+// An open polyline or a closed polygon; a pipe of the node's structure when bound to it.
+class ULM_EXPORT CDrawPoly : public CDrawObj {
+  DECLARE_SERIAL(CDrawPoly)
+ public:
+  CDrawPoly();
+  explicit CDrawPoly(const CRect& position);
+  int GetKind() const override { return 21; }
+  int GetMenuIndex() const { return m_bStruct ? 4 : 1; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Moves every point; a pipe bound to the structure stays.
+  void MoveBy(CPoint offset) override;
+  int GetHandleCount() const override { return m_nPoints; }
+  // Handle n is point n - 1.
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the band about a segment (the closing side of a polygon is not
+  // tested); m_nAux1 keeps the segment tested last.
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // The points in world units; a polygon repeats its first point after its last.
+  int GetPoints(double* xs, double* ys) const;
+  // Appends a point (or puts it before the last); one equal to the last is ignored.
+  void AddPoint(const CPoint& pt, CTrosk* view, BOOL beforeLast = FALSE);
+  bool RecalcBounds(CTrosk* view);
+  // The middle of the longest segment (the first of equal ones; segment 1 when all are empty).
+  CPoint GetLongestSegmentMiddle() const;
+  // A point put between the two points of the segment found last by Intersects.
+  void InsertPoint(const CPoint& pt);
+  // Points within one unit of the point before them removed (a polygon's last too, near its first).
+  void RemoveCoincidentPoints();
+  // Whether a world point lies in the outline (an open polyline closed back to its first point).
+  bool ContainsPoint(CPoint world) const;
+  void Scale(double f);
+  // The drawing-line type's pen and brush; the application's fixed type taken when set.
+  void ApplyLineType();
+  void ApplyFixedSettings();
+
+  BYTE m_nLineCode = 0;
+  BYTE m_bOpen = 0;
+  int m_nPoints = 0;
+  int m_nFirstSymbol = 0;
+  int m_nSecondSymbol = 0;
+  int m_nWhatEq = 0;
+  std::vector<CPoint> m_points;
+  mutable int m_nAux1 = 0;
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
 
 // Whether a point lies in or on the outline of n edges through xs, ys (n + 1 points, edge i from
 // point i to point i + 1; a closed outline repeats its first point): 0 in or on it, 1 outside.
@@ -508,8 +654,10 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int LoadTroskXY(bool hasPicture);
   int LoadTroskOld(bool hasPicture);
   // Makes the object of one row (points × 100).
+  // extra: FCODNODE (a pipe's line code, a structural symbol's supply/return code); distance: a
+  // symbol's DISTANCE.
   void CreateFromRow(int vidobjged, int idobj, BYTE codobj, int numfig, int numring, CString name, double* xs,
-                     double* ys, BOOL structFlag, BYTE typeinnode);
+                     double* ys, BOOL structFlag, BYTE typeinnode, BYTE extra = 0, double distance = 0.0);
   void WidenExtent(int vidobjged, int numring, const CString& name, const double* triple, bool firstOfRow);
   void ComputeScale();
   void ComputeBounds();
