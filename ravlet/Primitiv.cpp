@@ -113,12 +113,12 @@ CPoint CDrawPrimitiv::GetBasePoint() const {
   return {int(m_prim.aPoints[0].x / 100.0), int(m_prim.aPoints[0].y / 100.0)};
 }
 
-int CDrawPrimitiv::GetPoints(double* xs, double* ys) {
-  if (trosk::PrimitivArray().IsProportional(m_nNumFig)) m_prim.nCoefY = m_prim.nCoefX;
+int CDrawPrimitiv::GetPoints(double* xs, double* ys) const {
+  const int coefY = trosk::PrimitivArray().IsProportional(m_nNumFig) ? m_prim.nCoefX : m_prim.nCoefY;
   const CPoint c = m_prim.aPoints.empty() ? CPoint(0, 0) : m_prim.aPoints[0];
   xs[0] = c.x / 100.0, ys[0] = c.y / 100.0;
   xs[1] = m_prim.nAngle, ys[1] = m_prim.nCoefX * 0.5;
-  xs[2] = 0.0, ys[2] = m_prim.nCoefY * 0.5;
+  xs[2] = 0.0, ys[2] = coefY * 0.5;
   return 3;
 }
 

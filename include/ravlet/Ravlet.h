@@ -191,6 +191,8 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void AssignFrom(const CDrawObj& other);
   // Whether every field equals another object's.
   virtual bool SameAs(const CDrawObj& other) const;
+  // The points the object's row stores, in world units; their number (0: the kind stores none).
+  virtual int GetPoints(double* xs, double* ys) const;
   // The part of the archive form every kind writes first (the kind passes the fields it keeps of
   // its own: fill, outline, second colour, linked element). Read back, the object has no rows
   // and takes the archive's document's next object number.
@@ -241,6 +243,8 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   // Stretches the frame to a height and a width in world units.
   void ApplySizes(int height, int width);
   void RecalcFrame();
+  // Corners 1, 3 and 5 of the frame (the base line and the height) in world units; 3.
+  int GetPoints(double* xs, double* ys) const override;
   static int GetFrameAngle(CPoint p1, CPoint p3, CPoint p7);
   // Font height and character width at zoom z on a screen w pixels wide.
   void FontSize(double z, int screenWidth, int& height, int& width) const;
@@ -301,7 +305,7 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   bool RecalcBounds();
   void ApplyDirection();
   // The three stored points (corners 1, 3, 5 in world units), square to the direction.
-  int GetPoints(double* xs, double* ys) const;
+  int GetPoints(double* xs, double* ys) const override;
   // Font height and character width at zoom z on a screen w pixels wide.
   void FontSize(double z, int screenWidth, int& height, int& width) const;
   // The character width the properties start from: the width over the sample text's length.
@@ -350,7 +354,7 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   void Serialize(CArchive& ar) override;
   CPoint GetBasePoint() const;
   // Corners (world units); a rounded rectangle adds its corner ellipse, an arc its two points.
-  int GetPoints(double* xs, double* ys) const;
+  int GetPoints(double* xs, double* ys) const override;
   void Scale(double f);
   void ApplyLineType();
   // Loads the picture file of a background picture; false (nothing changed) when it cannot be read.
@@ -389,7 +393,7 @@ class ULM_EXPORT CDrawParallelogram : public CDrawObj {
   void Serialize(CArchive& ar) override;
   CPoint GetBasePoint() const;
   // Corners 1, 3 and 5 in world units; 3.
-  int GetPoints(double* xs, double* ys) const;
+  int GetPoints(double* xs, double* ys) const override;
   // The frame from three corners (drawing units).
   void SetCorners(CPoint c1, CPoint c3, CPoint c5);
   bool RecalcBounds();
@@ -435,7 +439,7 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   void Serialize(CArchive& ar) override;
   CPoint GetBasePoint() const;
   // The points in world units; a polygon repeats its first point after its last.
-  int GetPoints(double* xs, double* ys) const;
+  int GetPoints(double* xs, double* ys) const override;
   // Appends a point (or puts it before the last); one equal to the last is ignored.
   void AddPoint(const CPoint& pt, CTrosk* view, BOOL beforeLast = FALSE);
   bool RecalcBounds(CTrosk* view);
@@ -526,8 +530,9 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   bool SameAs(const CDrawObj& other) const override;
   // The centre in whole world units.
   CPoint GetBasePoint() const;
-  // The stored triple: (centre), (angle, coefX / 2), (0, coefY / 2); 3.
-  int GetPoints(double* xs, double* ys);
+  // The stored triple: (centre), (angle, coefX / 2), (0, coefY / 2), a proportional symbol's
+  // second size being its first; 3.
+  int GetPoints(double* xs, double* ys) const override;
   // Appends a point (one equal to the last is ignored) and marks the document modified.
   void AddPoint(const CPoint& pt, CTrosk* view);
   // The eight handles from the centre, the catalogue rectangle, the angle and the coefficients; 1.

@@ -1003,3 +1003,38 @@ TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, EveryKindOfTheChamberLoadsAndGivesBackItsStoredPoints) {
+  auto d = Load(3, 1);
+  const auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, NUMRING, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND "
+            "VIDOBJ = 3 ORDER BY IDOBJ");
+  ASSERT_EQ(rows.size(), d->m_objects.size());
+  for (const auto& row : rows) {
+    const int id = std::stoi(row[0]), kind = std::stoi(row[1]), numring = std::stoi(row[2]);
+    CDrawObj* o = nullptr;
+    for (CDrawObj* x : d->m_objects)
+      if (x->m_nIdObj == id) o = x;
+    ASSERT_NE(o, nullptr) << id;
+    EXPECT_EQ(o->GetKind(), kind) << id;
+    EXPECT_EQ(o->m_bStored, 1) << id;
+    std::vector<double> stored;
+    for (const char* at = row[3].c_str(); *at;) {
+      char* end = nullptr;
+      stored.push_back(std::strtod(at, &end));
+      at = *end ? end + 1 : end;
+    }
+    double xs[64], ys[64];
+    const int n = o->GetPoints(xs, ys);
+    ASSERT_EQ(n, numring) << id;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(xs[k], stored[size_t(2 * k)], 0.01) << id << " point " << k;
+      EXPECT_NEAR(ys[k], stored[size_t(2 * k + 1)], 0.01) << id << " point " << k;
+    }
+  }
+}
+
+}  // namespace

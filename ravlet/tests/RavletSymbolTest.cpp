@@ -283,3 +283,125 @@ TEST_F(RavletSymbol, AnArchivedSymbolComesBackRenamedWithItsStateAndWithoutOneRe
 }
 
 }  // namespace
+
+namespace {
+
+CDrawPoly MakePoly(std::initializer_list<CPoint> points, bool open) {
+  CDrawPoly p;
+  p.m_bOpen = open ? 1 : 0;
+  for (CPoint q : points) p.AddPoint(q, nullptr);
+  return p;
+}
+
+TEST(RavletFigures, PolylinePointsInsertionsRemovalsAndHits) {
+  // A polygon gives its first point again after its last.
+  CDrawPoly square = MakePoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, false);
+  double xs[10], ys[10];
+  ASSERT_EQ(square.GetPoints(xs, ys), 5);
+  EXPECT_EQ(xs[4], xs[0]);
+  EXPECT_EQ(ys[4], ys[0]);
+  EXPECT_TRUE(square.ContainsPoint(CPoint(5, 5)));
+  EXPECT_FALSE(square.ContainsPoint(CPoint(15, 5)));
+  // A, A', A'', B with A' and A'' within a unit of A and each other: A' goes, A'' stays.
+  CDrawPoly line = MakePoly({{0, 0}, {50, 50}, {120, 60}, {5000, 0}}, true);
+  line.RemoveCoincidentPoints();
+  ASSERT_EQ(line.m_nPoints, 3);
+  EXPECT_EQ(line.m_points[1], CPoint(120, 60));
+  // A hit on segment 2 of A, B, C and an inserted point: A, B, P, C.
+  CDrawPoly abc = MakePoly({{0, 0}, {10000, 0}, {10000, 10000}}, true);
+  EXPECT_TRUE(abc.Intersects(CRect(9900, 5000, 10100, 5100)));
+  EXPECT_EQ(abc.m_nAux1, 2);
+  abc.InsertPoint(CPoint(12000, 5000));
+  ASSERT_EQ(abc.m_nPoints, 4);
+  EXPECT_EQ(abc.m_points[2], CPoint(12000, 5000));
+  EXPECT_EQ(abc.m_points[3], CPoint(10000, 10000));
+  // Near a segment within the band, and not beyond it; a single point is never hit.
+  EXPECT_TRUE(abc.Intersects(CRect(5000, 200, 5000, 200)));
+  EXPECT_FALSE(abc.Intersects(CRect(5000, 900, 5000, 900)));
+  CDrawPoly dot = MakePoly({{500, 500}}, true);
+  EXPECT_FALSE(dot.Intersects(CRect(0, 0, 1000, 1000)));
+  // The longest segment's middle; a pipe of the structure does not move, its handles do.
+  EXPECT_EQ(abc.GetLongestSegmentMiddle(), CPoint(5000, 0));
+  abc.m_bStruct = TRUE;
+  abc.MoveBy(CPoint(100, 100));
+  EXPECT_EQ(abc.m_points[0], CPoint(0, 0));
+  abc.MoveHandleTo(1, CPoint(-100, 0));
+  EXPECT_EQ(abc.m_points[0], CPoint(-100, 0));
+  // Pasted, a pipe is bound to nothing and has no name.
+  abc.m_strName = "Т1";
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    out.WriteObject(&abc);
+  }
+  file.SeekToBegin();
+  CArchive in(&file, CArchive::load);
+  std::unique_ptr<CObject> read(in.ReadObject(RUNTIME_CLASS(CDrawPoly)));
+  auto* back = dynamic_cast<CDrawPoly*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->m_bStruct);
+  EXPECT_EQ(back->m_strName, "");
+  EXPECT_EQ(back->m_points, abc.m_points);
+}
+
+TEST(RavletFigures, RectanglesSegmentsAndParallelogramsKeepTheirGeometry) {
+  // A segment has two handles; handle 2 is its second corner.
+  CDrawRect segment(CRect(1000, 1000, 5000, 1000));
+  segment.m_nShape = 3;
+  EXPECT_EQ(segment.GetKind(), 31);
+  EXPECT_EQ(segment.GetHandleCount(), 2);
+  segment.MoveHandleTo(2, CPoint(6000, 2000));
+  EXPECT_EQ(segment.m_rcPos, CRect(1000, 1000, 6000, 2000));
+  // A horizontal segment with a pen of 1: 2 units away is hit, 4 units away not.
+  CDrawRect flat(CRect(1000, 1000, 5000, 1000));
+  flat.m_nShape = 3;
+  EXPECT_TRUE(flat.Intersects(CRect(2000, 1200, 2100, 1250)));
+  EXPECT_FALSE(flat.Intersects(CRect(2000, 1400, 2100, 1450)));
+  // Rising and falling segments are hit along their length.
+  CDrawRect up(CRect(0, 0, 10000, 10000)), down(CRect(0, 10000, 10000, 0));
+  up.m_nShape = down.m_nShape = 3;
+  EXPECT_TRUE(up.Intersects(CRect(5000, 5000, 5000, 5000)));
+  EXPECT_TRUE(down.Intersects(CRect(5000, 5000, 5000, 5000)));
+  EXPECT_FALSE(up.Intersects(CRect(8000, 2000, 8000, 2000)));
+  // A rounded rectangle's corner ellipse stops at the rectangle's half sizes.
+  CDrawRect round(CRect(0, 0, 4000, 2000));
+  round.m_nShape = 1;
+  round.MoveHandleTo(9, CPoint(-5000, -5000));
+  EXPECT_EQ(round.m_ptRound, CPoint(4000, 2000));
+  double xs[4], ys[4];
+  ASSERT_EQ(round.GetPoints(xs, ys), 3);
+  // An arc's points move with it.
+  CDrawRect arc(CRect(0, 0, 4000, 2000));
+  arc.m_nShape = 4;
+  arc.m_ptRound = CPoint(4000, 1000);
+  arc.m_ptArcEnd = CPoint(0, 1000);
+  arc.MoveBy(CPoint(100, 200));
+  EXPECT_EQ(arc.m_ptRound, CPoint(4100, 1200));
+  ASSERT_EQ(arc.GetPoints(xs, ys), 4);
+  EXPECT_DOUBLE_EQ(xs[3], 1.0);
+  // A parallelogram from three corners; its side handle 2 moves corners 1 and 3 only.
+  CDrawParallelogram par;
+  par.SetCorners(CPoint(0, 0), CPoint(4000, 0), CPoint(5000, 2000));
+  EXPECT_EQ(par.GetHandle(7), CPoint(1000, 2000));
+  EXPECT_EQ(CDrawParallelogram::SideAngle(0, 0, 4000, 0), 0);
+  par.MoveHandleTo(2, CPoint(par.GetHandle(2).x + 1000, par.GetHandle(2).y + 2000));
+  EXPECT_EQ(par.GetHandle(1), CPoint(1000, 2000));
+  EXPECT_EQ(par.GetHandle(3), CPoint(5000, 2000));
+  EXPECT_EQ(par.GetHandle(5), CPoint(5000, 2000));
+  EXPECT_EQ(par.GetHandle(7), CPoint(1000, 2000));
+  // A corner dragged turns it and keeps every corner's distance from the centre.
+  CDrawParallelogram turn;
+  turn.SetCorners(CPoint(0, 0), CPoint(4000, 0), CPoint(5000, 2000));
+  const CPoint c = turn.m_points[0];
+  std::vector<double> before;
+  for (int n : {1, 3, 5, 7})
+    before.push_back(std::hypot(turn.GetHandle(n).x - c.x, turn.GetHandle(n).y - c.y));
+  turn.MoveHandleTo(3, CPoint(c.x, c.y + 3000));
+  for (int k = 0; k < 4; ++k) {
+    const CPoint h = turn.GetHandle(1 + 2 * k);
+    EXPECT_NEAR(std::hypot(h.x - c.x, h.y - c.y), before[size_t(k)], 3.0) << k;
+  }
+  ASSERT_EQ(turn.GetPoints(xs, ys), 3);
+}
+
+}  // namespace
