@@ -460,9 +460,11 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
       const double distance = rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0
                                   ? rows.m_DISTANCE
                                   : 0.0;
+      const size_t before = m_objects.size();
       CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
                     rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0,
                     rows.m_bFCODNODE ? rows.m_FCODNODE : 0, distance);
+      if (m_objects.size() > before) m_objects.back()->m_strStoredXY = text;
     }
     rows.Close();
   } catch (...) {

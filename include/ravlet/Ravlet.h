@@ -201,6 +201,9 @@ class ULM_EXPORT CDrawObj : public CObject {
   int m_bStored = 0;
   int m_nUndoOp = 0;
   CTroskDoc* m_pDoc = nullptr;
+  // The XY text the object was read from: written again while its points still equal it to the
+  // hundredth of a unit the drawing keeps (the text may hold finer values).
+  CString m_strStoredXY;
   CRect m_rcPos{0, 0, 0, 0};
   int m_nIdObj = 0;
   BYTE m_nCodObj = 0;
@@ -703,6 +706,18 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
   std::vector<CEquipState> m_equipStates;
+  // Writes the scheme back in one transaction on the network base: its graphic rows and point
+  // triples, the equipment states (a renamed valve's rows renamed with it) and the window row.
+  // Any failure rolls everything back and says so; without a transaction nothing is written.
+  // True when written.
+  bool SaveTrosk();
+  // The save command: the rows written, then the document is no longer modified.
+  afx_msg void OnFileSave();
+  // Asks before a modified scheme closes: Yes runs the save command (closing stops when it fails),
+  // No closes unsaved, Cancel stays.
+  BOOL SaveModified() override;
+  // The XY text of points: groups of three points "%.3f" with "," and ";", the last group padded.
+  static CString FormatXY(const double* xs, const double* ys, int n);
   // A state was changed in the editor; a new symbol of state class 1 was placed.
   BOOL m_bStatesChanged = FALSE;
   BOOL m_bNewStateEquip = FALSE;
@@ -717,6 +732,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nNumOrder = 0;
   CString m_strObjName;
   BOOL m_bFrameScheme = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ public:
   int m_nWidth = 256, m_nHeight = 175;
   BYTE m_nCoord = 1;
   double m_dPageLeft = 372, m_dPageRight = 628, m_dPageTop = 413, m_dPageBottom = 587;

@@ -83,6 +83,11 @@
 #define IDS_MISSING_VALVES 32845
 #define IDS_MISSING_PUMPS 32846
 #define IDS_MISSING_SWITCHES 32853
+#define IDS_WRITE_FAILED 15448
+#define IDS_SAVE_PROMPT 15494
+#define IDS_NO_TRANSACTION 15573
+#define IDS_SAVE_FAILED 15574
+#define IDS_SAVE_NO_ORDER 15575
 #define IDS_START_STEP_BASE 57875  // step n's caption is 57875 + n
 
 // Commands of the application and of the scheme windows.

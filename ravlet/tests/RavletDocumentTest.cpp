@@ -1038,3 +1038,145 @@ TEST_F(RavletDemoDoc, EveryKindOfTheChamberLoadsAndGivesBackItsStoredPoints) {
 }
 
 }  // namespace
+
+#include "DemoSqlite.h"
+
+namespace {
+
+class RavletDemoSave : public RavletDemoDoc {
+ protected:
+  demo::Rows Scheme() {
+    return Query(
+        demotest::Net,
+        "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY, STRUCT, FCODNODE, TYPEINNODE, DISTANCE, "
+        "NBRANCH, NUMORDER FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 ORDER BY IDOBJ");
+  }
+  demo::Rows Others() {
+    demo::Rows all =
+        Query(demotest::Net,
+              "SELECT NAMOBJ, WHATEQ, STATEC, STATEN, IDMEAS, WHATPW FROM stateqp WHERE NUMNODE = 3 "
+              "ORDER BY NAMOBJ");
+    for (auto& r : Query(demotest::Net,
+                         "SELECT NAMOBJ, NEDGE, FROLLV, INPUT FROM valve WHERE NUMNODE = 3 ORDER BY "
+                         "NEDGE"))
+      all.push_back(r);
+    for (auto& r : Query(demotest::Net, "SELECT COORD, SIZX, SIZY FROM oprino WHERE NUMNODE = 3"))
+      all.push_back(r);
+    return all;
+  }
+  void PlaceValve(CTroskDoc* d, CPoint at, const char* name) {
+    CTrosk* v = ViewOf(d);
+    v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 3) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+};
+
+TEST_F(RavletDemoSave, AnUnchangedSchemeSavesAsItWasAndAPlacedValveIsWrittenWithItsState) {
+  const demo::Rows scheme = Scheme(), others = Others();
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes().front().text;
+  EXPECT_EQ(Scheme(), scheme);
+  EXPECT_EQ(Others(), others);
+  // Every object's points also as triples: a group of three points a row (the outline's five
+  // points and the arc's four take two rows).
+  EXPECT_EQ(
+      Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3"),
+      23);
+  const auto arc = Query(demotest::Net,
+                         "SELECT X1, Y1, X2, Y2, X3, Y3 FROM scrgedxy WHERE NUMNODE = 3 AND SXEM = 1 "
+                         "AND IDOBJ = 20 ORDER BY NPOINT");
+  const std::vector<std::vector<double>> arcWanted = {{455, 444, 485, 470, 485, 457}, {455, 457, 0, 0, 0, 0}};
+  ASSERT_EQ(arc.size(), 2u);
+  for (size_t r = 0; r < 2; ++r)
+    for (size_t c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(std::stod(arc[r][c]), arcWanted[r][c]) << r << "," << c;
+
+  // A valve placed by a click and saved: its row, its state with the next measurement number.
+  const long maxMeas = Count(demotest::Net, "SELECT MAX(IDMEAS) FROM stateqp");
+  PlaceValve(d, CPoint(40, 300), "З-9");
+  ASSERT_EQ(d->m_objects.size(), 22u);
+  ASSERT_TRUE(d->SaveTrosk());
+  const auto row =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 "
+            "AND VIDOBJ = 3 AND IDOBJ = 22");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][1], "25");
+  EXPECT_EQ(row[0][3], "3");
+  EXPECT_EQ(row[0][4], "З-9");
+  const CPoint centre = d->m_objects.back()->GetHandle(0);
+  CString xy;
+  xy.Format("%.3f,%.3f,0.000,30.000,0.000,30.000;", centre.x / 100.0, centre.y / 100.0);
+  EXPECT_EQ(row[0][5], std::string(xy.GetString()));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT WHATEQ, STATEC, STATEN, WHATPW, IDMEAS, VIDOBJ FROM stateqp WHERE NUMNODE = 3 "
+                  "AND NAMOBJ = 'З-9'"),
+            (demo::Rows{{"1", "3", "3", "1", std::to_string(maxMeas + 1), "3"}}));
+  // Opened again, the scheme is the one saved.
+  app->CloseAllDocuments(TRUE);
+  auto again = Load(3, 1);
+  again->ReadEquipStates();
+  m_boxes->Clear();
+  ASSERT_EQ(again->m_objects.size(), 22u);
+  EXPECT_EQ(again->m_objects.back()->m_strName, "З-9");
+  EXPECT_EQ(again->GetEquipState("З-9", 1), 3);
+}
+
+TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTableAsItWas) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  // A name with a quote in it goes in as a value.
+  CEquipState* s = d->FindState("З-2п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_strNamObj = "З-2п'Н";
+  s->m_nState = 2;
+  d->FindSymbol("З-2п", 1)->m_strName = "З-2п'Н";
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(
+      Query(demotest::Net, "SELECT STATEC, STATEN FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п''Н'"),
+      (demo::Rows{{"2", "2"}}));
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п''Н'"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п'"), 0);
+  EXPECT_EQ(s->m_strNamObjOld, "З-2п'Н");
+
+  // A row the base refuses in the middle of the save: every table as before, a message, the
+  // scheme still modified.
+  const demo::Rows scheme = Scheme(), others = Others();
+  const long triples = Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3");
+  demotest::RefuseWrites(town + "/network.mdb", "scrged", "INSERT", "NEW.IDOBJ = 15");
+  d->FindState("З-1п", 1)->m_nState = 2;
+  d->FindState("З-3о", 1)->m_strNamObj = "З-3о-Н";
+  d->m_objects.front()->MoveBy(CPoint(500, 0));
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  std::vector<std::string> texts;
+  for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+  m_boxes->Clear();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Схема не записана: изменения базы отменены.");
+  EXPECT_TRUE(d->IsModified());
+  EXPECT_EQ(Scheme(), scheme);
+  EXPECT_EQ(Others(), others);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3"), triples);
+  EXPECT_EQ(d->FindState("З-3о-Н", 1)->m_strNamObjOld, "З-3о");
+  // Writes allowed again, the same save goes through.
+  demotest::AllowWrites(town + "/network.mdb", "scrged");
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-3о-Н'"), 1);
+}
+
+}  // namespace
