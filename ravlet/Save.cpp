@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "nostrel/Nostrel.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -14,6 +15,7 @@
 #include "semvolt/DatabNet.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
 
 BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -271,7 +273,7 @@ bool CTroskDoc::SaveTrosk() {
       if (probe.m_bFCODNODE) cols += ", FCODNODE", marks += ", ?", w.Num(code);
     }
     if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
-      cols += ", DISTANCE", marks += ", CAST(? AS DOUBLE PRECISION)", w.Txt(Real(sym->m_prim.dDistance));
+      cols += ", DISTANCE", marks += ", CDbl(?)", w.Txt(Real(sym->m_prim.dDistance));
     CString trace;
     trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
                  o->m_nIdObj, kind, int(o->m_nCodObj), o->m_strName.GetString(), o->m_nNumFig, int(m_nSxem));
@@ -287,8 +289,8 @@ bool CTroskDoc::SaveTrosk() {
       CString xyCols = "NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3";
       // Real numbers go as texts the statement turns into numbers.
       CString xyMarks =
-          "?, ?, ?, ?, ?, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), "
-          "CAST(? AS REAL), CAST(? AS REAL)";
+          "?, ?, ?, ?, ?, CDbl(?), CDbl(?), CDbl(?), CDbl(?), "
+          "CDbl(?), CDbl(?)";
       if (order) xyCols += ", NUMORDER", xyMarks += ", ?", w.Num(m_nNumOrder);
       ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
     }
@@ -325,4 +327,32 @@ BOOL CTroskDoc::SaveModified() {
   // Yes runs the save command; a save that failed keeps the scheme open.
   OnFileSave();
   return !IsModified();
+}
+
+bool CTroskDoc::CalculationOnClose() const {
+  if (GetVospra() == 0 || m_bModified || !m_bStatesChanged) return false;
+  // The scheme type's drawing types say whether its schemes switch equipment.
+  bool maySwitch = false;
+  try {
+    CTpDraw types(GetCurDB(3));
+    if (types.OpenNet(types.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+      for (; !types.IsEOF(); types.MoveNext())
+        if (types.m_TYPTROSK == m_nSxem && types.m_VIDOBJ == m_nVidObj) {
+          maySwitch = types.m_MAYSWITCH != FALSE;
+          break;
+        }
+      types.Close();
+    }
+  } catch (...) {
+    maySwitch = false;
+  }
+  return maySwitch;
+}
+
+void CTroskDoc::OnCloseDocument() {
+  const CString now = CTime::GetCurrentTime().Format("%H:%M:%S");
+  DebugRavlet("CTroskDoc::OnCloseDocument Begin " + now);
+  // The calculation's own failures are reported by it; closing goes on whatever it returns.
+  if (CalculationOnClose()) VospraNode(m_nNumNode, trosk::GetSystem(), GetRegime(GetCurDB(4)));
+  COleDocument::OnCloseDocument();
 }

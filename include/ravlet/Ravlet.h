@@ -716,6 +716,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Asks before a modified scheme closes: Yes runs the save command (closing stops when it fails),
   // No closes unsaved, Cancel stays.
   BOOL SaveModified() override;
+  // Closing: after a saved change of switching states on a scheme type that may switch, with the
+  // calculation on close switched on (GENGEN VOSPRA), the node's component is calculated again.
+  void OnCloseDocument() override;
+  // Whether closing now runs the calculation.
+  bool CalculationOnClose() const;
   // The XY text of points: groups of three points "%.3f" with "," and ";", the last group padded.
   static CString FormatXY(const double* xs, const double* ys, int n);
   // A state was changed in the editor; a new symbol of state class 1 was placed.

@@ -1180,3 +1180,28 @@ TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTable
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
+  const std::string gengen = town + "/city3/gengen.ini";
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  WritePrivateProfileString("GENGEN", "VOSPRA", "1", gengen.c_str());
+  EXPECT_FALSE(d->CalculationOnClose());  // nothing changed
+  CEquipState* s = d->FindState("З-1п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_nState = 2;
+  d->m_bStatesChanged = TRUE;
+  d->SetModifiedFlag();
+  EXPECT_FALSE(d->CalculationOnClose());  // not saved yet
+  d->OnFileSave();
+  EXPECT_TRUE(d->CalculationOnClose());
+  // A scheme type whose schemes do not switch.
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE tpdraw SET MAYSWITCH = 0 WHERE TYPTROSK = 1 AND VIDOBJ = 3"))
+      << Db(demotest::City).Error();
+  EXPECT_FALSE(d->CalculationOnClose());
+  WritePrivateProfileString("GENGEN", "VOSPRA", "0", gengen.c_str());
+}
+
+}  // namespace
