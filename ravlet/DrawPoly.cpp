@@ -49,11 +49,7 @@ CDrawObj* CDrawPoly::Clone(CTroskDoc*) const {
 }
 
 void CDrawPoly::AssignFrom(const CDrawObj& other) {
-  if (const auto* p = dynamic_cast<const CDrawPoly*>(&other)) {
-    CTroskDoc* doc = m_pDoc;
-    *this = *p;
-    m_pDoc = doc;
-  }
+  AssignSameKind(*this, other);
 }
 
 bool CDrawPoly::SameAs(const CDrawObj& other) const {
@@ -82,15 +78,7 @@ int CDrawPoly::GetPoints(double* xs, double* ys) const {
 }
 
 bool CDrawPoly::RecalcBounds(CTrosk* view) {
-  if (m_nPoints == 0) return false;
-  CRect r(m_points[0], m_points[0]);
-  for (int i = 1; i < m_nPoints; ++i) {
-    const CPoint p = m_points[size_t(i)];
-    r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
-    r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
-  }
-  if (r == m_rcPos) return false;
-  m_rcPos = r;
+  if (!BoundsOfPoints(m_rcPos, m_points, 0, size_t(std::max(0, m_nPoints)))) return false;
   if (view) view->Invalidate(FALSE);
   return true;
 }

@@ -96,11 +96,7 @@ CDrawObj* CDrawRect::Clone(CTroskDoc*) const {
 }
 
 void CDrawRect::AssignFrom(const CDrawObj& other) {
-  if (const auto* r = dynamic_cast<const CDrawRect*>(&other)) {
-    CTroskDoc* doc = m_pDoc;
-    *this = *r;
-    m_pDoc = doc;
-  }
+  AssignSameKind(*this, other);
 }
 
 bool CDrawRect::SameAs(const CDrawObj& other) const {
@@ -323,11 +319,7 @@ CDrawObj* CDrawParallelogram::Clone(CTroskDoc*) const {
 }
 
 void CDrawParallelogram::AssignFrom(const CDrawObj& other) {
-  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&other)) {
-    CTroskDoc* doc = m_pDoc;
-    *this = *p;
-    m_pDoc = doc;
-  }
+  AssignSameKind(*this, other);
 }
 
 bool CDrawParallelogram::SameAs(const CDrawObj& other) const {
@@ -353,16 +345,7 @@ void CDrawParallelogram::SetCorners(CPoint c1, CPoint c3, CPoint c5) {
 }
 
 bool CDrawParallelogram::RecalcBounds() {
-  if (m_points.size() < 2) return false;
-  CRect r(m_points[1], m_points[1]);
-  for (size_t i = 1; i < m_points.size(); ++i) {
-    const CPoint p = m_points[i];
-    r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
-    r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
-  }
-  if (r == m_rcPos) return false;
-  m_rcPos = r;
-  return true;
+  return BoundsOfPoints(m_rcPos, m_points, 1, m_points.size());
 }
 
 CPoint CDrawParallelogram::GetBasePoint() const {

@@ -81,11 +81,7 @@ CDrawObj* CDrawPrimitiv::Clone(CTroskDoc*) const {
 }
 
 void CDrawPrimitiv::AssignFrom(const CDrawObj& other) {
-  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&other)) {
-    CTroskDoc* doc = m_pDoc;
-    *this = *p;
-    m_pDoc = doc;
-  }
+  AssignSameKind(*this, other);
 }
 
 bool CDrawPrimitiv::SameAs(const CDrawObj& other) const {
@@ -180,17 +176,22 @@ int CDrawPrimitiv::RecalcHandles(CTrosk* view) {
   return 1;
 }
 
-bool CDrawPrimitiv::RecalcBounds(CTrosk* view) {
-  if (m_prim.nPoints == 0 || m_prim.aPoints.empty()) return false;
-  const size_t n = std::min(m_prim.aPoints.size(), size_t(m_prim.nPoints));
-  CRect r(m_prim.aPoints[0], m_prim.aPoints[0]);
-  for (size_t i = 1; i < n; ++i) {
-    const CPoint p = m_prim.aPoints[i];
+bool BoundsOfPoints(CRect& position, const std::vector<CPoint>& points, size_t first, size_t count) {
+  count = std::min(count, points.size() > first ? points.size() - first : 0);
+  if (count == 0) return false;
+  CRect r(points[first], points[first]);
+  for (size_t i = first + 1; i < first + count; ++i) {
+    const CPoint p = points[i];
     r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
     r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
   }
-  if (r == m_rcPos) return false;
-  m_rcPos = r;
+  if (r == position) return false;
+  position = r;
+  return true;
+}
+
+bool CDrawPrimitiv::RecalcBounds(CTrosk* view) {
+  if (!BoundsOfPoints(m_rcPos, m_prim.aPoints, 0, size_t(std::max(0, m_prim.nPoints)))) return false;
   if (view) view->Invalidate(FALSE);
   return true;
 }

@@ -332,6 +332,20 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
 };
 
 // ---- Small pieces the drawing objects share
+
+// Takes every field of another object of the same class; the document link stays.
+template <class T>
+void AssignSameKind(T& self, const CDrawObj& other) {
+  if (const auto* o = dynamic_cast<const T*>(&other)) {
+    CTroskDoc* doc = self.m_pDoc;
+    self = *o;
+    self.m_pDoc = doc;
+  }
+}
+// The rectangle (smallest x, smallest y, largest x, largest y) of count points from first into
+// position; false when there are none or it did not change.
+ULM_EXPORT bool BoundsOfPoints(CRect& position, const std::vector<CPoint>& points, size_t first,
+                               size_t count);
 // The figures defined by a rectangle: 0 rectangle (32), 1 rounded rectangle (33), 2 ellipse (34),
 // 3 segment from the first corner to the second (31), 4 elliptic arc (35), 5 the scheme's
 // background picture (36), 6 the node's outline (37).

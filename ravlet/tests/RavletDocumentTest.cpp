@@ -1205,3 +1205,32 @@ TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingSc
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoSave, ThePromptsYesSavesCancelKeepsTheSchemeOpenAndNoWritesNothing) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const auto state = [&] {
+    return Query(demotest::Net, "SELECT STATEC FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-1о'")[0][0];
+  };
+  d->FindState("З-1о", 1)->m_nState = 2;
+  d->SetModifiedFlag();
+  struct Case {
+    int answer;
+    BOOL goesOn;
+    const char* stored;
+  };
+  for (const Case& c : {Case{IDCANCEL, FALSE, "1"}, Case{IDNO, TRUE, "1"}, Case{IDYES, TRUE, "2"}}) {
+    m_boxes.reset();
+    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(c.answer);
+    EXPECT_EQ(d->SaveModified(), c.goesOn) << c.answer;
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, "Записать рисунок как Схема тепловой камеры ТК-0003");
+    m_boxes->Clear();
+    EXPECT_EQ(state(), c.stored) << c.answer;
+    EXPECT_EQ(d->IsModified(), c.answer != IDYES);
+  }
+}
+
+}  // namespace
