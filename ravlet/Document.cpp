@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "jentrup/DrawLineInfo.h"
+#include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -60,6 +63,7 @@ void FreeRecords(std::vector<CUndoRedoInfo*>& list) {
 
 void CTroskDoc::DeleteContents() {
   FreeObjects(m_objects);
+  m_equipStates.clear();
   FreeRecords(m_undoList);
   FreeRecords(m_redoList);
   COleDocument::DeleteContents();
@@ -241,6 +245,7 @@ BOOL CTroskDoc::OnNewDocument() {
     ReadSheet();
     SetPage();
     LoadTrosk();
+    ReadEquipStates();
   }
   ComputeScale();
   ComputeBounds();
@@ -452,8 +457,14 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
           zero = xs[size_t(i)] == 0 || ys[size_t(i)] == 0;
         if (zero) continue;
       }
+      const double distance = rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0
+                                  ? rows.m_DISTANCE
+                                  : 0.0;
+      const size_t before = m_objects.size();
       CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
-                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0);
+                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0,
+                    rows.m_bFCODNODE ? rows.m_FCODNODE : 0, distance);
+      if (m_objects.size() > before) m_objects.back()->m_strStoredXY = text;
     }
     rows.Close();
   } catch (...) {
@@ -516,9 +527,42 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   return 1;
 }
 
+namespace {
+
+// The columns every object of a row takes; it exists in the base.
+void SetRowFields(CDrawObj* o, BYTE sxem, int idobj, BYTE codobj, int numfig, const CString& name,
+                  BOOL structFlag, BYTE typeinnode) {
+  o->m_nSxem = sxem;
+  o->m_nIdObj = idobj;
+  o->m_nCodObj = codobj;
+  o->m_nNumFig = numfig;
+  o->m_strName = name;
+  o->m_bStruct = structFlag;
+  o->m_nTypeInNode = typeinnode;
+  o->m_bStored = 1;
+}
+
+}  // namespace
+
 void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int numring, CString name,
-                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode) {
+                              double* xs, double* ys, BOOL structFlag, BYTE typeinnode, BYTE extra,
+                              double distance) {
   switch (kind) {
+    case 21: {
+      // Closed when the last point repeats the first (the repeat is dropped).
+      auto* p = new CDrawPoly(CRect(1, 1, 1, 1));
+      p->m_bOpen = 1;
+      if (numring > 1 && xs[0] == xs[numring - 1] && ys[0] == ys[numring - 1]) {
+        p->m_bOpen = 0;
+        --numring;
+      }
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->m_nLineCode = extra;
+      Add(p);
+      for (int k = 0; k < numring; ++k) p->AddPoint(CPoint(int(xs[k]), int(ys[k])), nullptr);
+      p->ApplyLineType();
+      break;
+    }
     case 24:
     case 26: {
       // A text stored without its third point gets it across the base line; an empty name counts
@@ -531,6 +575,74 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       }
       if (CDrawText* t = CDrawText::CreateFromRecord(this, idobj, codobj, numfig, name, xs, ys, typeinnode))
         t->m_bStruct = structFlag;
+      break;
+    }
+    case 30: {
+      auto* p = new CDrawParallelogram(CRect(1, 1, 1, 1));
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->SetCorners(CPoint(int(xs[0]), int(ys[0])), CPoint(int(xs[1]), int(ys[1])),
+                    CPoint(int(xs[2]), int(ys[2])));
+      p->ApplyLineType();
+      Add(p);
+      break;
+    }
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37: {
+      // A background picture without its file makes no object.
+      if (kind == 36 && m_strSubstrateFile.IsEmpty()) break;
+      static const int shapes[] = {3, 0, 1, 2, 4, 5, 6};
+      const int left = int(xs[0]), top = int(ys[0]);
+      auto* r = new CDrawRect(CRect(left, top, left + int(xs[1] - xs[0]), top + int(ys[1] - ys[0])));
+      SetRowFields(r, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      r->m_nShape = shapes[kind - 31];
+      r->m_nRole = extra;
+      if (kind == 33) r->m_ptRound = CPoint(int(xs[2] / 100), int(ys[2] / 100));
+      if (kind == 35) {
+        r->m_ptRound = CPoint(int(xs[2]), int(ys[2]));
+        r->m_ptArcEnd = CPoint(int(xs[3]), int(ys[3]));
+      }
+      if (kind == 36) {
+        r->m_strPicture = m_strSubstrateFile;
+        r->ReloadPicture();
+      }
+      if (kind == 37) r->m_nScrType = GetTypeScr(GetCurDB(3), BYTE(GetTypeNode(m_nNumNode, GetCurDB(4))));
+      r->ApplyLineType();
+      Add(r);
+      break;
+    }
+    case 25: {
+      // The centre, then (turn, half the size) and (0, half the second size) as stored.
+      auto* p = new CDrawPrimitiv();
+      SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
+      p->m_prim.dDistance = distance;
+      if (structFlag) {
+        p->m_nAux2 = std::atoi(name.GetString());
+        p->m_prim.nFCodNode = extra;
+      }
+      p->TakeCatalogueData();
+      p->m_prim.nAngle = int(xs[1] / 100);
+      p->m_prim.nCoefX = int(2 * ys[1] / 100);
+      p->m_prim.nCoefY = int(2 * ys[2] / 100);
+      if (p->m_prim.nCoefY == 0 || trosk::PrimitivArray().IsProportional(numfig))
+        p->m_prim.nCoefY = p->m_prim.nCoefX;
+      // The line type gives the first colour and the pen's width; the pen's colour stands for
+      // a state without a colour of its own.
+      p->m_pen.lopnColor = RGB(0, 255, 0);
+      sDrawLineSet line;
+      line.CODOBJ = codobj;
+      if (CDrawLineInfo* lines = GetDrawLineInfo(); lines && lines->GetObjectA(&line)) {
+        p->m_pen.lopnWidth.x = p->m_pen.lopnWidth.y = std::max<int>(1, line.WIDTH);
+        p->m_clrAux = line.ICOLBOUM;
+      }
+      Add(p);
+      p->AddPoint(CPoint(int(xs[0]), int(ys[0])), nullptr);
+      p->RecalcHandles(nullptr);
+      p->RecalcBounds(nullptr);
       break;
     }
     default:

@@ -109,6 +109,10 @@ bool CDrawObj::Intersects(const CRect& world) const {
          std::max(a.top, b.top) <= std::min(a.bottom, b.bottom);
 }
 
+int CDrawObj::GetPoints(double*, double*) const {
+  return 0;
+}
+
 void CDrawObj::AssignFrom(const CDrawObj& other) {
   CTroskDoc* doc = m_pDoc;
   *this = other;
@@ -317,6 +321,15 @@ bool CDrawText::SameAs(const CDrawObj& other) const {
          m_nDirection == t->m_nDirection && m_strFontFace == t->m_strFontFace &&
          m_nFontStyle == t->m_nFontStyle && m_nCharSet == t->m_nCharSet && m_nHeight == t->m_nHeight &&
          m_nWidth == t->m_nWidth;
+}
+
+int CDrawText::GetPoints(double* xs, double* ys) const {
+  if (m_points.size() < 9) return 0;
+  for (int i = 0; i < 3; ++i) {
+    xs[i] = m_points[size_t(1 + 2 * i)].x / 100.0;
+    ys[i] = m_points[size_t(1 + 2 * i)].y / 100.0;
+  }
+  return 3;
 }
 
 int CDrawText::GetFrameAngle(CPoint p1, CPoint p3, CPoint p7) {

@@ -30,6 +30,8 @@ ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_COMMAND(ID_TOOL_TEXT, OnToolText)
 ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT, OnUpdateToolText)
+ON_COMMAND(ID_TOOL_PRIMITIV, OnToolPrimitiv)
+ON_UPDATE_COMMAND_UI(ID_TOOL_PRIMITIV, OnUpdateToolPrimitiv)
 END_MESSAGE_MAP()
 
 int CTrosk::s_nToolKind = 0;
@@ -518,10 +520,22 @@ CDrawText* CTrosk::PlaceText(CPoint client) {
 void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   m_lastMouse = point;
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
+    const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
     PlaceText(point);
-    // With AllNew the tool stays for the next label; else the selection tool comes back.
+    // With AllNew the tool stays for the next label (the symbol tool comes back after a symbol's
+    // name); else the selection tool comes back.
     CRavletApp* app = GetRavletApp();
-    if (!app || app->m_bAllNew == 0) s_nToolKind = 0;
+    if (!app || app->m_bAllNew == 0)
+      s_nToolKind = 0;
+    else if (symbolsName)
+      s_nToolKind = 11;
+    return;
+  }
+  if (m_nZoomDir == 0 && s_nToolKind == 11) {
+    PlacePrimitiv(point);
+    // The dialog may have asked for the symbol's name to be placed next (the text tool).
+    CRavletApp* app = GetRavletApp();
+    if (s_nToolKind != 9 && (!app || app->m_bAllNew == 0)) s_nToolKind = 0;
     return;
   }
   if (m_nZoomDir == 0) {

@@ -4,6 +4,9 @@
 // editor's own.
 #pragma once
 
+#include <ctime>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
 #include "ui/OleClientItem.h"
+#include "ui/Picture.h"
 
 class CDatabNet;
 class CDesequip;
@@ -137,6 +141,10 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   int m_bUstTypText = 0, m_bUstTypText1 = 0, m_bUstTypRect = 0, m_bUstTypLine = 0, m_bUstTypPolyLine = 0;
   COLORREF m_clrPaper = RGB(192, 192, 192);
   int m_bUstTypBrush = 0, m_nStepCursor = 3, m_nPosCenter = 0;
+  // The symbols chosen in the palettes, per scheme type: ordinary symbols and structural nodes
+  // (0: the first symbol of the catalogue).
+  std::map<int, std::pair<int, int>> m_primitivChoice;
+  int ChosenPrimitiv(int sxem, bool structural) const;
   int m_nLeftMargin = 150, m_nBottomMargin = 200, m_nPrintWidth = 19000;
   int m_nButtonSize = 31, m_nButtonImageSize = 23;
 
@@ -183,10 +191,19 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void AssignFrom(const CDrawObj& other);
   // Whether every field equals another object's.
   virtual bool SameAs(const CDrawObj& other) const;
+  // The points the object's row stores, in world units; their number (0: the kind stores none).
+  virtual int GetPoints(double* xs, double* ys) const;
+  // The part of the archive form every kind writes first (the kind passes the fields it keeps of
+  // its own: fill, outline, second colour, linked element). Read back, the object has no rows
+  // and takes the archive's document's next object number.
+  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2);
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
   CTroskDoc* m_pDoc = nullptr;
+  // The XY text the object was read from: written again while its points still equal it to the
+  // hundredth of a unit the drawing keeps (the text may hold finer values).
+  CString m_strStoredXY;
   CRect m_rcPos{0, 0, 0, 0};
   int m_nIdObj = 0;
   BYTE m_nCodObj = 0;
@@ -229,6 +246,8 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   // Stretches the frame to a height and a width in world units.
   void ApplySizes(int height, int width);
   void RecalcFrame();
+  // Corners 1, 3 and 5 of the frame (the base line and the height) in world units; 3.
+  int GetPoints(double* xs, double* ys) const override;
   static int GetFrameAngle(CPoint p1, CPoint p3, CPoint p7);
   // Font height and character width at zoom z on a screen w pixels wide.
   void FontSize(double z, int screenWidth, int& height, int& width) const;
@@ -289,7 +308,7 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   bool RecalcBounds();
   void ApplyDirection();
   // The three stored points (corners 1, 3, 5 in world units), square to the direction.
-  int GetPoints(double* xs, double* ys) const;
+  int GetPoints(double* xs, double* ys) const override;
   // Font height and character width at zoom z on a screen w pixels wide.
   void FontSize(double z, int screenWidth, int& height, int& width) const;
   // The character width the properties start from: the width over the sample text's length.
@@ -310,6 +329,270 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   COLORREF m_clrAux = RGB(255, 255, 255);
   BOOL m_bFill = TRUE;
   BOOL m_bOutline = TRUE;
+};
+
+// ---- Small pieces the drawing objects share
+
+// Takes every field of another object of the same class; the document link stays.
+template <class T>
+void AssignSameKind(T& self, const CDrawObj& other) {
+  if (const auto* o = dynamic_cast<const T*>(&other)) {
+    CTroskDoc* doc = self.m_pDoc;
+    self = *o;
+    self.m_pDoc = doc;
+  }
+}
+// The rectangle (smallest x, smallest y, largest x, largest y) of count points from first into
+// position; false when there are none or it did not change.
+ULM_EXPORT bool BoundsOfPoints(CRect& position, const std::vector<CPoint>& points, size_t first,
+                               size_t count);
+// The figures defined by a rectangle: 0 rectangle (32), 1 rounded rectangle (33), 2 ellipse (34),
+// 3 segment from the first corner to the second (31), 4 elliptic arc (35), 5 the scheme's
+// background picture (36), 6 the node's outline (37).
+class ULM_EXPORT CDrawRect : public CDrawObj {
+  DECLARE_SERIAL(CDrawRect)
+ public:
+  CDrawRect();
+  explicit CDrawRect(const CRect& position);
+  int GetKind() const override;
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // The rectangle moves; an arc's two points follow it.
+  void MoveBy(CPoint offset) override;
+  int GetHandleCount() const override;
+  // A segment's handle 2 is its second corner; a rounded rectangle's 9 the corner ellipse; an
+  // arc's 9 and 10 its two points.
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the figure (a thin box widened by 3 units; a segment's band).
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // Corners (world units); a rounded rectangle adds its corner ellipse, an arc its two points.
+  int GetPoints(double* xs, double* ys) const override;
+  void Scale(double f);
+  void ApplyLineType();
+  // Loads the picture file of a background picture; false (nothing changed) when it cannot be read.
+  bool ReloadPicture();
+
+  CPoint m_ptRound{16, 16};
+  CPoint m_ptArcEnd{16, 16};
+  int m_bScaleFrame = 0;
+  int m_nShape = 0;
+  std::shared_ptr<CPicture> m_picture;
+  CString m_strPicture;
+  int m_nScrType = 0;
+  BYTE m_nRole = 0;  // FCODNODE: 25 and 26 in print frames (26 draws both diagonals)
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// A parallelogram in the nine-point frame of texts and process-control windows (three corners
+// stored, the fourth following from them).
+class ULM_EXPORT CDrawParallelogram : public CDrawObj {
+  DECLARE_SERIAL(CDrawParallelogram)
+ public:
+  CDrawParallelogram();
+  explicit CDrawParallelogram(const CRect& position);
+  int GetKind() const override { return 30; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  // A side moves parallel to itself by the mouse's displacement; a corner turns the figure.
+  void MoveHandleTo(int n, CPoint world) override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // Corners 1, 3 and 5 in world units; 3.
+  int GetPoints(double* xs, double* ys) const override;
+  // The frame from three corners (drawing units).
+  void SetCorners(CPoint c1, CPoint c3, CPoint c5);
+  bool RecalcBounds();
+  void Scale(double f);
+  void ApplyLineType();
+  // The angle of side 1-3 from the vertical, whole degrees.
+  static int SideAngle(int x1, int y1, int x3, int y3);
+
+  std::vector<CPoint> m_points;
+  int m_nAngle = 0;
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// The pen, brush and line style of a drawing-line type (CODOBJ) from the line-type cache; false
+// (nothing changed) when the cache has no such type.
+ULM_EXPORT bool ApplyDrawLineType(BYTE code, LOGPEN& pen, LOGBRUSH& brush, int& lineStyle,
+                                  COLORREF& hatchBack, BOOL& fill);
+
+// An open polyline or a closed polygon; a pipe of the node's structure when bound to it.
+class ULM_EXPORT CDrawPoly : public CDrawObj {
+  DECLARE_SERIAL(CDrawPoly)
+ public:
+  CDrawPoly();
+  explicit CDrawPoly(const CRect& position);
+  int GetKind() const override { return 21; }
+  int GetMenuIndex() const { return m_bStruct ? 4 : 1; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Moves every point; a pipe bound to the structure stays.
+  void MoveBy(CPoint offset) override;
+  int GetHandleCount() const override { return m_nPoints; }
+  // Handle n is point n - 1.
+  CPoint GetHandle(int n) const override;
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the band about a segment (the closing side of a polygon is not
+  // tested); m_nAux1 keeps the segment tested last.
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  void Serialize(CArchive& ar) override;
+  CPoint GetBasePoint() const;
+  // The points in world units; a polygon repeats its first point after its last.
+  int GetPoints(double* xs, double* ys) const override;
+  // Appends a point (or puts it before the last); one equal to the last is ignored.
+  void AddPoint(const CPoint& pt, CTrosk* view, BOOL beforeLast = FALSE);
+  bool RecalcBounds(CTrosk* view);
+  // The middle of the longest segment (the first of equal ones; segment 1 when all are empty).
+  CPoint GetLongestSegmentMiddle() const;
+  // A point put between the two points of the segment found last by Intersects.
+  void InsertPoint(const CPoint& pt);
+  // Points within one unit of the point before them removed (a polygon's last too, near its first).
+  void RemoveCoincidentPoints();
+  // Whether a world point lies in the outline (an open polyline closed back to its first point).
+  bool ContainsPoint(CPoint world) const;
+  void Scale(double f);
+  // The drawing-line type's pen and brush; the application's fixed type taken when set.
+  void ApplyLineType();
+  void ApplyFixedSettings();
+
+  BYTE m_nLineCode = 0;
+  BYTE m_bOpen = 0;
+  int m_nPoints = 0;
+  int m_nFirstSymbol = 0;
+  int m_nSecondSymbol = 0;
+  int m_nWhatEq = 0;
+  std::vector<CPoint> m_points;
+  mutable int m_nAux1 = 0;
+  int m_nLineStyle = 0;
+  COLORREF m_clrHatchBk = 0xFFFFFFFF;
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// Whether a point lies in or on the outline of n edges through xs, ys (n + 1 points, edge i from
+// point i to point i + 1; a closed outline repeats its first point): 0 in or on it, 1 outside.
+ULM_EXPORT int PointInPolygon(double px, double py, int n, const double* xs, const double* ys);
+// The text up to its last character that is not a blank; a text of blanks only comes back as it is.
+ULM_EXPORT CString TrimTrailingBlanks(const CString& text);
+// The factor that fits a symbol to the screen: by the full-screen client width in pixels.
+ULM_EXPORT double SymbolScreenFactor(int screenWidth);
+
+// What a placed equipment symbol adds to its catalogue entry.
+struct ULM_EXPORT sPrimitivSet {
+  CString strSrcName;  // the name it had in the archive it was pasted from
+  int bRecalc = 0;     // the handles are recomputed before the next drawing
+  int nCoefX = 0;      // size coefficients in percent (negative: mirrored)
+  int nCoefY = 0;
+  int nAngle = 0;  // degrees
+  BYTE nWhatEq = 0;
+  int bNecPipe = 0;
+  int bNecName = 0;
+  int nCodEquip = 0;
+  int nCodTpEquip = 0;
+  BYTE nNecCond = 0;
+  BYTE nFCodNode = 0;
+  BYTE nEntry = 0;
+  int nPoints = 0;
+  double dDistance = 0.0;
+  // Point 0 the centre, 1 to 8 the handles (drawing units).
+  std::vector<CPoint> aPoints;
+  bool operator==(const sPrimitivSet& o) const;
+};
+
+// An equipment symbol of the catalogue at its centre, sized, turned and coloured by its state.
+class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
+  DECLARE_SERIAL(CDrawPrimitiv)
+ public:
+  // The archive form (clipboard, undo): the drawing object's common part, the symbol's record, and
+  // for equipment with states a presence mark and its state record. Read back, a name that must be
+  // unique is made unique on the receiving scheme and the state record joins the document's.
+  void Serialize(CArchive& ar) override;
+  // The name a pasted symbol takes on the document: the name, "~name", "2~name", "4~name" ...,
+  // each cut to the kind's longest name, the first no symbol of the kind has.
+  static CString UniqueName(const CTroskDoc& doc, const CString& name, int whatEq, int numfig, int maxLength);
+  CDrawPrimitiv();
+  explicit CDrawPrimitiv(const CRect& position);
+  int GetKind() const override { return 25; }
+  // 3 for a symbol of the node's structure, else 2.
+  int GetMenuIndex() const { return m_bStruct ? 3 : 2; }
+  void Draw(CDC* dc, CTrosk* view) override;
+  CDrawObj* Clone(CTroskDoc* doc) const override;
+  // Moves the symbol; equipment bound to the structure stays (its pipe places it), an inner
+  // structural node takes its name label along.
+  void MoveBy(CPoint offset) override;
+  CPoint GetHandle(int n) const override;
+  // Handles 1-4 turn, 6 and 8 (and 5, 7 of a proportional symbol) size across, 5 and 7 along.
+  void MoveHandleTo(int n, CPoint world) override;
+  // Whether the rectangle touches the outline through handles 1 to 4.
+  bool Intersects(const CRect& world) const override;
+  void AssignFrom(const CDrawObj& other) override;
+  bool SameAs(const CDrawObj& other) const override;
+  // The centre in whole world units.
+  CPoint GetBasePoint() const;
+  // The stored triple: (centre), (angle, coefX / 2), (0, coefY / 2), a proportional symbol's
+  // second size being its first; 3.
+  int GetPoints(double* xs, double* ys) const override;
+  // Appends a point (one equal to the last is ignored) and marks the document modified.
+  void AddPoint(const CPoint& pt, CTrosk* view);
+  // The eight handles from the centre, the catalogue rectangle, the angle and the coefficients; 1.
+  int RecalcHandles(CTrosk* view);
+  // The position from the points; false when it did not change.
+  bool RecalcBounds(CTrosk* view);
+  // The catalogue rectangle of a figure, at least 20 x 20 symbol units.
+  static void GetSymbolRect(int numfig, CRect* rect);
+  // The cursor of a handle: 1 turning, 2 sizing west-east, 3 sizing north-south.
+  int GetHandleCursorKind(int n) const;
+  void Scale(double f);
+  // The fixed size of the figure in Ravlet.ini ("PrimitivsCoef_", key the figure number).
+  void ApplyFixedSettings();
+  // Takes the catalogue's data of the figure (kind, flags, codes, state class).
+  void TakeCatalogueData();
+  // The parameters dialog applied to the symbol, its name label and its line type; true on OK.
+  // Cancelled, a new symbol is removed from its document (and deleted).
+  bool OnEditProperties(CTrosk* view);
+
+  sPrimitivSet m_prim;
+  int m_nExtNumber = -1;
+  int m_nAux2 = 0;  // the structural node's number
+  COLORREF m_clrAux = RGB(0, 255, 0);
+  BOOL m_bFill = TRUE;
+  BOOL m_bOutline = TRUE;
+};
+
+// The state of one piece of equipment of the scheme's object as the editor shows and saves it.
+struct ULM_EXPORT CEquipState {
+  explicit CEquipState(int modeCond = 1) : m_nNumRollV(modeCond == 1 ? 0 : 100) {}
+  long m_nNumNode = 0;
+  BYTE m_nWhatEq = 0;
+  CString m_strNamObj;
+  CString m_strNamObjOld;
+  BYTE m_nState = 0;
+  BYTE m_nStateRead = 0;
+  int m_nNumRollV;
+  int m_nOpen = 0;
+  double m_dRes = 0.0;
+  double m_dDiam = 0.0;
+  BYTE m_nCodTv = 255;
+  time_t m_tSwitched = 0;
+  long m_nEdge = 0;
 };
 
 class CDrawItem;
@@ -393,8 +676,10 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int LoadTroskXY(bool hasPicture);
   int LoadTroskOld(bool hasPicture);
   // Makes the object of one row (points × 100).
+  // extra: FCODNODE (a pipe's line code, a structural symbol's supply/return code); distance: a
+  // symbol's DISTANCE.
   void CreateFromRow(int vidobjged, int idobj, BYTE codobj, int numfig, int numring, CString name, double* xs,
-                     double* ys, BOOL structFlag, BYTE typeinnode);
+                     double* ys, BOOL structFlag, BYTE typeinnode, BYTE extra = 0, double distance = 0.0);
   void WidenExtent(int vidobjged, int numring, const CString& name, const double* triple, bool firstOfRow);
   void ComputeScale();
   void ComputeBounds();
@@ -419,6 +704,45 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void PruneUnchanged(const std::vector<CDrawObj*>& objects);
   // The topmost object at a world point, or null.
   CDrawObj* ObjectAt(CPoint world) const;
+  // The equipment states of the scheme's object: the stateqp rows, a default record for every
+  // symbol with states but no row, the valves' positions and resistances; the valves, switches
+  // and pumps drawn on no scheme of the object are named in a message. 1.
+  int ReadEquipStates();
+  // The record of the trimmed name and kind on the scheme's object; null when none.
+  CEquipState* FindState(const CString& name, int whatEq);
+  // The equipment symbol of the trimmed name and kind; null when none.
+  CDrawPrimitiv* FindSymbol(const CString& name, int whatEq) const;
+  // The state shown for a symbol; 255 when none.
+  int GetEquipState(const CString& name, int whatEq);
+  // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object
+  // and on another one.
+  void IsSymbolStored(const CString& name, BOOL& onThisScheme, BOOL& onOtherScheme);
+  // The name label of a symbol (kind 26 of that name and structure code), or null.
+  CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
+  std::vector<CEquipState> m_equipStates;
+  // Writes the scheme back in one transaction on the network base: its graphic rows and point
+  // triples, the equipment states (a renamed valve's rows renamed with it) and the window row.
+  // Any failure rolls everything back and says so; without a transaction nothing is written.
+  // True when written.
+  bool SaveTrosk();
+  // The save command: the rows written, then the document is no longer modified.
+  afx_msg void OnFileSave();
+  // Asks before a modified scheme closes: Yes runs the save command (closing stops when it fails),
+  // No closes unsaved, Cancel stays.
+  BOOL SaveModified() override;
+  // Closing: after a saved change of switching states on a scheme type that may switch, with the
+  // calculation on close switched on (GENGEN VOSPRA), the node's component is calculated again.
+  void OnCloseDocument() override;
+  // Whether closing now runs the calculation.
+  bool CalculationOnClose() const;
+  // The XY text of points: groups of three points "%.3f" with "," and ";", the last group padded.
+  static CString FormatXY(const double* xs, const double* ys, int n);
+  // A state was changed in the editor; a new symbol of state class 1 was placed.
+  BOOL m_bStatesChanged = FALSE;
+  BOOL m_bNewStateEquip = FALSE;
+  // The longest name of an equipment kind: the NAMOBJ column of the kind's table (20 when the
+  // description lacks it).
+  int GetMaxNameLength(int whatEq) const;
   std::vector<CUndoRedoInfo*> m_undoList, m_redoList;
 
   long m_nNumNode = 0;
@@ -427,6 +751,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nNumOrder = 0;
   CString m_strObjName;
   BOOL m_bFrameScheme = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ public:
   int m_nWidth = 256, m_nHeight = 175;
   BYTE m_nCoord = 1;
   double m_dPageLeft = 372, m_dPageRight = 628, m_dPageTop = 413, m_dPageBottom = 587;
@@ -512,6 +841,11 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnToolText();
   afx_msg void OnUpdateToolText(CCmdUI* cmd);
   CDrawText* PlaceText(CPoint client);
+  // The symbol tool (command 15380, kind 11): a press places the scheme type's chosen symbol at
+  // the click's scheme point and opens its parameters; Cancel removes it.
+  afx_msg void OnToolPrimitiv();
+  afx_msg void OnUpdateToolPrimitiv(CCmdUI* cmd);
+  CDrawPrimitiv* PlacePrimitiv(CPoint client);
   // The current tool kind (0 selection, 9 text), one for the process.
   static int s_nToolKind;
   void Select(CDrawObj* obj, bool add);
@@ -594,6 +928,72 @@ class ULM_EXPORT CNamePropDlg : public CDialog {
   void SetSample(bool height);
   void SelectCode(BYTE code);
   BYTE SampleKind() const { return m_bSymbolName ? 26 : 24; }
+};
+
+// The parameters of an equipment symbol (template 130): size, fixed size, turn, mirror, the line
+// type of a symbol on a pipe, the name checked against the scheme's symbols, the state of
+// switchable equipment (a valve's opening and diameter), the distance along a branch and the
+// entry end. OK updates the document's state records itself.
+class ULM_EXPORT CPrimitivParamDlg : public CDialog {
+ public:
+  explicit CPrimitivParamDlg(CWnd* pParent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+  CTroskDoc* m_pDoc = nullptr;
+  int m_nNumFig = 0;
+  BYTE m_nWhatEq = 0;
+  int m_bNamed = 0;
+  int m_bPipeSymbol = 0;
+  BYTE m_nNecCond = 0;
+  int m_bStructSymbol = 0;
+  int m_nStruct = 0;
+  BYTE m_nStructKind = 0;
+  int m_nLinkedNo = 0;
+  int m_nStructNo = -1;
+  BYTE m_nLineType = 0;
+  BYTE m_nLineCode = 0;
+  BYTE m_nTroskType = 0;
+  BYTE m_bShowDistance = 0;
+  double m_dDistance = 0.0;
+  int m_nNameLen = 0;
+  CString m_strName;
+  int m_nCoef = 0;
+  BOOL m_bMirror = FALSE;
+  int m_nAngle = 0;
+  BYTE m_nEntry = 1;
+  CString m_strNode1, m_strNode2;
+  BYTE m_bNew = 0;
+  BOOL m_bSelectName = FALSE;
+  BOOL m_bInsertNameBox = TRUE;
+  BYTE m_bInsertName = 0;
+  BYTE m_bValid = 0;
+  BYTE m_nState = 0, m_nOrigState = 0;
+  int m_nMaxTurns = 0, m_nOpening = 0;
+  double m_dValveDiameter = 50.0;
+  int m_nMode = 1;
+  BOOL m_bTakeFixed = FALSE, m_bMakeFixed = FALSE;
+  CString m_strDistance;
+  CRavletSampleListBox m_list;
+
+ protected:
+  afx_msg void OnNameChange();
+  afx_msg void OnStateChange();
+  afx_msg void OnLineChange();
+  afx_msg void OnTakeFixed();
+  afx_msg void OnMakeFixed();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The chosen state written into the document's records (a rename moves the record).
+  void UpdateStates(const CString& name, bool renamed);
+  // The opening's label and edit shown for a valve in state 2 (partly open), else hidden.
+  void ShowOpening();
+  void Show(int id, bool show, bool enable = true);
+  int FixedCoef(int fallback) const;
+  CString m_strOrigName;
+  bool m_bReady = false;
 };
 
 // A static of the about box that opens its text (an address, or an e-mail address as "mailto:")

@@ -2,7 +2,9 @@
 // give the same texts, the loading rules (text's third point, sizes, points beyond NUMRING, no
 // rows, two pictures), the document's menu shown while its window is active, zoom limits and the
 // printed page.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "DemoCurBases.h"
 #include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -25,6 +28,7 @@
 #include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
+#include "trosk/Viewer.h"
 
 namespace {
 
@@ -44,6 +48,10 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
     app->m_pTypeTrosk->Init();
     SetAllInfo(GetCurDB(3), GetCurDB(3));
+    // The symbol catalogue and the kinds' and states' caches, as the program's start makes them.
+    trosk::PrimitivArray().RemoveAll();
+    trosk::PrimitivArray().CreateFromEquip(GetCurDB(3), GetCurDB(0));
+    app->InitTypeCaches();
     app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
                                              RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
     app->AddDocTemplate(app->m_pTemplate);
@@ -57,8 +65,7 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     if (app) {
       app->CloseAllDocuments(TRUE);
       if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
-      delete app->m_pTypeTrosk;
-      app->m_pTypeTrosk = nullptr;
+      app->DoneAsuAndCaches();
       app.reset();
     }
     DelAllInfo();
@@ -763,6 +770,467 @@ TEST_F(RavletDemoDoc, TheAboutBoxOpensItsLinksAndAnEmailAddressAsMailto) {
   const std::string text = ulm::testing::ReadTextFile(opened);
   EXPECT_NE(text.find("mailto:" + std::string(mail.GetString()) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("https://ulmavet.example/ravlet\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<CDrawPrimitiv*> SymbolsOf(const CTroskDoc& d) {
+  std::vector<CDrawPrimitiv*> out;
+  for (CDrawObj* o : d.m_objects)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o)) out.push_back(p);
+  return out;
+}
+
+TEST_F(RavletDemoDoc, TheChambersValvesLoadAsSymbolsAndWriteBackTheirStoredTriples) {
+  auto d = Load(3, 1);
+  const auto symbols = SymbolsOf(*d);
+  const auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, NAME, NUMFIG, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 "
+            "AND VIDOBJGED = 25 ORDER BY IDOBJ");
+  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(symbols.size(), rows.size());
+  const auto neccond = Query(demotest::City, "SELECT NECCOND FROM desequip WHERE WHATEQ = 1");
+  ASSERT_EQ(neccond.size(), 1u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CDrawPrimitiv* p = symbols[i];
+    EXPECT_EQ(std::to_string(p->m_nIdObj), rows[i][0]);
+    EXPECT_EQ(std::string(p->m_strName.GetString()), rows[i][1]);
+    EXPECT_EQ(p->GetKind(), 25);
+    EXPECT_EQ(p->m_prim.nWhatEq, 1);
+    EXPECT_EQ(std::to_string(p->m_prim.nNecCond), neccond[0][0]);
+    EXPECT_EQ(p->m_prim.nPoints, 9);
+    EXPECT_EQ(p->m_bStored, 1);
+    // The stored triple comes back as it was read, to the hundredth of a unit the drawing keeps.
+    double xs[3], ys[3];
+    ASSERT_EQ(p->GetPoints(xs, ys), 3);
+    double stored[6];
+    ASSERT_EQ(std::sscanf(rows[i][3].c_str(), "%lf,%lf,%lf,%lf,%lf,%lf;", &stored[0], &stored[1], &stored[2],
+                          &stored[3], &stored[4], &stored[5]),
+              6);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(xs[k], stored[2 * k], 0.01) << p->m_strName << " point " << k;
+      EXPECT_NEAR(ys[k], stored[2 * k + 1], 0.01) << p->m_strName << " point " << k;
+    }
+    // The position is the outline's rectangle about the centre.
+    EXPECT_TRUE(p->m_rcPos.PtInRect(p->GetHandle(0))) << p->m_strName;
+  }
+}
+
+TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsistenciesAreNamed) {
+  const auto valve =
+      Query(demotest::Net,
+            "SELECT NEDGE, PERCOPN, NUMROLLV, DIAMV, CODTV FROM valve WHERE NUMNODE = 3 AND NAMOBJ = "
+            "'З-1п'");
+  ASSERT_EQ(valve.size(), 1u);
+  {
+    auto d = Load(3, 1);
+    d->ReadEquipStates();
+    EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes().front().text;
+    ASSERT_EQ(d->m_equipStates.size(), 6u);
+    const CEquipState* s = d->FindState("З-1п  ", 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_nState, 1);
+    EXPECT_EQ(s->m_nStateRead, 1);
+    // The nominal regime of a heat network reads the nominal opening.
+    EXPECT_EQ(std::to_string(s->m_nOpen), valve[0][1]);
+    EXPECT_EQ(std::to_string(s->m_nEdge), valve[0][0]);
+    EXPECT_EQ(std::to_string(s->m_nNumRollV), valve[0][2]);
+    EXPECT_DOUBLE_EQ(s->m_dDiam, std::stod(valve[0][3]));
+    EXPECT_EQ(std::to_string(s->m_nCodTv), valve[0][4] == "0" ? "14" : valve[0][4]);
+    EXPECT_EQ(d->GetEquipState("З-1п", 1), 1);
+    EXPECT_EQ(d->GetEquipState("З-1п", 10), 255);
+  }
+  // A valve closed, one whose row is gone, one of stateqp that no scheme draws, one of the valve
+  // table without a state row, and a name with a quote that is compared, not spliced.
+  Exec("UPDATE stateqp SET STATEC = 2 WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п'");
+  Exec("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-3о'");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З-9', 1)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З''7', 1)");
+  Exec("INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, VIDOBJ) VALUES (3, 'З-8', 99901, 3)");
+  auto d = Load(3, 1);
+  d->ReadEquipStates();
+  std::vector<std::string> texts;
+  for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+  m_boxes->Clear();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Нет в Stateqp <З-3о>  Whateq=1\n");
+  EXPECT_EQ(texts[1], "Нет в Stateqp  NamObj <З-8>\n");
+  EXPECT_NE(texts[2].find("На схеме отсутствуют задвижки: "), std::string::npos) << texts[2];
+  EXPECT_NE(texts[2].find(" З-9"), std::string::npos) << texts[2];
+  EXPECT_NE(texts[2].find(" З'7"), std::string::npos) << texts[2];
+  EXPECT_EQ(texts[2].find("З-1"), std::string::npos) << texts[2];
+  EXPECT_EQ(d->GetEquipState("З-2п", 1), 2);
+  // The symbol without a row gets a default record (shown 0, read as unknown), which its valve
+  // row then completes.
+  const CEquipState* missing = d->FindState("З-3о", 1);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->m_nState, 0);
+  EXPECT_EQ(missing->m_nStateRead, 255);
+  EXPECT_EQ(std::to_string(missing->m_nNumRollV), valve[0][2]);
+  // A valve drawn on another scheme of the chamber is not named.
+  BOOL here = FALSE, elsewhere = FALSE;
+  d->IsSymbolStored("З-1п", here, elsewhere);
+  EXPECT_TRUE(here);
+  EXPECT_FALSE(elsewhere);
+  d->IsSymbolStored("З'7", here, elsewhere);
+  EXPECT_FALSE(here || elsewhere);
+  // Nothing was written.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3"), 7);
+}
+
+TEST_F(RavletDemoDoc, AClosedValveIsDrawnInItsStatesColour) {
+  // The chamber's window, then the same with the first supply valve closed: the pixels of its
+  // symbol take the state's colour (eqstate 1/2).
+  const auto colour = Query(demotest::City, "SELECT COLOR FROM eqstate WHERE NECCOND = 1 AND STATE = 2");
+  ASSERT_EQ(colour.size(), 1u);
+  const COLORREF closed = COLORREF(std::stol(colour[0][0]));
+  auto countColour = [&](CTroskDoc* d) {
+    CTrosk* v = ViewOf(d);
+    v->Invalidate();
+    v->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = ulm::testing::GrabClientPixels(v->GetSafeHwnd(), &w, &h);
+    return std::count(pixels.begin(), pixels.end(), closed);
+  };
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const int before = countColour(d);
+  CEquipState* s = d->FindState("З-1п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_nState = 2;
+  const int after = countColour(d);
+  EXPECT_GT(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsItsState) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const size_t objects = d->m_objects.size();
+  const CPoint at(40, 300);
+  ASSERT_EQ(d->ObjectAt(v->ClientToWorld(at)), nullptr);
+  v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+  EXPECT_EQ(CTrosk::s_nToolKind, 11);
+  std::vector<std::string> refusals;
+  CString caption;
+  int states = 0;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      dlg.GetWindowText(caption);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      states = combo->GetCount();
+      // The demo has no line types for symbols: the dialog says so.
+      for (const auto& b : m_boxes->Boxes()) refusals.push_back(b.text);
+      m_boxes->Clear();
+      // No turns, a name of the scheme, one with a quote, none: each refused, the dialog stays.
+      for (const char* name : {"З-9", "З-1п", "З\"9", ""}) {
+        dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        for (const auto& b : m_boxes->Boxes()) refusals.push_back(b.text);
+        m_boxes->Clear();
+        dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+        dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      }
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "З-9");
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 2) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+  EXPECT_EQ(caption, "Параметры примитива");
+  EXPECT_EQ(states, 3);  // the valve's states with a name in eqstate
+  ASSERT_EQ(refusals.size(), 5u);
+  EXPECT_EQ(refusals[0], "Отсутствует информация о линиях для примитивов.");
+  EXPECT_EQ(refusals[1], "  Необходимо ввести максимальное число оборотов.");
+  EXPECT_EQ(refusals[2], "Необходимо ввести имя, отличное от существующего.");
+  EXPECT_EQ(refusals[3], "Имя не должно содержать символов:\n апостроф или кавычка");
+  EXPECT_EQ(refusals[4], "Необходимо ввести имя.");
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* sym = dynamic_cast<CDrawPrimitiv*>(d->m_objects.back());
+  ASSERT_NE(sym, nullptr);
+  EXPECT_EQ(sym->m_strName, "З-9");
+  EXPECT_FALSE(sym->m_bNew);
+  EXPECT_EQ(sym->m_bStored, 0);
+  EXPECT_EQ(sym->m_prim.nWhatEq, 1);
+  EXPECT_EQ(sym->m_prim.nCoefX, 60);
+  EXPECT_EQ(sym->m_prim.nPoints, 9);
+  const CPoint scheme = v->ClientToScheme(at);
+  EXPECT_EQ(sym->GetHandle(0), CPoint(scheme.x * 100, scheme.y * 100));
+  // Its state record: the chosen state, read as unknown, the opening and turns typed.
+  const CEquipState* s = d->FindState("З-9", 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_nState, 2);
+  EXPECT_EQ(s->m_nOpen, 4);
+  EXPECT_EQ(s->m_nNumRollV, 10);
+  EXPECT_EQ(s->m_nCodTv, 14);
+  // The refused names left no record of their own (a record renamed by a refused OK follows the
+  // name that is finally taken).
+  EXPECT_EQ(d->FindState("З\"9", 1), nullptr);
+  EXPECT_EQ(d->m_equipStates.size(), 7u);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  ASSERT_FALSE(d->m_undoList.empty());
+  EXPECT_EQ(d->m_undoList.back()->Code(), 1);
+
+  // A second symbol cancelled in its dialog leaves nothing behind.
+  v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x + 60, at.y);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+  // Undo takes the placed valve off the scheme.
+  ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoDoc, EveryKindOfTheChamberLoadsAndGivesBackItsStoredPoints) {
+  auto d = Load(3, 1);
+  const auto rows =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, NUMRING, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND "
+            "VIDOBJ = 3 ORDER BY IDOBJ");
+  ASSERT_EQ(rows.size(), d->m_objects.size());
+  for (const auto& row : rows) {
+    const int id = std::stoi(row[0]), kind = std::stoi(row[1]), numring = std::stoi(row[2]);
+    CDrawObj* o = nullptr;
+    for (CDrawObj* x : d->m_objects)
+      if (x->m_nIdObj == id) o = x;
+    ASSERT_NE(o, nullptr) << id;
+    EXPECT_EQ(o->GetKind(), kind) << id;
+    EXPECT_EQ(o->m_bStored, 1) << id;
+    std::vector<double> stored;
+    for (const char* at = row[3].c_str(); *at;) {
+      char* end = nullptr;
+      stored.push_back(std::strtod(at, &end));
+      at = *end ? end + 1 : end;
+    }
+    double xs[64], ys[64];
+    const int n = o->GetPoints(xs, ys);
+    ASSERT_EQ(n, numring) << id;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(xs[k], stored[size_t(2 * k)], 0.01) << id << " point " << k;
+      EXPECT_NEAR(ys[k], stored[size_t(2 * k + 1)], 0.01) << id << " point " << k;
+    }
+  }
+}
+
+}  // namespace
+
+#include "DemoSqlite.h"
+
+namespace {
+
+class RavletDemoSave : public RavletDemoDoc {
+ protected:
+  demo::Rows Scheme() {
+    return Query(
+        demotest::Net,
+        "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY, STRUCT, FCODNODE, TYPEINNODE, DISTANCE, "
+        "NBRANCH, NUMORDER FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3 ORDER BY IDOBJ");
+  }
+  demo::Rows Others() {
+    demo::Rows all =
+        Query(demotest::Net,
+              "SELECT NAMOBJ, WHATEQ, STATEC, STATEN, IDMEAS, WHATPW FROM stateqp WHERE NUMNODE = 3 "
+              "ORDER BY NAMOBJ");
+    for (auto& r : Query(demotest::Net,
+                         "SELECT NAMOBJ, NEDGE, FROLLV, INPUT FROM valve WHERE NUMNODE = 3 ORDER BY "
+                         "NEDGE"))
+      all.push_back(r);
+    for (auto& r : Query(demotest::Net, "SELECT COORD, SIZX, SIZY FROM oprino WHERE NUMNODE = 3"))
+      all.push_back(r);
+    return all;
+  }
+  void PlaceValve(CTroskDoc* d, CPoint at, const char* name) {
+    CTrosk* v = ViewOf(d);
+    v->SendMessage(WM_COMMAND, ID_TOOL_PRIMITIV, 0);
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 3) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(v->GetSafeHwnd(), at.x, at.y);
+  }
+};
+
+TEST_F(RavletDemoSave, AnUnchangedSchemeSavesAsItWasAndAPlacedValveIsWrittenWithItsState) {
+  const demo::Rows scheme = Scheme(), others = Others();
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes().front().text;
+  EXPECT_EQ(Scheme(), scheme);
+  EXPECT_EQ(Others(), others);
+  // Every object's points also as triples: a group of three points a row (the outline's five
+  // points and the arc's four take two rows).
+  EXPECT_EQ(
+      Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3"),
+      23);
+  const auto arc = Query(demotest::Net,
+                         "SELECT X1, Y1, X2, Y2, X3, Y3 FROM scrgedxy WHERE NUMNODE = 3 AND SXEM = 1 "
+                         "AND IDOBJ = 20 ORDER BY NPOINT");
+  const std::vector<std::vector<double>> arcWanted = {{455, 444, 485, 470, 485, 457}, {455, 457, 0, 0, 0, 0}};
+  ASSERT_EQ(arc.size(), 2u);
+  for (size_t r = 0; r < 2; ++r)
+    for (size_t c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(std::stod(arc[r][c]), arcWanted[r][c]) << r << "," << c;
+
+  // A valve placed by a click and saved: its row, its state with the next measurement number.
+  const long maxMeas = Count(demotest::Net, "SELECT MAX(IDMEAS) FROM stateqp");
+  PlaceValve(d, CPoint(40, 300), "З-9");
+  ASSERT_EQ(d->m_objects.size(), 22u);
+  ASSERT_TRUE(d->SaveTrosk());
+  const auto row =
+      Query(demotest::Net,
+            "SELECT IDOBJ, VIDOBJGED, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 "
+            "AND VIDOBJ = 3 AND IDOBJ = 22");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][1], "25");
+  EXPECT_EQ(row[0][3], "3");
+  EXPECT_EQ(row[0][4], "З-9");
+  const CPoint centre = d->m_objects.back()->GetHandle(0);
+  CString xy;
+  xy.Format("%.3f,%.3f,0.000,30.000,0.000,30.000;", centre.x / 100.0, centre.y / 100.0);
+  EXPECT_EQ(row[0][5], std::string(xy.GetString()));
+  EXPECT_EQ(Query(demotest::Net,
+                  "SELECT WHATEQ, STATEC, STATEN, WHATPW, IDMEAS, VIDOBJ FROM stateqp WHERE NUMNODE = 3 "
+                  "AND NAMOBJ = 'З-9'"),
+            (demo::Rows{{"1", "3", "3", "1", std::to_string(maxMeas + 1), "3"}}));
+  // Opened again, the scheme is the one saved.
+  app->CloseAllDocuments(TRUE);
+  auto again = Load(3, 1);
+  again->ReadEquipStates();
+  m_boxes->Clear();
+  ASSERT_EQ(again->m_objects.size(), 22u);
+  EXPECT_EQ(again->m_objects.back()->m_strName, "З-9");
+  EXPECT_EQ(again->GetEquipState("З-9", 1), 3);
+}
+
+TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTableAsItWas) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  // A name with a quote in it goes in as a value.
+  CEquipState* s = d->FindState("З-2п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_strNamObj = "З-2п'Н";
+  s->m_nState = 2;
+  d->FindSymbol("З-2п", 1)->m_strName = "З-2п'Н";
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(
+      Query(demotest::Net, "SELECT STATEC, STATEN FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п''Н'"),
+      (demo::Rows{{"2", "2"}}));
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п''Н'"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п'"), 0);
+  EXPECT_EQ(s->m_strNamObjOld, "З-2п'Н");
+
+  // A row the base refuses in the middle of the save: every table as before, a message, the
+  // scheme still modified.
+  const demo::Rows scheme = Scheme(), others = Others();
+  const long triples = Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3");
+  demotest::RefuseWrites(town + "/network.mdb", "scrged", "INSERT", "NEW.IDOBJ = 15");
+  d->FindState("З-1п", 1)->m_nState = 2;
+  d->FindState("З-3о", 1)->m_strNamObj = "З-3о-Н";
+  d->m_objects.front()->MoveBy(CPoint(500, 0));
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  std::vector<std::string> texts;
+  for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+  m_boxes->Clear();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Схема не записана: изменения базы отменены.");
+  EXPECT_TRUE(d->IsModified());
+  EXPECT_EQ(Scheme(), scheme);
+  EXPECT_EQ(Others(), others);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrgedxy WHERE NUMNODE = 3"), triples);
+  EXPECT_EQ(d->FindState("З-3о-Н", 1)->m_strNamObjOld, "З-3о");
+  // Writes allowed again, the same save goes through.
+  demotest::AllowWrites(town + "/network.mdb", "scrged");
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-3о-Н'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
+  const std::string gengen = town + "/city3/gengen.ini";
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  WritePrivateProfileString("GENGEN", "VOSPRA", "1", gengen.c_str());
+  EXPECT_FALSE(d->CalculationOnClose());  // nothing changed
+  CEquipState* s = d->FindState("З-1п", 1);
+  ASSERT_NE(s, nullptr);
+  s->m_nState = 2;
+  d->m_bStatesChanged = TRUE;
+  d->SetModifiedFlag();
+  EXPECT_FALSE(d->CalculationOnClose());  // not saved yet
+  d->OnFileSave();
+  EXPECT_TRUE(d->CalculationOnClose());
+  // A scheme type whose schemes do not switch.
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE tpdraw SET MAYSWITCH = 0 WHERE TYPTROSK = 1 AND VIDOBJ = 3"))
+      << Db(demotest::City).Error();
+  EXPECT_FALSE(d->CalculationOnClose());
+  WritePrivateProfileString("GENGEN", "VOSPRA", "0", gengen.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RavletDemoSave, ThePromptsYesSavesCancelKeepsTheSchemeOpenAndNoWritesNothing) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const auto state = [&] {
+    return Query(demotest::Net, "SELECT STATEC FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-1о'")[0][0];
+  };
+  d->FindState("З-1о", 1)->m_nState = 2;
+  d->SetModifiedFlag();
+  struct Case {
+    int answer;
+    BOOL goesOn;
+    const char* stored;
+  };
+  for (const Case& c : {Case{IDCANCEL, FALSE, "1"}, Case{IDNO, TRUE, "1"}, Case{IDYES, TRUE, "2"}}) {
+    m_boxes.reset();
+    m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(c.answer);
+    EXPECT_EQ(d->SaveModified(), c.goesOn) << c.answer;
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, "Записать рисунок как Схема тепловой камеры ТК-0003");
+    m_boxes->Clear();
+    EXPECT_EQ(state(), c.stored) << c.answer;
+    EXPECT_EQ(d->IsModified(), c.answer != IDYES);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,580 @@
+// The equipment symbol's parameters dialog (template 130), the symbol's property editing that runs
+// it, and the symbol tool that places a symbol with one click.
+#include <algorithm>
+
+#include "jentrup/DrawLineInfo.h"
+#include "jentrup/Options.h"
+#include "ostevan/PrimitivArray.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "system/Profile.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Viewer.h"
+#include "ui/Controls.h"
+
+namespace {
+
+CString CoefSection() {
+  return "PrimitivsCoef_";
+}
+
+CString FigureKey(int numfig) {
+  CString k;
+  k.Format("%d", numfig);
+  return k;
+}
+
+bool SameName(CString a, CString b) {
+  a.Trim();
+  b.Trim();
+  return a == b;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPrimitivParamDlg, CDialog)
+ON_EN_CHANGE(IDC_PRIM_NAME, OnNameChange)
+ON_CBN_CLOSEUP(IDC_PRIM_STATE, OnStateChange)
+ON_CBN_SELCHANGE(IDC_PRIM_STATE, OnStateChange)
+ON_LBN_SELCHANGE(IDC_PRIM_LINE_LIST, OnLineChange)
+ON_BN_CLICKED(IDC_PRIM_TAKE_FIXED, OnTakeFixed)
+ON_BN_CLICKED(IDC_PRIM_MAKE_FIXED, OnMakeFixed)
+END_MESSAGE_MAP()
+
+CPrimitivParamDlg::CPrimitivParamDlg(CWnd* pParent) : CDialog(IDD_PRIMITIV_PARAMS, pParent) {
+  m_nMode = GetModeCond();
+}
+
+void CPrimitivParamDlg::Show(int id, bool show, bool enable) {
+  if (CWnd* w = GetDlgItem(id)) {
+    w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(show && enable);
+  }
+}
+
+int CPrimitivParamDlg::FixedCoef(int fallback) const {
+  CRavletApp* app = GetRavletApp();
+  if (!app) return fallback;
+  return int(GetPrivateProfileInt(CoefSection(), FigureKey(m_nNumFig), fallback, app->SettingsPath()));
+}
+
+void CPrimitivParamDlg::ShowOpening() {
+  const bool partly = m_nWhatEq == 1 && m_nState == 2;
+  Show(IDC_PRIM_OPENING_LABEL, partly);
+  Show(IDC_PRIM_OPENING, partly);
+  if (partly) {
+    SetDlgItemText(IDC_PRIM_OPENING_LABEL, m_nMode == 1 ? "Кол-во оборотов" : "Процент открытия ");
+    SetDlgItemInt(IDC_PRIM_OPENING, UINT(m_nOpening));
+    SetDlgItemInt(IDC_PRIM_MAX_TURNS, UINT(m_nMaxTurns));
+  }
+}
+
+BOOL CPrimitivParamDlg::OnInitDialog() {
+  m_bReady = true;
+  CDialog::OnInitDialog();
+  CPrimitivArray& cat = trosk::PrimitivArray();
+  SetDlgItemText(IDC_PRIM_TYPE, "Тип примитива " + cat.GetNumfigName(m_nNumFig));
+  // The line types of a symbol on a pipe.
+  m_list.SubclassDlgItem(IDC_PRIM_LINE_LIST, this);
+  if (m_bPipeSymbol == 1) {
+    m_list.SetCurSel(-1);
+    m_list.FillLineTypes(2, m_nTroskType, 1, m_nLineType, m_nLineCode);
+    if (m_list.GetCount() == 0)
+      AfxMessageBox("Отсутствует информация о линиях для примитивов.", MB_ICONINFORMATION);
+    for (int i = 0; i < m_list.GetCount(); ++i)
+      if (BYTE(m_list.GetItemData(i)) == m_nLineType) m_list.SetCurSel(i);
+    if (m_list.GetCurSel() < 0 && m_list.GetCount() > 0) {
+      m_list.SetCurSel(0);
+      m_nLineType = BYTE(m_list.GetItemData(0));
+    }
+    SetDlgItemText(IDC_PRIM_LINE_LABEL,
+                   trosk::GetSystem() == 5 ? "Выбор типа линии" : "Выбор типа трубопровода");
+  } else {
+    Show(IDC_PRIM_LINE_LIST, false);
+    Show(IDC_PRIM_LINE_LABEL, false);
+  }
+  m_strOrigName = m_strName;
+  m_nOpening = 0;
+  m_nMaxTurns = m_nMode == 2 ? 100 : 0;
+  SetDlgItemInt(IDC_PRIM_MAX_TURNS, UINT(m_nMaxTurns));
+  SetDlgItemInt(IDC_PRIM_OPENING, 0);
+  // The figure's fixed coefficient replaces the symbol's own.
+  m_nCoef = FixedCoef(m_nCoef);
+  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_PRIM_COEF_SPIN))) spin->SetRange(-1000, 1000);
+  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_PRIM_ANGLE_SPIN))) spin->SetRange(-360, 360);
+  SetDlgItemInt(IDC_PRIM_COEF, UINT(m_nCoef), TRUE);
+  SetDlgItemInt(IDC_PRIM_ANGLE, UINT(m_nAngle), TRUE);
+  CheckDlgButton(IDC_PRIM_MIRROR, m_bMirror ? 1 : 0);
+  m_bInsertName = 0;
+  if (m_nMode == 1 && m_nWhatEq == 1) {
+    Show(IDC_PRIM_OPENING_LABEL, true);
+    Show(IDC_PRIM_MAX_TURNS, true);
+    Show(IDC_PRIM_MAX_LABEL, true);
+  }
+  // The state.
+  const int state = m_pDoc ? m_pDoc->GetEquipState(m_strName, m_nWhatEq) : 255;
+  m_nState = BYTE(state == 255 ? 0 : state);
+  m_nOrigState = m_nState;
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
+  combo->ResetContent();
+  if (m_nNecCond == 255) m_nNecCond = 0;
+  CRavletApp* app = GetRavletApp();
+  if (m_nNecCond >= 1 && m_nNecCond <= 9) {
+    Show(IDC_PRIM_STATE, true);
+    for (BYTE n = 0; n <= 4; ++n) {
+      if (!app || !app->m_pEqstate || !app->m_pEqstate->GetInfo(m_nNecCond, n)) continue;
+      CString text = app->m_pEqstate->m_NSTATE;
+      CString trimmed = text;
+      trimmed.Trim();
+      if (trimmed.IsEmpty()) continue;
+      const int i = combo->AddString(text);
+      combo->SetItemData(i, n);
+      if (n == m_nState) combo->SetCurSel(i);
+    }
+  }
+  // The name.
+  if (m_bNamed) {
+    for (int id : {IDC_PRIM_NAME, IDC_PRIM_NAME_LABEL, IDC_PRIM_SELECT_NAME, IDC_PRIM_INSERT_NAME})
+      Show(id, true);
+    CheckDlgButton(IDC_PRIM_INSERT_NAME, 1);
+  } else {
+    m_bInsertNameBox = FALSE;
+  }
+  if (m_pDoc && m_pDoc->FindNameLabel(m_strName, m_nStructKind)) {
+    CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+    GetDlgItem(IDC_PRIM_INSERT_NAME)->EnableWindow(FALSE);
+    m_bInsertNameBox = FALSE;
+  } else {
+    GetDlgItem(IDC_PRIM_SELECT_NAME)->EnableWindow(FALSE);
+  }
+  // A structural node's title.
+  if (m_nStructKind != 0) {
+    GetDlgItem(IDC_PRIM_INSERT_NAME)->EnableWindow(FALSE);
+    CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+    m_bInsertNameBox = FALSE;
+    Show(IDC_PRIM_NODE_LABEL, true);
+    Show(IDC_PRIM_NODE, true);
+    SetDlgItemText(IDC_PRIM_NODE_LABEL, m_nStructKind == 1 ? "Имя внешнего узла" : "Имя внутреннего узла");
+    CString title;
+    if (trosk::GetSystem() == 1)
+      title.Format("%d %s", m_nLinkedNo, m_nLinkedNo % 2 == 0 ? "на обратной" : "на подающей");
+    else
+      title.Format("%d  ", m_nLinkedNo);
+    SetDlgItemText(IDC_PRIM_NODE, title);
+  }
+  GetDlgItem(IDC_PRIM_OPENING)->EnableWindow(FALSE);
+  // A valve: its opening, turns and diameter from its record.
+  CEquipState* record = m_pDoc ? m_pDoc->FindState(m_strName, 1) : nullptr;
+  if (m_nWhatEq == 1) {
+    if (record) {
+      m_nOpening = record->m_nOpen;
+      m_nMaxTurns = record->m_nNumRollV;
+      SetDlgItemInt(IDC_PRIM_MAX_TURNS, UINT(m_nMaxTurns));
+      SetDlgItemInt(IDC_PRIM_OPENING, UINT(m_nOpening));
+    }
+    ShowOpening();
+    if (m_nMode == 2 && record && m_nMaxTurns != 100) {
+      m_nMaxTurns = 100;
+      SetDlgItemInt(IDC_PRIM_MAX_TURNS, 100);
+      record->m_nNumRollV = 100;
+    }
+    m_dValveDiameter = record ? record->m_dDiam : 50.0;
+    CString d;
+    d.Format("%7.2f", m_dValveDiameter);
+    d.Trim();
+    SetDlgItemText(IDC_PRIM_DIAMETER, d);
+    Show(IDC_PRIM_DIAMETER, true);
+    Show(IDC_PRIM_DIAMETER_LABEL, true);
+  } else {
+    Show(IDC_PRIM_DIAMETER, false);
+    Show(IDC_PRIM_DIAMETER_LABEL, false);
+  }
+  if (m_bNamed) {
+    static_cast<CEdit*>(GetDlgItem(IDC_PRIM_NAME))->SetLimitText(UINT(std::max(1, m_nNameLen)));
+    SetDlgItemText(IDC_PRIM_NAME, m_strName);
+  }
+  // The distance along a branch.
+  if (m_bShowDistance) {
+    m_strDistance.Format("%.2f", m_dDistance);
+    Show(IDC_PRIM_DISTANCE, true);
+    Show(IDC_PRIM_DISTANCE_LABEL, true);
+  } else {
+    m_strDistance = "0";
+    Show(IDC_PRIM_DISTANCE, false);
+    Show(IDC_PRIM_DISTANCE_LABEL, false);
+  }
+  SetDlgItemText(IDC_PRIM_DISTANCE, m_strDistance);
+  // The entry end of pumps and regulators on the structure.
+  if ((m_nWhatEq == 10 || m_nWhatEq == 41) && m_nStruct == 1) {
+    for (int id : {IDC_PRIM_ENTRY_LABEL, IDC_PRIM_ENTRY_NODE1, IDC_PRIM_ENTRY_NODE2}) Show(id, true);
+    SetDlgItemText(IDC_PRIM_ENTRY_NODE1, m_strNode1);
+    SetDlgItemText(IDC_PRIM_ENTRY_NODE2, m_strNode2);
+    CheckDlgButton(IDC_PRIM_ENTRY_NODE1, m_nEntry == 1);
+    CheckDlgButton(IDC_PRIM_ENTRY_NODE2, m_nEntry != 1);
+  }
+  return TRUE;
+}
+
+void CPrimitivParamDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Check(pDX, IDC_PRIM_TAKE_FIXED, m_bTakeFixed);
+  DDX_Check(pDX, IDC_PRIM_MAKE_FIXED, m_bMakeFixed);
+  DDX_Check(pDX, IDC_PRIM_INSERT_NAME, m_bInsertNameBox);
+  DDX_Check(pDX, IDC_PRIM_MIRROR, m_bMirror);
+  DDX_Check(pDX, IDC_PRIM_SELECT_NAME, m_bSelectName);
+  DDX_Text(pDX, IDC_PRIM_ANGLE, m_nAngle);
+  DDX_Text(pDX, IDC_PRIM_COEF, m_nCoef);
+}
+
+void CPrimitivParamDlg::OnNameChange() {
+  if (!m_bReady) return;
+  CString name;
+  GetDlgItemText(IDC_PRIM_NAME, name);
+  if (m_nNameLen > 0 && name.GetLength() > m_nNameLen) {
+    name = name.Left(m_nNameLen);
+    SetDlgItemText(IDC_PRIM_NAME, name);
+  }
+  if (m_nNecCond == 0 || !m_pDoc) return;
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
+  if (const CEquipState* s = m_pDoc->FindState(name, m_nWhatEq)) {
+    m_nOpening = s->m_nOpen;
+    m_nMaxTurns = s->m_nNumRollV;
+    m_nState = s->m_nState;
+    for (int i = 0; i < combo->GetCount(); ++i)
+      if (combo->GetItemData(i) == m_nState) combo->SetCurSel(i);
+    ShowOpening();
+    if (m_nWhatEq == 1) {
+      CString d;
+      d.Format("%7.2f", s->m_dDiam);
+      d.Trim();
+      SetDlgItemText(IDC_PRIM_DIAMETER, d);
+    }
+  } else {
+    Show(IDC_PRIM_OPENING_LABEL, false);
+    Show(IDC_PRIM_OPENING, false);
+    combo->SetCurSel(1);
+    m_nOpening = 0;
+    if (m_nWhatEq == 1) SetDlgItemText(IDC_PRIM_DIAMETER, "50.00");
+  }
+}
+
+void CPrimitivParamDlg::OnStateChange() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
+  const int i = combo->GetCurSel();
+  if (i >= 0) m_nState = BYTE(combo->GetItemData(i));
+  ShowOpening();
+}
+
+void CPrimitivParamDlg::OnLineChange() {
+  const int i = m_list.GetCurSel();
+  if (i >= 0) m_nLineType = BYTE(m_list.GetItemData(i));
+}
+
+void CPrimitivParamDlg::OnTakeFixed() {
+  if (IsDlgButtonChecked(IDC_PRIM_TAKE_FIXED)) {
+    m_nCoef = FixedCoef(m_nCoef);
+    SetDlgItemInt(IDC_PRIM_COEF, UINT(m_nCoef), TRUE);
+    GetDlgItem(IDC_PRIM_MAKE_FIXED)->EnableWindow(FALSE);
+  } else {
+    GetDlgItem(IDC_PRIM_MAKE_FIXED)->EnableWindow(TRUE);
+  }
+}
+
+void CPrimitivParamDlg::OnMakeFixed() {
+  if (IsDlgButtonChecked(IDC_PRIM_MAKE_FIXED)) {
+    if (!UpdateData(TRUE)) return;
+    CString v;
+    v.Format("%d", m_nCoef);
+    if (CRavletApp* app = GetRavletApp())
+      WritePrivateProfileString(CoefSection(), FigureKey(m_nNumFig), v, app->SettingsPath());
+    GetDlgItem(IDC_PRIM_TAKE_FIXED)->EnableWindow(FALSE);
+  } else {
+    GetDlgItem(IDC_PRIM_TAKE_FIXED)->EnableWindow(TRUE);
+  }
+}
+
+void CPrimitivParamDlg::UpdateStates(const CString& name, bool renamed) {
+  if (!m_pDoc) return;
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
+  if (combo->GetCurSel() >= 0) m_nState = BYTE(combo->GetItemData(combo->GetCurSel()));
+  BOOL ok = FALSE;
+  m_nOpening = int(GetDlgItemInt(IDC_PRIM_OPENING, &ok, FALSE));
+  m_nMaxTurns = int(GetDlgItemInt(IDC_PRIM_MAX_TURNS, &ok, FALSE));
+  if (m_nState == 0) m_nOpening = 0;
+  if (m_nState == 1) m_nOpening = m_nMaxTurns;
+  CEquipState* record = m_pDoc->FindState(name, m_nWhatEq);
+  const auto take = [&](CEquipState& r) {
+    if (r.m_nState != m_nState) m_pDoc->m_bStatesChanged = TRUE;
+    r.m_nStateRead = r.m_nState;
+    r.m_nState = m_nState;
+  };
+  if (renamed) {
+    CEquipState* old = m_pDoc->FindState(m_strOrigName, m_nWhatEq);
+    if (record) {
+      take(*record);
+      if (old) {
+        const CString kept = record->m_strNamObj;
+        m_pDoc->m_equipStates.erase(m_pDoc->m_equipStates.begin() + (old - m_pDoc->m_equipStates.data()));
+        record = m_pDoc->FindState(kept, m_nWhatEq);
+      }
+    } else if (old) {
+      old->m_strNamObj = TrimTrailingBlanks(name);
+      take(*old);
+      record = old;
+    }
+  } else if (record && record->m_nState != m_nState) {
+    take(*record);
+  }
+  if (!record) {
+    CEquipState s(m_nMode);
+    s.m_nNumNode = m_pDoc->m_nNumNode;
+    s.m_strNamObj = s.m_strNamObjOld = TrimTrailingBlanks(name);
+    s.m_nWhatEq = m_nWhatEq;
+    s.m_nStateRead = 255;
+    s.m_nState = m_nState;
+    if (m_nWhatEq == 1) s.m_nCodTv = 14;
+    m_pDoc->m_equipStates.push_back(s);
+    record = &m_pDoc->m_equipStates.back();
+    if (!renamed) m_pDoc->m_bStatesChanged = TRUE;
+  }
+  record->m_nOpen = m_nOpening;
+  record->m_nNumRollV = m_nMaxTurns;
+  if (m_nWhatEq == 1) record->m_dDiam = m_dValveDiameter;
+}
+
+void CPrimitivParamDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  m_bValid = 1;
+  if (m_nWhatEq == 1) {
+    CString d;
+    GetDlgItemText(IDC_PRIM_DIAMETER, d);
+    m_dValveDiameter = atof(d);
+  }
+  // The distance keeps two decimals at most.
+  GetDlgItemText(IDC_PRIM_DISTANCE, m_strDistance);
+  const int point = m_strDistance.Find('.');
+  if (point >= 0 && m_strDistance.GetLength() - point - 1 > 2) {
+    AfxMessageBox("Несоответсвие шаблону (поле Расстояние)");
+    m_bValid = 0;
+    return;
+  }
+  m_dDistance = atof(m_strDistance);
+  if (m_bNamed) {
+    CString name;
+    GetDlgItemText(IDC_PRIM_NAME, name);
+    CString trimmed = name;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) {
+      AfxMessageBox("Необходимо ввести имя.", MB_ICONEXCLAMATION);
+      m_bValid = 0;
+      return;
+    }
+    if (!SameName(name, m_strOrigName)) {
+      const CDrawPrimitiv* other = nullptr;
+      if (m_pDoc)
+        for (CDrawObj* o : m_pDoc->m_objects)
+          if (auto* p = dynamic_cast<CDrawPrimitiv*>(o))
+            if (SameName(p->m_strName, name) &&
+                (m_nWhatEq == 255 ? p->m_nNumFig == m_nNumFig : p->m_prim.nWhatEq == m_nWhatEq))
+              other = p;
+      bool taken = other == nullptr;
+      if (other) {
+        if ((m_bStructSymbol != 0) != (other->m_bStruct != 0)) {
+          taken = true;
+        } else if (m_bStructSymbol && other->m_bStruct && other->m_nTypeInNode != m_nStructKind) {
+          const int k = other->m_nTypeInNode != 0 ? other->m_nTypeInNode : m_nStructKind;
+          taken = true;
+          for (CDrawObj* o : m_pDoc->m_objects)
+            if (auto* p = dynamic_cast<CDrawPrimitiv*>(o))
+              if (p->m_bStruct && p->m_nTypeInNode == 3 - k && SameName(p->m_strName, name)) taken = false;
+        }
+      }
+      if (!taken) {
+        AfxMessageBox("Необходимо ввести имя, отличное от существующего.", MB_ICONEXCLAMATION);
+        m_bValid = 0;
+        return;
+      }
+      if (m_nNecCond != 0) UpdateStates(name, true);
+      m_strName = name;
+    } else if (m_nNecCond != 0) {
+      UpdateStates(name, false);
+    }
+    m_strOrigName = name;
+  } else if (m_nNecCond != 0) {
+    UpdateStates(m_strName, false);
+  }
+  if (m_nWhatEq == 1) {
+    BOOL ok = FALSE;
+    m_nMaxTurns = int(GetDlgItemInt(IDC_PRIM_MAX_TURNS, &ok, FALSE));
+    m_nOpening = int(GetDlgItemInt(IDC_PRIM_OPENING, &ok, FALSE));
+    const char* refusal = nullptr;
+    if (m_nMode == 1 && m_nMaxTurns == 0) refusal = "  Необходимо ввести максимальное число оборотов.";
+    if (!refusal && m_nState == 2) {
+      if (m_nMode == 1) {
+        if (m_nOpening >= m_nMaxTurns)
+          refusal = " Необходимо ввести число оборотов < максимального.";
+        else if (m_nOpening <= 0)
+          refusal = " Необходимо ввести число оборотов > 0.";
+      } else {
+        if (m_nOpening >= 100)
+          refusal = " Необходимо ввести % открытия < 100.";
+        else if (m_nOpening <= 0)
+          refusal = " Необходимо ввести  % открытия > 0.";
+      }
+    }
+    if (refusal) {
+      AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+      m_bValid = 0;
+      return;
+    }
+  }
+  if (m_strName.Find('\'') >= 0 || m_strName.Find('"') >= 0) {
+    AfxMessageBox("Имя не должно содержать символов:\n апостроф или кавычка", MB_ICONEXCLAMATION);
+    m_bValid = 0;
+  }
+  if (!m_bValid) return;
+  if (m_bInsertNameBox && m_bNamed) {
+    CTrosk::s_nToolKind = 9;
+    m_bInsertName = 1;
+  }
+  if ((m_nWhatEq == 10 || m_nWhatEq == 41) && m_nStruct == 1)
+    m_nEntry = IsDlgButtonChecked(IDC_PRIM_ENTRY_NODE1) ? 1 : 2;
+  EndDialog(IDOK);
+}
+
+// ---- The symbol's property editing
+
+bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
+  CTroskDoc* doc = m_pDoc;
+  CPrimitivArray& cat = trosk::PrimitivArray();
+  CPrimitivParamDlg dlg(view);
+  dlg.m_pDoc = doc;
+  dlg.m_strName = m_strName;
+  dlg.m_nLinkedNo = m_nAux2;
+  dlg.m_nCoef = m_prim.nCoefX;
+  dlg.m_bMirror = m_prim.nCoefX <= 0;
+  dlg.m_nAngle = m_prim.nAngle % 360;
+  dlg.m_nNumFig = m_nNumFig;
+  dlg.m_bStructSymbol = cat.IsStruct(m_nNumFig);
+  dlg.m_nStruct = m_bStruct ? 1 : 0;
+  dlg.m_nWhatEq = m_prim.nWhatEq;
+  dlg.m_nNecCond = m_prim.nNecCond;
+  dlg.m_bPipeSymbol = m_prim.bNecPipe;
+  dlg.m_dDistance = m_prim.dDistance;
+  dlg.m_nStructNo = m_nExtNumber;
+  dlg.m_nEntry = m_prim.nEntry;
+  dlg.m_nStructKind = m_nTypeInNode;
+  dlg.m_nTroskType = doc ? doc->m_nSxem : 0;
+  dlg.m_nLineType = m_nCodObj;
+  dlg.m_bNew = m_bNew ? 1 : 0;
+  dlg.m_bShowDistance = doc && doc->m_nVidObj == 0;
+  dlg.m_bNamed = m_prim.bNecName;
+  dlg.m_strNode1 = "[UNKNOWN NODE 1]";
+  dlg.m_strNode2 = "[UNKNOWN NODE 2]";
+  dlg.m_nNameLen = doc ? doc->GetMaxNameLength(m_prim.nWhatEq) : 12;
+  if (dlg.m_nNameLen == 0) return true;
+  const CString oldName = m_strName;
+  const int oldAngle = m_prim.nAngle % 360, oldCoef = m_prim.nCoefX;
+  if (dlg.DoModal() != IDOK) {
+    if (m_bNew && doc) doc->DeleteObject(this);  // the symbol is gone with it
+    return false;
+  }
+  if (doc) doc->SetModifiedFlag();
+  m_prim.dDistance = dlg.m_dDistance;
+  m_prim.nEntry = dlg.m_nEntry;
+  if (m_bNew && m_prim.nNecCond == 1 && doc) doc->m_bNewStateEquip = TRUE;
+  if (!oldName.IsEmpty() && oldName != dlg.m_strName && doc)
+    if (CDrawText* label = doc->FindNameLabel(oldName, m_nTypeInNode)) label->m_strName = dlg.m_strName;
+  m_strName = dlg.m_strName;
+  if (dlg.m_nAngle != oldAngle || dlg.m_nCoef != std::abs(oldCoef)) {
+    m_prim.nAngle = dlg.m_nAngle;
+    m_prim.nCoefX = dlg.m_nCoef;
+    m_prim.nCoefY = dlg.m_nCoef;
+  }
+  if ((dlg.m_bMirror != 0) != (m_prim.nCoefX < 0)) m_prim.nCoefX = -m_prim.nCoefX;
+  m_prim.bRecalc = 1;
+  if (m_prim.bNecPipe == 1 && dlg.m_nLineType != 0) {
+    if (!m_bNew && dlg.m_nLineType != m_nCodObj && doc) {
+      m_nUndoOp = 4;
+      doc->PushUndo(this);
+    }
+    m_nCodObj = dlg.m_nLineType;
+    sDrawLineSet line;
+    line.CODOBJ = m_nCodObj;
+    if (CDrawLineInfo* lines = GetDrawLineInfo(); lines && lines->GetObjectA(&line)) {
+      m_clrAux = line.ICOLBOUM;
+      m_pen.lopnWidth.x = m_pen.lopnWidth.y = std::max<int>(1, line.WIDTH);
+    }
+  }
+  if (dlg.m_bSelectName && view && doc)
+    if (CDrawText* label = doc->FindNameLabel(m_strName, m_nTypeInNode)) view->Select(label, true);
+  if (dlg.m_bInsertName && doc) {
+    doc->m_strCurText = m_strName;
+    doc->m_nNameMark = m_nNumFig;
+  }
+  m_bNew = FALSE;
+  RecalcHandles(view);
+  if (view) view->Invalidate(FALSE);
+  return true;
+}
+
+// ---- The symbol tool
+
+int CRavletApp::ChosenPrimitiv(int sxem, bool structural) const {
+  const auto it = m_primitivChoice.find(sxem);
+  const int chosen = it == m_primitivChoice.end() ? 0 : (structural ? it->second.second : it->second.first);
+  if (chosen > 0 && trosk::PrimitivArray().IsValid(chosen)) return chosen;
+  for (int i = 1; i < trosk::PrimitivArray().GetSize(); ++i)
+    if (trosk::PrimitivArray().IsValid(i)) return i;
+  return 0;
+}
+
+void CTrosk::OnToolPrimitiv() {
+  s_nToolKind = 11;
+}
+
+void CTrosk::OnUpdateToolPrimitiv(CCmdUI* cmd) {
+  cmd->SetCheck(s_nToolKind == 11);
+}
+
+CDrawPrimitiv* CTrosk::PlacePrimitiv(CPoint client) {
+  CTroskDoc* doc = GetDocument();
+  CRavletApp* app = GetRavletApp();
+  if (!doc) return nullptr;
+  const CPoint scheme = ClientToScheme(client);
+  const CPoint p(scheme.x * 100, scheme.y * 100);
+  auto* sym = new CDrawPrimitiv(CRect(p, p));
+  sym->m_bStored = 0;
+  sym->m_nSxem = doc->m_nSxem;
+  sym->m_nIdObj = doc->m_nLastIdObj + 1;
+  sym->m_nUndoOp = 1;
+  doc->Add(sym);
+  sym->m_prim.nAngle = 0;
+  sym->m_pen.lopnColor = RGB(0, 255, 0);
+  sym->m_clrAux = RGB(0, 0, 255);
+  sym->m_bNew = TRUE;
+  sym->m_nNumFig = app ? app->ChosenPrimitiv(doc->m_nSxem, false) : 0;
+  const int coef = trosk::PrimitivArray().GetNumfigCodequip(sym->m_nNumFig) == 25 ? 120 : 60;
+  sym->m_prim.nCoefX = sym->m_prim.nCoefY = coef;
+  sym->AddPoint(p, this);
+  sym->RecalcHandles(this);
+  sym->m_bStruct = FALSE;
+  sym->m_prim.nFCodNode = 0;
+  sym->m_strName.Empty();
+  doc->PushUndo(sym);
+  sym->TakeCatalogueData();
+  Select(sym, false);
+  Invalidate(FALSE);
+  const int id = sym->m_nIdObj;
+  const bool placed = sym->OnEditProperties(this);
+  if (!placed) {
+    // The cancelled symbol is gone: its creation record goes with it.
+    if (!doc->m_undoList.empty() && doc->m_undoList.back()->IdObj() == id) {
+      delete doc->m_undoList.back();
+      doc->m_undoList.pop_back();
+    }
+    return nullptr;
+  }
+  doc->SetModifiedFlag();
+  return sym;
+}

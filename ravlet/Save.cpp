@@ -1,0 +1,358 @@
+// Writing a scheme back: in one transaction on the network base the scheme's graphic rows are
+// replaced, the equipment states written (a renamed valve renamed in the valve table with it)
+// and the window row kept; any failure rolls everything back. The save command and the prompt
+// before a modified scheme closes.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "nostrel/Nostrel.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "res/CommandIds.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/DatabNet.h"
+#include "trosk/Recordsets.h"
+#include "trosk/Trosk.h"
+#include "trosk/Viewer.h"
+
+BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+END_MESSAGE_MAP()
+
+namespace {
+
+CString Text(UINT id, const char* fallback) {
+  CString s;
+  if (!s.LoadString(id)) s = fallback;
+  return s;
+}
+
+CString Number(long long v) {
+  CString s;
+  s.Format("%lld", v);
+  return s;
+}
+
+CString Real(double v) {
+  CString s;
+  s.Format("%.15g", v);
+  return s;
+}
+
+// One statement with bound values: numbers as numbers, texts as texts; false when it failed (the
+// base's layer has said why).
+class BoundWriter {
+ public:
+  explicit BoundWriter(CDatabNet* db) : m_db(db) {}
+  BoundWriter& Num(long long v) {
+    m_values.Add(Number(v));
+    m_numbers.Add(1);
+    return *this;
+  }
+  BoundWriter& Txt(const CString& v) {
+    m_values.Add(v);
+    m_numbers.Add(0);
+    return *this;
+  }
+  bool Run(const CString& sql) {
+    const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
+    m_values.RemoveAll();
+    m_numbers.RemoveAll();
+    if (r != 1) DebugRavlet(Text(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
+    return r == 1;
+  }
+
+ private:
+  CDatabNet* m_db;
+  CStringArray m_values;
+  CArray<int, int> m_numbers;
+};
+
+struct StoredState {
+  CString name;  // NAMOBJ as stored
+  BYTE whatEq;
+  long node;
+};
+
+// Whether the stored text's points equal the object's to the hundredth of a unit it keeps.
+bool SamePoints(const CString& xy, const double* xs, const double* ys, int n) {
+  if (xy.IsEmpty()) return false;
+  std::vector<double> v;
+  const char* at = xy.GetString();
+  while (*at) {
+    char* end = nullptr;
+    v.push_back(std::strtod(at, &end));
+    if (end == at) return false;
+    at = *end ? end + 1 : end;
+  }
+  if (v.size() != size_t((n + 2) / 3 * 6)) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(v[size_t(2 * i)] - xs[i]) >= 0.01 || std::fabs(v[size_t(2 * i + 1)] - ys[i]) >= 0.01)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+CString CTroskDoc::FormatXY(const double* xs, const double* ys, int n) {
+  CString text;
+  for (int g = 0; g < (n + 2) / 3; ++g) {
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+      if (3 * g + k < n) v[2 * k] = xs[3 * g + k], v[2 * k + 1] = ys[3 * g + k];
+    text.AppendFormat("%.3f,%.3f,%.3f,%.3f,%.3f,%.3f;", v[0], v[1], v[2], v[3], v[4], v[5]);
+  }
+  return text;
+}
+
+bool CTroskDoc::SaveTrosk() {
+  CDatabNet* net = GetCurDB(4);
+  if (!net) return false;
+  CScrGed probe(net, "ScrGed");
+  const bool order = probe.m_bNUMORDER;
+  // Without an order number a consumer's rows could not be told from the other consumers'.
+  if (m_nVidObj == 35 && !order) {
+    AfxMessageBox(
+        Text(IDS_SAVE_NO_ORDER, "В таблице SCRGED нет поля NUMORDER: схема ввода потребителя не записана."),
+        MB_ICONSTOP);
+    return false;
+  }
+  CWaitCursor wait;
+  if (!net->BeginTrans()) {
+    AfxMessageBox(Text(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
+                  MB_ICONEXCLAMATION);
+    return false;
+  }
+  BoundWriter w(net);
+  bool ok = true;
+  const auto key = [&](BoundWriter& b, bool withOrder) -> BoundWriter& {
+    b.Num(m_nNumNode).Num(m_nVidObj).Num(m_nSxem);
+    if (withOrder) b.Num(m_nNumOrder);
+    return b;
+  };
+  const CString orderClause = order ? " AND NUMORDER=?" : "";
+  // 3. The scheme's stored rows.
+  DebugRavlet("Удаление информации из scrged scrgedxy ");
+  const bool triples = net->isTable("ScrGedXY") >= 0;
+  ok = key(w, order).Run("DELETE FROM SCRGED WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" + orderClause);
+  if (ok && triples) {
+    CScrGedXY xyProbe(net, "ScrGedXY");
+    const bool xyOrder = order && xyProbe.isField("NUMORDER") >= 0;
+    ok = key(w, xyOrder)
+             .Run(CString("DELETE FROM SCRGEDXY WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+                  (xyOrder ? " AND NUMORDER=?" : ""));
+  }
+  // 4. The equipment states.
+  std::vector<StoredState> stored;
+  int nextMeas = 1;
+  bool statenColumn = false;
+  if (ok) {
+    DebugRavlet("Запись состояний задвижек STATEQP ");
+    try {
+      CReStateqp rows(net, false);
+      statenColumn = rows.m_bSTATEN;
+      rows.m_strSort = "IDMEAS DESC";
+      if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        if (!rows.IsEOF() && !rows.IsFieldNull(&rows.m_IDMEAS)) nextMeas = rows.m_IDMEAS + 1;
+        rows.Close();
+      }
+      CReStateqp mine(net, false);
+      mine.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d", m_nNumNode, m_nVidObj);
+      mine.m_strSort = "IDMEAS DESC";
+      if (mine.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !mine.IsEOF(); mine.MoveNext())
+          stored.push_back({mine.m_NAMOBJ, mine.m_WHATEQ, mine.m_NUMNODE});
+        mine.Close();
+      }
+    } catch (...) {
+      ok = false;
+    }
+  }
+  for (CEquipState& s : m_equipStates) {
+    if (!ok) break;
+    CString key0 = s.m_strNamObjOld;
+    key0.Trim();
+    const StoredState* row = nullptr;
+    for (const StoredState& r : stored) {
+      CString n = r.name;
+      n.Trim();
+      if (n == key0 && r.whatEq == s.m_nWhatEq && r.node == s.m_nNumNode) {
+        row = &r;
+        break;
+      }
+    }
+    const bool stateChanged = s.m_nState != s.m_nStateRead, renamed = s.m_strNamObj != s.m_strNamObjOld;
+    if (row && !stateChanged && !renamed) continue;
+    if (row) {
+      CString set;
+      if (stateChanged) {
+        set = statenColumn ? "STATEC=?, STATEN=?" : "STATEC=?";
+        w.Num(s.m_nState);
+        if (statenColumn) w.Num(s.m_nState);
+      }
+      if (renamed) {
+        set += set.IsEmpty() ? "NAMOBJ=?" : ", NAMOBJ=?";
+        w.Txt(s.m_strNamObj);
+      }
+      w.Num(s.m_nNumNode).Num(m_nVidObj).Num(s.m_nWhatEq).Txt(row->name);
+      ok = w.Run("UPDATE stateqp SET " + set + " WHERE NUMNODE=? AND VIDOBJ=? AND WHATEQ=? AND NAMOBJ=?");
+      // The valve rows of the node follow the new name, in the same transaction.
+      if (ok && renamed)
+        ok = w.Txt(s.m_strNamObj)
+                 .Txt(s.m_strNamObjOld)
+                 .Num(m_nNumNode)
+                 .Run("UPDATE VALVE SET NAMOBJ=? WHERE NAMOBJ=? AND NUMNODE=?");
+    } else {
+      w.Num(m_nNumNode).Txt(s.m_strNamObj).Num(s.m_nWhatEq).Num(s.m_nState);
+      if (statenColumn) w.Num(s.m_nState);
+      w.Num(m_nVidObj).Num(1).Num(nextMeas);
+      ok = w.Run(CString("INSERT INTO stateqp (NUMNODE, NAMOBJ, WHATEQ, STATEC") +
+                 (statenColumn ? ", STATEN" : "") + ", VIDOBJ, WHATPW, IDMEAS) VALUES (?, ?, ?, ?" +
+                 (statenColumn ? ", ?" : "") + ", ?, ?, ?)");
+      stored.push_back({s.m_strNamObj, s.m_nWhatEq, m_nNumNode});
+      ++nextMeas;
+    }
+  }
+  // 8. The window row: its size; a new one takes the agreement mark 2.
+  if (ok) {
+    DebugRavlet("Запись в OPRINO и проверка согласования ");
+    try {
+      COprino sheet(net, "OPRINO");
+      const bool sheetOrder = sheet.m_bNUMORDER && m_nVidObj == 35;
+      sheet.m_strFilter = SchemeFilter(sheet.m_bNUMORDER);
+      int found = -1, sizx = 0, sizy = 0;
+      if (sheet.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY;
+        sheet.Close();
+      }
+      if (found < 0) {
+        w.Num(m_nNumNode).Num(m_nSxem).Num(2).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
+        if (sheet.m_bNUMORDER) w.Num(m_nNumOrder);
+        ok = w.Run(
+            CString("INSERT INTO OPRINO (NUMNODE, SXEM, COORD, VIDOBJ, SIZX, SIZY") +
+            (sheet.m_bNUMORDER ? ", NUMORDER) VALUES (?, ?, ?, ?, ?, ?, ?)" : ") VALUES (?, ?, ?, ?, ?, ?)"));
+      } else if (sizx != m_nWidth || sizy != m_nHeight) {
+        w.Num(m_nWidth).Num(m_nHeight);
+        key(w, sheetOrder);
+        ok = w.Run(CString("UPDATE OPRINO SET SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+                   (sheetOrder ? " AND NUMORDER=?" : ""));
+      }
+    } catch (...) {
+      ok = false;
+    }
+  }
+  // 9. The graphic rows and their point triples.
+  if (ok) DebugRavlet("Запись в scrged scrgedxy ");
+  const bool xyColumn = probe.m_bXY;
+  std::vector<double> xs(10000), ys(10000);
+  for (CDrawObj* o : m_objects) {
+    if (!ok) break;
+    const int kind = o->GetKind();
+    if (kind < 0) continue;  // a linked object has no rows
+    const int n = std::min(o->GetPoints(xs.data(), ys.data()), 10000);
+    CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
+    key(w, false);
+    if (order) cols += ", NUMORDER", marks += ", ?", w.Num(m_nNumOrder);
+    cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
+    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(std::min(n, 255)).Txt(o->m_strName);
+    if (xyColumn) {
+      const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
+                             ? o->m_strStoredXY
+                             : FormatXY(xs.data(), ys.data(), n);
+      cols += ", XY", marks += ", ?", w.Txt(xy);
+    }
+    if (probe.m_bSTRUCT) cols += ", STRUCT", marks += ", ?", w.Num(o->m_bStruct ? 1 : 0);
+    if (o->m_bStruct) {
+      BYTE code = 0;
+      if (const auto* poly = dynamic_cast<const CDrawPoly*>(o)) code = poly->m_nLineCode;
+      if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o)) code = sym->m_prim.nFCodNode;
+      if (probe.m_bTYPEINNODE)
+        cols += ", TYPEINNODE", marks += ", ?", w.Num(kind == 21 ? 0 : o->m_nTypeInNode);
+      if (probe.m_bFCODNODE) cols += ", FCODNODE", marks += ", ?", w.Num(code);
+    }
+    if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
+      cols += ", DISTANCE", marks += ", CDbl(?)", w.Txt(Real(sym->m_prim.dDistance));
+    CString trace;
+    trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
+                 o->m_nIdObj, kind, int(o->m_nCodObj), o->m_strName.GetString(), o->m_nNumFig, int(m_nSxem));
+    DebugRavlet(trace);
+    ok = w.Run("INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")");
+    for (int g = 0; ok && triples && g < (n + 2) / 3; ++g) {
+      key(w, false);
+      w.Num(o->m_nIdObj).Num(3 * g);
+      for (int k = 0; k < 3; ++k) {
+        const int i = 3 * g + k;
+        w.Txt(Real(i < n ? float(xs[size_t(i)]) : 0.0)).Txt(Real(i < n ? float(ys[size_t(i)]) : 0.0));
+      }
+      CString xyCols = "NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3";
+      // Real numbers go as texts the statement turns into numbers.
+      CString xyMarks =
+          "?, ?, ?, ?, ?, CDbl(?), CDbl(?), CDbl(?), CDbl(?), "
+          "CDbl(?), CDbl(?)";
+      if (order) xyCols += ", NUMORDER", xyMarks += ", ?", w.Num(m_nNumOrder);
+      ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
+    }
+  }
+  // 12. All or nothing.
+  if (ok) ok = net->CommitTrans() != FALSE;
+  if (!ok) {
+    if (net->IsInTransaction()) net->Rollback();
+    AfxMessageBox(Text(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
+    return false;
+  }
+  // Only a committed save changes what the document knows to be stored.
+  for (CEquipState& s : m_equipStates) {
+    s.m_strNamObjOld = s.m_strNamObj;
+    s.m_nStateRead = s.m_nState;
+  }
+  for (CDrawObj* o : m_objects) {
+    o->m_bNew = FALSE;
+    o->m_bStored = 1;
+  }
+  return true;
+}
+
+void CTroskDoc::OnFileSave() {
+  if (SaveTrosk()) SetModifiedFlag(FALSE);
+}
+
+BOOL CTroskDoc::SaveModified() {
+  if (!IsModified()) return TRUE;
+  const int answer = AfxMessageBox(Text(IDS_SAVE_PROMPT, "Записать рисунок как ") + GetTitle(),
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return FALSE;
+  if (answer == IDNO) return TRUE;
+  // Yes runs the save command; a save that failed keeps the scheme open.
+  OnFileSave();
+  return !IsModified();
+}
+
+bool CTroskDoc::CalculationOnClose() const {
+  if (GetVospra() == 0 || m_bModified || !m_bStatesChanged) return false;
+  // The scheme type's drawing types say whether its schemes switch equipment.
+  bool maySwitch = false;
+  try {
+    CTpDraw types(GetCurDB(3));
+    if (types.OpenNet(types.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+      for (; !types.IsEOF(); types.MoveNext())
+        if (types.m_TYPTROSK == m_nSxem && types.m_VIDOBJ == m_nVidObj) {
+          maySwitch = types.m_MAYSWITCH != FALSE;
+          break;
+        }
+      types.Close();
+    }
+  } catch (...) {
+    maySwitch = false;
+  }
+  return maySwitch;
+}
+
+void CTroskDoc::OnCloseDocument() {
+  const CString now = CTime::GetCurrentTime().Format("%H:%M:%S");
+  DebugRavlet("CTroskDoc::OnCloseDocument Begin " + now);
+  // The calculation's own failures are reported by it; closing goes on whatever it returns.
+  if (CalculationOnClose()) VospraNode(m_nNumNode, trosk::GetSystem(), GetRegime(GetCurDB(4)));
+  COleDocument::OnCloseDocument();
+}
