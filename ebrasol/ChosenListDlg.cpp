@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <map>
+
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "semvolt/CurBases.h"
 #include "ui/CDC.h"
@@ -89,8 +92,11 @@ BOOL CEChosenListDlg::OnInitDialog() {
     m_list.InsertItem(0, "");
     return TRUE;
   }
-  std::vector<std::vector<CString>> funcRows;
-  if (funcs) EbrasolReadRows(ed.m_pCity, "SELECT CODFUNC, NAMFUNC FROM funccons", 2, funcRows, {}, true);
+  std::map<long, CString> funcNames;
+  if (funcs) {
+    CEFunccons rs(ed.m_pCity);
+    EbrasolEachRow(rs, [&](CEFunccons& r) { funcNames.emplace(long(r.m_CODFUNC), r.m_NAMFUNC); });
+  }
   const bool remembered = !ed.m_chosenStates.empty();
   for (size_t i = 0; i < m_rows.size(); ++i) {
     if (int(i) == kMaxRows) {
@@ -117,14 +123,8 @@ BOOL CEChosenListDlg::OnInitDialog() {
         label +=
             (value("NUMAREA").IsEmpty() ? CString() : Address(std::atol(value("NUMAREA").GetString()))) + " ";
       if (funcs) {
-        CString name;
-        for (auto& f : funcRows)
-          if (!value("CODFUNC").IsEmpty() &&
-              std::atol(f[0].GetString()) == std::atol(value("CODFUNC").GetString())) {
-            name = f[1];
-            break;
-          }
-        label += name + " ";
+        auto name = funcNames.find(std::atol(value("CODFUNC").GetString()));
+        label += (value("CODFUNC").IsEmpty() || name == funcNames.end() ? CString() : name->second) + " ";
       }
     }
     const int item = m_list.InsertItem(int(i), label);

@@ -7,6 +7,7 @@
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "ebrasol/Search.h"
 #include "ebrasol/Splash.h"
@@ -173,11 +174,7 @@ BOOL CEConsStateDlg::OnInitDialog() {
     const BYTE regime = compar.RdCompar();
     m_HREGIME = regime == 255 ? 0 : regime;
   }
-  {
-    std::vector<std::vector<CString>> rows;
-    ReadRows(m_pCity, "SELECT Count(*) FROM codtech WHERE CODCLAS = 27", 1, rows);
-    m_bOneHotWater = !rows.empty() && std::atol(rows[0][0].GetString()) == 1;
-  }
+  m_bOneHotWater = EbrasolCodtech(m_pCity, 27).size() == 1;
   if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) FillGlobalSettings();
   if (m_SYSTEM == 1) {
     for (int id : {IDC_EB_NETMODE_LABEL, IDC_EB_DAYTYPE_LABEL, IDC_EB_HOUR_LABEL, IDC_EB_NETMODE,
@@ -245,10 +242,14 @@ bool CEConsStateDlg::FillComponents() {
     }
     rows.resize(1);
   } else {
-    ReadRows(
-        m_pNet,
-        "SELECT GLCOMP, NAMECOMP FROM " + glcomp + " WHERE GLCOMP>0 AND CALC=2 ORDER BY NAMECOMP, GLCOMP", 2,
-        rows);
+    CEGlcomp comps(m_pNet, glcomp);
+    comps.m_strFilter = "GLCOMP>0 AND CALC=2";
+    comps.m_strSort = "NAMECOMP, GLCOMP";
+    EbrasolEachRow(comps, [&](CEGlcomp& r) {
+      CString code;
+      code.Format("%d", r.m_GLCOMP);
+      rows.push_back({code, r.m_NAMECOMP});
+    });
   }
   m_compCodes.clear();
   for (auto& r : rows) {

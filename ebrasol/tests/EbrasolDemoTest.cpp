@@ -712,7 +712,7 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   Exec(demotest::Names, "INSERT INTO adm (NREGADM, NAMADM) VALUES (1, 'Центральный'), (2, 'Заречный')");
   Exec(demotest::City, "CREATE TABLE service (NREGSERV INTEGER, NAMSERV VARCHAR(80))");
   Exec(demotest::City, "INSERT INTO service (NREGSERV, NAMSERV) VALUES (1, 'Первый'), (2, 'Второй')");
-  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80))");
+  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80), THOUSE REAL)");
   Exec(demotest::City, "INSERT INTO funccons (CODFUNC, NAMFUNC) VALUES (1, 'Жилой дом'), (2, 'Школа')");
   Exec(demotest::City,
        "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (5196, 1, '2030'), (5196, 2, '2035')");

@@ -13,6 +13,7 @@
 class CDatabNet;
 struct EFoundEntries;
 class CEFoundOneDlg;
+class CESpecflow;
 
 // Starts the library at its first use (the entry points do): the extension chain and its language
 // library; false without the language library. Its windows need it started.
@@ -251,7 +252,8 @@ class ULM_EXPORT CEChosenListDlg : public CDialog {
 class ULM_EXPORT CESpecFlowDlg : public CDialog {
  public:
   CESpecFlowDlg(CWnd* parent = nullptr);
-  CDatabNet* m_pNet = nullptr;
+  // The specific flows (owned by the caller; left open on the code's row).
+  CESpecflow* m_pSpecflow = nullptr;
   long m_nCode = 0;
   CString m_strCaption;
 
