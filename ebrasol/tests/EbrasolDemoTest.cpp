@@ -587,6 +587,55 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
   EXPECT_EQ(rows, expected);
 }
 
+// While the splash window shows, a real press closes it and goes no further: on the editor's own
+// scroll bar (a press outside its client area: the editor does not scroll), a key (Escape does not
+// close the editor), a press in the client area; once it is gone the same press on the bar scrolls.
+TEST_F(EbrasolDemo, ARealPressClosesTheSplashAndGoesNoFurther) {
+  bool barShown = false;
+  std::vector<bool> closed;
+  std::vector<int> scrolled;
+  Then([&](CEConsStateDlg& dlg) {
+    CRect full;
+    dlg.GetWindowRect(&full);
+    dlg.FitToScreen(full.Width() - 100, full.Height() - 100);
+    CRect client;
+    dlg.GetClientRect(&client);
+    barShown = (dlg.GetStyle() & WS_VSCROLL) != 0;
+    // The lower arrow of the vertical bar, right of the client area.
+    const CPoint arrow(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 4);
+    auto press = [&](const std::function<void()>& act) {
+      CESplashWnd::ShowSplash(&dlg);
+      if (!CESplashWnd::Current()) return;
+      act();
+      closed.push_back(CESplashWnd::Current() == nullptr);
+      scrolled.push_back(dlg.ScrollY());
+    };
+    auto onBar = [&] {
+      ulm::testing::PressAt(dlg.m_hWnd, arrow.x, arrow.y);
+      ulm::testing::ReleaseAt(dlg.m_hWnd, arrow.x, arrow.y);
+    };
+    press(onBar);
+    press([&] { ulm::testing::PressKey(dlg.m_hWnd, VK_ESCAPE); });
+    press([&] { ulm::testing::ClickAt(dlg.m_hWnd, 5, 5); });
+    onBar();
+    scrolled.push_back(dlg.ScrollY());
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 1, GetCurDB(14));
+  CESplashWnd::EnableSplash(0);
+  ASSERT_TRUE(m_boxes);
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(barShown);
+  EXPECT_EQ(closed, (std::vector<bool>{true, true, true}));
+  ASSERT_EQ(scrolled.size(), 4u);
+  EXPECT_EQ(scrolled[0], 0);
+  EXPECT_EQ(scrolled[1], 0);
+  EXPECT_EQ(scrolled[2], 0);
+  EXPECT_GT(scrolled[3], 0);
+}
+
 // One consumer found by a part of its code, of its name or by its address: the typed text is
 // taken as it is ("Д'Ар" finds "Д'Арк", `' OR ''='` finds nothing and chooses no consumer); a list
 // closed without OK chooses its first consumer; the houses of a street are listed once each, at
