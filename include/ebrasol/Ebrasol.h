@@ -4,9 +4,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/CString.h"
+#include "ebrasol/Recordsets.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 
@@ -199,6 +201,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   HICON m_hIcon = nullptr;
 
   std::map<CString, bool> m_columns;
+  // The consumers being edited: their columns switched by the consumer table's, reopened with the
+  // selection condition whenever the group is read.
+  std::unique_ptr<CEConsJoin> m_pConsJoin;
   // compar's REGIME, GREGIME, EREGIME, TYPDAT and HCALC as read at the start and after a change.
   BYTE m_stored[5] = {};
   // The global settings chosen: change them (the radio pair), what is set, network mode, day type,
