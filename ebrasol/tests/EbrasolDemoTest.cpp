@@ -428,6 +428,9 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
   ASSERT_GE(codes.size(), 3u);
   Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + codes[0][0] + "'");
   const std::set<CString> kept = {"Д'Арк", codes[2][0].c_str()};
+  // Street names of the kind whose address kind is 1 (the demo's streets carry another kind).
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 7 WHERE TYPNAM = 2");
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 2 WHERE TYPNAM = 1");
   // A label names the consumer's code between blanks (first when the table has no names).
   auto Kept = [&](const CString& label) {
     for (const CString& k : kept)
@@ -488,6 +491,18 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
     EXPECT_EQ(shownAgain[i], Kept(listed[i]) ? 1 : 0) << listed[i].GetString();
   }
   EXPECT_TRUE(chosenAfterNone.empty());
+  // A consumer with an address is listed with its street and house.
+  const auto addressed =
+      Query(demotest::Net,
+            "SELECT consumer.CODCONS, listname.NAME, area.ADDRESS FROM (consumer INNER JOIN area ON "
+            "consumer.NUMAREA = area.NUMAREA) INNER JOIN listname ON area.STREET = listname.NUMNAME WHERE "
+            "consumer.NUMNODE IS NOT NULL ORDER BY consumer.CODCONS");
+  ASSERT_FALSE(addressed.empty());
+  const CString code = addressed[0][0].c_str(), address = (addressed[0][1] + " " + addressed[0][2]).c_str();
+  bool found = false;
+  for (const CString& label : listed)
+    found = found || (label.Find(code + " ") >= 0 && label.Find(address) >= 0);
+  EXPECT_TRUE(found) << code.GetString() << " at " << address.GetString();
 }
 
 // A code of the specific flows double-clicked: its table, a row per kind of load with two
