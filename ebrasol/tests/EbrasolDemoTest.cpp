@@ -1341,6 +1341,53 @@ TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
 
 // Water without the table of the kinds of hourly graph: the hourly mode says so and leaves the day
 // type and hour, and the grouping by graph, out of reach.
+// Hourly graphs that cannot be read stop the hourly mode with a message: no load and no regime is
+// written.
+TEST_F(EbrasolDemoWater, UnreadableHourlyGraphsStopTheChangeWithAMessage) {
+  const auto before = Rows("LOAD");
+  Run("DROP TABLE HG");
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "По часовым графикам") || !Choose(dlg, IDC_EB_DAYTYPE, "Суббота") ||
+        !Choose(dlg, IDC_EB_HOUR, "8"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Rows("LOAD"), before);
+  EXPECT_EQ(Value("SELECT REGIME FROM compar"), 2);
+  bool said = false;
+  for (auto& box : m_boxes->Boxes())
+    said = said || box.text == "Изменение не записано: ни один потребитель не изменён.";
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+}
+
+// The minimal and maximal regimes of a network of one load take each consumer's least or greatest
+// load as the load the calculation draws (water: LOAD; electric: LOADEL), and the components wait
+// for their calculation.
+TEST_F(EbrasolDemoWater, TheMinimalAndMaximalRegimesTakeTheirLoads) {
+  Run("UPDATE consumer SET LOADMIN = 1.5, LOADMAX = 4.5, LOAD = 0");
+  for (auto [mode, load] : {std::pair{1, 1.5}, {2, 4.5}}) {
+    ASSERT_EQ(ChngRegim(net, BYTE(mode), 2), 1);
+    for (auto& [code, r] : Rows("LOAD")) EXPECT_NEAR(Number(r[0]), load, 1e-6) << mode << " " << code;
+    EXPECT_EQ(Count(calc, "SELECT Count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC > 1"), 0) << mode;
+  }
+  m_boxes->Clear();
+}
+
+TEST_F(EbrasolDemoElectric, TheMinimalAndMaximalRegimesTakeTheirLoads) {
+  Run("UPDATE consumer SET LOADMINEL = 2.5, LOADMAXEL = 7.5, LOADEL = 0");
+  for (auto [mode, load] : {std::pair{1, 2.5}, {2, 7.5}}) {
+    ASSERT_EQ(ChngRegim(net, BYTE(mode), 5), 1);
+    for (auto& [code, r] : Rows("LOADEL")) EXPECT_NEAR(Number(r[0]), load, 1e-6) << mode << " " << code;
+  }
+  m_boxes->Clear();
+}
+
 TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
   Run("DROP TABLE HGsort");
   bool dayType = true, hour = true;
