@@ -27,6 +27,22 @@ void WriteConsumerEditorData() {
   WriteLoadLookups();
 }
 
+void CreateLoadLookupTables() {
+  // Every base of a kind has the tables its kind's description names (empty beyond the heat network).
+  for (const DemoBase& b : DemoBases()) {
+    if (b.group != 3 && b.group != 4) continue;
+    Connection c;
+    if (!c.Open(b.dsn)) throw std::runtime_error("load lookups: " + c.Error());
+    if (b.group == 4) {
+      RunOrThrow(c, "CREATE TABLE funccons (CODFUNC BYTE, NAMFUNC VARCHAR(255), THOUSE REAL)");
+      continue;
+    }
+    RunOrThrow(c, "CREATE TABLE htbuild (N COUNTER, VOLBUILD REAL, QOLD REAL, QNEW REAL)");
+    RunOrThrow(c, "CREATE TABLE corcoeft (N COUNTER, TOUTAIR REAL, CORCOEF REAL)");
+    RunOrThrow(c, "CREATE TABLE corinhab (N COUNTER, NUMINHAB SMALLINT, QHMAX REAL, COEFUNEVEN REAL)");
+  }
+}
+
 void WriteLoadLookups() {
   // The load formulas' tables of the heat network: the building functions with their inside
   // temperatures in the network base (where the load calculation reads them with the calculation
@@ -34,9 +50,9 @@ void WriteLoadLookups() {
   // and later), the correction of the heating design's outdoor temperature and the hourly
   // unevenness of hot water by inhabitants or by maximal load in its city base. Each table is
   // stored in the ascending order of its key, which the interpolation reads it in.
-  Connection net;
-  if (!net.Open("Ulm_Net")) throw std::runtime_error("load lookups: " + net.Error());
-  RunOrThrow(net, "CREATE TABLE funccons (CODFUNC BYTE, NAMFUNC VARCHAR(255), THOUSE REAL)");
+  Connection net, city;
+  if (!net.Open("Ulm_Net") || !city.Open("Ulm_City"))
+    throw std::runtime_error("load lookups: " + net.Error() + city.Error());
   InsertRows(net, "funccons", {"CODFUNC", "NAMFUNC", "THOUSE"},
              {{1, "Жилой дом", 18},
               {2, "Детский сад", 20},
@@ -44,9 +60,6 @@ void WriteLoadLookups() {
               {4, "Больница", 20},
               {5, "Административное здание", 18},
               {6, "Магазин", 15}});
-  Connection city;
-  if (!city.Open("Ulm_City")) throw std::runtime_error("load lookups: " + city.Error());
-  RunOrThrow(city, "CREATE TABLE htbuild (N COUNTER, VOLBUILD REAL, QOLD REAL, QNEW REAL)");
   InsertRows(city, "htbuild", {"VOLBUILD", "QOLD", "QNEW"},
              {{500, 0.58, 0.71},
               {1000, 0.51, 0.65},
@@ -55,10 +68,8 @@ void WriteLoadLookups() {
               {10000, 0.40, 0.41},
               {20000, 0.37, 0.37},
               {50000, 0.34, 0.33}});
-  RunOrThrow(city, "CREATE TABLE corcoeft (N COUNTER, TOUTAIR REAL, CORCOEF REAL)");
   InsertRows(city, "corcoeft", {"TOUTAIR", "CORCOEF"},
              {{-40, 0.9}, {-35, 0.95}, {-30, 1.0}, {-25, 1.08}, {-20, 1.17}, {-15, 1.29}, {-10, 1.45}});
-  RunOrThrow(city, "CREATE TABLE corinhab (N COUNTER, NUMINHAB SMALLINT, QHMAX REAL, COEFUNEVEN REAL)");
   InsertRows(city, "corinhab", {"NUMINHAB", "QHMAX", "COEFUNEVEN"},
              {{50, 0.05, 5.1},
               {100, 0.1, 4.1},

@@ -12,5 +12,7 @@ void WriteOneLoadSettings();
 // The heat network's lookup tables of the load formulas (building functions in the network base,
 // specific characteristics and coefficients in its city base).
 void WriteLoadLookups();
+// Their tables, made before the meta description of the town, which describes them.
+void CreateLoadLookupTables();
 
 }  // namespace demo
