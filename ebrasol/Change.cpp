@@ -7,6 +7,7 @@
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
@@ -102,14 +103,9 @@ CString CEConsStateDlg::CurrentPropertyText() const {
 void CEConsStateDlg::FillValues(const char* codclas) {
   m_value.ResetContent();
   m_valueCodes.clear();
-  std::vector<std::vector<CString>> rows;
-  EbrasolReadRows(
-      m_pCity,
-      CString("SELECT CODSCLAS, NAME FROM codtech WHERE CODCLAS = ") + codclas + " ORDER BY CODSCLAS", 2,
-      rows);
-  for (auto& r : rows) {
-    m_value.AddString(r[1]);
-    m_valueCodes.push_back(std::atol(r[0].GetString()));
+  for (const auto& [code, name] : EbrasolCodtech(m_pCity, std::atol(codclas))) {
+    m_value.AddString(name);
+    m_valueCodes.push_back(code);
   }
 }
 
@@ -171,11 +167,16 @@ void CEConsStateDlg::OnSelchangeChangeKind() {
   } else if (kind == kSpecflow) {
     for (int id : {IDC_EB_VALUE, IDC_EB_EDIT, IDC_EB_VALUE_LABEL, IDC_EB_EDIT_LABEL}) enable(id, false);
     label(IDC_EB_PROP_LABEL, IDS_EB_GRAPH_TYPE);
-    std::vector<std::vector<CString>> rows;
-    EbrasolReadRows(m_pNet, "SELECT CODSPF, NAMESPF FROM specflow ORDER BY CODSPF", 2, rows);
-    for (auto& r : rows) {
-      m_prop.AddString(r[1].IsEmpty() ? r[0] : r[1]);
-      m_specflowCodes.push_back(std::atol(r[0].GetString()));
+    CESpecflow flows(m_pNet);
+    flows.m_strSort = "CODSPF";
+    if (flows.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) == 1) {
+      for (; !flows.IsEOF(); flows.MoveNext()) {
+        CString code;
+        code.Format("%d", flows.m_CODSPF);
+        m_prop.AddString(flows.m_NAMESPF.IsEmpty() ? code : flows.m_NAMESPF);
+        m_specflowCodes.push_back(flows.m_CODSPF);
+      }
+      flows.Close();
     }
     m_prop.SetCurSel(0);
   } else if (kind == kShare || kind == kElevator || kind == kCirc) {

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <map>
+
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "semvolt/CurBases.h"
 #include "ui/CDC.h"
@@ -30,30 +33,30 @@ void CEChosenListDlg::DoDataExchange(CDataExchange* pDX) {
 CString CEChosenListDlg::Address(long numarea) {
   int level = 1;
   GetKeyValue(-1, "", "LEVADR", 1, level);
-  std::vector<std::vector<CString>> rows;
-  CString sql;
-  if (level == 2) {
-    sql.Format(
-        "SELECT listname_1.NAME AS distr, listname.NAME AS street, area.ADDRESS "
+  CENameAdr adr(m_pEditor->m_pNet, "NameAdr", level);
+  if (level == 2)
+    adr.m_strSQL.Format(
+        "SELECT area.NUMAREA, listname.NAME AS street, area.ADDRESS, listname_1.NAME AS distr "
         "FROM (((area LEFT JOIN listname ON area.STREET = listname.NUMNAME) LEFT JOIN listname AS listname_1 "
-        "ON "
-        "area.DISTRICT = listname_1.NUMNAME) LEFT JOIN tplistnm ON listname.TYPNAM = tplistnm.NUMTPNAM) LEFT "
-        "JOIN "
-        "tplistnm AS tplistnm_1 ON listname_1.TYPNAM = tplistnm_1.NUMTPNAM "
+        "ON area.DISTRICT = listname_1.NUMNAME) LEFT JOIN tplistnm ON listname.TYPNAM = tplistnm.NUMTPNAM) "
+        "LEFT JOIN tplistnm AS tplistnm_1 ON listname_1.TYPNAM = tplistnm_1.NUMTPNAM "
         "WHERE (((area.NUMAREA)=%ld) AND ((tplistnm_1.TYPADR)=2 Or (tplistnm_1.TYPADR) Is Null) AND "
         "((tplistnm.TYPADR)=1 Or (tplistnm.TYPADR) Is Null))",
         numarea);
-    if (!EbrasolReadRows(m_pEditor->m_pNet, sql, 3, rows, {}, true) || rows.empty()) return "";
-    return rows[0][0] + " " + rows[0][1] + " " + rows[0][2];
-  }
-  sql.Format(
-      "SELECT listname.NAME AS street, area.ADDRESS "
-      "FROM (area LEFT JOIN listname ON area.STREET = listname.NUMNAME) LEFT JOIN tplistnm ON "
-      "listname.TYPNAM = "
-      "tplistnm.NUMTPNAM WHERE (((area.NUMAREA)=%ld) AND ((tplistnm.TYPADR)=1 Or (tplistnm.TYPADR) Is Null))",
-      numarea);
-  if (!EbrasolReadRows(m_pEditor->m_pNet, sql, 2, rows, {}, true) || rows.empty()) return "";
-  return rows[0][0] + " " + rows[0][1];
+  else
+    adr.m_strSQL.Format(
+        "SELECT area.NUMAREA, listname.NAME AS street, area.ADDRESS "
+        "FROM (area LEFT JOIN listname ON area.STREET = listname.NUMNAME) LEFT JOIN tplistnm ON "
+        "listname.TYPNAM = tplistnm.NUMTPNAM WHERE (((area.NUMAREA)=%ld) AND ((tplistnm.TYPADR)=1 Or "
+        "(tplistnm.TYPADR) Is Null))",
+        numarea);
+  if (adr.OpenNet(adr.m_strSQL, CRecordset::readOnly, "", CRecordset::snapshot) != 1) return "";
+  CString text;
+  if (!adr.IsEOF())
+    text = level == 2 ? adr.m_distr + " " + adr.m_street + " " + adr.m_ADDRESS
+                      : adr.m_street + " " + adr.m_ADDRESS;
+  adr.Close();
+  return text;
 }
 
 BOOL CEChosenListDlg::OnInitDialog() {
@@ -89,8 +92,11 @@ BOOL CEChosenListDlg::OnInitDialog() {
     m_list.InsertItem(0, "");
     return TRUE;
   }
-  std::vector<std::vector<CString>> funcRows;
-  if (funcs) EbrasolReadRows(ed.m_pCity, "SELECT CODFUNC, NAMFUNC FROM funccons", 2, funcRows, {}, true);
+  std::map<long, CString> funcNames;
+  if (funcs) {
+    CEFunccons rs(ed.m_pCity);
+    EbrasolEachRow(rs, [&](CEFunccons& r) { funcNames.emplace(long(r.m_CODFUNC), r.m_NAMFUNC); });
+  }
   const bool remembered = !ed.m_chosenStates.empty();
   for (size_t i = 0; i < m_rows.size(); ++i) {
     if (int(i) == kMaxRows) {
@@ -117,14 +123,8 @@ BOOL CEChosenListDlg::OnInitDialog() {
         label +=
             (value("NUMAREA").IsEmpty() ? CString() : Address(std::atol(value("NUMAREA").GetString()))) + " ";
       if (funcs) {
-        CString name;
-        for (auto& f : funcRows)
-          if (!value("CODFUNC").IsEmpty() &&
-              std::atol(f[0].GetString()) == std::atol(value("CODFUNC").GetString())) {
-            name = f[1];
-            break;
-          }
-        label += name + " ";
+        auto name = funcNames.find(std::atol(value("CODFUNC").GetString()));
+        label += (value("CODFUNC").IsEmpty() || name == funcNames.end() ? CString() : name->second) + " ";
       }
     }
     const int item = m_list.InsertItem(int(i), label);

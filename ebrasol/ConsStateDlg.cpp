@@ -7,6 +7,7 @@
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "ebrasol/Search.h"
 #include "ebrasol/Splash.h"
@@ -173,11 +174,7 @@ BOOL CEConsStateDlg::OnInitDialog() {
     const BYTE regime = compar.RdCompar();
     m_HREGIME = regime == 255 ? 0 : regime;
   }
-  {
-    std::vector<std::vector<CString>> rows;
-    ReadRows(m_pCity, "SELECT Count(*) FROM codtech WHERE CODCLAS = 27", 1, rows);
-    m_bOneHotWater = !rows.empty() && std::atol(rows[0][0].GetString()) == 1;
-  }
+  m_bOneHotWater = EbrasolCodtech(m_pCity, 27).size() == 1;
   if (m_SYSTEM == 2 || m_SYSTEM == 3 || m_SYSTEM == 5) FillGlobalSettings();
   if (m_SYSTEM == 1) {
     for (int id : {IDC_EB_NETMODE_LABEL, IDC_EB_DAYTYPE_LABEL, IDC_EB_HOUR_LABEL, IDC_EB_NETMODE,
@@ -245,10 +242,14 @@ bool CEConsStateDlg::FillComponents() {
     }
     rows.resize(1);
   } else {
-    ReadRows(
-        m_pNet,
-        "SELECT GLCOMP, NAMECOMP FROM " + glcomp + " WHERE GLCOMP>0 AND CALC=2 ORDER BY NAMECOMP, GLCOMP", 2,
-        rows);
+    CEGlcomp comps(m_pNet, glcomp);
+    comps.m_strFilter = "GLCOMP>0 AND CALC=2";
+    comps.m_strSort = "NAMECOMP, GLCOMP";
+    EbrasolEachRow(comps, [&](CEGlcomp& r) {
+      CString code;
+      code.Format("%d", r.m_GLCOMP);
+      rows.push_back({code, r.m_NAMECOMP});
+    });
   }
   m_compCodes.clear();
   for (auto& r : rows) {
@@ -321,43 +322,49 @@ std::vector<EConsumer> CEConsStateDlg::Selected() {
 
 std::vector<EConsumer> CEConsStateDlg::Group(bool chosenOnly) {
   std::vector<EConsumer> out;
-  CString columns = "consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS";
-  std::vector<const char*> read;
-  for (const char* c : kReadColumns)
-    if (Has(c)) {
-      read.push_back(c);
-      columns += CString(", consumer.") + c;
-    }
-  std::vector<std::vector<CString>> rows;
+  if (!m_pNet) return out;
+  if (!m_pConsJoin) {
+    m_pConsJoin = std::make_unique<CEConsJoin>(m_pNet);
+    CEConsumer probe(m_pNet);
+    m_pConsJoin->SetFlagsFrom(probe);
+  }
+  CEConsJoin& rs = *m_pConsJoin;
   // A network mode other than the stored regime changes every consumer.
   const bool all = ModeDiffers();
-  std::vector<CString> values = all ? std::vector<CString>() : m_condValues;
-  if (chosenOnly && !all) values.insert(values.end(), m_chosenValues.begin(), m_chosenValues.end());
-  if (!ReadRows(m_pNet,
-                "SELECT " + columns + " FROM consumer WHERE consumer.NUMNODE IS NOT NULL" +
-                    (all ? CString() : m_strCond) + (chosenOnly && !all ? m_strChosen : CString()) +
-                    " ORDER BY consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS",
-                int(3 + read.size()), rows, values))
-    return out;
+  rs.m_strCond = all ? CString() : m_strCond + (chosenOnly ? m_strChosen : CString());
+  rs.m_condValues = all ? std::vector<CString>() : m_condValues;
+  if (chosenOnly && !all)
+    rs.m_condValues.insert(rs.m_condValues.end(), m_chosenValues.begin(), m_chosenValues.end());
+  rs.FilterBy("consumer.NUMNODE IS NOT NULL");
+  rs.m_strSort = "consumer.NUMNODE, consumer.NUMORDER, consumer.CODCONS";
+  if (rs.IsOpen()) rs.Close();
+  if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) != 1) return out;
   std::set<long> inComponent;
   const CString compSql = all ? CString() : ComponentFilter();
+  std::vector<const char*> read;
+  for (const char* c : kReadColumns)
+    if (Has(c)) read.push_back(c);
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    EConsumer c;
+    c.numnode = std::atol(rs.Value("NUMNODE").GetString());
+    c.numorder = std::atoi(rs.Value("NUMORDER").GetString());
+    c.codcons = rs.Value("CODCONS");
+    for (const char* column : read) {
+      CString key(column);
+      key.MakeUpper();
+      c.values[key] = rs.Value(column);
+    }
+    out.push_back(c);
+  }
+  rs.Close();
   if (!compSql.IsEmpty()) {
     std::vector<std::vector<CString>> nodes;
     ReadRows(m_pNet, compSql, 1, nodes);
     for (auto& n : nodes) inComponent.insert(std::atol(n[0].GetString()));
-  }
-  for (auto& r : rows) {
-    EConsumer c;
-    c.numnode = std::atol(r[0].GetString());
-    c.numorder = std::atoi(r[1].GetString());
-    c.codcons = r[2];
-    if (!compSql.IsEmpty() && !inComponent.count(c.numnode)) continue;
-    for (size_t i = 0; i < read.size(); ++i) {
-      CString key(read[i]);
-      key.MakeUpper();
-      c.values[key] = r[3 + i];
-    }
-    out.push_back(c);
+    std::vector<EConsumer> kept;
+    for (EConsumer& c : out)
+      if (inComponent.count(c.numnode)) kept.push_back(std::move(c));
+    out.swap(kept);
   }
   return out;
 }

@@ -25,6 +25,9 @@ bool EbrasolReadRows(CDatabNet* db, const CString& sql, int columns, std::vector
 
 // A number as the editor writes it into SQL: up to 10 significant digits.
 CString EbrasolNumber(double v);
+// The values of one class of the technical classifiers (codtech of the city base), in code order.
+std::vector<std::pair<long, CString>> EbrasolCodtech(CDatabNet* db, long codclas);
+
 // A byte setting of the current base (0 when it is not set).
 BYTE EbrasolKeyByte(const char* key);
 

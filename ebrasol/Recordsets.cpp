@@ -215,7 +215,7 @@ CString CEConsJoin::Value(const char* column) const {
         out.Format("%u", unsigned(v.b));
         break;
       case 'o':
-        out = v.bo ? "1" : "0";
+        out = v.bo ? "-1" : "0";  // true as the bases store it
         break;
       default:
         out.Format("%.10g", double(v.f));

@@ -7,6 +7,7 @@
 #include "EbrasolText.h"
 #include "core/MessageBox.h"
 #include "ebrasol/Ebrasol.h"
+#include "ebrasol/Recordsets.h"
 #include "ebrasol/Resource.h"
 #include "nostrel/Nostrel.h"
 #include "semvolt/DatabNet.h"
@@ -60,30 +61,35 @@ bool CEConsStateDlg::ModeDiffers() const {
 void CEConsStateDlg::FillGlobalSettings() {
   if (CWnd* w = GetDlgItem(IDC_EB_KIND_LABEL)) w->SetWindowText(EbrasolText(IDS_EB_WHAT_SET));
   {
-    std::vector<std::vector<CString>> rows;
-    EbrasolReadRows(m_pNet, "SELECT REGIME, GREGIME, EREGIME, TYPDAT, HCALC FROM compar", 5, rows);
-    for (int i = 0; i < 5; ++i)
-      m_stored[i] = rows.empty() ? 0 : BYTE(std::atoi(rows[0][size_t(i)].GetString()));
+    CECompar compar(m_pNet);
+    const bool read =
+        compar.m_nFields > 0 && compar.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) == 1;
+    const bool row = read && !compar.IsEOF();
+    m_stored[kREGIME] = row ? compar.m_REGIME : 0;
+    m_stored[kGREGIME] = row ? compar.m_GREGIME : 0;
+    m_stored[kEREGIME] = row ? compar.m_EREGIME : 0;
+    m_stored[kTYPDAT] = row ? compar.m_TYPDAT : 0;
+    m_stored[kHCALC] = row ? compar.m_HCALC : 0;
+    if (read) compar.Close();
   }
   // A combo (or list) of the values of a classifier, the stored value chosen (the first when none is).
-  auto fill = [&](CWnd& box, bool combo, CDatabNet* db, const CString& sql, long chosen) {
-    std::vector<std::vector<CString>> rows;
-    EbrasolReadRows(db, sql, 2, rows);
+  using Values = std::vector<std::pair<long, CString>>;
+  auto fill = [&](CWnd& box, bool combo, const Values& values, long chosen) {
     int pick = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const long code = std::atol(rows[i][0].GetString());
-      const int item =
-          int(box.SendMessage(combo ? CB_ADDSTRING : LB_ADDSTRING, 0, LPARAM(rows[i][1].GetString())));
+    for (const auto& [code, name] : values) {
+      const int item = int(box.SendMessage(combo ? CB_ADDSTRING : LB_ADDSTRING, 0, LPARAM(name.GetString())));
       box.SendMessage(combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(item), LPARAM(code));
       if (code == chosen && pick == 0 && chosen >= 0) pick = item;
     }
-    if (!rows.empty()) box.SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(pick));
+    if (!values.empty()) box.SendMessage(combo ? CB_SETCURSEL : LB_SETCURSEL, WPARAM(pick));
   };
-  auto meta = [](int classId) {
-    CString sql;
-    sql.Format("SELECT ClassValueID, ClassValue FROM MetaGlobNam WHERE ClassID = %d ORDER BY ClassValueID",
-               classId);
-    return sql;
+  auto meta = [&](const char* classId) {
+    CEMetaGlobNam names(m_pNet, "MetaGlobNam");
+    Values values;
+    if (names.Load(classId) == 1)
+      for (size_t i = 0; i < names.m_codes.size(); ++i)
+        values.push_back({long(names.m_codes[i]), names.m_names[i]});
+    return values;
   };
   CWnd *mode = GetDlgItem(IDC_EB_NETMODE), *day = GetDlgItem(IDC_EB_DAYTYPE), *hour = GetDlgItem(IDC_EB_HOUR);
   if (m_SYSTEM == 5) {
@@ -91,11 +97,11 @@ void CEConsStateDlg::FillGlobalSettings() {
     m_kind.SetCurSel(0);
     m_kind.EnableWindow(FALSE);
   } else {
-    fill(m_kind, false, m_pNet, meta(59), -1);
+    fill(m_kind, false, meta("59"), -1);
   }
   if (m_SYSTEM == 2) {
-    fill(*mode, true, m_pNet, meta(34), m_stored[kREGIME]);
-    fill(*day, true, m_pNet, meta(78), m_stored[kTYPDAT]);
+    fill(*mode, true, meta("34"), m_stored[kREGIME]);
+    fill(*day, true, meta("78"), m_stored[kTYPDAT]);
     for (int h = 1; h <= 24; ++h) {
       CString text;
       text.Format("%d", h);
@@ -105,10 +111,9 @@ void CEConsStateDlg::FillGlobalSettings() {
     const int h = m_stored[kHCALC];
     hour->SendMessage(CB_SETCURSEL, WPARAM(h >= 1 && h <= 24 ? h - 1 : 0));
   } else if (m_SYSTEM == 3) {
-    fill(*mode, true, m_pCity, "SELECT CODSCLAS, NAME FROM codtech WHERE CODCLAS = 22 ORDER BY CODSCLAS",
-         m_stored[kGREGIME]);
+    fill(*mode, true, EbrasolCodtech(m_pCity, 22), m_stored[kGREGIME]);
   } else {
-    fill(*mode, true, m_pNet, meta(3415), m_stored[kEREGIME]);
+    fill(*mode, true, meta("3415"), m_stored[kEREGIME]);
   }
   // The regime starts as stored; the combos show it.
   m_netMode = StoredRegime();
@@ -225,13 +230,13 @@ int CEConsStateDlg::HourlyLoad(const EConsumer& c, double& load) {
   bool noGraph = true;
   const long code = graph ? long(c.Num(graph, &noGraph)) : 0;
   if (!graph || noGraph) return 0;
-  CString sql;
-  sql.Format("SELECT COEFHG FROM HG WHERE CODHG=%ld AND HOURG=%d ", code, int(m_hour));
-  std::vector<std::vector<CString>> rows;
-  if (!EbrasolReadRows(m_pNet, sql, 1, rows)) return -1;
-  if (rows.empty() || rows[0][0].IsEmpty()) return 0;
-  load = std::atof(rows[0][0].GetString()) * c.Num(mean);
-  return 1;
+  CEHg hg(m_pNet);
+  hg.m_strFilter.Format("CODHG=%ld AND HOURG=%d", code, int(m_hour));
+  if (hg.OpenNet("", CRecordset::readOnly, "", CRecordset::snapshot) != 1) return -1;
+  const bool found = !hg.IsEOF() && !hg.WasNull(&hg.m_COEFHG);
+  if (found) load = double(hg.m_COEFHG) * c.Num(mean);
+  hg.Close();
+  return found ? 1 : 0;
 }
 
 void CEConsStateDlg::OnSelchangeValueOneLoad() {

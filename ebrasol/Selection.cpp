@@ -101,13 +101,10 @@ void CEConsStateDlg::OnSelchangeGrouping() {
 }
 
 void CEConsStateDlg::FillSearchList(int grouping) {
-  std::vector<std::vector<CString>> rows;
-  auto fill = [&](CDatabNet* db, const CString& sql) {
-    EbrasolReadRows(db, sql, 2, rows, {}, true);
-    for (auto& r : rows) {
-      m_search.AddString(r[1]);
-      m_searchCodes.push_back(std::atol(r[0].GetString()));
-    }
+  // Each row's code and name into the list.
+  auto add = [&](long code, const CString& name) {
+    m_search.AddString(name);
+    m_searchCodes.push_back(code);
   };
   switch (grouping) {
     case kGrOne:
@@ -115,45 +112,66 @@ void CEConsStateDlg::FillSearchList(int grouping) {
       if (Has("NAMCONS")) m_search.AddString(EbrasolText(IDS_EB_BY_NAME));
       if (Has("NUMAREA")) m_search.AddString(EbrasolText(IDS_EB_BY_ADDRESS));
       break;
-    case kGrAdm:
-      fill(m_pNames, "SELECT NREGADM, NAMADM FROM adm ORDER BY NREGADM");
+    case kGrAdm: {
+      CEAdm rs(m_pNames);
+      rs.m_strSort = "NREGADM";
+      EbrasolEachRow(rs, [&](CEAdm& r) { add(r.m_NREGADM, r.m_NAMADM); });
       break;
+    }
     case kGrService:
-    case kGrMainService:
-      fill(m_pCity, "SELECT NREGSERV, NAMSERV FROM service ORDER BY NREGSERV");
+    case kGrMainService: {
+      CEService rs(m_pCity);
+      rs.m_strSort = "NREGSERV";
+      EbrasolEachRow(rs, [&](CEService& r) { add(r.m_NREGSERV, r.m_NAMSERV); });
       break;
-    case kGrFunc:
-      fill(m_pCity, "SELECT CODFUNC, NAMFUNC FROM funccons ORDER BY CODFUNC");
+    }
+    case kGrFunc: {
+      CEFunccons rs(m_pCity);
+      rs.m_strSort = "CODFUNC";
+      EbrasolEachRow(rs, [&](CEFunccons& r) { add(r.m_CODFUNC, r.m_NAMFUNC); });
       break;
-    case kGrMain:
-      fill(m_pNet,
-           "SELECT listname.NUMNAME, listname.NAME FROM listname INNER JOIN TpListNm ON listname.TYPNAM = "
-           "TpListNm.NUMTPNAM WHERE TpListNm.TYPADR=3 ORDER BY listname.NAME");
+    }
+    case kGrMain: {
+      CEListname rs(m_pNet);
+      rs.m_nKind = 3;
+      rs.m_strFilter.Format("TpListNm.TYPADR=%d", rs.m_nKind);
+      rs.m_strSort = "listname.NAME";
+      EbrasolEachRow(rs, [&](CEListname& r) { add(r.m_NUMNAME, r.m_NAME); });
       break;
+    }
     case kGrNode:
       m_search.AddString(EbrasolText(IDS_EB_BY_NODEPART));
       break;
-    case kGrSpace:
-      EbrasolReadRows(m_pScr, "SELECT PERSON, NUMSPACE, NAMESPACE FROM desspace ORDER BY PERSON, NUMSPACE", 3,
-                      rows, {}, true);
-      for (auto& r : rows) {
-        m_search.AddString(r[2]);
-        m_searchCodes.push_back(std::atol(r[0].GetString()));
-        m_searchCodes2.push_back(std::atol(r[1].GetString()));
-      }
+    case kGrSpace: {
+      CEDesspace rs(m_pScr);
+      rs.m_strSort = "PERSON, NUMSPACE";
+      EbrasolEachRow(rs, [&](CEDesspace& r) {
+        add(r.m_PERSON, r.m_NAMESPACE);
+        m_searchCodes2.push_back(r.m_NUMSPACE);
+      });
       break;
+    }
     case kGrYear:
-      fill(m_pCity, "SELECT CODSCLAS, NAME FROM codtech WHERE CODCLAS = 5196 ORDER BY CODSCLAS");
+      for (const auto& [code, name] : EbrasolCodtech(m_pCity, 5196)) add(code, name);
       break;
-    case kGrHourly:
-      fill(m_pNet, "SELECT CODHG, NAMHG FROM HGSORT ORDER BY CODHG");
+    case kGrHourly: {
+      CEHgsort rs(m_pNet);
+      rs.m_strSort = "CODHG";
+      EbrasolEachRow(rs, [&](CEHgsort& r) { add(r.m_CODHG, r.m_NAMHG); });
       break;
-    case kGrVoltage:
-      fill(m_pNet, "SELECT CODV, NAMEV FROM cnvolt ORDER BY CODV");
+    }
+    case kGrVoltage: {
+      CECnvolt rs(m_pNet);
+      rs.m_strSort = "CODV";
+      EbrasolEachRow(rs, [&](CECnvolt& r) { add(r.m_codv, r.m_namev); });
       break;
-    case kGrFeeder:
-      fill(m_pNet, "SELECT NUMF, NAMF FROM feeder ORDER BY NUMF");
+    }
+    case kGrFeeder: {
+      CEFeeder rs(m_pNet);
+      rs.m_strSort = "NUMF";
+      EbrasolEachRow(rs, [&](CEFeeder& r) { add(r.m_numf, r.m_namf); });
       break;
+    }
     default:
       break;
   }

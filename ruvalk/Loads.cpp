@@ -1,81 +1,11 @@
 // Consumers' heat loads: the heating load of a building from its volume, year and function, the
 // hot-water load from its inhabitants, the correction of a maximal hot-water load, and the sum of
 // a load over the consumers behind a heating substation.
-#include <vector>
-
+#include "Lookups.h"
 #include "RuvalkText.h"
 #include "ruvalk/Ruvalk.h"
 
 namespace {
-
-// A lookup table read as it comes: its columns bound by name, the key of the column's own kind.
-class CRLookup : public CRecordNet {
- public:
-  CRLookup(CDatabNet* db, CString table, std::initializer_list<const char*> floats,
-           const char* intColumn = nullptr)
-      : CRecordNet(db, table) {
-    if (intColumn) m_intColumn = intColumn;
-    for (const char* f : floats) m_floatColumns.Add(f);
-    m_nFields = UINT(m_floatColumns.GetSize()) + (m_intColumn.IsEmpty() ? 0 : 1);
-    m_floats.resize(size_t(m_floatColumns.GetSize()));
-  }
-  CString GetDefaultSQL() override { return "[" + m_strTableOrSql + "]"; }
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    pFX->SetFieldType(CFieldExchange::outputColumn);
-    if (!m_intColumn.IsEmpty()) RFX_Int(pFX, "[" + m_intColumn + "]", m_int);
-    for (INT_PTR i = 0; i < m_floatColumns.GetSize(); ++i)
-      RFX_Single(pFX, "[" + m_floatColumns[i] + "]", m_floats[size_t(i)]);
-  }
-
- private:
-  CString m_intColumn;
-  CStringArray m_floatColumns;
-  int m_int = 0;
-  std::vector<float> m_floats;
-};
-
-// The building function's inside temperature and name, filtered by its code.
-class CRFunccons : public CRuvalkRecord {
- public:
-  explicit CRFunccons(CDatabNet* db) : CRuvalkRecord(db, "Funccons") { m_nFields = 3; }
-  CString GetDefaultSQL() override { return "[funccons]"; }
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    pFX->SetFieldType(CFieldExchange::outputColumn);
-    Bind(pFX, "[CODFUNC]", m_CODFUNC);
-    RFX_Text(pFX, "[NAMFUNC]", m_NAMFUNC, 255);
-    Bind(pFX, "[THOUSE]", m_THOUSE);
-    if (m_nParams) {
-      pFX->SetFieldType(CFieldExchange::param);
-      RFX_Int(pFX, "[CodeParam]", m_codeParam);
-    }
-  }
-  BYTE m_CODFUNC = 0;
-  CString m_NAMFUNC;
-  float m_THOUSE = 0;
-  int m_codeParam = 0;
-};
-
-// The sum of a consumer column behind a substation and the number of its consumers, by a full
-// SELECT with the substation's code bound.
-class CRSumnagr : public CRecordNet {
- public:
-  CRSumnagr(CDatabNet* db, CString sql, CString code) : CRecordNet(db, sql), m_code(code) {
-    m_nFields = 2;
-    m_nParams = 1;
-  }
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    pFX->SetFieldType(CFieldExchange::outputColumn);
-    RFX_Double(pFX, "[Summa]", m_sum);
-    RFX_Long(pFX, "[Cnt]", m_count);
-    pFX->SetFieldType(CFieldExchange::param);
-    RFX_Text(pFX, "[CodeParam]", m_code, 255);
-  }
-  double m_sum = 0;
-  long m_count = 0;
-
- private:
-  CString m_code;
-};
 
 // Opens the parameter row of a calculation base; false when it cannot be opened.
 bool OpenCompar(CCompar& compar) {
@@ -99,11 +29,9 @@ extern "C" int CalcLdh(CDatabNet* calcDb, CDatabNet* classDb, float volume, int 
   float tOut = Present(compar, compar.m_iTOUTTAIR, compar.m_TOUTTAIR);
   compar.Close();
   CheckNonZero(tOut, "compar.TOUTTAIR");
-  CRFunccons func(calcDb);
-  func.m_strFilter = "CODFUNC=?";
+  CRFunccons func(calcDb, "Funccons");
+  func.SetCodeParam(codFunc);
   func.m_strSort = "CODFUNC";
-  func.m_codeParam = codFunc;
-  func.m_nParams = 1;
   if (func.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   bool known = !func.IsEOF();
   float tIn = known ? func.m_THOUSE : 0.0f;
@@ -118,12 +46,12 @@ extern "C" int CalcLdh(CDatabNet* calcDb, CDatabNet* classDb, float volume, int 
   const char* column = year > 1000 && year < 1959 ? "QOLD" : "QNEW";
   float q = 0, a = 0;
   {
-    CRLookup ht(classDb, "Htbuild", {"VOLBUILD", column});
+    CRHtbuild ht(classDb, "Htbuild");
     if (!Extrap(&ht, "VOLBUILD", column, "Не найдена удельная тепловая характеристика зданий", volume, 1, &q))
       return 0;
   }
   {
-    CRLookup cor(classDb, "Corcoeft", {"TOUTAIR", "CORCOEF"});
+    CRCorcoeft cor(classDb, "Corcoeft");
     if (!Extrap(&cor, "TOUTAIR", "CORCOEF", "Не найден поправочный коэффициент для проектирования  отопления",
                 tOut, 1, &a))
       return 0;
@@ -147,7 +75,7 @@ extern "C" int CalcLdhw(CDatabNet* calcDb, CDatabNet* classDb, int numInhab, flo
   CheckNonZero(thw, "compar.THW");
   CheckNonZero(tcw, "compar.TCW");
   float k = 0;
-  CRLookup inhab(classDb, "Corinhab", {"COEFUNEVEN"}, "NUMINHAB");
+  CRCorinhab inhab(classDb, "Corinhab");
   if (!Extrap(&inhab, "NUMINHAB", "COEFUNEVEN", kNoUneven, float(numInhab), 1, &k)) return 0;
   *load = 1e-6f * k * cWater * float(numInhab) * norm * (thw - tcw) / 24;
   return 1;
@@ -156,7 +84,7 @@ extern "C" int CalcLdhw(CDatabNet* calcDb, CDatabNet* classDb, int numInhab, flo
 extern "C" int CorrLdhw(CDatabNet*, CDatabNet* classDb, int numInhab, float* load, unsigned char codSysTh,
                         unsigned char codSchHw) {
   float k = 0;
-  CRLookup inhab(classDb, "Corinhab", {"QHMAX", "COEFUNEVEN"}, "NUMINHAB");
+  CRCorinhab inhab(classDb, "Corinhab");
   bool found = numInhab > 0 ? Extrap(&inhab, "NUMINHAB", "COEFUNEVEN", kNoUneven, float(numInhab), 1, &k)
                             : Extrap(&inhab, "QHMAX", "COEFUNEVEN", kNoUneven, *load, 1, &k);
   if (!found) return 0;
@@ -178,15 +106,15 @@ extern "C" int SumLdAftCtp(CDatabNet* db, CString column, CString codHigh, float
     if (column.IsEmpty() || probe.isField(column) < 0) return 0;
   }
   // The code is bound: a quote is part of it.
-  CRSumnagr rs(
-      db,
-      "SELECT Sum(consumer.[" + column +
-          "]) AS Summa, Count(*) AS Cnt FROM consumer WHERE consumer.CODHIGH=? AND (consumer.CODHPOST=4 Or "
-          "consumer.CODHPOST=5)",
-      codHigh);
+  CRSumnagr rs(db,
+               "SELECT Sum(consumer.[" + column +
+                   "]) AS Sum_QHMAX, Count(*) AS Cnt FROM consumer WHERE consumer.CODHIGH=? AND "
+                   "(consumer.CODHPOST=4 Or "
+                   "consumer.CODHPOST=5)",
+               codHigh);
   if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   bool found = !rs.IsEOF() && rs.m_count > 0;
-  if (found) *sum = float(rs.m_sum);
+  if (found) *sum = float(rs.m_Sum_QHMAX);
   rs.Close();
   return found ? 1 : 0;
 }

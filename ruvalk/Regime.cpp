@@ -1,6 +1,7 @@
 // Load regime changes and the bulk recalculation of consumers: loads for the chosen regime, design
 // flows of a filtered set of consumers, the rebuilt calculation network, and the marks that tell
 // the calculation which components to recalculate.
+#include "Lookups.h"
 #include "RuvalkText.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
@@ -38,9 +39,21 @@ void Rebuild(CDatabNet* db, unsigned char type, int regime) {
 }  // namespace
 
 extern "C" int CorGlcomp(CDatabNet* db, unsigned char type, unsigned char variant) {
-  CString table = type == 1 && variant == 2 ? "glcompc" : "glcomp";
   if (!db) return 0;
-  return db->ExecuteSQLNet("UPDATE " + table + " SET CALC=1 WHERE GLCOMP>0 AND CALC>1") == 1 ? 1 : 0;
+  CRGlcomp comp(db, type == 1 && variant == 2 ? "Glcompc" : "Glcomp");
+  comp.m_strFilter = "GLCOMP>0 AND CALC>1";
+  if (comp.OpenNet("", CRecordset::none, "", UINT(-1)) != 1) return 0;
+  int result = 1;
+  for (; !comp.IsEOF(); comp.MoveNext()) {
+    comp.Edit();
+    comp.m_CALC = 1;
+    if (comp.UpdateNet(0) != 1) {
+      result = 0;
+      break;
+    }
+  }
+  comp.Close();
+  return result;
 }
 
 extern "C" int ChngRegim(CDatabNet* db, unsigned char mode, unsigned char type) {
@@ -78,20 +91,10 @@ extern "C" bool CorrConsComcFilter(CDatabNet* db, CDatabNet* db2, CString filter
   {
     CString sql = "SELECT Count(*) AS [VALUE] FROM consumer";
     if (!filter.IsEmpty()) sql += " WHERE " + filter;
-    CRecordNet rs(db, "");
-    try {
-      rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-    } catch (CDBException* e) {
-      AfxMessageBox(e->m_strError, MB_ICONEXCLAMATION);
-      e->Delete();
-      return false;
-    }
-    if (!rs.IsEOF()) {
-      CDBVariant v;
-      rs.GetFieldValue(short(0), v, SQL_C_SLONG);
-      count = v.m_dwType == DBVT_LONG ? v.m_lVal : 0;
-    }
-    rs.Close();
+    CRConsCount counted(db, sql);
+    if (counted.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
+    if (!counted.IsEOF()) count = counted.m_VALUE;
+    counted.Close();
   }
   CRConsumer rec(db, "CONSUMER");
   rec.m_strFilter = filter;

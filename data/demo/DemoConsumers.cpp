@@ -24,6 +24,59 @@ void WriteConsumerEditorData() {
   RunOrThrow(net, "UPDATE consumer SET LHWSTATE = 0 WHERE LOADHW > 0");
   RunOrThrow(net, "UPDATE consumer SET LVSTATE = 0 WHERE LOADV > 0");
   WriteOneLoadSettings();
+  WriteLoadLookups();
+}
+
+void CreateLoadLookupTables() {
+  // Every base of a kind has the tables its kind's description names (empty beyond the heat network).
+  for (const DemoBase& b : DemoBases()) {
+    if (b.group != 3 && b.group != 4) continue;
+    Connection c;
+    if (!c.Open(b.dsn)) throw std::runtime_error("load lookups: " + c.Error());
+    if (b.group == 4) {
+      RunOrThrow(c, "CREATE TABLE funccons (CODFUNC BYTE, NAMFUNC VARCHAR(255), THOUSE REAL)");
+      continue;
+    }
+    RunOrThrow(c, "CREATE TABLE htbuild (N COUNTER, VOLBUILD REAL, QOLD REAL, QNEW REAL)");
+    RunOrThrow(c, "CREATE TABLE corcoeft (N COUNTER, TOUTAIR REAL, CORCOEF REAL)");
+    RunOrThrow(c, "CREATE TABLE corinhab (N COUNTER, NUMINHAB SMALLINT, QHMAX REAL, COEFUNEVEN REAL)");
+  }
+}
+
+void WriteLoadLookups() {
+  // The load formulas' tables of the heat network: the building functions with their inside
+  // temperatures in the network base (where the load calculation reads them with the calculation
+  // parameters); the specific heating characteristics of buildings by volume (built before 1959
+  // and later), the correction of the heating design's outdoor temperature and the hourly
+  // unevenness of hot water by inhabitants or by maximal load in its city base. Each table is
+  // stored in the ascending order of its key, which the interpolation reads it in.
+  Connection net, city;
+  if (!net.Open("Ulm_Net") || !city.Open("Ulm_City"))
+    throw std::runtime_error("load lookups: " + net.Error() + city.Error());
+  InsertRows(net, "funccons", {"CODFUNC", "NAMFUNC", "THOUSE"},
+             {{1, "Жилой дом", 18},
+              {2, "Детский сад", 20},
+              {3, "Школа", 16},
+              {4, "Больница", 20},
+              {5, "Административное здание", 18},
+              {6, "Магазин", 15}});
+  InsertRows(city, "htbuild", {"VOLBUILD", "QOLD", "QNEW"},
+             {{500, 0.58, 0.71},
+              {1000, 0.51, 0.65},
+              {2000, 0.47, 0.56},
+              {5000, 0.43, 0.47},
+              {10000, 0.40, 0.41},
+              {20000, 0.37, 0.37},
+              {50000, 0.34, 0.33}});
+  InsertRows(city, "corcoeft", {"TOUTAIR", "CORCOEF"},
+             {{-40, 0.9}, {-35, 0.95}, {-30, 1.0}, {-25, 1.08}, {-20, 1.17}, {-15, 1.29}, {-10, 1.45}});
+  InsertRows(city, "corinhab", {"NUMINHAB", "QHMAX", "COEFUNEVEN"},
+             {{50, 0.05, 5.1},
+              {100, 0.1, 4.1},
+              {250, 0.25, 3.3},
+              {500, 0.5, 2.9},
+              {1000, 1.0, 2.6},
+              {3000, 3.0, 2.4}});
 }
 
 void WriteOneLoadSettings() {

@@ -9,5 +9,10 @@ void WriteConsumerEditorData();
 // The networks of one load (water, gas, electric): the classifiers of their regimes in the meta
 // base linked into every network base, the ways of restricting a load in the city bases.
 void WriteOneLoadSettings();
+// The heat network's lookup tables of the load formulas (building functions in the network base,
+// specific characteristics and coefficients in its city base).
+void WriteLoadLookups();
+// Their tables, made before the meta description of the town, which describes them.
+void CreateLoadLookupTables();
 
 }  // namespace demo

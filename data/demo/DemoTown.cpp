@@ -1040,6 +1040,10 @@ const std::map<std::string, const char*>& TableTexts() {
                                                            {"consumer", "Потребители"},
                                                            {"contour", "Контуры"},
                                                            {"compar", "Параметры расчёта"},
+                                                           {"funccons", "Назначения зданий"},
+                                                           {"htbuild", "Характеристики зданий"},
+                                                           {"corcoeft", "Поправки отопления"},
+                                                           {"corinhab", "Неравномерность ГВС"},
                                                            {"listmark", "Списки отмеченных объектов"},
                                                            {"scr", "Экранные объекты"},
                                                            {"scrxy", "Точки экранных объектов"},
@@ -1504,6 +1508,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
       if (!c.Commit()) throw std::runtime_error(b.dsn + std::string(": ") + c.Error());
     }
     WritePumpStationEquipment();  // before the description: it adds tables
+    CreateLoadLookupTables();     // before the description too
     WriteMetaDescription();
     for (const char* dsn : {"Ulm_Meta", "Ulm_Main"}) {
       Connection c;

@@ -428,6 +428,9 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
   ASSERT_GE(codes.size(), 3u);
   Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + codes[0][0] + "'");
   const std::set<CString> kept = {"Д'Арк", codes[2][0].c_str()};
+  // Street names of the kind whose address kind is 1 (the demo's streets carry another kind).
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 7 WHERE TYPNAM = 2");
+  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 2 WHERE TYPNAM = 1");
   // A label names the consumer's code between blanks (first when the table has no names).
   auto Kept = [&](const CString& label) {
     for (const CString& k : kept)
@@ -488,6 +491,18 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
     EXPECT_EQ(shownAgain[i], Kept(listed[i]) ? 1 : 0) << listed[i].GetString();
   }
   EXPECT_TRUE(chosenAfterNone.empty());
+  // A consumer with an address is listed with its street and house.
+  const auto addressed =
+      Query(demotest::Net,
+            "SELECT consumer.CODCONS, listname.NAME, area.ADDRESS FROM (consumer INNER JOIN area ON "
+            "consumer.NUMAREA = area.NUMAREA) INNER JOIN listname ON area.STREET = listname.NUMNAME WHERE "
+            "consumer.NUMNODE IS NOT NULL ORDER BY consumer.CODCONS");
+  ASSERT_FALSE(addressed.empty());
+  const CString code = addressed[0][0].c_str(), address = (addressed[0][1] + " " + addressed[0][2]).c_str();
+  bool found = false;
+  for (const CString& label : listed)
+    found = found || (label.Find(code + " ") >= 0 && label.Find(address) >= 0);
+  EXPECT_TRUE(found) << code.GetString() << " at " << address.GetString();
 }
 
 // A code of the specific flows double-clicked: its table, a row per kind of load with two
@@ -585,6 +600,55 @@ TEST_F(EbrasolDemo, ADoubleClickedSpecificFlowCodeShowsItsFlows) {
       {"Технологические нужды (открытая схема)", "0.00"},
       {"Кондиционирование", "0.00"}};
   EXPECT_EQ(rows, expected);
+}
+
+// While the splash window shows, a real press closes it and goes no further: on the editor's own
+// scroll bar (a press outside its client area: the editor does not scroll), a key (Escape does not
+// close the editor), a press in the client area; once it is gone the same press on the bar scrolls.
+TEST_F(EbrasolDemo, ARealPressClosesTheSplashAndGoesNoFurther) {
+  bool barShown = false;
+  std::vector<bool> closed;
+  std::vector<int> scrolled;
+  Then([&](CEConsStateDlg& dlg) {
+    CRect full;
+    dlg.GetWindowRect(&full);
+    dlg.FitToScreen(full.Width() - 100, full.Height() - 100);
+    CRect client;
+    dlg.GetClientRect(&client);
+    barShown = (dlg.GetStyle() & WS_VSCROLL) != 0;
+    // The lower arrow of the vertical bar, right of the client area.
+    const CPoint arrow(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom - 4);
+    auto press = [&](const std::function<void()>& act) {
+      CESplashWnd::ShowSplash(&dlg);
+      if (!CESplashWnd::Current()) return;
+      act();
+      closed.push_back(CESplashWnd::Current() == nullptr);
+      scrolled.push_back(dlg.ScrollY());
+    };
+    auto onBar = [&] {
+      ulm::testing::PressAt(dlg.m_hWnd, arrow.x, arrow.y);
+      ulm::testing::ReleaseAt(dlg.m_hWnd, arrow.x, arrow.y);
+    };
+    press(onBar);
+    press([&] { ulm::testing::PressKey(dlg.m_hWnd, VK_ESCAPE); });
+    press([&] { ulm::testing::ClickAt(dlg.m_hWnd, 5, 5); });
+    onBar();
+    scrolled.push_back(dlg.ScrollY());
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 1, GetCurDB(14));
+  CESplashWnd::EnableSplash(0);
+  ASSERT_TRUE(m_boxes);
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(barShown);
+  EXPECT_EQ(closed, (std::vector<bool>{true, true, true}));
+  ASSERT_EQ(scrolled.size(), 4u);
+  EXPECT_EQ(scrolled[0], 0);
+  EXPECT_EQ(scrolled[1], 0);
+  EXPECT_EQ(scrolled[2], 0);
+  EXPECT_GT(scrolled[3], 0);
 }
 
 // One consumer found by a part of its code, of its name or by its address: the typed text is
@@ -712,7 +776,7 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   Exec(demotest::Names, "INSERT INTO adm (NREGADM, NAMADM) VALUES (1, 'Центральный'), (2, 'Заречный')");
   Exec(demotest::City, "CREATE TABLE service (NREGSERV INTEGER, NAMSERV VARCHAR(80))");
   Exec(demotest::City, "INSERT INTO service (NREGSERV, NAMSERV) VALUES (1, 'Первый'), (2, 'Второй')");
-  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80))");
+  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80), THOUSE REAL)");
   Exec(demotest::City, "INSERT INTO funccons (CODFUNC, NAMFUNC) VALUES (1, 'Жилой дом'), (2, 'Школа')");
   Exec(demotest::City,
        "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (5196, 1, '2030'), (5196, 2, '2035')");
@@ -1277,6 +1341,53 @@ TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
 
 // Water without the table of the kinds of hourly graph: the hourly mode says so and leaves the day
 // type and hour, and the grouping by graph, out of reach.
+// Hourly graphs that cannot be read stop the hourly mode with a message: no load and no regime is
+// written.
+TEST_F(EbrasolDemoWater, UnreadableHourlyGraphsStopTheChangeWithAMessage) {
+  const auto before = Rows("LOAD");
+  Run("DROP TABLE HG");
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "По часовым графикам") || !Choose(dlg, IDC_EB_DAYTYPE, "Суббота") ||
+        !Choose(dlg, IDC_EB_HOUR, "8"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Rows("LOAD"), before);
+  EXPECT_EQ(Value("SELECT REGIME FROM compar"), 2);
+  bool said = false;
+  for (auto& box : m_boxes->Boxes())
+    said = said || box.text == "Изменение не записано: ни один потребитель не изменён.";
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+}
+
+// The minimal and maximal regimes of a network of one load take each consumer's least or greatest
+// load as the load the calculation draws (water: LOAD; electric: LOADEL), and the components wait
+// for their calculation.
+TEST_F(EbrasolDemoWater, TheMinimalAndMaximalRegimesTakeTheirLoads) {
+  Run("UPDATE consumer SET LOADMIN = 1.5, LOADMAX = 4.5, LOAD = 0");
+  for (auto [mode, load] : {std::pair{1, 1.5}, {2, 4.5}}) {
+    ASSERT_EQ(ChngRegim(net, BYTE(mode), 2), 1);
+    for (auto& [code, r] : Rows("LOAD")) EXPECT_NEAR(Number(r[0]), load, 1e-6) << mode << " " << code;
+    EXPECT_EQ(Count(calc, "SELECT Count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC > 1"), 0) << mode;
+  }
+  m_boxes->Clear();
+}
+
+TEST_F(EbrasolDemoElectric, TheMinimalAndMaximalRegimesTakeTheirLoads) {
+  Run("UPDATE consumer SET LOADMINEL = 2.5, LOADMAXEL = 7.5, LOADEL = 0");
+  for (auto [mode, load] : {std::pair{1, 2.5}, {2, 7.5}}) {
+    ASSERT_EQ(ChngRegim(net, BYTE(mode), 5), 1);
+    for (auto& [code, r] : Rows("LOADEL")) EXPECT_NEAR(Number(r[0]), load, 1e-6) << mode << " " << code;
+  }
+  m_boxes->Clear();
+}
+
 TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
   Run("DROP TABLE HGsort");
   bool dayType = true, hour = true;

@@ -40,7 +40,9 @@ ULM_EXPORT BOOL EnableToolTips(CWnd* pWnd, BOOL bEnable = TRUE);
 ULM_EXPORT void CancelToolTips();
 
 // A right press outside the client area: wParam the hit area, lParam the screen point. A frame
-// gets it for a press on its menu bar (HTMENU). The left and middle presses likewise.
+// gets it for a press on its menu bar (HTMENU), a window for one on its own scroll bars (HTHSCROLL,
+// HTVSCROLL: these pass the message loop's pre-translation first). The left and middle presses
+// likewise.
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCRBUTTONDOWN 0x00A4
 #define WM_NCMBUTTONDOWN 0x00A7
@@ -50,6 +52,8 @@ ULM_EXPORT void CancelToolTips();
 #endif
 #define HTCAPTION 2
 #define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
 #define ON_WM_NCRBUTTONDOWN()                                                                           \
   AFX_MSG_ENTRY(WM_NCRBUTTONDOWN,                                                                       \
                 AFX_THIS->OnNcRButtonDown((UINT)_c.wParam,                                              \

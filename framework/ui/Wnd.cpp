@@ -2400,6 +2400,51 @@ void LayoutScrollBars(WndRec& r) {
   }
 }
 
+// A press on a window's own scroll bar is a press outside its client area: the window hears of it
+// first as WM_NCLBUTTONDOWN (WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN) with its bar's hit code and the
+// point on the screen, through the message loop's pre-translation (a press taken there goes no
+// further), then through its window procedure; the bar then does its part.
+class ScrollBarPress : public QObject {
+ public:
+  ScrollBarPress(HWND h, int bar, QObject* parent) : QObject(parent), m_h(h), m_bar(bar) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    // The bar's menu of a right press that was taken does not follow it.
+    if (e->type() == QEvent::ContextMenu && m_rightTaken) {
+      m_rightTaken = false;
+      e->accept();
+      return true;
+    }
+    if (e->type() != QEvent::MouseButtonPress) return false;
+    m_rightTaken = false;
+    WndRec* rec = Lookup(m_h);
+    if (!rec || InputBlocked(rec)) return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    const UINT msg = me->button() == Qt::RightButton    ? WM_NCRBUTTONDOWN
+                     : me->button() == Qt::MiddleButton ? WM_NCMBUTTONDOWN
+                                                        : WM_NCLBUTTONDOWN;
+    const QPoint g = me->globalPosition().toPoint();
+    MSG m{m_h,
+          msg,
+          WPARAM(m_bar ? HTVSCROLL : HTHSCROLL),
+          PointParam(g.x(), g.y()),
+          LastMessageTime(),
+          {g.x(), g.y()}};
+    if (PreTranslate(&m)) {
+      m_rightTaken = msg == WM_NCRBUTTONDOWN;
+      e->accept();
+      return true;
+    }
+    if (!(rec = Lookup(m_h))) return true;
+    CallWndProc(rec, msg, m.wParam, m.lParam);
+    return Lookup(m_h) == nullptr;
+  }
+
+ private:
+  HWND m_h;
+  int m_bar;
+  bool m_rightTaken = false;
+};
+
 void SyncScrollBars(WndRec& r) {
   QWidget* w = r.widget;
   if (!w) return;
@@ -2425,6 +2470,7 @@ void SyncScrollBars(WndRec& r) {
         if ((rec = Lookup(h)) != nullptr && code == SB_THUMBTRACK)
           CallWndProc(rec, bar ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)pos), 0);
       });
+      sb->installEventFilter(new ScrollBarPress(h, bar, sb));
       r.bars[bar] = sb;
     }
     auto* sb = static_cast<QScrollBar*>(r.bars[bar].data());

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/CString.h"
+#include "ebrasol/Recordsets.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
 
 class CDatabNet;
 struct EFoundEntries;
 class CEFoundOneDlg;
+class CESpecflow;
 
 // Starts the library at its first use (the entry points do): the extension chain and its language
 // library; false without the language library. Its windows need it started.
@@ -198,6 +201,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   HICON m_hIcon = nullptr;
 
   std::map<CString, bool> m_columns;
+  // The consumers being edited: their columns switched by the consumer table's, reopened with the
+  // selection condition whenever the group is read.
+  std::unique_ptr<CEConsJoin> m_pConsJoin;
   // compar's REGIME, GREGIME, EREGIME, TYPDAT and HCALC as read at the start and after a change.
   BYTE m_stored[5] = {};
   // The global settings chosen: change them (the radio pair), what is set, network mode, day type,
@@ -251,7 +257,8 @@ class ULM_EXPORT CEChosenListDlg : public CDialog {
 class ULM_EXPORT CESpecFlowDlg : public CDialog {
  public:
   CESpecFlowDlg(CWnd* parent = nullptr);
-  CDatabNet* m_pNet = nullptr;
+  // The specific flows (owned by the caller; left open on the code's row).
+  CESpecflow* m_pSpecflow = nullptr;
   long m_nCode = 0;
   CString m_strCaption;
 

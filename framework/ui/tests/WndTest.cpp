@@ -11,6 +11,7 @@
 
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
+#include "ui/HitTips.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -353,6 +354,66 @@ TEST_F(WndTest, OwnScrollBarsTakeRoomAndReportSteps) {
   EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 1);
   wnd.SetScrollPos(SB_VERT, 500);
   EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 90);
+}
+
+// Presses on a window's own scroll bar: the window sees each first as a press outside its client
+// area, before it is dispatched (where it can be taken, and the bar then does nothing), then in its
+// procedure, and the bar takes its step.
+class CNcPressWnd : public CScrollWnd {
+ public:
+  std::vector<std::pair<UINT, WPARAM>> pre, proc;
+  CPoint screenPoint;
+  bool drop = false;
+  BOOL PreTranslateMessage(MSG* m) override {
+    if (m->message == WM_NCLBUTTONDOWN || m->message == WM_NCRBUTTONDOWN || m->message == WM_NCMBUTTONDOWN) {
+      pre.push_back({m->message, m->wParam});
+      screenPoint = CPoint((short)LOWORD(m->lParam), (short)HIWORD(m->lParam));
+      return drop;
+    }
+    return CScrollWnd::PreTranslateMessage(m);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_NCMBUTTONDOWN)
+      proc.push_back({message, wParam});
+    return CScrollWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(WndTest, PressesOnTheWindowsScrollBarArePressesOutsideItsClientArea) {
+  CNcPressWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 150,
+                           nullptr, nullptr));
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  wnd.SetScrollInfo(SB_VERT, &si);
+  CRect rc;
+  wnd.GetClientRect(&rc);
+  // The lower arrow of the bar, right of the client area.
+  const CPoint arrow(rc.right + GetSystemMetrics(SM_CXVSCROLL) / 2, rc.bottom - 4);
+  ulm::testing::PressAt(wnd.m_hWnd, arrow.x, arrow.y);
+  ulm::testing::ReleaseAt(wnd.m_hWnd, arrow.x, arrow.y);
+  using Press = std::pair<UINT, WPARAM>;
+  ASSERT_EQ(wnd.pre, std::vector<Press>({{WM_NCLBUTTONDOWN, HTVSCROLL}}));
+  EXPECT_EQ(wnd.proc, wnd.pre);
+  CPoint expected = arrow;
+  wnd.ClientToScreen(&expected);
+  EXPECT_EQ(wnd.screenPoint, expected);
+  ASSERT_EQ(wnd.codes.size(), 1u);
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 1);
+  // Taken before dispatch: the window's procedure and the bar see nothing.
+  wnd.drop = true;
+  ulm::testing::PressAt(wnd.m_hWnd, arrow.x, arrow.y);
+  ulm::testing::ReleaseAt(wnd.m_hWnd, arrow.x, arrow.y);
+  ulm::testing::PressAt(wnd.m_hWnd, arrow.x, arrow.y, MK_RBUTTON);
+  ulm::testing::ReleaseAt(wnd.m_hWnd, arrow.x, arrow.y, MK_RBUTTON);
+  EXPECT_EQ(wnd.pre, std::vector<Press>({{WM_NCLBUTTONDOWN, HTVSCROLL},
+                                         {WM_NCLBUTTONDOWN, HTVSCROLL},
+                                         {WM_NCRBUTTONDOWN, HTVSCROLL}}));
+  EXPECT_EQ(wnd.proc.size(), 1u);
+  EXPECT_EQ(wnd.codes.size(), 1u);
+  EXPECT_EQ(wnd.GetScrollPos(SB_VERT), 1);
+  // A press in the client area is none of these.
+  ulm::testing::ClickAt(wnd.m_hWnd, 10, 10);
+  EXPECT_EQ(wnd.pre.size(), 3u);
 }
 
 }  // namespace
