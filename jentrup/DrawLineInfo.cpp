@@ -302,3 +302,22 @@ int DrawLine2TpDrawLine(CDatabNet* db) {
   }
   return ok ? DRAWLINE_CONVERTED : DRAWLINE_FAILED;
 }
+
+void DrawLinePenBrush(const sDrawLineSet& s, LOGPEN& pen, LOGBRUSH& brush, int& lineStyle, COLORREF& hatchBack,
+                      bool& fill) {
+  pen.lopnColor = s.ICOLBOUM;
+  pen.lopnWidth.x = pen.lopnWidth.y = s.WIDTH;
+  hatchBack = COLORREF(s.ICOLOUR);
+  lineStyle = s.TYPLINE;
+  pen.lopnStyle = s.TYPLINE;
+  if (s.STYLDASH != 0) {
+    brush.lbStyle = BS_HATCHED;
+    brush.lbHatch = s.STYLDASH;
+    brush.lbColor = COLORREF(s.ICOLDASH);
+  } else {
+    brush.lbStyle = BS_SOLID;
+    brush.lbHatch = 6;
+    brush.lbColor = COLORREF(s.ICOLOUR);
+  }
+  fill = !(s.CLOSE == 2 || (COLORREF(s.ICOLOUR) == 0xFFFFFFFF && s.STYLDASH == 0));
+}

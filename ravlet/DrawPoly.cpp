@@ -17,22 +17,9 @@ bool ApplyDrawLineType(BYTE code, LOGPEN& pen, LOGBRUSH& brush, int& lineStyle, 
   sDrawLineSet s;
   s.CODOBJ = code;
   if (!info || !info->GetObjectA(&s)) return false;
-  pen.lopnColor = s.ICOLBOUM;
-  pen.lopnWidth.x = pen.lopnWidth.y = s.WIDTH;
-  hatchBack = COLORREF(s.ICOLOUR);
-  lineStyle = s.TYPLINE;
-  pen.lopnStyle = s.TYPLINE;
-  if (s.STYLDASH != 0) {
-    brush.lbStyle = BS_HATCHED;
-    brush.lbHatch = s.STYLDASH;
-    brush.lbColor = COLORREF(s.ICOLDASH);
-  } else {
-    brush.lbStyle = BS_SOLID;
-    brush.lbHatch = 6;
-    brush.lbColor = COLORREF(s.ICOLOUR);
-  }
-  // An open line type, or one without a colour of its own and no hatch, fills nothing.
-  fill = !(s.CLOSE == 2 || (COLORREF(s.ICOLOUR) == 0xFFFFFFFF && s.STYLDASH == 0));
+  bool filled = true;
+  DrawLinePenBrush(s, pen, brush, lineStyle, hatchBack, filled);
+  fill = filled;
   return true;
 }
 

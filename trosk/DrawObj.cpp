@@ -250,23 +250,9 @@ void CDrawObj::ApplyDrawLineType() {
       return;
     }
   }
-  m_logpen.lopnColor = s.ICOLBOUM;
-  m_logpen.lopnWidth.x = m_logpen.lopnWidth.y = s.WIDTH;
-  m_crHatchBack = COLORREF(s.ICOLOUR);
-  m_nLineType = s.TYPLINE;
-  m_logpen.lopnStyle = s.TYPLINE;
-  if (s.STYLDASH != 0) {
-    m_logbrush.lbStyle = BS_HATCHED;
-    m_logbrush.lbHatch = s.STYLDASH;
-    m_logbrush.lbColor = COLORREF(s.ICOLDASH);
-  } else {
-    m_logbrush.lbStyle = BS_SOLID;
-    m_logbrush.lbHatch = 6;
-    m_logbrush.lbColor = COLORREF(s.ICOLOUR);
-  }
-  m_bBrush = 1;
-  if (s.CLOSE == 2) m_bBrush = 0;
-  if (COLORREF(s.ICOLOUR) == 0xFFFFFFFF && s.STYLDASH == 0) m_bBrush = 0;
+  bool fill = true;
+  DrawLinePenBrush(s, m_logpen, m_logbrush, m_nLineType, m_crHatchBack, fill);
+  m_bBrush = fill ? 1 : 0;
 }
 
 void CDrawObj::ApplyLabelType() {

@@ -8,6 +8,7 @@
 #include "core/CArray.h"
 #include "core/Geometry.h"
 #include "jentrup/TypeTables.h"
+#include "ui/Gdi.h"
 
 class CDC;
 class CLineInfo;
@@ -27,6 +28,12 @@ struct ULM_EXPORT sDrawLineSet {
   BYTE CODELINE = 0;
   bool filled = false;
 };
+
+// The pen and brush a line type draws with: its boundary colour, width and style; a hatch in its
+// dash colour over its own colour, or its own colour solid. fill is false for an open line type and
+// for one without a colour of its own and no hatch.
+ULM_EXPORT void DrawLinePenBrush(const sDrawLineSet& s, LOGPEN& pen, LOGBRUSH& brush, int& lineStyle,
+                                 COLORREF& hatchBack, bool& fill);
 
 struct ULM_EXPORT CTypeLineInfo {
   BYTE TYPBLINE = 0;
