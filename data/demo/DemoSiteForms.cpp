@@ -14,7 +14,7 @@ void WriteSiteForms() {
   Connection main, city, net;
   if (!main.Open("Ulm_Main") || !city.Open("Ulm_City") || !net.Open("Ulm_Net"))
     throw std::runtime_error("site forms: " + main.Error() + city.Error() + net.Error());
-  InsertRows(net, "FEEDER", {"NUMF", "NAMEF"}, {{1, "Фидер ТЭЦ-1"}, {2, "Фидер котельной"}});
+  InsertRows(net, "FEEDER", {"NUMF", "NAMF"}, {{1, "Фидер ТЭЦ-1"}, {2, "Фидер котельной"}});
   InsertRows(net, "SERV1", {"NUMS1", "NAMES1"}, {{1, "Служба эксплуатации"}, {2, "Служба ремонта"}});
   InsertRows(net, "SERV2", {"NUMS2", "NUMS1", "NAMES2"},
              {{11, 1, "Район 1"}, {12, 1, "Район 2"}, {21, 2, "Ремонтный участок"}});

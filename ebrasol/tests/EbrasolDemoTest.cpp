@@ -1295,7 +1295,7 @@ TEST_F(EbrasolDemo, ASearchListsAtMost5000Consumers) {
 // its sub-feeders; a feeder without lines says so and leaves the choice as it was.
 TEST_F(EbrasolDemoElectric, TheGroupingByFeederChoosesTheConsumersOfItsLines) {
   for (const char* sql :
-       {"CREATE TABLE feeder (NUMF INTEGER, NAMF VARCHAR(40))", "CREATE TABLE CodFeeder (NUMF INTEGER)",
+       {"CREATE TABLE CodFeeder (NUMF INTEGER)",
         "CREATE TABLE CodSubFeeder (NUMSF INTEGER, NUMF INTEGER)",
         "ALTER TABLE site ADD COLUMN NUMSF INTEGER", "INSERT INTO feeder (NUMF, NAMF) VALUES (1, 'Фидер 1')",
         "INSERT INTO feeder (NUMF, NAMF) VALUES (2, 'Фидер 2')",

@@ -640,6 +640,8 @@ TEST_F(DemoDialDocTest, AValueFillsAsManyPlacesAsItsRowSays) {
   ExecCity(
       "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, ORDERVAR, NoData) "
       "VALUES (7105, 'NOTE', 2, 'Примечание', 1, '', 1, 1, 1)");
+  // The document alone in list 44 (the town keeps its search document there).
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC=44");
   ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7105)");
   ASSERT_EQ(
       net->ExecuteSQLNet(CString("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 7105, 2, "
