@@ -2,6 +2,8 @@
 #include "UiTestApp.h"
 #include "UiTips.h"
 
+#include <cstdlib>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
@@ -27,6 +29,7 @@
 
 #include "core/MessageBox.h"
 #include "ui/CWinApp.h"
+#include "ui/ModalWait.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::testing {
@@ -95,6 +98,15 @@ Qt::Key QtKey(int vk) {
 
 void EnsureUiApp() {
   AfxInitUserInterface();
+  // A window a test did not expect waits for no answer: past the limit it is named and closed, and the
+  // test fails there instead of at the test runner's time-out. The limit is far beyond any wait a
+  // test means (ULM_TEST_MODAL_LIMIT, seconds, sets another; 0 none).
+  static const bool limited = [] {
+    const char* env = std::getenv("ULM_TEST_MODAL_LIMIT");
+    ulm::ui::SetModalWaitLimit(env && *env ? std::atoi(env) : 600);
+    return true;
+  }();
+  (void)limited;
 }
 
 void PumpPending() {

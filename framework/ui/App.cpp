@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "res/Templates.h"
 #include "system/Process.h"
 #include "ui/CWinApp.h"
+#include "ui/ModalWait.h"
 #include "ui/LogFont.h"
 #include "ui/internal/WndImpl.h"
 
@@ -205,9 +207,24 @@ int QtMessageBox(HWND hOwner, const char* pszText, const char* pszCaption, UINT 
     fprintf(stderr, "message box: %s\n", pszText ? pszText : "");
     return set[def].id;
   }
+  // Under a wait limit (test runs) a box left unanswered is named and closed without a choice.
+  QTimer waitLimit;
+  bool unanswered = false;
+  if (int limit = ulm::ui::ModalWaitLimit(); limit > 0) {
+    waitLimit.setSingleShot(true);
+    QPointer<QMessageBox> guard = box.get();
+    QObject::connect(&waitLimit, &QTimer::timeout, [guard, limit, &unanswered]() {
+      if (!guard) return;
+      unanswered = true;
+      fprintf(stderr, "message box \"%s\" left unanswered for %d s: closed\n", guard->text().toUtf8().constData(),
+              limit);
+      guard->done(0);
+    });
+    waitLimit.start(limit * 1000);
+  }
   box->exec();
   // A box whose owner was destroyed while it waited went with it, without a choice.
-  if (!box) return closed;
+  if (!box || unanswered) return closed;
   QAbstractButton* clicked = box->clickedButton();
   for (size_t i = 0; i < set.size(); ++i)
     if (clicked == buttons[i]) return set[i].id;

@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 
+#include "ui/ModalWait.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -363,6 +366,21 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
   HWND h = m_hWnd;
   HWND hOwner = ::GetParent(h);
+  // Under a wait limit (test runs) a window left unanswered is named and closed with Cancel.
+  std::unique_ptr<QTimer> waitLimit;
+  if (int limit = ulm::ui::ModalWaitLimit(); limit > 0) {
+    waitLimit = std::make_unique<QTimer>();
+    waitLimit->setSingleShot(true);
+    QObject::connect(waitLimit.get(), &QTimer::timeout, [this, h, limit]() {
+      if (!IsWindow(h) || !ContinueModal()) return;
+      CString caption;
+      GetWindowText(caption);
+      fprintf(stderr, "modal window \"%s\" left unanswered for %d s: closed with Cancel\n", caption.GetString(),
+              limit);
+      EndModalLoop(IDCANCEL);
+    });
+    waitLimit->start(limit * 1000);
+  }
   while (ContinueModal()) {
     if (bShowIdle) {
       ShowWindow(SW_SHOWNORMAL);

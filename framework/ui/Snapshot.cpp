@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "ui/CWinApp.h"
+#include "ui/ModalWait.h"
 #include "ui/internal/WndImpl.h"
 
 namespace ulm::ui {
@@ -44,6 +45,18 @@ bool SaveWindowPicture(HWND hWnd, const char* path) {
   p.drawPixmap(border, border + caption, pm);
   p.end();
   return img.save(QString::fromUtf8(path), "PNG");
+}
+
+namespace {
+int g_modalWaitLimit = 0;
+}
+
+void SetModalWaitLimit(int seconds) {
+  g_modalWaitLimit = seconds > 0 ? seconds : 0;
+}
+
+int ModalWaitLimit() {
+  return g_modalWaitLimit;
 }
 
 bool IsUnattendedRun() {

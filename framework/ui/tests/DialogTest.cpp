@@ -7,6 +7,7 @@
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
+#include "ui/ModalWait.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -170,6 +171,24 @@ TEST_F(DialogTest, UnattendedRunCancelsModalDialogsUnseen) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.m_initCount, 1);
   EXPECT_EQ(dlg.m_shown, 0);
+}
+
+TEST_F(DialogTest, AWindowLeftUnansweredPastTheWaitLimitIsNamedAndClosed) {
+  struct Limit {
+    int old = ulm::ui::ModalWaitLimit();
+    Limit() { ulm::ui::SetModalWaitLimit(1); }
+    ~Limit() { ulm::ui::SetModalWaitLimit(old); }
+  } limit;
+  CSampleDlg dlg;
+  dlg.InitModalIndirect(&tmpl);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  // A question box closed unanswered gives what closing it gives: No, not its default Yes.
+  EXPECT_EQ(AfxMessageBox("Удалить узел?", MB_YESNO), IDNO);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dlg.m_shown, 1);
+  EXPECT_NE(err.find("left unanswered for 1 s: closed with Cancel"), std::string::npos) << err;
+  EXPECT_NE(err.find("\"Удалить узел?\" left unanswered"), std::string::npos) << err;
 }
 
 TEST_F(DialogTest, EndingInOnInitDialogNeverShowsTheWindow) {
