@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -418,6 +419,41 @@ TEST_F(DemoPassportTree, MoreThanTwentyFormsOfferTheFirstTwenty) {
   delete timer;
   EXPECT_EQ(trees, 1);
   EXPECT_EQ(Box(0), "Форм ввода 21: предложены первые 20.");
+  m_boxes->Clear();
+}
+
+// A node with more consumers than the tree holds offers the first 299 beside the new consumer, after
+// a message; with 299 it offers them all without one.
+TEST_F(DemoPassportTree, MoreConsumersThanTheTreeHoldsOfferTheFirst299) {
+  const long node = FirstNode(3);
+  ASSERT_GT(node, 0);
+  const std::string n = std::to_string(node);
+  for (int count : {299, 300}) {
+    SCOPED_TRACE(count);
+    Exec(4, "DELETE FROM consumer WHERE NUMNODE=" + n);
+    for (int i = 0; i < count; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "G%04d", i);
+      Exec(4, "INSERT INTO consumer (CODCONS, NUMNODE) VALUES ('" + std::string(code) + "', " + n + ")");
+    }
+    m_boxes->Clear();
+    CDialTree t;
+    TreeBases(t);
+    t.m_nVidObj = 3;
+    t.m_nTypInp = 5;
+    t.m_nKeyCount = 2;
+    t.m_sKeyVal[0] = " ";
+    t.m_sKeyVal[1] = n.c_str();
+    ASSERT_TRUE(t.LoadConsumers());
+    ASSERT_EQ(t.m_consumers.size(), 300u);
+    EXPECT_EQ(std::string(t.m_consumers[298].second), "G0298");
+    EXPECT_EQ(std::string(t.m_consumers[299].second), " ");  // the new consumer
+    if (count == 300) {
+      EXPECT_EQ(Box(0), "Потребителей узла 300: показаны первые 299.");
+    } else {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+    }
+  }
   m_boxes->Clear();
 }
 
