@@ -75,6 +75,15 @@ class DemoLineForm : public DemoBasesTest {
     v.TrimRight();
     return v.str();
   }
+  // The node form's pressure level made a list level over the node's fixed pressures.
+  void PressureListLevel() {
+    const std::string p = std::to_string(demo::kNodeLevelsForm);
+    Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
+    Exec(3,
+         "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
+         "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
+    Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  }
   LineFormShower m_shower = LineFormShow();
 };
 
@@ -214,13 +223,7 @@ TEST_F(DemoLineForm, ANewRecordsNumberIsTakenAgainWhenItIsWritten) {
 // it new; Back returns to the level list; Cancel ends the run (0, 10 after a write).
 TEST_F(DemoLineForm, AListLevelGoesThroughItsRecordList) {
   LineFormShow() = &ScriptedLineForm;
-  const std::string p = std::to_string(demo::kNodeLevelsForm);
-  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
-  Exec(
-      3,
-      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
-      "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
-  Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  PressureListLevel();
   const std::string with = One(4, "SELECT MIN(NUMNODE) FROM node");
   const std::string without = One(4, "SELECT MAX(NUMNODE) FROM node");
   Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + with + " OR NUMNODE=" + without);
@@ -391,13 +394,7 @@ TEST_F(DemoLineForm, TheEntrysKeysAndNamedValuesReachTheForm) {
 // and the form's head shows the same caption and value.
 TEST_F(DemoLineForm, ARecordChosenLeavesItsKeyTrail) {
   LineFormShow() = &ScriptedLineForm;
-  const std::string p = std::to_string(demo::kNodeLevelsForm);
-  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4591, 'Давления', 'fixnode')");
-  Exec(
-      3,
-      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
-      "VALUES (4591, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
-  Exec(3, "UPDATE FORMLINE SET CODDOC=4591, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  PressureListLevel();
   const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
   Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
   Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");

@@ -99,6 +99,16 @@ void TreeBases(CDialTree& t) {
   t.m_pDbBase = GetCurDB(6);
 }
 
+// A consumer tree of a node: a blank consumer code and the node as the second key.
+void ConsumerTree(CDialTree& t, const std::string& node) {
+  TreeBases(t);
+  t.m_nVidObj = 3;
+  t.m_nTypInp = 5;
+  t.m_nKeyCount = 2;
+  t.m_sKeyVal[0] = " ";
+  t.m_sKeyVal[1] = node.c_str();
+}
+
 // Which forms of a level are hidden, by input type, algorithm and the object's values.
 TEST_F(DemoPassportTree, AFormIsHiddenByItsAlgorithmAndTheObjectsValues) {
   struct Case {
@@ -298,12 +308,7 @@ TEST_F(DemoPassportTree, ANodesConsumersAreOfferedBesideTheNewConsumer) {
   const auto named = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + node);
   const auto codes = Net("SELECT CODCONS FROM consumer WHERE NUMNODE=" + node + " ORDER BY CODCONS");
   auto make = [&](CDialTree& t, const std::string& at) {
-    TreeBases(t);
-    t.m_nVidObj = 3;
-    t.m_nTypInp = 5;
-    t.m_nKeyCount = 2;
-    t.m_sKeyVal[0] = " ";
-    t.m_sKeyVal[1] = at.c_str();
+    ConsumerTree(t, at);
     OfferForm(t, demo::kConsumerForm, 5, "Потребитель");
   };
   CDialTree t;
@@ -438,12 +443,7 @@ TEST_F(DemoPassportTree, MoreConsumersThanTheTreeHoldsOfferTheFirst299) {
     }
     m_boxes->Clear();
     CDialTree t;
-    TreeBases(t);
-    t.m_nVidObj = 3;
-    t.m_nTypInp = 5;
-    t.m_nKeyCount = 2;
-    t.m_sKeyVal[0] = " ";
-    t.m_sKeyVal[1] = n.c_str();
+    ConsumerTree(t, n);
     ASSERT_TRUE(t.LoadConsumers());
     ASSERT_EQ(t.m_consumers.size(), 300u);
     EXPECT_EQ(std::string(t.m_consumers[298].second), "G0298");
