@@ -283,6 +283,9 @@ int CInpPaspDlg::FillDepCombos(int col) {
     if (m_nNumAlg == 1 && field == "CODCONS" && col > 0 && !ChngConsumer(col - 1, m_asColVal[col - 1]))
       return 0;
   }
+  // The houses of the chosen street. A street without houses, or none chosen yet, leaves the list
+  // empty; that is no failure of the refill.
+  if (m_nTypInp == 30 && m_nNumAlg == 1 && field == "ADDRESS") ChngStreet(col);
   if (m_nNumAlg == 54 && col > 0 && m_abColCtrl[col] == 41 && m_abColCtrl[col - 1] == 1) {
     BeginWaitCursor();
     const BOOL ok = OpenColQueryFilter(col, m_strPersonFilter);

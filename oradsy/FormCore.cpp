@@ -730,6 +730,14 @@ int CInpPaspDlg::OpenFormTabl() {
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
   if (found) ReadObjRowVals();
+  // An equipment form in a special mode on an existing object that is not marked as entered.
+  m_bFreeInput = 0;
+  if (found && m_nTypInp == 3 && m_nWhatEq != 0) {
+    CString input;
+    // A yes/no column reads -1 for yes.
+    const int entered = FindRowVal(m_sTabl, "INPUT", &input) ? std::atoi(input) : 1;
+    if (entered != 1 && entered != -1) m_bFreeInput = 1;
+  }
   m_bNew = 0;
   if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;
   m_sKeyVal1 = m_nKeys ? m_asKeyVal[0] : CString();

@@ -1234,6 +1234,7 @@ void CInpPaspDlg::OnButBack() {
   const bool firstLevel = m_nLevel == m_abLevel[0] || m_nLevel == m_nBackCnt;
   if (m_nQuickExit && (m_nFormMode == 1 || (m_nFormMode == 0 && firstSub && firstLevel))) {
     m_nQuickExit = 0;
+    if (firstSub) m_bBackFirst = 1;
     OnCancel();
     return;
   }

@@ -12,6 +12,10 @@
 bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString caption, BYTE specMode,
                     BYTE program, BYTE inputType);
 
+// The values for named fields an entry hands the form (pair by pair from the head, a later pair
+// of a name over an earlier one, as the column rules read them); the caller keeps the lists.
+void HandFieldValues(CInpPaspDlg& engine, CStringList* values, CStringList* fields);
+
 // The equipment kinds SelListPaspEquip gives an object by its kind and type (a node's TYPENODE, a
 // branch's LOGM; the one kind whatEq when it is not 0): at most kMaxPaspKinds WHATEQ and NAMWHAT
 // pairs, after a message when there are more. The rows the query gave; 0 after the message that

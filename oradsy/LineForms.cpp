@@ -92,9 +92,10 @@ bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString capt
 namespace {
 
 int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
-               CStringList*, CStringList*) {
+               CStringList* values, CStringList* fields) {
   CInpPaspDlg dlg;
   if (!PrepareFormRun(dlg, keys, keyCount, name, specMode, program, inputType)) return 0;
+  HandFieldValues(dlg, values, fields);
   // The form chosen in the equipment tree.
   dlg.m_bEntryLine = TRUE;
   dlg.m_nEntryMode = 1;
@@ -229,6 +230,25 @@ INT_PTR ShowLineForm(CInpPaspDlg& engine) {
   return RunPassportForm(engine);
 }
 
+// The recalculation after writing, by the engine's own members where it has them: the final pass
+// once a line object's forms are done, or the deferred correction after a deletion.
+template <class Engine>
+void FinalRecalc(Engine& e, const CString& table) {
+  if constexpr (requires { e.CalcAfterWrTabl(table); e.m_bCorrNow; e.m_bCorrPending; }) {
+    if (!e.m_bCorrPending) return;
+    e.m_bCorrNow = 1;
+    e.CalcAfterWrTabl(table);
+    e.m_bCorrNow = 0;
+    e.m_bCorrPending = 0;
+  }
+}
+template <class Engine>
+void DeferredRecalc(Engine& e, const CString& table) {
+  if constexpr (requires { e.CorrGlcompAfter(table); }) {
+    if (e.m_nVospra != 0) e.CorrGlcompAfter(table);
+  }
+}
+
 // The state of one line-form run: the form engine lives for the whole run; the level list and the
 // record list are built for each visit.
 class LineFormRun {
@@ -241,18 +261,45 @@ class LineFormRun {
         m_keyCount(keyCount) {}
 
   int Run() {
+    e.m_nTrailCount = 0;
+    for (int i = 0; i < CInpPaspDlg::kMaxTrail; ++i) {
+      e.m_sTrailField[i].Empty();
+      e.m_sTrailVal[i].Empty();
+      e.m_sTrailName[i].Empty();
+    }
+    e.m_bFreeInput = e.m_bBackFirst = 0;
+    e.m_bSearchExit = e.m_bSearchStop = e.m_bSearchHit = e.m_bSearchWrite = 0;
     // The first cycle opens the form itself, from its first level.
     if (ShowForm(kFirstForm)) {
       // A form written (or an object that has its row) goes on through the level list.
       for (int cycle = 0; cycle < 1000 && Cycle(); ++cycle) {
       }
     }
+    if (m_immediate) return m_immediateResult;
+    // The recalculation the written tables need: the final pass, or after a deletion the
+    // correction of the calculation graph.
+    if (m_mode != 2) FinalRecalc(e, e.m_sTabl);
+    if (m_mode == 2) DeferredRecalc(e, e.m_sTabl);
     return Result();
   }
 
  private:
+  // Ends the run at once with a result of its own (no recalculation).
+  bool EndNow(int result) {
+    m_immediate = true;
+    m_immediateResult = result;
+    return false;
+  }
+
   // One visit of the level list and what it chose; false when the run ends.
   bool Cycle() {
+    // Order goods are read again at the second level after the record list chose or stepped.
+    if (e.m_nTypInp == 13 && e.m_nLevel == 2 && (m_ordersA || m_ordersB)) {
+      if (!e.ReadOrdGoods()) return EndNow(0);
+      m_ordersA = m_ordersB = false;
+    }
+    // An equipment form worked on freely shows no level list.
+    if (e.m_bFreeInput) return false;
     LineFormSets sets(GetCurDB(3), e.m_nCodProgram);
     if (!sets.ok) return false;
     CDialFormLine list;
@@ -266,6 +313,7 @@ class LineFormRun {
     list.m_nAction = m_mode;
     list.m_nCodDoc = m_codDoc;
     list.m_nTypInp = e.m_nTypInp;
+    list.m_nSystem = e.m_nSystem;
     list.m_nKeyCount = m_keyCount > CDialFormLine::kMaxKeys ? int(CDialFormLine::kMaxKeys) : m_keyCount;
     for (int i = 0; i < list.m_nKeyCount; ++i) list.m_sKeyVal[i] = m_keys[i];
     list.m_sName = m_name;
@@ -273,9 +321,23 @@ class LineFormRun {
     list.m_sTabl = e.m_sTabl;
     list.m_bFirstEntry = m_firstEntry;
     list.m_bShown = m_quickExit;
-    if (list.DoModal() != IDOK) {
+    list.m_nTypReg = BYTE(e.m_nTypReg);
+    list.m_nCodPriv = BYTE(e.m_nCodPriv);
+    list.m_nCodHLay = BYTE(e.m_nCodHLay);
+    list.m_nCodULay = BYTE(e.m_nCodULay);
+    list.m_nCodSysTh = BYTE(e.m_nCodSysTh);
+    list.m_bIsGf = e.m_bIsGF ? 1 : 0;
+    list.m_nCodOw = BYTE(e.m_nCodOw);
+    list.m_nConsMode = e.m_nKeyConsum;
+    list.m_sConsCode = e.m_sCodCons;
+    TrailToList(list);
+    const INT_PTR answer = list.DoModal();
+    if (answer != IDOK) {
       m_levelCancelled = list.m_bCancelled != 0;
       m_levelExit = list.m_bExit != 0;
+      m_quickExit = list.m_bShown;
+      // An equipment form cancelled after its search found an object stops the equipment step.
+      if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
       return false;
     }
     m_firstEntry = 0;
@@ -289,13 +351,23 @@ class LineFormRun {
       subLevel = list.m_nSingleSubLevel;
     }
     if (m_codDoc == 0) m_mode = list.m_nAction;
+    const bool sameLevel = list.m_nLevel == e.m_nLevel;
     CString table;
     if (!Enter(list.m_nLevel, list.m_nTableId, &table)) return false;
+    // The title line stays while the level does not change (always for a consumer).
+    if (sameLevel || e.m_nTypInp == 5)
+      list.FormTitle(table, &e.m_sTitleLine);
+    else
+      e.m_sTitleLine.Empty();
+    // A form level starts the key trail afresh.
+    if (m_codDoc == 0) e.m_nTrailCount = 0;
     if (m_codDoc != 0) {
       // A list level: its record list chooses, adds or deletes the record the form works on.
-      const int listed = RecordList(list, table);
+      const int listed = RecordList(list, table, sameLevel);
       if (listed < 0) return false;
       if (listed == 0) return true;
+    } else {
+      m_fromList = false;
     }
     // A record of a list level opens the level's only form; otherwise the form chosen, or the
     // level's first form.
@@ -309,6 +381,38 @@ class LineFormRun {
     }
     if (codForm != 0) e.m_nCodForm = codForm;
     return ShowForm(m_mode);
+  }
+
+  // The key trail handed to the level list; a consumer's form without a trail names the consumer.
+  void TrailToList(CDialFormLine& list) const {
+    list.m_nTrailCount = e.m_nTrailCount > CDialFormLine::kMaxKeys ? int(CDialFormLine::kMaxKeys) : e.m_nTrailCount;
+    for (int i = 0; i < list.m_nTrailCount; ++i) {
+      list.m_sTrailField[i] = e.m_sTrailField[i];
+      list.m_sTrailVal[i] = e.m_sTrailVal[i];
+      list.m_sTrailName[i] = e.m_sTrailName[i];
+    }
+    if (e.m_nTypInp == 5 && e.m_nTrailCount == 0 && e.m_nKeyConsum == 2) {
+      list.m_nTrailCount = 1;
+      list.m_sTrailName[0] = "CODCONS";
+      list.m_sTrailField[0] = "[CODCONS]";
+      list.m_sTrailVal[0] = !e.m_sCodCons.IsEmpty() ? e.m_sCodCons : m_keyCount > 0 ? m_keys[0] : CString();
+    }
+  }
+
+  // The trail as the record list leaves it: its key columns, their values and captions; the form's
+  // head shows the same pairs.
+  void TrailFromList(const CDialNul& nul) {
+    const int count = nul.m_nColCount > CInpPaspDlg::kMaxTrail ? int(CInpPaspDlg::kMaxTrail) : nul.m_nColCount;
+    e.m_nTrailCount = count < 0 ? 0 : count;
+    for (int i = 0; i < e.m_nTrailCount; ++i) {
+      e.m_sTrailField[i] = nul.m_sColSource[i];
+      e.m_sTrailVal[i] = nul.m_sLevelVal[i];
+      e.m_sTrailName[i] = nul.m_sLevelTitle[i];
+    }
+    for (int i = 0; i < 10; ++i) {
+      e.m_asLevelHeadName[i] = i < e.m_nTrailCount ? e.m_sTrailName[i] : CString();
+      e.m_asLevelHeadVal[i] = i < e.m_nTrailCount ? e.m_sTrailVal[i] : CString();
+    }
   }
 
   // The engine at the chosen level: its description read once, the level's forms and table.
@@ -332,12 +436,12 @@ class LineFormRun {
 
   // The record list of a list level: 1 a record chosen, added or to be deleted; 0 back to the
   // level list; -1 the run ends.
-  int RecordList(const CDialFormLine& level, const CString& table) {
+  int RecordList(const CDialFormLine& level, const CString& table, bool sameLevel) {
     CDialNul nul;
     nul.UseCurrentBases();
     nul.m_nCodDoc = m_codDoc;
     nul.m_sTitle = level.m_sForm;
-    nul.m_sPath = m_name;
+    nul.m_sPath = (sameLevel || e.m_nTypInp == 5) && !e.m_sTitleLine.IsEmpty() ? e.m_sTitleLine : m_name;
     nul.m_bShowPath = m_keyCount > 0;
     nul.m_nSel = m_listRow;
     nul.m_nLevel = e.m_nLevel;
@@ -349,7 +453,18 @@ class LineFormRun {
     nul.m_nTypInp = e.m_nTypInp;
     nul.m_bNewKey = level.m_nCount;
     nul.m_nObjType = level.m_nNumAlg;
+    nul.m_bAutoChoose = e.m_nWhatEq == 111;
+    nul.m_bInput = e.m_bFreeInput;
     nul.m_bNoAddFirst = e.m_nWhatEq != 0;
+    // The captions and values of the levels passed, the current level's own entry emptied.
+    for (int i = 0; i < e.m_nTrailCount && i < CDialNul::kMaxKeys; ++i) {
+      nul.m_sLevelVal[i] = e.m_sTrailVal[i];
+      nul.m_sLevelTitle[i] = e.m_sTrailName[i];
+    }
+    if (e.m_nLevel >= 2 && e.m_nLevel - 1 < CDialNul::kMaxKeys) {
+      nul.m_sLevelVal[e.m_nLevel - 1].Empty();
+      nul.m_sLevelTitle[e.m_nLevel - 1].Empty();
+    }
     // The level's keys that have values filter the list; the others are what it gives back.
     if (CTableKey* key = e.FindTablKey(table)) {
       for (int j = 0; j < key->m_nKey && j < CDialNul::kMaxKeys; ++j) {
@@ -368,13 +483,30 @@ class LineFormRun {
       m_listSaved = nul.m_bBack != 0;
       m_quickExit = nul.m_bQuickExit;
       m_firstEntry = 1;
+      if (nul.m_bStep) m_ordersB = true;
+      TrailFromList(nul);
+      // A name list ends with its list.
+      if (e.m_nTypInp == 4) return -1;
       if (m_quickExit && m_listLeft) return -1;
+      m_fromList = false;
       return 0;
     }
     m_listLeft = nul.m_bCancelled != 0;
     m_listRow = nul.m_nSel;
     m_listRows = nul.m_nRows;
     m_mode = nul.m_nMode;
+    m_fromList = true;
+    if (nul.m_bChosen) m_ordersA = true;
+    TrailFromList(nul);
+    if (e.m_nTypInp == 4) {
+      // The name entry the list chose, with every label row it found.
+      e.m_sNameEntry = nul.m_sName;
+      e.m_nNameList = nul.m_nNameList;
+      e.m_nNameNum = nul.m_nNameNum;
+      e.m_anLabelScript = nul.m_nLabelScript;
+      e.m_abLabelFirst = nul.m_nLabelFirst;
+      e.m_abLabelLast = nul.m_nLabelLast;
+    }
     if (m_mode == 3) {
       // A new record: the number the list offered is only shown; the write takes the next
       // number among the level's rows again inside its transaction.
@@ -399,18 +531,32 @@ class LineFormRun {
     const int prepared = e.m_bPrepare;
     // A deletion is asked and done by a form that starts afresh on the state set here.
     if (mode == 2) e.m_bPrepare = 0;
+    const BYTE backBefore = e.m_bBackFirst;
+    e.m_bBackFirst = 0;
     const INT_PTR r = LineFormShow()(e);
     if (mode == 2) e.m_bPrepare = prepared;
-    m_quickExit = 1;
+    const bool back = e.m_bBackFirst != 0;
+    if (!back) e.m_bBackFirst = backBefore;
+    m_quickExit = back ? 0 : 1;
     if (e.m_bWritten) m_written = true;
+    if (mode == kFirstForm) m_mode = e.m_nFormMode;
+    // Left backwards from its first sublevel, an existing object's form returns to the level list;
+    // otherwise a form left ends the run.
+    const bool cancelled = r != IDOK && mode != 2;
+    const bool backToList = back && e.m_nFormMode == 1 && !e.m_bFreeInput;
+    if (cancelled) {
+      m_formCancelled = true;
+      if (!backToList) m_cancelled = true;
+    }
+    // The object search asked to leave or stop the run.
+    if (e.m_bSearchExit || e.m_bSearchStop) return false;
     if (e.m_bStop || e.m_bFormFail) {
       m_stopped = true;
       return false;
     }
-    if (r != IDOK && mode != 2) {
-      m_cancelled = true;
-      return false;
-    }
+    if (cancelled && !backToList) return false;
+    // A form worked on freely ends the run.
+    if (e.m_bFreeInput) return false;
     // A new object written, or a form of one level with one form, ends the run; otherwise the
     // object has its row and the level list follows.
     if (mode == kFirstForm && (e.m_nFormMode == 0 || OneFormOnly())) return false;
@@ -432,13 +578,19 @@ class LineFormRun {
            count("formtit", "") <= 1;
   }
 
-  // The result: 1 ended, 0 cancelled or left; 10 and 11 when tables were written.
+  // The result, each rule over the previous: 1 ended; 0 cancelled; 1 left backwards from the
+  // first sublevel; 0 or 1 a record list left without or with its back; 0 the level list left; 1
+  // the level list cancelled; 0 a search that wrote with the list cancelled or a deletion; 2 the
+  // search left the run; 0 stopped. Tables written make 0 and 1 into 10 and 11.
   int Result() const {
     int r = 1;
     if (m_cancelled) r = 0;
+    if (e.m_bBackFirst) r = 1;
     if (m_listLeft) r = m_listSaved ? 1 : 0;
     if (m_levelExit) r = 0;
     if (m_levelCancelled) r = 1;
+    if (e.m_bSearchWrite && (m_levelCancelled || m_mode == 2)) r = 0;
+    if (e.m_bSearchExit) return 2;
     if (m_stopped) r = 0;
     if (m_written) r += 10;
     return r;
@@ -451,7 +603,10 @@ class LineFormRun {
   BYTE m_mode = 0, m_firstEntry = 1;
   int m_levelSel = 0, m_formSel = 0, m_codDoc = 0, m_listRow = -1, m_listRows = 0, m_quickExit = 0;
   bool m_written = false, m_cancelled = false, m_stopped = false, m_listLeft = false, m_listSaved = false;
-  bool m_levelExit = false, m_levelCancelled = false;
+  bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
+  bool m_ordersA = false, m_ordersB = false;
+  bool m_immediate = false;
+  int m_immediateResult = 0;
 };
 
 }  // namespace
@@ -467,11 +622,27 @@ void TakeNewRecordNumber(CInpPaspDlg& engine, const CString& table, const CStrin
   engine.MarkTablWrite(field, filter);
 }
 
+void HandFieldValues(CInpPaspDlg& engine, CStringList* values, CStringList* fields) {
+  engine.m_asInField.RemoveAll();
+  engine.m_asInValue.RemoveAll();
+  if (!values || !fields) return;
+  POSITION v = values->GetHeadPosition(), f = fields->GetHeadPosition();
+  while (v && f) {
+    engine.m_asInValue.Add(values->GetNext(v));
+    engine.m_asInField.Add(fields->GetNext(f));
+  }
+}
+
 int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode, BYTE inputType,
-              CString caption, CStringList*, CStringList*) {
+              CString caption, CStringList* values, CStringList* fields) {
   if (!OradsyLoaded()) return 0;
   CInpPaspDlg engine;
   if (!PrepareFormRun(engine, keys, keyCount, caption, specMode, program, inputType)) return 0;
+  // A consumer's form (55) takes the second key value and a site input (22) the third and fourth
+  // even beyond the count given.
+  const int handed = specMode == 55 ? 2 : specMode == 22 ? 4 : 0;
+  for (int i = keyCount; i < handed; ++i) engine.m_asKeyIn[i] = keys[i];
+  HandFieldValues(engine, values, fields);
   engine.m_bEntryLine = TRUE;
   LineFormRun run(engine, name, caption, keys, keyCount);
   const int result = run.Run();

@@ -47,6 +47,7 @@
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
 #include "DemoForms.h"
+#include "DemoGroupForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
 #include "DemoSchemes.h"
@@ -1532,6 +1533,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteReferenceDocuments(o.folder);
     WriteForms();
     WritePassportKinds();
+    WriteGroupForms();
     WriteSiteForms();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);

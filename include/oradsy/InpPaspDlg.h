@@ -1277,6 +1277,26 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   long m_nComboData = 0;
   long m_colQueryRow = -1;  // the row of the column query ColValFromQuery matched last
 
+  // ---- The state the line-form runs keep in the engine between the forms of one object
+  // An equipment form opened in a special mode on an object whose row exists with INPUT other
+  // than 1 (OpenFormTabl sets it, clears it otherwise): no level list, the run ends after the form.
+  BYTE m_bFreeInput = 0;
+  BYTE m_bBackFirst = 0;  // the form was left backwards from its first sublevel
+  // Marks of the object search inside the form: leave the run (result 2), stop it, an object
+  // found, a search that wrote.
+  BYTE m_bSearchExit = 0, m_bSearchStop = 0, m_bSearchHit = 0, m_bSearchWrite = 0;
+  // Key trail: for each level passed its bracketed key field, value and caption.
+  enum { kMaxTrail = 10 };
+  int m_nTrailCount = 0;
+  CString m_sTrailField[kMaxTrail], m_sTrailVal[kMaxTrail], m_sTrailName[kMaxTrail];
+  CString m_sTitleLine;  // the object's title line in the level lists
+  // The name entry chosen in the record list of a name list (input type 4) and its labels.
+  CString m_sNameEntry;
+  BYTE m_nNameList = 0;
+  int m_nNameNum = 0;
+  std::vector<long> m_anLabelScript;
+  std::vector<BYTE> m_abLabelFirst, m_abLabelLast;
+
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -278,3 +278,77 @@ TEST_F(EditPassportTest, AGroupPassportOfMarkedRegulatorsWritesTheirForm) {
             "42");
 }
 }  // namespace
+
+namespace {
+
+// The map's group passports of the marked consumer nodes (33467) and of the marked branches (33468):
+// the demo's group form of the kind is shown once, a value typed and finished, and every marked
+// object of the kind gets it; objects of another kind that are marked keep theirs.
+TEST_F(EditPassportTest, TheGroupPassportsOfConsumersAndBranchesWriteEveryMarkedObject) {
+  struct Case {
+    UINT command;
+    int vidObj, topology;
+    const char* value;
+    std::string table, key, column;
+  };
+  const std::vector<Case> cases = {
+      {33467, VID_NODE, 5, "123.5", "node", "NUMNODE", "GEOHNODE"},
+      {33468, VID_BRANCH, 0, "77.5", "branch", "NBRANCH", "LENGTHB"},
+  };
+  CKrenoltDoc* doc = v->GetDocument();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ClearMarkedList();
+    std::vector<long> marked;
+    long other = 0;
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_NUM <= 0 || o->m_VIDOBJ != c.vidObj) continue;
+      CORRESP corr;
+      const bool fits = c.vidObj != VID_NODE || (FindCorresp(o->m_CNNUM, o->m_TYPE, corr) && corr.TYPETOPO == 5);
+      if (fits && marked.size() < 3) {
+        MarkObjectByNumber(true, true, o->m_NREG, o->m_VIDOBJ, o->m_NUM, o->m_TYPE);
+        marked.push_back(o->m_NUM);
+      } else if (!fits && other == 0) {
+        MarkObjectByNumber(true, true, o->m_NREG, o->m_VIDOBJ, o->m_NUM, o->m_TYPE);
+        other = o->m_NUM;
+      }
+    }
+    ASSERT_GE(marked.size(), 2u);
+    const std::string net = File("network.mdb");
+    std::string otherBefore;
+    if (other)
+      otherBefore = Sql(net, "SELECT " + c.column + " FROM " + c.table + " WHERE " + c.key + " = " +
+                                 std::to_string(other))[0][0];
+    int forms = 0;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&]() {
+      CWnd* top = CWnd::GetActiveWindow();
+      if (!top || !top->m_hWnd || !top->IsWindowVisible() || forms > 0 || !top->GetDlgItem(4002)) return;
+      CWnd* edit = top->GetDlgItem(4430);  // the group form's one column
+      if (!edit) return;
+      ++forms;
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, c.value);
+      ulm::testing::Click(top->GetDlgItem(4002)->m_hWnd);
+    });
+    timer->start(5);
+    EditEnv().FormsGroup = true;
+    v->SendMessage(WM_COMMAND, c.command);
+    timer->stop();
+    delete timer;
+    EXPECT_EQ(forms, 1);
+    for (long n : marked)
+      EXPECT_NEAR(std::stod(Sql(net, "SELECT " + c.column + " FROM " + c.table + " WHERE " + c.key + " = " +
+                                         std::to_string(n))[0][0]),
+                  std::atof(c.value), 1e-3)
+          << n;
+    if (other)
+      EXPECT_EQ(Sql(net, "SELECT " + c.column + " FROM " + c.table + " WHERE " + c.key + " = " +
+                             std::to_string(other))[0][0],
+                otherBefore);
+  }
+}
+
+}  // namespace

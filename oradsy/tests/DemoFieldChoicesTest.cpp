@@ -310,6 +310,23 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   // A column not followed by the flats touches nothing.
   EXPECT_TRUE(dlg.ChngNumFlat(0));
 
+  // The refill of the columns that follow a change lists the houses of the chosen street in the
+  // address column; a street without houses empties the list and the refill still succeeds;
+  // another algorithm leaves the list alone.
+  const struct {
+    const char* street;
+    int alg;
+    int houses;
+  } refills[] = {{"Два", 1, 2}, {"Три", 1, 1}, {"Тринадцать", 1, 0}, {"Два", 2, 0}};
+  for (const auto& r : refills) {
+    dlg.m_nNumAlg = r.alg;
+    ASSERT_GE(dlg.m_aCombo[0].SelectString(-1, r.street), 0);
+    EXPECT_EQ(dlg.FillDepCombos(1), 1) << r.street;
+    EXPECT_EQ(dlg.m_aCombo[1].GetCount(), r.houses) << r.street << " " << r.alg;
+  }
+  EXPECT_EQ(dlg.m_strStreetFilter, "STREET=13");
+  dlg.m_nNumAlg = 1;
+
   // An area's street and address; an area without a row keeps them, a key that is no number reads
   // nothing.
   dlg.m_pDBNames = dlg.m_pDBNet;

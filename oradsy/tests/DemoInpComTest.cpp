@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoGroupForms.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoPassportKinds.h"
@@ -787,21 +788,58 @@ TEST_F(DemoInpCom, AGroupInputWritesEveryMarkedObjectThatHasItsRow) {
   EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + std::to_string(chamber)), chamberBefore);
   EXPECT_TRUE(Net("SELECT NUMNODE FROM node WHERE NUMNODE=99999999").empty());
 
-  // Consumer nodes (topology kind 5) have no group form.
+  // Branch points (topology kind 4) have no group form.
   m_boxes->Clear();
-  EXPECT_FALSE(GroupInpPasp(3, 5, &numbers));
+  EXPECT_FALSE(GroupInpPasp(3, 4, &numbers));
   EXPECT_EQ(Box(0), "Для этого объекта нет формы ввода.");
+  m_boxes->Clear();
+}
 
-  // A group site form of branches: the first branch's pipe is settled without asking, then the form
-  // runs (this one has no levels, which its form says).
+// The demo's group forms of consumer nodes and of branches: each is shown once, for the first object,
+// and its value goes to every object of the group; a branch group settles its first branch's pipe
+// without asking. The group choice starts from no object of its own: number 0, system 1, and a form
+// that needs a pump station is not offered then.
+TEST_F(DemoInpCom, TheGroupFormsOfConsumerNodesAndBranchesWriteEveryObject) {
+  CDialFormInp fresh;
+  EXPECT_EQ(fresh.m_nNum, 0);
+  EXPECT_EQ(int(fresh.m_nSystem), 1);
+  // A second group form of consumer nodes that needs a pump station (and has no levels): left out.
   Exec(3,
-       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, SPACEFIND, ONLYGR) VALUES (47, 'Участки', "
-       "0, 2, "
-       "1, 1)");
-  m_boxes->Clear();
-  CArray<long, long> branches;
-  branches.Add(std::atol(Net("SELECT MIN(NBRANCH) FROM branch")[0][0].c_str()));
-  EXPECT_TRUE(GroupInpPasp(0, 0, &branches));
-  EXPECT_EQ(Box(0), "Нет уровней формы: CODPROGRAM=47");
-  m_boxes->Clear();
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, TYPETOPO, SPACEFIND, ONLYGR, Numalg) VALUES "
+       "(48, 'Насосы вводов', 3, 1, 5, 1, 1, 12)");
+  struct Case {
+    BYTE vidObj, typeTopo;
+    std::string objects, value, check;
+  };
+  const std::vector<Case> cases = {
+      {3, 5, "SELECT NUMNODE FROM node WHERE TYPENODE=5 ORDER BY NUMNODE", "123.45",
+       "SELECT COUNT(*) FROM node WHERE TYPENODE=5 AND ABS(GEOHNODE-123.45)<0.001"},
+      {0, 0, "SELECT NBRANCH FROM branch ORDER BY NBRANCH", "77.5",
+       "SELECT COUNT(*) FROM branch WHERE ABS(LENGTHB-77.5)<0.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.vidObj));
+    const auto objects = Net(c.objects);
+    ASSERT_GE(objects.size(), 2u);
+    CArray<long, long> numbers;
+    for (size_t i = 0; i < 3 && i < objects.size(); ++i) numbers.Add(std::atol(objects[i][0].c_str()));
+    int shows = 0;
+    OnEachInpForm(
+        [&] {
+          ++shows;
+          CWnd* top = CWnd::GetActiveWindow();
+          ASSERT_NE(top, nullptr);
+          CWnd* edit = top->GetDlgItem(IDC_OR_COLCTRL);
+          ASSERT_NE(edit, nullptr);
+          edit->SetFocus();
+          edit->SendMessage(EM_SETSEL, 0, -1);
+          ulm::testing::TypeText(edit->m_hWnd, c.value.c_str());
+          Click(top->GetDlgItem(IDC_OR_FIN)->m_hWnd);
+        },
+        1);
+    EXPECT_TRUE(GroupInpPasp(c.vidObj, c.typeTopo, &numbers));
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(Net(c.check)[0][0], std::to_string(numbers.GetSize()));
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u) << Box(0);
 }

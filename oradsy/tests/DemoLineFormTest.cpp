@@ -3,10 +3,12 @@
 // new record's number drawn again inside the write so that two users never write the same one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "oradsy/DialFormLine.h"
 #include "oradsy/DialNul.h"
@@ -31,6 +33,10 @@ std::vector<LineShown> g_lineShown;
 // object's row when lineExisting is set) or leave unwritten.
 std::vector<bool> g_lineWrites;
 bool g_lineExisting = true;
+// What the form sets in the engine besides (search marks, a Back from its first sublevel), per showing.
+std::vector<std::function<void(CInpPaspDlg&)>> g_lineSets;
+// What the form found handed in: its key values and named values.
+std::vector<std::string> g_keyIn, g_named;
 
 INT_PTR ScriptedLineForm(CInpPaspDlg& e) {
   const size_t n = g_lineShown.size();
@@ -38,6 +44,7 @@ INT_PTR ScriptedLineForm(CInpPaspDlg& e) {
   if (n == 0) e.m_nFormMode = g_lineExisting ? 1 : 0;
   const bool writes = n < g_lineWrites.size() && g_lineWrites[n];
   e.m_bWritten = writes ? 1 : 0;
+  if (n < g_lineSets.size() && g_lineSets[n]) g_lineSets[n](e);
   return writes ? IDOK : IDCANCEL;
 }
 
@@ -49,6 +56,7 @@ class DemoLineForm : public DemoBasesTest {
     Open();
     g_lineShown.clear();
     g_lineWrites.clear();
+    g_lineSets.clear();
     g_lineExisting = true;
   }
   void TearDown() override {
@@ -66,6 +74,15 @@ class DemoLineForm : public DemoBasesTest {
     if (set.IsOpen()) set.Close();
     v.TrimRight();
     return v.str();
+  }
+  // The node form's pressure level made a list level over the node's fixed pressures.
+  void PressureListLevel() {
+    const std::string p = std::to_string(demo::kNodeLevelsForm);
+    Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
+    Exec(3,
+         "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
+         "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
+    Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
   }
   LineFormShower m_shower = LineFormShow();
 };
@@ -206,13 +223,7 @@ TEST_F(DemoLineForm, ANewRecordsNumberIsTakenAgainWhenItIsWritten) {
 // it new; Back returns to the level list; Cancel ends the run (0, 10 after a write).
 TEST_F(DemoLineForm, AListLevelGoesThroughItsRecordList) {
   LineFormShow() = &ScriptedLineForm;
-  const std::string p = std::to_string(demo::kNodeLevelsForm);
-  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
-  Exec(
-      3,
-      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
-      "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
-  Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
+  PressureListLevel();
   const std::string with = One(4, "SELECT MIN(NUMNODE) FROM node");
   const std::string without = One(4, "SELECT MAX(NUMNODE) FROM node");
   Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + with + " OR NUMNODE=" + without);
@@ -270,5 +281,191 @@ TEST_F(DemoLineForm, AListLevelGoesThroughItsRecordList) {
     }
     EXPECT_EQ(shownLevels, c.levels);
     EXPECT_EQ(shownModes, c.modes);
+  }
+}
+
+namespace {
+
+void SearchExit(CInpPaspDlg& e) { e.m_bSearchExit = 1; }
+void SearchStop(CInpPaspDlg& e) { e.m_bSearchStop = 1; }
+void BackFromFirst(CInpPaspDlg& e) { e.m_bBackFirst = 1; }
+void FreeInput(CInpPaspDlg& e) { e.m_bFreeInput = 1; }
+void HitAndBack(CInpPaspDlg& e) {
+  e.m_bSearchHit = 1;
+  e.m_bBackFirst = 1;
+}
+
+}  // namespace
+
+// What the form leaves in the engine decides where the run goes and what it gives: the object search
+// leaving the run gives 2 whatever was written, its stop ends the run; a form left backwards from its
+// first sublevel gives 1, and for an object that has its row returns to the level list; an equipment
+// form cancelled after its search found an object gives -1 when the list is left; a form worked on
+// freely ends the run without the level list.
+TEST_F(DemoLineForm, TheFormsMarksDecideWhereTheRunGoesAndItsResult) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  ASSERT_FALSE(node.empty());
+  struct Case {
+    const char* what;
+    bool existing;
+    bool writes;
+    void (*sets)(CInpPaspDlg&);
+    BYTE inputType;
+    int leave;  // how the level list is left; 0: it must not show
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"search exit after a write", true, true, &SearchExit, 1, 0, 2},
+      {"search exit, nothing written", false, false, &SearchExit, 1, 0, 2},
+      {"search stop", true, false, &SearchStop, 1, 0, 0},
+      {"search stop after a write", true, true, &SearchStop, 1, 0, 11},
+      {"back, then the list cancelled", true, false, &BackFromFirst, 1, IDCANCEL, 1},
+      {"back, then the list left", true, false, &BackFromFirst, 1, IDC_OR_FL_EXIT, 0},
+      {"back from a new object", false, false, &BackFromFirst, 1, 0, 1},
+      {"equipment found by the search, back, list cancelled", true, false, &HitAndBack, 3, IDCANCEL, -1},
+      {"the same for a node form", true, false, &HitAndBack, 1, IDCANCEL, 1},
+      {"free input written", true, true, &FreeInput, 1, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_lineShown.clear();
+    g_lineWrites = {c.writes};
+    g_lineSets = {c.sets};
+    g_lineExisting = c.existing;
+    int lists = 0;
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      if (c.leave != 0)
+        acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+          ++lists;
+          Click(d.GetDlgItem(c.leave)->m_hWnd);
+        });
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, c.inputType, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(lists, c.leave != 0 ? 1 : 0);
+    EXPECT_EQ(g_lineShown.size(), 1u);
+  }
+}
+
+// The entry's keys and named values reach the form: a consumer's form (55) gets the second key
+// value and a site input (22) the third and fourth even beyond the count given; the values for named
+// fields go to the form pair by pair, in order, and the caller's lists stay as they were.
+TEST_F(DemoLineForm, TheEntrysKeysAndNamedValuesReachTheForm) {
+  LineFormShow() = [](CInpPaspDlg& e) -> INT_PTR {
+    g_lineShown.push_back({e.m_nLevel, e.m_nCodForm, e.m_nFormMode});
+    e.m_nFormMode = 0;
+    for (int i = 0; i < 4; ++i) g_keyIn.push_back(e.m_asKeyIn[i].str());
+    for (int i = 0; i < e.m_asInField.GetSize(); ++i)
+      g_named.push_back(e.m_asInField[i].str() + "=" + e.m_asInValue[i].str());
+    return IDCANCEL;
+  };
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  struct Case {
+    BYTE mode;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {0, {node, "", "", ""}},
+      {55, {node, "k2", "", ""}},
+      {22, {node, "k2", "k3", "k4"}},
+  };
+  CStringList vals, fields;
+  for (const char* v : {"100", "150", "200"}) vals.AddTail(v);
+  for (const char* f : {"DIAM1", "DIAM2", "DIAM1"}) fields.AddTail(f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    g_keyIn.clear();
+    g_named.clear();
+    CString keys[4] = {CString(node.c_str()), "k2", "k3", "k4"};
+    LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, c.mode, 1, "Узел", &vals, &fields);
+    EXPECT_EQ(g_keyIn, c.keys);
+    EXPECT_EQ(g_named, std::vector<std::string>({"DIAM1=100", "DIAM2=150", "DIAM1=200"}));
+  }
+  EXPECT_EQ(vals.GetCount(), 3);
+  EXPECT_EQ(fields.GetCount(), 3);
+}
+
+// A record chosen in a list level leaves its key trail in the engine: the next level list gets it
+// and the form's head shows the same caption and value.
+TEST_F(DemoLineForm, ARecordChosenLeavesItsKeyTrail) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  g_lineWrites = {true, true};
+  std::vector<std::string> head;
+  g_lineSets = {nullptr, [&](CInpPaspDlg& e) {
+                  head = {e.m_sTrailField[0].str(), e.m_asLevelHeadName[0].str(), e.m_asLevelHeadVal[0].str()};
+                }};
+  int trail = -1;
+  std::string trailVal, trailName;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+      PickLevel(d, 1);
+      Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+    });
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+      trail = d.m_nTrailCount;
+      trailVal = d.m_sTrailVal[0].str();
+      trailName = d.m_sTrailName[0].str();
+      Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    EXPECT_EQ(LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr), 11);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_GE(trail, 1);
+  EXPECT_EQ(trailVal, node);
+  EXPECT_EQ(trailName, "Узел");
+  EXPECT_EQ(head, std::vector<std::string>({"[NUMNODE]", "Узел", node}));
+}
+
+// An equipment form opened in its kind's mode on a valve whose row is not marked as entered is worked
+// on freely; a valve marked as entered, a form without the kind, or a valve without its row is not.
+TEST_F(DemoLineForm, AnEquipmentFormOnAnUnenteredObjectIsWorkedOnFreely) {
+  const std::string edge = One(4, "SELECT MIN(NEDGE) FROM valve");
+  ASSERT_FALSE(edge.empty());
+  struct Case {
+    const char* input;
+    BYTE whatEq;
+    std::string key;
+    int free;
+  };
+  const std::vector<Case> cases = {
+      {"0", 1, edge, 1}, {"NULL", 1, edge, 1}, {"1", 1, edge, 0}, {"0", 0, edge, 0}, {"0", 1, "99999999", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.whatEq) + " " + c.key);
+    Exec(4, std::string("UPDATE valve SET INPUT=") + c.input + " WHERE NEDGE=" + edge);
+    CInpPaspDlg e;
+    e.m_pDBNet = GetCurDB(CBS_NET);
+    e.m_pDBCity = GetCurDB(CBS_CITY);
+    e.m_pDBMain = GetCurDB(6);
+    e.m_pDBMeta = GetCurDB(CBS_META);
+    e.m_pDBNames = GetCurDB(1);
+    e.m_nCodProgram = BYTE(demo::kValveForm);
+    e.m_nTypInp = 3;
+    e.m_nWhatEq = c.whatEq;
+    e.m_nKeys = 1;
+    e.m_asKeyField[0] = "NEDGE";
+    e.m_asKeyVal[0] = c.key.c_str();
+    e.m_nNumReg = GetCurBaseNum();
+    e.m_bFreeInput = 1;
+    ASSERT_TRUE(e.LoadFormInp() && e.LoadFormDescr() && e.FormKeyList() &&
+                e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel));
+    ASSERT_EQ(e.OpenFormTabl(), 1);
+    EXPECT_EQ(int(e.m_bFreeInput), c.free);
+    e.FreeLists();
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -96,6 +97,16 @@ void TreeBases(CDialTree& t) {
   t.m_pDbNet = GetCurDB(4);
   t.m_pDbForm = GetCurDB(3);
   t.m_pDbBase = GetCurDB(6);
+}
+
+// A consumer tree of a node: a blank consumer code and the node as the second key.
+void ConsumerTree(CDialTree& t, const std::string& node) {
+  TreeBases(t);
+  t.m_nVidObj = 3;
+  t.m_nTypInp = 5;
+  t.m_nKeyCount = 2;
+  t.m_sKeyVal[0] = " ";
+  t.m_sKeyVal[1] = node.c_str();
 }
 
 // Which forms of a level are hidden, by input type, algorithm and the object's values.
@@ -297,12 +308,7 @@ TEST_F(DemoPassportTree, ANodesConsumersAreOfferedBesideTheNewConsumer) {
   const auto named = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + node);
   const auto codes = Net("SELECT CODCONS FROM consumer WHERE NUMNODE=" + node + " ORDER BY CODCONS");
   auto make = [&](CDialTree& t, const std::string& at) {
-    TreeBases(t);
-    t.m_nVidObj = 3;
-    t.m_nTypInp = 5;
-    t.m_nKeyCount = 2;
-    t.m_sKeyVal[0] = " ";
-    t.m_sKeyVal[1] = at.c_str();
+    ConsumerTree(t, at);
     OfferForm(t, demo::kConsumerForm, 5, "Потребитель");
   };
   CDialTree t;
@@ -418,6 +424,36 @@ TEST_F(DemoPassportTree, MoreThanTwentyFormsOfferTheFirstTwenty) {
   delete timer;
   EXPECT_EQ(trees, 1);
   EXPECT_EQ(Box(0), "Форм ввода 21: предложены первые 20.");
+  m_boxes->Clear();
+}
+
+// A node with more consumers than the tree holds offers the first 299 beside the new consumer, after
+// a message; with 299 it offers them all without one.
+TEST_F(DemoPassportTree, MoreConsumersThanTheTreeHoldsOfferTheFirst299) {
+  const long node = FirstNode(3);
+  ASSERT_GT(node, 0);
+  const std::string n = std::to_string(node);
+  for (int count : {299, 300}) {
+    SCOPED_TRACE(count);
+    Exec(4, "DELETE FROM consumer WHERE NUMNODE=" + n);
+    for (int i = 0; i < count; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "G%04d", i);
+      Exec(4, "INSERT INTO consumer (CODCONS, NUMNODE) VALUES ('" + std::string(code) + "', " + n + ")");
+    }
+    m_boxes->Clear();
+    CDialTree t;
+    ConsumerTree(t, n);
+    ASSERT_TRUE(t.LoadConsumers());
+    ASSERT_EQ(t.m_consumers.size(), 300u);
+    EXPECT_EQ(std::string(t.m_consumers[298].second), "G0298");
+    EXPECT_EQ(std::string(t.m_consumers[299].second), " ");  // the new consumer
+    if (count == 300) {
+      EXPECT_EQ(Box(0), "Потребителей узла 300: показаны первые 299.");
+    } else {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+    }
+  }
   m_boxes->Clear();
 }
 
