@@ -322,29 +322,10 @@ void CDSelSea::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDSelSea::LayoutControls(int cx, int cy) {
-  const int dx = cx - m_cxLast, dy = cy - m_cyLast;
-  if (CWnd* list = GetDlgItem(IDC_HM_FOUND_LIST)) {
-    CRect r;
-    list->GetWindowRect(&r);
-    ScreenToClient(&r);
-    list->MoveWindow(r.left, r.top, r.Width() + dx, r.Height() + dy);
-  }
-  for (int id : {IDCANCEL, IDC_HM_FOUND_CHOOSE, IDC_HM_FOUND_3126, IDC_HM_FOUND_RADIO, IDC_HM_FOUND_3006,
-                 IDC_HM_FOUND_3008}) {
-    CWnd* w = GetDlgItem(id);
-    if (!w) continue;
-    CRect r;
-    w->GetWindowRect(&r);
-    ScreenToClient(&r);
-    w->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height());
-  }
-  Invalidate();
-  UpdateWindow();
+  FollowClientSize(*this, IDC_HM_FOUND_LIST,
+                   {IDCANCEL, IDC_HM_FOUND_CHOOSE, IDC_HM_FOUND_3126, IDC_HM_FOUND_RADIO, IDC_HM_FOUND_3006,
+                    IDC_HM_FOUND_3008},
+                   cx - m_cxLast, cy - m_cyLast, cx, cy, "DSELSEARight", "DSELSEABottom", "./rizire.ini");
   m_cxLast = cx;
   m_cyLast = cy;
-  CString v;
-  v.Format("%d", cx);
-  WritePrivateProfileString("SETUP", "DSELSEARight", v, "./rizire.ini");
-  v.Format("%d", cy);
-  WritePrivateProfileString("SETUP", "DSELSEABottom", v, "./rizire.ini");
 }

@@ -67,6 +67,31 @@ bool FoundValueText(BYTE dataType, const CString& format, int classId, BYTE fiel
   }
 }
 
+void FollowClientSize(CWnd& dlg, int listId, std::initializer_list<int> buttons, int dx, int dy, int cx, int cy,
+                      const char* rightKey, const char* bottomKey, const CString& iniFile) {
+  if (CWnd* list = dlg.GetDlgItem(listId)) {
+    CRect r;
+    list->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    list->MoveWindow(r.left, r.top, r.Width() + dx, r.Height() + dy);
+  }
+  for (int id : buttons) {
+    CWnd* w = dlg.GetDlgItem(id);
+    if (!w) continue;
+    CRect r;
+    w->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    w->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height());
+  }
+  dlg.Invalidate();
+  dlg.UpdateWindow();
+  CString v;
+  v.Format("%d", cx);
+  WritePrivateProfileString("SETUP", rightKey, v, iniFile);
+  v.Format("%d", cy);
+  WritePrivateProfileString("SETUP", bottomKey, v, iniFile);
+}
+
 void FreeClassWorker(CDialRef*& worker) {
   if (!worker) return;
   auto drop = [](auto*& set) {
@@ -385,7 +410,7 @@ bool CFoundObjDlg::TakeChoice() {
   if (items.empty()) items.push_back(0);
   // The number column: [num], unless another wanted name is NUMNODE; then the first wanted name is
   // not skipped.
-  const int wanted = m_nColCount > kWanted ? kWanted : m_nColCount;
+  const int wanted = m_nColCount > int(kWanted) ? int(kWanted) : int(m_nColCount);
   bool numNodeWanted = false;
   for (int k = 1; k < wanted; ++k) {
     CString name = m_astrColName[k];
@@ -421,7 +446,7 @@ bool CFoundObjDlg::TakeChoice() {
       m_astrColValue[0] = text;
       m_nObjNum = std::strtol(text, nullptr, 10);
       m_anColValue[0] = m_nObjNum;
-      ++m_nValCount;
+      if (m_nValCount < 255) ++m_nValCount;
       if (m_bCollect && m_paNum) m_paNum->Add(m_nObjNum);
     } else if (m_pResult->FindValue(CString("[numnode]"), &text)) {
       node = std::strtol(text, nullptr, 10);
@@ -434,13 +459,13 @@ bool CFoundObjDlg::TakeChoice() {
         text.TrimRight();
         m_astrColValue[k] = text;
         m_anColValue[k] = std::strtol(text, nullptr, 10);
-        ++m_nValCount;
+        if (m_nValCount < 255) ++m_nValCount;
       } else if (name == "NUMNODE" && m_pResult->FindValue(CString("[num]"), &text)) {
         text.TrimRight();
         m_astrColValue[k] = text;
         m_anColValue[k] = std::strtol(text, nullptr, 10);
         m_nObjNum = m_anColValue[k];
-        ++m_nValCount;
+        if (m_nValCount < 255) ++m_nValCount;
       }
       if (!hasNum && k == firstWanted && present[k]) m_nObjNum = m_anColValue[k];
       if (m_nObjNum == 0) m_nObjNum = node;
@@ -545,30 +570,10 @@ void CFoundObjDlg::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CFoundObjDlg::LayoutControls(int cx, int cy) {
-  const int dx = cx - m_nCx, dy = cy - m_nCy;
-  if (CWnd* list = GetDlgItem(m_nListId)) {
-    CRect r;
-    list->GetWindowRect(&r);
-    ScreenToClient(&r);
-    list->MoveWindow(r.left, r.top, r.Width() + dx, r.Height() + dy);
-  }
-  for (int id : {int(IDC_HM_FOUND_ALL), int(IDCANCEL), int(IDC_HM_FOUND_CHOOSE), int(IDC_HM_FOUND_BACK)}) {
-    CWnd* w = GetDlgItem(id);
-    if (!w) continue;
-    CRect r;
-    w->GetWindowRect(&r);
-    ScreenToClient(&r);
-    w->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height());
-  }
-  Invalidate();
-  UpdateWindow();
+  FollowClientSize(*this, m_nListId, {int(IDC_HM_FOUND_ALL), int(IDCANCEL), int(IDC_HM_FOUND_CHOOSE), int(IDC_HM_FOUND_BACK)},
+                   cx - m_nCx, cy - m_nCy, cx, cy, "SELSEARight", "SELSEABottom", m_strWndIni);
   m_nCx = cx;
   m_nCy = cy;
-  CString v;
-  v.Format("%d", cx);
-  WritePrivateProfileString("SETUP", "SELSEARight", v, m_strWndIni);
-  v.Format("%d", cy);
-  WritePrivateProfileString("SETUP", "SELSEABottom", v, m_strWndIni);
 }
 
 BEGIN_MESSAGE_MAP(CFoundMultiDlg, CFoundObjDlg)

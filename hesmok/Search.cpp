@@ -19,25 +19,6 @@
 
 namespace {
 
-// Hands a search document's run to a result list: the bases, the document, the result set (the
-// list frees it) and the parameter names.
-void GiveDocument(CFoundObjDlg& dlg, SearchParams& params) {
-  dlg.m_pDocDb = params.docDb;
-  dlg.m_pCityDb = params.cityDb;
-  dlg.m_strIniFile = params.iniFile;
-  dlg.m_strIniSection = params.iniSection;
-  dlg.m_strQuery = params.query;
-  dlg.m_strTitle = params.title;
-  dlg.m_nDocCode = params.docCode;
-  dlg.m_pResult = params.TakeResult();
-  dlg.m_nParCount = params.parCount;
-  dlg.m_nFound = params.found;
-  dlg.m_nObjNum = 0;
-  dlg.m_bRowLists = 0;
-  dlg.m_byColMode = 0;
-  dlg.m_bSized = 0;
-}
-
 std::vector<int> SharingBases() {
   CAArray<int> list;
   const int n = GetList14(GetCurBaseNum(), &list);
@@ -52,24 +33,13 @@ int ParamSearchCore(CString iniFile, CString iniSection, CString docLists, BYTE*
   std::vector<int> bases = SharingBases();
   if (bases.empty()) return 0;
   CDialSearchDoc docDlg;
-  docDlg.m_pDocDb = GetCurDB(14);
-  docDlg.m_pCityDb = GetCurDB(3);
+  PrepareSearchDocs(docDlg, GetCurDB(14), GetCurDB(3), resultMode, docLists, iniFile);
   docDlg.m_bMultiBase = bases.size() > 1 ? 1 : 0;
-  docDlg.m_nResultMode = resultMode;
-  docDlg.m_strDocLists = docLists;
-  docDlg.m_nDocCode = 0;
-  docDlg.m_strIniFile = iniFile;
   for (;;) {
     if (docDlg.DoModal() != IDOK) return 0;
     *objKind = docDlg.m_byVidObj;
     SearchParams params;
-    params.docDb = GetCurDB(14);
-    params.cityDb = GetCurDB(3);
-    params.iniFile = iniFile;
-    params.iniSection = iniSection;
-    params.title = docDlg.m_strTitle;
-    params.query = docDlg.m_strQuery;
-    params.docCode = docDlg.m_nDocCode;
+    PrepareChosenDocument(params, docDlg, nullptr, iniFile, iniSection);
     params.inArea = docDlg.m_bSingleDoc ? 1 : docDlg.m_bInArea;
     CArray<FoundObj, FoundObj> found;
     found.SetSize(0, 100);
@@ -210,23 +180,12 @@ int MultiParamSearch(CString iniFile, CString iniSection, CString docLists, BYTE
                      CArray<long, long>* nums, CArray<CString, CString>* names, CArray<CString, CString>* texts,
                      int* /*spare*/, int resultMode) {
   CDialSearchDoc docDlg;
-  docDlg.m_pDocDb = GetCurDB(14);
-  docDlg.m_pCityDb = GetCurDB(3);
-  docDlg.m_nResultMode = resultMode;
-  docDlg.m_strDocLists = docLists;
-  docDlg.m_nDocCode = 0;
-  docDlg.m_strIniFile = iniFile;
+  PrepareSearchDocs(docDlg, GetCurDB(14), GetCurDB(3), resultMode, docLists, iniFile);
   for (;;) {
     if (docDlg.DoModal() != IDOK) return 0;
     *objKind = docDlg.m_byVidObj;
     SearchParams params;
-    params.docDb = params.searchDb = GetCurDB(14);
-    params.cityDb = GetCurDB(3);
-    params.iniFile = iniFile;
-    params.iniSection = iniSection;
-    params.title = docDlg.m_strTitle;
-    params.query = docDlg.m_strQuery;
-    params.docCode = docDlg.m_nDocCode;
+    PrepareChosenDocument(params, docDlg, GetCurDB(14), iniFile, iniSection);
     params.inArea = 0;
     bool ran = false;
     for (;;) {

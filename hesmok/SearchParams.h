@@ -6,7 +6,9 @@
 
 #include "Started.h"
 #include "core/MessageBox.h"
+#include "hesmok/DialSearchDoc.h"
 #include "hesmok/DialVar.h"
+#include "hesmok/FoundObjDlg.h"
 #include "hesmok/DocRecordsets.h"
 #include "hesmok/Resource.h"
 
@@ -110,3 +112,46 @@ struct SearchParams {
     return false;
   }
 };
+
+// The search documents' dialog of a search: its bases, lists, result mode and settings file.
+inline void PrepareSearchDocs(CDialSearchDoc& d, CDatabNet* docDb, CDatabNet* cityDb, int resultMode,
+                              const CString& docLists, const CString& iniFile) {
+  d.m_pDocDb = docDb;
+  d.m_pCityDb = cityDb;
+  d.m_nResultMode = resultMode;
+  d.m_strDocLists = docLists;
+  d.m_nDocCode = 0;
+  d.m_strIniFile = iniFile;
+}
+
+// The parameter step of the document chosen in the dialog, its query run on searchDb.
+inline void PrepareChosenDocument(SearchParams& p, const CDialSearchDoc& d, CDatabNet* searchDb,
+                                  const CString& iniFile, const CString& iniSection) {
+  p.docDb = d.m_pDocDb;
+  p.cityDb = d.m_pCityDb;
+  p.searchDb = searchDb;
+  p.iniFile = iniFile;
+  p.iniSection = iniSection;
+  p.title = d.m_strTitle;
+  p.query = d.m_strQuery;
+  p.docCode = d.m_nDocCode;
+}
+
+// Hands a search document's run to a result list: the bases, the document, the result set (the
+// list frees it) and the parameter count; the list asks its row-count question and is not sized yet.
+inline void GiveDocument(CFoundObjDlg& dlg, SearchParams& params) {
+  dlg.m_pDocDb = params.docDb;
+  dlg.m_pCityDb = params.cityDb;
+  dlg.m_strIniFile = params.iniFile;
+  dlg.m_strIniSection = params.iniSection;
+  dlg.m_strQuery = params.query;
+  dlg.m_strTitle = params.title;
+  dlg.m_nDocCode = params.docCode;
+  dlg.m_pResult = params.TakeResult();
+  dlg.m_nParCount = params.parCount;
+  dlg.m_nFound = params.found;
+  dlg.m_nObjNum = 0;
+  dlg.m_bRowLists = 0;
+  dlg.m_byColMode = 0;
+  dlg.m_bSized = 0;
+}

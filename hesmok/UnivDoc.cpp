@@ -41,30 +41,21 @@ bool RunParams(SearchParams& p) {
 
 // The result list of the object's search, given the parameter step's result set.
 void PrepareResult(CUnivDoc& u, SearchParams& p, CFoundObjDlg& d, bool lists) {
+  GiveDocument(d, p);
   d.m_bMustChoose = u.m_bMustChoose;
   d.m_nCurRow = u.m_nCurRow;
-  d.m_strIniFile = u.m_strIniFile;
-  d.m_strIniSection = u.m_strIniSection;
   d.m_strWndIni = u.m_strWndIni;
-  d.m_pDocDb = u.m_pDocDb;
-  d.m_pCityDb = u.m_pCityDb;
-  d.m_nDocCode = u.m_nDocCode;
-  d.m_strTitle = u.m_strTitle;
-  d.m_strQuery = u.m_strQuery;
-  d.m_pResult = p.TakeResult();
   d.m_dX = d.m_dY = 0.0;
   if (lists) {
     d.m_plstFirst = u.m_plstFirst;
     d.m_plstSecond = u.m_plstSecond;
   }
-  d.m_nObjNum = 0;
   d.m_byColMode = u.m_byColMode;
-  d.m_nColCount = u.m_nColCount > CUnivDoc::kCols ? BYTE(CUnivDoc::kCols) : u.m_nColCount;
+  d.m_nColCount = u.m_nColCount > int(CUnivDoc::kCols) ? BYTE(CUnivDoc::kCols) : u.m_nColCount;
   for (int k = 0; k < d.m_nColCount; ++k) d.m_astrColName[k] = u.m_astrColName[k];
   d.m_pNameSq = u.m_pNameSq;
   d.m_bInArea = p.inArea;
   d.m_bRowLists = 1;
-  d.m_bSized = 0;
   u.m_bFinish = u.m_bBack = 0;
 }
 
@@ -106,11 +97,7 @@ bool CUnivDoc::CheckInputs() {
 int CUnivDoc::CallSearch() {
   if (!CheckInputs()) return 0;
   CDialSearchDoc docDlg;
-  docDlg.m_pDocDb = m_pDocDb;
-  docDlg.m_pCityDb = m_pCityDb;
-  docDlg.m_nResultMode = m_nResultMode;
-  docDlg.m_strDocLists = m_strDocLists;
-  docDlg.m_strIniFile = m_strIniFile;
+  PrepareSearchDocs(docDlg, m_pDocDb, m_pCityDb, m_nResultMode, m_strDocLists, m_strIniFile);
   for (;;) {
     // The document step.
     docDlg.m_nDocCode = m_nDocCode;
@@ -134,7 +121,7 @@ int CUnivDoc::CallSearch() {
     m_bFinish = m_bBack = 0;
     m_bGoOn = 1;
     if (RunParams(params)) {
-      m_nParCount = params.parCount > kParams ? kParams : params.parCount;
+      m_nParCount = params.parCount > int(kParams) ? int(kParams) : params.parCount;
       for (int k = 0; k < m_nParCount; ++k) m_astrParValue[k] = params.values[k];
       m_nFound = params.found;
       CFoundObjDlg dlg(CFoundObjDlg::IDD);
@@ -214,11 +201,7 @@ int CUnivDoc::CallSearchNext() {
 int CUnivDoc::CallSearchTree() {
   if (!CheckInputs()) return 0;
   CDialSearchDoc docDlg;
-  docDlg.m_pDocDb = m_pDocDb;
-  docDlg.m_pCityDb = m_pCityDb;
-  docDlg.m_nResultMode = m_nResultMode;
-  docDlg.m_strDocLists = m_strDocLists;
-  docDlg.m_strIniFile = m_strIniFile;
+  PrepareSearchDocs(docDlg, m_pDocDb, m_pCityDb, m_nResultMode, m_strDocLists, m_strIniFile);
   docDlg.m_nDocCode = m_nDocCode;
   docDlg.m_bMultiSel = m_bTree;
   if (docDlg.DoModal() != IDOK) return 0;
@@ -246,7 +229,7 @@ int CUnivDoc::CallSearchTree() {
       m_bGoOn = 0;
       continue;
     }
-    m_nParCount = params.parCount > kParams ? kParams : params.parCount;
+    m_nParCount = params.parCount > int(kParams) ? int(kParams) : params.parCount;
     for (int k = 0; k < m_nParCount; ++k) m_astrParValue[k] = params.values[k];
     m_nFound = params.found;
     CFoundObjDlg dlg(CFoundObjDlg::IDD);

@@ -66,6 +66,15 @@ class DemoFoundObjTest : public DemoBasesTest {
                  "n.TYPENODE IN (" +
                      types + ") ORDER BY n.NUMNODE");
   }
+  // The universal search object as the passport library fills it: the graphics base as the
+  // documents base, the city base, rizire.ini's section Region and the lists.
+  static void Ready(CUnivDoc& u, const std::string& lists) {
+    u.m_pDocDb = GetCurDB(14);
+    u.m_pCityDb = GetCurDB(3);
+    u.m_strIniFile = "./rizire.ini";
+    u.m_strIniSection = "Region";
+    u.m_strDocLists = lists.c_str();
+  }
   static std::string ListText(CListCtrl& list, int item, int column) { return Text(list.GetItemText(item, column)); }
 };
 
@@ -236,11 +245,7 @@ TEST_F(DemoFoundObjTest, TheUniversalSearchTakesARowAndRepeatsItsSearch) {
   const demo::Rows nodes = NodesOfType("4");
   ASSERT_GE(nodes.size(), 2u);
   CUnivDoc u;
-  u.m_pDocDb = GetCurDB(14);
-  u.m_pCityDb = GetCurDB(3);
-  u.m_strIniFile = "./rizire.ini";
-  u.m_strIniSection = "Region";
-  u.m_strDocLists = std::to_string(demo::kNodeTreeSearchList).c_str();
+  Ready(u, std::to_string(demo::kNodeTreeSearchList));
   u.m_nColCount = 2;
   u.m_astrColName[0] = "NUM";
   u.m_astrColName[1] = "TYPENODE";
@@ -294,11 +299,7 @@ TEST_F(DemoFoundObjTest, TheUniversalSearchTakesARowAndRepeatsItsSearch) {
 // list ends the search with m_bFinish.
 TEST_F(DemoFoundObjTest, TheResultListsBackAndCancelEndTheUniversalSearch) {
   CUnivDoc u;
-  u.m_pDocDb = GetCurDB(14);
-  u.m_pCityDb = GetCurDB(3);
-  u.m_strIniFile = "./rizire.ini";
-  u.m_strIniSection = "Region";
-  u.m_strDocLists = std::to_string(demo::kNodeTreeSearchList).c_str();
+  Ready(u, std::to_string(demo::kNodeTreeSearchList));
   u.m_nColCount = 1;
   u.m_astrColName[0] = "NUM";
   ulm::testing::ModalActs acts;
@@ -325,11 +326,7 @@ TEST_F(DemoFoundObjTest, TheTreeSearchCollectsTheNamesOfBothDocuments) {
   const demo::Rows typed = NodesOfType("4");
   const demo::Rows sources = NodesOfType("1, 2");
   CUnivDoc u;
-  u.m_pDocDb = GetCurDB(14);
-  u.m_pCityDb = GetCurDB(3);
-  u.m_strIniFile = "./rizire.ini";
-  u.m_strIniSection = "Region";
-  u.m_strDocLists = std::to_string(demo::kNodeTreeSearchList).c_str();
+  Ready(u, std::to_string(demo::kNodeTreeSearchList));
   u.m_bTree = 1;
   CArray<CString, CString> first, second;
   u.m_paTree1 = &first;
@@ -351,11 +348,7 @@ TEST_F(DemoFoundObjTest, TheTreeSearchCollectsTheNamesOfBothDocuments) {
 // with its code, and the search does not go on.
 TEST_F(DemoFoundObjTest, ATreeSearchNeedsANameColumn) {
   CUnivDoc u;
-  u.m_pDocDb = GetCurDB(14);
-  u.m_pCityDb = GetCurDB(3);
-  u.m_strIniFile = "./rizire.ini";
-  u.m_strIniSection = "Region";
-  u.m_strDocLists = "44";
+  Ready(u, "44");
   u.m_bTree = 1;
   CArray<CString, CString> names;
   u.m_paTree1 = &names;
@@ -454,4 +447,67 @@ TEST_F(DemoTwoBasesSearchTest, ASearchOverTwoBasesListsBothWithTheirBaseNames) {
   EXPECT_EQ(base, 24);
   EXPECT_EQ(num, std::stol(waterNode));
   EXPECT_DOUBLE_EQ(x, std::stod(water[0][1]));
+}
+
+// The goods-list mode: the choice takes every row's goods number whose issue date is empty, whatever
+// the selection; an issued one is told with its number and left out.
+TEST_F(DemoFoundObjTest, TheGoodsListTakesTheGoodsNotIssued) {
+  auto nodes = Query(std::string("Ulm_Net"), "SELECT NUMNODE FROM node ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 3u);
+  const std::string a = nodes[0][0], b = nodes[1][0], c = nodes[2][0];
+  demo::RunOrThrow(Db(std::string("Ulm_Scr")),
+                   "CREATE PROCEDURE qFindGoods AS SELECT NUMNODE AS numgood, NAMENODE AS NAME, IIF(NUMNODE = " + b +
+                       ", 'выдано', '') AS dateout FROM node WHERE NUMNODE IN (" + a + ", " + b + ", " + c +
+                       ") ORDER BY NUMNODE");
+  auto exec = [](const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql; };
+  exec("INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ) VALUES "
+       "(7195, 'Изделия', 'qFindGoods', 0, 1, 0, 0, 3)");
+  exec("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES "
+       "(7195, 1, 'NAME', 'Наименование', 20, 1, 1)");
+  exec("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (93, 1, 7195)");
+  CUnivDoc u;
+  Ready(u, "93");
+  u.m_bMustChoose = 1;
+  ulm::testing::ModalActs acts;
+  acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) { ulm::testing::Click(d.GetDlgItem(3004)->m_hWnd); });
+  m_boxes->Answer("уже выдано", IDOK);
+  EXPECT_EQ(u.CallSearch(), 1);
+  EXPECT_EQ(acts.Pending(), 0u);
+  ASSERT_EQ(u.m_nValCount, 2);
+  EXPECT_EQ(Text(u.m_astrColValue[0]), a);
+  EXPECT_EQ(Text(u.m_astrColValue[1]), c);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(b), std::string::npos);
+  m_boxes->Clear();
+}
+
+// More rows than MAXFINDOBJECTS (100; the town has more nodes of type 3): the question comes when the
+// hundredth row is read, Yes lists those hundred. Cancel in the list goes back to the parameters, and
+// Cancel there back to the documents: Cancel ends the search with nothing.
+TEST_F(DemoFoundObjTest, TheResultListAsksAtItsLimitAndCancelGoesBackStepByStep) {
+  ASSERT_GT(NodesOfType("3").size(), 100u);
+  ulm::testing::ModalActs acts;
+  ChooseDocument(acts, "Узлы по типу");
+  EnterType(acts, "3");
+  int rows = -1;
+  acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) {
+    rows = d.m_lstFound.GetItemCount();
+    ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  acts.Then<CDialVar>([&](CDialVar& d) { ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+  acts.Then<CDialSearchDoc>([&](CDialSearchDoc& d) { ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+  m_boxes->Answer("Найдено объектов: 100", IDYES);
+  BYTE kind = 0;
+  long num = -5;
+  CString name;
+  int done = 0;
+  EXPECT_EQ(ParamSearch("./Fasq.ini", "Nreg_10", std::to_string(demo::kNodeSearchList).c_str(), &kind, &num, &name,
+                        &done, 1),
+            0);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(rows, 100);
+  EXPECT_EQ(num, -5);
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(m_boxes->Shown("Найдено объектов: 100"));
+  m_boxes->Clear();
 }

@@ -6,6 +6,8 @@
 // dialog owns the result set it is given and frees it on every way out.
 #pragma once
 
+#include <initializer_list>
+
 #include "core/CArray.h"
 #include "core/CList.h"
 #include "core/CString.h"
@@ -34,6 +36,11 @@ struct ULM_EXPORT FOUNDCOL {
 // through the worker's look-ups. False when the classifier cannot be read.
 ULM_EXPORT bool FoundValueText(BYTE dataType, const CString& format, int classId, BYTE fieldType,
                                CDialRef* worker, CString& text);
+// Follows a change of a result list's client size by dx, dy to cx, cy: the list's right and bottom
+// edges stretch, the buttons move, the window is redrawn, and the new size is written under the two
+// keys of section SETUP of the settings file.
+ULM_EXPORT void FollowClientSize(CWnd& dlg, int listId, std::initializer_list<int> buttons, int dx, int dy, int cx,
+                                 int cy, const char* rightKey, const char* bottomKey, const CString& iniFile);
 // Frees a classifier worker and the classifier sets it opened.
 ULM_EXPORT void FreeClassWorker(CDialRef*& worker);
 
