@@ -8,6 +8,7 @@
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialRef.h"
+#include "hesmok/FoundObjDlg.h"
 #include "hesmok/Refer.h"
 #include "hesmok/Resource.h"
 #include "hesmok/Search.h"
@@ -68,18 +69,7 @@ void CDSelSea::FreeColumns() {
 }
 
 void CDSelSea::FreeWorker() {
-  if (!m_pRefWorker) return;
-  auto drop = [](auto*& set) {
-    if (!set) return;
-    if (set->IsOpen()) set->Close();
-    delete set;
-    set = nullptr;
-  };
-  drop(m_pRefWorker->m_pRecGlobNam);
-  drop(m_pRefWorker->m_pRecCodTech);
-  m_pRefWorker->m_bGlobNamOpen = m_pRefWorker->m_bCodTechOpen = 0;
-  delete m_pRefWorker;
-  m_pRefWorker = nullptr;
+  FreeClassWorker(m_pRefWorker);
 }
 
 void CDSelSea::Abandon() {
@@ -141,36 +131,8 @@ bool CDSelSea::ReadFoundValues() {
       return false;
     }
     text.TrimRight();
-    switch (c.m_TYPDATA) {
-      case 2: {
-        const double value = atofP(text);
-        if (c.m_FORMAT != "0.0" && !c.m_FORMAT.IsEmpty()) text.Format("%" + c.m_FORMAT + "f", value);
-        text.TrimLeft();
-        break;
-      }
-      case 3:
-        if (!text.IsEmpty() && !c.m_FORMAT.IsEmpty()) text = FormatDateText(text, c.m_FORMAT);
-        break;
-      case 4:
-        if (text == "1")
-          text = HesmokString(IDS_HM_YES);
-        else if (text == "0")
-          text = HesmokString(IDS_HM_NO);
-        break;
-      case 5:
-        if (m_bHasClass && (c.m_FieldType == 4 || c.m_FieldType == 8)) {
-          m_pRefWorker->m_nClassId = c.m_ClassID;
-          m_pRefWorker->m_nClassCode = BYTE(std::strtol(text, nullptr, 10));
-          CString name;
-          const bool ok = c.m_FieldType == 4 ? m_pRefWorker->GetTechClassName(name)
-                                             : m_pRefWorker->GetGlobClassName(name);
-          if (!ok) return false;
-          text = name;
-        }
-        break;
-      default:
-        break;
-    }
+    if (!FoundValueText(c.m_TYPDATA, c.m_FORMAT, m_bHasClass ? c.m_ClassID : 0, c.m_FieldType, m_pRefWorker, text))
+      return false;
     m_strValues[n++] = text;
   }
   if (m_bMultiBase && n < kValueSlots) m_strValues[n++] = m_strBaseName;
@@ -360,29 +322,10 @@ void CDSelSea::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDSelSea::LayoutControls(int cx, int cy) {
-  const int dx = cx - m_cxLast, dy = cy - m_cyLast;
-  if (CWnd* list = GetDlgItem(IDC_HM_FOUND_LIST)) {
-    CRect r;
-    list->GetWindowRect(&r);
-    ScreenToClient(&r);
-    list->MoveWindow(r.left, r.top, r.Width() + dx, r.Height() + dy);
-  }
-  for (int id : {IDCANCEL, IDC_HM_FOUND_CHOOSE, IDC_HM_FOUND_3126, IDC_HM_FOUND_RADIO, IDC_HM_FOUND_3006,
-                 IDC_HM_FOUND_3008}) {
-    CWnd* w = GetDlgItem(id);
-    if (!w) continue;
-    CRect r;
-    w->GetWindowRect(&r);
-    ScreenToClient(&r);
-    w->MoveWindow(r.left + dx, r.top + dy, r.Width(), r.Height());
-  }
-  Invalidate();
-  UpdateWindow();
+  FollowClientSize(*this, IDC_HM_FOUND_LIST,
+                   {IDCANCEL, IDC_HM_FOUND_CHOOSE, IDC_HM_FOUND_3126, IDC_HM_FOUND_RADIO, IDC_HM_FOUND_3006,
+                    IDC_HM_FOUND_3008},
+                   cx - m_cxLast, cy - m_cyLast, cx, cy, "DSELSEARight", "DSELSEABottom", "./rizire.ini");
   m_cxLast = cx;
   m_cyLast = cy;
-  CString v;
-  v.Format("%d", cx);
-  WritePrivateProfileString("SETUP", "DSELSEARight", v, "./rizire.ini");
-  v.Format("%d", cy);
-  WritePrivateProfileString("SETUP", "DSELSEABottom", v, "./rizire.ini");
 }

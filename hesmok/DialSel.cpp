@@ -3,7 +3,9 @@
 #include "hesmok/DialSel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 #include "DialLayout.h"
@@ -33,11 +35,33 @@ CString TrimmedRight(CString text) {
   return text;
 }
 
-// A value of a result column as a number with a decimal point or comma.
-double ColumnNumber(CRUni& set, const char* column) {
-  CString value;
-  if (!set.FindValue(CString(column), &value)) return 0;
-  return atofP(value);
+// A bound value of a result column as a number with a decimal point or comma (0 without the column
+// or for a text that starts with no number). Read for every row of a selection: no copies.
+double BoundNumber(const CString* value) {
+  if (!value) return 0;
+  const char* s = value->GetString();
+  const char* end = s + value->GetLength();
+  while (s < end && (*s == ' ' || *s == '\t')) ++s;
+  if (s < end && *s == '+') ++s;
+  double number = 0;
+  const auto [stop, error] = std::from_chars(s, end, number);
+  if (error != std::errc()) return 0;
+  // A decimal comma: the text read as atofP reads it.
+  if (stop < end && *stop == ',') return atofP(*value);
+  return number;
+}
+
+// A bound value as a whole number, as atol reads it.
+long BoundWhole(const CString* value) {
+  if (!value) return 0;
+  const char* s = value->GetString();
+  const char* end = s + value->GetLength();
+  while (s < end && (*s == ' ' || *s == '\t')) ++s;
+  if (s < end && *s == '+') ++s;
+  long number = 0;
+  const auto [stop, error] = std::from_chars(s, end, number);
+  (void)stop;
+  return error == std::errc() ? number : 0;
 }
 
 }  // namespace
@@ -768,15 +792,16 @@ bool CDialSel::CollectObjects(int) {
   const bool select = r.FindField("[select]") != 0;
   const bool centre = r.FindField("[XCENTER]") && r.FindField("[YCENTER]");
   const bool squares = !centre && r.FindField("[SQX]") && r.FindField("[SQY]");
+  // The columns' values are found once: the set's bound values follow it from row to row.
+  const CString* numValue = r.BoundValue(CString("[num]"));
+  const CString* selectValue = select ? r.BoundValue(CString("[select]")) : nullptr;
+  const CString* xValue = centre || squares ? r.BoundValue(CString(centre ? "[XCENTER]" : "[SQX]")) : nullptr;
+  const CString* yValue = centre || squares ? r.BoundValue(CString(centre ? "[YCENTER]" : "[SQY]")) : nullptr;
   for (; !r.IsEOF(); r.MoveNext()) {
-    CString text;
-    r.FindValue(CString("[num]"), &text);
-    const long number = std::atol(text);
+    const long number = BoundWhole(numValue);
     BYTE style = 1;
-    if (select) {
-      CString value;
-      r.FindValue(CString("[select]"), &value);
-      const BYTE v = static_cast<BYTE>(std::atoi(value));
+    if (selectValue) {
+      const BYTE v = static_cast<BYTE>(BoundWhole(selectValue));
       if (v == m_lastSelect)
         style = m_lastStyle;
       else
@@ -788,8 +813,8 @@ bool CDialSel::CollectObjects(int) {
     if (m_pNumbers) m_pNumbers->Add(number);
     if (m_pStyles) m_pStyles->Add(style);
     if (m_goTo && (centre || squares)) {
-      m_x = ColumnNumber(r, centre ? "[XCENTER]" : "[SQX]");
-      m_y = ColumnNumber(r, centre ? "[YCENTER]" : "[SQY]");
+      m_x = BoundNumber(xValue);
+      m_y = BoundNumber(yValue);
       m_boxInSquares = !centre;
       // The first row with coordinates of the whole run starts the box.
       if (!m_boxSet) {

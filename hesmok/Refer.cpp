@@ -413,5 +413,6 @@ CString CommaToPoint(CString text) {
 }
 
 double atofP(CString text) {
+  if (text.Find(',') < 1) return std::atof(text);
   return std::atof(CommaToPoint(text));
 }

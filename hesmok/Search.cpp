@@ -9,81 +9,15 @@
 #include "core/MessageBox.h"
 #include "hesmok/DialSearchDoc.h"
 #include "hesmok/DialVar.h"
+#include "hesmok/FoundObjDlg.h"
 #include "hesmok/Resource.h"
 #include "hesmok/Search.h"
+#include "SearchParams.h"
 #include "semvolt/CurBases.h"
 #include "tolvar/AArray.h"
+#include "ui/CWinApp.h"
 
 namespace {
-
-// The parameter step of one search document: the dialog's answers and the result it leaves.
-struct SearchParams {
-  CDatabNet* docDb = nullptr;
-  CDatabNet* cityDb = nullptr;
-  CDatabNet* searchDb = nullptr;
-  CString iniFile, iniSection, title, query;
-  int docCode = 0, inArea = 0, parCount = 0;
-  BYTE moreBases = 0, firstBase = 0;
-  // Out.
-  int found = 0, again = 0, cancelled = 0;
-  BYTE stopAll = 0;
-  CRUni* result = nullptr;
-
-  ~SearchParams() { delete result; }
-
-  // Shows the parameter dialog once (a document without parameters runs at once): true when the
-  // query found rows, which result then holds.
-  bool Run() {
-    found = again = cancelled = 0;
-    stopAll = 0;
-    delete result;
-    result = nullptr;
-    CRECVARIABLE vars(cityDb);
-    vars.m_strFilter.Format("CODDOC=%d", docCode);
-    vars.m_strSort = "NUMVAR";
-    if (vars.OpenNet("", 4, "", -1) != 1) {
-      cancelled = 1;
-      return false;
-    }
-    CDialVar dlg;
-    dlg.m_pRecVar = &vars;
-    dlg.m_nCodDoc = docCode;
-    dlg.m_pDbQuery = searchDb;
-    dlg.m_pDbDoc = docDb;
-    dlg.m_pDbList = searchDb;
-    dlg.m_bSearchMode = 1;
-    dlg.m_bUseSavedRect = inArea;
-    dlg.m_strIniFile = iniFile;
-    dlg.m_strIniSection = iniSection;
-    dlg.m_strTitle = title;
-    dlg.m_strQuery = query;
-    const bool ok = dlg.DoModal() == IDOK && dlg.m_pRecData;
-    parCount = dlg.m_nParams;
-    if (ok) {
-      found = dlg.m_nFound;
-      result = dlg.m_pRecData;
-      dlg.m_pRecData = nullptr;
-      return true;
-    }
-    if (dlg.m_bAborted) {
-      cancelled = 1;
-      return false;
-    }
-    // The query found nothing: said, and unless further bases follow, the person may change the
-    // values (a document without parameters has none to change).
-    CString text = "'" + title.TrimRight() + "'" + HesmokString(IDS_HM_EMPTY_RESULT);
-    if (moreBases) return false;
-    if (parCount == 0) {
-      AfxMessageBox(text, MB_ICONEXCLAMATION);
-      return false;
-    }
-    if (AfxMessageBox(text + HesmokString(IDS_HM_CHANGE_VALUES), MB_YESNO | MB_ICONQUESTION) == IDYES)
-      again = 1;
-    else
-      stopAll = 1;
-    return false;
-  }
-};
 
 std::vector<int> SharingBases() {
   CAArray<int> list;
@@ -96,29 +30,16 @@ std::vector<int> SharingBases() {
 int ParamSearchCore(CString iniFile, CString iniSection, CString docLists, BYTE* objKind, long* objNum,
                     CString* objName, double* x, double* y, int listMode, BYTE* objCode, int resultMode,
                     int* objBase) {
-  // Only the search-select list is offered: another list mode finds nothing to show it in.
-  if (listMode != 1) return 0;
   std::vector<int> bases = SharingBases();
   if (bases.empty()) return 0;
   CDialSearchDoc docDlg;
-  docDlg.m_pDocDb = GetCurDB(14);
-  docDlg.m_pCityDb = GetCurDB(3);
+  PrepareSearchDocs(docDlg, GetCurDB(14), GetCurDB(3), resultMode, docLists, iniFile);
   docDlg.m_bMultiBase = bases.size() > 1 ? 1 : 0;
-  docDlg.m_nResultMode = resultMode;
-  docDlg.m_strDocLists = docLists;
-  docDlg.m_nDocCode = 0;
-  docDlg.m_strIniFile = iniFile;
   for (;;) {
     if (docDlg.DoModal() != IDOK) return 0;
     *objKind = docDlg.m_byVidObj;
     SearchParams params;
-    params.docDb = GetCurDB(14);
-    params.cityDb = GetCurDB(3);
-    params.iniFile = iniFile;
-    params.iniSection = iniSection;
-    params.title = docDlg.m_strTitle;
-    params.query = docDlg.m_strQuery;
-    params.docCode = docDlg.m_nDocCode;
+    PrepareChosenDocument(params, docDlg, nullptr, iniFile, iniSection);
     params.inArea = docDlg.m_bSingleDoc ? 1 : docDlg.m_bInArea;
     CArray<FoundObj, FoundObj> found;
     found.SetSize(0, 100);
@@ -156,13 +77,29 @@ int ParamSearchCore(CString iniFile, CString iniSection, CString docLists, BYTE*
           }
         }
         if (left || restart) break;
-        if (params.found > 0 || (i == n - 1 && total > 0)) {
+        if (listMode != 1 && params.found > 0) {
+          // The result list of one base: the object is taken from it.
+          CFoundObjDlg objDlg(CFoundObjDlg::IDD);
+          GiveDocument(objDlg, params);
+          objDlg.m_dX = *x;
+          objDlg.m_dY = *y;
+          if (objDlg.DoModal() == IDOK) {
+            *objNum = objDlg.m_nObjNum;
+            *objName = resultMode > 1 ? objDlg.m_strName2 : objDlg.m_strName;
+            *x = objDlg.m_dX;
+            *y = objDlg.m_dY;
+            return 1;
+          }
+          if (docDlg.m_bSingleDoc && params.parCount == 0) return 0;
+          if (params.parCount == 0 || several) left = true;
+          continue;
+        }
+        if (listMode == 1 && (params.found > 0 || (i == n - 1 && total > 0))) {
           list.m_pGraphBase = GetCurDB(14);
           list.m_pDocBase = GetCurDB(3);
           list.m_strDocName = params.title;
           list.m_nDocCode = params.docCode;
-          list.m_pFoundRs = params.found > 0 ? params.result : nullptr;
-          params.result = nullptr;
+          list.m_pFoundRs = params.found > 0 ? params.TakeResult() : nullptr;
           list.m_nRows = list.m_pFoundRs ? params.found : 0;
           list.m_nBase = pass[i];
           list.m_nPass = i;
@@ -226,4 +163,66 @@ int ParSearchXY(CString iniFile, CString iniSection, CString docLists, BYTE* obj
   int base = 0;
   return ParSearchXY(iniFile, iniSection, docLists, objKind, objNum, objName, x, y, listMode, objCode, done,
                      resultMode, base);
+}
+
+int ParamSearch(CString iniFile, CString iniSection, CString docLists, BYTE* objKind, long* objNum,
+                CString* objName, int* done, int resultMode) {
+  double x = 0.0, y = 0.0;
+  BYTE code = 0;
+  int base = 0;
+  const int result = ParamSearchCore(iniFile, iniSection, docLists, objKind, objNum, objName, &x, &y, 0, &code,
+                                     resultMode, &base);
+  *done = 1;
+  return result;
+}
+
+int MultiParamSearch(CString iniFile, CString iniSection, CString docLists, BYTE* objKind,
+                     CArray<long, long>* nums, CArray<CString, CString>* names, CArray<CString, CString>* texts,
+                     int* /*spare*/, int resultMode) {
+  CDialSearchDoc docDlg;
+  PrepareSearchDocs(docDlg, GetCurDB(14), GetCurDB(3), resultMode, docLists, iniFile);
+  for (;;) {
+    if (docDlg.DoModal() != IDOK) return 0;
+    *objKind = docDlg.m_byVidObj;
+    SearchParams params;
+    PrepareChosenDocument(params, docDlg, GetCurDB(14), iniFile, iniSection);
+    params.inArea = 0;
+    bool ran = false;
+    for (;;) {
+      if (params.Run()) {
+        ran = true;
+        break;
+      }
+      if (!params.again) break;
+    }
+    if (!ran) return 0;
+    if (params.found == 0) continue;
+    CWaitCursor wait;
+    CFoundMultiDlg dlg(CFoundMultiDlg::IDD);
+    GiveDocument(dlg, params);
+    dlg.m_strWndIni = iniFile;
+    dlg.m_bInArea = 0;
+    dlg.m_paNum = nums;
+    dlg.m_paName = names;
+    dlg.m_paText = texts;
+    dlg.m_bCollect = 1;
+    return dlg.DoModal() == IDOK ? 1 : 0;
+  }
+}
+
+int OrderSearchData(CString iniFile, CString iniSection, CString title, int docCode, CString query,
+                    CRECQDATA** result) {
+  SearchParams params;
+  params.docDb = params.searchDb = GetCurDB(14);
+  params.cityDb = GetCurDB(3);
+  params.iniFile = iniFile;
+  params.iniSection = iniSection;
+  params.title = title;
+  params.docCode = docCode;
+  params.query = query;
+  while (!params.Run())
+    if (!params.again) return 0;
+  if (params.found < 1) return 0;
+  *result = params.TakeResult();
+  return 1;
 }

@@ -3,7 +3,6 @@
 // town, against the floor of reading its query's rows straight from the SQLite file. Goal: within
 // three times the floor.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "BenchTown.h"
+#include "RawRead.h"
 #include "DemoDocumentRows.h"
 #include "LentRecords.h"
 #include "hesmok/DialDoc.h"
@@ -138,21 +138,10 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
   }
   long rows = 0;
   const long faults = PageFaults();
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE",
-                       -1, &st, nullptr);
-    rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < 4; ++c) sqlite3_column_text(st, c);
-      ++rows;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-  }
+  for (auto _ : state)
+    rows = ulmbench::RawReadRows(Town().town.folder + "/network.mdb",
+                                 "SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE",
+                                 4);
   state.counters["rows"] = double(rows);
   state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
 }

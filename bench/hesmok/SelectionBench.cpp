@@ -3,11 +3,11 @@
 // it, against the floor of reading its query's rows straight from the SQLite file. Goal: within two
 // times the floor.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <string>
 
 #include "BenchTown.h"
+#include "RawRead.h"
 #include "DemoDocumentRows.h"
 #include "hesmok/DialSel.h"
 #include "system/Profile.h"
@@ -66,19 +66,9 @@ void BM_RawReadOfTheSelectionRows(benchmark::State& state) {
     return;
   }
   long rows = 0;
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((Town().town.folder + "/network.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NUMNODE, TYPENODE, SQX, SQY FROM node ORDER BY NUMNODE", -1, &st, nullptr);
-    rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < 4; ++c) sqlite3_column_text(st, c);
-      ++rows;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-  }
+  for (auto _ : state)
+    rows = ulmbench::RawReadRows(Town().town.folder + "/network.mdb",
+                                 "SELECT NUMNODE, TYPENODE, SQX, SQY FROM node ORDER BY NUMNODE", 4);
   state.counters["rows"] = double(rows);
 }
 

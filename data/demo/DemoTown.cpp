@@ -44,6 +44,7 @@
 #include "DemoPaths.h"
 #include "DemoSettingsPages.h"
 #include "DemoIconSymbols.h"
+#include "DemoSearchDocs.h"
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
 #include "DemoForms.h"
@@ -1530,6 +1531,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteDocumentDescriptions();
     WriteSelectionDocuments();
     WriteSearchDocuments();
+    WriteNodeSearchDocuments();
     WriteReferenceDocuments(o.folder);
     WriteForms();
     WritePassportKinds();

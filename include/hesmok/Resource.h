@@ -164,3 +164,19 @@
 #define IDS_HM_FOUND_LIMIT_END 3070  // after the limit: stop and show them?
 #define IDS_HM_FOUND_COUNT 3071      // %d: the caption's count after the document's name
 #define IDS_HM_FOUND_BASE 3119       // the caption of the base column
+// The search-result lists (templates 3133 and 3534): the found objects, the choice, the end without
+// a single object, the way back to the search documents.
+#define IDD_HM_FOUND_OBJ 3133
+#define IDD_HM_FOUND_MULTI 3534
+#define IDC_HM_FOUND_ALL 3168
+#define IDC_HM_FOUND_BACK 3143
+#define IDC_HM_FOUND_MULTI_LIST 3194
+#define IDS_HM_FOUND_NO_WANTED 3048  // after the title and 3092: the result has none of the wanted columns
+#define IDS_HM_FOUND_NO_VALUES 3068  // after the title and 3092, before the first wanted name
+#define IDS_HM_GOOD_ISSUED 3079      // before a goods number: it is issued already
+#define IDS_HM_GOOD_ISSUED_END 3080
+#define IDS_HM_FOUND_NO_VALUE 3092   // after the document's title: the object's values cannot be taken
+#define IDS_HM_FOUND_AREA 3102       // in the caption, before the area's first and last sheets
+#define IDS_HM_FOUND_NO_NAME 3103    // %d: the document has no NAMOBJ or NAME column
+#define IDS_HM_SEARCH_NO_LISTS 3107  // the search object was given no document lists
+#define IDS_HM_FOUND_NO_GOODS 3123   // after the title and 3092: the result has no numgood column

@@ -101,10 +101,24 @@ class ULM_EXPORT CDSelSea : public CDialog {
 };
 
 // The search over the bases that share the documents base. listMode 1 lists the objects in the
-// search-select dialog and gives their base; other list modes are not offered by this library (0).
+// search-select dialog and gives their base (objBase); other list modes list each base's objects in
+// the result list (objBase left as it was). x and y are 1.0 until an object is taken.
 ULM_EXPORT int ParSearchXY(CString iniFile, CString iniSection, CString docLists, BYTE* objKind, long* objNum,
                            CString* objName, double* x, double* y, int listMode, BYTE* objCode, int* done,
                            int resultMode, int& objBase);
 ULM_EXPORT int ParSearchXY(CString iniFile, CString iniSection, CString docLists, BYTE* objKind, long* objNum,
                            CString* objName, double* x, double* y, int listMode, BYTE* objCode, int* done,
                            int resultMode);
+// The same without coordinates: the object's kind, number and name (its second text, the consumer
+// code, for result modes above 1). done is always set to 1.
+ULM_EXPORT int ParamSearch(CString iniFile, CString iniSection, CString docLists, BYTE* objKind, long* objNum,
+                           CString* objName, int* done, int resultMode);
+// Several objects taken from one search document's result into the arrays (their numbers, names, and
+// the names of those without a second text); spare is not written.
+ULM_EXPORT int MultiParamSearch(CString iniFile, CString iniSection, CString docLists, BYTE* objKind,
+                                CArray<long, long>* nums, CArray<CString, CString>* names,
+                                CArray<CString, CString>* texts, int* spare, int resultMode);
+// A given document's query run after its parameter dialog: 1 with the open result set in *result,
+// which then belongs to the caller (to close and delete); 0 when nothing was found or it was cancelled.
+ULM_EXPORT int OrderSearchData(CString iniFile, CString iniSection, CString title, int docCode, CString query,
+                               CRECQDATA** result);

@@ -1,15 +1,20 @@
 // The map's place search (32736) over the demo town, on both engines: the documents library's search
 // of list LDFIND finds a node by its name, and the map shows the node's place, centred on it; a
-// cancelled search leaves the map as it was.
+// cancelled search leaves the map as it was. The search of a node by its parameters (32943) opens
+// the node's sheet.
 #include <cmath>
 #include <string>
 
 #include "DemoSqlite.h"
 #include "LinkWindowTest.h"
+#include "hesmok/DialSearchDoc.h"
 #include "hesmok/DialVar.h"
+#include "hesmok/FoundObjDlg.h"
 #include "hesmok/Search.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MapAreas.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/NodeSheet.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -65,4 +70,49 @@ TEST_F(LinksSearchTest, ThePlaceSearchCentresTheMapOnTheNodeFound) {
   before->SendMessage(WM_COMMAND, 32736);
   EXPECT_EQ(cancel.Pending(), 0u);
   EXPECT_EQ(shown, nullptr);
+}
+
+// 32943 in the nodes' edit mode: the documents library's parameter search over the list CLASGRNODE
+// names (its default, the demo's list of node searches: two documents, so the list is shown); the
+// node typed by name is taken from the result list and its property sheet opens on it.
+TEST_F(LinksSearchTest, TheNodeSearchByParametersOpensTheSheetOfTheNodeChosen) {
+  const auto node =
+      demotest::Sql(File("network.mdb"),
+                    "SELECT MIN(NUMNODE), NAMENODE FROM node WHERE NAMENODE IS NOT NULL GROUP BY "
+                    "NAMENODE HAVING COUNT(*) = 1 ORDER BY 1");
+  ASSERT_FALSE(node.empty());
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialSearchDoc>([&](CDialSearchDoc& d) {
+    EXPECT_EQ(d.m_lstDocs.GetCount(), 2);
+    for (int i = 0; i < d.m_lstDocs.GetCount(); ++i) {
+      CString text;
+      d.m_lstDocs.GetText(i, text);
+      if (text.Find("по наименованию") >= 0) d.m_lstDocs.SetCurSel(i);
+    }
+    ulm::testing::Click(d.GetDlgItem(3002)->m_hWnd);
+  });
+  acts.Then<CDialVar>([&](CDialVar& d) {
+    d.m_arrEdit[0].SetWindowText(node[0][1].c_str());
+    ulm::testing::Click(d.GetDlgItem(3012)->m_hWnd);
+  });
+  int listed = -1;
+  acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) {
+    listed = d.m_lstFound.GetItemCount();
+    ulm::testing::Click(d.GetDlgItem(3004)->m_hWnd);
+  });
+  long sheetNode = -1;
+  acts.Then<CSheetNode>([&](CSheetNode& s) {
+    sheetNode = s.m_node.GetObjNum();
+    ulm::testing::Click(s.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  const bool input = MapEnv().graphicInput;
+  MapEnv().graphicInput = true;
+  view->m_editMode = 2;
+  view->m_bToolBusy = 0;
+  view->SendMessage(WM_COMMAND, 32943);
+  ulm::testing::PumpPending();
+  MapEnv().graphicInput = input;
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(sheetNode, std::stol(node[0][0]));
 }

@@ -3,9 +3,11 @@
 #include <iterator>
 
 #include "core/MessageBox.h"
+#include "hesmok/Search.h"
 #include "krenolt/EditCommands.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
+#include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
@@ -50,6 +52,22 @@ void ReadyTool(CScrTool* tool, int level, int type, int kind) {
   tool->SetToolParam(2, kind, CString());
 }
 
+// The documents library's search of a node by its parameters, over the search documents of the
+// list the base key CLASGRNODE names: true with the node chosen.
+bool SearchNode(long& node) {
+  int list = 203;
+  GetKeyValue(-1, "", "CLASGRNODE", 203, list);
+  CString lists;
+  lists.Format("%d", list);
+  BYTE kind = 3;
+  long number = 0;
+  CString name;
+  int done = 0;
+  if (!ParamSearch(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &done, 1)) return false;
+  node = number;
+  return true;
+}
+
 }  // namespace
 
 void ParamSearchInMode(CKrenoltView* view, bool search) {
@@ -62,9 +80,10 @@ void ParamSearchInMode(CKrenoltView* view, bool search) {
     case 2:
       if (!search) {
         view->RunNodeSheet(3, 0);
-      } else if (EditSheets().paramSearch) {
+      } else {
         long node = 0;
-        if (EditSheets().paramSearch(view, 3, node) && node > 0) view->RunNodeSheet(2, node);
+        const bool found = EditSheets().paramSearch ? EditSheets().paramSearch(view, 3, node) : SearchNode(node);
+        if (found && node > 0) view->RunNodeSheet(2, node);
       }
       break;
     case 3:
