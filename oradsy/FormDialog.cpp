@@ -18,6 +18,9 @@
 
 namespace {
 
+// The command the form posts itself to show a level's sub-form once the form is on the screen.
+constexpr int kSpecFormCommand = 4860;
+
 CString StringRc(UINT id) {
   CString s;
   s.LoadString(id);
@@ -151,9 +154,9 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_sTitle = (m_sCaption.IsEmpty() ? CString() : m_sCaption + " - ") + m_sNamForm + " . " + prefix;
   SetWindowText(m_sTitle);
   if (m_strFormTitle.IsEmpty()) m_strFormTitle = m_sTitle;
-  // A level edited in a sub-form of its own shows that instead of columns.
+  // A level edited in a sub-form of its own shows that instead of columns, over the form.
   if (IsSpecLevel()) {
-    RunSpecForm();
+    PostMessage(WM_COMMAND, MAKEWPARAM(kSpecFormCommand, 0), 0);
     return TRUE;
   }
   if (!CreateColumns(m_nCodForm)) {
@@ -655,6 +658,10 @@ void CInpPaspDlg::InitColVals() {
 BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
+  if (id == kSpecFormCommand && lParam == 0) {
+    RunSpecForm();
+    return TRUE;
+  }
   const int i = id - IDC_OR_COLCTRL;
   if (i < 0 || i >= m_nColCount || !m_bInitBegun) return CDialog::OnCommand(wParam, lParam);
   // A masked edit checks each change itself first (its reflected notes); the form's dispatch of

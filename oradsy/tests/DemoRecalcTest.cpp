@@ -336,8 +336,8 @@ TEST_F(DemoRecalc, ASourcesChangeKindFollowsWhatWasWritten) {
 TEST_F(DemoRecalc, AChangedSpecialFlowCorrectsItsConsumersFlows) {
   auto cons = Net("SELECT CODCONS, GREAL FROM consumer WHERE NUMNODE IS NOT NULL AND CODSPF=0 ORDER BY CODCONS");
   ASSERT_FALSE(cons.empty());
-  ASSERT_GT(Num(cons[0][1]), 0);
-  Exec(File("network.mdb"), "UPDATE consumer SET GREAL=0 WHERE CODCONS='" + cons[0][0] + "'");
+  // A flow no calculation gives: the correction writes the consumer's flow anew.
+  Exec(File("network.mdb"), "UPDATE consumer SET GREAL=12345 WHERE CODCONS='" + cons[0][0] + "'");
   CInpPaspDlg dlg;
   dlg.m_pDBNet = GetCurDB(CBS_NET);
   dlg.m_pDBCity = GetCurDB(CBS_CITY);
@@ -351,11 +351,12 @@ TEST_F(DemoRecalc, AChangedSpecialFlowCorrectsItsConsumersFlows) {
   // Without the hooks now: only due.
   EXPECT_TRUE(dlg.CalcAfterWrTabl("specflow"));
   EXPECT_EQ(dlg.m_bCorrPending, 1);
-  EXPECT_EQ(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 0);
+  EXPECT_EQ(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 12345);
   dlg.m_bCorrNow = 1;
   EXPECT_TRUE(dlg.CalcAfterWrTabl("specflow"));
   EXPECT_EQ(dlg.m_bRecalcDone, 1);
-  EXPECT_GT(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 0);
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  EXPECT_NE(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 12345);
   // A key that is no number corrects nothing and says the step failed.
   dlg.SetKeyVal("SPECFLOW", "CODSPF", "0 OR 1=1");
   EXPECT_FALSE(dlg.CalcAfterWrTabl("specflow"));

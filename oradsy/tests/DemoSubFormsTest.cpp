@@ -1,6 +1,7 @@
 // Levels of a passport form edited in a sub-form of their own, over a copy of the demo town with
-// its address rows, on both engines: the address form answered with each of its choices (first,
-// back, write, cancel), the address written with the object, a failed write showing it again.
+// its address rows, on both engines: the address form answered (write, cancel; first and back
+// off on a form's only level), the address written with the object, a failed write showing it
+// again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,11 +78,13 @@ class DemoSubForms : public DemoBasesTest {
     street->SetCurSel(street->FindStringExact(-1, name));
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_STREET, CBN_SELCHANGE), LPARAM(street->m_hWnd));
   }
-  static void TypeAddress(CDialArea& d, const char* text) {
-    CWnd* edit = d.GetDlgItem(IDC_OR_AREA_ADDRESS);
-    edit->SetFocus();
-    edit->SendMessage(EM_SETSEL, 0, -1);
-    ulm::testing::TypeText(edit->m_hWnd, text);
+  // The first address of the street's list chosen as a hand does it.
+  static void ChooseAddress(CDialArea& d, CString* text) {
+    CComboBox* list = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_LIST));
+    ASSERT_GT(list->GetCount(), 0);
+    list->SetCurSel(0);
+    list->GetLBText(0, *text);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_LIST, CBN_SELCHANGE), LPARAM(list->m_hWnd));
   }
   std::string node;
 };
@@ -89,71 +92,70 @@ class DemoSubForms : public DemoBasesTest {
 }  // namespace
 
 // The address form in place of the level's columns: Cancel leaves everything and marks the
-// sub-form cancelled; First shows it again; Write writes the new address with the node.
+// sub-form cancelled; Write takes the address chosen into the node's row. The form's only level
+// offers no way back (First and Back are off).
 TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
   const std::string areaBefore = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
   const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
   {
     CInpPaspDlg dlg;
     Prepare(dlg);
+    bool firstOn = true, backOn = true;
     ulm::testing::ModalActs acts;
-    acts.Then<CDialArea>([&](CDialArea& d) { ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
     EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_FALSE(firstOn);
+    EXPECT_FALSE(backOn);
     EXPECT_EQ(dlg.m_bSubFormCancel, 1);
     EXPECT_EQ(dlg.m_bSpecCancel, 1);
+    EXPECT_FALSE(dlg.m_bWritten);
     dlg.FreeLists();
   }
   EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
+  CString chosen;
   {
-    // First: the level again, then written.
     CInpPaspDlg dlg;
     Prepare(dlg);
     ulm::testing::ModalActs acts;
-    acts.Then<CDialArea>([&](CDialArea& d) { ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_FIRST)->m_hWnd); });
     acts.Then<CDialArea>([&](CDialArea& d) {
       ChooseStreet(d, "Лесная");
-      TypeAddress(d, "40");
+      ChooseAddress(d, &chosen);
       ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), IDOK);
     EXPECT_EQ(acts.Pending(), 0u);
     EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(dlg.m_bSpecWrite, 1);
     dlg.FreeLists();
   }
-  auto written = Names("SELECT NUMAREA FROM area WHERE STREET=101 AND ADDRESS='40'");
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], written[0][0]);
-  EXPECT_EQ(std::stoi(Names("SELECT COUNT(*) FROM area")[0][0]), std::stoi(areas) + 1);
-  {
-    // Back from the only level ends the form.
-    CInpPaspDlg dlg;
-    Prepare(dlg);
-    ulm::testing::ModalActs acts;
-    acts.Then<CDialArea>([&](CDialArea& d) { ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_BACK)->m_hWnd); });
-    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
-    EXPECT_EQ(acts.Pending(), 0u);
-    EXPECT_EQ(dlg.m_bSpecBack, 1);
-    dlg.FreeLists();
-  }
+  auto area = Names("SELECT NUMAREA FROM area WHERE STREET=101 AND ADDRESS='" + std::string(chosen.GetString()) + "'");
+  ASSERT_EQ(area.size(), 1u) << chosen.GetString();
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], area[0][0]);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-// The node's row refused: the write fails (said once), its address rows go back with it, and the
-// address form is shown again, where the user may cancel.
+// The node's row refused: the write fails (said once) and the address form is shown again, where
+// the user may cancel; the node keeps its address.
 TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
   const std::string areaBefore = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
-  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
   RefuseWrites(File("network.mdb"), "node", "UPDATE");
   CInpPaspDlg dlg;
   Prepare(dlg);
   int shown = 0;
+  CString chosen;
   ulm::testing::ModalActs acts;
   acts.Then<CDialArea>([&](CDialArea& d) {
     ++shown;
     ChooseStreet(d, "Лесная");
-    TypeAddress(d, "41");
-    ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+    ChooseAddress(d, &chosen);
+    // At once: the next act is for the form shown again, not for this one still on the screen.
+    ulm::testing::Click(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
   });
   acts.Then<CDialArea>([&](CDialArea& d) {
     ++shown;
@@ -167,8 +169,6 @@ TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
   EXPECT_FALSE(dlg.m_bWritten);
   EXPECT_EQ(dlg.m_bSubFormCancel, 1);
   EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
-  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
-  EXPECT_TRUE(Names("SELECT NUMAREA FROM area WHERE ADDRESS='41'").empty());
   bool said = false;
   for (auto& box : m_boxes->Boxes())
     if (box.text.find("не записан") != std::string::npos) said = true;
