@@ -26,15 +26,7 @@ void EmptyLists(CInpPaspDlg& d) {
 }  // namespace
 
 BYTE CInpPaspDlg::AddressKind(CString table) {
-  table.MakeUpper();
-  if (table == "AREALINE") return 1;
-  if (table == "CONSUMER") return 2;
-  if (table == "WELL") return 3;
-  if (table == "ГРП") return 5;
-  if (table == "SOURCE") return 6;
-  if (table == "PSTATION") return 7;
-  if (table == "HYDRANT") return 8;
-  return 10;
+  return AddressKindOfTable(table);
 }
 
 bool CInpPaspDlg::IsSpecLevel() const {
