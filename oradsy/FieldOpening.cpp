@@ -190,6 +190,7 @@ void CInpPaspDlg::ReadSourceVals() {
   if (!(m_nFormMode == 1 || (m_nFormMode == 0 && m_bRowFound))) return;
   CString v;
   BYTE b = 0;
+  if (FindRowVal(m_sTablLevel, "PRIOR", &v)) m_nPriorOld = std::atoi(v);
   switch (m_nSystem) {
     case 3:
       if (FindRowVal(m_sTablLevel, "WHATOUT", &v)) m_nWhatOld = m_nWhat = static_cast<BYTE>(std::atoi(v));
@@ -236,9 +237,5 @@ BOOL CInpPaspDlg::OpenRegulSite(CString table) {
     m_sObjFilter.Empty();
   }
   if (m_nTypInp == 2 && table == "SITE" && m_nInpNumAlg == 4 && !ReadSiteLedge()) return FALSE;
-  return TRUE;
-}
-
-BOOL CInpPaspDlg::ReadSiteLedge() {
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormRows.h"
+#include "ServiceQueries.h"
 #include "db/Odbc.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
@@ -16,6 +17,9 @@
 #include "system/Profile.h"
 
 namespace {
+
+// The command the form posts itself to show a level's sub-form once the form is on the screen.
+constexpr int kSpecFormCommand = 4860;
 
 CString StringRc(UINT id) {
   CString s;
@@ -52,6 +56,8 @@ END_MESSAGE_MAP()
 CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
   OradsyLoaded();
   m_pDBTown = GetCurDB(2);
+  // Whether the network base keeps a calculation graph that the writes must keep in step.
+  if (GetCurDB(4)) m_nVospra = oradsy::CurSetting("VOSPRA", 0);
 }
 
 CInpPaspDlg::~CInpPaspDlg() {
@@ -147,6 +153,12 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_sHeadLine = m_sHeadText.IsEmpty() ? prefix : m_sHeadText + " . " + prefix;
   m_sTitle = (m_sCaption.IsEmpty() ? CString() : m_sCaption + " - ") + m_sNamForm + " . " + prefix;
   SetWindowText(m_sTitle);
+  if (m_strFormTitle.IsEmpty()) m_strFormTitle = m_sTitle;
+  // A level edited in a sub-form of its own shows that instead of columns, over the form.
+  if (IsSpecLevel()) {
+    PostMessage(WM_COMMAND, MAKEWPARAM(kSpecFormCommand, 0), 0);
+    return TRUE;
+  }
   if (!CreateColumns(m_nCodForm)) {
     m_bStop = 1;
     CDialog::OnCancel();
@@ -646,6 +658,10 @@ void CInpPaspDlg::InitColVals() {
 BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
+  if (id == kSpecFormCommand && lParam == 0) {
+    RunSpecForm();
+    return TRUE;
+  }
   const int i = id - IDC_OR_COLCTRL;
   if (i < 0 || i >= m_nColCount || !m_bInitBegun) return CDialog::OnCommand(wParam, lParam);
   // A masked edit checks each change itself first (its reflected notes); the form's dispatch of
@@ -1082,7 +1098,11 @@ int CInpPaspDlg::WriteTabl() {
     if (m_bGroupInp && m_pGroupObj) {
       if (result == 1) result = WriteGroup();
     } else {
-      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
+        result = WrTabl(i);
+        // The table's own step, in the same transaction.
+        if (result == 1 && !SpecAlgWrTabl(m_asTablWrite[i])) result = 0;
+      }
       if (result == 1) result = WriteOtherSide();
     }
     ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
@@ -1122,10 +1142,13 @@ int CInpPaspDlg::WriteTabl() {
     return 0;
   }
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
+  const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
   m_nTablWrite = 0;
   m_bWritten = 1;
   m_asPreWriteSql.RemoveAll();
   m_nNumFields = 0;
+  // After the commit: other bases' statements, dependent rows and the calculation graph.
+  if (!m_bGroupInp) RecalcAfterWrite(lastTable);
   return 1;
 }
 

@@ -25,6 +25,7 @@ class CRecUniText;
 class CRecLocResCls;
 class CDialLocRes;
 class CDialFont;
+class CDialWait;
 
 // One FORMCOL row as the form keeps it.
 struct COLDESCR {
@@ -945,8 +946,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Before a form table of the object is written: a regulator's values read from its row (form
   // type 1), a site's calculation edges (form type 2, input algorithm 4); false when a read fails.
   BOOL OpenRegulSite(CString table);
-  // The calculation edges of the site in hand (the recalculation rules fill it; until then it
-  // answers "go on").
+  // The calculation edges of the form's site in LEDGE (LEDGEC) into m_nLedgeNode, m_nLedgeNodeC and
+  // m_fRes; FALSE when a read fails, TRUE without an edge.
   virtual BOOL ReadSiteLedge();
   // The next number of the numbered field i among the rows of its filter, read in the write's
   // transaction; false when it cannot be read.
@@ -1296,6 +1297,83 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nNameNum = 0;
   std::vector<long> m_anLabelScript;
   std::vector<BYTE> m_abLabelFirst, m_abLabelLast;
+
+  // ---- Write steps of the form's tables and the recalculation after writing
+  // The step a table needs inside the write's transaction, right after its own statement: a pump
+  // station's scheme mark, a source's change kind (and a new heat source's equipment state);
+  // FALSE rolls the write back.
+  BOOL SpecAlgWrTabl(CString table);
+  // The COORD mark of the pump station's scheme row in OPRINO; FALSE when a read or the update fails.
+  BOOL WrCoordPstat();
+  // After a source's row was deleted and committed: its equipment-state rows deleted.
+  BOOL ChngSourceCalc(CString table);
+  // After the form's tables were committed: the dependent rows and the calculation graph brought
+  // in step with the object (the hooks now with m_bCorrNow, else only m_bCorrPending marked);
+  // FALSE when a step or a hook failed (the correction then stays pending).
+  BOOL CalcAfterWrTabl(CString table);
+  // The deferred correction of a line object's forms: the hooks of the object; FALSE (after a
+  // message) when one failed, the correction then left pending.
+  BOOL CorrGlcompAfter(CString table);
+  // m_fRes (and, in a water base, m_fSiteDegr) into the calculation edges of the form's site (both
+  // pipe sides of a symmetric heating site); a missing edge is passed over, the others written.
+  BOOL WrSiteLedgeRes();
+  // Every calculated component marked for calculation and the regimes calculated automatically.
+  BOOL MarkGlcompRecalc();
+  // The edges of one side of a branch: RES (and DEGR) set where the edge exists (found tells).
+  bool WrSideLedgeRes(const CString& table, long branch, int flagb, float res, bool degr, bool* found);
+  // Opens the wait window for a block of hooks and closes it.
+  void OpenHookWait();
+  void CloseHookWait();
+  // Notes a hook's answer: a failure is remembered (m_strHookFailed) for the one report.
+  void HookAnswer(const char* hook, bool ok);
+  // The recalculation of the write that just committed, its failure reported; the write stands.
+  void RecalcAfterWrite(CString table);
+  BYTE m_bCorrNow = 0;      // the hooks run at once rather than being left pending
+  BYTE m_bCorrPending = 0;  // a correction of the calculation graph is due
+  BYTE m_bRecalcDone = 0;   // a hook or a recalculation ran
+  BYTE m_nSourceChange = 0;  // how the source written changed: 0 none, 1-4 (see SpecAlgWrTabl)
+  int m_nPriorOld = 0;       // the source's PRIOR as the form opened
+  BYTE m_bSiteCarCpt = 0;    // SITE has CARCPT
+  BYTE m_bKeyChangedTabl[4] = {};
+  BYTE m_bKeyChanged = 0;
+  long m_nLedgeNode = 0, m_nLedgeNodeC = 0;
+  CString m_strCurTabl;     // the table the recalculation serves
+  CString m_strFormTitle;   // the caption of the wait window
+  BYTE m_bConnWritten = 0;  // a consumer's attachment to an existing row was written
+  BYTE m_nExistBuilds = 0;  // the columns built for an existing row so far
+  BYTE m_bWrSiteLR = 0;     // a sub-form's data wait to be written after the tables
+  // What the finishing rules remember of the form for the recalculation.
+  BOOL m_bSiteChanged = FALSE;  // a site column that matters for the calculation changed
+  BOOL m_bRegime2Changed = FALSE;
+  BYTE m_bGeoHChanged = 0;  // a sewerage node's height changed
+  BYTE m_bLineForm = 0;     // the form belongs to a line object
+  long m_nInputBranch = 0;  // the branch on which a pump station's node is entered
+  CString m_strNamObj;      // the object name NAMOBJ entered
+  CString m_strConsNode, m_strConsNodeOld;  // a consumer's node on the form and as stored
+  CStringArray m_arSubHours;  // the hourly-graph sub-form's values (its graph code, then 24 hours)
+  CDialWait* m_pWait = nullptr;
+  CString m_strHookFailed;  // the hooks that failed in the last recalculation
+
+  // ---- Sub-forms of a level: the address form and the hourly load graph
+  // Whether the level shown is edited in a sub-form (the address on algorithm 13 of the node,
+  // consumer and classifier forms, the hourly graph on input type 6 algorithm 1).
+  bool IsSpecLevel() const;
+  // Runs the level's sub-form and carries out the user's choice (first, back, write, cancel), the
+  // address form again after a failed write; false when the sub-form failed or was cancelled.
+  BOOL RunSpecForm();
+  // The user's choice of the sub-form: 2 carried out, 3 the write failed.
+  int EndSpecForm();
+  // The address form of the object (its NUMAREA); true when it ended with OK.
+  virtual bool RunAreaForm();
+  // The hourly graph of the form's HGSORT code; true when it ended with OK, written tells whether
+  // the user chose to write it.
+  virtual bool RunHourGraphForm(bool* written);
+  // The address kind of a table for the address form (consumer 2, source 6 ... any other 10).
+  static BYTE AddressKind(CString table);
+  BYTE m_bSpecLevelChanged = 0, m_bSpecRecalc = 0, m_bSpecNextLevel = 0, m_bSpecLastLevel = 0;
+  BYTE m_bSpecFirst = 0, m_bSpecBack = 0, m_bSpecWrite = 0, m_bSpecCancel = 0;
+  BYTE m_bSubFormCancel = 0;
+  CStringArray m_arSubKeyField, m_arSubKeyVal, m_arSubOutField, m_arSubOutVal, m_arSubAreaList;
 
   DECLARE_MESSAGE_MAP()
 

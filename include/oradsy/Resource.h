@@ -132,6 +132,16 @@
 #define IDS_OR_CALC_FORM_1 4709
 #define IDS_OR_CALC_FORM_23 4710
 #define IDS_OR_CALC_FORM_4 4711
+// The write steps and the recalculation after writing.
+#define IDS_OR_RECALC_FAILED 4850
+#define IDS_OR_HOOK_FAILED 4851
+#define IDS_OR_REGIME_CHANGE 4853
+#define IDS_OR_REGIME_TO_CURRENT 4854
+#define IDS_OR_REGIME_TO_NOMINAL 4855
+#define IDS_OR_REGIME_RUNNING 4856
+#define IDS_OR_SOURCES_CALCULATED 4857
+#define IDS_OR_ADDRESS_AGAIN 4858
+#define IDS_OR_NO_AREA_FIELD 4859
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000

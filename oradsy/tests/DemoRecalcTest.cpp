@@ -1,0 +1,365 @@
+// The recalculation after a passport write over the demo town (VOSPRA 1), on both engines: a
+// section's resistance in the calculation edges of both pipe sides and both variants, the graph
+// following a site's edit at once or when due, a failing hook reported with the write standing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
+#include "nostrel/Nostrel.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::WhenShown;
+
+namespace {
+
+// The program of the test's site form: input type 2 with algorithm 4 (a calculated heat site),
+// one level on SITE showing the site number and its resistance.
+constexpr int kSiteCalcForm = 184;
+constexpr int kSiteCalcSubForm = 18401;
+
+class DemoRecalc : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  using Rows = std::vector<std::vector<std::string>>;
+  Rows Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  Rows Calc(const std::string& sql) { return Sql(File("calc.mdb"), sql); }
+  double Num(const std::string& text) { return std::atof(text.c_str()); }
+  // A branch with one site on each pipe side.
+  std::string OneSiteBranch() {
+    auto rows = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING COUNT(*)=2 ORDER BY NBRANCH");
+    EXPECT_FALSE(rows.empty());
+    return rows.empty() ? std::string("0") : rows[0][0];
+  }
+  double EdgeRes(const char* table, const std::string& branch, int flagb) {
+    auto rows = Calc(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH=" + branch +
+                     " AND FLAGB=" + std::to_string(flagb));
+    return rows.empty() ? -1 : Num(rows[0][0]);
+  }
+  // The component marks of the components of a branch's pipe edges, per variant.
+  std::string Marks(const std::string& branch) {
+    std::string out;
+    for (const char* cc : {"", "c"}) {
+      auto rows = Calc(std::string("SELECT g.CALC FROM glcomp") + cc + " g WHERE g.GLCOMP IN (SELECT n.GLCOMP FROM lnode" +
+                       cc + " n INNER JOIN ledge" + cc + " e ON e.LNODE=n.LNODE WHERE e.NBRANCH=" + branch +
+                       " AND e.FLAGB<=2) ORDER BY g.GLCOMP");
+      for (auto& r : rows) out += r[0] + " ";
+      out += "/";
+    }
+    return out;
+  }
+  // The edges labelled by their network nodes (in order: orientation aside), branch, kind and
+  // resistance to five digits; the calculation nodes by network node and kind.
+  std::multiset<std::string> Graph() {
+    std::multiset<std::string> out;
+    for (const char* cc : {"", "c"}) {
+      for (auto& r : Calc(std::string("SELECT l1.NUMNODE, l2.NUMNODE, e.NBRANCH, e.FLAGB, e.RES FROM ledge") + cc +
+                          " e INNER JOIN lnode" + cc + " l1 ON e.LNODE=l1.LNODE INNER JOIN lnode" + cc +
+                          " l2 ON e.ALNODE=l2.LNODE")) {
+        char res[32];
+        std::snprintf(res, sizeof res, "%.5g", Num(r[4]));
+        out.insert(std::string(cc) + std::min(r[0], r[1]) + "-" + std::max(r[0], r[1]) + "/" + r[2] + "/" + r[3] +
+                   "/" + res);
+      }
+      for (auto& r : Calc(std::string("SELECT NUMNODE, FL FROM lnode") + cc)) out.insert(std::string(cc) + r[0] + ":" + r[1]);
+    }
+    return out;
+  }
+  // The test's site form in the city base, its columns from the region's meta description.
+  void WriteSiteCalcForm() {
+    const std::string region = std::to_string(GetCurBaseNum());
+    auto site = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='site'");
+    ASSERT_FALSE(site.empty());
+    auto field = [&](const char* name) {
+      auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                         site[0][0] + " AND FieldName='" + name + "'");
+      EXPECT_FALSE(r.empty()) << name;
+      return r.empty() ? std::string("0") : r[0][0];
+    };
+    CDatabNet* city = GetCurDB(CBS_CITY);
+    const std::string p = std::to_string(kSiteCalcForm), f = std::to_string(kSiteCalcSubForm);
+    for (const std::string& sql :
+         {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+              ", 'Гидравлика участка', 2, 4, 0)",
+          "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Участок', 0, 0, 1, " + site[0][0] + ", 1, 4, 0)",
+          "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+              ", 1, 1, " + f + ", 'Сопротивление', 1, 4)",
+          "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+          "NoCor) VALUES (" + f + ", 1, " + site[0][0] + ", " + field("NSITE") + ", 'Номер участка', 2, '3.0', 4, 0, 1)",
+          "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+          "NoCor) VALUES (" + f + ", 2, " + site[0][0] + ", " + field("RES") + ", 'Сопротивление', 2, '12.8', 12, 0, 0)"})
+      ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+  // The form of the branch's site on pipe side 1 prepared as an entry prepares it.
+  void Prepare(CInpPaspDlg& dlg, const std::string& branch) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = kSiteCalcForm;
+    dlg.m_sTabl = "site";
+    const std::string keys[3][2] = {{"NBRANCH", branch}, {"TFB", "1"}, {"NSITE", "1"}};
+    for (int i = 0; i < 3; ++i) {
+      dlg.m_asKeyField[i] = keys[i][0].c_str();
+      dlg.m_asKeyVal[i] = keys[i][1].c_str();
+      dlg.m_asKeyIn[i] = keys[i][1].c_str();
+    }
+    dlg.m_nKeys = 3;
+    dlg.m_nFormMode = 1;
+    dlg.m_nSymSite = 1;
+    dlg.m_bSiteChanged = TRUE;
+  }
+  // Runs the form, types the resistance and finishes it.
+  void WriteRes(CInpPaspDlg& dlg, const char* res) {
+    WhenShown(dlg, [&] {
+      CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + 1);
+      ASSERT_NE(edit, nullptr);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, res);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+  }
+  // A table of the form with its key values.
+  static void Key(CInpPaspDlg& dlg, const char* table, std::vector<std::pair<const char*, std::string>> fields) {
+    auto* key = new CTableKey;
+    key->m_sTabl = table;
+    for (auto& [f, v] : fields) {
+      key->m_asKeyField[key->m_nKey] = f;
+      key->m_asKeyVal[key->m_nKey] = v.c_str();
+      key->m_abKeyType[key->m_nKey++] = 2;
+    }
+    dlg.m_listKey.AddTail(key);
+  }
+};
+
+}  // namespace
+
+// The resistance of a site reaches every edge of the branch's pipes there is, in both variants: an
+// edge missing on one side no longer keeps the other side and the second variant at the old value.
+TEST_F(DemoRecalc, ASitesResistanceReachesEveryEdgeOfBothSidesAndBothVariants) {
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const std::string b = OneSiteBranch();
+  const double before = EdgeRes("ledge", b, 2);
+  ASSERT_GT(before, 0);
+  Exec(File("calc.mdb"), "DELETE FROM ledge WHERE NBRANCH=" + b + " AND FLAGB=1");
+  CInpPaspDlg dlg;
+  dlg.m_pDBNet = GetCurDB(CBS_NET);
+  Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_fRes = 0.00125f;
+
+  // Without the calculation graph nothing is read or written.
+  dlg.m_nVospra = 0;
+  EXPECT_TRUE(dlg.WrSiteLedgeRes());
+  EXPECT_TRUE(dlg.ReadSiteLedge());
+  EXPECT_EQ(dlg.m_nLedgeNode, 0);
+  EXPECT_FLOAT_EQ(dlg.m_fRes, 0.0f);
+  EXPECT_DOUBLE_EQ(EdgeRes("ledge", b, 2), before);
+
+  dlg.m_nVospra = 1;
+  dlg.m_fRes = 0.00125f;
+  EXPECT_TRUE(dlg.WrSiteLedgeRes());
+  EXPECT_NEAR(EdgeRes("ledge", b, 2), 0.00125, 1e-9);
+  EXPECT_NEAR(EdgeRes("ledgec", b, 1), 0.00125, 1e-9);
+  EXPECT_NEAR(EdgeRes("ledgec", b, 2), 0.00125, 1e-9);
+  EXPECT_EQ(EdgeRes("ledge", b, 1), -1);
+
+  // The side without its first-variant edge: no node, and the second variant is not read.
+  EXPECT_TRUE(dlg.ReadSiteLedge());
+  EXPECT_EQ(dlg.m_nLedgeNode, 0);
+  EXPECT_EQ(dlg.m_nLedgeNodeC, 0);
+  // The other side: both nodes and the first variant's resistance.
+  dlg.SetKeyVal("SITE", "TFB", "2");
+  EXPECT_TRUE(dlg.ReadSiteLedge());
+  EXPECT_EQ(std::to_string(dlg.m_nLedgeNode),
+            Calc("SELECT LNODE FROM ledge WHERE NBRANCH=" + b + " AND FLAGB=2")[0][0]);
+  EXPECT_EQ(std::to_string(dlg.m_nLedgeNodeC),
+            Calc("SELECT LNODE FROM ledgec WHERE NBRANCH=" + b + " AND FLAGB=2")[0][0]);
+  EXPECT_NEAR(dlg.m_fRes, 0.00125, 1e-9);
+  // A key that is no number reads nothing.
+  dlg.SetKeyVal("SITE", "NBRANCH", "1 OR 1=1");
+  EXPECT_FALSE(dlg.ReadSiteLedge());
+  EXPECT_FALSE(dlg.WrSiteLedgeRes());
+
+  // Components waiting for a calculation (2) are marked 1; the connection mark and others stay.
+  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=2");
+  Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=3");
+  EXPECT_TRUE(dlg.MarkGlcompRecalc());
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=0")[0][0], "2");
+  for (auto& r : Calc("SELECT CALC FROM glcomp WHERE GLCOMP<>0")) EXPECT_NE(r[0], "2");
+  for (auto& r : Calc("SELECT CALC FROM glcompc")) EXPECT_EQ(r[0], "3");
+  m_boxes->Clear();  // the automatic calculation of the second regime finds nothing marked
+  dlg.FreeLists();
+}
+
+// A site's resistance written through its passport: with the hooks run at once the graph equals a
+// fresh forming and the component is marked; without them the correction is only due, and the
+// deferred correction catches up.
+TEST_F(DemoRecalc, ASitesEditReachesTheGraphAtOnceOrWhenDue) {
+  ASSERT_NO_FATAL_FAILURE(WriteSiteCalcForm());
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const std::string b = OneSiteBranch();
+  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+  Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=0 WHERE GLCOMP<>0");
+  {
+    CInpPaspDlg dlg;
+    EXPECT_EQ(dlg.m_nVospra, 1);  // the demo base keeps a calculation graph
+    Prepare(dlg, b);
+    dlg.m_bCorrNow = 1;
+    WriteRes(dlg, "0.00321");
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(dlg.m_bCorrPending, 0);
+    EXPECT_EQ(dlg.m_bRecalcDone, 1);
+    dlg.FreeLists();
+  }
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    EXPECT_NEAR(Num(Net("SELECT RES FROM site WHERE NBRANCH=" + b + " AND TFB=" + std::to_string(side))[0][0]),
+                0.00321, 1e-7);
+    EXPECT_NEAR(EdgeRes("ledge", b, side), 0.00321, 1e-7);
+    EXPECT_NEAR(EdgeRes("ledgec", b, side), 0.00321, 1e-7);
+  }
+  EXPECT_EQ(Marks(b).find('0'), std::string::npos) << Marks(b);
+  auto edited = Graph();
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  EXPECT_EQ(edited, Graph());
+
+  // Without the hooks: the resistance is in the edges, the correction only due.
+  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+  Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=0 WHERE GLCOMP<>0");
+  CInpPaspDlg dlg;
+  Prepare(dlg, b);
+  WriteRes(dlg, "0.00654");
+  EXPECT_TRUE(dlg.m_bWritten);
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  EXPECT_NEAR(EdgeRes("ledge", b, 2), 0.00654, 1e-7);
+  EXPECT_NEAR(EdgeRes("ledgec", b, 1), 0.00654, 1e-7);
+  EXPECT_EQ(Marks(b).find('1'), std::string::npos) << Marks(b);
+  dlg.m_asKeyValText[0] = b.c_str();
+  EXPECT_TRUE(dlg.CorrGlcompAfter("SITE"));
+  EXPECT_EQ(dlg.m_bCorrPending, 0);
+  EXPECT_EQ(Marks(b).find('0'), std::string::npos) << Marks(b);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  dlg.FreeLists();
+}
+
+// A hook refused by the calculation base: the write stands, the failure is said once and the
+// correction stays due.
+TEST_F(DemoRecalc, AFailingHookIsReportedAndLeavesTheCorrectionDue) {
+  ASSERT_NO_FATAL_FAILURE(WriteSiteCalcForm());
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const std::string b = OneSiteBranch();
+  RefuseWrites(File("calc.mdb"), "glcomp", "UPDATE");
+  CInpPaspDlg dlg;
+  Prepare(dlg, b);
+  dlg.m_bCorrNow = 1;
+  GetCurDB(CBS_CALC)->m_blok.m_bQuiet = 1;
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 1;
+  WriteRes(dlg, "0.00777");
+  GetCurDB(CBS_CALC)->m_blok.m_bQuiet = 0;
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 0;
+  EXPECT_TRUE(dlg.m_bWritten);
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  EXPECT_NEAR(Num(Net("SELECT RES FROM site WHERE NBRANCH=" + b + " AND TFB=1")[0][0]), 0.00777, 1e-7);
+  bool said = false;
+  for (auto& box : m_boxes->Boxes())
+    if (box.text.find("EdSiteGlcomp2") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// How a source changed, worked out while its row is written: the kinds the graph's correction
+// takes (2 state or operation, 3 priority, 4 fixed values, 1 a new working source).
+TEST_F(DemoRecalc, ASourcesChangeKindFollowsWhatWasWritten) {
+  struct Case {
+    const char* what;
+    BYTE system, formMode, stateNOld;
+    std::vector<std::pair<const char*, const char*>> values;  // SOURCE fields written
+    BYTE kind;
+  } cases[] = {
+      {"water, closed flow saved unchanged", 2, 1, 0, {{"WHATW", "1"}, {"FIXFLOW", "0"}, {"PRIOR", "1"}}, 0},
+      {"water, priority changed", 2, 1, 0, {{"WHATW", "1"}, {"FIXFLOW", "0"}, {"PRIOR", "2"}}, 3},
+      {"water, a fixed flow entered", 2, 1, 0, {{"WHATW", "1"}, {"FIXFLOW", "15"}, {"PRIOR", "1"}}, 2},
+      {"water, new with a fixed flow", 2, 0, 0, {{"WHATW", "1"}, {"FIXFLOW", "15"}}, 1},
+      {"water, new without a flow", 2, 0, 0, {{"WHATW", "1"}, {"FIXFLOW", "0"}}, 0},
+      {"heat, state as the nominal but not as the current", 1, 1, 1, {{"STATEN", "1"}, {"PRIOR", "1"}}, 2},
+      {"heat, state kept, HFIX changed", 1, 1, 0, {{"STATEN", "0"}, {"PRIOR", "1"}, {"HFIX", "40"}}, 4},
+      {"lines, state changed", 5, 1, 0, {{"STATEC", "1"}, {"PRIOR", "1"}}, 2},
+      {"lines, voltage changed", 5, 1, 0, {{"STATEC", "0"}, {"PRIOR", "1"}, {"VOLT", "10"}}, 4},
+      {"lines, new working", 5, 0, 0, {{"STATEC", "1"}}, 1},
+      {"system 3, new without work flow on a fixed flow", 3, 0, 0, {{"WHATOUT", "1"}, {"QWORK", "0"}}, 3},
+      {"system 3, new with work flow on a fixed flow", 3, 0, 0, {{"WHATOUT", "1"}, {"QWORK", "5"}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_nTypInp = 1;
+    dlg.m_nInpNumAlg = 6;
+    dlg.m_nSystem = c.system;
+    dlg.m_nFormMode = c.formMode;
+    dlg.m_nPriorOld = 1;
+    dlg.m_nWhatOld = 1;
+    dlg.m_nStateNOld = c.stateNOld;
+    dlg.m_nStateCOld = 0;
+    for (auto& [f, v] : c.values) dlg.SetFieldVal("SOURCE", f, v, 2);
+    EXPECT_TRUE(dlg.SpecAlgWrTabl("source"));
+    EXPECT_EQ(dlg.m_nSourceChange, c.kind);
+    dlg.FreeLists();
+  }
+}
+
+// A classifier row of a special flow changed: the consumers of that flow that stand at a node get
+// their flows again (the filter once compared NUMNODE with NULL and chose nobody).
+TEST_F(DemoRecalc, AChangedSpecialFlowCorrectsItsConsumersFlows) {
+  auto cons = Net("SELECT CODCONS, GREAL FROM consumer WHERE NUMNODE IS NOT NULL AND CODSPF=0 ORDER BY CODCONS");
+  ASSERT_FALSE(cons.empty());
+  // A flow no calculation gives: the correction writes the consumer's flow anew.
+  Exec(File("network.mdb"), "UPDATE consumer SET GREAL=12345 WHERE CODCONS='" + cons[0][0] + "'");
+  CInpPaspDlg dlg;
+  dlg.m_pDBNet = GetCurDB(CBS_NET);
+  dlg.m_pDBCity = GetCurDB(CBS_CITY);
+  Key(dlg, "SPECFLOW", {{"CODSPF", "0"}});
+  dlg.m_nTypInp = 11;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nColCount = 1;
+  dlg.m_asColValOld[0] = "0.4";
+  dlg.m_asColVal[0] = "0.5";
+  // Without the hooks now: only due.
+  EXPECT_TRUE(dlg.CalcAfterWrTabl("specflow"));
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  EXPECT_EQ(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 12345);
+  dlg.m_bCorrNow = 1;
+  EXPECT_TRUE(dlg.CalcAfterWrTabl("specflow"));
+  EXPECT_EQ(dlg.m_bRecalcDone, 1);
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  EXPECT_NE(Num(Net("SELECT GREAL FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0]), 12345);
+  // A key that is no number corrects nothing and says the step failed.
+  dlg.SetKeyVal("SPECFLOW", "CODSPF", "0 OR 1=1");
+  EXPECT_FALSE(dlg.CalcAfterWrTabl("specflow"));
+  m_boxes->Clear();
+  dlg.FreeLists();
+}

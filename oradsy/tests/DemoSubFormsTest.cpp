@@ -1,0 +1,185 @@
+// Levels of a passport form edited in a sub-form of their own, over a copy of the demo town with
+// its address rows, on both engines: the address form answered (write, cancel; first and back
+// off on a form's only level), the address written with the object, a failed write showing it
+// again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoAddressBases.h"
+#include "DemoBasesTest.h"
+#include "DemoSqlite.h"
+#include "oradsy/Address.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/ServiceResource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiModalActs.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+
+namespace {
+
+// A node's address as the only level of its form: input type 3, algorithm 13.
+constexpr int kNodeAddressForm = 185;
+constexpr int kNodeAddressSubForm = 18501;
+
+class DemoSubForms : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    MakeAddressBases(town);
+    Open();
+    ASSERT_NO_FATAL_FAILURE(WriteForm());
+    auto rows = Net("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE=3");
+    ASSERT_FALSE(rows.empty());
+    node = rows[0][0];
+  }
+  std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  std::vector<std::vector<std::string>> Names(const std::string& sql) { return Sql(File("townnames.mdb"), sql); }
+  void WriteForm() {
+    const std::string region = std::to_string(GetCurBaseNum());
+    auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
+    ASSERT_FALSE(table.empty());
+    auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                           table[0][0] + " AND FieldName='NAMENODE'");
+    ASSERT_FALSE(field.empty());
+    CDatabNet* city = GetCurDB(CBS_CITY);
+    const std::string p = std::to_string(kNodeAddressForm), f = std::to_string(kNodeAddressSubForm);
+    for (const std::string& sql :
+         {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+              ", 'Адрес узла', 3, 13, 0)",
+          "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Адрес', 0, 0, 1, " + table[0][0] + ", 1, 13, 0)",
+          "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+              ", 1, 1, " + f + ", 'Адрес', 1, 13)",
+          "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+          "NoCor) VALUES (" + f + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)"})
+      ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+  void Prepare(CInpPaspDlg& dlg) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(CBS_TOWNNAMES);
+    dlg.m_nCodProgram = kNodeAddressForm;
+    dlg.m_sTabl = "node";
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_asKeyVal[0] = node.c_str();
+    dlg.m_asKeyIn[0] = node.c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_nFormMode = 1;
+  }
+  static void ChooseStreet(CDialArea& d, const char* name) {
+    CComboBox* street = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_STREET));
+    street->SetCurSel(street->FindStringExact(-1, name));
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_STREET, CBN_SELCHANGE), LPARAM(street->m_hWnd));
+  }
+  // The first address of the street's list chosen as a hand does it.
+  static void ChooseAddress(CDialArea& d, CString* text) {
+    CComboBox* list = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_LIST));
+    ASSERT_GT(list->GetCount(), 0);
+    list->SetCurSel(0);
+    list->GetLBText(0, *text);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_LIST, CBN_SELCHANGE), LPARAM(list->m_hWnd));
+  }
+  std::string node;
+};
+
+}  // namespace
+
+// The address form in place of the level's columns: Cancel leaves everything and marks the
+// sub-form cancelled; Write takes the address chosen into the node's row. The form's only level
+// offers no way back (First and Back are off).
+TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
+  const std::string areaBefore = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
+  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    bool firstOn = true, backOn = true;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_FALSE(firstOn);
+    EXPECT_FALSE(backOn);
+    EXPECT_EQ(dlg.m_bSubFormCancel, 1);
+    EXPECT_EQ(dlg.m_bSpecCancel, 1);
+    EXPECT_FALSE(dlg.m_bWritten);
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
+  CString chosen;
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      ChooseStreet(d, "Лесная");
+      ChooseAddress(d, &chosen);
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(dlg.m_bSpecWrite, 1);
+    dlg.FreeLists();
+  }
+  auto area = Names("SELECT NUMAREA FROM area WHERE STREET=101 AND ADDRESS='" + std::string(chosen.GetString()) + "'");
+  ASSERT_EQ(area.size(), 1u) << chosen.GetString();
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], area[0][0]);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// The node's row refused: the write fails (said once) and the address form is shown again, where
+// the user may cancel; the node keeps its address.
+TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
+  const std::string areaBefore = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
+  RefuseWrites(File("network.mdb"), "node", "UPDATE");
+  CInpPaspDlg dlg;
+  Prepare(dlg);
+  int shown = 0;
+  CString chosen;
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialArea>([&](CDialArea& d) {
+    ++shown;
+    ChooseStreet(d, "Лесная");
+    ChooseAddress(d, &chosen);
+    // At once: the next act is for the form shown again, not for this one still on the screen.
+    ulm::testing::Click(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+  });
+  acts.Then<CDialArea>([&](CDialArea& d) {
+    ++shown;
+    ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 1;
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 0;
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(dlg.m_bWritten);
+  EXPECT_EQ(dlg.m_bSubFormCancel, 1);
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
+  bool said = false;
+  for (auto& box : m_boxes->Boxes())
+    if (box.text.find("не записан") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// The address kind a table gives the address form (the name taken in capitals).
+TEST(SubFormKinds, TheAddressKindFollowsTheTable) {
+  const std::pair<const char*, int> cases[] = {{"consumer", 2}, {"AREALINE", 1}, {"well", 3}, {"ГРП", 5},
+                                               {"source", 6},   {"pstation", 7}, {"hydrant", 8}, {"NODE", 10}};
+  for (auto& [table, kind] : cases) EXPECT_EQ(CInpPaspDlg::AddressKind(table), kind) << table;
+}
