@@ -18,7 +18,8 @@ CString RightTrimmed(CString s) {
 
 int CInpPaspDlg::ButFinName(CString table, CString field, int col) {
   const CString value = m_asColVal[col];
-  CDatabNet* names = m_pDBNames ? m_pDBNames : m_pDBNet;
+  // The name row is written on the form's base: the key check and the deletion go there too.
+  CDatabNet* names = m_pDBNet;
   if (m_nFormMode == 1) {
     const CString numName = m_strNumName.IsEmpty() ? GetKeyVal(table, "NUMNAME") : m_strNumName;
     m_nNumNameOld = std::atol(numName);
