@@ -514,3 +514,49 @@ TEST_F(DemoFinishTest, ABoulesOperationsAreNumberedInTheOrderOfTheirList) {
   EXPECT_FALSE(dlg.WrOrdBoule());
   EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE")[0][0], "2");
 }
+
+// Through the finish button of the chamber's form (its level made one of algorithm 20): the new
+// height reaches the node's connections with the form's write; a write the base refuses, and a
+// cancelled form, leave the connections as they were.
+TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
+  const auto chamber = Net("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chamber.empty());
+  const std::string node = chamber[0][0], net = File("network.mdb");
+  Exec(File("city.mdb"), "UPDATE formtit SET Numalg=20 WHERE CODPROGRAM=" + std::to_string(demo::kChamberForm) +
+                             " AND NLEVEL=1 AND NSUBLEVEL=1");
+  Exec(net, "DELETE FROM nodext WHERE NUMNODE=" + node);
+  Exec(net, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (" + node + ", 990001, 1, 7)");
+  const std::string height = "SELECT GEODH FROM nodext WHERE NUMNODE=" + node;
+  enum How { kRefused, kCancelled, kWritten };
+  for (How how : {kRefused, kCancelled, kWritten}) {
+    if (how == kRefused) RefuseWrites(net, "fixnode", "INSERT");
+    CInpPaspDlg d;
+    Bases(d);
+    d.m_nCodProgram = demo::kChamberForm;
+    d.m_sTabl = "node";
+    d.m_asKeyField[0] = "NUMNODE";
+    d.m_asKeyVal[0] = node.c_str();
+    d.m_nKeys = 1;
+    d.m_asKeyIn[0] = node.c_str();
+    bool stayed = false;
+    WhenShown(d, [&] {
+      CWnd* edit = d.GetDlgItem(IDC_OR_COLCTRL + 2);
+      ASSERT_NE(edit, nullptr);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, "111.5");
+      if (how != kCancelled) Click(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      stayed = d.m_hWnd && d.IsWindowVisible();
+      if (stayed) Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(d), how == kWritten ? IDOK : IDCANCEL) << how;
+    if (how == kRefused) EXPECT_TRUE(stayed);
+    EXPECT_NEAR(std::atof(Net(height)[0][0].c_str()), how == kWritten ? 111.5 : 7, 1e-4) << how;
+    if (how == kRefused) {
+      AllowWrites(net, "fixnode");
+      EXPECT_GE(m_boxes->Count(), 1u);
+    }
+    m_boxes->Clear();
+    d.FreeLists();
+  }
+}
