@@ -307,7 +307,7 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
       CString id;
       if (!GetNextIdMeas(&id)) return 0;
       SetFieldVal(table, "IDMEAS", id, 0);
-      SetFieldVal(table, "WHATEQ", m_strWhatEq, 0);
+      if (!m_strWhatEq.IsEmpty()) SetFieldVal(table, "WHATEQ", m_strWhatEq, 0);
     }
     SetFieldVal(table, "VIDOBJ", "3", 0);
     if (field == "STATEN") SetFieldVal(table, "STATEC", value, 0);

@@ -8,6 +8,7 @@
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
+#include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 
@@ -37,10 +38,14 @@ int CInpPaspDlg::SpecButFinForm(CString strTabl) {
       if (!ButFinSiteForm(strTabl)) return 0;
       break;
     case 3:
+      // The state row's equipment kind is the one the form was opened with; a form opened without
+      // one keeps the row's own (a kind 0 would move the row's key off its row).
       if (strTabl == "STATEQP") {
         SetFieldVal(strTabl, "VIDOBJ", "3", 0);
-        m_strWhatEq.Format("%d", m_nWhatEq);
-        SetFieldVal(strTabl, "WHATEQ", m_strWhatEq, 0);
+        if (m_nWhatEq != 0) {
+          m_strWhatEq.Format("%d", m_nWhatEq);
+          SetFieldVal(strTabl, "WHATEQ", m_strWhatEq, 0);
+        }
       }
       break;
     case 5: {
@@ -405,6 +410,13 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
     }
     SetFieldVal(strTabl, "CLOADLIN", loadLin, 0);
     m_fLoadHw = static_cast<float>(std::atof(GetFieldVal(strTabl, "LOADHW")));
+    // The hot-water load corrected by its unevenness and the hot-water system and scheme.
+    if (m_nModeHw == 3 || (m_nExReg != 0 && m_nModeHw != 4 && m_nModeHw != 5)) {
+      if (CorrLdhw(m_pDBNet, m_pDBCity, m_nNumInhab, &m_fLoadHw, static_cast<unsigned char>(m_nCodSysTh),
+                   m_nCodSchHw) != 1)
+        return 0;
+      SetFieldVal(strTabl, "LOADHW", Fmt("%f", m_fLoadHw), 0);
+    }
     if (m_fCLoadCirc != 0) {
       if (m_nCodSysTh == 2 && m_nCodSchHwOp == 2) {
         if (m_nModeHw != 4) {
@@ -451,6 +463,7 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
           text.Format(FormText(IDS_OR_FIN_CONS_EXISTS), code.GetString());
           if (AfxMessageBox(text + FormText(IDS_OR_FIN_CONS_ATTACH), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             m_bConnExisting = TRUE;
+            WrConsNode(strTabl);
             m_nFormMode = 0;
           } else {
             m_bConnExisting = FALSE;
@@ -467,6 +480,7 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
         if (m_bNodeCall) {
           if (AfxMessageBox(text + FormText(IDS_OR_FIN_CONS_ATTACH), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             m_bConnExisting = TRUE;
+            WrConsNode(strTabl);
             m_nFormMode = 0;
           } else {
             m_bConnExisting = FALSE;
@@ -488,6 +502,43 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
     if (hi < lo && AfxMessageBox(FormText(IDS_OR_FIN_LOAD_MAX_MIN), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   }
   return 1;
+}
+
+BYTE CInpPaspDlg::WrConsNode(CString strTabl) {
+  m_bConnWritten = 0;
+  if (m_nNodeEnd == 1) {
+    m_strNumNode = m_asKeyValText[0];
+  } else {
+    m_strConsNode = m_asKeyValText[1];
+    m_strNumNode = m_strConsNode;
+  }
+  CString node;
+  const int k = FindCol("CODCONS");
+  if (k >= 0 && SqlNumber(m_strNumNode, &node)) {
+    SetFieldVal(strTabl, "NUMNODE", m_strNumNode, 2);
+    if (m_nSystem == 1 && m_bNamConn) {
+      m_sNodeNum = m_strNumNode;
+      if (m_nFormMode == 0) m_strNodeName = ReadNodeBranches();
+      SetFieldVal(strTabl, "NAMCONN", m_strNodeName, 1);
+    }
+    // The consumer is written at the form's node under the node's next order number, drawn in
+    // the write; its row is the one of its code.
+    m_strNewKeyFilter = "NUMNODE=" + node;
+    m_strNewKeyField = "NUMORDER";
+    SetFieldVal(strTabl, "NUMORDER", "", 2);
+    MarkTablWrite(m_strNewKeyField, m_strNewKeyFilter);
+    SetKeyVal(strTabl, "CODCONS", m_asColVal[k]);
+    SetFieldVal(strTabl, "CODCONS", m_asColVal[k], 1);
+    m_nFormMode = 1;
+    m_nKeyCount = 0;
+    if (!m_lstRowTabl.Find(strTabl)) m_lstRowTabl.AddTail(strTabl);
+    AddTablWrite(strTabl, m_nTablIdCur);
+    m_bLoadsChanged = TRUE;
+    if (WriteTabl()) m_bConnWritten = 1;
+    m_nNumAlg = m_nInpNumAlg;
+  }
+  if (m_hWnd) CDialog::OnCancel();
+  return 0;
 }
 
 int CInpPaspDlg::ButFinChannel(CString table, CString field, int col) {

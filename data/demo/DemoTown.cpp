@@ -46,6 +46,7 @@
 #include "DemoIconSymbols.h"
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
+#include "DemoFinishing.h"
 #include "DemoForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
@@ -1533,6 +1534,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteForms();
     WritePassportKinds();
     WriteSiteForms();
+    WriteFinishingData();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

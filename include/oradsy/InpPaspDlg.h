@@ -1303,6 +1303,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ButFinNodeForm(CString& strTabl);
   int ButFinSiteForm(CString strTabl);
   int ButFinConsForm(CString strTabl);
+  // The form's consumer attached to the form's node and written there (the dialog ends); 0.
+  BYTE WrConsNode(CString strTabl);
+  BYTE m_bConnWritten = 0;
   // Whether the generic store takes column col (1), or the column was stored here or is left out.
   int ButFinChannel(CString table, CString field, int col);
   // Change flags the recalculation after writing reads; always TRUE.

@@ -235,20 +235,30 @@ TEST_F(DemoFinishTest, TheColumnRulesRememberDeriveAndRefuse) {
   Columns({{"STATEN", "4"}});
   EXPECT_EQ(FinishColumns("STATEQP"), 1);
   EXPECT_EQ(S(dlg.GetFieldVal("PUMP", "VALCONTR")), "");
+
+  // A reservoir written anew at the node whose reservoirs are 1 and 4 takes 5, drawn by the write.
+  const auto res = Net("SELECT NUMNODE, NUMRES FROM RES ORDER BY NUMRES");
+  ASSERT_EQ(res.size(), 2u);
+  dlg.FreeLists();
+  dlg.m_nTypInp = 1;
+  dlg.m_nFormMode = 3;
+  dlg.m_nNumFields = 0;
+  dlg.m_asKeyValText[0] = res[0][0].c_str();
+  Columns({{"NAMOBJ", "Резервуар 5"}});
+  EXPECT_EQ(FinishColumns("RES"), 1);
+  EXPECT_EQ(S(dlg.GetFieldVal("STATEQP", "NAMOBJ")), "Резервуар 5");
+  EXPECT_EQ(S(dlg.GetFieldVal("RES", "INPUT")), "0");
+  long next = 0;
+  ASSERT_EQ(dlg.m_nNumFields, 1);
+  ASSERT_TRUE(dlg.NextNumField("RES", 0, &next));
+  EXPECT_EQ(next, 5);
 }
 
 // Loads by their modes: the heat norms of the building's floors (the exact row, else the row of
 // the most floors not above, else the first), a value column in its unit, mode 0, and the refusals.
 TEST_F(DemoFinishTest, LoadsFollowTheirModeAndTheHeatNormsOfTheFloors) {
-  const std::string net = File("network.mdb");
-  Exec(net, "CREATE TABLE consHeatNorm (NUMFLOOR INTEGER, NormW REAL, kW REAL, NormH REAL, kH REAL)");
-  Exec(net, "INSERT INTO consHeatNorm VALUES (1, 72, 1, 720, 1)");
-  Exec(net, "INSERT INTO consHeatNorm VALUES (5, 110, 1.2, 360, 2)");
-  Exec(net, "INSERT INTO consHeatNorm VALUES (9, 144, 1, 36, 1)");
-  // The bases opened again know the new table.
-  Close();
-  Open();
-  Bases(dlg);
+  // The demo's norms: 1 floor NormW 72, kW 1, NormH 720, kH 1; 5 floors 110, 1.2, 360, 2; 9 floors
+  // 144, 1, 36, 1.
   dlg.m_nSystem = 1;
   dlg.m_nNumInhab = 60;
   dlg.m_nSqBuild = 100;
@@ -305,9 +315,8 @@ TEST_F(DemoFinishTest, LoadsFollowTheirModeAndTheHeatNormsOfTheFloors) {
 // changes them; a pump name with an apostrophe is bound, never spliced.
 TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   const std::string net = File("network.mdb");
-  Exec(net, "CREATE TABLE GHOLE (NUMNODE INTEGER, NUMHOLE INTEGER)");
-  Exec(net, "INSERT INTO GHOLE VALUES (501, 1)");
-  Exec(net, "INSERT INTO GHOLE VALUES (501, 2)");
+  Exec(net, "INSERT INTO GHOLE (NUMNODE, NUMHOLE) VALUES (501, 1)");
+  Exec(net, "INSERT INTO GHOLE (NUMNODE, NUMHOLE) VALUES (501, 2)");
   Exec(net, "CREATE TABLE PRIORDOC (NUMNODE INTEGER, NUMDOC INTEGER, IsPrior INTEGER)");
   Exec(net, "INSERT INTO PRIORDOC VALUES (501, 1, 1)");
   Exec(net, "INSERT INTO PRIORDOC VALUES (502, 1, 1)");
@@ -327,7 +336,7 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   Columns({{"ISPRIOR", "1"}});
   ASSERT_EQ(FinishColumns("PRIORDOC"), 1);
   ASSERT_EQ(dlg.m_finishSql.size(), 2u);
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE")[0][0], "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE WHERE NUMNODE=501")[0][0], "2");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "1");
 
   // A pump group's new control type: each pump's control value, the pump named O'Brien bound.
@@ -353,13 +362,13 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   // Rolled back: nothing changed; committed: the wells gone, the other row's priority taken, the
   // pump's control value 0 (state 1 under control type 3).
   EXPECT_TRUE(RunQueue(dlg.m_pDBNet, false));
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE")[0][0], "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE WHERE NUMNODE=501")[0][0], "2");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "1");
   EXPECT_EQ(std::atof(Net(valcontr)[0][0].c_str()), 5);
   // A statement the base refuses fails the whole queue.
   RefuseWrites(net, "PRIORDOC", "UPDATE");
   EXPECT_FALSE(RunQueue(dlg.m_pDBNet, true));
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE")[0][0], "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE WHERE NUMNODE=501")[0][0], "2");
   m_boxes->Clear();
   AllowWrites(net, "PRIORDOC");
   EXPECT_TRUE(RunQueue(dlg.m_pDBNet, true));
@@ -485,25 +494,23 @@ TEST_F(DemoFinishTest, ARenamedNamesLabelsFollowAfterTheCommit) {
 }
 
 // The operations of a new boule follow the operation list of its goods type: CODORDOP 1, 2, 3 in the
-// order the list is read, whatever their NUMOP; a goods type without a list inserts none.
+// order the list is read, not their NUMOP; a goods type without a list inserts none.
 TEST_F(DemoFinishTest, ABoulesOperationsAreNumberedInTheOrderOfTheirList) {
-  const std::string net = File("network.mdb"), city = File("city.mdb");
+  const std::string net = File("network.mdb");
   Exec(net, "CREATE TABLE ORDGOODS (CODTGO INTEGER, CODTG INTEGER)");
   Exec(net, "CREATE TABLE ORDBOULE (CODTGO INTEGER, CODORDBOULE INTEGER)");
   Exec(net, "CREATE TABLE ORDOP (CODTGO INTEGER, CODORDBOULE INTEGER, CODORDOP INTEGER, NUMOP INTEGER, CODOP INTEGER)");
-  Exec(city, "CREATE TABLE listoptg (CODTG INTEGER, NUMOP INTEGER, CODOP INTEGER, CODREC INTEGER)");
   Exec(net, "INSERT INTO ORDGOODS VALUES (41, 3)");
   Exec(net, "INSERT INTO ORDGOODS VALUES (42, 4)");
-  for (const char* row : {"(3, 30, 301, 0)", "(3, 10, 302, 0)", "(3, 20, 303, 0)"})
-    Exec(city, std::string("INSERT INTO listoptg VALUES ") + row);
+  // The demo's goods type 3 has the operations 5, 7 and 12.
   Key("ORDGOODS", {{"CODTGO", "41"}});
   ASSERT_TRUE(dlg.WrOrdBoule());
   EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE WHERE CODTGO=41 AND CODORDBOULE=0")[0][0], "1");
   const auto ops = Net("SELECT CODORDOP, NUMOP, CODOP FROM ORDOP WHERE CODTGO=41 ORDER BY CODORDOP");
   ASSERT_EQ(ops.size(), 3u);
-  EXPECT_EQ(ops[0][0] + " " + ops[0][1], "1 30");
-  EXPECT_EQ(ops[1][0] + " " + ops[1][1], "2 10");
-  EXPECT_EQ(ops[2][0] + " " + ops[2][1], "3 20");
+  EXPECT_EQ(ops[0][0] + " " + ops[0][1] + " " + ops[0][2], "1 5 301");
+  EXPECT_EQ(ops[1][0] + " " + ops[1][1] + " " + ops[1][2], "2 7 302");
+  EXPECT_EQ(ops[2][0] + " " + ops[2][1] + " " + ops[2][2], "3 12 303");
   dlg.FreeLists();
   Key("ORDGOODS", {{"CODTGO", "42"}});
   ASSERT_TRUE(dlg.WrOrdBoule());
