@@ -6,16 +6,11 @@
 #include <ctime>
 
 #include "FormRows.h"
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 
 namespace {
-
-CString FinText(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 BYTE AsByte(const CString& v) {
   return static_cast<BYTE>(std::atoi(v));
@@ -113,7 +108,7 @@ int CInpPaspDlg::SpecButFinField(CString table, CString field, int col) {
       }
       if (field == "CODFUNC") m_nCodFunc = AsByte(value);
       if (m_nNumAlg == 25 && field == "COD" && value.IsEmpty()) {
-        AfxMessageBox(FinText(IDS_OR_FIN_NO_COD), MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_NO_COD), MB_ICONEXCLAMATION);
         return 0;
       }
       if (field == "NUMNODE" && m_anColTablId[col] != 0) {
@@ -128,7 +123,7 @@ int CInpPaspDlg::SpecButFinField(CString table, CString field, int col) {
         CString trimmed = value;
         trimmed.Trim();
         if (trimmed.IsEmpty()) {
-          AfxMessageBox(FinText(IDS_OR_FIN_NO_CODCONS), MB_ICONEXCLAMATION);
+          AfxMessageBox(oradsy::FinText(IDS_OR_FIN_NO_CODCONS), MB_ICONEXCLAMATION);
           m_asColVal[col].Empty();
           if (m_hWnd && m_abColCtrl[col] == 1) m_aEdit[col].SetWindowText("");
           return 0;
@@ -179,7 +174,7 @@ int CInpPaspDlg::SpecButFinField(CString table, CString field, int col) {
       ((m_nTypInp == 1 && m_nNumAlg == 23) || (m_nTypInp == 5 && (m_nNumAlg == 4 || m_nNumAlg == 5)))) {
     const double v = std::atof(value);
     if (v > 1.0 || v <= 0) {
-      AfxMessageBox(FinText(IDS_OR_FIN_COSFI), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_COSFI), MB_ICONEXCLAMATION);
       return 0;
     }
   }
@@ -321,7 +316,7 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
     }
   }
   if (table == "PUMP" && field == "NGROUP" && value.IsEmpty()) {
-    AfxMessageBox(FinText(IDS_OR_FIN_PUMP_NO_GROUP), MB_ICONEXCLAMATION);
+    AfxMessageBox(oradsy::FinText(IDS_OR_FIN_PUMP_NO_GROUP), MB_ICONEXCLAMATION);
     return 0;
   }
   if ((table == "PUMP" || table == "RES") && field == "NAMOBJ") {
@@ -405,12 +400,12 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
       if (m_nSystem == 1) SetFieldVal(table, m_strRegValCol == "REGVAL" ? "REGVALN" : "REGVAL", v, 0);
       m_fRegVal = static_cast<float>(std::atof(v));
       if (m_bRegValNeeded && m_fRegVal <= 0) {
-        AfxMessageBox(FinText(IDS_OR_FIN_REGVAL), MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_REGVAL), MB_ICONEXCLAMATION);
         return 0;
       }
     }
     if (field == "DIAMREG" && std::atof(v) <= 0) {
-      AfxMessageBox(FinText(IDS_OR_FIN_DIAMREG), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_DIAMREG), MB_ICONEXCLAMATION);
       return 0;
     }
     if (field == m_strRegResCol) {
@@ -418,7 +413,7 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
       if (m_bRegResEntered && d < m_dRegDiamFactor) {
         CString least;
         least.Format(m_asColFormat[col].IsEmpty() ? "%g" : m_asColFormat[col].GetString(), m_dRegDiamFactor);
-        AfxMessageBox(FinText(IDS_OR_FIN_RESREG) + "  " + least, MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_RESREG) + "  " + least, MB_ICONEXCLAMATION);
         return 0;
       }
       m_dRegRes = d;
@@ -430,7 +425,7 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
   if (m_nNumAlg == 9 && field == "NBRANCH") {
     m_nRegBranch = std::atol(value);
     if (m_nRegBranch == 0) {
-      AfxMessageBox(FinText(IDS_OR_FIN_NO_BRANCH), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_NO_BRANCH), MB_ICONEXCLAMATION);
       return 0;
     }
   }

@@ -6,27 +6,12 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
-
-namespace {
-
-CString FormText(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-
-CString Fmt(const char* format, double v) {
-  CString s;
-  s.Format(format, v);
-  return s;
-}
-
-}  // namespace
 
 int CInpPaspDlg::SpecButFinForm(CString strTabl) {
   strTabl.MakeUpper();
@@ -77,7 +62,7 @@ int CInpPaspDlg::SpecButFinForm(CString strTabl) {
         const bool one = !m_asColVal[0].IsEmpty() && m_asColVal[1].IsEmpty() && m_asColVal[2].IsEmpty();
         const bool range = !m_asColVal[0].IsEmpty() && !m_asColVal[1].IsEmpty() && !m_asColVal[2].IsEmpty();
         if (!one && !range) {
-          AfxMessageBox(FormText(IDS_OR_FIN_CERT_FORM), MB_ICONEXCLAMATION);
+          AfxMessageBox(oradsy::FinText(IDS_OR_FIN_CERT_FORM), MB_ICONEXCLAMATION);
           return 0;
         }
         if (one) {
@@ -87,7 +72,7 @@ int CInpPaspDlg::SpecButFinForm(CString strTabl) {
         }
         const int first = std::atoi(m_asColVal[1]), last = std::atoi(m_asColVal[2]);
         if (last < first) {
-          AfxMessageBox(FormText(IDS_OR_FIN_CERT_RANGE), MB_ICONEXCLAMATION);
+          AfxMessageBox(oradsy::FinText(IDS_OR_FIN_CERT_RANGE), MB_ICONEXCLAMATION);
           return 0;
         }
         // The range writes its certificates itself; the form closes when it did.
@@ -118,7 +103,7 @@ int CInpPaspDlg::SpecButFinForm(CString strTabl) {
     const CString power = strTabl == "CONSUMER" ? "LOADPERMIT" : strTabl == "SOURCE" ? "POWER" : CString();
     if (!power.IsEmpty() && FindCol(power) >= 0) {
       const float p = static_cast<float>(std::atof(GetFieldVal(strTabl, power))) * cosFi;
-      const CString text = Fmt("%f", p);
+      const CString text = oradsy::FinNumber("%f", p);
       SetFieldVal(strTabl, power, text, 0);
       if (strTabl == "CONSUMER" && m_nTypInp == 5 && m_nNumAlg == 5)
         for (const char* f : {"LOADMAXEL", "LOADMINEL", "LOADEL"}) SetFieldVal(strTabl, f, text, 0);
@@ -139,17 +124,17 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
         if (m_hWnd) m_asColVal[m] = GetColNumber(m);
         minutes = std::atof(m_asColVal[m]);
         if (minutes > 60) {
-          AfxMessageBox(m_asColLabel[m] + FormText(IDS_OR_FIN_MINUTES), MB_ICONEXCLAMATION);
+          AfxMessageBox(m_asColLabel[m] + oradsy::FinText(IDS_OR_FIN_MINUTES), MB_ICONEXCLAMATION);
           return 0;
         }
       }
       const double coord = degrees + ((minutes * 100) / 60) / 100;
       if (coord > 360) {
         const int d = FindCol(axis);
-        AfxMessageBox((d >= 0 ? m_asColLabel[d] : CString(axis)) + FormText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
+        AfxMessageBox((d >= 0 ? m_asColLabel[d] : CString(axis)) + oradsy::FinText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
         return 0;
       }
-      SetFieldVal(strTabl, axis, Fmt("%14.10f", coord), 0);
+      SetFieldVal(strTabl, axis, oradsy::FinNumber("%14.10f", coord), 0);
     }
   }
   // A pump group's curve through two points of its working range.
@@ -158,13 +143,13 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
     m_fQMin = GetColFloat("QMIN");
     m_fQMax = GetColFloat("QMAX");
     if (m_fQMin >= m_fQMax) {
-      AfxMessageBox(FormText(IDS_OR_FIN_QMIN_QMAX), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_QMIN_QMAX), MB_ICONEXCLAMATION);
       return 0;
     }
     m_fHMin = GetColFloat("HMIN");
     m_fHMax = GetColFloat("HMAX");
     if (m_fHMin >= m_fHMax) {
-      AfxMessageBox(FormText(IDS_OR_FIN_HMIN_HMAX), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_HMIN_HMAX), MB_ICONEXCLAMATION);
       return 0;
     }
     const float sf = (m_fHMax - m_fHMin) / (m_fQMax * m_fQMax - m_fQMin * m_fQMin);
@@ -174,15 +159,15 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
       double value;
     } values[] = {{"SF", sf},      {"HF", hf},      {"BET", 2},       {"H0", hf},      {"P0", 0},        {"P1", 0},
                   {"ALF", 1},      {"CodModHQ", 0}, {"CodModNQ", 0}, {"QMIN", m_fQMin}, {"QMAX", m_fQMax}};
-    for (const auto& v : values) SetFieldVal(strTabl, v.field, Fmt("%g", v.value), 0);
+    for (const auto& v : values) SetFieldVal(strTabl, v.field, oradsy::FinNumber("%g", v.value), 0);
   }
   if (m_nNumAlg == 16 && strTabl == "SOURCE") {
     if (GetColFloat("QMINPST") > GetColFloat("QMAXPST")) {
-      AfxMessageBox(FormText(IDS_OR_FIN_SRC_Q), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_SRC_Q), MB_ICONEXCLAMATION);
       return 0;
     }
     if (GetColFloat("HMINPST") > GetColFloat("HMAXPST")) {
-      AfxMessageBox(FormText(IDS_OR_FIN_SRC_H), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_SRC_H), MB_ICONEXCLAMATION);
       return 0;
     }
   }
@@ -198,7 +183,7 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
       const bool bad = (type == 1 && flags[i] != 1) || (type == 2 && flags[i] != 2) ||
                        (type == 3 && !isInput && flags[i] != 1) || (type == 3 && isInput && flags[i] != 2);
       if (bad) {
-        AfxMessageBox(FormText(IDS_OR_FIN_PST_BRANCH), MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_PST_BRANCH), MB_ICONEXCLAMATION);
         return 0;
       }
     }
@@ -207,10 +192,10 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
     return 0;
   if (m_nNumAlg == 8 && m_nFormMode == 1 && (m_nTypReg == 4 || m_nTypReg == 5) && m_nTypRegOld < 4) {
     m_nRegBranch = 0;
-    AfxMessageBox(FormText(IDS_OR_FIN_REG_TYPE), MB_ICONEXCLAMATION);
+    AfxMessageBox(oradsy::FinText(IDS_OR_FIN_REG_TYPE), MB_ICONEXCLAMATION);
   }
   if (m_nNumAlg == 5 && m_nFormMode == 0 && std::atoi(GetFieldVal(strTabl, "PRIOR")) == 0) {
-    AfxMessageBox(FormText(IDS_OR_FIN_PRIOR), MB_ICONEXCLAMATION);
+    AfxMessageBox(oradsy::FinText(IDS_OR_FIN_PRIOR), MB_ICONEXCLAMATION);
     return 0;
   }
   if (strTabl == "PGROUP" && m_nNumAlg == 3 && m_nColCount >= 3) {
@@ -236,7 +221,7 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
   }
   if (m_nSystem == 3 && m_nVospra != 0 && FindCol("DELEQ") >= 0) {
     m_fDelEq = static_cast<float>(std::atof(GetFieldVal(strTabl, "DELEQ")));
-    if (m_fDelEq == 0 && AfxMessageBox(FormText(IDS_OR_FIN_DELEQ_ZERO), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    if (m_fDelEq == 0 && AfxMessageBox(oradsy::FinText(IDS_OR_FIN_DELEQ_ZERO), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   }
   if (m_nNumAlg == 1 || m_nNumAlg == 2) {
     const int subTyp = FindCol("SUBTYPP");
@@ -251,14 +236,14 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
         int locPot = 0;
         GetKeyValue(-1, "", "LOCPOT", 0, locPot);
         if (m_pDBNet && m_pDBNet->isTable("SITELR") >= 0 && locPot != 0)
-          AfxMessageBox(FormText(IDS_OR_FIN_SITELR_DIAM), MB_ICONEXCLAMATION);
+          AfxMessageBox(oradsy::FinText(IDS_OR_FIN_SITELR_DIAM), MB_ICONEXCLAMATION);
       }
     }
     if (m_nModeInDiam == 3 && m_nFormMode == 1) {
       const float d = static_cast<float>(std::atof(m_strDiam));
       if (m_fDiam1 != 0 && m_fDiam2 != 0 && !(d == m_fDiam1 && d == m_fDiam2)) {
         const float unit = m_afMeasCoef[26] != 0 ? m_afMeasCoef[26] : 1.0f;
-        m_sMess.Format(FormText(IDS_OR_FIN_DIAM_NEIGHB), d / unit, m_fDiam1 / unit, m_fDiam2 / unit);
+        m_sMess.Format(oradsy::FinText(IDS_OR_FIN_DIAM_NEIGHB), d / unit, m_fDiam1 / unit, m_fDiam2 / unit);
         AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
         return 0;
       }
@@ -282,14 +267,14 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
     if (FindCol("WPIPE") >= 0 && FindCol("OUTD") >= 0) {
       m_fOutD = static_cast<float>(std::atof(GetFieldVal(strTabl, "OUTD")));
       m_fWPipeVal = static_cast<float>(std::atof(GetFieldVal(strTabl, "WPIPE")));
-      m_strWPipe = Fmt("%4.1f", m_fWPipeVal);
+      m_strWPipe = oradsy::FinNumber("%4.1f", m_fWPipeVal);
       m_strWPipe.TrimLeft();
       if (m_fWPipeVal == 0 || m_fOutD == 0) {
-        AfxMessageBox(FormText(IDS_OR_FIN_WPIPE_ZERO), MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_WPIPE_ZERO), MB_ICONEXCLAMATION);
         return 0;
       }
       if (m_fOutD - 2 * m_fWPipeVal < 0) {
-        AfxMessageBox(FormText(IDS_OR_FIN_WALL), MB_ICONEXCLAMATION);
+        AfxMessageBox(oradsy::FinText(IDS_OR_FIN_WALL), MB_ICONEXCLAMATION);
         return 0;
       }
     }
@@ -297,14 +282,14 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
   if (m_nNumAlg == 3 && m_nSystem != 3) {
     if (((m_nSystem == 1 && m_nNForm == 1) || (m_nSystem == 2 && m_nNFormGC == 1)) &&
         std::atof(GetFieldVal(strTabl, "RES")) <= 0) {
-      AfxMessageBox(FormText(IDS_OR_FIN_RES_ZERO), MB_ICONEXCLAMATION);
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_RES_ZERO), MB_ICONEXCLAMATION);
       return 0;
     }
     if (m_nSystem == 1) {
       if (m_nNForm == 2 || m_nNForm == 3) {
         m_fRoughS = static_cast<float>(std::atof(GetFieldVal(strTabl, "ROUGHS")));
         if (m_fRoughS <= 0) {
-          AfxMessageBox(FormText(IDS_OR_FIN_ROUGH_ZERO), MB_ICONEXCLAMATION);
+          AfxMessageBox(oradsy::FinText(IDS_OR_FIN_ROUGH_ZERO), MB_ICONEXCLAMATION);
           return 0;
         }
       }
@@ -324,7 +309,7 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
         m_dDelEq = std::atof(GetFieldVal(strTabl, "DELEQ"));
         m_fDelEq = static_cast<float>(m_dDelEq);
         if (m_dDelEq < m_dDelEqMin || m_dDelEq > m_dDelEqMax) {
-          m_sMess.Format(FormText(IDS_OR_FIN_DELEQ_RANGE), m_dDelEqMin, m_dDelEqMax);
+          m_sMess.Format(oradsy::FinText(IDS_OR_FIN_DELEQ_RANGE), m_dDelEqMin, m_dDelEqMax);
           AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
           return 0;
         }
@@ -378,7 +363,7 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
       if (FindCol("CLDCIRC") >= 0 && !m_bHasCLoadCirc && m_nCodSysTh == 2 && m_nCodSchHwOp == 2 && m_nModeHw != 4) {
         m_fCldCirc = static_cast<float>(std::atof(GetFieldVal(strTabl, "CLDCIRC")));
         m_fLoadCirc = m_fLoadHw * m_fCldCirc;
-        SetFieldVal(strTabl, "LOADCIRC", Fmt("%f", m_fLoadCirc), 0);
+        SetFieldVal(strTabl, "LOADCIRC", oradsy::FinNumber("%f", m_fLoadCirc), 0);
       }
     }
   }
@@ -403,7 +388,7 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
     const int lin = FindCol("CLOADLIN");
     CString loadLin;
     if (lin < 0) {
-      loadLin = m_fCompLoadLin != 0 ? Fmt("%f", m_fCompLoadLin) : CString("1");
+      loadLin = m_fCompLoadLin != 0 ? oradsy::FinNumber("%f", m_fCompLoadLin) : CString("1");
     } else {
       if (m_asColVal[lin].IsEmpty()) m_asColVal[lin] = "1";
       loadLin = m_asColVal[lin];
@@ -415,13 +400,13 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
       if (CorrLdhw(m_pDBNet, m_pDBCity, m_nNumInhab, &m_fLoadHw, static_cast<unsigned char>(m_nCodSysTh),
                    m_nCodSchHw) != 1)
         return 0;
-      SetFieldVal(strTabl, "LOADHW", Fmt("%f", m_fLoadHw), 0);
+      SetFieldVal(strTabl, "LOADHW", oradsy::FinNumber("%f", m_fLoadHw), 0);
     }
     if (m_fCLoadCirc != 0) {
       if (m_nCodSysTh == 2 && m_nCodSchHwOp == 2) {
         if (m_nModeHw != 4) {
           m_fLoadHw = static_cast<float>(std::atof(GetFieldVal(strTabl, "LOADHW")));
-          SetFieldVal(strTabl, "LOADCIRC", Fmt("%f", m_fLoadHw * m_fCLoadCirc), 0);
+          SetFieldVal(strTabl, "LOADCIRC", oradsy::FinNumber("%f", m_fLoadHw * m_fCLoadCirc), 0);
         }
       } else {
         SetFieldVal(strTabl, "LOADCIRC", "0.0", 0);
@@ -455,38 +440,34 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
       oradsy::Rows rows;
       if (!oradsy::ReadRows(m_pDBNet, "SELECT NUMNODE FROM " + strTabl + " WHERE CODCONS=" + SqlText(code), 1, rows))
         return 0;
+      // Yes attaches the consumer of that code at the form's node and writes it; no ends the form.
+      auto AttachAnswer = [&](const CString& text) {
+        if (AfxMessageBox(text + oradsy::FinText(IDS_OR_FIN_CONS_ATTACH), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+          m_bConnExisting = TRUE;
+          WrConsNode(strTabl);
+          m_nFormMode = 0;
+        } else {
+          m_bConnExisting = FALSE;
+          if (m_hWnd) CDialog::OnCancel();
+        }
+        return 0;
+      };
       if (!rows.empty()) {
         const CString node = rows[0][0];
         m_strObjFilter.Empty();
         CString text;
         if (!node.IsEmpty() && m_bNodeCall && m_nFormMode == 0) {
-          text.Format(FormText(IDS_OR_FIN_CONS_EXISTS), code.GetString());
-          if (AfxMessageBox(text + FormText(IDS_OR_FIN_CONS_ATTACH), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            m_bConnExisting = TRUE;
-            WrConsNode(strTabl);
-            m_nFormMode = 0;
-          } else {
-            m_bConnExisting = FALSE;
-            if (m_hWnd) CDialog::OnCancel();
-          }
-          return 0;
+          text.Format(oradsy::FinText(IDS_OR_FIN_CONS_EXISTS), code.GetString());
+          return AttachAnswer(text);
         }
         if (!node.IsEmpty()) {
-          text.Format(FormText(IDS_OR_FIN_CONS_EXISTS), code.GetString());
+          text.Format(oradsy::FinText(IDS_OR_FIN_CONS_EXISTS), code.GetString());
           AfxMessageBox(text, MB_ICONEXCLAMATION);
           return 0;
         }
-        text.Format(FormText(IDS_OR_FIN_CONS_NO_NODE), code.GetString());
+        text.Format(oradsy::FinText(IDS_OR_FIN_CONS_NO_NODE), code.GetString());
         if (m_bNodeCall) {
-          if (AfxMessageBox(text + FormText(IDS_OR_FIN_CONS_ATTACH), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            m_bConnExisting = TRUE;
-            WrConsNode(strTabl);
-            m_nFormMode = 0;
-          } else {
-            m_bConnExisting = FALSE;
-            if (m_hWnd) CDialog::OnCancel();
-          }
-          return 0;
+          return AttachAnswer(text);
         }
         AfxMessageBox(text, MB_ICONSTOP);
         if (m_hWnd) CDialog::OnCancel();
@@ -499,7 +480,7 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
   if (strTabl == "CONSUMER" && m_nNumAlg == 2) {
     const float lo = GetColFloat(m_nSystem == 5 ? "LOADMINEL" : "LOADMIN");
     const float hi = GetColFloat(m_nSystem == 5 ? "LOADMAXEL" : "LOADMAX");
-    if (hi < lo && AfxMessageBox(FormText(IDS_OR_FIN_LOAD_MAX_MIN), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    if (hi < lo && AfxMessageBox(oradsy::FinText(IDS_OR_FIN_LOAD_MAX_MIN), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   }
   return 1;
 }

@@ -4,28 +4,18 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "ruvalk/Ruvalk.h"
 
 namespace {
 
-CString LoadText(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-
 bool Refuse(UINT id) {
-  AfxMessageBox(LoadText(id), MB_ICONEXCLAMATION);
+  AfxMessageBox(oradsy::FinText(id), MB_ICONEXCLAMATION);
   return false;
 }
 
-CString FloatText(const char* format, double v) {
-  CString s;
-  s.Format(format, v);
-  return s;
-}
 
 }  // namespace
 
@@ -124,7 +114,7 @@ bool CInpPaspDlg::CalcLoadsByMode(CString table) {
     if (k < 0) return true;
     const int unit = m_anColUnit[k];
     const double coef = unit > 0 && unit < 120 && m_afMeasCoef[unit] != 0 ? m_afMeasCoef[unit] : 1.0;
-    m_strLoadText = FloatText("%g", static_cast<float>(coef * std::atof(m_asColVal[k])));
+    m_strLoadText = oradsy::FinNumber("%g", static_cast<float>(coef * std::atof(m_asColVal[k])));
     SetFieldVal(table, loadField, m_strLoadText, 0);
     return true;
   }
@@ -135,13 +125,13 @@ bool CInpPaspDlg::CalcLoadsByMode(CString table) {
       if (m_nCodFunc == 0) return Refuse(IDS_OR_FIN_NO_FUNC);
       if (!given) {
         if (CalcLdh(m_pDBNet, m_pDBCity, m_fVolBuild, m_nYearBuild, m_nCodFunc, &m_fLoadH) != 1) return false;
-        text = FloatText("%f", m_fLoadH);
+        text = oradsy::FinNumber("%f", m_fLoadH);
       }
     } else if (modeField == "MODEHW") {
       if (m_nNumInhab == 0) return Refuse(IDS_OR_FIN_NO_INHAB);
       if (!given) {
         if (CalcLdhw(m_pDBNet, m_pDBCity, m_nNumInhab, &m_fLoadHw) != 1) return false;
-        text = FloatText("%f", m_fLoadHw);
+        text = oradsy::FinNumber("%f", m_fLoadHw);
       }
     }
     SetFieldVal(table, loadField, text, 0);
@@ -155,7 +145,7 @@ bool CInpPaspDlg::CalcLoadsByMode(CString table) {
     if (modeField == "MODEHW" && m_nNumInhab == 0) return Refuse(IDS_OR_FIN_NO_INHAB);
     float load = 0;
     if (!ReadHeatNorm(modeField, &load)) return false;
-    SetFieldVal(table, loadField, FloatText("%f", load), 0);
+    SetFieldVal(table, loadField, oradsy::FinNumber("%f", load), 0);
   }
   return true;
 }
@@ -167,14 +157,14 @@ bool CInpPaspDlg::CalcBuildLoads(CString field) {
     if (m_nCodFunc == 0) return Refuse(IDS_OR_FIN_NO_FUNC);
     if (!given) {
       if (CalcLdh(m_pDBNet, m_pDBCity, m_fVolBuild, m_nYearBuild, m_nCodFunc, &m_fLoadH) != 1) return false;
-      SetFieldVal("consumer", "LOADH", FloatText("%f", m_fLoadH), 0);
+      SetFieldVal("consumer", "LOADH", oradsy::FinNumber("%f", m_fLoadH), 0);
     }
   }
   if (m_nModeHw == 3 && field == "NUMINHAB") {
     if (m_nNumInhab == 0) return Refuse(IDS_OR_FIN_NO_INHAB);
     if (!given) {
       if (CalcLdhw(m_pDBNet, m_pDBCity, m_nNumInhab, &m_fLoadHw) != 1) return false;
-      SetFieldVal("consumer", "LOADHW", FloatText("%f", m_fLoadHw), 0);
+      SetFieldVal("consumer", "LOADHW", oradsy::FinNumber("%f", m_fLoadHw), 0);
     }
   }
   const bool floors = field == "NUMFLOOR" && (m_nModeHeat == 5 || m_nModeHw == 5);
@@ -189,10 +179,10 @@ bool CInpPaspDlg::CalcBuildLoads(CString field) {
     const CString modeField = people ? "MODEHW" : "MODEHEAT", loadField = people ? "LOADHW" : "LOADH";
     float load = 0;
     if (!ReadHeatNorm(modeField, &load)) return false;
-    SetFieldVal("consumer", loadField, FloatText("%f", load), 0);
+    SetFieldVal("consumer", loadField, oradsy::FinNumber("%f", load), 0);
     if (floors) {
       if (!ReadHeatNorm("MODEHW", &load)) return false;
-      SetFieldVal("consumer", "LOADHW", FloatText("%f", load), 0);
+      SetFieldVal("consumer", "LOADHW", oradsy::FinNumber("%f", load), 0);
     }
   }
   return true;

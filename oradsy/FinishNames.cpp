@@ -68,11 +68,17 @@ int CInpPaspDlg::ButFinName(CString table, CString field, int col) {
   return 1;
 }
 
+CDatabNet* CInpPaspDlg::LabelBase(bool* town) {
+  *town = m_nScrBase == m_nScrBaseTown;
+  CDatabNet* db = *town ? (m_pDBTown ? m_pDBTown : GetCurDB(2)) : GetCurDB(14);
+  if (db && !*town) m_pDBGraph = db;
+  return db;
+}
+
 BYTE CInpPaspDlg::UpdGrafNam(CString field) {
-  const bool town = m_nScrBase == m_nScrBaseTown;
-  CDatabNet* db = town ? (m_pDBTown ? m_pDBTown : GetCurDB(2)) : GetCurDB(14);
+  bool town = false;
+  CDatabNet* db = LabelBase(&town);
   if (!db) return 0;
-  if (!town) m_pDBGraph = db;
   const CString table = town ? "grafnamc" : "grafnam";
   for (int i = 0; i < m_nLabels && i < kMaxLabels; ++i) {
     CString sql;
@@ -88,10 +94,9 @@ BYTE CInpPaspDlg::UpdGrafNam(CString field) {
 }
 
 BYTE CInpPaspDlg::UpdScrName(CString field) {
-  const bool town = m_nScrBase == m_nScrBaseTown;
-  CDatabNet* db = town ? (m_pDBTown ? m_pDBTown : GetCurDB(2)) : GetCurDB(14);
+  bool town = false;
+  CDatabNet* db = LabelBase(&town);
   if (!db) return 0;
-  if (!town) m_pDBGraph = db;
   const CString table = town ? "scrc" : "scr";
   const int ln = m_strName.GetLength(), lo = m_strNameOld.GetLength();
   for (int i = 0; i < m_nLabels && i < kMaxLabels; ++i) {

@@ -3,18 +3,9 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
-
-namespace {
-
-CString OrderText(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
-
-}  // namespace
 
 void CInpPaspDlg::SetOrdCertKeyVals() {
   CTableKey* key = FindTablKey("OrdCert");
@@ -54,7 +45,7 @@ bool CInpPaspDlg::WrOrdCertRange(int first, int last) {
   if (!ok) {
     m_pDBNet->Rollback();
     m_nNumAlg = m_nNumAlg2;
-    AfxMessageBox(OrderText(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
+    AfxMessageBox(oradsy::FinText(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
     return false;
   }
   m_nTablWrite = 0;

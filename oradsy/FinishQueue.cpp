@@ -4,16 +4,11 @@
 // of the graphics or town base run in a transaction of their own right after the commit.
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 
 namespace {
-
-CString QueueText(UINT id) {
-  CString s;
-  s.LoadString(id);
-  return s;
-}
 
 // Executes one statement with its values bound as texts; 1 done.
 int RunBound(CDatabNet* db, const CString& sql, const CStringArray& values) {
@@ -74,7 +69,7 @@ bool CInpPaspDlg::RunLabelSql() {
   m_labelSql.clear();
   m_nLabelKept = 0;
   if (!ok) {
-    AfxMessageBox(QueueText(IDS_OR_FIN_LABELS_FAILED), MB_ICONEXCLAMATION);
+    AfxMessageBox(oradsy::FinText(IDS_OR_FIN_LABELS_FAILED), MB_ICONEXCLAMATION);
     return false;
   }
   // The labels now show the name as written: its ranges and text are the ones shown from here on.

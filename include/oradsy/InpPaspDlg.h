@@ -1297,6 +1297,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The label records and the labels' screen objects of the name brought to its new kind, text
   // and ranges: their statements wait in the label queue; 1 queued.
   BYTE UpdGrafNam(CString field);
+  // The base of the name's labels: the town base (its labels grafnamc/scrc) or the graphics base.
+  CDatabNet* LabelBase(bool* town);
   BYTE UpdScrName(CString field);
   // The finishing rules of the whole form by form type, then the electrical tail; 0 stops.
   int SpecButFinForm(CString strTabl);
