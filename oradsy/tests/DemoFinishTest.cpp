@@ -567,3 +567,36 @@ TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
     d.FreeLists();
   }
 }
+
+// The finishing filter: a water site's resistance level keeps only the columns of its resistance
+// form; a RES column on a base with a calculation graph is stored as entered; a channel of a type
+// with fixed sizes stores them empty; a WPIPE number column is left out beside a list column.
+TEST_F(DemoFinishTest, TheFinishingFilterKeepsTheColumnsOfTheChosenForms) {
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 2;
+  dlg.m_nNumAlg = 3;
+  dlg.m_nNFormGC = 3;
+  Columns({{"NFORMGC", "3"}, {"LOCRES", "1"}, {"SOSTP", "2"}, {"DELEQ", "0.5"}, {"RES", "7"}, {"YDRES", "1"}});
+  const int kept[] = {1, 1, 1, 1, 0, 0};
+  for (int i = 0; i < dlg.m_nColCount; ++i)
+    EXPECT_EQ(dlg.ButFinChannel("SITE", dlg.m_asColName[i], i), kept[i]) << S(dlg.m_asColName[i]);
+  dlg.m_nNFormGC = 7;
+  EXPECT_EQ(dlg.ButFinChannel("SITE", "RES", 4), 1);
+  dlg.m_nVospra = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_abColType[4] = 2;
+  EXPECT_EQ(dlg.ButFinChannel("SITE", "RES", 4), 0);
+  EXPECT_EQ(S(dlg.GetFieldVal("SITE", "RES")), "7");
+  dlg.m_nNumAlg = 14;
+  dlg.m_strLotok = "1";
+  Columns({{"WIDTHC", "80"}});
+  EXPECT_EQ(dlg.ButFinChannel("SITE", "WIDTHC", 0), 0);
+  EXPECT_EQ(S(dlg.GetFieldVal("SITE", "WIDTHC")), "");
+  dlg.m_nNumAlg = 1;
+  dlg.m_nModeDefD = 1;
+  Columns({{"WPIPE", "3"}, {"WPIPE", "3.5"}});
+  dlg.m_abColType[1] = 5;
+  EXPECT_EQ(dlg.ButFinChannel("SITE", "WPIPE", 0), 0);
+  EXPECT_EQ(dlg.ButFinChannel("SITE", "WPIPE", 1), 1);
+  EXPECT_EQ(dlg.m_anColUnit[1], 26);
+}
