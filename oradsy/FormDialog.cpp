@@ -732,6 +732,9 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CInpPaspDlg::OnButfin() {
   m_bBackStep = 0;
   m_bFinErr = 0;
+  // Statements an earlier, refused finishing of this level queued are made again by this one.
+  DropFinishQueue();
+  m_strFinTabl.Empty();
   CString tableLast;
   int lastId = 0;
   const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
@@ -809,17 +812,30 @@ void CInpPaspDlg::OnButfin() {
     const CString table = m_anColTablId[i] ? m_sTablLast : CString();
     if (m_bYesDefault && !table.IsEmpty() && !field.IsEmpty())
       WritePrivateProfileString(m_sTabl, field, value, m_sIniFile);
-    if (table.IsEmpty() || field.IsEmpty() || m_abColType[i] == 6) continue;
-    if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
-      CString unit;
-      unit.Format("%g", number * m_afMeasCoef[m_anColUnit[i]]);
-      SetFieldVal(table, field, unit, m_abColType[i]);
-    } else {
-      SetFieldVal(table, field, value, m_abColType[i]);
+    if (field.IsEmpty() || m_abColType[i] == 6) continue;
+    // The finishing filter decides whether the column is stored as usual.
+    if (!table.IsEmpty() && ButFinChannel(table, field, i)) {
+      if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
+        m_strLoadText.Format("%g", number * m_afMeasCoef[m_anColUnit[i]]);
+        SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
+      } else {
+        m_strLoadText = value;
+        SetFieldVal(table, field, value, m_abColType[i]);
+      }
+    }
+    // The column's finishing rules; a refusal keeps the form open with its values.
+    if (!table.IsEmpty()) m_strFinTabl = table;
+    if (m_abColErr[i] && ((m_nTypInp == 2 && (m_nNumAlg == 1 || m_nNumAlg == 2)) || m_nTypInp == 3)) m_abColErr[i] = 0;
+    if (!m_abColErr[i] && !SpecButFinField(table, field, i)) {
+      m_abColErr[i] = 1;
+      m_nNumAlg = m_nNumAlg2;
+      return;
     }
   }
   for (int i = 0; i < m_nColCount; ++i)
     if (m_abColErr[i]) m_bFinErr = 1;
+  // The finishing rules of the whole form.
+  if (!m_bFinErr && !m_nSubFinish && !SpecButFinForm(m_sTabl)) m_bFinErr = 1;
   // Every table the sublevel touched must keep its unique keys.
   if (!m_bFinErr)
     for (int i = 0; i < m_nFullTabl && !m_bFinErr; ++i) {
@@ -851,6 +867,7 @@ void CInpPaspDlg::OnButfin() {
     }
   }
   if ((!lastLevel && m_nFormMode != 3) || !lastSub) {
+    KeepFinishQueue();
     NextLevel();
     return;
   }
@@ -1033,6 +1050,8 @@ int CInpPaspDlg::WrTabl(int index) {
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
+  // What the user changed, for the recalculation after the write.
+  for (int i = 0; i < m_nTablWrite; ++i) MarkChanged(m_asTablWrite[i]);
   // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
@@ -1095,6 +1114,7 @@ int CInpPaspDlg::WriteTabl() {
     // Statements the field rules queued for this write run first, inside its transaction.
     for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
       if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
+    if (result == 1) result = RunFinishSql();
     if (m_bGroupInp && m_pGroupObj) {
       if (result == 1) result = WriteGroup();
     } else {
@@ -1147,7 +1167,11 @@ int CInpPaspDlg::WriteTabl() {
   m_bWritten = 1;
   m_asPreWriteSql.RemoveAll();
   m_nNumFields = 0;
-  // After the commit: other bases' statements, dependent rows and the calculation graph.
+  // The name's labels in the graphics or town base follow the committed name.
+  m_finishSql.clear();
+  m_nFinishKept = 0;
+  RunLabelSql();
+  // After the commit: dependent rows and the calculation graph.
   if (!m_bGroupInp) RecalcAfterWrite(lastTable);
   return 1;
 }
@@ -1282,6 +1306,8 @@ void CInpPaspDlg::OnButFirst() {
 }
 
 void CInpPaspDlg::OnCancel() {
+  // What the level's finishing queued goes with the cancelled level.
+  DropFinishQueue();
   // A new object's multi-level form keeps the one table it already has to write.
   if (m_nFormMode == 0 && m_nLevels > 1 && m_nTablWrite == 1 && m_nSqlResult != 0) WriteTabl();
   if (!(m_nFormMode == 1 && m_bNew == 0)) m_nOrdBoule = -1;

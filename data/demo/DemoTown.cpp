@@ -47,6 +47,7 @@
 #include "DemoSearchDocs.h"
 #include "DemoDocumentRows.h"
 #include "DemoPumpStation.h"
+#include "DemoFinishing.h"
 #include "DemoForms.h"
 #include "DemoGroupForms.h"
 #include "DemoPassportKinds.h"
@@ -1537,6 +1538,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WritePassportKinds();
     WriteGroupForms();
     WriteSiteForms();
+    WriteFinishingData();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

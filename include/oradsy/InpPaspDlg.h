@@ -7,6 +7,7 @@
 // member also works without a window.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -1339,17 +1340,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   long m_nLedgeNode = 0, m_nLedgeNodeC = 0;
   CString m_strCurTabl;     // the table the recalculation serves
   CString m_strFormTitle;   // the caption of the wait window
-  BYTE m_bConnWritten = 0;  // a consumer's attachment to an existing row was written
   BYTE m_nExistBuilds = 0;  // the columns built for an existing row so far
   BYTE m_bWrSiteLR = 0;     // a sub-form's data wait to be written after the tables
-  // What the finishing rules remember of the form for the recalculation.
-  BOOL m_bSiteChanged = FALSE;  // a site column that matters for the calculation changed
-  BOOL m_bRegime2Changed = FALSE;
-  BYTE m_bGeoHChanged = 0;  // a sewerage node's height changed
-  BYTE m_bLineForm = 0;     // the form belongs to a line object
-  long m_nInputBranch = 0;  // the branch on which a pump station's node is entered
-  CString m_strNamObj;      // the object name NAMOBJ entered
-  CString m_strConsNode, m_strConsNodeOld;  // a consumer's node on the form and as stored
   CStringArray m_arSubHours;  // the hourly-graph sub-form's values (its graph code, then 24 hours)
   CDialWait* m_pWait = nullptr;
   CString m_strHookFailed;  // the hooks that failed in the last recalculation
@@ -1374,6 +1366,104 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bSpecFirst = 0, m_bSpecBack = 0, m_bSpecWrite = 0, m_bSpecCancel = 0;
   BYTE m_bSubFormCancel = 0;
   CStringArray m_arSubKeyField, m_arSubKeyVal, m_arSubOutField, m_arSubOutVal, m_arSubAreaList;
+
+  // ---- Field rules: finishing a level, column by column and for the whole form
+  // The finishing rules of one column (its value already in the field values); 0 stops the
+  // finishing and keeps the form open with its values.
+  int SpecButFinField(CString table, CString field, int col);
+  // Node and equipment columns (form types 1 and 3); 0 stops.
+  BYTE ButFinNodeEquip(CString table, CString field, int col);
+  // The control value of a pump in a state under the group's control type.
+  static CString PumpValContr(BYTE typContr, CString state);
+  // The object's key filter (m_strStateFilter, else the keys the form was opened with).
+  CString ObjStateFilter();
+  // The resistance m_fRes (and on a water base m_fSiteDegr) into the site's calculation edges in
+  // LEDGE and LEDGEC, both pipes of a site with its symbol, queued for the form's write.
+  bool QueueSiteLedgeRes();
+  // Name rows (form type 4): a kind moved onto a taken key, the labels of a renamed name; 0 stops.
+  int ButFinName(CString table, CString field, int col);
+  // The label records and the labels' screen objects of the name brought to its new kind, text
+  // and ranges: their statements wait in the label queue; 1 queued.
+  BYTE UpdGrafNam(CString field);
+  // The base of the name's labels: the town base (its labels grafnamc/scrc) or the graphics base.
+  CDatabNet* LabelBase(bool* town);
+  BYTE UpdScrName(CString field);
+  // The finishing rules of the whole form by form type, then the electrical tail; 0 stops.
+  int SpecButFinForm(CString strTabl);
+  int ButFinNodeForm(CString& strTabl);
+  int ButFinSiteForm(CString strTabl);
+  int ButFinConsForm(CString strTabl);
+  // The form's consumer attached to the form's node and written there (the dialog ends); 0.
+  BYTE WrConsNode(CString strTabl);
+  BYTE m_bConnWritten = 0;
+  // Whether the generic store takes column col (1), or the column was stored here or is left out.
+  int ButFinChannel(CString table, CString field, int col);
+  // Change flags the recalculation after writing reads; always TRUE.
+  BOOL MarkChanged(CString strTabl);
+  int ConsDataChanged();
+  // Loads by their mode columns and by the heat norms of the building's floors.
+  bool CalcLoadsByMode(CString table);
+  bool CalcBuildLoads(CString field);
+  bool ReadHeatNorm(CString modeField, float* load);
+  static float CalcNormLoad(const std::vector<CString>& names, const std::vector<CString>& row,
+                            CString modeField, int numInhab, long sqBuild);
+  // Order certificates, boules and operations.
+  bool WrOrdCertRange(int first, int last);
+  void SetOrdCertKeyVals();
+  bool WrOrdOp();
+  bool WrOrdBoule();
+
+  // Statements the finishing rules make: they wait for the form's write and run first inside its
+  // transaction on the object's base (RunFinishSql), after m_asPreWriteSql; values are bound. The
+  // statements of one finishing that was refused are dropped when the level is finished again.
+  struct CFinishSql {
+    CString sql;
+    CStringArray values;
+  };
+  void QueueFinishSql(CString sql, std::initializer_list<CString> values = {});
+  int RunFinishSql();
+  // Label statements of the graphics or town base: run in a transaction of their own right after
+  // the form's commit (RunLabelSql); a failure is reported and the labels keep their old texts.
+  struct CLabelSql {
+    CDatabNet* db = nullptr;
+    CString sql;
+    CStringArray values;
+  };
+  void QueueLabelSql(CDatabNet* db, CString sql, std::initializer_list<CString> values = {});
+  bool RunLabelSql();
+  // The statements of the finishing in hand dropped (a refused or repeated finishing); kept.
+  void DropFinishQueue();
+  void KeepFinishQueue();
+  void ClearFinishQueue();
+  std::vector<CFinishSql> m_finishSql;
+  std::vector<CLabelSql> m_labelSql;
+  size_t m_nFinishKept = 0, m_nLabelKept = 0;
+  CString m_strFinTabl;      // the table the finishing served last
+  CString m_strLoadText;     // a column's value as the generic store put it (units converted)
+  CString m_strObjKeyField;  // the object's key field and value
+  CString m_strObjKeyVal;
+  // Remembered by the per-column finishing for the form's finishing, write and recalculation.
+  CString m_strNumNode, m_strConsNode, m_strNodeCodCons, m_strConsNodeOld, m_strNamObj, m_strWhatEq;
+  long m_nNumObj = 0, m_nInputBranch = 0;
+  BYTE m_nNeedComp = 0, m_bGeoHChanged = 0, m_bTypContrChanged = 0, m_bRegValNeeded = 0, m_bRegResEntered = 0;
+  BYTE m_bLineForm = 0;
+  int m_nConsCheck = 0, m_nExReg = 0, m_nMatChng = 0, m_nGostCol = -1;
+  BOOL m_bSiteChanged = FALSE, m_bRegime2Changed = FALSE, m_bRegLoad = FALSE, m_bRegLoadNew = FALSE;
+  BOOL m_bCertErr = FALSE;
+  // Name forms: the labels of the name (given by whatever opens the form), their ranges as shown
+  // and as the queued statements make them, the map bases of the labels.
+  enum { kMaxLabels = 50 };
+  int m_nLabels = 0;
+  long m_anLabelNum[kMaxLabels] = {};
+  BYTE m_anLabelFirst[kMaxLabels] = {}, m_anLabelLast[kMaxLabels] = {};
+  BYTE m_anLabelFirstNew[kMaxLabels] = {}, m_anLabelLastNew[kMaxLabels] = {};
+  BYTE m_bLabelRangesNew = 0;
+  BYTE m_nScrBase = 0;
+  int m_nScrBaseTown = -1;
+  CDatabNet* m_pDBGraph = nullptr;
+  CString m_strName, m_strNameOld;
+  CString m_strNumName;  // the name row's NUMNAME as the form opened
+  long m_nNumNameOld = 0;
 
   DECLARE_MESSAGE_MAP()
 

@@ -1,0 +1,31 @@
+// The passport finishing's rows of the demo town.
+#include "DemoFinishing.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "OdbcLink.h"
+
+namespace demo {
+
+void WriteFinishingData() {
+  Connection net, city;
+  if (!net.Open("Ulm_Net") || !city.Open("Ulm_City"))
+    throw std::runtime_error("finishing data: " + net.Error() + city.Error());
+  // The norms of 1, 5 and 9 floors: hot water by inhabitant, heating by square metre.
+  InsertRows(net, "heatnorm", {"NUMFLOOR", "NormW", "kW", "NormH", "kH"},
+             {{1, 72.0, 1.0, 720.0, 1.0}, {5, 110.0, 1.2, 360.0, 2.0}, {9, 144.0, 1.0, 36.0, 1.0}});
+  Rows sources;
+  if (!net.Query("SELECT NUMNODE FROM source ORDER BY NUMNODE", sources) || sources.empty())
+    throw std::runtime_error("finishing data: " + net.Error());
+  const int source = std::stoi(sources[0][0]);
+  InsertRows(net, "GHOLE", {"NUMNODE", "NUMHOLE", "NAMOBJ", "DEPTH"},
+             {{source, 1, "Скважина 1", 80.0}, {source, 2, "Скважина 2", 95.0}});
+  InsertRows(net, "RES", {"NUMNODE", "NUMRES", "NAMOBJ", "VIDOBJ", "INPUT", "VOLUME"},
+             {{source, 1, "Резервуар 1", 3, 0, 500.0}, {source, 4, "Резервуар 4", 3, 0, 800.0}});
+  InsertRows(net, "PROTECTSTAT", {"NUMNODE", "NAMOBJ", "TYPEKZ"}, {{source, "Защита 1", 1}});
+  InsertRows(city, "listoptg", {"CODTG", "NUMOP", "CODOP", "CODREC"},
+             {{3, 5, 301, 0}, {3, 7, 302, 0}, {3, 12, 303, 0}});
+}
+
+}  // namespace demo
