@@ -138,14 +138,16 @@ int Cgrafstr::Write() {
     if (r) return r;
   }
   if (NUM == 0) return Fail(104, IDS_GRAF_POINTS);
-  m_pScr->SetParams(VIDOBJ, NUM);
-  if (m_pScr->RequeryNet() != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
-  bool exists = !m_pScr->IsEOF();
-  if (op == 5 && exists && m_pScr->DeleteNet() != 1) return Fail(32, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
-  if (op == 1) {
+  if (op == 5) {
+    // Written anew: the old row, if any, goes by its key (one kept statement, no read first).
+    if (ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "] WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+      return Fail(32, IDS_GRAF_READ, m_pGraphics->m_blok.m_strError);
+  } else {
+    m_pScr->SetParams(VIDOBJ, NUM);
+    if (m_pScr->RequeryNet() != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
     int r = WriteParts1();
     if (r) return r;
-    if (!exists) return Fail(33, IDS_GRAF_READ);
+    if (m_pScr->IsEOF()) return Fail(33, IDS_GRAF_READ);
   }
   int r = WriteRow(op == 1);
   if (!r) r = WritePoints();
@@ -371,29 +373,17 @@ int Cgrafstr::WriteSquares() {
 }
 
 int Cgrafstr::updSQ(CArray<int, int>& insert) {
+  // The object's squares are replaced by those it covers now: the old ones deleted by the object's
+  // key, the new ones inserted, each by a statement the connection keeps.
   insert.SetSize(m_sqx.GetSize());
   for (INT_PTR i = 0; i < insert.GetSize(); ++i) insert[i] = 1;
-  Tb_scrsq sq(m_pGraphics, "scr" + m_strSuffix + "sq");
-  sq.SetParams(VIDOBJ, NUM);
-  if (sq.OpenNet("", m_dwOptions, "", OpenTypeRW()) != 1) {
-    m_nState = 1;
-    return Fail(7, IDS_GRAF_SQUARES, sq.m_blok.m_strError);
-  }
-  for (; !sq.IsEOF(); sq.MoveNext()) {
-    int at = findsq(sq.m_SQX, sq.m_SQY);
-    if (at >= 0) {
-      insert[at] = 0;
-    } else if (sq.DeleteNet() != 1) {
-      return Fail(7, IDS_GRAF_SQUARES, sq.m_blok.m_strError);
-    }
-  }
-  for (INT_PTR i = 0; i < insert.GetSize(); ++i) {
-    if (!insert[i]) continue;
-    CString sql;
-    sql.Format("INSERT INTO scr%ssq(VIDOBJ,NUM,SQX,SQY) VALUES(%d,%d,%d,%d)", (const char*)m_strSuffix, int(VIDOBJ),
-               int(NUM), m_sqx[i], m_sqy[i]);
-    if (m_pGraphics->ExecuteSQLNet(sql) != 1) return Fail(8, 0, m_pGraphics->m_blok.m_strError);
-  }
+  const CString table = "[scr" + m_strSuffix + "sq]";
+  if (ExecNumbers(m_pGraphics, "DELETE FROM " + table + " WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+    return Fail(7, IDS_GRAF_SQUARES, m_pGraphics->m_blok.m_strError);
+  const CString sql = "INSERT INTO " + table + " (VIDOBJ, NUM, SQX, SQY) VALUES (?, ?, ?, ?)";
+  for (INT_PTR i = 0; i < insert.GetSize(); ++i)
+    if (ExecNumbers(m_pGraphics, sql, {VIDOBJ, NUM, m_sqx[i], m_sqy[i]}) != 1)
+      return Fail(8, 0, m_pGraphics->m_blok.m_strError);
   return 0;
 }
 

@@ -117,6 +117,7 @@ CREATE TABLE valve (
   CODEQUIP INTEGER,
   CONSTRAINT PK_valve PRIMARY KEY (NEDGE)
 );
+CREATE INDEX valve_NUMNODE ON valve (NUMNODE);
 
 -- Resistance of a valve type at an opening percentage.
 CREATE TABLE resvalve (
@@ -211,6 +212,7 @@ CREATE TABLE regulat (
   WHEREBR BYTE,
   CONSTRAINT PK_regulat PRIMARY KEY (NEDGE)
 );
+CREATE INDEX regulat_NUMNODE ON regulat (NUMNODE);
 
 -- Pump stations: parts, groups of pumps, pumps, equipment states and calculated results.
 CREATE TABLE partpst (
