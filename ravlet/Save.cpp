@@ -19,6 +19,7 @@
 
 BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_RESTORE_STRUCTURE, OnRestoreInnerStructure)
 END_MESSAGE_MAP()
 
 namespace {
@@ -295,6 +296,8 @@ bool CTroskDoc::SaveTrosk() {
       ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
     }
   }
+  // The bindings of the node's inner edges drawn on this scheme.
+  if (ok) ok = WriteInnerEdges(net);
   // 12. All or nothing.
   if (ok) ok = net->CommitTrans() != FALSE;
   if (!ok) {
