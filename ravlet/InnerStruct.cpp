@@ -122,7 +122,7 @@ CDrawPrimitiv* CTroskDoc::FindStructSymbol(BYTE code, long number, bool last) co
   for (CDrawObj* o : m_objects) {
     auto* p = dynamic_cast<CDrawPrimitiv*>(o);
     if (!p || !p->m_bStruct || p->m_nTypeInNode != code || (code != 1 && code != 2)) continue;
-    if (p->m_nAux2 != number && p->m_strName != Decimal(number)) continue;
+    if (p->m_nAux2 != number) continue;
     found = p;
     if (!last) break;
   }

@@ -14,6 +14,8 @@
 #include "core/CMemFile.h"
 #include "ravlet/Clipboard.h"
 #include "ravlet/InnerStruct.h"
+#include "ravlet/StructNodeDlg.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiImages.h"
 #include "ui/CDC.h"
 
@@ -55,8 +57,9 @@ TEST(RavletInnerGeometry, MapTextsFramesAndTurnsGiveTheirHandValues) {
   EXPECT_NEAR(f.angle, -30.0, 1e-6);
   EXPECT_NEAR(f.left, 9500, 1);
   EXPECT_NEAR(f.right, 10500, 1);
-  EXPECT_NEAR(f.top, 10500, 1);  // y'A below y'B by rounding or equal: C's side is the top
+  // y'A and y'B are equal but for rounding: either side may come out as the top.
   EXPECT_NEAR(std::min(f.top, f.bottom), 9500, 1);
+  EXPECT_NEAR(std::max(f.top, f.bottom), 10500, 1);
   // An edge drawn turned with the chamber comes back level.
   double ab[4];
   turned(95, 100, ab[0], ab[1]);
@@ -109,10 +112,14 @@ TEST(RavletInnerGeometry, EdgesGoIntoTheChamberByItsRules) {
       {"return, outer to inner", Edge(2, 1, 2, 2, 2, 2, 9500, 10000, 10000, 10000), 1, 400, 512, 480, 492},
       // The outer start lies inside: the ends' places change.
       {"outer start inside", Edge(3, 1, 3, 2, 1, 1, 10000, 10000, 9500, 10000), 1, 400, 512, 500, 512},
-      // Beyond the frame: clamped into the chamber.
-      {"clamped", Edge(4, 1, 1, 2, 1, 1, 9000, 11000, 10000, 10000), 1, 400, 575, 500, 512},
-      // Circle: the outer end on the circle about (500, 512) of radius 100 (x = cx: angle pi).
-      {"circle", Edge(5, 1, 1, 2, 1, 1, 10000, 9600, 10000, 10000), 3, 400, 512, 500, 512},
+      // Beyond the frame's right side: x 620, within 20 of the right side, clamped to it.
+      {"clamped", Edge(4, 1, 1, 2, 1, 1, 10600, 10000, 10000, 10000), 1, 600, 512, 500, 512},
+      // Beyond the bottom by more than 20: an outer start "inside" by the rule, so the ends change
+      // places before the clamp.
+      {"far outside", Edge(6, 1, 1, 2, 1, 1, 10000, 11000, 10000, 10000), 1, 500, 512, 500, 575},
+      // Circle: the outer end (500, 462) on the circle about (500, 512) of radius 100; x = cx and
+      // y below: angle pi as 3.14159265359, whose sine is a little below 0: y 511.
+      {"circle", Edge(5, 1, 1, 2, 1, 1, 10000, 9600, 10000, 10000), 3, 400, 511, 500, 512},
   };
   for (const Case& c : cases) {
     std::vector<CInnerEdge> edges{c.in};
@@ -194,7 +201,8 @@ TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
   // A name whose length says four thousand million bytes.
   auto hugeName = good;
   {
-    const std::string marker = "прямоугольник";
+    const std::string text = "прямоугольник";
+    const std::vector<unsigned char> marker(text.begin(), text.end());
     auto it = std::search(hugeName.begin(), hugeName.end(), marker.begin(), marker.end());
     ASSERT_NE(it, hugeName.end());
     const size_t at = size_t(it - hugeName.begin()) - 1;  // its one-byte length
@@ -569,6 +577,70 @@ TEST_F(RavletDemoStructure, AnInnerNodeInsertedAndRemovedByClicksIsUndoneStepByS
   EXPECT_EQ(line->m_nCodObj, 3);  // the second removed pipe's line type
   // Drawn from the second neighbour to the first.
   EXPECT_EQ(line->m_points.front(), CPoint(b->GetBasePoint().x * 100, b->GetBasePoint().y * 100));
+}
+
+TEST_F(RavletDemoStructure, TheBindingDialogProposesTheNextInnerNumberAndListsTheOuterNodesLeft) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // Inner nodes 1, 2 and 7 placed; outer node of the first connection placed.
+  d->m_nPlaceMode = 2;
+  for (int n : {1, 2, 7}) {
+    d->m_nCurInner = n;
+    d->PlaceStructNode(45000 + 1000 * n, 50000);
+  }
+  d->m_nPlaceMode = 1;
+  d->m_nCurExt = d->m_nodeExts.front().nodExt;
+  d->PlaceStructNode(40000, 50000);
+  d->m_nPlaceMode = 0;
+  CRavletApp* a = app.get();
+  CDrawPrimitiv* plain = d->NewSymbol(50000, 52000, a->ChosenPrimitiv(5, false), 60, v);
+  v->m_selection.assign(1, plain);
+  ulm::testing::ModalActs acts;
+  std::string proposed;
+  int outerListed = -1;
+  acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    outerListed = int(dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_GETCOUNT));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STRUCT_INNER, BN_CLICKED),
+                    LPARAM(dlg.GetDlgItem(IDC_STRUCT_INNER)->GetSafeHwnd()));
+    CString text;
+    dlg.GetDlgItemText(IDC_STRUCT_NUMBER, text);
+    proposed = text.GetString();
+    // "0" and a number in use are refused, the dialog stays; 9 is taken.
+    for (const char* typed : {"0", "7", "9"}) {
+      dlg.SetDlgItemText(IDC_STRUCT_NUMBER, typed);
+      dlg.SendMessage(WM_COMMAND, IDOK);
+    }
+  });
+  Command(v, ID_BIND_NODE);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(outerListed, int(d->m_nodeExts.size()) - 1);
+  EXPECT_EQ(proposed, "8");
+  EXPECT_TRUE(m_boxes->Shown("Введите номер внутреннего структурного узла."));
+  EXPECT_TRUE(m_boxes->Shown("Внутренний узел '7' уже введен."));
+  m_boxes->Clear();
+  EXPECT_TRUE(plain->m_bStruct);
+  EXPECT_EQ(plain->m_nTypeInNode, 2);
+  EXPECT_EQ(plain->m_nAux2, 9);
+  EXPECT_EQ(plain->m_prim.nFCodNode, 1);
+  ASSERT_NE(v->FindStructNodeRecord(plain), nullptr);
+  EXPECT_EQ(v->FindStructNodeRecord(plain)->number, plain->m_nIdObj);
+  EXPECT_EQ(v->FindStructNodeRecord(plain)->name, "9");
+
+  // Outer: nothing chosen is refused; the first one left is taken.
+  CDrawPrimitiv* other = d->NewSymbol(52000, 52000, a->ChosenPrimitiv(5, false), 60, v);
+  v->m_selection.assign(1, other);
+  acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    dlg.SendMessage(WM_COMMAND, IDOK);
+    dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, 0);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  Command(v, ID_BIND_NODE);
+  EXPECT_TRUE(m_boxes->Shown("Выберите внешний структурный узел."));
+  m_boxes->Clear();
+  EXPECT_EQ(other->m_nTypeInNode, 1);
+  EXPECT_EQ(other->m_nAux2, int(d->m_nodeExts[1].nodExt));
 }
 
 TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
