@@ -186,6 +186,20 @@ void CTroskDoc::LoadStructure() {
   if (ReadOnlyForward(rs) != 1) return;
   bool dropped = false;
   while (!rs.IsEOF()) {
+    // A binding of the node's scheme of another type names that scheme's objects: it is kept for
+    // the inner numbering only.
+    if (rs.m_bTYPETROSK && rs.m_TYPETROSK != 0 && rs.m_TYPETROSK != m_nSxem) {
+      CInnerEdge e;
+      e.idObj = rs.m_IDOBJ, e.sxem = rs.m_TYPETROSK, e.codDisp1 = rs.m_CODDISP, e.nNode1 = rs.m_NNODE;
+      const BYTE begEnd = rs.m_BEGEND;
+      rs.MoveNext();
+      if (!rs.IsEOF() && rs.m_BEGEND != begEnd && rs.m_IDOBJ == e.idObj) {
+        e.codDisp2 = rs.m_CODDISP, e.nNode2 = rs.m_NNODE;
+        rs.MoveNext();
+        m_innerEdges.push_back(e);
+      }
+      continue;
+    }
     if (!FindObjectById(rs.m_IDOBJ)) {
       rs.MoveNext();
       if (!rs.IsEOF()) rs.MoveNext();
@@ -284,8 +298,9 @@ bool CTroskDoc::WriteInnerEdges(CDatabNet* net) {
     return false;
   }
   for (const CInnerEdge& e : m_innerEdges) {
-    // Only edges drawn on the scheme now (a pipe taken back or cut leaves its record behind).
-    if (e.idObj == 0 || !FindObjectById(e.idObj)) continue;
+    // Only edges drawn on the scheme now (a pipe taken back or cut leaves its record behind), and
+    // none of another scheme type's.
+    if (e.idObj == 0 || !FindObjectById(e.idObj) || (e.sxem != 0 && e.sxem != m_nSxem)) continue;
     for (int end = 1; end <= 2; ++end) {
       const long over = end == 1 ? e.override1 : e.override2;
       const long number = over != -1 ? over : (end == 1 ? e.nNode1 : e.nNode2);
@@ -364,7 +379,14 @@ bool CTroskDoc::ImportInnerEdges(int form) {
         m_innerEdges.push_back(e);
       }
   }
-  // The map frame of the chamber's symbol and the edges' map ends.
+  // The map frame of the chamber's symbol and the edges' map ends; the bindings of the node's other
+  // scheme types stand aside.
+  std::vector<CInnerEdge> others;
+  for (size_t k = m_innerEdges.size(); k-- > 0;)
+    if (m_innerEdges[k].sxem != 0 && m_innerEdges[k].sxem != m_nSxem) {
+      others.insert(others.begin(), m_innerEdges[k]);
+      m_innerEdges.erase(m_innerEdges.begin() + long(k));
+    }
   CDrawRect* border = ChamberBorder();
   const CRect chamber = ChamberRect(border ? &border->m_rcPos : nullptr);
   CDatabNet* graphics = GetCurDB(14);
@@ -394,6 +416,7 @@ bool CTroskDoc::ImportInnerEdges(int form) {
     m_structNodes.clear();
     AfxMessageBox(Text(IDS_RESTORE_FAILED, "Не удалось восстановить внутреннюю структуру."), MB_OK);
   }
+  m_innerEdges.insert(m_innerEdges.end(), others.begin(), others.end());
   return true;
 }
 
@@ -477,6 +500,7 @@ void CTroskDoc::DrawInnerEdges() {
   CTrosk* view = FirstView(this);
   const int valveKind = app && (app->m_nSystem == 5 || app->m_nSystem == 9) ? 80 : 1;
   for (CInnerEdge& e : m_innerEdges) {
+    if (e.sxem != 0 && e.sxem != m_nSxem) continue;
     CDrawPrimitiv* a = FindStructSymbol(e.codDisp1, e.nNode1);
     CDrawPrimitiv* b = FindStructSymbol(e.codDisp2, e.nNode2);
     if (!a || !b) continue;

@@ -282,7 +282,7 @@ void CTrosk::OnRemoveStructNode() {
   std::vector<Side> sides;
   for (const CInnerEdge& e : doc->m_innerEdges) {
     // Records of pipes no longer on the scheme (taken back or cut) do not count.
-    if (!doc->FindObjectById(e.idObj)) continue;
+    if (!doc->FindObjectById(e.idObj) || (e.sxem != 0 && e.sxem != doc->m_nSxem)) continue;
     if (e.nNode1 == n && e.codDisp1 == k) sides.push_back({e.nNode2, e.codDisp2, e.idObj});
     else if (e.nNode2 == n && e.codDisp2 == k) sides.push_back({e.nNode1, e.codDisp1, e.idObj});
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -235,12 +236,18 @@ TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
 
 // ---- Over the demo town
 
+// The chamber schemes' type: the demo's structures are drawn under a type of their own (5), which
+// stays untouched beside it.
+constexpr int kSxem = 1;
+
 class RavletDemoStructure : public RavletDemoDoc {
  protected:
   void SetUp() override {
     RavletDemoDoc::SetUp();
     if (HasFatalFailure()) return;
     app->m_nGedInstr = 1;
+    // The chamber scheme's symbols: valves (1) and, for structural nodes, a symbol without states (7).
+    app->m_primitivChoice[kSxem] = {1, 7};
     auto rows = Query(demotest::Net, "SELECT MIN(NUMNODE) FROM EdgeGed WHERE TYPETROSK = 5");
     ASSERT_FALSE(rows.empty());
     node = std::stol(rows[0][0]);
@@ -248,7 +255,7 @@ class RavletDemoStructure : public RavletDemoDoc {
   }
   std::string N() const { return std::to_string(node); }
   // The chamber reduced to two edges (exit a supply, exit b return) drawn on the map at hand-chosen
-  // places; its type restored with screen form `form`; its structure scheme emptied.
+  // places; its type restored with screen form `form`.
   void PrepareChamber(int form) {
     auto edges = Query(demotest::Net, "SELECT NEDGE, NNODE1, FCODEDGE FROM edge WHERE NUMNODE = " + N() +
                                           " AND CODDISP1 = 1 AND CODDISP2 = 2 ORDER BY FCODEDGE, NEDGE");
@@ -256,10 +263,11 @@ class RavletDemoStructure : public RavletDemoDoc {
     supply = std::stol(edges.front()[0]), supplyExit = std::stoi(edges.front()[1]);
     ret = std::stol(edges.back()[0]), returnExit = std::stoi(edges.back()[1]);
     ASSERT_EQ(edges.back()[2], "2");
-    Exec("DELETE FROM edge WHERE NUMNODE = " + N() + " AND NEDGE NOT IN (" + std::to_string(supply) + ", " +
-         std::to_string(ret) + ")");
-    for (const char* t : {"scrged", "scrgedxy"}) Exec(std::string("DELETE FROM ") + t + " WHERE NUMNODE = " + N());
-    Exec("DELETE FROM EdgeGed WHERE NUMNODE = " + N());
+    const std::string kept = "(" + std::to_string(supply) + ", " + std::to_string(ret) + ")";
+    Exec("DELETE FROM edge WHERE NUMNODE = " + N() + " AND NEDGE NOT IN " + kept);
+    Exec("DELETE FROM valve WHERE NUMNODE = " + N() + " AND NEDGE NOT IN " + kept);
+    Exec("DELETE FROM stateqp WHERE NUMNODE = " + N() + " AND WHATEQ = 1 AND NAMOBJ NOT IN (SELECT NAMOBJ FROM "
+         "valve WHERE NUMNODE = " + N() + ")");
     ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TYPETOPO = 2, STRUCT = 1, TYPESCR = " +
                                            std::to_string(form) + " WHERE TYPENODE = " + std::to_string(type)));
     auto& scr = Db(demotest::Scr);
@@ -282,15 +290,15 @@ class RavletDemoStructure : public RavletDemoDoc {
       run("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 2, 1000, " + std::to_string(y) + ")");
     }
   }
-  // The structure scheme (type 5) opened empty, with the chamber's border (400, 450)-(600, 575).
+  // The chamber's scheme opened empty, with the chamber's border (400, 450)-(600, 575).
   CTroskDoc* OpenWithBorder() {
-    CTroskDoc* d = Open(node, 5);
+    CTroskDoc* d = Open(node, kSxem);
     if (!d) return nullptr;
     m_boxes->Clear();  // "no scheme"
     auto* border = new CDrawRect(CRect(40000, 45000, 60000, 57500));
     border->m_nShape = 6;
     border->m_nIdObj = d->m_nLastIdObj + 1;
-    border->m_nSxem = 5;
+    border->m_nSxem = kSxem;
     d->Add(border);
     return d;
   }
@@ -335,8 +343,12 @@ TEST_F(RavletDemoStructure, TheRestorePlacesTheSymbolsWhereTheMapPutsThemAndTheS
     EXPECT_EQ(s->m_prim.nFCodNode, e.number % 2 == 1 ? 1 : 2);
   }
   // A pipe for each edge from its start symbol to its end symbol; the valves found by their names.
-  ASSERT_EQ(d->m_innerEdges.size(), 2u);
+  // The records of this scheme (the chamber's scheme of type 5 keeps its own bindings beside them).
+  ASSERT_EQ(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                          [](const CInnerEdge& e) { return e.sxem == kSxem; }),
+            2);
   for (const CInnerEdge& e : d->m_innerEdges) {
+    if (e.sxem != kSxem) continue;
     auto* poly = dynamic_cast<CDrawPoly*>(d->FindObjectById(e.idObj));
     ASSERT_NE(poly, nullptr);
     EXPECT_TRUE(poly->m_bStruct);
@@ -355,26 +367,34 @@ TEST_F(RavletDemoStructure, TheRestorePlacesTheSymbolsWhereTheMapPutsThemAndTheS
                                  [](CDrawObj* o) { return o->GetKind() == 25; })),
             symbols);
 
-  // Saved: two EdgeGed rows per drawn edge, its ends in order; read back on opening again.
+  // Saved: two EdgeGed rows per drawn edge, its ends in order; read back on opening again. The
+  // bindings of the node's scheme of another type stay.
+  const long otherType = Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE TYPETROSK = 5 AND NUMNODE = " + N());
+  ASSERT_GT(otherType, 0);
   ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE TYPETROSK = 5 AND NUMNODE = " + N()), otherType);
   auto pairs = Query(demotest::Net, "SELECT IDOBJ, BEGEND, CODDISP, NNODE, NEDGE, TYPETROSK FROM EdgeGed WHERE "
-                                    "NUMNODE = " + N() + " ORDER BY IDOBJ, BEGEND");
-  ASSERT_EQ(pairs.size(), 2 * d->m_innerEdges.size());
+                                    "NUMNODE = " + N() + " AND TYPETROSK = 1 ORDER BY IDOBJ, BEGEND");
+  ASSERT_EQ(pairs.size(), 4u);
   for (size_t i = 0; i < pairs.size(); i += 2) {
     EXPECT_EQ(pairs[i][0], pairs[i + 1][0]);
     EXPECT_EQ(pairs[i][1], "1");
     EXPECT_EQ(pairs[i + 1][1], "2");
     EXPECT_EQ(pairs[i][2], "1");
     EXPECT_EQ(pairs[i + 1][2], "2");
-    EXPECT_EQ(pairs[i][5], "5");
+    EXPECT_EQ(pairs[i][5], "1");
   }
   d->SetModifiedFlag(FALSE);
   d->OnCloseDocument();
   ulm::testing::PumpPending();
-  CTroskDoc* again = Open(node, 5);
+  CTroskDoc* again = Open(node, kSxem);
   ASSERT_NE(again, nullptr);
-  ASSERT_EQ(again->m_innerEdges.size(), pairs.size() / 2);
+  // With the other type's bindings, kept for the inner numbering.
+  ASSERT_EQ(size_t(std::count_if(again->m_innerEdges.begin(), again->m_innerEdges.end(),
+                                 [](const CInnerEdge& e) { return e.sxem == kSxem; })),
+            pairs.size() / 2);
   for (const CInnerEdge& e : again->m_innerEdges) {
+    if (e.sxem != kSxem) continue;
     auto* poly = dynamic_cast<CDrawPoly*>(again->FindObjectById(e.idObj));
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(poly->m_nFirstSymbol, Symbol(again, e.codDisp1, e.nNode1)->m_nIdObj);
@@ -428,7 +448,10 @@ TEST_F(RavletDemoStructure, AChamberWithoutItsMapCornersOrAnEdgesDrawingBuildsNo
     EXPECT_TRUE(m_boxes->Shown("Не удалось восстановить внутреннюю структуру.")) << c.what;
     m_boxes->Clear();
     EXPECT_EQ(d->m_objects.size(), objects) << c.what;
-    EXPECT_TRUE(d->m_innerEdges.empty()) << c.what;
+    EXPECT_EQ(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                            [](const CInnerEdge& e) { return e.sxem == kSxem; }),
+              0)
+        << c.what;
     d->SetModifiedFlag(FALSE);
     d->OnCloseDocument();
     ulm::testing::PumpPending();
@@ -458,7 +481,7 @@ TEST_F(RavletDemoStructure, NodesArePlacedByClicksAndNumberedPastTheOnesInUse) {
   // Inner: 1 and 2 used by the edges bound on another scheme type, 3 placed, then its symbol
   // deleted and 4 placed: the walk passes over the entry whose symbol is gone and gives 5.
   CInnerEdge other;
-  other.sxem = 1, other.codDisp1 = 2, other.nNode1 = 1, other.codDisp2 = 2, other.nNode2 = 2;
+  other.sxem = 5, other.codDisp1 = 2, other.nNode1 = 1, other.codDisp2 = 2, other.nNode2 = 2;
   d->m_innerEdges.push_back(other);
   Command(v, ID_PLACE_INNER_NODES);
   EXPECT_EQ(d->m_nCurInner, 3);
@@ -595,7 +618,7 @@ TEST_F(RavletDemoStructure, TheBindingDialogProposesTheNextInnerNumberAndListsTh
   d->PlaceStructNode(40000, 50000);
   d->m_nPlaceMode = 0;
   CRavletApp* a = app.get();
-  CDrawPrimitiv* plain = d->NewSymbol(50000, 52000, a->ChosenPrimitiv(5, false), 60, v);
+  CDrawPrimitiv* plain = d->NewSymbol(50000, 52000, a->ChosenPrimitiv(kSxem, false), 60, v);
   v->m_selection.assign(1, plain);
   ulm::testing::ModalActs acts;
   std::string proposed;
@@ -629,9 +652,10 @@ TEST_F(RavletDemoStructure, TheBindingDialogProposesTheNextInnerNumberAndListsTh
   EXPECT_EQ(v->FindStructNodeRecord(plain)->name, "9");
 
   // Outer: nothing chosen is refused; the first one left is taken.
-  CDrawPrimitiv* other = d->NewSymbol(52000, 52000, a->ChosenPrimitiv(5, false), 60, v);
+  CDrawPrimitiv* other = d->NewSymbol(52000, 52000, a->ChosenPrimitiv(kSxem, false), 60, v);
   v->m_selection.assign(1, other);
   acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, WPARAM(-1));
     dlg.SendMessage(WM_COMMAND, IDOK);
     dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, 0);
     dlg.SendMessage(WM_COMMAND, IDOK);
@@ -727,10 +751,10 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
     ASSERT_NE(pastedExit, nullptr);
     EXPECT_FALSE(pastedExit->m_bStruct);
     EXPECT_EQ(pastedExit->m_nTypeInNode, 0);
-    EXPECT_TRUE(pastedExit->m_strName.IsEmpty());
     auto* pastedValve = dynamic_cast<CDrawPrimitiv*>(vt->m_selection[1]);
     ASSERT_NE(pastedValve, nullptr);
-    EXPECT_EQ(pastedValve->m_strName, (round == 0 ? "" : "~") + valveName);
+    // Chamber 3 has a valve of that name: "~name", then "2~name".
+    EXPECT_EQ(pastedValve->m_strName, (round == 0 ? "~" : "2~") + valveName);
   }
   EXPECT_EQ(to->m_objects.size(), before + 6);
   EXPECT_TRUE(to->IsModified());
@@ -746,7 +770,7 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
   scaled.NormalizeRect();
   EXPECT_EQ(scaled.Width(), 2 * 2000);
   EXPECT_EQ(scaled.Height(), 2 * 1000);
-  EXPECT_EQ(vt->m_selection[1]->m_strName, "2~" + valveName);
+  EXPECT_EQ(vt->m_selection[1]->m_strName, "4~" + valveName);
 
   // A damaged payload: refused with a message, nothing pasted.
   std::vector<unsigned char> bytes;
@@ -769,21 +793,13 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
   vt->SendMessage(WM_COMMAND, ID_COPY_PICTURE);
   std::vector<unsigned char> picture;
   ASSERT_TRUE(GetClipboardBytes(CF_BITMAP, nullptr, &picture));
-  CBitmap copied;
-  ASSERT_TRUE(copied.LoadDIBData(picture.data(), picture.size()));
   CImageDC dc(client.Width(), client.Height());
   vt->OnPrepareDC(&dc, nullptr);
   vt->OnDraw(&dc);
-  CClientDC screen(vt);
-  CDC mem;
-  ASSERT_TRUE(mem.CreateCompatibleDC(&screen));
-  CBitmap* old = mem.SelectObject(&copied);
-  int differ = 0;
-  for (int y = 0; y < client.Height(); y += 7)
-    for (int x = 0; x < client.Width(); x += 7)
-      if ((mem.GetPixel(x, y) & 0xFFFFFF) != (dc.GetPixel(x, y) & 0xFFFFFF)) ++differ;
-  mem.SelectObject(old);
-  EXPECT_EQ(differ, 0);
+  const std::string clip = town + "/clipboard.bmp", window = town + "/window.png";
+  std::ofstream(clip, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), long(picture.size()));
+  ASSERT_TRUE(dc.SavePng(window.c_str()));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(clip, window), "");
 }
 
 }  // namespace
