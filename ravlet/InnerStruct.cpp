@@ -13,6 +13,7 @@
 #include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "Texts.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
 #include "trosk/Recordsets.h"
@@ -20,18 +21,6 @@
 #include "trosk/Viewer.h"
 
 namespace {
-
-CString Text(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
-
-CString Decimal(long v) {
-  CString s;
-  s.Format("%ld", v);
-  return s;
-}
 
 int ReadOnlyForward(CRecordNet& rs) {
   return rs.OpenNet(CString(), CRecordset::readOnly, CString(), CRecordset::forwardOnly);
@@ -262,7 +251,7 @@ void CTroskDoc::LoadStructure() {
   }
   if (dropped) {
     SetModifiedFlag();
-    AfxMessageBox(Text(IDS_STRUCTURE_CHANGED, "Изменения на внешней схеме привели к изменению внутренней "
+    AfxMessageBox(RavletText(IDS_STRUCTURE_CHANGED, "Изменения на внешней схеме привели к изменению внутренней "
                                               "структуры. Необходимо выполнить сохранение схемы."),
                   MB_OK);
   }
@@ -284,7 +273,7 @@ bool CTroskDoc::WriteInnerEdges(CDatabNet* net) {
       numbers.Add(1);
     }
     const bool ok = net->ExecuteBoundNet(sql, v, numbers) == 1;
-    if (!ok) DebugRavlet(Text(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + "EdgeGed");
+    if (!ok) DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + "EdgeGed");
     return ok;
   };
   // Only the rows of this scheme's type (and those of the records it holds for every type) are
@@ -414,7 +403,7 @@ bool CTroskDoc::ImportInnerEdges(int form) {
   if (!ok) {
     m_innerEdges.clear();
     m_structNodes.clear();
-    AfxMessageBox(Text(IDS_RESTORE_FAILED, "Не удалось восстановить внутреннюю структуру."), MB_OK);
+    AfxMessageBox(RavletText(IDS_RESTORE_FAILED, "Не удалось восстановить внутреннюю структуру."), MB_OK);
   }
   m_innerEdges.insert(m_innerEdges.end(), others.begin(), others.end());
   return true;

@@ -7,22 +7,11 @@
 #include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "Texts.h"
 #include "ravlet/StructNodeDlg.h"
 #include "trosk/Trosk.h"
 
 namespace {
-
-CString Text(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
-
-CString Decimal(long v) {
-  CString s;
-  s.Format("%ld", v);
-  return s;
-}
 
 bool HeatNetwork() {
   CRavletApp* app = GetRavletApp();
@@ -57,9 +46,9 @@ void CTrosk::OnPlaceExternalNodes() {
                                           }),
                            doc->m_structNodes.end());
   if (doc->m_structNodes.size() == before)
-    AfxMessageBox(Text(IDS_ALL_OUTER_PLACED, "Все внешние структурные узлы введены."), MB_OK);
+    AfxMessageBox(RavletText(IDS_ALL_OUTER_PLACED, "Все внешние структурные узлы введены."), MB_OK);
   else
-    AfxMessageBox(Text(IDS_REPEAT_PLACEMENT, "Для ввода пропущенных узлов повторите операцию."), MB_OK);
+    AfxMessageBox(RavletText(IDS_REPEAT_PLACEMENT, "Для ввода пропущенных узлов повторите операцию."), MB_OK);
 }
 
 void CTrosk::OnPlaceInternalNodes() {
@@ -73,24 +62,22 @@ void CTrosk::OnPlaceInternalNodes() {
   s_nToolKind = 11;
 }
 
-void CTrosk::OnNextSupplyNode() {
+void CTrosk::StartPipeNumbering(int pipe) {
   if (CTroskDoc* doc = GetDocument()) {
     doc->m_nPlaceMode = 2;
-    doc->m_nCurInner = doc->m_nNextPoint = NextPipeNodeNumber(1);
+    doc->m_nCurInner = doc->m_nNextPoint = NextPipeNodeNumber(pipe);
     doc->m_bStepNumbering = 1;
     doc->m_strStructNodeName = Decimal(doc->m_nCurInner);
     s_nToolKind = 11;
   }
 }
 
+void CTrosk::OnNextSupplyNode() {
+  StartPipeNumbering(1);
+}
+
 void CTrosk::OnNextReturnNode() {
-  if (CTroskDoc* doc = GetDocument()) {
-    doc->m_nPlaceMode = 2;
-    doc->m_nCurInner = doc->m_nNextPoint = NextPipeNodeNumber(2);
-    doc->m_bStepNumbering = 1;
-    doc->m_strStructNodeName = Decimal(doc->m_nCurInner);
-    s_nToolKind = 11;
-  }
+  StartPipeNumbering(2);
 }
 
 int CTrosk::NextInternalNodeNumber() const {

@@ -6,22 +6,13 @@
 
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "Texts.h"
 #include "ui/Controls.h"
 
 BEGIN_MESSAGE_MAP(CStructNodeDlg, CDialog)
 ON_BN_CLICKED(IDC_STRUCT_INNER, OnInner)
 ON_BN_CLICKED(IDC_STRUCT_OUTER, OnOuter)
 END_MESSAGE_MAP()
-
-namespace {
-
-CString Text(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
-
-}  // namespace
 
 CStructNodeDlg::CStructNodeDlg(CWnd* pParent) : CDialog(IDD_STRUCT_NODE, pParent) {}
 
@@ -80,14 +71,14 @@ void CStructNodeDlg::OnOK() {
     text.Trim();
     if (m_pDoc && m_pDoc->IsStructNameUsed(text, 2)) {
       CString m;
-      m.Format(Text(IDS_INNER_NODE_USED, "Внутренний узел '%s' уже введен. \n Введите другой номер узла."),
+      m.Format(RavletText(IDS_INNER_NODE_USED, "Внутренний узел '%s' уже введен. \n Введите другой номер узла."),
                text.GetString());
       AfxMessageBox(m, MB_OK);
       return;
     }
     m_nNumber = std::atoi(text.GetString());
     if (text.IsEmpty() || m_nNumber == 0) {
-      AfxMessageBox(Text(IDS_INNER_NODE_NUMBER, "Введите номер внутреннего структурного узла."), MB_OK);
+      AfxMessageBox(RavletText(IDS_INNER_NODE_NUMBER, "Введите номер внутреннего структурного узла."), MB_OK);
       return;
     }
   } else {
@@ -102,7 +93,7 @@ void CStructNodeDlg::OnOK() {
           break;
         }
     if (m_nNumber == 0) {
-      AfxMessageBox(Text(IDS_CHOOSE_OUTER_NODE, "Выберите внешний структурный узел."), MB_OK);
+      AfxMessageBox(RavletText(IDS_CHOOSE_OUTER_NODE, "Выберите внешний структурный узел."), MB_OK);
       return;
     }
   }

@@ -917,6 +917,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   int NextInternalNodeNumber() const;
   // The next supply (1, 3, ...) or return (2, 4, ...) number not placed on that pipe.
   int NextPipeNodeNumber(int pipe) const;
+  // Inner placement numbered along one pipe (1 supply, 2 return) from its next number.
+  void StartPipeNumbering(int pipe);
   CInnerEdge NewStructEdge(long n1, BYTE c1, BYTE p1, long n2, BYTE c2, BYTE p2) const;
   CStructNodeItem* FindStructNodeRecord(const CDrawObj* obj) const;
   CInnerEdge* FindStructEdge(long id) const;

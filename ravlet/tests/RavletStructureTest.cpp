@@ -303,6 +303,15 @@ class RavletDemoStructure : public RavletDemoDoc {
     return d;
   }
   CDrawPrimitiv* Symbol(CTroskDoc* d, BYTE code, long number) { return d->FindStructSymbol(code, number); }
+  // The world point scrolled to the middle of the window.
+  static void CenterOn(CTrosk* v, CPoint world) {
+    CRect client;
+    v->GetClientRect(&client);
+    const CPoint vp = v->WorldToView(world.x, world.y);
+    v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                               std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+    ulm::testing::PumpPending();
+  }
   void Command(CTrosk* v, UINT id) {
     v->SendMessage(WM_COMMAND, id);
     ulm::testing::PumpPending();
@@ -523,12 +532,7 @@ TEST_F(RavletDemoStructure, AnInnerNodeInsertedAndRemovedByClicksIsUndoneStepByS
   auto* poly = dynamic_cast<CDrawPoly*>(edge);
   const CPoint mid = poly->GetLongestSegmentMiddle();
   v->m_selection.clear();
-  CRect client;
-  v->GetClientRect(&client);
-  const CPoint vp = v->WorldToView(mid.x, mid.y);
-  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
-                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
-  ulm::testing::PumpPending();
+  CenterOn(v, mid);
   v->m_selection.assign(1, edge);
   Command(v, ID_INSERT_STRUCT_NODE);
   // Inner node 3 (1 and 2 are used) between the exit and inner node 1: two new pipes, the old one
@@ -675,12 +679,9 @@ TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
   Command(v, ID_RESTORE_STRUCTURE);
   v->m_selection.clear();
   // The chamber in the middle of the window.
+  CenterOn(v, CPoint(50000, 51250));
   CRect client;
   v->GetClientRect(&client);
-  const CPoint vp = v->WorldToView(50000, 51250);
-  v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
-                             std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
-  ulm::testing::PumpPending();
   CImageDC dc(client.Width(), client.Height());
   v->OnPrepareDC(&dc, nullptr);
   v->OnDraw(&dc);
