@@ -7,6 +7,7 @@
 
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/Clipboard.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -116,6 +117,8 @@ BOOL CRavletApp::OnIdle(LONG lCount) {
 
 BOOL CRavletApp::InitInstance() {
   ulm::AnnounceInputQueue();
+  // The private clipboard format is known before the first window.
+  RavletClipboardFormat();
   m_pszHelpFilePath = "Ravlet.chm";
   HINSTANCE language = LoadResDll("Ravlet");
   if (!language) return FALSE;

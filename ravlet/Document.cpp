@@ -246,6 +246,7 @@ BOOL CTroskDoc::OnNewDocument() {
     SetPage();
     LoadTrosk();
     ReadEquipStates();
+    LoadStructure();
   }
   ComputeScale();
   ComputeBounds();

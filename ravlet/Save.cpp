@@ -10,6 +10,7 @@
 #include "nostrel/Nostrel.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "Texts.h"
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
@@ -19,15 +20,10 @@
 
 BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_RESTORE_STRUCTURE, OnRestoreInnerStructure)
 END_MESSAGE_MAP()
 
 namespace {
-
-CString Text(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
 
 CString Number(long long v) {
   CString s;
@@ -60,7 +56,7 @@ class BoundWriter {
     const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
     m_values.RemoveAll();
     m_numbers.RemoveAll();
-    if (r != 1) DebugRavlet(Text(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
+    if (r != 1) DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
     return r == 1;
   }
 
@@ -115,13 +111,13 @@ bool CTroskDoc::SaveTrosk() {
   // Without an order number a consumer's rows could not be told from the other consumers'.
   if (m_nVidObj == 35 && !order) {
     AfxMessageBox(
-        Text(IDS_SAVE_NO_ORDER, "В таблице SCRGED нет поля NUMORDER: схема ввода потребителя не записана."),
+        RavletText(IDS_SAVE_NO_ORDER, "В таблице SCRGED нет поля NUMORDER: схема ввода потребителя не записана."),
         MB_ICONSTOP);
     return false;
   }
   CWaitCursor wait;
   if (!net->BeginTrans()) {
-    AfxMessageBox(Text(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
+    AfxMessageBox(RavletText(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
                   MB_ICONEXCLAMATION);
     return false;
   }
@@ -295,11 +291,13 @@ bool CTroskDoc::SaveTrosk() {
       ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
     }
   }
+  // The bindings of the node's inner edges drawn on this scheme.
+  if (ok) ok = WriteInnerEdges(net);
   // 12. All or nothing.
   if (ok) ok = net->CommitTrans() != FALSE;
   if (!ok) {
     if (net->IsInTransaction()) net->Rollback();
-    AfxMessageBox(Text(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
+    AfxMessageBox(RavletText(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
     return false;
   }
   // Only a committed save changes what the document knows to be stored.
@@ -320,7 +318,7 @@ void CTroskDoc::OnFileSave() {
 
 BOOL CTroskDoc::SaveModified() {
   if (!IsModified()) return TRUE;
-  const int answer = AfxMessageBox(Text(IDS_SAVE_PROMPT, "Записать рисунок как ") + GetTitle(),
+  const int answer = AfxMessageBox(RavletText(IDS_SAVE_PROMPT, "Записать рисунок как ") + GetTitle(),
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return FALSE;
   if (answer == IDNO) return TRUE;

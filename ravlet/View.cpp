@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ravlet/Ravlet.h"
+#include "res/CommandIds.h"
 #include "ravlet/Resource.h"
 #include "ui/CDC.h"
 #include "ui/PrintDialog.h"
@@ -32,6 +33,23 @@ ON_COMMAND(ID_TOOL_TEXT, OnToolText)
 ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT, OnUpdateToolText)
 ON_COMMAND(ID_TOOL_PRIMITIV, OnToolPrimitiv)
 ON_UPDATE_COMMAND_UI(ID_TOOL_PRIMITIV, OnUpdateToolPrimitiv)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(ID_COPY_PICTURE, OnCopyPicture)
+ON_COMMAND(ID_PLACE_OUTER_NODES, OnPlaceExternalNodes)
+ON_COMMAND(ID_PLACE_INNER_NODES, OnPlaceInternalNodes)
+ON_COMMAND(ID_NEXT_INNER_NODE, OnPlaceInternalNodes)
+ON_COMMAND(ID_NEXT_SUPPLY_NODE, OnNextSupplyNode)
+ON_COMMAND(ID_NEXT_RETURN_NODE, OnNextReturnNode)
+ON_UPDATE_COMMAND_UI(ID_PLACE_OUTER_NODES, OnUpdatePlaceNodes)
+ON_UPDATE_COMMAND_UI(ID_PLACE_INNER_NODES, OnUpdatePlaceNodes)
+ON_COMMAND(ID_BIND_NODE, OnBindNode)
+ON_COMMAND(ID_INSERT_STRUCT_NODE, OnInsertStructNode)
+ON_COMMAND(ID_REMOVE_STRUCT_NODE, OnRemoveStructNode)
 END_MESSAGE_MAP()
 
 int CTrosk::s_nToolKind = 0;
@@ -116,6 +134,7 @@ void CTrosk::OnInitialUpdate() {
   }
   Gloval = doc->ChartCoef * doc->m_dScale;
   m_dScale = doc->m_dScale;
+  m_bStructure = doc->IsStructureScheme();
   if (CRavletApp* app = GetRavletApp()) m_dZoomStep = (app->m_nSliderPos - 1) * 0.05 + 1.01;
   SetScrollArea(false);
   const int screen = RavletScreenWidth();
@@ -380,6 +399,10 @@ void FocusRect(CWnd* view, CPoint a, CPoint b) {
 
 void CTrosk::OnMouseMove(UINT, CPoint point) {
   m_lastMouse = point;
+  if (m_bPastePending) {
+    DrawGhost(point);
+    return;
+  }
   if (!m_bDragging) return;
   if (m_nDragMode == 1) {
     FocusRect(this, m_ptDown, m_ptLast);
@@ -423,7 +446,18 @@ void CTrosk::OnLButtonUp(UINT, CPoint point) {
 
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  if (key == VK_DELETE)
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if ((ctrl && key == 'C') || (ctrl && key == VK_INSERT))
+    OnEditCopy();
+  else if ((ctrl && key == 'X') || (shift && key == VK_DELETE))
+    OnEditCut();
+  else if ((ctrl && key == 'V') || (shift && key == VK_INSERT))
+    OnEditPaste();
+  else if (key == VK_ESCAPE && m_bPastePending)
+    CancelPaste();
+  else if (key == VK_ESCAPE && GetDocument() && GetDocument()->m_nPlaceMode != 0)
+    GetDocument()->m_nPlaceMode = 0, s_nToolKind = 0;
+  else if (key == VK_DELETE)
     OnEditClear();
   else if (ctrl && key == 'Z')
     OnEditUndo();
@@ -519,6 +553,26 @@ CDrawText* CTrosk::PlaceText(CPoint client) {
 
 void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   m_lastMouse = point;
+  if (m_bPastePending) {
+    PlacePaste(flags, point);
+    return;
+  }
+  if (m_nZoomDir == 0 && s_nToolKind == 11 && GetDocument() && GetDocument()->m_nPlaceMode != 0) {
+    // Structural symbols one after the other: each placed leads to the next.
+    CTroskDoc* doc = GetDocument();
+    const CPoint scheme = ClientToScheme(point);
+    const int mode = doc->m_nPlaceMode;
+    if (mode == 2) doc->m_nCurInner = doc->m_nNextPoint;
+    doc->PlaceStructNode(scheme.x * 100, scheme.y * 100);
+    Invalidate(FALSE);
+    if (mode == 1)
+      OnPlaceExternalNodes();
+    else if (doc->m_bStepNumbering)
+      doc->m_nCurInner % 2 == 1 ? OnNextSupplyNode() : OnNextReturnNode();
+    else
+      OnPlaceInternalNodes();
+    return;
+  }
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
     const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
     PlaceText(point);
@@ -603,4 +657,10 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 
 void CTrosk::OnRButtonDown(UINT, CPoint) {
   m_nZoomDir = 0;
+  if (m_bPastePending) CancelPaste();
+  // A right click ends the placement of structural symbols.
+  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {
+    doc->m_nPlaceMode = 0;
+    s_nToolKind = 0;
+  }
 }

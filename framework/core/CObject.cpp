@@ -21,6 +21,11 @@ static AFX_CLASSINIT _init_CObject(&CObject::classCObject);
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
   std::lock_guard<std::mutex> lock(ClassChainMutex());
+  // A class whose registration runs twice (its code in a static library linked into a program and
+  // into a shared library it loads) is chained once: linked again it would close the chain into a
+  // ring, and looking up a name no class has would never end.
+  for (CRuntimeClass* p = ClassChainHead(); p; p = p->m_pNextClass)
+    if (p == pNewClass) return;
   pNewClass->m_pNextClass = ClassChainHead();
   ClassChainHead() = pNewClass;
 }

@@ -80,6 +80,7 @@ void ulmPrinterStartPage(DcState& s) {
 
 // ---------------------------------------------------------------- printing of views
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -535,6 +536,15 @@ HANDLE SetClipboardData(UINT format, HANDLE hMem) {
   d->setImageData(bm->img.convertToFormat(QImage::Format_RGB32));
   cb->setMimeData(d);
   return hMem;
+}
+BOOL SetClipboardBitmapBytes(HANDLE hBitmap) {
+  auto* bm = dynamic_cast<ulm::ui::BitmapObj*>(ulm::ui::Obj(HGDIOBJ(hBitmap)));
+  if (!g_clipOpen || !bm) return FALSE;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!bm->img.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) return FALSE;
+  return SetClipboardBytes(CF_BITMAP, bytes.constData(), size_t(bytes.size()));
 }
 BOOL GetClipboardBytes(UINT format, CString* pText, std::vector<unsigned char>* pData) {
   EnsureApplication();

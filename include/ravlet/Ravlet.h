@@ -12,6 +12,7 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "ravlet/InnerStruct.h"
 #include "jentrup/Pickers.h"
 #include "trosk/AsuTp.h"
 #include "ui/CDialog.h"
@@ -771,6 +772,47 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
   int m_nNameMark = 0;
+
+  // ---- The node's inner structure (InnerStruct.cpp)
+  std::vector<CInnerEdge> m_innerEdges;
+  std::vector<CStructNodeItem> m_structNodes;
+  std::vector<CNodeExtItem> m_nodeExts;
+  // Placement: 0 none, 1 outer, 2 inner symbols; the numbers placed next and the name shown.
+  int m_nPlaceMode = 0;
+  int m_nCurExt = 0, m_nCurInner = 0, m_nNextPoint = 0, m_bStepNumbering = 0, m_nNextLine = 0;
+  CString m_strStructNodeName = "???";
+  // Structure handling is on: the base's GEDINSTR, its EdgeGed table, a node of a type with a
+  // structure.
+  bool IsStructureScheme() const;
+  // The outer connections and the edges bound on this scheme (EdgeGed, in pairs of rows); a
+  // binding whose outer symbol is gone is dropped with its pipes and the user told.
+  void LoadStructure();
+  // The EdgeGed rows of the scheme's type replaced by the records drawn on it (inside the save's
+  // transaction); false when a statement failed.
+  bool WriteInnerEdges(CDatabNet* net);
+  // Command 57894: the structure built from the edge table and the map's drawings.
+  afx_msg void OnRestoreInnerStructure();
+  bool ImportInnerEdges(int screenForm);
+  void SeparatePipePoints();
+  // A structural symbol of the placement mode at a world point (hundredths); a plain node symbol
+  // with mode 0.
+  CDrawPrimitiv* PlaceStructNode(long x, long y);
+  void DrawInnerEdges();
+  double GetEdgeDiameter(const CInnerEdge& e) const;
+  double GetDiameterByName(const CString& name) const;
+  CDrawObj* FindObjectById(long id) const;
+  CDrawRect* ChamberBorder() const;
+  // The structural symbol of a point (the first, or with last the last of several).
+  CDrawPrimitiv* FindStructSymbol(BYTE code, long number, bool last = false) const;
+  bool IsStructNodePlaced(long number, BYTE code) const;
+  bool IsStructNameUsed(const CString& name, BYTE code) const;
+  CString FormatNodeExt(const CNodeExtItem& e) const;
+  // A new symbol at a world point, added and recorded for undo.
+  CDrawPrimitiv* NewSymbol(long x, long y, int numfig, int coef, CTrosk* view);
+  // A new structural pipe between two symbols (no points yet), added.
+  CDrawPoly* NewStructPoly(CDrawPrimitiv* a, CDrawPrimitiv* b, BYTE pipe);
+  // The scheme type's valve symbol: its first valve or switch symbol, else its last symbol.
+  int ValveSymbol() const;
 };
 
 // ---- View
@@ -859,6 +901,54 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint m_ptDown{0, 0}, m_ptLast{0, 0};
   CPoint m_dragLast{0, 0};
   bool m_bDragging = false;
+
+  // ---- The node's structure (StructCommands.cpp)
+  BOOL m_bStructure = FALSE;
+  afx_msg void OnPlaceExternalNodes();
+  afx_msg void OnPlaceInternalNodes();
+  afx_msg void OnNextSupplyNode();
+  afx_msg void OnNextReturnNode();
+  afx_msg void OnUpdatePlaceNodes(CCmdUI* cmd);
+  afx_msg void OnBindNode();
+  afx_msg void OnInsertStructNode();
+  afx_msg void OnRemoveStructNode();
+  // The next free inner number: past those of edges bound on other scheme types and those of the
+  // placed inner symbols (entries whose symbol is gone are passed over).
+  int NextInternalNodeNumber() const;
+  // The next supply (1, 3, ...) or return (2, 4, ...) number not placed on that pipe.
+  int NextPipeNodeNumber(int pipe) const;
+  // Inner placement numbered along one pipe (1 supply, 2 return) from its next number.
+  void StartPipeNumbering(int pipe);
+  CInnerEdge NewStructEdge(long n1, BYTE c1, BYTE p1, long n2, BYTE c2, BYTE p2) const;
+  CStructNodeItem* FindStructNodeRecord(const CDrawObj* obj) const;
+  CInnerEdge* FindStructEdge(long id) const;
+  // A new structural pipe from B to A with its record appended.
+  CDrawPoly* AddStructEdge(CDrawPrimitiv* a, CDrawPrimitiv* b, CInnerEdge record, BYTE lineType);
+
+  // ---- The clipboard (Clipboard.cpp)
+  ~CTrosk() override;
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditCut();
+  afx_msg void OnEditPaste();
+  afx_msg void OnCopyPicture();
+  afx_msg void OnUpdateEditCopy(CCmdUI* cmd);
+  afx_msg void OnUpdateEditPaste(CCmdUI* cmd);
+  // Paste with the objects scaled by k (0: as they are).
+  void BeginPaste(double k);
+  // The clipboard's objects read into out (owned by the caller) for the document (their numbers,
+  // names and states taken there) or for none; false, nothing read and the user told, when the
+  // payload is damaged or foreign.
+  bool ReadClipboardObjects(std::vector<CDrawObj*>& out, bool forDocument = true);
+  void PlacePaste(UINT flags, CPoint point);
+  void CancelPaste();
+  void DrawGhost(CPoint at);
+  // The scheme's objects drawn into a bitmap of the reference client size.
+  bool DrawToBitmap(CBitmap& bitmap);
+  std::vector<CDrawObj*> m_pasteList;
+  BYTE m_bPastePending = 0;
+  int m_nGhost = 0;
+  CRect m_ghost{0, 0, 0, 0};
+  double m_dInsertScale = 0.0;
 
  protected:
   DECLARE_MESSAGE_MAP()

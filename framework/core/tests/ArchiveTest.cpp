@@ -412,6 +412,12 @@ TEST(CObjectTest, RuntimeClassesAndCreationByName) {
   EXPECT_TRUE(pClass->IsDerivedFrom(RUNTIME_CLASS(CObject)));
   EXPECT_FALSE(pClass->IsDerivedFrom(RUNTIME_CLASS(CTestNode)));
   EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+  // A class registered a second time (its code linked twice) stays chained once: a name no class
+  // has is still looked up to the chain's end.
+  { AFX_CLASSINIT again(RUNTIME_CLASS(CTestPipe)); }
+  { AFX_CLASSINIT again(&CObject::classCObject); }
+  EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+  EXPECT_EQ(CRuntimeClass::FromName("CTestPipe"), RUNTIME_CLASS(CTestPipe));
   CObject* p = CRuntimeClass::CreateObject("CTestNode");
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CTestNode)));

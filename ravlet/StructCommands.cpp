@@ -1,0 +1,300 @@
+// The scheme view's commands on a chamber's inner structure: placing outer and inner structural
+// symbols one after the other, the next free numbers, binding a symbol to the structure, and
+// inserting or removing an inner node of an edge (the old objects leave through the clipboard, so
+// that every step is undone by itself).
+#include <algorithm>
+
+#include "ravlet/InnerStruct.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "Texts.h"
+#include "ravlet/StructNodeDlg.h"
+#include "trosk/Trosk.h"
+
+namespace {
+
+bool HeatNetwork() {
+  CRavletApp* app = GetRavletApp();
+  return app && app->m_nSystem == 1;
+}
+
+}  // namespace
+
+void CTrosk::OnUpdatePlaceNodes(CCmdUI* cmd) {
+  cmd->Enable(m_bStructure);
+}
+
+void CTrosk::OnPlaceExternalNodes() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->m_nPlaceMode = 1;
+  for (const CNodeExtItem& e : doc->m_nodeExts) {
+    if (doc->IsStructNodePlaced(e.nodExt, 1)) continue;
+    doc->m_nCurExt = e.nodExt;
+    doc->m_nNextLine = e.nLine;
+    doc->m_strStructNodeName = doc->FormatNodeExt(e);
+    s_nToolKind = 11;
+    return;
+  }
+  s_nToolKind = 0;
+  doc->m_nPlaceMode = 0;
+  // Entries whose symbol is gone are dropped; the user places those again.
+  const size_t before = doc->m_structNodes.size();
+  doc->m_structNodes.erase(std::remove_if(doc->m_structNodes.begin(), doc->m_structNodes.end(),
+                                          [doc](const CStructNodeItem& s) {
+                                            return s.codDisp == 1 && !doc->FindObjectById(s.symbolId);
+                                          }),
+                           doc->m_structNodes.end());
+  if (doc->m_structNodes.size() == before)
+    AfxMessageBox(RavletText(IDS_ALL_OUTER_PLACED, "Все внешние структурные узлы введены."), MB_OK);
+  else
+    AfxMessageBox(RavletText(IDS_REPEAT_PLACEMENT, "Для ввода пропущенных узлов повторите операцию."), MB_OK);
+}
+
+void CTrosk::OnPlaceInternalNodes() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  doc->m_nPlaceMode = 2;
+  const int n = NextInternalNodeNumber();
+  doc->m_nCurInner = doc->m_nNextPoint = n;
+  doc->m_bStepNumbering = 0;
+  doc->m_strStructNodeName = Decimal(n);
+  s_nToolKind = 11;
+}
+
+void CTrosk::StartPipeNumbering(int pipe) {
+  if (CTroskDoc* doc = GetDocument()) {
+    doc->m_nPlaceMode = 2;
+    doc->m_nCurInner = doc->m_nNextPoint = NextPipeNodeNumber(pipe);
+    doc->m_bStepNumbering = 1;
+    doc->m_strStructNodeName = Decimal(doc->m_nCurInner);
+    s_nToolKind = 11;
+  }
+}
+
+void CTrosk::OnNextSupplyNode() {
+  StartPipeNumbering(1);
+}
+
+void CTrosk::OnNextReturnNode() {
+  StartPipeNumbering(2);
+}
+
+int CTrosk::NextInternalNodeNumber() const {
+  const CTroskDoc* doc = GetDocument();
+  int n = 1;
+  if (!doc) return n;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const CInnerEdge& e : doc->m_innerEdges) {
+      if (e.sxem == 0 || e.sxem == doc->m_nSxem) continue;
+      if (e.codDisp1 == 2 && e.nNode1 == n) ++n, changed = true;
+      if (e.codDisp2 == 2 && e.nNode2 == n) ++n, changed = true;
+    }
+  }
+  // Placed inner symbols: an entry whose symbol is gone is passed over (not the end of the walk).
+  for (size_t i = 0; i < doc->m_structNodes.size(); ++i) {
+    const CStructNodeItem& s = doc->m_structNodes[i];
+    if (s.codDisp != 2) continue;
+    const auto* p = dynamic_cast<const CDrawPrimitiv*>(doc->FindObjectById(s.number));
+    if (!p) continue;
+    if (p->m_nAux2 == n) {
+      ++n;
+      i = size_t(-1);  // from the head again
+    }
+  }
+  return n;
+}
+
+int CTrosk::NextPipeNodeNumber(int pipe) const {
+  const CTroskDoc* doc = GetDocument();
+  int n = pipe;
+  if (!doc) return n;
+  for (size_t i = 0; i < doc->m_structNodes.size(); ++i) {
+    const CStructNodeItem& s = doc->m_structNodes[i];
+    if (s.codDisp != 2 || s.pipe != pipe) continue;
+    const auto* p = dynamic_cast<const CDrawPrimitiv*>(doc->FindObjectById(s.number));
+    if (!p) continue;  // its symbol is gone: passed over
+    if (p->m_nAux2 == n) {
+      n += 2;
+      i = size_t(-1);
+    }
+  }
+  return n;
+}
+
+CInnerEdge CTrosk::NewStructEdge(long n1, BYTE c1, BYTE p1, long n2, BYTE c2, BYTE p2) const {
+  CInnerEdge e;
+  e.idObj = 0;
+  e.sxem = GetDocument() ? GetDocument()->m_nSxem : 0;
+  e.nNode1 = n1, e.codDisp1 = c1, e.nNode2 = n2, e.codDisp2 = c2;
+  e.pipe = PairPipeFlag(p1, p2);
+  return e;
+}
+
+CStructNodeItem* CTrosk::FindStructNodeRecord(const CDrawObj* obj) const {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || !obj || !obj->m_bStruct) return nullptr;
+  const auto* p = dynamic_cast<const CDrawPrimitiv*>(obj);
+  if (!p) return nullptr;
+  for (CStructNodeItem& s : doc->m_structNodes) {
+    if (p->m_nTypeInNode == 2 && s.codDisp == 2 && s.number == p->m_nIdObj) return &s;
+    if (p->m_nTypeInNode == 1 && s.codDisp == 1 && s.number == p->m_nAux2) return &s;
+  }
+  return nullptr;
+}
+
+CInnerEdge* CTrosk::FindStructEdge(long id) const {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return nullptr;
+  for (CInnerEdge& e : doc->m_innerEdges)
+    if ((e.sxem == 0 || e.sxem == doc->m_nSxem) && e.idObj == id) return &e;
+  return nullptr;
+}
+
+void CTrosk::OnBindNode() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  auto* sym = dynamic_cast<CDrawPrimitiv*>(m_selection.back());
+  if (!sym) return;
+  CStructNodeDlg dlg(this);
+  dlg.m_pDoc = doc;
+  if (dlg.DoModal() != IDOK) return;
+  CStructNodeItem item;
+  if (dlg.m_nKind == 1) {
+    const CNodeExtItem* ext = nullptr;
+    for (const CNodeExtItem& e : doc->m_nodeExts)
+      if (e.nodExt == BYTE(dlg.m_nNumber)) ext = &e;
+    const long number = ext ? ext->nodExt : dlg.m_nNumber;
+    item.name = Decimal(number);
+    item.further = ext ? ext->nLine : 0;
+    sym->m_nAux2 = int(number);
+    sym->m_nExtNumber = int(number);
+    item.number = number;
+  } else {
+    sym->m_nAux2 = dlg.m_nNumber;
+    item.number = sym->m_nIdObj;
+    item.name = Decimal(dlg.m_nNumber);
+    item.further = 0;
+  }
+  sym->m_strName = item.name;
+  const BYTE pipe = HeatNetwork() ? BYTE(sym->m_nAux2 % 2 == 1 ? 1 : 2) : 0;
+  sym->m_bStruct = TRUE;
+  sym->m_nTypeInNode = BYTE(dlg.m_nKind);
+  sym->m_prim.nFCodNode = pipe;
+  item.codDisp = BYTE(dlg.m_nKind);
+  item.pipe = pipe;
+  if (dlg.m_nKind == 1) item.symbolId = sym->m_nIdObj;
+  doc->m_structNodes.push_back(item);
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+CDrawPoly* CTrosk::AddStructEdge(CDrawPrimitiv* a, CDrawPrimitiv* b, CInnerEdge record, BYTE lineType) {
+  CTroskDoc* doc = GetDocument();
+  CDrawPoly* poly = doc->NewStructPoly(a, b, record.pipe);
+  record.idObj = poly->m_nIdObj;
+  record.sxem = doc->m_nSxem;
+  doc->m_innerEdges.push_back(record);
+  const CPoint pa = a->GetBasePoint(), pb = b->GetBasePoint();
+  poly->AddPoint(CPoint(pb.x * 100, pb.y * 100), this);
+  poly->AddPoint(CPoint(pa.x * 100, pa.y * 100), this);
+  poly->m_nCodObj = lineType;
+  poly->ApplyLineType();
+  doc->PushUndo(poly);
+  return poly;
+}
+
+void CTrosk::OnInsertStructNode() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  auto* edge = dynamic_cast<CDrawPoly*>(m_selection.front());
+  if (!edge || !edge->m_bStruct) return;
+  const CString name = edge->m_strName;
+  const BYTE lineType = edge->m_nCodObj;
+  const CInnerEdge* found = FindStructEdge(edge->m_nIdObj);
+  if (!found || found->nNode1 == -1) return;
+  const CInnerEdge record = *found;
+  CDrawPrimitiv* p1 = doc->FindStructSymbol(record.codDisp1, record.nNode1, true);
+  CDrawPrimitiv* p2 = doc->FindStructSymbol(record.codDisp2, record.nNode2, true);
+  if (!p1 || !p2) return;
+  const long x = (p2->m_rcPos.right + p1->m_rcPos.left) / 2, y = (p2->m_rcPos.bottom + p1->m_rcPos.top) / 2;
+  CRavletApp* app = GetRavletApp();
+  const int numfig = app ? app->ChosenPrimitiv(doc->m_nSxem, true) : 0;
+  CDrawPrimitiv* s = doc->NewSymbol(x, y, numfig, 180, this);
+  const int number = NextInternalNodeNumber();
+  s->m_bStruct = TRUE;
+  s->m_nTypeInNode = 2;
+  s->m_nAux2 = number;
+  s->m_strName = Decimal(number);
+  s->m_prim.nFCodNode = HeatNetwork() ? BYTE(p1->m_prim.nFCodNode == 2 ? 2 : 1) : 1;
+  s->m_nCodObj = p1->m_nCodObj;
+  s->m_clrAux = p1->m_clrAux;
+  CStructNodeItem item;
+  item.number = s->m_nIdObj;
+  item.codDisp = 2;
+  item.pipe = HeatNetwork() ? s->m_prim.nFCodNode : 0;
+  item.name = s->m_strName;
+  doc->m_structNodes.push_back(item);
+  Invalidate(FALSE);
+  // The old edge leaves through the clipboard (its removal is a step of its own).
+  m_selection.assign(1, edge);
+  OnEditCut();
+  bool first = true;
+  for (CDrawPrimitiv* q : {p1, p2}) {
+    CInnerEdge r = NewStructEdge(s->m_nAux2, 2, s->m_prim.nFCodNode, q->m_nAux2, q->m_nTypeInNode, q->m_prim.nFCodNode);
+    CDrawPoly* poly = AddStructEdge(s, q, r, lineType);
+    if (first && !name.IsEmpty()) {
+      poly->m_strName = name;
+      doc->m_innerEdges.back().name = name;
+    }
+    first = false;
+  }
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnRemoveStructNode() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  auto* node = dynamic_cast<CDrawPrimitiv*>(m_selection.front());
+  if (!node || !node->m_bStruct) return;
+  const BYTE k = node->m_nTypeInNode;
+  const long n = node->m_nAux2;
+  struct Side {
+    long number;
+    BYTE code;
+    long id;
+  };
+  std::vector<Side> sides;
+  for (const CInnerEdge& e : doc->m_innerEdges) {
+    // Records of pipes no longer on the scheme (taken back or cut) do not count.
+    if (!doc->FindObjectById(e.idObj) || (e.sxem != 0 && e.sxem != doc->m_nSxem)) continue;
+    if (e.nNode1 == n && e.codDisp1 == k) sides.push_back({e.nNode2, e.codDisp2, e.idObj});
+    else if (e.nNode2 == n && e.codDisp2 == k) sides.push_back({e.nNode1, e.codDisp1, e.idObj});
+  }
+  if (sides.size() != 2) {
+    AfxMessageBox("Изъятие возможно только для узлов степени 2", MB_OK);
+    return;
+  }
+  auto* la = dynamic_cast<CDrawPoly*>(doc->FindObjectById(sides[0].id));
+  auto* lb = dynamic_cast<CDrawPoly*>(doc->FindObjectById(sides[1].id));
+  CDrawPrimitiv* sa = doc->FindStructSymbol(sides[0].code, sides[0].number);
+  CDrawPrimitiv* sb = doc->FindStructSymbol(sides[1].code, sides[1].number);
+  if (!la || !lb || !sa || !sb) {
+    AfxMessageBox("Ошибка: элемент структуры не найден.", MB_OK);
+    return;
+  }
+  if (!la->m_strName.IsEmpty() || !lb->m_strName.IsEmpty()) {
+    AfxMessageBox("На одном из ребер присутствует оборудование. Невозможно продолжить.", MB_OK);
+    return;
+  }
+  const BYTE lineType = lb->m_nCodObj;
+  m_selection.assign({node, la, lb});
+  OnEditCut();
+  CInnerEdge r = NewStructEdge(sa->m_nAux2, sa->m_nTypeInNode, sa->m_prim.nFCodNode, sb->m_nAux2,
+                               sb->m_nTypeInNode, sb->m_prim.nFCodNode);
+  AddStructEdge(sa, sb, r, lineType);
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+}

@@ -1,0 +1,806 @@
+// A chamber's inner structure on its scheme and the clipboard: the restore's geometry against hand
+// values, the restore over the demo town's bases (placed symbols, pipes, valves, the EdgeGed pairs
+// of the save), structural symbols placed and numbered by clicks, an inner node inserted and
+// removed and undone step by step; objects copied and pasted between two windows with real keys,
+// and damaged payloads refused.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RavletDemoDoc.h"
+#include "core/CArchive.h"
+#include "core/CMemFile.h"
+#include "ravlet/Clipboard.h"
+#include "ravlet/InnerStruct.h"
+#include "ravlet/StructNodeDlg.h"
+#include "testing/UiModalActs.h"
+#include "testing/UiImages.h"
+#include "ui/CDC.h"
+
+namespace {
+
+// ---- The restore's geometry
+
+TEST(RavletInnerGeometry, MapTextsFramesAndTurnsGiveTheirHandValues) {
+  double v[6] = {};
+  struct ParseCase {
+    const char* text;
+    int numbers;
+  };
+  for (const ParseCase& c : {ParseCase{"1;2 3;4 5;6", 6}, ParseCase{"1.5;2 3;4 5;", 5}, ParseCase{"1;2 3", 3},
+                             ParseCase{"", 0}, ParseCase{"1;2 ;4 5;6", 2}})
+    EXPECT_EQ(ParseMapXY(c.text, v, 6), c.numbers) << c.text;
+  ParseMapXY("1.5;-2 3;4", v, 4);
+  EXPECT_DOUBLE_EQ(v[0], 1.5);
+  EXPECT_DOUBLE_EQ(v[1], -2);
+
+  // Side AB level: no turn; vertical: 90; at 45 degrees: -45; A and B together: the side to D.
+  EXPECT_NEAR(TurningAngle(0, 0, 10, 0, 0, 10), 0.0, 1e-9);
+  EXPECT_NEAR(TurningAngle(0, 0, 0, 10, -10, 0), 90.0, 1e-9);
+  EXPECT_NEAR(TurningAngle(0, 0, 10, 10, -10, 10), -45.0, 1e-6);
+  EXPECT_NEAR(TurningAngle(0, 0, 0, 0, 10, 10), -(45.0 - 90.0), 1e-6);
+  EXPECT_NEAR(TurningAngle(0, 0, 0, 0, 0, 10), 0.0, 1e-9);
+
+  // A square of 10 about (100, 100) turned by 30 degrees: the frame is the square's, level.
+  const double t = 30 * 3.14159265359 / 180;
+  auto turned = [&](double x, double y, double& ox, double& oy) {
+    ox = (x - 100) * std::cos(t) - (y - 100) * std::sin(t) + 100;
+    oy = (x - 100) * std::sin(t) + (y - 100) * std::cos(t) + 100;
+  };
+  double abc[6];
+  turned(95, 95, abc[0], abc[1]);
+  turned(105, 95, abc[2], abc[3]);
+  turned(95, 105, abc[4], abc[5]);
+  const CMapFrame f = ParallelogramFrame(abc, 100, 100);
+  EXPECT_NEAR(f.angle, -30.0, 1e-6);
+  EXPECT_NEAR(f.left, 9500, 1);
+  EXPECT_NEAR(f.right, 10500, 1);
+  // y'A and y'B are equal but for rounding: either side may come out as the top.
+  EXPECT_NEAR(std::min(f.top, f.bottom), 9500, 1);
+  EXPECT_NEAR(std::max(f.top, f.bottom), 10500, 1);
+  // An edge drawn turned with the chamber comes back level.
+  double ab[4];
+  turned(95, 100, ab[0], ab[1]);
+  turned(100, 100, ab[2], ab[3]);
+  long x1, y1, x2, y2;
+  MapEdgeEnds(f, ab, x1, y1, x2, y2);
+  EXPECT_NEAR(x1, 9500, 1);
+  EXPECT_NEAR(y1, 10000, 1);
+  EXPECT_NEAR(x2, 10000, 1);
+  EXPECT_NEAR(y2, 10000, 1);
+
+  const CMapFrame c = CircleFrame(1000, 2000);
+  EXPECT_EQ(c.left, 99800);
+  EXPECT_EQ(c.top, 200200);
+  EXPECT_EQ(c.right, 100200);
+  EXPECT_EQ(c.bottom, 199800);
+  EXPECT_FALSE(c.turned);
+
+  // No border or an empty one: the default chamber; a border divided by 100, left and right in
+  // order.
+  EXPECT_EQ(ChamberRect(nullptr), CRect(400, 450, 600, 575));
+  const CRect empty(40000, 45000, 40000, 57500);
+  EXPECT_EQ(ChamberRect(&empty), CRect(400, 450, 600, 575));
+  const CRect border(60000, 45000, 40000, 57500);
+  EXPECT_EQ(ChamberRect(&border), CRect(400, 450, 600, 575));
+}
+
+CInnerEdge Edge(long nedge, BYTE c1, long n1, BYTE c2, long n2, BYTE pipe, long x1, long y1, long x2, long y2) {
+  CInnerEdge e;
+  e.nEdge = nedge, e.codDisp1 = c1, e.nNode1 = n1, e.codDisp2 = c2, e.nNode2 = n2, e.pipe = pipe;
+  e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
+  return e;
+}
+
+TEST(RavletInnerGeometry, EdgesGoIntoTheChamberByItsRules) {
+  // Frame (9500, 9500)-(10500, 10500) into the chamber (400, 450, 600, 575): sx 0.2, sy 0.125.
+  CMapFrame f;
+  f.left = 9500, f.top = 9500, f.right = 10500, f.bottom = 10500;
+  const CRect chamber(400, 450, 600, 575);
+  struct Case {
+    const char* what;
+    CInnerEdge in;
+    int form;
+    long x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      // x 400 + 0 * 0.2, y 450 + 500 * 0.125 = 512.5 -> 512.
+      {"supply, outer to inner", Edge(1, 1, 1, 2, 1, 1, 9500, 10000, 10000, 10000), 1, 400, 512, 500, 512},
+      // The return's inner end 20 to the left and 20 lower.
+      {"return, outer to inner", Edge(2, 1, 2, 2, 2, 2, 9500, 10000, 10000, 10000), 1, 400, 512, 480, 492},
+      // The outer start lies inside: the ends' places change.
+      {"outer start inside", Edge(3, 1, 3, 2, 1, 1, 10000, 10000, 9500, 10000), 1, 400, 512, 500, 512},
+      // Beyond the frame's right side: x 620, within 20 of the right side, clamped to it.
+      {"clamped", Edge(4, 1, 1, 2, 1, 1, 10600, 10000, 10000, 10000), 1, 600, 512, 500, 512},
+      // Beyond the bottom by more than 20: an outer start "inside" by the rule, so the ends change
+      // places before the clamp.
+      {"far outside", Edge(6, 1, 1, 2, 1, 1, 10000, 11000, 10000, 10000), 1, 500, 512, 500, 575},
+      // Circle: the outer end (500, 462) on the circle about (500, 512) of radius 100; x = cx and
+      // y below: angle pi as 3.14159265359, whose sine is a little below 0: y 511.
+      {"circle", Edge(5, 1, 1, 2, 1, 1, 10000, 9600, 10000, 10000), 3, 400, 511, 500, 512},
+  };
+  for (const Case& c : cases) {
+    std::vector<CInnerEdge> edges{c.in};
+    ASSERT_TRUE(PutEdgesIntoChamber(edges, chamber, f, c.form, true)) << c.what;
+    EXPECT_EQ(edges[0].x1, c.x1) << c.what;
+    EXPECT_EQ(edges[0].y1, c.y1) << c.what;
+    EXPECT_EQ(edges[0].x2, c.x2) << c.what;
+    EXPECT_EQ(edges[0].y2, c.y2) << c.what;
+  }
+  // A position 0 (an edge without its map drawing): nothing is put, nothing changes.
+  std::vector<CInnerEdge> edges{Edge(1, 1, 1, 2, 1, 1, 9500, 10000, 10000, 10000),
+                                Edge(2, 1, 2, 2, 2, 2, 0, 0, 0, 0)};
+  EXPECT_FALSE(PutEdgesIntoChamber(edges, chamber, f, 1, true));
+  EXPECT_EQ(edges[0].x1, 9500);
+}
+
+TEST(RavletInnerGeometry, SupplyAndReturnPointsThatFallTogetherMoveApart) {
+  // The supply's outer start and the return's at one place: the supply's moves across its main
+  // direction (it runs along x: y + 15), and so does that point in a later record of another edge.
+  std::vector<CInnerEdge> edges{Edge(1, 1, 1, 2, 1, 1, 400, 512, 500, 512),
+                                Edge(2, 1, 2, 2, 2, 2, 400, 540, 480, 520),
+                                Edge(3, 1, 1, 2, 3, 1, 400, 512, 400, 560)};
+  SeparatePipePoints(edges);
+  EXPECT_EQ(edges[0].x1, 400);
+  EXPECT_EQ(edges[0].y1, 527);
+  EXPECT_EQ(edges[2].x1, 415);  // edge 3 runs along y: its x moves
+  EXPECT_EQ(edges[2].y1, 512);
+  EXPECT_EQ(edges[1].y1, 540);
+  EXPECT_EQ(PairPipeFlag(1, 1), 1);
+  EXPECT_EQ(PairPipeFlag(2, 2), 2);
+  EXPECT_EQ(PairPipeFlag(2, 1), 3);
+  EXPECT_EQ(PairPipeFlag(0, 1), 0);
+}
+
+// ---- Damaged payloads
+
+std::vector<unsigned char> Bytes(std::initializer_list<int> v) {
+  std::vector<unsigned char> out;
+  for (int b : v) out.push_back(static_cast<unsigned char>(b));
+  return out;
+}
+
+TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
+  CDrawRect rect(CRect(100, 200, 300, 400));
+  rect.m_nShape = 0;
+  rect.m_strName = "прямоугольник";
+  CDrawPoly poly(CRect(0, 0, 0, 0));
+  poly.m_nPoints = 2;
+  poly.m_points = {CPoint(0, 0), CPoint(500, 700)};
+  const std::vector<unsigned char> good = StoreClipboardObjects({&rect, &poly}, nullptr);
+  std::vector<CDrawObj*> read;
+  ASSERT_TRUE(LoadClipboardObjects(good, nullptr, read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0]->m_rcPos, rect.m_rcPos);
+  EXPECT_EQ(read[0]->m_strName, "прямоугольник");
+  EXPECT_EQ(dynamic_cast<CDrawPoly*>(read[1])->m_points, poly.m_points);
+  for (CDrawObj* o : read) delete o;
+
+  auto withVersion = good;
+  withVersion[0] = 2;
+  auto truncatedHalf = std::vector<unsigned char>(good.begin(), good.begin() + long(good.size() / 2));
+  auto truncatedEnd = std::vector<unsigned char>(good.begin(), good.end() - 1);
+  // Version 1, one object of a class that is no drawing object, or an editor class that has no
+  // place on a scheme pasted.
+  const auto classPayload = [](const char* name) {
+    std::vector<unsigned char> b = Bytes({1, 0, 1, 0, 0xFF, 0xFF, 0, 0, int(std::strlen(name)), 0});
+    b.insert(b.end(), name, name + std::strlen(name));
+    b.resize(b.size() + 64, 0);
+    return b;
+  };
+  // A count far past the payload; a polyline whose point count runs past its end.
+  auto hugeCount = Bytes({1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  hugeCount.resize(64, 0);
+  CDrawPoly longPoly(CRect(0, 0, 0, 0));
+  auto hugePoints = StoreClipboardObjects({&longPoly}, nullptr);
+  // The point count is the int after the line code and the open flag at the end of the common part.
+  const size_t countAt = hugePoints.size() - 4 * 2 - 4;
+  hugePoints[countAt] = 0x3F, hugePoints[countAt + 1] = 0x42, hugePoints[countAt + 2] = 0x0F;  // 999999
+  // A name whose length says four thousand million bytes.
+  auto hugeName = good;
+  {
+    const std::string text = "прямоугольник";
+    const std::vector<unsigned char> marker(text.begin(), text.end());
+    auto it = std::search(hugeName.begin(), hugeName.end(), marker.begin(), marker.end());
+    ASSERT_NE(it, hugeName.end());
+    const size_t at = size_t(it - hugeName.begin()) - 1;  // its one-byte length
+    hugeName[at] = 0xFF;
+    hugeName.insert(hugeName.begin() + long(at) + 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {{"another version", withVersion},
+                        {"cut in the middle", truncatedHalf},
+                        {"cut at the end", truncatedEnd},
+                        {"foreign class", classPayload("CMemFile")},
+                        {"unknown class", classPayload("CNoSuchClass")},
+                        {"the OLE object", classPayload("CDrawOleObj")},
+                        {"huge count", hugeCount},
+                        {"huge point count", hugePoints},
+                        {"huge name", hugeName},
+                        {"empty", {}}};
+  CTroskDoc doc;
+  doc.m_nLastIdObj = 41;
+  for (const Case& c : cases) {
+    read.clear();
+    EXPECT_FALSE(LoadClipboardObjects(c.bytes, &doc, read)) << c.what;
+    EXPECT_TRUE(read.empty()) << c.what;
+    EXPECT_EQ(doc.m_nLastIdObj, 41) << c.what;
+  }
+}
+
+// ---- Over the demo town
+
+// The chamber schemes' type: the demo's structures are drawn under a type of their own (5), which
+// stays untouched beside it.
+constexpr int kSxem = 1;
+
+class RavletDemoStructure : public RavletDemoDoc {
+ protected:
+  void SetUp() override {
+    RavletDemoDoc::SetUp();
+    if (HasFatalFailure()) return;
+    app->m_nGedInstr = 1;
+    // The chamber scheme's symbols: valves (1) and, for structural nodes, a symbol without states (7).
+    app->m_primitivChoice[kSxem] = {1, 7};
+    auto rows = Query(demotest::Net, "SELECT MIN(NUMNODE) FROM EdgeGed WHERE TYPETROSK = 5");
+    ASSERT_FALSE(rows.empty());
+    node = std::stol(rows[0][0]);
+    type = std::stoi(Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = " + N())[0][0]);
+  }
+  std::string N() const { return std::to_string(node); }
+  // The chamber reduced to two edges (exit a supply, exit b return) drawn on the map at hand-chosen
+  // places; its type restored with screen form `form`.
+  void PrepareChamber(int form) {
+    auto edges = Query(demotest::Net, "SELECT NEDGE, NNODE1, FCODEDGE FROM edge WHERE NUMNODE = " + N() +
+                                          " AND CODDISP1 = 1 AND CODDISP2 = 2 ORDER BY FCODEDGE, NEDGE");
+    ASSERT_GE(edges.size(), 2u);
+    supply = std::stol(edges.front()[0]), supplyExit = std::stoi(edges.front()[1]);
+    ret = std::stol(edges.back()[0]), returnExit = std::stoi(edges.back()[1]);
+    ASSERT_EQ(edges.back()[2], "2");
+    const std::string kept = "(" + std::to_string(supply) + ", " + std::to_string(ret) + ")";
+    Exec("DELETE FROM edge WHERE NUMNODE = " + N() + " AND NEDGE NOT IN " + kept);
+    Exec("DELETE FROM valve WHERE NUMNODE = " + N() + " AND NEDGE NOT IN " + kept);
+    Exec("DELETE FROM stateqp WHERE NUMNODE = " + N() + " AND WHATEQ = 1 AND NAMOBJ NOT IN (SELECT NAMOBJ FROM "
+         "valve WHERE NUMNODE = " + N() + ")");
+    ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TYPETOPO = 2, STRUCT = 1, TYPESCR = " +
+                                           std::to_string(form) + " WHERE TYPENODE = " + std::to_string(type)));
+    auto& scr = Db(demotest::Scr);
+    const auto run = [&](const std::string& sql) { ASSERT_TRUE(scr.Execute(sql)) << sql << scr.Error(); };
+    // The chamber's symbol about (1000, 2000): corners A (998, 1998), B (1002, 1998), C (998, 2002).
+    run("UPDATE scr SET XCENTER = 1000, YCENTER = 2000, NUMPOINT = 3 WHERE VIDOBJ = 3 AND NUM = " + N());
+    run("DELETE FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + N());
+    for (auto [k, x, y] : {std::tuple{1, 998, 1998}, std::tuple{2, 1002, 1998}, std::tuple{3, 998, 2002}})
+      run("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (3, " + N() + ", " + std::to_string(k) + ", " +
+          std::to_string(x) + ", " + std::to_string(y) + ")");
+    // The supply edge from the exit at (998, 1999) to the inner point at (1000, 1999), the return
+    // from (998, 2001) to (1000, 2001).
+    for (auto [e, y] : {std::pair{supply, 1999}, std::pair{ret, 2001}}) {
+      const std::string n = std::to_string(e);
+      run("DELETE FROM scr WHERE VIDOBJ = 4 AND NUM = " + n);
+      run("DELETE FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + n);
+      run("INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, NAME, XCENTER, YCENTER, SIZEOBJ, NUMPOINT) VALUES (4, " + n +
+          ", 0, 1, '', 999, " + std::to_string(y) + ", 2, 2)");
+      run("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 1, 998, " + std::to_string(y) + ")");
+      run("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 2, 1000, " + std::to_string(y) + ")");
+    }
+  }
+  // The chamber's scheme opened empty, with the chamber's border (400, 450)-(600, 575).
+  CTroskDoc* OpenWithBorder() {
+    CTroskDoc* d = Open(node, kSxem);
+    if (!d) return nullptr;
+    m_boxes->Clear();  // "no scheme"
+    auto* border = new CDrawRect(CRect(40000, 45000, 60000, 57500));
+    border->m_nShape = 6;
+    border->m_nIdObj = d->m_nLastIdObj + 1;
+    border->m_nSxem = kSxem;
+    d->Add(border);
+    return d;
+  }
+  CDrawPrimitiv* Symbol(CTroskDoc* d, BYTE code, long number) { return d->FindStructSymbol(code, number); }
+  // The world point scrolled to the middle of the window.
+  static void CenterOn(CTrosk* v, CPoint world) {
+    CRect client;
+    v->GetClientRect(&client);
+    const CPoint vp = v->WorldToView(world.x, world.y);
+    v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                               std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+    ulm::testing::PumpPending();
+  }
+  void Command(CTrosk* v, UINT id) {
+    v->SendMessage(WM_COMMAND, id);
+    ulm::testing::PumpPending();
+  }
+  long node = 0, supply = 0, ret = 0;
+  int type = 0, supplyExit = 0, returnExit = 0;
+};
+
+TEST_F(RavletDemoStructure, TheRestorePlacesTheSymbolsWhereTheMapPutsThemAndTheSaveKeepsTheirPairs) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_TRUE(v->m_bStructure);
+  ASSERT_EQ(d->m_nodeExts.size(), 6u);
+  Command(v, ID_RESTORE_STRUCTURE);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // By hand: the frame is A to B (998-1002) by A to C (1998-2002), x 100; the chamber's scales are
+  // 200 / 400 = 0.5 and 125 / 400 = 0.3125. Supply: exit (998, 1999) -> (400, 450 + 100 * 0.3125 =
+  // 481), inner (1000, 1999) -> (500, 481). Return: exit (400, 481 + 200 * 0.3125 = 543), inner
+  // (500, 543) less 20 and 20 -> (480, 523). In the edges' order, the first one's exit lies within 5
+  // of the second's (signed differences): the supply's, when it comes first, moves across its
+  // direction by 15 -> (400, 496).
+  const bool supplyFirst = supply < ret;
+  struct Expect {
+    BYTE code;
+    long number;
+    int x, y;
+  };
+  for (const Expect& e : {Expect{1, supplyExit, 400, supplyFirst ? 496 : 481}, Expect{2, 1, 500, 481},
+                          Expect{1, returnExit, 400, 543}, Expect{2, 2, 480, 523}}) {
+    CDrawPrimitiv* s = Symbol(d, e.code, e.number);
+    ASSERT_NE(s, nullptr) << int(e.code) << "/" << e.number;
+    EXPECT_EQ(s->GetBasePoint(), CPoint(e.x, e.y)) << int(e.code) << "/" << e.number;
+    EXPECT_TRUE(s->m_bStruct);
+    EXPECT_EQ(s->m_strName, CString(std::to_string(e.number).c_str()));
+    // Supply odd, return even (a heat network).
+    EXPECT_EQ(s->m_prim.nFCodNode, e.number % 2 == 1 ? 1 : 2);
+  }
+  // A pipe for each edge from its start symbol to its end symbol; the valves found by their names.
+  // The records of this scheme (the chamber's scheme of type 5 keeps its own bindings beside them).
+  ASSERT_EQ(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                          [](const CInnerEdge& e) { return e.sxem == kSxem; }),
+            2);
+  for (const CInnerEdge& e : d->m_innerEdges) {
+    if (e.sxem != kSxem) continue;
+    auto* poly = dynamic_cast<CDrawPoly*>(d->FindObjectById(e.idObj));
+    ASSERT_NE(poly, nullptr);
+    EXPECT_TRUE(poly->m_bStruct);
+    EXPECT_EQ(poly->m_nFirstSymbol, Symbol(d, e.codDisp1, e.nNode1)->m_nIdObj);
+    EXPECT_EQ(poly->m_nSecondSymbol, Symbol(d, e.codDisp2, e.nNode2)->m_nIdObj);
+    const std::string valve =
+        Query(demotest::Net, "SELECT NAMOBJ FROM valve WHERE NEDGE = " + std::to_string(e.nEdge))[0][0];
+    EXPECT_EQ(std::string(poly->m_strName.GetString()), valve);
+    EXPECT_NE(d->FindSymbol(poly->m_strName, 1), nullptr) << valve;
+  }
+  // Run again: node symbols are not placed twice, valves are found again; a second pipe each.
+  const size_t symbols = std::count_if(d->m_objects.begin(), d->m_objects.end(),
+                                       [](CDrawObj* o) { return o->GetKind() == 25; });
+  Command(v, ID_RESTORE_STRUCTURE);
+  EXPECT_EQ(size_t(std::count_if(d->m_objects.begin(), d->m_objects.end(),
+                                 [](CDrawObj* o) { return o->GetKind() == 25; })),
+            symbols);
+
+  // Saved: two EdgeGed rows per drawn edge, its ends in order; read back on opening again. The
+  // bindings of the node's scheme of another type stay.
+  const long otherType = Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE TYPETROSK = 5 AND NUMNODE = " + N());
+  ASSERT_GT(otherType, 0);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE TYPETROSK = 5 AND NUMNODE = " + N()), otherType);
+  auto pairs = Query(demotest::Net, "SELECT IDOBJ, BEGEND, CODDISP, NNODE, NEDGE, TYPETROSK FROM EdgeGed WHERE "
+                                    "NUMNODE = " + N() + " AND TYPETROSK = 1 ORDER BY IDOBJ, BEGEND");
+  ASSERT_EQ(pairs.size(), 4u);
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    EXPECT_EQ(pairs[i][0], pairs[i + 1][0]);
+    EXPECT_EQ(pairs[i][1], "1");
+    EXPECT_EQ(pairs[i + 1][1], "2");
+    EXPECT_EQ(pairs[i][2], "1");
+    EXPECT_EQ(pairs[i + 1][2], "2");
+    EXPECT_EQ(pairs[i][5], "1");
+  }
+  d->SetModifiedFlag(FALSE);
+  d->OnCloseDocument();
+  ulm::testing::PumpPending();
+  CTroskDoc* again = Open(node, kSxem);
+  ASSERT_NE(again, nullptr);
+  // With the other type's bindings, kept for the inner numbering.
+  ASSERT_EQ(size_t(std::count_if(again->m_innerEdges.begin(), again->m_innerEdges.end(),
+                                 [](const CInnerEdge& e) { return e.sxem == kSxem; })),
+            pairs.size() / 2);
+  for (const CInnerEdge& e : again->m_innerEdges) {
+    if (e.sxem != kSxem) continue;
+    auto* poly = dynamic_cast<CDrawPoly*>(again->FindObjectById(e.idObj));
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(poly->m_nFirstSymbol, Symbol(again, e.codDisp1, e.nNode1)->m_nIdObj);
+    EXPECT_EQ(e.nEdge, 0);
+  }
+}
+
+TEST_F(RavletDemoStructure, TheRoundChamberPutsItsExitsOnTheCircle) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(3));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  Command(ViewOf(d), ID_RESTORE_STRUCTURE);
+  // Not turned; the frame is (998, 2002)-(1002, 1998) x 100: sx 0.5, sy |125 / -400|. Supply exit
+  // (998, 1999): (400, 450 + 300 * 0.3125 = 543), on the circle about (500, 512) of radius 100 at
+  // atan2(31, -100); inner (500, 543). Return exit (998, 2001): (400, 481), inner (500, 481) less
+  // 20 and 20 -> (480, 461).
+  const double ts = std::atan2(31.0, -100.0), tr = std::atan2(-31.0, -100.0);
+  const CPoint supplyExitAt(int(std::cos(ts) * 100 + 500), int(std::sin(ts) * 100 + 512));
+  const CPoint returnExitAt(int(std::cos(tr) * 100 + 500), int(std::sin(tr) * 100 + 512));
+  ASSERT_NE(Symbol(d, 1, returnExit), nullptr);
+  if (supply < ret) {
+    EXPECT_EQ(Symbol(d, 1, returnExit)->GetBasePoint(), returnExitAt);
+    EXPECT_EQ(Symbol(d, 2, 2)->GetBasePoint(), CPoint(480, 461));
+  }
+  // The supply's exit and inner point may have moved apart from the return's (15 across, 10 both
+  // ways): they lie where the rule puts them.
+  std::vector<CInnerEdge> hand{
+      Edge(supply, 1, supplyExit, 2, 1, 1, supplyExitAt.x, supplyExitAt.y, 500, 543),
+      Edge(ret, 1, returnExit, 2, 2, 2, returnExitAt.x, returnExitAt.y, 480, 461)};
+  if (ret < supply) std::swap(hand[0], hand[1]);
+  SeparatePipePoints(hand);
+  const CInnerEdge& s = hand[ret < supply ? 1 : 0];
+  EXPECT_EQ(Symbol(d, 1, supplyExit)->GetBasePoint(), CPoint(s.x1, s.y1));
+  EXPECT_EQ(Symbol(d, 2, 1)->GetBasePoint(), CPoint(s.x2, s.y2));
+}
+
+TEST_F(RavletDemoStructure, AChamberWithoutItsMapCornersOrAnEdgesDrawingBuildsNothing) {
+  struct Case {
+    const char* what;
+    std::string sql;
+  };
+  for (const Case& c : {Case{"a corner missing", "DELETE FROM scrxy WHERE VIDOBJ = 3 AND NPOINT = 3 AND NUM = " + N()},
+                        Case{"no map symbol", "DELETE FROM scr WHERE VIDOBJ = 3 AND NUM = " + N()},
+                        Case{"an edge not drawn", "DELETE FROM scr WHERE VIDOBJ = 4 AND NUM = " + std::to_string(ret)}}) {
+    ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+    ASSERT_TRUE(Db(demotest::Scr).Execute(c.sql));
+    CTroskDoc* d = OpenWithBorder();
+    ASSERT_NE(d, nullptr);
+    const size_t objects = d->m_objects.size();
+    Command(ViewOf(d), ID_RESTORE_STRUCTURE);
+    EXPECT_TRUE(m_boxes->Shown("Не удалось восстановить внутреннюю структуру.")) << c.what;
+    m_boxes->Clear();
+    EXPECT_EQ(d->m_objects.size(), objects) << c.what;
+    EXPECT_EQ(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                            [](const CInnerEdge& e) { return e.sxem == kSxem; }),
+              0)
+        << c.what;
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    ulm::testing::PumpPending();
+  }
+}
+
+TEST_F(RavletDemoStructure, NodesArePlacedByClicksAndNumberedPastTheOnesInUse) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  CRect client;
+  v->GetClientRect(&client);
+  const auto click = [&](int i) {
+    ulm::testing::ClickAt(v->GetSafeHwnd(), 40 + 30 * i, client.Height() / 2);
+  };
+  // Outer nodes: one click each, in the order of the outer connections, until all are placed.
+  Command(v, ID_PLACE_OUTER_NODES);
+  for (size_t i = 0; i < d->m_nodeExts.size(); ++i) click(int(i));
+  EXPECT_TRUE(m_boxes->Shown("Все внешние структурные узлы введены."));
+  m_boxes->Clear();
+  for (const CNodeExtItem& e : d->m_nodeExts) {
+    CDrawPrimitiv* s = Symbol(d, 1, e.nodExt);
+    ASSERT_NE(s, nullptr) << int(e.nodExt);
+    EXPECT_EQ(s->m_prim.nFCodNode, e.nodExt % 2 == 1 ? 1 : 2);
+  }
+  // Inner: 1 and 2 used by the edges bound on another scheme type, 3 placed, then its symbol
+  // deleted and 4 placed: the walk passes over the entry whose symbol is gone and gives 5.
+  CInnerEdge other;
+  other.sxem = 5, other.codDisp1 = 2, other.nNode1 = 1, other.codDisp2 = 2, other.nNode2 = 2;
+  d->m_innerEdges.push_back(other);
+  Command(v, ID_PLACE_INNER_NODES);
+  EXPECT_EQ(d->m_nCurInner, 3);
+  click(7);
+  CDrawPrimitiv* three = Symbol(d, 2, 3);
+  ASSERT_NE(three, nullptr);
+  click(8);
+  ASSERT_NE(Symbol(d, 2, 4), nullptr);
+  v->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(d->m_nPlaceMode, 0);
+  v->m_selection.assign(1, three);
+  v->OnEditClear();
+  // 3 is free again, and the walk goes on past its entry.
+  EXPECT_EQ(v->NextInternalNodeNumber(), 3);
+  Command(v, ID_PLACE_INNER_NODES);
+  click(9);
+  EXPECT_EQ(v->NextInternalNodeNumber(), 5);
+  // Supply numbering 1, 3, 5 ... past the placed: 3 is placed again, 1 is free (only bound
+  // elsewhere); return numbering gives 2, then 6 past 4.
+  EXPECT_EQ(v->NextPipeNodeNumber(1), 1);
+  Command(v, ID_NEXT_RETURN_NODE);
+  EXPECT_EQ(d->m_nCurInner, 2);
+  click(10);
+  EXPECT_EQ(d->m_nCurInner, 6);
+}
+
+TEST_F(RavletDemoStructure, AnInnerNodeInsertedAndRemovedByClicksIsUndoneStepByStep) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  Command(v, ID_RESTORE_STRUCTURE);
+  const CInnerEdge supplyEdge = d->m_innerEdges.front();
+  auto* edge = d->FindObjectById(supplyEdge.idObj);
+  ASSERT_NE(edge, nullptr);
+  const CString valve = edge->m_strName;
+  const size_t objects = d->m_objects.size(), undo = d->m_undoList.size();
+  // The edge chosen by a click on its middle, then the insert command.
+  auto* poly = dynamic_cast<CDrawPoly*>(edge);
+  const CPoint mid = poly->GetLongestSegmentMiddle();
+  v->m_selection.clear();
+  CenterOn(v, mid);
+  v->m_selection.assign(1, edge);
+  Command(v, ID_INSERT_STRUCT_NODE);
+  // Inner node 3 (1 and 2 are used) between the exit and inner node 1: two new pipes, the old one
+  // cut; the valve's name on the half towards the exit.
+  CDrawPrimitiv* s = Symbol(d, 2, 3);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(d->FindObjectById(supplyEdge.idObj), nullptr);
+  EXPECT_EQ(d->m_objects.size(), objects - 1 + 3);
+  int halves = 0;
+  for (const CInnerEdge& e : d->m_innerEdges) {
+    if (e.nNode1 != 3 || e.codDisp1 != 2) continue;
+    ++halves;
+    auto* half = dynamic_cast<CDrawPoly*>(d->FindObjectById(e.idObj));
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->m_nFirstSymbol, s->m_nIdObj);
+    if (e.codDisp2 == 1) {
+      EXPECT_EQ(half->m_strName, valve);
+    } else {
+      EXPECT_TRUE(half->m_strName.IsEmpty());
+    }
+  }
+  EXPECT_EQ(halves, 2);
+  // Removing node 3: its two pipes carry a valve -> refused; node 1 has degree 1.
+  v->m_selection.assign(1, s);
+  Command(v, ID_REMOVE_STRUCT_NODE);
+  EXPECT_TRUE(m_boxes->Shown("На одном из ребер присутствует оборудование. Невозможно продолжить."));
+  v->m_selection.assign(1, Symbol(d, 2, 1));
+  Command(v, ID_REMOVE_STRUCT_NODE);
+  EXPECT_TRUE(m_boxes->Shown("Изъятие возможно только для узлов степени 2"));
+  m_boxes->Clear();
+  // Ctrl+Z step by step: the two pipes, the old pipe back, the new node gone.
+  auto ctrlKey = [&](int key) {
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, MK_CONTROL);
+    ulm::testing::PressKey(v->GetSafeHwnd(), key, false, true);
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 6, 6);
+  };
+  ctrlKey('Z');
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+  ctrlKey('Z');
+  EXPECT_EQ(d->m_objects.size(), objects);
+  ctrlKey('Z');
+  EXPECT_NE(d->FindObjectById(supplyEdge.idObj), nullptr);
+  ctrlKey('Z');
+  EXPECT_EQ(Symbol(d, 2, 3), nullptr);
+  EXPECT_EQ(d->m_undoList.size(), undo);
+  EXPECT_EQ(d->m_objects.size(), objects);
+
+  // Removing a node of degree 2 without valves: two inner nodes joined through node 7.
+  d->m_nPlaceMode = 2;
+  d->m_nCurInner = 7;
+  CDrawPrimitiv* a = Symbol(d, 2, 1);
+  CDrawPrimitiv* b = Symbol(d, 2, 2);
+  CDrawPrimitiv* seven = d->PlaceStructNode(50000, 55000);
+  d->m_nPlaceMode = 0;
+  v->AddStructEdge(seven, a, v->NewStructEdge(7, 2, 1, 1, 2, 1), 0);
+  CDrawPoly* lb = v->AddStructEdge(seven, b, v->NewStructEdge(7, 2, 1, 2, 2, 2), 0);
+  lb->m_nCodObj = 3;
+  const size_t before = d->m_objects.size();
+  v->m_selection.assign(1, seven);
+  Command(v, ID_REMOVE_STRUCT_NODE);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(d->m_objects.size(), before - 3 + 1);
+  const CInnerEdge& joined = d->m_innerEdges.back();
+  EXPECT_EQ(joined.nNode1, 1);
+  EXPECT_EQ(joined.nNode2, 2);
+  EXPECT_EQ(joined.pipe, 3);
+  auto* line = dynamic_cast<CDrawPoly*>(d->FindObjectById(joined.idObj));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->m_nCodObj, 3);  // the second removed pipe's line type
+  // Drawn from the second neighbour to the first.
+  EXPECT_EQ(line->m_points.front(), CPoint(b->GetBasePoint().x * 100, b->GetBasePoint().y * 100));
+}
+
+TEST_F(RavletDemoStructure, TheBindingDialogProposesTheNextInnerNumberAndListsTheOuterNodesLeft) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // Inner nodes 1, 2 and 7 placed; outer node of the first connection placed.
+  d->m_nPlaceMode = 2;
+  for (int n : {1, 2, 7}) {
+    d->m_nCurInner = n;
+    d->PlaceStructNode(45000 + 1000 * n, 50000);
+  }
+  d->m_nPlaceMode = 1;
+  d->m_nCurExt = d->m_nodeExts.front().nodExt;
+  d->PlaceStructNode(40000, 50000);
+  d->m_nPlaceMode = 0;
+  CRavletApp* a = app.get();
+  CDrawPrimitiv* plain = d->NewSymbol(50000, 52000, a->ChosenPrimitiv(kSxem, false), 60, v);
+  v->m_selection.assign(1, plain);
+  ulm::testing::ModalActs acts;
+  std::string proposed;
+  int outerListed = -1;
+  acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    outerListed = int(dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_GETCOUNT));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STRUCT_INNER, BN_CLICKED),
+                    LPARAM(dlg.GetDlgItem(IDC_STRUCT_INNER)->GetSafeHwnd()));
+    CString text;
+    dlg.GetDlgItemText(IDC_STRUCT_NUMBER, text);
+    proposed = text.GetString();
+    // "0" and a number in use are refused, the dialog stays; 9 is taken.
+    for (const char* typed : {"0", "7", "9"}) {
+      dlg.SetDlgItemText(IDC_STRUCT_NUMBER, typed);
+      dlg.SendMessage(WM_COMMAND, IDOK);
+    }
+  });
+  Command(v, ID_BIND_NODE);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(outerListed, int(d->m_nodeExts.size()) - 1);
+  EXPECT_EQ(proposed, "8");
+  EXPECT_TRUE(m_boxes->Shown("Введите номер внутреннего структурного узла."));
+  EXPECT_TRUE(m_boxes->Shown("Внутренний узел '7' уже введен."));
+  m_boxes->Clear();
+  EXPECT_TRUE(plain->m_bStruct);
+  EXPECT_EQ(plain->m_nTypeInNode, 2);
+  EXPECT_EQ(plain->m_nAux2, 9);
+  EXPECT_EQ(plain->m_prim.nFCodNode, 1);
+  ASSERT_NE(v->FindStructNodeRecord(plain), nullptr);
+  EXPECT_EQ(v->FindStructNodeRecord(plain)->number, plain->m_nIdObj);
+  EXPECT_EQ(v->FindStructNodeRecord(plain)->name, "9");
+
+  // Outer: nothing chosen is refused; the first one left is taken.
+  CDrawPrimitiv* other = d->NewSymbol(52000, 52000, a->ChosenPrimitiv(kSxem, false), 60, v);
+  v->m_selection.assign(1, other);
+  acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, WPARAM(-1));
+    dlg.SendMessage(WM_COMMAND, IDOK);
+    dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, 0);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  Command(v, ID_BIND_NODE);
+  EXPECT_TRUE(m_boxes->Shown("Выберите внешний структурный узел."));
+  m_boxes->Clear();
+  EXPECT_EQ(other->m_nTypeInNode, 1);
+  EXPECT_EQ(other->m_nAux2, int(d->m_nodeExts[1].nodExt));
+}
+
+TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  Command(v, ID_RESTORE_STRUCTURE);
+  v->m_selection.clear();
+  // The chamber in the middle of the window.
+  CenterOn(v, CPoint(50000, 51250));
+  CRect client;
+  v->GetClientRect(&client);
+  CImageDC dc(client.Width(), client.Height());
+  v->OnPrepareDC(&dc, nullptr);
+  v->OnDraw(&dc);
+  EXPECT_EQ(ulm::testing::CompareWithReference(dc, ULM_SOURCE_DIR "/docs/images/ravlet-inner-structure.png"), "");
+}
+
+// ---- The clipboard between two windows
+
+TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* from = OpenWithBorder();
+  ASSERT_NE(from, nullptr);
+  CTrosk* vf = ViewOf(from);
+  Command(vf, ID_RESTORE_STRUCTURE);
+  CTroskDoc* to = Open(3, 1);
+  ASSERT_NE(to, nullptr);
+  CTrosk* vt = ViewOf(to);
+  // Copied: a structural exit symbol, the supply's valve and a rectangle.
+  CDrawPrimitiv* exit = Symbol(from, 1, supplyExit);
+  ASSERT_NE(exit, nullptr);
+  const CString valveName = from->m_innerEdges.front().name;
+  CDrawPrimitiv* valve = from->FindSymbol(valveName, 1);
+  ASSERT_NE(valve, nullptr);
+  auto* rect = new CDrawRect(CRect(41000, 46000, 43000, 47000));
+  rect->m_nIdObj = from->m_nLastIdObj + 1;
+  from->Add(rect);
+  vf->m_selection = {exit, valve, rect};
+  int minX = INT32_MAX, minY = INT32_MAX;
+  for (CDrawObj* o : vf->m_selection) {
+    CRect r = o->m_rcPos;
+    r.NormalizeRect();
+    minX = std::min<int>(minX, r.left), minY = std::min<int>(minY, r.top);
+  }
+  vf->SetFocus();
+  auto ctrlKey = [](CTrosk* v, int key) {
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, MK_CONTROL);
+    ulm::testing::PressKey(v->GetSafeHwnd(), key, false, true);
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 6, 6);
+  };
+  ctrlKey(vf, 'C');
+  ASSERT_TRUE(IsClipboardFormatAvailable(RavletClipboardFormat()));
+
+  // Pasted twice into the chamber 3 scheme: the group's corner lands on each click; the valve's
+  // name is made unique (~name, then 2~name); the structural symbol lands as an ordinary one.
+  const size_t before = to->m_objects.size();
+  CRect client;
+  vt->GetClientRect(&client);
+  for (int round = 0; round < 2; ++round) {
+    vt->SetFocus();
+    ctrlKey(vt, 'V');
+    ASSERT_TRUE(vt->m_bPastePending);
+    const CPoint at(100 + 60 * round, client.Height() / 2);
+    ulm::testing::MoveTo(vt->GetSafeHwnd(), at.x, at.y);
+    ulm::testing::ClickAt(vt->GetSafeHwnd(), at.x, at.y);
+    EXPECT_FALSE(vt->m_bPastePending);
+    ASSERT_EQ(vt->m_selection.size(), 3u);
+    int pMinX = INT32_MAX, pMinY = INT32_MAX;
+    for (CDrawObj* o : vt->m_selection) {
+      CRect r = o->m_rcPos;
+      r.NormalizeRect();
+      pMinX = std::min<int>(pMinX, r.left), pMinY = std::min<int>(pMinY, r.top);
+    }
+    const CPoint scheme = vt->ClientToScheme(at);
+    // Within a unit: a symbol's frame is made again from its turned handles.
+    EXPECT_NEAR(pMinX, scheme.x * 100, 100) << round;
+    EXPECT_NEAR(pMinY, scheme.y * 100, 100) << round;
+    auto* pastedExit = dynamic_cast<CDrawPrimitiv*>(vt->m_selection[0]);
+    ASSERT_NE(pastedExit, nullptr);
+    EXPECT_FALSE(pastedExit->m_bStruct);
+    EXPECT_EQ(pastedExit->m_nTypeInNode, 0);
+    auto* pastedValve = dynamic_cast<CDrawPrimitiv*>(vt->m_selection[1]);
+    ASSERT_NE(pastedValve, nullptr);
+    // Chamber 3 has a valve of that name: "~name", then "2~name".
+    EXPECT_EQ(pastedValve->m_strName, (round == 0 ? "~" : "2~") + valveName);
+  }
+  EXPECT_EQ(to->m_objects.size(), before + 6);
+  EXPECT_TRUE(to->IsModified());
+  // Ctrl+Z takes a pasted object back.
+  ctrlKey(vt, 'Z');
+  EXPECT_EQ(to->m_objects.size(), before + 5);
+
+  // Scaled by 2: the rectangle twice its size.
+  vt->BeginPaste(2.0);
+  ulm::testing::ClickAt(vt->GetSafeHwnd(), 300, client.Height() / 2);
+  ASSERT_EQ(vt->m_selection.size(), 3u);
+  CRect scaled = vt->m_selection[2]->m_rcPos;
+  scaled.NormalizeRect();
+  EXPECT_EQ(scaled.Width(), 2 * 2000);
+  EXPECT_EQ(scaled.Height(), 2 * 1000);
+  EXPECT_EQ(vt->m_selection[1]->m_strName, "4~" + valveName);
+
+  // A damaged payload: refused with a message, nothing pasted.
+  std::vector<unsigned char> bytes;
+  ASSERT_TRUE(GetClipboardBytes(RavletClipboardFormat(), nullptr, &bytes));
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(OpenClipboard(vt->GetSafeHwnd()));
+  EmptyClipboard();
+  SetClipboardBytes(RavletClipboardFormat(), bytes.data(), bytes.size());
+  CloseClipboard();
+  const size_t count = to->m_objects.size();
+  ctrlKey(vt, 'V');
+  EXPECT_TRUE(m_boxes->Shown("повреждены"));
+  m_boxes->Clear();
+  EXPECT_FALSE(vt->m_bPastePending);
+  ulm::testing::ClickAt(vt->GetSafeHwnd(), 200, 200);
+  EXPECT_EQ(to->m_objects.size(), count);
+
+  // The picture copy equals the window's drawing.
+  vt->m_selection.clear();
+  vt->SendMessage(WM_COMMAND, ID_COPY_PICTURE);
+  std::vector<unsigned char> picture;
+  ASSERT_TRUE(GetClipboardBytes(CF_BITMAP, nullptr, &picture));
+  CImageDC dc(client.Width(), client.Height());
+  vt->OnPrepareDC(&dc, nullptr);
+  vt->OnDraw(&dc);
+  const std::string clip = town + "/clipboard.bmp", window = town + "/window.png";
+  std::ofstream(clip, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), long(picture.size()));
+  ASSERT_TRUE(dc.SavePng(window.c_str()));
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(clip, window), "");
+}
+
+}  // namespace
