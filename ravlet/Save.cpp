@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BoundWriter.h"
 #include "nostrel/Nostrel.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
@@ -19,20 +20,15 @@
 
 BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_DELETE_TROSK, OnDeleteTrosk)
 END_MESSAGE_MAP()
 
 namespace {
 
-CString Text(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
+using ravlet::BoundWriter;
 
-CString Number(long long v) {
-  CString s;
-  s.Format("%lld", v);
-  return s;
+CString Text(UINT id, const char* fallback) {
+  return ravlet::ResText(id, fallback);
 }
 
 CString Real(double v) {
@@ -40,35 +36,6 @@ CString Real(double v) {
   s.Format("%.15g", v);
   return s;
 }
-
-// One statement with bound values: numbers as numbers, texts as texts; false when it failed (the
-// base's layer has said why).
-class BoundWriter {
- public:
-  explicit BoundWriter(CDatabNet* db) : m_db(db) {}
-  BoundWriter& Num(long long v) {
-    m_values.Add(Number(v));
-    m_numbers.Add(1);
-    return *this;
-  }
-  BoundWriter& Txt(const CString& v) {
-    m_values.Add(v);
-    m_numbers.Add(0);
-    return *this;
-  }
-  bool Run(const CString& sql) {
-    const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
-    m_values.RemoveAll();
-    m_numbers.RemoveAll();
-    if (r != 1) DebugRavlet(Text(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
-    return r == 1;
-  }
-
- private:
-  CDatabNet* m_db;
-  CStringArray m_values;
-  CArray<int, int> m_numbers;
-};
 
 struct StoredState {
   CString name;  // NAMOBJ as stored

@@ -104,3 +104,21 @@
 
 // The menu bar of a scheme window: its strings run from 40000 to 40077.
 #define IDS_MENU_FIRST 40000
+
+// Print frames: the frames dialog and the name of a new frame.
+#define IDD_PRINT_FRAMES 156
+#define IDC_FRAMES_LIST 9032
+#define IDC_FRAMES_NEW 1026
+#define IDC_FRAMES_DELETE 9033
+#define IDD_FRAME_NAME 157
+#define IDC_FRAME_NAME 1026
+
+// Deleting a scheme.
+#define ID_DELETE_TROSK 15386
+#define IDS_DELETE_SCHEME 15495
+#define IDS_CLOSE_DOCUMENT 32812
+#define IDS_DELETE_PASSPORTS 32865
+#define IDS_DELETE_FAILED 15576
+
+// The damages command of the scheme view.
+#define ID_DAMAGES 15201
