@@ -44,7 +44,8 @@ std::vector<CString> CTroskDoc::StaticEquipTables() const {
   return tables;
 }
 
-bool CTroskDoc::HasStaticEquipRows() const {
+std::vector<CString> CTroskDoc::StaticEquipRowTables() const {
+  std::vector<CString> withRows;
   CDatabNet* net = GetCurDB(4);
   for (const CString& table : StaticEquipTables()) {
     try {
@@ -52,14 +53,17 @@ bool CTroskDoc::HasStaticEquipRows() const {
       CString sql;
       sql.Format("SELECT NUMNODE FROM %s WHERE NUMNODE=%ld AND VIDOBJ=%d", table.GetString(), m_nNumNode, m_nVidObj);
       if (rows.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) continue;
-      const bool any = !rows.IsEOF();
+      if (!rows.IsEOF()) withRows.push_back(table);
       rows.Close();
-      if (any) return true;
     } catch (...) {
-      // A table that cannot be read has no rows to offer.
+      // A table that cannot be read so (no such columns) holds no passports of the scheme.
     }
   }
-  return false;
+  return withRows;
+}
+
+bool CTroskDoc::HasStaticEquipRows() const {
+  return !StaticEquipRowTables().empty();
 }
 
 bool CTroskDoc::DeleteTrosk() {
@@ -67,12 +71,12 @@ bool CTroskDoc::DeleteTrosk() {
   if (!net) return false;
   CWaitCursor wait;
   // Asked before the base is touched, so that no transaction waits on the answer.
-  std::vector<CString> passports;
-  if (HasStaticEquipRows() &&
+  std::vector<CString> passports = StaticEquipRowTables();
+  if (!passports.empty() &&
       AfxMessageBox(ResText(IDS_DELETE_PASSPORTS, "На схеме присутствует паспортизированое не динамическое "
                                                   "оборудование. Удалить паспорта?"),
-                    MB_YESNO) == IDYES)
-    passports = StaticEquipTables();
+                    MB_YESNO) != IDYES)
+    passports.clear();
   CScrGed probe(net, "ScrGed");
   const bool order = probe.m_bNUMORDER;
   const bool triples = net->isTable("ScrGedXY") >= 0;

@@ -97,16 +97,17 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
   CMenu* menu = pCmdUI->m_pMenu;
   if (m_strOriginal.IsEmpty() && menu) menu->GetMenuString(pCmdUI->m_nID, m_strOriginal, MF_BYCOMMAND);
   const UINT first = ID_FILE_MRU_FILE1;
+  const int items = std::min(m_nSize, kMaxItems);
   if (m_nSize == 0 || m_arrNames[0].IsEmpty()) {
     // Items of entries drawn before go; the first command's item stays as the placeholder.
-    for (int i = 1; menu && i < m_nSize; ++i) menu->DeleteMenu(first + UINT(i), MF_BYCOMMAND);
+    for (int i = 1; menu && i < items; ++i) menu->DeleteMenu(first + UINT(i), MF_BYCOMMAND);
     if (!m_strOriginal.IsEmpty()) pCmdUI->SetText(m_strOriginal);
     pCmdUI->Enable(FALSE);
     return;
   }
   if (!menu) return;
-  for (int i = 0; i < m_nSize; ++i) menu->DeleteMenu(first + UINT(i), MF_BYCOMMAND);
-  for (int i = 0; i < m_nSize && !m_arrNames[size_t(i)].IsEmpty(); ++i) {
+  for (int i = 0; i < items; ++i) menu->DeleteMenu(first + UINT(i), MF_BYCOMMAND);
+  for (int i = 0; i < items && !m_arrNames[size_t(i)].IsEmpty(); ++i) {
     CString name = m_arrNames[size_t(i)];
     // A menu item holds at most kMaxItemText characters: a longer name is cut first.
     name = CutToCharacters(name, kMaxItemText);

@@ -36,6 +36,8 @@ class ULM_EXPORT CRecentFileList {
   CString m_strProfile;
   // The longest text a menu item takes; longer names are cut before they are drawn.
   static constexpr int kMaxItemText = 259;
+  // The most items a menu shows: the framework's recent-file commands (57616 to 57631).
+  static constexpr int kMaxItems = 16;
 
  protected:
   CString ReadString(LPCTSTR section, LPCTSTR key) const;

@@ -743,8 +743,10 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // the user agrees) and empties the document; false, with nothing deleted, on any failure.
   bool DeleteTrosk();
   // The passport tables (upper-cased plain names of tables that exist) of the scheme type's kinds
-  // other than valves, pumps and switches; whether any of them has rows of the node.
+  // other than valves, pumps and switches; those of them with rows of the node and object kind;
+  // whether there is one.
   std::vector<CString> StaticEquipTables() const;
+  std::vector<CString> StaticEquipRowTables() const;
   bool HasStaticEquipRows() const;
   // Asks before a modified scheme closes: Yes runs the save command (closing stops when it fails),
   // No closes unsaved, Cancel stays.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DemoCurBases.h"
+#include "RavletDemoFixture.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
@@ -31,85 +32,6 @@
 #include "trosk/Viewer.h"
 
 namespace {
-
-class RavletDemoDoc : public demotest::DemoCurBasesTest {
- protected:
-  void SetUp() override {
-    DemoCurBasesTest::SetUp();
-    if (HasFatalFailure()) return;
-    MSG quit;
-    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    ASSERT_NE(LoadResDll("Ravlet"), nullptr);
-    app = std::make_unique<CRavletApp>();
-    ASSERT_EQ(GetRavletApp(), app.get());
-    app->m_strIniPath = CString(town.c_str()) + "/Ravlet.ini";
-    app->m_nSystem = 1;
-    app->AllocateStartLists(100);
-    app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
-    app->m_pTypeTrosk->Init();
-    SetAllInfo(GetCurDB(3), GetCurDB(3));
-    // The symbol catalogue and the kinds' and states' caches, as the program's start makes them.
-    trosk::PrimitivArray().RemoveAll();
-    trosk::PrimitivArray().CreateFromEquip(GetCurDB(3), GetCurDB(0));
-    app->InitTypeCaches();
-    app->m_pTemplate = new CMultiDocTemplate(IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
-                                             RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
-    app->AddDocTemplate(app->m_pTemplate);
-    frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
-    app->m_pMainWnd = frame;
-    frame->MoveWindow(0, 0, 900, 700);
-    frame->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    if (app) {
-      app->CloseAllDocuments(TRUE);
-      if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
-      app->DoneAsuAndCaches();
-      app.reset();
-    }
-    DelAllInfo();
-    DemoCurBasesTest::TearDown();
-  }
-  void Exec(const std::string& sql) {
-    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << Db(demotest::Net).Error();
-  }
-  // A document loaded as the editor loads it, without a window.
-  std::unique_ptr<CTroskDoc> Load(long node, int sxem, int kind = 3, int order = 0) {
-    auto d = std::make_unique<CTroskDoc>();
-    d->m_nNumNode = node;
-    d->m_nSxem = BYTE(sxem);
-    d->m_nVidObj = kind;
-    d->m_nNumOrder = order;
-    d->ReadSheet();
-    d->SetPage();
-    d->LoadTrosk();
-    return d;
-  }
-  // Opens the scheme in a window through the application.
-  CTroskDoc* Open(long node, int sxem, int kind = 3) {
-    app->m_pNumNode[0] = int(node);
-    app->m_pSxem[0] = sxem;
-    app->m_pVidObj[0] = BYTE(kind);
-    app->m_pNumOrder[0] = 0;
-    app->m_pObjName[0] = app->GetObjectName(node, kind, 0);
-    CTroskDoc* d = app->OpenScheme(0);
-    ulm::testing::PumpPending();
-    return d;
-  }
-  static CTrosk* ViewOf(CTroskDoc* d) {
-    POSITION pos = d->GetFirstViewPosition();
-    return pos ? dynamic_cast<CTrosk*>(d->GetNextView(pos)) : nullptr;
-  }
-  static std::vector<const CDrawText*> Texts(const CTroskDoc& d) {
-    std::vector<const CDrawText*> out;
-    for (CDrawObj* o : d.m_objects)
-      if (auto* t = dynamic_cast<const CDrawText*>(o)) out.push_back(t);
-    return out;
-  }
-  std::unique_ptr<CRavletApp> app;
-  CMainFrame* frame = nullptr;
-};
 
 TEST_F(RavletDemoDoc, TheXYTextsAndTheOlderTriplesGiveEqualTexts) {
   // The chamber's texts written again in the older form under scheme type 9: their XY empty, the
