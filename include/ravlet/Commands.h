@@ -91,3 +91,55 @@ ULM_EXPORT int RecentListSize(int numRecent);
 // function is missing. The report can be armed again (a test's fresh start).
 ULM_EXPORT PFN_StartBrk BindStartBrk();
 ULM_EXPORT void ForgetStartBrkReport();
+
+// ---- Undo history
+
+// The steps of the undo (or redo) list of a view's document, the most recent first, in a
+// borderless popup (template 30724); the n-th entry undoes (redoes) the n most recent steps.
+class ULM_EXPORT CUndoListDlg : public CDialog {
+ public:
+  explicit CUndoListDlg(CTrosk* pView);
+  // The modeless window, without a parent.
+  virtual BOOL Create();
+  BOOL OnInitDialog() override;
+  // The word of an operation code.
+  static CString OperationWord(int code);
+  // Runs the undo (redo) command n times and closes the popup.
+  void Choose(int n);
+
+  BYTE m_bUndo = 1;
+  CTrosk* m_pView = nullptr;
+  CListBox m_list;
+
+ protected:
+  afx_msg void OnSelChange();
+  DECLARE_MESSAGE_MAP()
+};
+
+// ---- Raster folders
+
+// The folders of the scheme types' background pictures, Trosk.ini [RASTER] TYPTROSK_<code>
+// (template 15403): a double click chooses a row's folder; OK writes every key.
+class ULM_EXPORT CRasterPathsDlg : public CDialog {
+ public:
+  explicit CRasterPathsDlg(CWnd* pParent = nullptr);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  // The folder browser on the selected row; false when no row is selected (said).
+  bool ChooseFolder();
+  // The settings file the folders are kept in.
+  static CString IniPath() { return "./Trosk.ini"; }
+
+  int m_nEditable = 0;
+  int m_nCount = 0;
+  std::vector<BYTE> m_codes;
+  std::vector<CString> m_names, m_paths;
+  CListCtrl m_list;
+
+ protected:
+  afx_msg void OnDblClkList(NMHDR* hdr, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowRow(int row, bool replace);
+};

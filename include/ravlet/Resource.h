@@ -122,3 +122,13 @@
 
 // The damages command of the scheme view.
 #define ID_DAMAGES 15201
+
+// The undo history popup and the raster folders dialog.
+#define IDD_UNDO_LIST 30724
+#define IDC_UNDO_LIST 1000
+#define IDD_RASTER_PATHS 15403
+#define IDC_RASTER_LIST 15405
+#define IDS_RASTER_CHOOSE 32802
+#define IDS_RASTER_NOTHING 32803
+#define IDS_RASTER_TYPE 32804
+#define IDS_RASTER_PATH 32805

@@ -4,6 +4,7 @@
 // stand-in orders library, and the recent-schemes list's rules and menu.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -18,7 +19,10 @@
 #include "system/Profile.h"
 #include "testing/TempFolder.h"
 #include "testing/UiModalActs.h"
+#include "ui/CommonDialogs.h"
 #include "ui/Menu.h"
+
+#include <QFileDialog>
 
 namespace {
 
@@ -221,8 +225,7 @@ TEST_F(RavletDemoCmd, DeletingASchemeIsOneTransactionAndItsPassportsGoOnlyWhenAs
 }
 
 TEST_F(RavletDemoCmd, DamagesHandTheSelectedSymbolToTheOrdersLibraryOrAreReportedMissingOnce) {
-  ulm::testing::TempFolder folder;
-  const std::string log = folder.File("pentrok.log");
+  const std::string log = town + "/pentrok.log";
   setenv("RAVLET_PENTROK_LOG", log.c_str(), 1);
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
@@ -257,8 +260,9 @@ TEST_F(RavletDemoCmd, DamagesHandTheSelectedSymbolToTheOrdersLibraryOrAreReporte
   EXPECT_EQ(line, expected);
 
   // Without the library: said once, nothing called.
-  ulm::testing::TempFolder empty;
-  trosk::SetLibraryFolders({empty.Path().c_str()});
+  const std::string empty = town + "/no-libraries";
+  std::filesystem::create_directories(empty);
+  trosk::SetLibraryFolders({empty.c_str()});
   ForgetStartBrkReport();
   v->SendMessage(WM_COMMAND, ID_DAMAGES, 0);
   v->SendMessage(WM_COMMAND, ID_DAMAGES, 0);
@@ -272,6 +276,141 @@ TEST_F(RavletDemoCmd, DamagesHandTheSelectedSymbolToTheOrdersLibraryOrAreReporte
   all << again.rdbuf();
   EXPECT_EQ(all.str(), expected + "\n");
   unsetenv("RAVLET_PENTROK_LOG");
+}
+
+// The folder browser answered: cancelled while the answer is empty, else that folder chosen.
+std::string folderAnswer;
+int foldersShown = 0;
+void AnswerFolder(const char* kind, void* qt) {
+  auto* dlg = static_cast<QFileDialog*>(qt);
+  ++foldersShown;
+  if (std::string(kind) != "folder" || folderAnswer.empty()) {
+    QMetaObject::invokeMethod(dlg, "reject");
+    return;
+  }
+  dlg->setDirectory(QString::fromStdString(folderAnswer));
+  dlg->selectFile(QString::fromStdString(folderAnswer));
+  QMetaObject::invokeMethod(dlg, "accept");
+}
+
+TEST_F(RavletDemoCmd, TheRasterFoldersAreReadAndWrittenInTrosksSettings) {
+  const std::string ini = town + "/Trosk.ini";
+  WritePrivateProfileString("RASTER", "TYPTROSK_1", "/old/rasters", ini.c_str());
+  const demo::Rows types = Query(demotest::City, "SELECT TYPTROSK, NAMSCHEM FROM typtrosk");
+  ASSERT_GE(types.size(), 2u);
+  const std::string chosen = town + "/rasters";
+  std::filesystem::create_directories(chosen);
+  ulm::ui::CommonDialogHook previous = ulm::ui::SetCommonDialogHook(AnswerFolder);
+  foldersShown = 0;
+  for (int editable : {1, 0}) {
+    std::filesystem::remove(ini);
+    WritePrivateProfileString("RASTER", "TYPTROSK_1", "/old/rasters", ini.c_str());
+    CRasterPathsDlg dlg(frame);
+    dlg.m_nEditable = editable;
+    std::vector<std::string> shown;
+    bool enabled = false;
+    int row1 = -1;
+    ulm::testing::ModalActs acts;
+    acts.Then<CRasterPathsDlg>([&](CRasterPathsDlg& d) {
+      enabled = d.m_list.IsWindowEnabled() != FALSE;
+      for (int i = 0; i < d.m_list.GetItemCount(); ++i)
+        shown.push_back(std::string(d.m_list.GetItemText(i, 0).GetString()) + "|" + d.m_list.GetItemText(i, 1).GetString());
+      for (int i = 0; i < d.m_nCount; ++i)
+        if (d.m_codes[size_t(i)] == 1) row1 = i;
+      const int other = row1 == 0 ? 1 : 0;
+      if (editable) {
+        // Nothing selected: said; a cancelled browser keeps the folder; a chosen one replaces it.
+        d.ChooseFolder();
+        d.m_list.SetItemState(other, LVIS_SELECTED, LVIS_SELECTED);
+        NMHDR hdr{d.m_list.GetSafeHwnd(), UINT_PTR(IDC_RASTER_LIST), UINT(NM_DBLCLK)};
+        folderAnswer.clear();
+        d.SendMessage(WM_NOTIFY, IDC_RASTER_LIST, LPARAM(&hdr));
+        EXPECT_EQ(d.m_list.GetItemText(other, 1), "");
+        folderAnswer = chosen;
+        d.SendMessage(WM_NOTIFY, IDC_RASTER_LIST, LPARAM(&hdr));
+        EXPECT_EQ(d.m_list.GetItemText(other, 1), CString(chosen.c_str()));
+      }
+      ClickButton(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(enabled, editable != 0);
+    ASSERT_EQ(shown.size(), types.size());
+    ASSERT_GE(row1, 0);
+    EXPECT_EQ(shown[size_t(row1)].substr(shown[size_t(row1)].find('|')), "|/old/rasters");
+    // Every type's key written, the empty ones too.
+    std::ifstream in(ini);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (size_t i = 0; i < types.size(); ++i) {
+      const std::string key = "TYPTROSK_" + types[i][0] + "=";
+      EXPECT_NE(text.str().find(key), std::string::npos) << key;
+    }
+    char buf[512] = {0};
+    GetPrivateProfileString("RASTER", "TYPTROSK_1", "", buf, sizeof buf, ini.c_str());
+    EXPECT_STREQ(buf, "/old/rasters");
+    const size_t other = row1 == 0 ? 1 : 0;
+    GetPrivateProfileString("RASTER", ("TYPTROSK_" + std::to_string(dlg.m_codes[other])).c_str(), "", buf,
+                            sizeof buf, ini.c_str());
+    EXPECT_EQ(std::string(buf), editable ? chosen : std::string()) << editable;
+  }
+  EXPECT_EQ(foldersShown, 2);
+  ulm::ui::SetCommonDialogHook(previous);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Ничего не выбрано");
+  m_boxes->Clear();
+}
+
+TEST_F(RavletDemoCmd, TheUndoHistoryListsTheStepsAndTheThirdEntryUndoesThree) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_GE(d->m_objects.size(), 4u);
+  std::vector<CPoint> before;
+  std::vector<int> ids;
+  const int codes[] = {9, 9, 8, 4};
+  for (int i = 0; i < 4; ++i) {
+    CDrawObj* o = d->m_objects[size_t(i)];
+    before.push_back(o->GetHandle(1));
+    ids.push_back(o->m_nIdObj);
+    o->m_nUndoOp = codes[i];
+    d->PushUndo(o);
+    o->MoveBy(CPoint(1000, 0));
+  }
+  const auto entries = [](CUndoListDlg& dlg) {
+    std::vector<std::string> out;
+    for (int i = 0; i < dlg.m_list.GetCount(); ++i) {
+      CString t;
+      dlg.m_list.GetText(i, t);
+      out.push_back(t.GetString());
+    }
+    return out;
+  };
+  CUndoListDlg undo(v);
+  undo.m_bUndo = 1;
+  ASSERT_TRUE(undo.Create());
+  undo.ShowWindow(SW_SHOW);
+  EXPECT_EQ(entries(undo),
+            (std::vector<std::string>{"1.Цвет", "2.Изменение", "3.Перемещение", "4.Перемещение"}));
+  CRect third;
+  undo.m_list.GetItemRect(2, &third);
+  ulm::testing::ClickAt(undo.m_list.GetSafeHwnd(), third.CenterPoint().x, third.CenterPoint().y);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(::IsWindow(undo.GetSafeHwnd()));
+  EXPECT_EQ(d->m_undoList.size(), 1u);
+  const auto at = [&](int i) {
+    for (CDrawObj* o : d->m_objects)
+      if (o->m_nIdObj == ids[size_t(i)]) return o->GetHandle(1);
+    return CPoint(-1, -1);
+  };
+  EXPECT_EQ(at(0), before[0] + CPoint(1000, 0));
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(at(i), before[size_t(i)]) << i;
+  CUndoListDlg redo(v);
+  redo.m_bUndo = 0;
+  ASSERT_TRUE(redo.Create());
+  EXPECT_EQ(entries(redo).size(), 3u);
+  redo.DestroyWindow();
+  EXPECT_EQ(CUndoListDlg::OperationWord(8), "Изменение");
+  EXPECT_EQ(CUndoListDlg::OperationWord(0), "Ввод");
 }
 
 }  // namespace
