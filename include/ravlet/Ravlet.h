@@ -28,6 +28,7 @@ class CTypeTrosk;
 class CTroskDoc;
 class CTrosk;
 class CRecentSchemeList;
+class CInpCom;
 
 // ---- Command line
 
@@ -845,6 +846,15 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // Damages (15201): the selected symbol handed to the orders library.
   afx_msg void OnDamages();
   afx_msg void OnUpdateDamages(CCmdUI* cmd);
+  // Equipment description (15379): the selected symbol's passport through the passport library,
+  // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
+  afx_msg void OnEquipDescription();
+  afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // Valves, pumps and switches, and kinds whose description names a passport table.
+  static bool IsPassportKind(BYTE whatEq);
+  // The passport command of a symbol of the scheme (its catalogue's technology code; 255 kept or
+  // passed as 0).
+  void FillPassportCommand(CInpCom& command, const CDrawPrimitiv& symbol, bool keep255) const;
 
   double Gloval = 1.0;
   double m_dScale = 1.0;

@@ -132,3 +132,7 @@
 #define IDS_RASTER_NOTHING 32803
 #define IDS_RASTER_TYPE 32804
 #define IDS_RASTER_PATH 32805
+
+// The equipment passport command.
+#define ID_EQUIP_DESCRIPTION 15379
+#define IDS_NOT_STORED 15567
