@@ -61,6 +61,8 @@ void CRasterPathsDlg::ShowRow(int row, bool replace) {
   if (replace) m_list.DeleteItem(row);
   m_list.InsertItem(row, m_names[size_t(row)]);
   m_list.SetItemText(row, 1, m_paths[size_t(row)]);
+  // A row drawn again stays the chosen one.
+  if (replace) m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 bool CRasterPathsDlg::ChooseFolder() {
