@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoSqlite.h"
+#include "oradsy/InpCom.h"
 #include "RavletDemoFixture.h"
 #include "ravlet/Commands.h"
 #include "res/CommandIds.h"
@@ -287,6 +288,71 @@ TEST_F(RavletDemoCmd, DamagesHandTheSelectedSymbolToTheOrdersLibraryOrAreReporte
   all << again.rdbuf();
   EXPECT_EQ(all.str(), expected + "\n");
   unsetenv("RAVLET_PENTROK_LOG");
+}
+
+TEST_F(RavletDemoCmd, TheViewsCommandsFollowTheirEnablingRulesAndThePassportGetsTheSymbol) {
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "1", (town + "/city3/gengen.ini").c_str());
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  CDrawPrimitiv* valve = nullptr;
+  CDrawObj* text = nullptr;
+  for (CDrawObj* o : d->m_objects) {
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && !valve && p->m_prim.nWhatEq == 1) valve = p;
+    if (!text && dynamic_cast<CDrawText*>(o)) text = o;
+  }
+  ASSERT_NE(valve, nullptr);
+  ASSERT_NE(text, nullptr);
+  const auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(v, FALSE);
+    return ui.m_bEnabled != FALSE;
+  };
+  struct Case {
+    const char* what;
+    std::vector<CDrawObj*> selected;
+    bool damages, description;
+  };
+  const Case cases[] = {
+      {"nothing", {}, false, false},
+      {"a valve", {valve}, true, true},
+      {"a text", {text}, false, false},
+      {"a valve and a text", {valve, text}, false, false},
+  };
+  for (const Case& c : cases) {
+    v->m_selection = c.selected;
+    EXPECT_EQ(enabled(ID_DAMAGES), c.damages) << c.what;
+    EXPECT_EQ(enabled(ID_EQUIP_DESCRIPTION), c.description) << c.what;
+    EXPECT_TRUE(enabled(ID_ZOOM_IN)) << c.what;
+  }
+  // A nameless valve offers no passport.
+  const CString name = valve->m_strName;
+  valve->m_strName = "  ";
+  v->m_selection = {valve};
+  EXPECT_FALSE(enabled(ID_EQUIP_DESCRIPTION));
+  valve->m_strName = name;
+  // The passport command: the node, the object's name and its equipment kind.
+  CInpCom command;
+  v->FillPassportCommand(command, *valve, false);
+  EXPECT_EQ(command.NumNode, 3);
+  EXPECT_EQ(command.VidObj, 3);
+  EXPECT_EQ(command.NameNumNode, d->m_strObjName);
+  EXPECT_EQ(command.NamObj, name);
+  EXPECT_EQ(command.WhatEq, 1);
+  EXPECT_EQ(command.DbNet, GetCurDB(4));
+  EXPECT_EQ(command.DbCity, GetCurDB(3));
+  // A symbol not stored yet: No to saving opens nothing and leaves the scheme unsaved.
+  valve->m_bStored = 0;
+  d->SetModifiedFlag();
+  m_boxes->SetDefaultAnswer(IDNO);
+  v->SendMessage(WM_COMMAND, ID_EQUIP_DESCRIPTION, 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Элемент <" + std::string(name.GetString()) +
+                                          "> не занесен в базу.\nДля занесения необходимо запомнить рисунок.\n\nЗапомнить?");
+  m_boxes->Clear();
+  EXPECT_TRUE(d->IsModified());
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "0", (town + "/city3/gengen.ini").c_str());
 }
 
 // The folder browser answered: cancelled while the answer is empty, else that folder chosen.
