@@ -845,6 +845,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CDrawPrimitiv* SingleSelectedSymbol() const;
   // Damages (15201): the selected symbol handed to the orders library.
   afx_msg void OnDamages();
+  // The context menu of the object under the pointer, or of the scheme.
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
+  // The pop-up position of an object's own context menu.
+  static int ContextMenuPosition(const CDrawObj* obj);
+  // The last context menu's scheme point; whether the view edits the inner structure.
+  static CPoint s_ptContext;
+  BOOL m_bStructEdit = FALSE;
   afx_msg void OnUpdateDamages(CCmdUI* cmd);
   // Equipment description (15379): the selected symbol's passport through the passport library,
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.

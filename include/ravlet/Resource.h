@@ -136,3 +136,7 @@
 // The equipment passport command.
 #define ID_EQUIP_DESCRIPTION 15379
 #define IDS_NOT_STORED 15567
+
+// The scheme view's context menus (pop-ups by position: 0 rectangles, 1 polylines, 2 symbols,
+// 3 structural symbols, 4 structural polylines, 5 process-control windows, 6 the scheme).
+#define IDR_CONTEXT_MENUS 15500

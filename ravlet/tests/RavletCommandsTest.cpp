@@ -355,6 +355,74 @@ TEST_F(RavletDemoCmd, TheViewsCommandsFollowTheirEnablingRulesAndThePassportGets
   WritePrivateProfileString("GENGEN", "DESEQUIP", "0", (town + "/city3/gengen.ini").c_str());
 }
 
+// The context menus tracked, never shown: the command of every item of the last one.
+std::vector<UINT> g_menuItems;
+UINT RecordMenu(CMenu* menu, int, int) {
+  g_menuItems.clear();
+  for (int i = 0; i < int(menu->GetMenuItemCount()); ++i) g_menuItems.push_back(menu->GetMenuItemID(i));
+  return 0;
+}
+
+TEST_F(RavletDemoCmd, AContextMenuIsTheObjectsOwnTrimmedOrTheSchemes) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  const auto firstOf = [&](auto pred) -> CDrawObj* {
+    for (CDrawObj* o : d->m_objects)
+      if (pred(o)) return o;
+    return nullptr;
+  };
+  CDrawObj* valve = firstOf([](CDrawObj* o) { return dynamic_cast<CDrawPrimitiv*>(o) != nullptr && !o->m_bStruct; });
+  CDrawObj* pipe = firstOf([](CDrawObj* o) { return o->GetKind() == 21 && !o->m_bStruct; });
+  CDrawObj* text = firstOf([](CDrawObj* o) { return dynamic_cast<CDrawText*>(o) != nullptr; });
+  ASSERT_NE(valve, nullptr);
+  ASSERT_NE(pipe, nullptr);
+  ASSERT_NE(text, nullptr);
+  // A client point on an object: the first handle's world point, checked against the look-up.
+  const auto on = [&](CDrawObj* o) {
+    for (int h = 0; h <= o->GetHandleCount(); ++h) {
+      const CPoint p = v->WorldToClient(o->GetHandle(h));
+      if (d->ObjectAt(v->ClientToWorld(p)) == o) return p;
+    }
+    return CPoint(-10000, -10000);
+  };
+  AFX_TRACKPOPUP_HANDLER previous = AfxSetTrackPopupHandler(&RecordMenu);
+  const std::vector<UINT> edit = {57635, 57634, 57632, 15213, 15214};
+  const auto with = [&](std::vector<UINT> more) {
+    std::vector<UINT> all = edit;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  struct Case {
+    const char* what;
+    CDrawObj* obj;
+    std::vector<UINT> items;
+  };
+  const Case cases[] = {
+      {"an equipment symbol", valve, with({15379, 15376})},
+      {"a polyline", pipe, with({15396, 15397, 15376})},
+      {"a text", text, with({15376})},
+      {"empty space", nullptr, {57600, UINT(-1), 15211, 15212, 57635, 57634, 57637}},
+  };
+  for (const Case& c : cases) {
+    g_menuItems.clear();
+    v->m_selection.clear();
+    CPoint p = c.obj ? on(c.obj) : CPoint(3, 3);
+    if (c.obj) {
+      ASSERT_NE(p.x, -10000) << c.what;
+    } else {
+      ASSERT_EQ(d->ObjectAt(v->ClientToWorld(p)), nullptr);
+      v->m_selection = {valve};
+    }
+    v->ClientToScreen(&p);
+    v->SendMessage(WM_CONTEXTMENU, WPARAM(v->GetSafeHwnd()), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(g_menuItems, c.items) << c.what;
+    // The object is selected alone; empty space empties the selection.
+    EXPECT_EQ(v->m_selection, c.obj ? std::vector<CDrawObj*>{c.obj} : std::vector<CDrawObj*>{}) << c.what;
+  }
+  AfxSetTrackPopupHandler(previous);
+}
+
 // The folder browser answered: cancelled while the answer is empty, else that folder chosen.
 std::string folderAnswer;
 int foldersShown = 0;
