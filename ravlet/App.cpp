@@ -8,6 +8,7 @@
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Clipboard.h"
+#include "ravlet/Commands.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -27,7 +28,10 @@ IMPLEMENT_DYNAMIC(CRavletApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CRavletApp, CWinApp)
 ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
+ON_UPDATE_COMMAND_UI(ID_RECENT_FIRST, OnUpdateRecentFileMenu)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FRAMES, OnFrames)
+ON_UPDATE_COMMAND_UI(ID_FRAMES, OnUpdateFrames)
 END_MESSAGE_MAP()
 
 namespace {
@@ -79,7 +83,9 @@ void RegisterLanguageFileTypes(const CString& library) {
 
 CRavletApp::CRavletApp() : CWinApp("Ravlet") {}
 
-CRavletApp::~CRavletApp() = default;
+CRavletApp::~CRavletApp() {
+  delete m_pRecentSchemeList;
+}
 
 CRavletApp* GetRavletApp() {
   return dynamic_cast<CRavletApp*>(AfxGetApp());
@@ -233,6 +239,7 @@ bool CRavletApp::OpenStartEntries() {
 int CRavletApp::ExitInstance() {
   DebugRavlet("CRavletApp::ExitInstance Begin " + Now());
   FreeStartLists();
+  CloseRecentList();
   if (m_bBasesOpen) {
     DoneAsuAndCaches();
     SaveSettings();
@@ -360,85 +367,35 @@ void CRavletApp::ReplaceAll(CString& text, const CString& what, const CString& w
   text.Replace(what, with);
 }
 
-namespace {
-
-CString RecentKey(int i) {
-  CString key;
-  key.Format("Схема_%d_%d", GetCurBaseNum(), i + 1);
-  return key;
+CRecentSchemeList* CRavletApp::RecentList() {
+  if (!m_pRecentSchemeList) {
+    CString format;
+    format.Format("Схема_%d_%%d", GetCurBaseNum());
+    m_pRecentSchemeList =
+        new CRecentSchemeList(0, "Последние схемы", format, RecentListSize(m_nNumRecent), 30);
+    m_pRecentSchemeList->m_strProfile = m_strIniPath;
+    m_pRecentSchemeList->ReadList();
+  }
+  return m_pRecentSchemeList;
 }
 
-}  // namespace
+void CRavletApp::CloseRecentList() {
+  if (!m_pRecentSchemeList) return;
+  m_pRecentSchemeList->WriteList();
+  delete m_pRecentSchemeList;
+  m_pRecentSchemeList = nullptr;
+}
 
 void CRavletApp::AddToRecentFileList(const CString& text, int index) {
   const size_t k = size_t(index);
   if (k >= m_pNumNode.size() || text.IsEmpty()) return;
-  struct Entry {
-    CString text, name;
-    int node = 0, order = 0, sxem = 0, kind = 0;
-  };
-  const int n = m_nNumRecent;
-  std::vector<Entry> list;
-  list.resize(size_t(n));
-  char buf[1001];
-  for (int i = 0; i < n; ++i) {
-    const CString key = RecentKey(i);
-    GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
-    list[size_t(i)].text = buf;
-    list[size_t(i)].node = int(GetPrivateProfileInt(key, "NumNode", 0, m_strIniPath));
-    list[size_t(i)].order = int(GetPrivateProfileInt(key, "NumOrder", 0, m_strIniPath));
-    list[size_t(i)].sxem = int(GetPrivateProfileInt(key, "TypeTrosk", 0, m_strIniPath)) & 0xFF;
-    list[size_t(i)].kind = int(GetPrivateProfileInt(key, "VidObj", 0, m_strIniPath)) & 0xFF;
-    GetPrivateProfileString(key, "NameNode", "", buf, sizeof buf, m_strIniPath);
-    list[size_t(i)].name = buf;
-  }
-  int at = n - 1;
-  for (int i = 0; i < n - 1; ++i)
-    if (list[size_t(i)].text.CompareNoCase(text) == 0) {
-      at = i;
-      break;
-    }
-  for (int i = at; i > 0; --i) list[size_t(i)] = list[size_t(i - 1)];
-  Entry e;
-  e.text = text;
-  e.name = m_pObjName[k];
-  e.node = m_pNumNode[k];
-  e.sxem = m_pSxem[k] & 0xFF;
-  e.kind = m_pVidObj[k];
-  e.order = e.kind == 35 ? m_pNumOrder[k] : 0;
-  list[0] = e;
-  for (int i = 0; i < n; ++i) {
-    const Entry& r = list[size_t(i)];
-    if (r.text.IsEmpty()) continue;
-    const CString key = RecentKey(i);
-    WritePrivateProfileString("Последние схемы", key, r.text, m_strIniPath);
-    CString v;
-    v.Format("%d", r.node);
-    WritePrivateProfileString(key, "NumNode", v, m_strIniPath);
-    if (r.order) {
-      v.Format("%d", r.order);
-      WritePrivateProfileString(key, "NumOrder", v, m_strIniPath);
-    }
-    v.Format("%d", r.sxem);
-    WritePrivateProfileString(key, "TypeTrosk", v, m_strIniPath);
-    v.Format("%d", r.kind);
-    WritePrivateProfileString(key, "VidObj", v, m_strIniPath);
-    WritePrivateProfileString(key, "NameNode", r.name, m_strIniPath);
-  }
+  CRecentSchemeList* list = RecentList();
+  list->AddScheme(text, m_pNumNode[k], m_pObjName[k], BYTE(m_pSxem[k]), m_pVidObj[k], m_pNumOrder[k]);
+  list->WriteList();
   UpdateRecentMenus();
 }
 
 void CRavletApp::UpdateRecentMenus() {
-  struct Entry {
-    int index;
-    CString text;
-  };
-  std::vector<Entry> entries;
-  char buf[1001];
-  for (int i = 0; i < m_nNumRecent && i <= ID_RECENT_LAST - ID_RECENT_FIRST; ++i) {
-    GetPrivateProfileString("Последние схемы", RecentKey(i), "", buf, sizeof buf, m_strIniPath);
-    if (*buf) entries.push_back({i, buf});
-  }
   std::vector<HMENU> bars;
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
   if (frame && frame->m_hMenuDefault) bars.push_back(frame->m_hMenuDefault);
@@ -449,42 +406,42 @@ void CRavletApp::UpdateRecentMenus() {
   for (HMENU bar : bars) {
     CMenu* menu = CMenu::FromHandle(::GetSubMenu(bar, 0));
     if (!menu) continue;
-    int at = -1;
-    for (int pos = int(menu->GetMenuItemCount()) - 1; pos >= 0; --pos) {
+    // The list draws itself in place of its first item, as when the menu opens.
+    for (int pos = 0; pos < int(menu->GetMenuItemCount()); ++pos) {
       const UINT id = menu->GetMenuItemID(pos);
       if (id < ID_RECENT_FIRST || id > ID_RECENT_LAST) continue;
-      at = pos;
-      menu->DeleteMenu(UINT(pos), MF_BYPOSITION);
-    }
-    if (at < 0) continue;
-    if (entries.empty()) {
-      menu->InsertMenu(UINT(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_RECENT_FIRST,
-                       LoadText(40011, "Последние схемы"));
-      continue;
-    }
-    for (size_t k = 0; k < entries.size(); ++k) {
-      CString text;
-      text.Format("&%d %s", entries[k].index + 1, entries[k].text.GetString());
-      menu->InsertMenu(UINT(at + int(k)), MF_BYPOSITION | MF_STRING, ID_RECENT_FIRST + UINT(entries[k].index),
-                       text);
+      CMenuCmdUI state;
+      state.m_pMenu = menu;
+      state.m_nIndex = UINT(pos);
+      state.m_nIndexMax = menu->GetMenuItemCount();
+      state.m_nID = id;
+      OnUpdateRecentFileMenu(&state);
+      break;
     }
   }
   if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DrawMenuBar();
 }
 
+void CRavletApp::OnUpdateRecentFileMenu(CCmdUI* cmd) {
+  RecentList()->UpdateMenu(cmd);
+}
+
 void CRavletApp::OnOpenRecentFile(UINT id) {
   const int i = int(id) - ID_RECENT_FIRST;
-  if (i < 0 || i >= m_nNumRecent || m_pNumNode.empty()) return;
-  const CString key = RecentKey(i);
-  char buf[1001];
-  m_pNumNode[0] = int(GetPrivateProfileInt(key, "NumNode", 0, m_strIniPath));
-  m_pSxem[0] = int(GetPrivateProfileInt(key, "TypeTrosk", 0, m_strIniPath)) & 0xFF;
-  m_pVidObj[0] = BYTE(GetPrivateProfileInt(key, "VidObj", 0, m_strIniPath));
-  m_pNumOrder[0] = m_pVidObj[0] == 35 ? int(GetPrivateProfileInt(key, "NumOrder", 0, m_strIniPath)) : 0;
-  GetPrivateProfileString(key, "NameNode", "", buf, sizeof buf, m_strIniPath);
-  m_pObjName[0] = buf;
-  GetPrivateProfileString("Последние схемы", key, "", buf, sizeof buf, m_strIniPath);
-  if (OpenDocumentFile(buf)) AddToRecentFileList(buf, 0);
+  CRecentSchemeList* list = RecentList();
+  if (i < 0 || i >= list->GetSize() || m_pNumNode.empty() || (*list)[i].IsEmpty()) return;
+  m_pNumNode[0] = list->m_numNode[size_t(i)];
+  m_pSxem[0] = list->m_typeTrosk[size_t(i)];
+  m_pVidObj[0] = list->m_vidObj[size_t(i)];
+  m_pNumOrder[0] = list->m_numOrder[size_t(i)];
+  m_pObjName[0] = list->m_nameNode[size_t(i)];
+  // A scheme that no longer opens leaves the list; one that opens comes first.
+  if (OpenDocumentFile((*list)[i]))
+    list->MoveToTop(i);
+  else
+    list->Remove(i);
+  list->WriteList();
+  UpdateRecentMenus();
 }
 
 void CRavletApp::OnAppAbout() {

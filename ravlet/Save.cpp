@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BoundWriter.h"
 #include "nostrel/Nostrel.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
@@ -21,6 +22,7 @@
 BEGIN_MESSAGE_MAP(CTroskDoc, COleDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_RESTORE_STRUCTURE, OnRestoreInnerStructure)
+ON_COMMAND(ID_DELETE_TROSK, OnDeleteTrosk)
 END_MESSAGE_MAP()
 
 namespace {
@@ -29,6 +31,10 @@ CString Number(long long v) {
   CString s;
   s.Format("%lld", v);
   return s;
+using ravlet::BoundWriter;
+
+CString Text(UINT id, const char* fallback) {
+  return ravlet::ResText(id, fallback);
 }
 
 CString Real(double v) {

@@ -1,5 +1,6 @@
 // Start-up preparation of the editor: process control (measurement types, key fields, parameter
 // and value tables) and the caches of equipment kinds, equipment states and scheme types.
+#include "BoundWriter.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -18,17 +19,7 @@ CString RcText(UINT id) {
   return s;
 }
 
-// A name that goes into a statement as it stands: letters, digits and underscores, not starting
-// with a digit. Anything else could change what the statement does.
-bool IsPlainIdentifier(const CString& name) {
-  if (name.IsEmpty()) return false;
-  for (int i = 0; i < name.GetLength(); ++i) {
-    const char c = name[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
-  }
-  return true;
-}
+using ravlet::IsPlainIdentifier;
 
 void NoTable(const CString& table) {
   CString text;

@@ -28,6 +28,8 @@ class CEqstate;
 class CTypeTrosk;
 class CTroskDoc;
 class CTrosk;
+class CRecentSchemeList;
+class CInpCom;
 
 // ---- Command line
 
@@ -77,7 +79,12 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CTroskDoc* OpenScheme(int i);
   CString GetObjectName(long number, int kind, int order);
   CString GetNameTrosk(int sxem);
+  // Puts start entry index at the top of the recent schemes under the display text.
   void AddToRecentFileList(const CString& text, int index);
+  // The recent schemes of the current base, made and read on first use; written and freed.
+  CRecentSchemeList* RecentList();
+  void CloseRecentList();
+  CRecentSchemeList* m_pRecentSchemeList = nullptr;
   // The recent schemes of the settings file as items of the first menu of the main frame and of
   // every scheme window ("&1 text" ...), or the item greyed while there is none.
   void UpdateRecentMenus();
@@ -151,7 +158,11 @@ class ULM_EXPORT CRavletApp : public CWinApp {
 
  protected:
   afx_msg void OnOpenRecentFile(UINT id);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* cmd);
   afx_msg void OnAppAbout();
+  // Print frames: the frames dialog, the chosen frame opened as a scheme of kind 36.
+  afx_msg void OnFrames();
+  afx_msg void OnUpdateFrames(CCmdUI* cmd);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -728,6 +739,17 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   bool SaveTrosk();
   // The save command: the rows written, then the document is no longer modified.
   afx_msg void OnFileSave();
+  // Deleting the scheme (command 15386): asked, the rows deleted, then the window offered to close.
+  afx_msg void OnDeleteTrosk();
+  // Deletes the scheme's rows in one transaction (the passports of its non-dynamic equipment when
+  // the user agrees) and empties the document; false, with nothing deleted, on any failure.
+  bool DeleteTrosk();
+  // The passport tables (upper-cased plain names of tables that exist) of the scheme type's kinds
+  // other than valves, pumps and switches; those of them with rows of the node and object kind;
+  // whether there is one.
+  std::vector<CString> StaticEquipTables() const;
+  std::vector<CString> StaticEquipRowTables() const;
+  bool HasStaticEquipRows() const;
   // Asks before a modified scheme closes: Yes runs the save command (closing stops when it fails),
   // No closes unsaved, Cancel stays.
   BOOL SaveModified() override;
@@ -861,6 +883,27 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   BOOL IsSelected(const CObject* item) const override;
+  // The only selected object when it is an equipment symbol, else null.
+  CDrawPrimitiv* SingleSelectedSymbol() const;
+  // Damages (15201): the selected symbol handed to the orders library.
+  afx_msg void OnDamages();
+  // The context menu of the object under the pointer, or of the scheme.
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
+  // The pop-up position of an object's own context menu.
+  static int ContextMenuPosition(const CDrawObj* obj);
+  // The last context menu's scheme point; whether the view edits the inner structure.
+  static CPoint s_ptContext;
+  BOOL m_bStructEdit = FALSE;
+  afx_msg void OnUpdateDamages(CCmdUI* cmd);
+  // Equipment description (15379): the selected symbol's passport through the passport library,
+  // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
+  afx_msg void OnEquipDescription();
+  afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // Valves, pumps and switches, and kinds whose description names a passport table.
+  static bool IsPassportKind(BYTE whatEq);
+  // The passport command of a symbol of the scheme (its catalogue's technology code; 255 kept or
+  // passed as 0).
+  void FillPassportCommand(CInpCom& command, const CDrawPrimitiv& symbol, bool keep255) const;
 
   double Gloval = 1.0;
   double m_dScale = 1.0;

@@ -132,3 +132,38 @@
 #define ID_INSERT_STRUCT_NODE 32803
 #define ID_REMOVE_STRUCT_NODE 32806
 #define ID_COPY_PICTURE 15216
+// Print frames: the frames dialog and the name of a new frame.
+#define IDD_PRINT_FRAMES 156
+#define IDC_FRAMES_LIST 9032
+#define IDC_FRAMES_NEW 1026
+#define IDC_FRAMES_DELETE 9033
+#define IDD_FRAME_NAME 157
+#define IDC_FRAME_NAME 1026
+
+// Deleting a scheme.
+#define ID_DELETE_TROSK 15386
+#define IDS_DELETE_SCHEME 15495
+#define IDS_CLOSE_DOCUMENT 32812
+#define IDS_DELETE_PASSPORTS 32865
+#define IDS_DELETE_FAILED 15576
+
+// The damages command of the scheme view.
+#define ID_DAMAGES 15201
+
+// The undo history popup and the raster folders dialog.
+#define IDD_UNDO_LIST 30724
+#define IDC_UNDO_LIST 1000
+#define IDD_RASTER_PATHS 15403
+#define IDC_RASTER_LIST 15405
+#define IDS_RASTER_CHOOSE 32802
+#define IDS_RASTER_NOTHING 32803
+#define IDS_RASTER_TYPE 32804
+#define IDS_RASTER_PATH 32805
+
+// The equipment passport command.
+#define ID_EQUIP_DESCRIPTION 15379
+#define IDS_NOT_STORED 15567
+
+// The scheme view's context menus (pop-ups by position: 0 rectangles, 1 polylines, 2 symbols,
+// 3 structural symbols, 4 structural polylines, 5 process-control windows, 6 the scheme).
+#define IDR_CONTEXT_MENUS 15500

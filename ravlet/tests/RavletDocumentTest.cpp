@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoCurBases.h"
 #include "RavletDemoDoc.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
