@@ -49,6 +49,7 @@
 #include "DemoForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
+#include "DemoPipeAssortment.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -87,13 +88,11 @@ enum NodeType {
 
 // Branch line types (tpline.TYPBLINE of kind 0) follow the laying: 1 in a duct, 2 without a duct, 3 overhead.
 
-const int kDiameters[] = {50, 65, 80, 100, 125, 150, 200, 250, 300, 350, 400, 500, 600, 700};
-
 int DiameterForFlow(double tph) {
   // Water at about 1.5 m/s.
   double m3s = tph / 3600.0 / 0.97;
   double d = std::sqrt(4.0 * m3s / (M_PI * 1.5)) * 1000.0;
-  for (int dn : kDiameters)
+  for (int dn : kPipeDiameters)
     if (dn >= d) return dn;
   return 700;
 }
@@ -108,7 +107,7 @@ double PipeResistance(double lengthM, int diamMm, double roughMm) {
 }
 
 double WallThickness(int dn) {
-  return dn <= 80 ? 3.5 : dn <= 150 ? 4.5 : dn <= 300 ? 6 : dn <= 500 ? 7 : 9;
+  return SteelWall(dn);
 }
 
 const char* const kStreetNames[] = {
@@ -550,6 +549,7 @@ void WriteCity(Connection& c) {
     TableOut out(c, "tplistnm", {"NUMTPNAM", "NAME", "TYPSYS", "TYPADR"});
     out({1, "Названия объектов", 1, 0});
     out({2, "Названия улиц", 0, 1});
+    out({4, "Названия районов", 0, 2});
   }
   {
     TableOut out(c, "tpname",
@@ -979,6 +979,9 @@ void WriteSettings(const DemoOptions& o) {
   // Addresses: only addresses that exist may be given to objects other than building outlines, and
   // every object has one.
   gengen << "FREEADR=1\nNOADR=0\n";
+  // The consumer editor: the address level of its address texts (as the town's), the grouping by
+  // main line offered, hot water corrected for consumers whose EXREG is -1.
+  gengen << "LEVADR=1\nGMAIN=1\nEXREG=1\n";
   // The scheme editor's inner-structure commands (the network base has its EdgeGed table).
   gengen << "GEDINSTR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
@@ -1533,6 +1536,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteForms();
     WritePassportKinds();
     WriteSiteForms();
+    WritePipeAssortment();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

@@ -20,6 +20,8 @@ inline constexpr int kSquare = 250;  // side of a map square, map units (metres)
 // The districts of the town (listname NUMNAME 1 to 4) and the purposes of its buildings (PURPOSE 1 to 6).
 inline const char* const kDistricts[] = {"Центральный район", "Заречный район", "Северный район",
                                          "Южный район"};
+// The town's administrative districts (adm NREGADM 1 to 4), one a district.
+inline const char* const kAdmDistricts[] = {"Центральный", "Заречный", "Северный", "Южный"};
 inline const char* const kPurposes[] = {
     "Жилой дом", "Школа", "Детский сад", "Поликлиника", "Административное здание", "Магазин"};
 
@@ -223,6 +225,10 @@ inline std::vector<Pt> LabelLine(Pt p, const std::string& text, double dx, doubl
     if ((ch & 0xC0) != 0x80) ++chars;
   return {{p.x + dx, p.y + dy}, {p.x + dx + 6.0 * double(chars), p.y + dy}};
 }
+
+// The name lists (tplistnm NUMTPNAM of the main base) of the town's streets (address kind 1) and
+// districts (address kind 2): a street's or district's listname row has its list as TYPNAM.
+inline constexpr int kStreetList = 2, kDistrictList = 4;
 
 // The town's street and district names (listname) and addresses (area), which every network base
 // of the region holds.

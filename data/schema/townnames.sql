@@ -28,3 +28,10 @@ CREATE TABLE useadr (
   NUMADR BYTE,
   CONSTRAINT PK_useadr PRIMARY KEY (NUMAREA, NUMREG, TYPADR)
 );
+
+-- Administrative districts of the town, by which the consumer editor groups consumers (NREGADM).
+CREATE TABLE adm (
+  NREGADM INTEGER NOT NULL,
+  NAMADM VARCHAR(80),
+  CONSTRAINT PK_adm PRIMARY KEY (NREGADM)
+);
