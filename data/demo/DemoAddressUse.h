@@ -4,8 +4,8 @@
 
 namespace demo {
 
-// Written into the names base (Ulm_Names, with its link in the town base Ulm_Town) and the network
-// base's addresses (Ulm_Net) of a generated town.
+// Written into the names base (Ulm_Names: its addresses and their uses, both linked into the town
+// base Ulm_Town) of a generated town.
 void WriteAddressUse();
 
 // The addresses of kind 1 of the town base that have no outline.

@@ -58,7 +58,21 @@ void WriteSiteForms() {
               {kSitePipeMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8,
                Value(), Value(), Value(), Value(), 0, Value(), 0},
               {kSitePipeMainForm, 5, site, field("YEARBUILD"), "Год прокладки", 2, "4.0", Value(), 6, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSiteLayingMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
+               Value(), Value(), Value(), 0, Value(), 1},
+              {kSiteLayingMainForm, 2, site, field("CODLAYING"), "Способ прокладки", 5, Value(), 4, 24, 4,
                Value(), Value(), Value(), 0, Value(), 0}});
+  // The laying's program: a combo of the laying's classifier, filled from the meta base.
+  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
+             {{kSiteLayingForm, "Прокладка участка", 2, Value(), 0, 0}});
+  InsertRows(city, "FORMLINE",
+             {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
+              "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
+             {{kSiteLayingForm, 1, "Прокладка", 0, Value(), 0, 1, site, Value(), 1, 0, 0}});
+  InsertRows(city, "formtit",
+             {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
+             {{kSiteLayingForm, 1, 1, kSiteLayingMainForm, "Прокладка", 1, 0}});
 }
 
 }  // namespace demo

@@ -580,7 +580,7 @@ void WriteCity(Connection& c) {
 
 void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   Random rnd(o.seed ^ 0x5A5A5A5AULL);
-  WriteAddresses(c, t);
+  LinkAddresses(c);
   {
     TableOut out(c, "node",
                  {"NUMNODE", "NAMENODE", "TYPENODE", "INDNODE", "SQX", "SQY", "SOST", "GEOHNODE", "NUMAREA"});
@@ -593,7 +593,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
                  {"NBRANCH", "NUMNODE", "ANUMNODE", "LOGM", "NPARAL", "FLAGB", "NUMMAIN", "QINNER",
                   "TYPBLINE", "LENGTHB"});
     for (const Branch& b : t.branches)
-      out({b.num, b.n1, b.n2, 0, 1, 0, t.N(b.n2).type == TpInput ? 0 : 1, 0, b.laying, b.length});
+      out({b.num, b.n1, b.n2, 0, 1, 0, t.N(b.n2).type == TpInput ? 0 : kFirstMainLine, 0, b.laying, b.length});
   }
   {
     TableOut out(c, "nodext", {"NUMNODE", "NBRANCH", "NODEXT", "NLINE", "GEODH"});
@@ -1132,6 +1132,13 @@ int FieldClass(const std::string& table, const std::string& field) {
   return 0;
 }
 
+// The classifier columns of the meta description (field type 8: a MetaGlobNam class; 4 would be a
+// codtech class): the laying of a pipe section. The other classed fields stay numbers (type 2)
+// with their class.
+bool IsClassifierField(const std::string& table, const std::string& field) {
+  return table == "site" && field == "CODLAYING";
+}
+
 // Relations of the network base: the leading table's rows own the foreign table's rows.
 struct Relation {
   const char* table;
@@ -1205,13 +1212,23 @@ void WriteMetaDescription() {
   // the heat network has one); the main base describes every base of the region.
   std::set<int> described;
   std::map<const DemoBase*, bool> inMeta;
+  // The town's names and addresses are described in every network base that links them, with the
+  // names base's columns and keys.
+  Connection townNames;
+  if (!townNames.Open("Ulm_Names")) throw std::runtime_error(townNames.Error());
   for (const DemoBase& b : DemoBases()) {
     inMeta[&b] = described.insert(b.group).second;
-    Connection c;
-    if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
+    Connection own;
+    if (!own.Open(b.dsn)) throw std::runtime_error(own.Error());
     std::vector<std::string> names;
-    if (!c.Tables(names)) throw std::runtime_error(c.Error());
-    for (const std::string& t : names) {
+    if (!own.Tables(names)) throw std::runtime_error(own.Error());
+    std::vector<std::pair<std::string, Connection*>> tables;
+    for (const std::string& t : names) tables.push_back({t, &own});
+    if (b.group == 4)
+      for (const char* linked : {"area", "listname"})
+        if (std::find(names.begin(), names.end(), linked) == names.end()) tables.push_back({linked, &townNames});
+    for (const auto& [t, source] : tables) {
+      Connection& c = *source;
       if (t.rfind("Meta", 0) == 0) continue;  // the meta tables do not describe themselves
       Row r;
       int id = ++tableId;
@@ -1226,6 +1243,7 @@ void WriteMetaDescription() {
         int type, len, kind;
         MetaType(cols[i], type, len, kind);
         int cls = FieldClass(t, cols[i].name);
+        if (cls && IsClassifierField(t, cols[i].name)) type = 8;
         fieldIds.second[cols[i].name] = int(i + 1);
         r.fields.push_back({id, 0, int(i + 1), int(i + 1), cols[i].name, cols[i].name, type, len,
                             type == 2 ? kind : len, cls ? Value(cls) : Value(), !cols[i].nullable, Value(),
@@ -1473,6 +1491,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 1:
           WriteTownNames(c, town);
+          WriteAddresses(c, town);
           WriteBranchNames(c);
           break;
         case 2:

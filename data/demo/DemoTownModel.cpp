@@ -14,6 +14,12 @@ void WriteAddresses(Connection& c, const Town& t) {
     out({int(a + 1), t.areas[a].first, t.areaDistrict[a], t.areas[a].second});
 }
 
+void LinkAddresses(Connection& base) {
+  TableOut link(base, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"});
+  link({"area", "townnames.mdb", "area"});
+  link({"listname", "townnames.mdb", "listname"});
+}
+
 std::string ConsumerName(const Town& t, const Consumer& cs) {
   const auto& a = t.areas[size_t(cs.area) - 1];
   std::string street;

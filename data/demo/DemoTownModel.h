@@ -230,9 +230,14 @@ inline std::vector<Pt> LabelLine(Pt p, const std::string& text, double dx, doubl
 // districts (address kind 2): a street's or district's listname row has its list as TYPNAM.
 inline constexpr int kStreetList = 2, kDistrictList = 4;
 
-// The town's street and district names (listname) and addresses (area), which every network base
-// of the region holds.
-void WriteAddresses(Connection& c, const Town& t);
+// The first main line's name (listname NUMNAME of list 3, after the streets), which the mains of
+// every network take as NUMMAIN.
+inline constexpr int kFirstMainLine = 9001;
+
+// The town's street and district names (listname) and addresses (area), written into the names
+// base, which links them into the town base and every network base of the region (LinkAddresses).
+void WriteAddresses(Connection& names, const Town& t);
+void LinkAddresses(Connection& base);
 // A consumer's name: the purpose of its building and its address.
 std::string ConsumerName(const Town& t, const Consumer& cs);
 

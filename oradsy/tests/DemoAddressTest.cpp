@@ -269,3 +269,39 @@ TEST_F(DemoAddressTest, TheObjectAddressIsReadFromItsKeysAndAFailedReadIsNoSucce
   EXPECT_EQ(unread.m_nNumArea, -1);
   EXPECT_FALSE(unread.DelAddress());
 }
+
+namespace {
+
+// The demo town's own addresses, as generated.
+class DemoTownAddressTest : public DemoBasesTest {};
+
+}  // namespace
+
+// A consumer's address on the town itself: found from the consumer's key, then read back in read
+// mode as the town-names base holds it (the street from the streets' name list), the same house
+// the consumer's name gives.
+TEST_F(DemoTownAddressTest, AConsumersAddressIsFoundAndReadBackFromTheTownsNamesBase) {
+  const auto consumer =
+      Sql(File("network.mdb"),
+          "SELECT CODCONS, NUMAREA, NAMCONS FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY CODCONS");
+  ASSERT_FALSE(consumer.empty());
+  const auto area = Sql(File("townnames.mdb"),
+                        "SELECT street.NAME, area.ADDRESS, street.TYPNAM FROM area INNER JOIN listname AS "
+                        "street ON area.STREET = street.NUMNAME WHERE area.NUMAREA = " +
+                            consumer[0][1]);
+  ASSERT_EQ(area.size(), 1u);
+  EXPECT_EQ(area[0][2], "2");  // the name list of streets (address kind 1)
+  Open();
+  CString keys[] = {"CODCONS"}, values[] = {consumer[0][0].c_str()};
+  BYTE kinds[] = {1};
+  CAdrObj found(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "consumer", 1, keys, values, kinds);
+  ASSERT_EQ(found.m_nNumArea, std::stol(consumer[0][1]));
+  long number = -1;
+  CString district, street, address;
+  int existing = -1;
+  ASSERT_EQ(WorkArea(4, 0, 2, found.m_nNumArea, &number, &district, &street, &address, &existing), 1);
+  EXPECT_EQ(number, found.m_nNumArea);
+  EXPECT_EQ(std::string(street.GetString()), area[0][0]);
+  EXPECT_EQ(std::string(address.Trim().GetString()), area[0][1]);
+  EXPECT_NE(consumer[0][2].find(area[0][0] + ", " + area[0][1]), std::string::npos) << consumer[0][2];
+}
