@@ -173,9 +173,9 @@ TEST_F(DemoPipeRules, MaterialDiameterSubtypeAndWallAreChosenInTurn) {
     EXPECT_EQ(dlg.m_abColErr[3], 0);
     EXPECT_EQ(dlg.m_strSubTypP, "2");
     EXPECT_EQ(Text(6), "114.00");
-    EXPECT_EQ(Text(4), "6.8");
-    EXPECT_EQ(Text(7), "2.50");
-    EXPECT_EQ(dlg.m_strIdPipe, "182");
+    EXPECT_EQ(Text(4), "4.5");  // the new position's first wall
+    EXPECT_EQ(Text(7), "1.60");
+    EXPECT_EQ(dlg.m_strIdPipe, "181");
 
     // Another material: its only subtype and position.
     Pick(0, 1);
