@@ -1,5 +1,7 @@
-// The demo town's addresses in use: each building outline's address and each consumer's, and a few
-// addresses of kind 1 whose building has no outline on the map (what the base correction finds).
+// The demo town's addresses in use: each building outline's address and each consumer's, the
+// sources' and the pump station's (one of them shared with a consumer: an address of three uses),
+// and a few addresses of kind 1 whose building has no outline on the map (what the base correction
+// finds).
 #pragma once
 
 namespace demo {

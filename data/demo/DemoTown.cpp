@@ -980,8 +980,9 @@ void WriteSettings(const DemoOptions& o) {
   // every object has one.
   gengen << "FREEADR=1\nNOADR=0\n";
   // The consumer editor: the address level of its address texts (as the town's), the grouping by
-  // main line offered, hot water corrected for consumers whose EXREG is -1.
-  gengen << "LEVADR=1\nGMAIN=1\nEXREG=1\n";
+  // main line offered, hot water corrected for consumers whose EXREG is -1; a consumer node deleted
+  // gives up its consumers' addresses (CONSNUMAR).
+  gengen << "LEVADR=1\nGMAIN=1\nEXREG=1\nCONSNUMAR=1\n";
   // The scheme editor's inner-structure commands (the network base has its EdgeGed table).
   gengen << "GEDINSTR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
