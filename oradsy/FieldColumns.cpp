@@ -427,10 +427,8 @@ int CInpPaspDlg::GetColVal(int col, CString filter) {
   m_strChosenText = text;
   if (m_anColClass[col] == 0)
     ColValFromQuery(col, text);
-  else if (m_abColFldType[col] == 4)
-    ColValGlobNam(col, text);
-  else if (m_abColFldType[col] == 8)
-    ColValCodTech(col, text);
+  else
+    ColValClassifier(col, text);
   return 1;
 }
 

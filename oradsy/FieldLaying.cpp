@@ -21,10 +21,8 @@ void EditOnOff(CInpPaspDlg& d, int col, BOOL enable) {
 void ChosenToValue(CInpPaspDlg& d, int col, const CString& text) {
   if (d.m_anColClass[col] == 0)
     d.ColValFromQuery(col, text);
-  else if (d.m_abColFldType[col] == 4)
-    d.ColValGlobNam(col, text);
   else
-    d.ColValCodTech(col, text);
+    d.ColValClassifier(col, text);
 }
 
 }  // namespace

@@ -260,10 +260,8 @@ int CInpPaspDlg::FillDepCombos(int col) {
       if (ok) {
         if (m_anColClass[col] == 0)
           FillComboCol(col);
-        else if (m_abColFldType[col] == 4)
-          FillComboGlobNam(col);
-        else if (m_abColFldType[col] == 8)
-          FillComboCodTech(col);
+        else
+          FillComboClassifier(col);
       }
       EndWaitCursor();
       if (!ok) return 0;

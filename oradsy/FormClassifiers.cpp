@@ -177,8 +177,24 @@ void CInpPaspDlg::ColValCodTech(int k, CString text) {
 }
 
 void CInpPaspDlg::ColValGlobNam(int k, CString text) {
-  if (k < 0 || k >= kMaxCols || !OpenGlobNamClass()) return;
+  if (k < 0 || k >= kMaxCols) return;
+  if (m_anColClass[k]) m_nCodClas = m_anColClass[k];
+  if (!OpenGlobNamClass()) return;
   m_asColVal[k] = CodeOfText(m_globNamRows, text, m_abColCtrl[k] == 41);
+}
+
+int CInpPaspDlg::FillComboClassifier(int k) {
+  if (k < 0 || k >= kMaxCols || !m_anColClass[k]) return 0;
+  m_nCodClas = m_anColClass[k];
+  return m_abColFldType[k] == 4 ? FillComboCodTech(k) : FillComboGlobNam(k);
+}
+
+void CInpPaspDlg::ColValClassifier(int k, CString text) {
+  if (k < 0 || k >= kMaxCols || !m_anColClass[k]) return;
+  if (m_abColFldType[k] == 4)
+    ColValCodTech(k, text);
+  else
+    ColValGlobNam(k, text);
 }
 
 void CInpPaspDlg::SetConsModeCode(CString field, BYTE code) {

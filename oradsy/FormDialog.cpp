@@ -376,7 +376,7 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       m_nCodClas = m_anColClass[i];
       const bool codTech = m_abColFldType[i] == 4;
       const int filled = m_abColCtrl[i] == 5 ? (codTech ? FillListCodTech(i) : FillListGlobNam(i))
-                                             : (codTech ? FillComboCodTech(i) : FillComboGlobNam(i));
+                                             : FillComboClassifier(i);
       if (!filled) return 0;
       continue;
     }

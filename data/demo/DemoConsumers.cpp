@@ -5,6 +5,7 @@
 
 #include "DemoKinds.h"
 #include "DemoTown.h"
+#include "DemoTownModel.h"
 #include "OdbcLink.h"
 
 namespace demo {
@@ -23,8 +24,41 @@ void WriteConsumerEditorData() {
   RunOrThrow(net, "UPDATE consumer SET LHSTATE = 0 WHERE LOADH > 0");
   RunOrThrow(net, "UPDATE consumer SET LHWSTATE = 0 WHERE LOADHW > 0");
   RunOrThrow(net, "UPDATE consumer SET LVSTATE = 0 WHERE LOADV > 0");
+  WriteConsumerDistricts(net);
   WriteOneLoadSettings();
   WriteLoadLookups();
+}
+
+void WriteConsumerDistricts(Connection& net) {
+  // The administrative districts are the town's (in its names base), the service districts the
+  // heat network's two (in its city base).
+  Connection names, city;
+  if (!names.Open("Ulm_Names") || !city.Open("Ulm_City"))
+    throw std::runtime_error("consumer districts: " + names.Error() + city.Error());
+  std::vector<std::vector<Value>> adm;
+  for (int d = 0; d < 4; ++d) adm.push_back({d + 1, kAdmDistricts[d]});
+  InsertRows(names, "adm", {"NREGADM", "NAMADM"}, adm);
+  InsertRows(city, "service", {"NREGSERV", "NAMSERV"},
+             {{1, "Западный эксплуатационный район"}, {2, "Восточный эксплуатационный район"}});
+  // A pipe section is served by the district of its branch's first node: the west of the town
+  // (map squares left of the middle) by district 1, the east by district 2.
+  Rows middle;
+  if (!net.Query("SELECT Min(SQX), Max(SQX) FROM node", middle) || middle.empty())
+    throw std::runtime_error("consumer districts: " + net.Error());
+  const int split = (std::stoi(middle[0][0]) + std::stoi(middle[0][1]) + 1) / 2;
+  RunOrThrow(net, "UPDATE site SET NREGSERV = 1");
+  RunOrThrow(net,
+             "UPDATE site SET NREGSERV = 2 WHERE NBRANCH IN (SELECT branch.NBRANCH FROM branch INNER JOIN node "
+             "ON branch.NUMNODE = node.NUMNODE WHERE node.SQX >= " +
+                 std::to_string(split) + ")");
+  // The address texts of a consumer's area: street and house, and the district (address level 2).
+  RunOrThrow(net,
+             "CREATE VIEW NameAdr AS SELECT area.NUMAREA, street.NAME AS street, area.ADDRESS "
+             "FROM area LEFT JOIN listname AS street ON area.STREET = street.NUMNAME");
+  RunOrThrow(net,
+             "CREATE VIEW NameAdrD AS SELECT area.NUMAREA, street.NAME AS street, area.ADDRESS, "
+             "district.NAME AS distr FROM (area LEFT JOIN listname AS street ON area.STREET = street.NUMNAME) "
+             "LEFT JOIN listname AS district ON area.DISTRICT = district.NUMNAME");
 }
 
 void CreateLoadLookupTables() {
@@ -53,13 +87,18 @@ void WriteLoadLookups() {
   Connection net, city;
   if (!net.Open("Ulm_Net") || !city.Open("Ulm_City"))
     throw std::runtime_error("load lookups: " + net.Error() + city.Error());
-  InsertRows(net, "funccons", {"CODFUNC", "NAMFUNC", "THOUSE"},
-             {{1, "Жилой дом", 18},
-              {2, "Детский сад", 20},
-              {3, "Школа", 16},
-              {4, "Больница", 20},
-              {5, "Административное здание", 18},
-              {6, "Магазин", 15}});
+  // The same functions in the city base, where the editor lists them and the passport's load rules
+  // read each one's water norm (litres a person a day).
+  const std::vector<std::vector<Value>> functions = {{1, "Жилой дом", 18, 240},
+                                                     {2, "Детский сад", 20, 75},
+                                                     {3, "Школа", 16, 15},
+                                                     {4, "Больница", 20, 250},
+                                                     {5, "Административное здание", 18, 12},
+                                                     {6, "Магазин", 15, 12}};
+  std::vector<std::vector<Value>> networkFunctions;
+  for (const auto& f : functions) networkFunctions.push_back({f[0], f[1], f[2]});
+  InsertRows(net, "funccons", {"CODFUNC", "NAMFUNC", "THOUSE"}, networkFunctions);
+  InsertRows(city, "funccons", {"CODFUNC", "NAMFUNC", "THOUSE", "normw"}, functions);
   InsertRows(city, "htbuild", {"VOLBUILD", "QOLD", "QNEW"},
              {{500, 0.58, 0.71},
               {1000, 0.51, 0.65},

@@ -1,11 +1,16 @@
 // What the consumer editor reads of the demo town beyond the network itself.
 #pragma once
 
+#include "OdbcLink.h"
+
 namespace demo {
 
 // The graphic spaces' object lists and the kinds of name lists linked into the network base, where
 // the editor joins them with the consumers and their addresses.
 void WriteConsumerEditorData();
+// The heat network's consumer districts: administrative (the names base's adm), service (the city
+// base's service, each pipe section's NREGSERV) and the address texts NameAdr, NameAdrD.
+void WriteConsumerDistricts(Connection& net);
 // The networks of one load (water, gas, electric): the classifiers of their regimes in the meta
 // base linked into every network base, the ways of restricting a load in the city bases.
 void WriteOneLoadSettings();

@@ -1074,7 +1074,7 @@ void WriteKindNetwork(Connection& c, const DemoKind& kind, const KindNetworks& n
   const KNet& n = nets.Of(kind.system);
   const bool water = kind.system == 2, gas = kind.system == 3, sewer = kind.system == 4,
              electric = kind.system == 5;
-  WriteAddresses(c, t);
+  LinkAddresses(c);
   {
     std::set<int> builds;
     for (const KConsumer& k : n.consumers)
@@ -1097,7 +1097,7 @@ void WriteKindNetwork(Connection& c, const DemoKind& kind, const KindNetworks& n
                  {"NBRANCH", "NUMNODE", "ANUMNODE", "LOGM", "NPARAL", "FLAGB", "NUMMAIN", "QINNER",
                   "TYPBLINE", "LENGTHB"});
     for (const KBranch& b : n.branches)
-      out({b.num, b.n1, b.n2, 0, b.lines, 0, b.type == 3 ? 0 : 1, 0, b.type, b.length});
+      out({b.num, b.n1, b.n2, 0, b.lines, 0, b.type == 3 ? 0 : kFirstMainLine, 0, b.type, b.length});
   }
   {
     // The ends of the branches at each node: one per line of a branch (numbered by NLINE in the

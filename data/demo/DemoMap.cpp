@@ -67,6 +67,7 @@ void WriteLabelLists(Connection& main) {
   RunOrThrow(main,
              "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (1, 'Названия объектов', 1, 0)");
   RunOrThrow(main, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (2, 'Названия улиц', 0, 1)");
+  RunOrThrow(main, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (4, 'Названия районов', 0, 2)");
 }
 
 void WriteInstrumentTypes(Connection& meta) {

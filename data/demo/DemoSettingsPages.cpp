@@ -1,6 +1,7 @@
 // Classifiers, scale units and digitizer types of the demo town's meta base, read by the map
 // program's settings pages.
 #include "DemoSettingsPages.h"
+#include "DemoTownModel.h"
 
 namespace demo {
 
@@ -50,7 +51,9 @@ void WriteBranchNameList(Connection& main) {
 
 void WriteBranchNames(Connection& townNames) {
   InsertRows(townNames, "listname", {"NUMNAME", "TYPNAM", "NAME"},
-             {{1, 3, "Магистраль М-1"}, {2, 3, "Магистраль М-2"}, {3, 3, "Вывод ТЭЦ"}});
+             {{kFirstMainLine, 3, "Магистраль М-1"},
+              {kFirstMainLine + 1, 3, "Магистраль М-2"},
+              {kFirstMainLine + 2, 3, "Вывод ТЭЦ"}});
 }
 
 }  // namespace demo

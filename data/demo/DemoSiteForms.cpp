@@ -36,16 +36,21 @@ void WriteSiteForms() {
     if (at == fields.end()) throw std::runtime_error(std::string("no meta field site.") + name);
     return at->second;
   };
-  // Input type 2 (a section's sites), algorithm 1 (a pipe): the rules of pipe forms apply.
-  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
-             {{kSitePipeForm, "Трубопровод участка", 2, Value(), 1, 0}});
-  InsertRows(city, "FORMLINE",
-             {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
-              "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
-             {{kSitePipeForm, 1, "Трубопровод", 0, Value(), 0, 1, site, Value(), 1, 1, 0}});
-  InsertRows(city, "formtit",
-             {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
-             {{kSitePipeForm, 1, 1, kSitePipeMainForm, "Трубопровод", 1, 1}});
+  // A program of input type 2 (a section's sites) with one level on site and its one form.
+  auto program = [&](int code, const char* name, const char* level, int form, int algorithm) {
+    InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"},
+               {{code, name, 2, Value(), algorithm, 0}});
+    InsertRows(city, "FORMLINE",
+               {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
+                "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
+               {{code, 1, level, 0, Value(), 0, 1, site, Value(), 1, algorithm, 0}});
+    InsertRows(city, "formtit", {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
+               {{code, 1, 1, form, level, 1, algorithm}});
+  };
+  // Algorithm 1 (a pipe): the rules of pipe forms apply.
+  program(kSitePipeForm, "Трубопровод участка", "Трубопровод", kSitePipeMainForm, 1);
+  // The laying: no rules; a combo of the laying's classifier, filled from the meta base.
+  program(kSiteLayingForm, "Прокладка участка", "Прокладка", kSiteLayingMainForm, 0);
   InsertRows(city, "FORMCOL",
              {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
               "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
@@ -58,6 +63,10 @@ void WriteSiteForms() {
               {kSitePipeMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8,
                Value(), Value(), Value(), Value(), 0, Value(), 0},
               {kSitePipeMainForm, 5, site, field("YEARBUILD"), "Год прокладки", 2, "4.0", Value(), 6, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSiteLayingMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
+               Value(), Value(), Value(), 0, Value(), 1},
+              {kSiteLayingMainForm, 2, site, field("CODLAYING"), "Способ прокладки", 5, Value(), 4, 24, 4,
                Value(), Value(), Value(), 0, Value(), 0}});
 }
 

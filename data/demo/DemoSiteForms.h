@@ -7,6 +7,10 @@ namespace demo {
 // The program of the pipe form (input type 2, algorithm 1) and its one form.
 constexpr int kSitePipeForm = 43;
 constexpr int kSitePipeMainForm = 4311;
+// The laying of a section's pipe (input type 2, no rules): its one form shows the laying as a
+// classifier column (site.CODLAYING, a MetaGlobNam field of class 1, "Способ прокладки").
+constexpr int kSiteLayingForm = 44;
+constexpr int kSiteLayingMainForm = 4411;
 
 void WriteSiteForms();
 

@@ -52,6 +52,7 @@
 #include "DemoGroupForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
+#include "DemoPipeAssortment.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -90,13 +91,11 @@ enum NodeType {
 
 // Branch line types (tpline.TYPBLINE of kind 0) follow the laying: 1 in a duct, 2 without a duct, 3 overhead.
 
-const int kDiameters[] = {50, 65, 80, 100, 125, 150, 200, 250, 300, 350, 400, 500, 600, 700};
-
 int DiameterForFlow(double tph) {
   // Water at about 1.5 m/s.
   double m3s = tph / 3600.0 / 0.97;
   double d = std::sqrt(4.0 * m3s / (M_PI * 1.5)) * 1000.0;
-  for (int dn : kDiameters)
+  for (int dn : kPipeDiameters)
     if (dn >= d) return dn;
   return 700;
 }
@@ -111,7 +110,7 @@ double PipeResistance(double lengthM, int diamMm, double roughMm) {
 }
 
 double WallThickness(int dn) {
-  return dn <= 80 ? 3.5 : dn <= 150 ? 4.5 : dn <= 300 ? 6 : dn <= 500 ? 7 : 9;
+  return SteelWall(dn);
 }
 
 const char* const kStreetNames[] = {
@@ -553,6 +552,7 @@ void WriteCity(Connection& c) {
     TableOut out(c, "tplistnm", {"NUMTPNAM", "NAME", "TYPSYS", "TYPADR"});
     out({1, "Названия объектов", 1, 0});
     out({2, "Названия улиц", 0, 1});
+    out({4, "Названия районов", 0, 2});
   }
   {
     TableOut out(c, "tpname",
@@ -583,7 +583,7 @@ void WriteCity(Connection& c) {
 
 void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
   Random rnd(o.seed ^ 0x5A5A5A5AULL);
-  WriteAddresses(c, t);
+  LinkAddresses(c);
   {
     TableOut out(c, "node",
                  {"NUMNODE", "NAMENODE", "TYPENODE", "INDNODE", "SQX", "SQY", "SOST", "GEOHNODE", "NUMAREA"});
@@ -596,7 +596,7 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
                  {"NBRANCH", "NUMNODE", "ANUMNODE", "LOGM", "NPARAL", "FLAGB", "NUMMAIN", "QINNER",
                   "TYPBLINE", "LENGTHB"});
     for (const Branch& b : t.branches)
-      out({b.num, b.n1, b.n2, 0, 1, 0, t.N(b.n2).type == TpInput ? 0 : 1, 0, b.laying, b.length});
+      out({b.num, b.n1, b.n2, 0, 1, 0, t.N(b.n2).type == TpInput ? 0 : kFirstMainLine, 0, b.laying, b.length});
   }
   {
     TableOut out(c, "nodext", {"NUMNODE", "NBRANCH", "NODEXT", "NLINE", "GEODH"});
@@ -982,6 +982,10 @@ void WriteSettings(const DemoOptions& o) {
   // Addresses: only addresses that exist may be given to objects other than building outlines, and
   // every object has one.
   gengen << "FREEADR=1\nNOADR=0\n";
+  // The consumer editor: the address level of its address texts (as the town's), the grouping by
+  // main line offered, hot water corrected for consumers whose EXREG is -1; a consumer node deleted
+  // gives up its consumers' addresses (CONSNUMAR).
+  gengen << "LEVADR=1\nGMAIN=1\nEXREG=1\nCONSNUMAR=1\n";
   // The scheme editor's inner-structure commands (the network base has its EdgeGed table).
   gengen << "GEDINSTR=1\n";
   // Process-control values: the value table of the positioning base and its value column (the
@@ -1132,6 +1136,13 @@ int FieldClass(const std::string& table, const std::string& field) {
   return 0;
 }
 
+// The classifier columns of the meta description (field type 8: a MetaGlobNam class; 4 would be a
+// codtech class): the laying of a pipe section. The other classed fields stay numbers (type 2)
+// with their class.
+bool IsClassifierField(const std::string& table, const std::string& field) {
+  return table == "site" && field == "CODLAYING";
+}
+
 // Relations of the network base: the leading table's rows own the foreign table's rows.
 struct Relation {
   const char* table;
@@ -1205,13 +1216,23 @@ void WriteMetaDescription() {
   // the heat network has one); the main base describes every base of the region.
   std::set<int> described;
   std::map<const DemoBase*, bool> inMeta;
+  // The town's names and addresses are described in every network base that links them, with the
+  // names base's columns and keys.
+  Connection townNames;
+  if (!townNames.Open("Ulm_Names")) throw std::runtime_error(townNames.Error());
   for (const DemoBase& b : DemoBases()) {
     inMeta[&b] = described.insert(b.group).second;
-    Connection c;
-    if (!c.Open(b.dsn)) throw std::runtime_error(c.Error());
+    Connection own;
+    if (!own.Open(b.dsn)) throw std::runtime_error(own.Error());
     std::vector<std::string> names;
-    if (!c.Tables(names)) throw std::runtime_error(c.Error());
-    for (const std::string& t : names) {
+    if (!own.Tables(names)) throw std::runtime_error(own.Error());
+    std::vector<std::pair<std::string, Connection*>> tables;
+    for (const std::string& t : names) tables.push_back({t, &own});
+    if (b.group == 4)
+      for (const char* linked : {"area", "listname"})
+        if (std::find(names.begin(), names.end(), linked) == names.end()) tables.push_back({linked, &townNames});
+    for (const auto& [t, source] : tables) {
+      Connection& c = *source;
       if (t.rfind("Meta", 0) == 0) continue;  // the meta tables do not describe themselves
       Row r;
       int id = ++tableId;
@@ -1226,6 +1247,7 @@ void WriteMetaDescription() {
         int type, len, kind;
         MetaType(cols[i], type, len, kind);
         int cls = FieldClass(t, cols[i].name);
+        if (cls && IsClassifierField(t, cols[i].name)) type = 8;
         fieldIds.second[cols[i].name] = int(i + 1);
         r.fields.push_back({id, 0, int(i + 1), int(i + 1), cols[i].name, cols[i].name, type, len,
                             type == 2 ? kind : len, cls ? Value(cls) : Value(), !cols[i].nullable, Value(),
@@ -1473,6 +1495,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
           break;
         case 1:
           WriteTownNames(c, town);
+          WriteAddresses(c, town);
           WriteBranchNames(c);
           break;
         case 2:
@@ -1539,6 +1562,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteGroupForms();
     WriteSiteForms();
     WriteFinishingData();
+    WritePipeAssortment();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

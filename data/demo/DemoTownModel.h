@@ -20,6 +20,8 @@ inline constexpr int kSquare = 250;  // side of a map square, map units (metres)
 // The districts of the town (listname NUMNAME 1 to 4) and the purposes of its buildings (PURPOSE 1 to 6).
 inline const char* const kDistricts[] = {"Центральный район", "Заречный район", "Северный район",
                                          "Южный район"};
+// The town's administrative districts (adm NREGADM 1 to 4), one a district.
+inline const char* const kAdmDistricts[] = {"Центральный", "Заречный", "Северный", "Южный"};
 inline const char* const kPurposes[] = {
     "Жилой дом", "Школа", "Детский сад", "Поликлиника", "Административное здание", "Магазин"};
 
@@ -224,9 +226,18 @@ inline std::vector<Pt> LabelLine(Pt p, const std::string& text, double dx, doubl
   return {{p.x + dx, p.y + dy}, {p.x + dx + 6.0 * double(chars), p.y + dy}};
 }
 
-// The town's street and district names (listname) and addresses (area), which every network base
-// of the region holds.
-void WriteAddresses(Connection& c, const Town& t);
+// The name lists (tplistnm NUMTPNAM of the main base) of the town's streets (address kind 1) and
+// districts (address kind 2): a street's or district's listname row has its list as TYPNAM.
+inline constexpr int kStreetList = 2, kDistrictList = 4;
+
+// The first main line's name (listname NUMNAME of list 3, after the streets), which the mains of
+// every network take as NUMMAIN.
+inline constexpr int kFirstMainLine = 9001;
+
+// The town's street and district names (listname) and addresses (area), written into the names
+// base, which links them into the town base and every network base of the region (LinkAddresses).
+void WriteAddresses(Connection& names, const Town& t);
+void LinkAddresses(Connection& base);
 // A consumer's name: the purpose of its building and its address.
 std::string ConsumerName(const Town& t, const Consumer& cs);
 

@@ -421,22 +421,8 @@ CREATE TABLE TypeModel (
   CONSTRAINT PK_TypeModel PRIMARY KEY (TypeTP, CodMod)
 );
 
--- Names of the town: streets (TYPNAM 1) and districts (TYPNAM 2).
-CREATE TABLE listname (
-  NUMNAME INTEGER NOT NULL,
-  TYPNAM BYTE,
-  NAME VARCHAR(80),
-  CONSTRAINT PK_listname PRIMARY KEY (NUMNAME)
-);
-
--- Addresses: a house of a street in a district.
-CREATE TABLE area (
-  NUMAREA INTEGER NOT NULL,
-  STREET INTEGER,
-  DISTRICT INTEGER,
-  ADDRESS VARCHAR(20),
-  CONSTRAINT PK_area PRIMARY KEY (NUMAREA)
-);
+-- The town's names (listname) and addresses (area) are the names base's (townnames.sql), linked
+-- into every network base.
 
 -- Buildings at an address and the consumers in them with their design heat loads (Gcal/h).
 CREATE TABLE building (

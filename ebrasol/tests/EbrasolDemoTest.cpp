@@ -80,8 +80,6 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
                                 "93, 3, 'расчетная'", "27, 1, 'ГВС'"};
     for (const char* r : rows)
       Exec(demotest::City, std::string("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (") + r + ")");
-    // Main lines are named in the heat network's settings (the grouping by main line is offered).
-    std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "GMAIN=1\n";
     // Another network of the region made current, where a test asks for one.
     if (m_region) demotest::SetCurrentRegion(town, m_region);
     EnterTown(IDOK);
@@ -428,9 +426,6 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
   ASSERT_GE(codes.size(), 3u);
   Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + codes[0][0] + "'");
   const std::set<CString> kept = {"Д'Арк", codes[2][0].c_str()};
-  // Street names of the kind whose address kind is 1 (the demo's streets carry another kind).
-  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 7 WHERE TYPNAM = 2");
-  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 2 WHERE TYPNAM = 1");
   // A label names the consumer's code between blanks (first when the table has no names).
   auto Kept = [&](const CString& label) {
     for (const CString& k : kept)
@@ -658,9 +653,6 @@ TEST_F(EbrasolDemo, ARealPressClosesTheSplashAndGoesNoFurther) {
 TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_EQ(VospraForm(1, 2, true), 0);
-  // The streets' names of the name list of streets (the demo's districts out of the way).
-  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 7 WHERE TYPNAM = 2");
-  Exec(demotest::Net, "UPDATE listname SET TYPNAM = 2 WHERE TYPNAM = 1");
   const auto first = Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL");
   Exec(demotest::Net, "UPDATE consumer SET CODCONS = 'Д''Арк' WHERE CODCONS = '" + first[0][0] + "'");
   auto codeAt = [&](const std::string& address) {
@@ -771,19 +763,14 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   ASSERT_EQ(VospraForm(1, 2, true), 0);
   for (const char* column : {"NREGADM INTEGER", "NREGSERV INTEGER", "CODFUNC INTEGER", "CODYEARIN INTEGER"})
     Exec(demotest::Net, std::string("ALTER TABLE consumer ADD COLUMN ") + column);
-  Exec(demotest::Net, "ALTER TABLE site ADD COLUMN NREGSERV INTEGER");
-  Exec(demotest::Names, "CREATE TABLE adm (NREGADM INTEGER, NAMADM VARCHAR(80))");
-  Exec(demotest::Names, "INSERT INTO adm (NREGADM, NAMADM) VALUES (1, 'Центральный'), (2, 'Заречный')");
-  Exec(demotest::City, "CREATE TABLE service (NREGSERV INTEGER, NAMSERV VARCHAR(80))");
-  Exec(demotest::City, "INSERT INTO service (NREGSERV, NAMSERV) VALUES (1, 'Первый'), (2, 'Второй')");
-  Exec(demotest::City, "CREATE TABLE funccons (CODFUNC INTEGER, NAMFUNC VARCHAR(80), THOUSE REAL)");
-  Exec(demotest::City, "INSERT INTO funccons (CODFUNC, NAMFUNC) VALUES (1, 'Жилой дом'), (2, 'Школа')");
+  // The town's districts (adm 2 "Заречный"), service districts (service 2 "Восточный ...") and
+  // building functions (funccons 3 "Школа") given to the consumers.
   Exec(demotest::City,
        "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (5196, 1, '2030'), (5196, 2, '2035')");
   Exec(demotest::Net, "UPDATE consumer SET NREGADM = 1, NREGSERV = 1, CODFUNC = 1, CODYEARIN = 1");
   Exec(demotest::Net, "UPDATE consumer SET NREGADM = 2 WHERE NUMAREA > 50");
   Exec(demotest::Net, "UPDATE consumer SET NREGSERV = 2 WHERE NUMAREA > 100");
-  Exec(demotest::Net, "UPDATE consumer SET CODFUNC = 2 WHERE NUMAREA <= 10");
+  Exec(demotest::Net, "UPDATE consumer SET CODFUNC = 3 WHERE NUMAREA <= 10");
   Exec(demotest::Net, "UPDATE consumer SET CODYEARIN = 2 WHERE NUMAREA BETWEEN 20 AND 29");
   // A graphic space with three consumer nodes (and a branch of the same number, not a node).
   const auto nodes =
@@ -803,6 +790,8 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   const std::string atNodes = "(" + nodes[3][0] + ", " + nodes[4][0] + ")";
   Exec(demotest::Net,
        "UPDATE branch SET NUMMAIN = 900 WHERE NUMNODE IN " + atNodes + " OR ANUMNODE IN " + atNodes);
+  // Of the sections of the main line, only those at the second node are in service district 2.
+  Exec(demotest::Net, "UPDATE site SET NREGSERV = 1");
   Exec(demotest::Net,
        "UPDATE site SET NREGSERV = 2 WHERE NBRANCH IN (SELECT NBRANCH FROM branch WHERE NUMNODE = " +
            nodes[4][0] + " OR ANUMNODE = " + nodes[4][0] + ")");
@@ -825,8 +814,8 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
   };
   const std::vector<Step> steps = {
       {"Абоненты для заданного административного района", "Заречный", "NREGADM = 2"},
-      {"Абоненты для заданного эксплутационного района", "Второй", "NREGSERV = 2"},
-      {"Абоненты заданного назначения", "Школа", "CODFUNC = 2"},
+      {"Абоненты для заданного эксплутационного района", "Восточный эксплуатационный район", "NREGSERV = 2"},
+      {"Абоненты заданного назначения", "Школа", "CODFUNC = 3"},
       {"Абоненты для заданного года перспективной застройки", "2035", "CODYEARIN = 2"},
       {"Абоненты по графической области", "Юго-западный район",
        "NUMNODE IN (" + nodes[0][0] + ", " + nodes[1][0] + ", " + nodes[2][0] + ")"},
@@ -846,7 +835,7 @@ TEST_F(EbrasolDemo, TheGroupingsChooseTheirConsumers) {
     }
     // The main line within a service district: the district first, then the main line.
     EXPECT_TRUE(Choose(dlg, IDC_EB_GROUP, "Абоненты для заданной магистpали и экспл.района"));
-    EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, "Второй"));
+    EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, "Восточный эксплуатационный район"));
     EXPECT_TRUE(Choose(dlg, IDC_EB_SEARCH, "Магистраль Северная"));
     byDistrictAndMain = Codes(dlg);
     EXPECT_TRUE(Choose(dlg, IDC_EB_GROUP, "Абоненты по заданному узлу присоединения"));

@@ -235,6 +235,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The code text of the classifier value the user chose into m_asColVal[k] (empty: not found).
   void ColValCodTech(int k, CString text);
   void ColValGlobNam(int k, CString text);
+  // The classifier of column k by its field's meta type: 4 codtech, 8 MetaGlobNam (a combo
+  // filled, a chosen text turned into its code); 0 when the column has no classifier.
+  int FillComboClassifier(int k);
+  void ColValClassifier(int k, CString text);
   void SetConsModeCode(CString field, BYTE code);
 
   // ---- Field rules the core calls (their own files fill them; until then they answer "go on")

@@ -40,18 +40,19 @@ TEST_F(SetupPagesTest, NameAndClassOfABranchAreChosenAndTheNameRemembered) {
     SetupPagesTest::Choose(&d, IDC_NC_CLASSES, 1);
     SetupPagesTest::Tick(&d, IDOK);
   });
+  // The town's main lines are names 9001-9003 of the names base.
   EXPECT_EQ(c.result, IDOK);
   EXPECT_EQ(c.names, 3);
-  EXPECT_EQ(c.shown, 1);  // nothing chosen before: the first name
-  EXPECT_EQ(c.name, 2);
+  EXPECT_EQ(c.shown, 9001);  // nothing chosen before: the first name
+  EXPECT_EQ(c.name, 9002);
   EXPECT_EQ(c.klass, 1);  // classifier 13 counts from 0 (both pipes)
-  EXPECT_EQ(VV_BRANCH::s_nLastName, 2);
+  EXPECT_EQ(VV_BRANCH::s_nLastName, 9002);
   // The next opening starts on the name chosen; without showing itself it confirms at once.
   c = RunChoice([](VV_BRANCH& d) { SetupPagesTest::Tick(&d, IDCANCEL); });
-  EXPECT_EQ(c.shown, 2);
+  EXPECT_EQ(c.shown, 9002);
   c = RunChoice(nullptr, 0);
   EXPECT_EQ(c.result, IDOK);
-  EXPECT_EQ(c.name, 2);
+  EXPECT_EQ(c.name, 9002);
 }
 
 TEST_F(SetupPagesTest, WithoutTheListOfNamesTheChoiceIsNone) {

@@ -242,11 +242,7 @@ TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
 // address typed by hand give the selected line a new area (its area and use rows in the
 // town-names base); the line then cancelled drops its use and the area nothing else uses.
 TEST_F(EditWorkAreaTest, TheLibrarysAddressDialogGivesTheLineANewAreaAndACancelDropsIt) {
-  MakeAddressBases(town, false);
-  ASSERT_EQ(
-      GetCurDB(CBS_TOWN)->ExecuteSQLNet(
-          "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')"),
-      1);
+  MakeAddressBases(town);
   PassportLink() = PASSPORTLINK();
   CScrObj* street = First(VID_LINE, -1);
   ASSERT_NE(street, nullptr);

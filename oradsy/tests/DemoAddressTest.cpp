@@ -254,13 +254,15 @@ TEST_F(DemoAddressTest, TheObjectAddressIsReadFromItsKeysAndAFailedReadIsNoSucce
       Sql(File("network.mdb"),
           "SELECT CODCONS, NUMAREA FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY CODCONS");
   ASSERT_FALSE(consumer.empty());
+  const auto bare = Sql(File("network.mdb"), "SELECT min(NUMNODE) FROM node WHERE NUMAREA IS NULL");
+  ASSERT_FALSE(bare.empty());
   Open();
   CString keys[] = {"CODCONS"}, values[] = {consumer[0][0].c_str()};
   BYTE kinds[] = {1}, numbers[] = {0};  // CODCONS is a text
   CAdrObj found(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "consumer", 1, keys, values, kinds);
   EXPECT_EQ(found.m_nNumArea, std::stol(consumer[0][1]));
   EXPECT_EQ(found.m_nAreas, 1);
-  CString nodeKeys[] = {"NUMNODE"}, nodeValues[] = {"1"};
+  CString nodeKeys[] = {"NUMNODE"}, nodeValues[] = {bare[0][0].c_str()};  // a node without an address
   CAdrObj none(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "node", 1, nodeKeys, nodeValues, numbers);
   EXPECT_EQ(none.m_nNumArea, 0);
   EXPECT_TRUE(none.DelAddress());
@@ -268,4 +270,71 @@ TEST_F(DemoAddressTest, TheObjectAddressIsReadFromItsKeysAndAFailedReadIsNoSucce
   CAdrObj unread(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "consumer", 1, keys, bad, numbers);
   EXPECT_EQ(unread.m_nNumArea, -1);
   EXPECT_FALSE(unread.DelAddress());
+}
+
+namespace {
+
+// The demo town's own addresses, as generated.
+class DemoTownAddressTest : public DemoBasesTest {};
+
+}  // namespace
+
+// A consumer's address on the town itself: found from the consumer's key, then read back in read
+// mode as the town-names base holds it (the street from the streets' name list), the same house
+// the consumer's name gives.
+TEST_F(DemoTownAddressTest, AConsumersAddressIsFoundAndReadBackFromTheTownsNamesBase) {
+  const auto consumer =
+      Sql(File("network.mdb"),
+          "SELECT CODCONS, NUMAREA, NAMCONS FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY CODCONS");
+  ASSERT_FALSE(consumer.empty());
+  const auto area = Sql(File("townnames.mdb"),
+                        "SELECT street.NAME, area.ADDRESS, street.TYPNAM FROM area INNER JOIN listname AS "
+                        "street ON area.STREET = street.NUMNAME WHERE area.NUMAREA = " +
+                            consumer[0][1]);
+  ASSERT_EQ(area.size(), 1u);
+  EXPECT_EQ(area[0][2], "2");  // the name list of streets (address kind 1)
+  Open();
+  CString keys[] = {"CODCONS"}, values[] = {consumer[0][0].c_str()};
+  BYTE kinds[] = {1};
+  CAdrObj found(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "consumer", 1, keys, values, kinds);
+  ASSERT_EQ(found.m_nNumArea, std::stol(consumer[0][1]));
+  long number = -1;
+  CString district, street, address;
+  int existing = -1;
+  ASSERT_EQ(WorkArea(4, 0, 2, found.m_nNumArea, &number, &district, &street, &address, &existing), 1);
+  EXPECT_EQ(number, found.m_nNumArea);
+  EXPECT_EQ(std::string(street.GetString()), area[0][0]);
+  EXPECT_EQ(std::string(address.Trim().GetString()), area[0][1]);
+  EXPECT_NE(consumer[0][2].find(area[0][0] + ", " + area[0][1]), std::string::npos) << consumer[0][2];
+}
+
+// The sources' and the pump station's addresses are their nodes': each found by CAdrObj from the
+// node's key and counted in useadr under its own kind (6 a source, 7 a pump station); one address
+// serves three objects of the network base (a consumer, the second source, the pump station) besides
+// its building's outline in the town base. The town's settings make a
+// deleted consumer node give up its consumers' addresses (CONSNUMAR).
+TEST_F(DemoTownAddressTest, SourcesAndThePumpStationHaveAddressesAndOneAddressServesThree) {
+  const auto nodes = Sql(File("network.mdb"),
+                         "SELECT n.NUMNODE, n.NUMAREA, 6 FROM node AS n INNER JOIN source AS s ON s.NUMNODE = "
+                         "n.NUMNODE UNION ALL SELECT n.NUMNODE, n.NUMAREA, 7 FROM node AS n INNER JOIN "
+                         "pstation AS p ON p.NUMNODE = n.NUMNODE ORDER BY 3, 1");
+  ASSERT_EQ(nodes.size(), 3u);
+  Open();
+  for (const auto& n : nodes) {
+    SCOPED_TRACE(n[0]);
+    CString keys[] = {"NUMNODE"}, values[] = {n[0].c_str()};
+    BYTE kinds[] = {0};
+    CAdrObj found(GetCurDB(CBS_NET), GetCurDB(CBS_TOWNNAMES), "node", 1, keys, values, kinds);
+    ASSERT_GT(found.m_nNumArea, 0);
+    EXPECT_EQ(std::to_string(found.m_nNumArea), n[1]);
+    EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT EXGRAFOBJ, NUMADR FROM useadr WHERE NUMAREA = " + n[1] + " AND TYPADR = " + n[2]),
+              (std::vector<std::vector<std::string>>{{n[0], "1"}}));
+  }
+  EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT TYPADR FROM useadr WHERE NUMAREA = " + nodes[2][1] +
+                                                " AND NUMREG = " + std::to_string(GetCurBaseNum()) + " ORDER BY TYPADR"),
+            (std::vector<std::vector<std::string>>{{"2"}, {"6"}, {"7"}}));
+  EXPECT_EQ(nodes[1][1], nodes[2][1]);  // the second source shares the pump station's address
+  bool consNumAr = false;
+  EXPECT_TRUE(GetKeyValue(-1, "", "CONSNUMAR", false, consNumAr));
+  EXPECT_TRUE(consNumAr);
 }

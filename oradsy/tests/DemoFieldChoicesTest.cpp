@@ -330,7 +330,7 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   // An area's street and address; an area without a row keeps them, a key that is no number reads
   // nothing.
   dlg.m_pDBNames = dlg.m_pDBNet;
-  const auto area = Sql(File("network.mdb"), "SELECT NUMAREA, STREET, ADDRESS FROM area ORDER BY NUMAREA");
+  const auto area = Sql(File("townnames.mdb"), "SELECT NUMAREA, STREET, ADDRESS FROM area ORDER BY NUMAREA");
   ASSERT_FALSE(area.empty());
   ASSERT_TRUE(dlg.ReadArea(area[0][0].c_str()));
   EXPECT_EQ(dlg.m_strStreet, area[0][1].c_str());

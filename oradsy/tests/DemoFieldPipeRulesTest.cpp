@@ -31,11 +31,6 @@ class DemoPipeRules : public DemoBasesTest {
     dlg.m_pDBMeta = GetCurDB(CBS_META);
     dlg.m_pDBNames = GetCurDB(1);
     auto net = [&](const char* sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql; };
-    auto meta = [&](const char* sql) { ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet(sql), 1) << sql; };
-    meta("CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)");
-    meta("INSERT INTO sortPIPE VALUES (7, 1, 1, 100, 108)");
-    meta("INSERT INTO sortPIPE VALUES (8, 1, 2, 100, 114)");
-    meta("INSERT INTO sortPIPE VALUES (9, 2, 1, 100, 110)");
     net("CREATE TABLE rulemat (NAME VARCHAR(20), CODMATP INTEGER)");
     net("INSERT INTO rulemat VALUES ('Сталь', 1)");
     net("INSERT INTO rulemat VALUES ('Полиэтилен', 2)");
@@ -43,11 +38,10 @@ class DemoPipeRules : public DemoBasesTest {
     net("INSERT INTO rulesubtyp VALUES ('Бесшовная', 1, 1, 100)");
     net("INSERT INTO rulesubtyp VALUES ('Сварная', 1, 2, 100)");
     net("INSERT INTO rulesubtyp VALUES ('ПЭ-100', 2, 1, 100)");
-    net("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
-    net("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
-    net("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
-    net("INSERT INTO wpipe VALUES (5, 14, 8, 1.2)");
-    net("INSERT INTO wpipe VALUES (8, 15, 9, 0.6)");
+    // The town's assortment at DN 100: seamless steel is position 4 (outer diameter 108; walls
+    // 4.5 mm, pipe 41, 1.6 MPa and 6.8 mm, pipe 42, 2.5 MPa), welded steel position 18 (114;
+    // pipes 181, 182 alike), polyethylene position 32 (110; walls 6.5 mm, pipe 321, 0.6 MPa and
+    // 10 mm, pipe 322, 1.0 MPa).
   }
   void TearDown() override {
     dlg.FreeLists();
@@ -162,7 +156,7 @@ TEST_F(DemoPipeRules, MaterialDiameterSubtypeAndWallAreChosenInTurn) {
     EXPECT_EQ(dlg.m_abColErr[0], 0);
     EXPECT_EQ(dlg.m_strCodMatP, "1");
     EXPECT_EQ(Text(3), "Бесшовная");
-    EXPECT_EQ(dlg.m_nIdSort, 7);
+    EXPECT_EQ(dlg.m_nIdSort, 4);
     EXPECT_EQ(Text(6), "108.00");
     EXPECT_FALSE(On(6));
     EXPECT_EQ(Text(4), "4.5");
@@ -173,14 +167,15 @@ TEST_F(DemoPipeRules, MaterialDiameterSubtypeAndWallAreChosenInTurn) {
 
     Pick(4, 1);
     EXPECT_EQ(Text(7), "2.50");
-    EXPECT_EQ(dlg.m_strIdPipe, "13");
+    EXPECT_EQ(dlg.m_strIdPipe, "42");
 
     Pick(3, 1);
     EXPECT_EQ(dlg.m_abColErr[3], 0);
     EXPECT_EQ(dlg.m_strSubTypP, "2");
     EXPECT_EQ(Text(6), "114.00");
-    EXPECT_EQ(Text(4), "5.0");
-    EXPECT_EQ(Text(7), "1.20");
+    EXPECT_EQ(Text(4), "4.5");  // the new position's first wall
+    EXPECT_EQ(Text(7), "1.60");
+    EXPECT_EQ(dlg.m_strIdPipe, "181");
 
     // Another material: its only subtype and position.
     Pick(0, 1);
@@ -205,7 +200,7 @@ TEST_F(DemoPipeRules, MaterialDiameterSubtypeAndWallAreChosenInTurn) {
     // the wall in hand is matched in the refilled list again.
     Pick(2, 0);
     EXPECT_EQ(dlg.m_nModeDefD, 1);
-    EXPECT_EQ(dlg.m_strIdPipe, "15");
+    EXPECT_EQ(dlg.m_strIdPipe, "321");
     EXPECT_EQ(dlg.m_aCombo[3].GetCount(), 1);
     EXPECT_FALSE(On(6));
     EXPECT_FALSE(On(7));
@@ -219,10 +214,10 @@ TEST_F(DemoPipeRules, ADiameterOutsideTheAssortmentIsRefused) {
     dlg.m_aCombo[0].SetCurSel(0);
     Pick(2, 0);
     Pick(0, 0);
-    dlg.m_aEdit[1].SetWindowText("150");
+    dlg.m_aEdit[1].SetWindowText("160");
     m_boxes->Clear();
     EXPECT_FALSE(dlg.ChngPipe(1, "DIAM"));
-    EXPECT_EQ(dlg.m_strDiam, "150");
+    EXPECT_EQ(dlg.m_strDiam, "160");
     EXPECT_EQ(m_boxes->Count(), 1u);
     m_boxes->Clear();
     dlg.m_aEdit[1].SetWindowText("100");

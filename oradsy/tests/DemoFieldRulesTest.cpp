@@ -380,11 +380,9 @@ class DemoFieldLoads : public DemoFieldRules {
 
 }  // namespace
 
-// 100 people of a function with the norm 240 (an empty function is function 1): the norm load,
-// and for a new consumer the greatest load too.
+// 100 people of a function with the norm 240 (an empty function is function 1, the town's
+// dwelling house): the norm load, and for a new consumer the greatest load too.
 TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
-  ExecCity("CREATE TABLE funccons (CODFUNC INTEGER, normw REAL)");
-  ExecCity("INSERT INTO funccons VALUES (1, 240)");
   Column(0, "NUMINHAB", 2, 18, "100", "%.0f");
   Column(1, "CODFUNC", 5, 4, "");
   Column(2, "LOADNORM", 2, 18, "", "%.1f");
@@ -675,36 +673,31 @@ TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
   EXPECT_EQ(dlg.m_nModeDefD, 2);
   EXPECT_FLOAT_EQ(dlg.m_fRes, 0.25f);
   dlg.FreeLists();
-  dlg.SetFieldVal("SITE", "IDPIPE", "12 ", 0);
+  dlg.SetFieldVal("SITE", "IDPIPE", "181 ", 0);
   dlg.ReadSiteVals();
   EXPECT_EQ(dlg.m_strDiam, "100");
   EXPECT_EQ(dlg.m_nModeDefD, 1);
-  EXPECT_EQ(dlg.m_nIdPipe, 12);
+  EXPECT_EQ(dlg.m_nIdPipe, 181);
 
+  // The town's assortment: welded steel DN 100 is position 18 (outer diameter 114), its walls
+  // 4.5 mm (pipe 181) and 6.8 mm (pipe 182).
   CDatabNet* meta = dlg.m_pDBMeta;
-  ASSERT_EQ(meta->ExecuteSQLNet(
-                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
-            1);
-  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
   ASSERT_EQ(
       meta->ExecuteSQLNet(
           "CREATE TABLE DELEQB (CODMATP BYTE, SOSTP BYTE, DELEQ DOUBLE, DELEQMN DOUBLE, DELEQMX DOUBLE)"),
       1);
   ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.5, 0.2, 1.0)"), 1);
-  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
-  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
-  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
   dlg.m_strSubTypP = "2";
   ASSERT_EQ(dlg.ReadSortPipe(), 1);
-  EXPECT_EQ(dlg.m_nIdSort, 7);
-  EXPECT_EQ(dlg.m_strOutD, " 108.00");
+  EXPECT_EQ(dlg.m_nIdSort, 18);
+  EXPECT_EQ(dlg.m_strOutD, " 114.00");
   ASSERT_TRUE(dlg.ReadWPipeBySort());
   EXPECT_EQ(dlg.m_strWPipe, "4.5");
-  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  EXPECT_EQ(dlg.m_strIdPipe, "181");
   dlg.m_strSubTypP = "";
   dlg.m_nIdSort = 0;
   ASSERT_EQ(dlg.ReadSortByIdPipe(), 1);
-  EXPECT_EQ(dlg.m_nIdSort, 7);
+  EXPECT_EQ(dlg.m_nIdSort, 18);
   EXPECT_EQ(dlg.m_strSubTypP, "2");
   // No pipe state is state 1; a material that is no number looks nothing up.
   ASSERT_EQ(dlg.ReadDelEqRange(), 1);
@@ -1062,24 +1055,18 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
 // chosen with its pipe and pressure; a choice is taken at the column's format; the position's
 // outer diameter locks OUTD and, in assortment mode, the number column gives way to the list.
 TEST_F(DemoFieldLoads, TheWallThicknessListOffersThePositionsThicknesses) {
-  CDatabNet* meta = dlg.m_pDBMeta;
-  ASSERT_EQ(meta->ExecuteSQLNet(
-                "CREATE TABLE sortPIPE (idsort INTEGER, CODMATP BYTE, SUBTYPP BYTE, DIAM REAL, OUTD REAL)"),
-            1);
-  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO sortPIPE VALUES (7, 1, 2, 100, 108)"), 1);
-  Exec("CREATE TABLE wpipe (WPIPE REAL, IDPIPE INTEGER, idsort INTEGER, PPIPE REAL)");
-  Exec("INSERT INTO wpipe VALUES (6, 13, 7, 2.5)");
-  Exec("INSERT INTO wpipe VALUES (4.5, 12, 7, 1.6)");
-  Exec("INSERT INTO wpipe VALUES (9, 20, 8, 4)");
+  // The town's assortment: welded steel DN 100 is position 18 (outer diameter 114) with walls
+  // 4.5 mm (pipe 181, 1.6 MPa) and 6.8 mm (pipe 182, 2.5 MPa); seamless DN 500 is position 12
+  // with walls 7 and 10.5 mm.
   Column(0, "WPIPE", 5, 4, "");
   Column(1, "WPIPE", 2, 18, "", "%.2f");
   Column(2, "OUTD", 2, 18, "", "%.1f");
-  dlg.m_nIdSort = 7;
+  dlg.m_nIdSort = 18;
   ASSERT_EQ(dlg.FillWPipeList(0), 1);
   EXPECT_EQ(dlg.m_strWPipe, "4.5");
-  dlg.m_asColVal[0] = "6.0";
+  dlg.m_asColVal[0] = "6.8";
   ASSERT_EQ(dlg.FillWPipeList(0), 1);
-  EXPECT_EQ(dlg.m_strIdPipe, "13");
+  EXPECT_EQ(dlg.m_strIdPipe, "182");
   EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 2.5f);
   // The choice as the column's format prints it.
   COLDESCR c;
@@ -1088,20 +1075,20 @@ TEST_F(DemoFieldLoads, TheWallThicknessListOffersThePositionsThicknesses) {
   dlg.m_asColVal[0] = "4.5";
   dlg.m_strIdPipe.Empty();
   ASSERT_EQ(dlg.SelWPipe(0), 1);
-  EXPECT_EQ(dlg.m_strIdPipe, "12");
+  EXPECT_EQ(dlg.m_strIdPipe, "181");
   EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 1.6f);
   // A lookup of another position closes the list.
-  dlg.m_nIdSort = 8;
+  dlg.m_nIdSort = 12;
   ASSERT_TRUE(dlg.ReadWPipeBySort());
   EXPECT_EQ(dlg.SelWPipe(0), 0);
-  // The position of material 1, diameter 100, subtype 2: OUTD 108, the list alone on.
+  // The position of material 1, diameter 100, subtype 2: OUTD 114, the list alone on.
   dlg.m_strCodMatP = "1";
   dlg.m_strDiam = "100";
   dlg.m_strSubTypP = "2";
   dlg.m_nModeDefD = 1;
   dlg.m_asColVal[0] = "";
   ASSERT_EQ(dlg.ShowSortPipe(0), 1);
-  EXPECT_EQ(dlg.m_asColVal[2], "108.0");
+  EXPECT_EQ(dlg.m_asColVal[2], "114.0");
   EXPECT_EQ(dlg.m_asColVal[1], "4.50");
   EXPECT_EQ(dlg.m_abColQueryOpen[0], 1);
 }

@@ -123,7 +123,8 @@ TEST_F(DemoQueryHelpers, AnOpenQueryIsRequeriedAndKeepsItsQuery) {
 TEST_F(DemoQueryHelpers, TheNameCheckReadsTheDocumentsSourceAndSaysWhenItHasNoName) {
   Exec(CBS_CITY, "INSERT INTO descrdoc (CODDOC, QUERYDATA) VALUES (9901, 'listname')");
   Exec(CBS_CITY, "INSERT INTO descrdoc (CODDOC, QUERYDATA) VALUES (9902, 'node')");
-  const auto names = Net("SELECT NUMNAME, NAME FROM listname WHERE NAME IS NOT NULL ORDER BY NUMNAME");
+  const auto names =
+      Sql(File("townnames.mdb"), "SELECT NUMNAME, NAME FROM listname WHERE NAME IS NOT NULL ORDER BY NUMNAME");
   ASSERT_FALSE(names.empty());
   dlg.m_nFormMode = 1;
   dlg.m_nLevel = 1;

@@ -113,7 +113,7 @@ TEST_F(DemoRecordsets, TheModeChoosesTheColumnsAndAnUnboundColumnKeepsItsStartVa
   EXPECT_EQ(CRecValStr(net, 1).m_nFields, 2u);
   EXPECT_EQ(CRecTypContr(net, 0).m_nFields, 1u);
 
-  const auto areas = Sql(File("network.mdb"), "SELECT NUMAREA, STREET, ADDRESS FROM area ORDER BY NUMAREA");
+  const auto areas = Sql(File("townnames.mdb"), "SELECT NUMAREA, STREET, ADDRESS FROM area ORDER BY NUMAREA");
   ASSERT_FALSE(areas.empty());
   CRecArea area(net, 1);
   area.m_strFilter = ("NUMAREA=" + areas[0][0]).c_str();

@@ -43,14 +43,16 @@ int main() {
     app.m_mapRegDB.GetNextAssoc(pos, region, db);
     CMStringTo<bool> described;
     app.m_pMetaDB->GetTablesD(region, -1, described);
-    CMStringTo<int> present;
+    CMStringTo<int> present, linked;
     db->GetTables(present, 1 | 2);
+    // A table the base reaches through a link is there for its description.
+    db->GetTables(linked, 8);
     std::set<std::string> missing, extra;
     for (POSITION p = described.GetStartPosition(); p;) {
       CString name;
       bool v;
       described.GetNextAssoc(p, name, v);
-      if (!present.HasKey(name)) missing.insert(name.str());
+      if (!present.HasKey(name) && !linked.HasKey(name)) missing.insert(name.str());
     }
     for (POSITION p = present.GetStartPosition(); p;) {
       CString name;

@@ -1,7 +1,8 @@
-// Test support: the address rows as the address services expect them, made on a copy of the demo
-// town (whose own addresses live in the network bases): `area` and the street and district names
-// in the town-names base, `area` linked into the town base beside `useadr`, no use rows yet, and
-// the address settings street-only (LEVADR 1, ModeAdrBld 1) with FREEADR on and NOADR off.
+// Test support: the address rows of the demo town replaced by a small set the address services'
+// tests know by heart: the town-names base's `area` and its street and district names (the town's
+// own streets, districts and addresses taken out; `area` and `listname` stay linked into the town
+// and network bases), no use rows yet, and the address settings street-only (LEVADR 1, ModeAdrBld
+// 1) with FREEADR on and NOADR off.
 // Streets: 101 "Лесная", 102 "Садовая" (name type 2, TYPADR 1); district 201 "Центральный" (type 40,
 // TYPADR 2); areas 1 "Лесная 5", 2 "Лесная 7а", 3 "Садовая 1".
 #pragma once
@@ -27,15 +28,12 @@ inline void AddTownSetting(const std::string& town, const std::string& file, con
   std::ofstream(path, std::ios::trunc) << s;
 }
 
-// linkTown false leaves the town base's link to the caller (a program whose bases are open already
-// adds it through its own connection, which then sees it).
-inline void MakeAddressBases(const std::string& town, bool linkTown = true) {
+inline void MakeAddressBases(const std::string& town) {
   const std::string names = town + "/townnames.mdb";
   Exec(town + "/main.mdb",
        "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (40, 'Районы', 0, 2)");
-  Exec(names,
-       "CREATE TABLE area (NUMAREA INTEGER NOT NULL, STREET INTEGER, DISTRICT INTEGER, ADDRESS VARCHAR(20), "
-       "CONSTRAINT PK_area PRIMARY KEY (NUMAREA))");
+  Exec(names, "DELETE FROM area");
+  Exec(names, "DELETE FROM listname WHERE TYPNAM IN (2, 4)");
   Exec(names,
        "INSERT INTO listname (NUMNAME, TYPNAM, NAME) VALUES (101, 2, 'Лесная'), (102, 2, 'Садовая'), "
        "(201, 40, 'Центральный')");
@@ -44,9 +42,6 @@ inline void MakeAddressBases(const std::string& town, bool linkTown = true) {
       "INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (1, 101, 201, '5'), (2, 101, 201, '7а'), "
       "(3, 102, 201, '1')");
   Exec(names, "DELETE FROM useadr");
-  if (linkTown)
-    Exec(town + "/town.mdb",
-         "INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('area', 'townnames.mdb', 'area')");
   AddTownSetting(town, "city3/plsize.ini", "LEVADR=1\nModeAdrBld=1\n");
   AddTownSetting(town, "city3/gengen.ini", "FREEADR=1\nNOADR=0\n");
 }

@@ -51,8 +51,8 @@ TEST_F(DemoTownTest, ReferencesWithinEachBaseResolve) {
        "OR IDCONTOUR NOT IN (SELECT IDCONTOUR FROM contour)"},
       {Net, "addresses name a street and a district",
        "SELECT count(*) FROM area a WHERE NOT EXISTS (SELECT 1 FROM listname l WHERE l.NUMNAME = a.STREET "
-       "AND l.TYPNAM = 1) "
-       "OR NOT EXISTS (SELECT 1 FROM listname l WHERE l.NUMNAME = a.DISTRICT AND l.TYPNAM = 2)"},
+       "AND l.TYPNAM = 2) "
+       "OR NOT EXISTS (SELECT 1 FROM listname l WHERE l.NUMNAME = a.DISTRICT AND l.TYPNAM = 4)"},
       {Net, "sources, regulator and pump station stand on nodes of their type",
        "SELECT (SELECT count(*) FROM source s JOIN node n ON s.NUMNODE = n.NUMNODE WHERE n.TYPENODE NOT IN "
        "(1, 2)) + "

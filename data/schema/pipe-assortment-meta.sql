@@ -1,0 +1,13 @@
+-- groups: 0
+-- Meta base (group 0): the pipe assortment, one row a position (idsort): material CODMATP (1 steel,
+-- 2 polyethylene), subtype SUBTYPP (steel: 1 seamless, 2 welded), nominal diameter DIAM in mm and
+-- the outer diameter OUTD in mm. The wall thicknesses of each position are the network base's wpipe.
+
+CREATE TABLE sortPIPE (
+  idsort INTEGER NOT NULL,
+  CODMATP BYTE,
+  SUBTYPP BYTE,
+  DIAM REAL,
+  OUTD REAL,
+  CONSTRAINT PK_sortPIPE PRIMARY KEY (idsort)
+);
