@@ -230,23 +230,17 @@ INT_PTR ShowLineForm(CInpPaspDlg& engine) {
   return RunPassportForm(engine);
 }
 
-// The recalculation after writing, by the engine's own members where it has them: the final pass
-// once a line object's forms are done, or the deferred correction after a deletion.
-template <class Engine>
-void FinalRecalc(Engine& e, const CString& table) {
-  if constexpr (requires { e.CalcAfterWrTabl(table); e.m_bCorrNow; e.m_bCorrPending; }) {
-    if (!e.m_bCorrPending) return;
-    e.m_bCorrNow = 1;
-    e.CalcAfterWrTabl(table);
-    e.m_bCorrNow = 0;
-    e.m_bCorrPending = 0;
-  }
+// The recalculation after writing: the final pass once a line object's forms are done (a failure
+// reported, the correction then left due), or the deferred correction after a deletion.
+void FinalRecalc(CInpPaspDlg& e, const CString& table) {
+  if (!e.m_bCorrPending) return;
+  e.m_bCorrPending = 0;
+  e.m_bCorrNow = 1;
+  e.RecalcAfterWrite(table);
+  e.m_bCorrNow = 0;
 }
-template <class Engine>
-void DeferredRecalc(Engine& e, const CString& table) {
-  if constexpr (requires { e.CorrGlcompAfter(table); }) {
-    if (e.m_nVospra != 0) e.CorrGlcompAfter(table);
-  }
+void DeferredRecalc(CInpPaspDlg& e, const CString& table) {
+  if (e.m_nVospra != 0) e.CorrGlcompAfter(table);
 }
 
 // The state of one line-form run: the form engine lives for the whole run; the level list and the

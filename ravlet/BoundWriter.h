@@ -2,6 +2,8 @@
 // the editor's texts from its language library with a fallback.
 #pragma once
 
+#include "Texts.h"
+
 #include <functional>
 
 #include "ravlet/Resource.h"
@@ -10,13 +12,6 @@
 #include "ui/CWinApp.h"
 
 namespace ravlet {
-
-// A string of the language library, or the fallback when the library lacks it.
-inline CString ResText(UINT id, const char* fallback) {
-  CString s;
-  if (!s.LoadString(id)) s = fallback;
-  return s;
-}
 
 // A name that goes into a statement as it stands: letters, digits and underscores, not starting
 // with a digit. Anything else could change what the statement does.
@@ -51,7 +46,7 @@ class BoundWriter {
     const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
     m_values.RemoveAll();
     m_numbers.RemoveAll();
-    if (r != 1) DebugRavlet(ResText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
+    if (r != 1) DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
     return r == 1;
   }
 

@@ -11,7 +11,6 @@
 #include "trosk/Trosk.h"
 
 using ravlet::BoundWriter;
-using ravlet::ResText;
 
 std::vector<CString> CTroskDoc::StaticEquipTables() const {
   std::vector<CString> tables;
@@ -73,7 +72,7 @@ bool CTroskDoc::DeleteTrosk() {
   // Asked before the base is touched, so that no transaction waits on the answer.
   std::vector<CString> passports = StaticEquipRowTables();
   if (!passports.empty() &&
-      AfxMessageBox(ResText(IDS_DELETE_PASSPORTS, "На схеме присутствует паспортизированое не динамическое "
+      AfxMessageBox(RavletText(IDS_DELETE_PASSPORTS, "На схеме присутствует паспортизированое не динамическое "
                                                   "оборудование. Удалить паспорта?"),
                     MB_YESNO) != IDYES)
     passports.clear();
@@ -97,7 +96,7 @@ bool CTroskDoc::DeleteTrosk() {
   };
   const bool ok = ravlet::InOneTransaction(
       net, "Выполнение транзакции невозможно.\nСхема не удалена.",
-      ResText(IDS_DELETE_FAILED, "Схема не удалена: изменения базы отменены."), [&](BoundWriter& w) {
+      RavletText(IDS_DELETE_FAILED, "Схема не удалена: изменения базы отменены."), [&](BoundWriter& w) {
         if (!key(w, order).Run(CString("DELETE FROM SCRGED WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                                (order ? " AND NUMORDER=?" : "")))
           return false;
@@ -126,12 +125,12 @@ bool CTroskDoc::DeleteTrosk() {
 }
 
 void CTroskDoc::OnDeleteTrosk() {
-  if (AfxMessageBox(ResText(IDS_DELETE_SCHEME, "Удалить рисунок") + "  " + GetTitle(),
+  if (AfxMessageBox(RavletText(IDS_DELETE_SCHEME, "Удалить рисунок") + "  " + GetTitle(),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // Nothing was deleted after a failure: the scheme stays as it is, and open.
   if (!DeleteTrosk()) return;
   CString close;
-  close.Format(ResText(IDS_CLOSE_DOCUMENT, "Закрыть документ  %s ?"), GetTitle().GetString());
+  close.Format(RavletText(IDS_CLOSE_DOCUMENT, "Закрыть документ  %s ?"), GetTitle().GetString());
   if (AfxMessageBox(close, MB_YESNO | MB_ICONQUESTION) == IDYES) OnCloseDocument();
 }

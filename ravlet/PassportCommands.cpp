@@ -58,7 +58,7 @@ void CTrosk::OnEquipDescription() {
   // Only a stored symbol has a row its passport can be kept under.
   if (!symbol->m_bStored) {
     CString ask;
-    ask.Format(ravlet::ResText(IDS_NOT_STORED, "Элемент <%s> не занесен в базу.\nДля занесения необходимо "
+    ask.Format(RavletText(IDS_NOT_STORED, "Элемент <%s> не занесен в базу.\nДля занесения необходимо "
                                                "запомнить рисунок.\n\nЗапомнить?"),
                name.GetString());
     if (AfxMessageBox(ask, MB_YESNO | MB_ICONQUESTION) != IDYES) return;

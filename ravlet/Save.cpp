@@ -11,7 +11,6 @@
 #include "nostrel/Nostrel.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
-#include "Texts.h"
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
@@ -27,14 +26,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CString Number(long long v) {
-  CString s;
-  s.Format("%lld", v);
-  return s;
 using ravlet::BoundWriter;
 
 CString Text(UINT id, const char* fallback) {
-  return ravlet::ResText(id, fallback);
+  return RavletText(id, fallback);
 }
 
 CString Real(double v) {
@@ -42,35 +37,6 @@ CString Real(double v) {
   s.Format("%.15g", v);
   return s;
 }
-
-// One statement with bound values: numbers as numbers, texts as texts; false when it failed (the
-// base's layer has said why).
-class BoundWriter {
- public:
-  explicit BoundWriter(CDatabNet* db) : m_db(db) {}
-  BoundWriter& Num(long long v) {
-    m_values.Add(Number(v));
-    m_numbers.Add(1);
-    return *this;
-  }
-  BoundWriter& Txt(const CString& v) {
-    m_values.Add(v);
-    m_numbers.Add(0);
-    return *this;
-  }
-  bool Run(const CString& sql) {
-    const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
-    m_values.RemoveAll();
-    m_numbers.RemoveAll();
-    if (r != 1) DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
-    return r == 1;
-  }
-
- private:
-  CDatabNet* m_db;
-  CStringArray m_values;
-  CArray<int, int> m_numbers;
-};
 
 struct StoredState {
   CString name;  // NAMOBJ as stored
@@ -117,13 +83,13 @@ bool CTroskDoc::SaveTrosk() {
   // Without an order number a consumer's rows could not be told from the other consumers'.
   if (m_nVidObj == 35 && !order) {
     AfxMessageBox(
-        RavletText(IDS_SAVE_NO_ORDER, "В таблице SCRGED нет поля NUMORDER: схема ввода потребителя не записана."),
+        Text(IDS_SAVE_NO_ORDER, "В таблице SCRGED нет поля NUMORDER: схема ввода потребителя не записана."),
         MB_ICONSTOP);
     return false;
   }
   CWaitCursor wait;
   if (!net->BeginTrans()) {
-    AfxMessageBox(RavletText(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
+    AfxMessageBox(Text(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
                   MB_ICONEXCLAMATION);
     return false;
   }
@@ -303,7 +269,7 @@ bool CTroskDoc::SaveTrosk() {
   if (ok) ok = net->CommitTrans() != FALSE;
   if (!ok) {
     if (net->IsInTransaction()) net->Rollback();
-    AfxMessageBox(RavletText(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
+    AfxMessageBox(Text(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
     return false;
   }
   // Only a committed save changes what the document knows to be stored.
@@ -324,7 +290,7 @@ void CTroskDoc::OnFileSave() {
 
 BOOL CTroskDoc::SaveModified() {
   if (!IsModified()) return TRUE;
-  const int answer = AfxMessageBox(RavletText(IDS_SAVE_PROMPT, "Записать рисунок как ") + GetTitle(),
+  const int answer = AfxMessageBox(Text(IDS_SAVE_PROMPT, "Записать рисунок как ") + GetTitle(),
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return FALSE;
   if (answer == IDNO) return TRUE;
