@@ -1290,12 +1290,20 @@ class COwnMenuDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(COwnMenuDoc, CDocument)
 
+// A view that reads nothing of its document (the documents above are no CNetDoc).
+class CBlankView : public CView {
+  DECLARE_DYNCREATE(CBlankView)
+ public:
+  void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CBlankView, CView)
+
 }  // namespace
 
 TEST_F(FrameTest, ADocumentsOwnMenuIsShownWhileItsFrameIsActive) {
   MdiApp app;
   auto* own =
-      new CMultiDocTemplate(0, RUNTIME_CLASS(COwnMenuDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CNetView));
+      new CMultiDocTemplate(0, RUNTIME_CLASS(COwnMenuDoc), RUNTIME_CLASS(CLogChild), RUNTIME_CLASS(CBlankView));
   AfxGetDocManager()->AddDocTemplate(own);
   auto* d1 = static_cast<COwnMenuDoc*>(own->OpenDocumentFile(nullptr));
   ASSERT_NE(d1, nullptr);
