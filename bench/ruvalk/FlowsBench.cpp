@@ -7,12 +7,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../BenchTown.h"
 
+#include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
@@ -31,6 +33,13 @@ Town& TheTown() {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) {
   return std::chrono::duration<double>(Clock::now() - from).count();
+}
+// The process's processor time: the library and raw SQLite both work in this process, so their
+// processor times compare even on a loaded machine, where waits for the disk swamp the wall time.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // The library's flows of every consumer with a node, as CorrConsComcFilter computes them.
@@ -98,7 +107,7 @@ void BM_FlowsAgainstRaw(benchmark::State& state) {
   if (!t.ok) return state.SkipWithError("the town could not be made or opened");
   if (!LibraryFlows()) return state.SkipWithError("the flows could not be computed");
   const auto flows = StoredFlows(t);
-  double library = 0, raw = 0;
+  double library = 0, raw = 0, libraryCpu = 0, rawCpu = 0;
   for (auto _ : state) {
     // Every flow wiped first (not timed): the library writes only the flows that change.
     sqlite3* db = nullptr;
@@ -106,17 +115,24 @@ void BM_FlowsAgainstRaw(benchmark::State& state) {
     sqlite3_exec(db, "UPDATE consumer SET GREAL = 0 WHERE NUMNODE IS NOT NULL", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     if (!LibraryFlows()) return state.SkipWithError("the flows could not be computed");
     library += Seconds(start);
+    libraryCpu += CpuSeconds() - cpu;
     start = Clock::now();
+    cpu = CpuSeconds();
     RawFlows(t, flows);
     raw += Seconds(start);
+    rawCpu += CpuSeconds() - cpu;
   }
   const double n = double(state.iterations());
   state.counters["consumers"] = double(flows.size());
   state.counters["flows_ms"] = library * 1000 / n;
   state.counters["raw_ms"] = raw * 1000 / n;
   state.counters["flows_per_raw"] = raw > 0 ? library / raw : 0;
+  state.counters["flows_cpu_ms"] = libraryCpu * 1000 / n;
+  state.counters["raw_cpu_ms"] = rawCpu * 1000 / n;
+  state.counters["cpu_flows_per_raw"] = rawCpu > 0 ? libraryCpu / rawCpu : 0;
 }
 BENCHMARK(BM_FlowsAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -124,6 +140,9 @@ BENCHMARK(BM_FlowsAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_CorrConsComcFilter(benchmark::State& state) {
   Town& t = TheTown();
   if (!t.ok) return state.SkipWithError("the town could not be made or opened");
+  // The calculation graph of both variants formed once (not timed): the command recalculates it.
+  for (int variant : {1, 2})
+    if (VospraForm(1, variant, true) != 0) return state.SkipWithError("the calculation graph could not be formed");
   for (auto _ : state)
     if (!CorrConsComcFilter(GetCurDB(4), GetCurDB(3), "NUMNODE IS NOT NULL", 1))
       return state.SkipWithError("the command failed");
