@@ -165,7 +165,20 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
       if (!calc) break;
       const bool changed = m_bSiteChanged || fresh;
       if (changed) m_bCorrPending = 1;
-      if (m_bCorrPending && !m_bCorrNow && !CalcSiteRes()) return FALSE;
+      if (m_bCorrPending && !m_bCorrNow) {
+        if (!CalcSiteRes()) return FALSE;
+        // The other pipe of a symmetric heating site was written with the same values: its
+        // resistance is worked out again as well.
+        CTableKey* key = heat && m_nSymSite ? FindTablKey("SITE") : nullptr;
+        for (int j = 0; key && j < key->m_nKey; ++j) {
+          if (key->m_asKeyField[j] != "TFB" || (key->m_asKeyVal[j] != "1" && key->m_asKeyVal[j] != "2")) continue;
+          const CString shown = key->m_asKeyVal[j];
+          key->m_asKeyVal[j] = shown == "1" ? "2" : "1";
+          const bool other = CalcSiteRes();
+          key->m_asKeyVal[j] = shown;
+          if (!other) return FALSE;
+        }
+      }
       const bool heatOrWater = m_nSystem == 1 || m_nSystem == 2;
       // The pipe's edges take the resistance of its sections as written (a branch of several
       // sections on a side: their sum, as the forming gives it), whether the hooks run now or later.

@@ -8,9 +8,11 @@
 // It opens the current bases of the folder it runs in (the demo's run folder: its town changes).
 // Exit code 0 when the form was written and drawn, 1 otherwise.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/MessageBox.h"
+#include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -72,6 +74,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "passportwrite: the network has no section of one site a pipe\n");
     DoneCurBases();
     return 1;
+  }
+  // A town whose calculation graph was not formed yet gets it first (as "vospra F" forms it).
+  CString edges;
+  edges.Format("SELECT COUNT(*) FROM ledge WHERE NBRANCH=%s", branch.GetString());
+  if (std::atol(First(GetCurDB(CBS_CALC), edges)) == 0) {
+    if (VospraForm(1, 0, true) != 0) {
+      std::fprintf(stderr, "passportwrite: the calculation graph cannot be formed\n");
+      DoneCurBases();
+      return 1;
+    }
+    std::printf("passportwrite: the calculation graph formed\n");
   }
   std::printf("passportwrite: section %s, its pipes' resistance formula 2, outer diameter 219 mm, wall 6 mm\n",
               branch.GetString());
