@@ -84,6 +84,10 @@ int CInpPaspDlg::SpecButFinField(CString table, CString field, int col) {
           m_bConsNodeChanged = 1;
           m_strNodeCodCons.Empty();
           m_strConsNodeOld = m_asColValOld[col];
+          // Another consumer left at the old node, for the calculation graph of that node.
+          CString old;
+          if (!m_strConsNodeOld.IsEmpty() && m_nVospra && m_nNodeEnd == 2 && SqlNumber(m_strConsNodeOld, &old))
+            ReadConsCode(table, "NUMNODE=" + old);
         }
       }
       if (m_nSystem == 1 && field == "CODHPOST") m_nCodHPost = AsByte(value);
@@ -115,7 +119,7 @@ int CInpPaspDlg::SpecButFinField(CString table, CString field, int col) {
         m_strConsNode = value;
         SetKeyVal(table, "NUMNODE", value);
         if (fresh) {
-          m_nNumObj = std::atol(value);
+          m_nObjNum = std::atoi(value);
           if (m_strObjKeyField == "NUMNODE") m_strObjKeyVal = value;
         }
       }
@@ -201,33 +205,19 @@ CString CInpPaspDlg::ObjStateFilter() {
 
 bool CInpPaspDlg::QueueSiteLedgeRes() {
   if (m_nVospra == 0) return true;
-  CString branch = GetKeyVal("SITE", "NBRANCH"), side = GetKeyVal("SITE", "TFB");
-  if (branch.IsEmpty()) branch = GetFieldVal("SITE", "NBRANCH");
-  if (side.IsEmpty()) side = GetFieldVal("SITE", "TFB");
-  CString nbranch, res, degr;
-  if (!SqlNumber(branch, &nbranch)) return false;
-  res.Format("%.9g", m_fRes);
-  degr.Format("%.9g", m_fSiteDegr);
-  const bool heat = m_nSystem == 1;
-  CString sides[2];
-  int count = 1;
-  if (heat) {
-    if (!SqlNumber(side, &sides[0])) return false;
-    // A site with its symbol has the same resistance on the branch's other pipe.
-    if (m_nSymSite) {
-      sides[1] = sides[0] == "1" ? "2" : "1";
-      count = 2;
-    }
-  } else {
-    sides[0] = "0";
-  }
-  // Every edge of the site is written: a missing one on one side or variant leaves the others.
-  for (const char* table : {"LEDGE", "LEDGEC"}) {
-    if (!heat && CString(table) == "LEDGEC") break;
-    for (int s = 0; s < count; ++s)
-      QueueFinishSql(CString("UPDATE ") + table + " SET RES=" + res + (m_nSystem == 2 ? ", DEGR=" + degr : CString()) +
-                     " WHERE NBRANCH=" + nbranch + " AND FLAGB=" + sides[s]);
-  }
+  CStringArray sql;
+  if (!SiteLedgeResSql(true, sql)) return false;
+  // Edges the form's base reaches (its own or linked tables) change inside its write; a
+  // calculation base out of its reach takes them right after the commit, in a transaction of its
+  // own (a failure reported).
+  CDatabNet* edges = LedgeDb();
+  const bool inWrite =
+      edges == m_pDBNet || (m_pDBNet && (m_pDBNet->isTable("LEDGE") >= 0 || m_pDBNet->isLinked("LEDGE") >= 0));
+  for (int i = 0; i < sql.GetSize(); ++i)
+    if (inWrite)
+      QueueFinishSql(sql[i]);
+    else
+      QueueLabelSql(edges, sql[i]);
   return true;
 }
 
@@ -430,4 +420,22 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
     }
   }
   return 1;
+}
+
+BOOL CInpPaspDlg::ReadConsCode(CString query, CString filter) {
+  // The consumer in hand: its code on the form, else the code it was opened with.
+  CString own = GetFieldVal(query, "CODCONS");
+  if (own.IsEmpty()) own = GetKeyVal(query, "CODCONS");
+  if (own.IsEmpty()) own = m_sCodCons;
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT CODCONS FROM " + query + " WHERE " + filter, 1, rows) || rows.empty())
+    return FALSE;
+  // The first other consumer's code, else the last row's.
+  CString& code = m_asPumpText[4];
+  for (const auto& r : rows) {
+    code = r[0];
+    if (!code.IsEmpty() && code != own) break;
+  }
+  m_strNodeCodCons = code;
+  return TRUE;
 }

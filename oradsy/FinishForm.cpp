@@ -9,6 +9,7 @@
 #include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
+#include "oradsy/Services.h"
 #include "ruvalk/Ruvalk.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -482,6 +483,95 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
     const float hi = GetColFloat(m_nSystem == 5 ? "LOADMAXEL" : "LOADMAX");
     if (hi < lo && AfxMessageBox(oradsy::FinText(IDS_OR_FIN_LOAD_MAX_MIN), MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
   }
+  if (m_nInpNumAlg == 3 && (m_nSystem == 2 || m_nSystem == 3 || m_nSystem == 5) && !ButFinRegLoad(strTabl)) return 0;
+  return 1;
+}
+
+int CInpPaspDlg::ButFinRegLoad(CString strTabl) {
+  const bool existing = m_nFormMode == 1, fresh = m_nFormMode == 0;
+  const bool lastLevel = m_nLevels > 0 && m_nLevel == m_abLevel[m_nLevels - 1];
+  const bool lastSub = m_nSubLevels > 0 && m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
+  m_bRegLoad = FALSE;
+  m_fRegLoad = 0;
+  auto fieldReal = [&](const char* field) { return static_cast<float>(std::atof(GetFieldVal(strTabl, field))); };
+  // The regime of the comparison parameters, read once for the dialog.
+  auto regime = [&](const char* column) {
+    if (m_nRegime != 0) return true;
+    long value = 0;
+    if (!GetSqlLong(CString("SELECT ") + column + " AS [VALUE] FROM COMPAR", &value)) return false;
+    m_nRegime = static_cast<BYTE>(value);
+    return true;
+  };
+  switch (m_nSystem) {
+    case 2:
+      if (m_nNumAlg == 2 && (existing || fresh)) {
+        if (existing)
+          m_bRegLoad = TRUE;
+        else
+          m_bRegLoadNew = TRUE;
+        // The load state: its column, else 0 for a new row and for a row in state 2.
+        if (FindCol("LSTATE") >= 0) {
+          m_nLState = std::atoi(GetFieldVal(strTabl, "LSTATE"));
+        } else if (fresh || m_nLState == 2) {
+          SetFieldVal(strTabl, "LSTATE", "0", 0);
+          m_nLState = 0;
+        }
+        if (m_nLState == 1) m_fRegLoad = 0;
+      }
+      if (fresh && lastSub && m_bRegLoadNew) m_bRegLoad = TRUE;
+      if (m_bRegLoad && m_nLState != 1) {
+        if (!ReadCompar()) return 0;
+        if (m_nRegime == 1) m_fRegLoad = fieldReal("LOADMIN");
+        if (m_nRegime == 2) m_fRegLoad = fieldReal("LOADMAX");
+        if (m_nRegime == 3 && !CalcHourLoad(strTabl)) return 0;
+      }
+      break;
+    case 3:
+      if (existing ? FindCol("WHATIN") >= 0 : (m_nLevel == 1 && lastSub)) m_bRegLoad = TRUE;
+      if (m_bRegLoad) {
+        if (!regime("GREGIME")) return 0;
+        if (m_nRegime == 1 || m_nRegime == 2) {
+          m_fRegLoad = fieldReal(m_nRegime == 1 ? "QWINTER" : "QSUMMER");
+          SetFieldVal(strTabl, "HKNOWN", GetFieldVal(strTabl, m_nRegime == 1 ? "PINW" : "PINS"), 0);
+        }
+      }
+      break;
+    case 5:
+      if ((existing && m_nNumAlg == 2) || (fresh && lastLevel && lastSub)) m_bRegLoad = TRUE;
+      if (m_bRegLoad) {
+        if (!regime("EREGIME")) return 0;
+        if (m_nRegime == 1) m_fRegLoad = fieldReal("LOADMINEL");
+        if (m_nRegime == 2) m_fRegLoad = fieldReal("LOADMAXEL");
+      }
+      break;
+    default:
+      return 1;
+  }
+  if (!m_bRegLoad) return 1;
+  m_asColVal[0] = oradsy::FinNumber("%f", m_fRegLoad);
+  SetFieldVal(strTabl, m_nSystem == 5 ? "LOADEL" : "LOAD", m_asColVal[0], 0);
+  if (!m_nVospra) return 1;
+  if (!ReadConsElVals()) return 0;
+  // Shown = stored / the unit's factor (a unit without a factor shows the stored value).
+  auto shown = [&](double value, int unit) {
+    const float f = unit >= 0 && unit < 120 ? m_afMeasCoef[unit] : 0.0f;
+    return oradsy::FinNumber("%f", f != 0 ? value / f : value);
+  };
+  CDialInfo info;
+  info.m_nKind = m_nSystem;
+  if (m_nSystem == 5) {
+    info.m_asVal[0] = shown(m_fRegLoad, 3);
+    info.m_asVal[1] = shown(m_dLoadCalc, 9);
+  } else {
+    info.m_asVal[0] = shown(m_fRegLoad, 1);
+    info.m_asVal[1] = shown(m_fHKnown, 2);
+    info.m_asVal[2] = shown(m_dLoadCalc, 1);
+    if (m_nSystem != 3) info.m_asVal[3] = oradsy::FinNumber("%12.9f", m_fNodeRes);
+  }
+  for (int i = 0; i < 4; ++i) m_asColVal[i] = info.m_asVal[i];
+  EndWaitCursor();
+  if (info.DoModal() != 1) return 0;
+  BeginWaitCursor();
   return 1;
 }
 

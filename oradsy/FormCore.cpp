@@ -116,6 +116,7 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   m_asTablWrite[m_nTablWrite] = table;
   m_anTablWrId[m_nTablWrite] = tablId;
   m_anTablWrMode[m_nTablWrite] = m_lstRowTabl.Find(table) ? 1 : 0;
+  m_abTablWrAlg[m_nTablWrite] = m_nNumAlg;
   ++m_nTablWrite;
   return 1;
 }
@@ -359,6 +360,7 @@ void CInpPaspDlg::SelectSubLevel() {
         m_sNamForm = r[3];
         m_nTypForm = static_cast<BYTE>(ToInt(r[4]));
         m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(r[1]));
+        m_bLineForm = IsSiteCalcAlg(m_nNumAlg) ? 1 : 0;
         return;
       }
     return;
@@ -374,6 +376,7 @@ void CInpPaspDlg::SelectSubLevel() {
   m_sNamForm = rows[0][1];
   m_nTypForm = static_cast<BYTE>(ToInt(rows[0][2]));
   m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(rows[0][3]));
+  m_bLineForm = IsSiteCalcAlg(m_nNumAlg) ? 1 : 0;
 }
 
 BOOL CInpPaspDlg::GetTablName(int tablId, CString* name) {

@@ -1051,7 +1051,13 @@ int CInpPaspDlg::WrTabl(int index) {
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
   // What the user changed, for the recalculation after the write.
-  for (int i = 0; i < m_nTablWrite; ++i) MarkChanged(m_asTablWrite[i]);
+  // (each table under its own algorithm number, as in its write step below).
+  const BYTE numAlg = m_nNumAlg;
+  for (int i = 0; i < m_nTablWrite; ++i) {
+    m_nNumAlg = m_abTablWrAlg[i];
+    MarkChanged(m_asTablWrite[i]);
+  }
+  m_nNumAlg = numAlg;
   // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
@@ -1120,8 +1126,10 @@ int CInpPaspDlg::WriteTabl() {
     } else {
       for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
         result = WrTabl(i);
-        // The table's own step, in the same transaction.
+        // The table's own step, in the same transaction, under the table's algorithm number.
+        m_nNumAlg = m_abTablWrAlg[i];
         if (result == 1 && !SpecAlgWrTabl(m_asTablWrite[i])) result = 0;
+        m_nNumAlg = numAlg;
       }
       if (result == 1) result = WriteOtherSide();
     }
@@ -1163,6 +1171,7 @@ int CInpPaspDlg::WriteTabl() {
   }
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
   const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
+  const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
   m_nTablWrite = 0;
   m_bWritten = 1;
   m_asPreWriteSql.RemoveAll();
@@ -1172,7 +1181,12 @@ int CInpPaspDlg::WriteTabl() {
   m_nFinishKept = 0;
   RunLabelSql();
   // After the commit: dependent rows and the calculation graph.
-  if (!m_bGroupInp) RecalcAfterWrite(lastTable);
+  // (under the algorithm number of the table written last).
+  if (!m_bGroupInp) {
+    m_nNumAlg = lastAlg;
+    RecalcAfterWrite(lastTable);
+    m_nNumAlg = numAlg;
+  }
   return 1;
 }
 

@@ -153,10 +153,11 @@ BOOL CInpPaspDlg::CheckName() {
 }
 
 BOOL CInpPaspDlg::CountOrdop() {
+  // The order-goods code is a number: any other text has no operations.
+  CString code;
+  if (!SqlNumber(m_asRuleText[kRuleCodTgo], &code)) return FALSE;
   CRecValLong rs(m_pDBNet);
-  if (!OpenRead(rs,
-                "SELECT COUNT(*) AS [VALUE] FROM ORDOP WHERE CODTGO=" + SqlText(m_asRuleText[kRuleCodTgo])))
-    return FALSE;
+  if (!OpenRead(rs, "SELECT COUNT(*) AS [VALUE] FROM ORDOP WHERE CODTGO=" + code)) return FALSE;
   return !rs.IsEOF() && rs.m_VALUE >= 1;
 }
 

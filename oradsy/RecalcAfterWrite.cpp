@@ -58,6 +58,11 @@ void CInpPaspDlg::HookAnswer(const char* hook, bool ok) {
   m_strHookFailed += hook;
 }
 
+bool CInpPaspDlg::IsSiteCalcAlg(BYTE numAlg) const {
+  return m_nTypInp == 2 && ((numAlg == 4 && (m_nSystem == 1 || m_nSystem == 2)) || (numAlg == 6 && m_nSystem == 3) ||
+                            (numAlg == 7 && m_nSystem == 5) || (numAlg == 18 && m_nSystem == 4));
+}
+
 BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
   table.MakeUpper();
   m_strCurTabl = table;
@@ -156,19 +161,32 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
     }
     case 2: {
       if (m_bWrSiteLR && !WrSiteLR()) return FALSE;
-      const bool calc = m_nVospra && ((m_nNumAlg == 4 && (m_nSystem == 1 || m_nSystem == 2)) ||
-                                      (m_nNumAlg == 6 && m_nSystem == 3) || (m_nNumAlg == 7 && m_nSystem == 5) ||
-                                      (m_nNumAlg == 18 && m_nSystem == 4 && m_bSiteCarCpt));
+      const bool calc = m_nVospra && IsSiteCalcAlg(m_nNumAlg) && (m_nSystem != 4 || m_bSiteCarCpt);
       if (!calc) break;
       const bool changed = m_bSiteChanged || fresh;
       if (changed) m_bCorrPending = 1;
-      if (m_bCorrPending && !m_bCorrNow && !CalcSiteRes()) return FALSE;
+      if (m_bCorrPending && !m_bCorrNow) {
+        if (!CalcSiteRes()) return FALSE;
+        // The other pipe of a symmetric heating site was written with the same values: its
+        // resistance is worked out again as well.
+        CTableKey* key = heat && m_nSymSite ? FindTablKey("SITE") : nullptr;
+        for (int j = 0; key && j < key->m_nKey; ++j) {
+          if (key->m_asKeyField[j] != "TFB" || (key->m_asKeyVal[j] != "1" && key->m_asKeyVal[j] != "2")) continue;
+          const CString shown = key->m_asKeyVal[j];
+          key->m_asKeyVal[j] = shown == "1" ? "2" : "1";
+          const bool other = CalcSiteRes();
+          key->m_asKeyVal[j] = shown;
+          if (!other) return FALSE;
+        }
+      }
       const bool heatOrWater = m_nSystem == 1 || m_nSystem == 2;
       // The pipe's edges take the resistance of its sections as written (a branch of several
       // sections on a side: their sum, as the forming gives it), whether the hooks run now or later.
       if (changed && heatOrWater) {
         const long side = std::atol(GetKeyVal("SITE", "TFB"));
         const int sides = heat && m_nSymSite ? 2 : 1;
+        // Both sides' edges in one transaction.
+        CStringArray edges;
         for (int p = 0; p < sides; ++p) {
           const long tfb = heat ? (p == 0 ? side : (side == 1 ? 2 : 1)) : 0;
           CString sql;
@@ -178,12 +196,9 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
             sql.Format("SELECT SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld", obj);
           float sum = 0;
           if (!GetSqlFloat(m_pDBNet, sql, &sum)) return FALSE;
-          bool found = false;
-          for (const char* edges : {"LEDGE", "LEDGEC"}) {
-            if (!heat && edges[5]) break;
-            if (!WrSideLedgeRes(edges, obj, int(tfb), sum, false, &found)) return FALSE;
-          }
+          SideLedgeResSql(obj, int(tfb), sum, false, edges);
         }
+        if (!RunLedgeResSql(edges)) return FALSE;
       }
       if (!m_bCorrNow || !changed) break;
       OpenHookWait();

@@ -53,40 +53,46 @@ BOOL CInpPaspDlg::ReadSiteLedge() {
   return TRUE;
 }
 
-bool CInpPaspDlg::WrSideLedgeRes(const CString& table, long branch, int flagb, float res, bool degr, bool* found) {
-  CDatabNet* db = EdgeDb(m_pDBNet);
-  CString where;
-  where.Format(" WHERE NBRANCH = %ld AND FLAGB = %d", branch, flagb);
-  oradsy::Rows rows;
-  if (!oradsy::ReadRows(db, "SELECT COUNT(*) FROM " + table + where, 1, rows)) return false;
-  *found = !rows.empty() && std::atol(rows[0][0]) > 0;
-  if (!*found) return true;
-  CString set;
+void CInpPaspDlg::SideLedgeResSql(long branch, int flagb, float res, bool degr, CStringArray& out) {
+  CString set, where;
   if (degr)
     set.Format(" SET RES = %.9g, DEGR = %.9g", double(res), double(m_fSiteDegr));
   else
     set.Format(" SET RES = %.9g", double(res));
-  return db->ExecuteSQLNet("UPDATE " + table + set + where) == 1;
+  where.Format(" WHERE NBRANCH = %ld AND FLAGB = %d", branch, flagb);
+  // An edge that is not there (a side or a variant the graph does not have yet) is updated in
+  // no row: the others are written all the same.
+  out.Add("UPDATE LEDGE" + set + where);
+  if (m_nSystem == 1) out.Add("UPDATE LEDGEC" + set + where);
+}
+
+bool CInpPaspDlg::SiteLedgeResSql(bool bothSides, CStringArray& out) {
+  const bool heat = m_nSystem == 1;
+  long branch = 0, side = 0;
+  if (!SiteNumber(*this, "NBRANCH", &branch) || (heat && !SiteNumber(*this, "TFB", &side))) return false;
+  const int sides = heat && bothSides && m_nSymSite ? 2 : 1;
+  for (int s = 0; s < sides; ++s)
+    SideLedgeResSql(branch, heat ? (s == 0 ? int(side) : (side == 1 ? 2 : 1)) : 0, m_fRes, m_nSystem == 2, out);
+  return true;
+}
+
+CDatabNet* CInpPaspDlg::LedgeDb() { return EdgeDb(m_pDBNet); }
+
+bool CInpPaspDlg::RunLedgeResSql(const CStringArray& sql) {
+  CDatabNet* db = LedgeDb();
+  SiteTransaction t(db);
+  if (!t.Begun()) return false;
+  bool ok = true;
+  for (int i = 0; ok && i < sql.GetSize(); ++i) ok = db->ExecuteSQLNet(sql[i]) == 1;
+  return t.Finish(ok);
 }
 
 BOOL CInpPaspDlg::WrSiteLedgeRes() {
   if (!m_nVospra) return TRUE;
-  const bool heat = m_nSystem == 1, water = m_nSystem == 2;
-  const int sites = m_nSymSite && heat && !m_bCorrNow ? 2 : 1;
-  long branch = 0, side = 0;
-  if (!SiteNumber(*this, "NBRANCH", &branch) || (heat && !SiteNumber(*this, "TFB", &side))) return FALSE;
-  // Every edge there is gets the resistance: a missing one (a side or a variant the graph does not
-  // have yet) is passed over, not taken as the end of the work.
-  SiteTransaction t(EdgeDb(m_pDBNet));
-  if (!t.Begun()) return FALSE;
-  bool ok = true;
-  for (int v = 0; v < (heat ? 2 : 1) && ok; ++v)
-    for (int s = 0; s < sites && ok; ++s) {
-      const int flagb = heat ? (s == 0 ? int(side) : (side == 1 ? 2 : 1)) : 0;
-      bool found = false;
-      ok = WrSideLedgeRes(v == 0 ? "LEDGE" : "LEDGEC", branch, flagb, m_fRes, water, &found);
-    }
-  return t.Finish(ok) ? TRUE : FALSE;
+  // Hooks run now form the other pipe of a symmetric site themselves.
+  CStringArray sql;
+  if (!SiteLedgeResSql(!m_bCorrNow, sql)) return FALSE;
+  return RunLedgeResSql(sql) ? TRUE : FALSE;
 }
 
 BOOL CInpPaspDlg::MarkGlcompRecalc() {

@@ -38,6 +38,16 @@ BYTE WorkModeChange(bool existing, BYTE kind, BYTE what, BYTE whatOld, float flo
 BOOL CInpPaspDlg::SpecAlgWrTabl(CString table) {
   table.MakeUpper();
   const bool existing = m_nFormMode == 1;
+  if (m_nTypInp == 15) {
+    // An order: a boule inserted anew gets the operations of its goods type; new order goods get
+    // their boule 0 with those operations. Each once, with the table whose key it takes.
+    BYTE lineAlg = 0;
+    for (int i = 0; i < m_nLevels && i < kMaxLevels; ++i)
+      if (m_abLevel[i] == m_nLevel) lineAlg = m_abLevelAlg[i];
+    if (table == "ORDBOULE" && m_nFormMode == 3 && m_nNumAlg2 == 4 && !WrOrdOp()) return FALSE;
+    if (table == "ORDGOODS" && m_nFormMode == 0 && lineAlg == 8 && !WrOrdBoule()) return FALSE;
+    return TRUE;
+  }
   if (m_nTypInp != 1) return TRUE;
   if (table == "PUMP" && (m_nFormMode == 0 || m_nFormMode == 3) && m_nNumAlg == 11 && !WrCoordPstat()) return FALSE;
   if (table != "SOURCE" || m_nInpNumAlg != 6) return TRUE;

@@ -26,6 +26,14 @@ void WriteFinishingData() {
   InsertRows(net, "PROTECTSTAT", {"NUMNODE", "NAMOBJ", "TYPEKZ"}, {{source, "Защита 1", 1}});
   InsertRows(city, "listoptg", {"CODTG", "NUMOP", "CODOP", "CODREC"},
              {{3, 5, 301, 0}, {3, 7, 302, 0}, {3, 12, 303, 0}});
+  // An order: goods 41 of type 3 with its boule 0 and the type's three operations numbered in
+  // the list's order, one certificate; goods 42 of type 4, which has no operation list.
+  InsertRows(net, "ORDGOODS", {"CODTGO", "CODTG", "NAMTGO", "NEEDCOMP"},
+             {{41, 3, "Труба 159x6", 0}, {42, 4, "Отвод 159", 1}});
+  InsertRows(net, "ORDBOULE", {"CODTGO", "CODORDBOULE"}, {{41, 0}, {42, 0}});
+  InsertRows(net, "ORDOP", {"CODTGO", "CODORDBOULE", "CODORDOP", "NUMOP", "CODOP"},
+             {{41, 0, 1, 5, 301}, {41, 0, 2, 7, 302}, {41, 0, 3, 12, 303}});
+  InsertRows(net, "ORDCERT", {"CODORDCERT", "CODTGO", "NumGood"}, {{1, 41, "К12-1"}});
 }
 
 }  // namespace demo

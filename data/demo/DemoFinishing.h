@@ -1,5 +1,5 @@
 // What the passport's finishing rules find in the demo town: the heat norms by floors, the wells of
-// the first source, a reservoir, a protection state and a goods type's operation list.
+// the first source, a reservoir, a protection state, a goods type's operation list and an order.
 #pragma once
 
 namespace demo {

@@ -51,6 +51,7 @@ void WriteSiteForms() {
   program(kSitePipeForm, "Трубопровод участка", "Трубопровод", kSitePipeMainForm, 1);
   // The laying: no rules; a combo of the laying's classifier, filled from the meta base.
   program(kSiteLayingForm, "Прокладка участка", "Прокладка", kSiteLayingMainForm, 0);
+  program(kSiteCalcForm, "Гидравлика участка", "Гидравлика", kSiteCalcMainForm, 4);
   InsertRows(city, "FORMCOL",
              {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
               "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
@@ -67,6 +68,14 @@ void WriteSiteForms() {
               {kSiteLayingMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
                Value(), Value(), Value(), 0, Value(), 1},
               {kSiteLayingMainForm, 2, site, field("CODLAYING"), "Способ прокладки", 5, Value(), 4, 24, 4,
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSiteCalcMainForm, 1, site, field("NSITE"), "Номер участка", 2, "3.0", Value(), 4, Value(),
+               Value(), Value(), Value(), 0, Value(), 1},
+              {kSiteCalcMainForm, 2, site, field("NFORM"), "Формула сопротивления", 2, "1.0", Value(), 4, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSiteCalcMainForm, 3, site, field("OUTD"), "Наружный диаметр, мм", 2, "6.1", Value(), 8, Value(),
+               Value(), Value(), Value(), 0, Value(), 0},
+              {kSiteCalcMainForm, 4, site, field("WPIPE"), "Толщина стенки, мм", 2, "5.1", Value(), 8, Value(),
                Value(), Value(), Value(), 0, Value(), 0}});
 }
 

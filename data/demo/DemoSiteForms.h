@@ -11,6 +11,11 @@ constexpr int kSitePipeMainForm = 4311;
 // classifier column (site.CODLAYING, a MetaGlobNam field of class 1, "Способ прокладки").
 constexpr int kSiteLayingForm = 44;
 constexpr int kSiteLayingMainForm = 4411;
+// The hydraulics of a section's pipe (input type 2, algorithm 4: its columns are calculation data):
+// the resistance's formula, the outer diameter and the wall; written, the pipe's resistance is
+// worked out again and reaches its calculation edges.
+constexpr int kSiteCalcForm = 49;
+constexpr int kSiteCalcMainForm = 4911;
 
 void WriteSiteForms();
 

@@ -2,8 +2,10 @@
 -- Network base (group 4): what the passport's finishing rules read and write: the reservoirs of a
 -- node (RES, numbered NUMRES within it), the protection states (PROTECTSTAT), the wells of a source
 -- (GHOLE, dropped when its water intake is no longer by wells), the rows of an object handed to the
--- archive of transport (ARCTRANSP), and the heat norms by the floors of a building (heatnorm,
--- read through the stored query consHeatNorm).
+-- archive of transport (ARCTRANSP), the heat norms by the floors of a building (heatnorm,
+-- read through the stored query consHeatNorm), and production orders: order goods (ORDGOODS, of a
+-- goods type CODTG), their boules (ORDBOULE), each boule's operations (ORDOP) and the goods'
+-- certificates (ORDCERT). The order-goods code CODTGO is a number.
 
 CREATE TABLE RES (
   NUMNODE INTEGER NOT NULL,
@@ -49,3 +51,33 @@ CREATE TABLE heatnorm (
 );
 
 CREATE VIEW consHeatNorm AS SELECT NUMFLOOR, NormW, kW, NormH, kH FROM heatnorm;
+
+CREATE TABLE ORDGOODS (
+  CODTGO INTEGER NOT NULL,
+  CODTG INTEGER,
+  NAMTGO VARCHAR(50),
+  NEEDCOMP BYTE,
+  CONSTRAINT PK_ORDGOODS PRIMARY KEY (CODTGO)
+);
+
+CREATE TABLE ORDBOULE (
+  CODTGO INTEGER NOT NULL,
+  CODORDBOULE INTEGER NOT NULL,
+  CONSTRAINT PK_ORDBOULE PRIMARY KEY (CODTGO, CODORDBOULE)
+);
+
+CREATE TABLE ORDOP (
+  CODTGO INTEGER NOT NULL,
+  CODORDBOULE INTEGER NOT NULL,
+  CODORDOP INTEGER NOT NULL,
+  NUMOP INTEGER,
+  CODOP INTEGER,
+  CONSTRAINT PK_ORDOP PRIMARY KEY (CODTGO, CODORDBOULE, CODORDOP)
+);
+
+CREATE TABLE ORDCERT (
+  CODORDCERT INTEGER NOT NULL,
+  CODTGO INTEGER,
+  NumGood VARCHAR(30),
+  CONSTRAINT PK_ORDCERT PRIMARY KEY (CODORDCERT)
+);

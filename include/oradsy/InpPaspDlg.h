@@ -636,6 +636,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_asTablWrite[kMaxTablWrite];
   int m_anTablWrId[kMaxTablWrite] = {};
   int m_anTablWrMode[kMaxTablWrite] = {};
+  // The algorithm number in force when each table was listed: m_nNumAlg while it is written.
+  BYTE m_abTablWrAlg[kMaxTablWrite] = {};
   BYTE m_nTablWrite = 0;
   BYTE m_nTablWriteMax = 20;
   CString m_sTablSql;
@@ -1316,6 +1318,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // in step with the object (the hooks now with m_bCorrNow, else only m_bCorrPending marked);
   // FALSE when a step or a hook failed (the correction then stays pending).
   BOOL CalcAfterWrTabl(CString table);
+  // Whether a sublevel of algorithm numAlg holds a site's calculation data (its every changed
+  // column a change of the graph: m_bLineForm while it is shown).
+  bool IsSiteCalcAlg(BYTE numAlg) const;
   // The deferred correction of a line object's forms: the hooks of the object; FALSE (after a
   // message) when one failed, the correction then left pending.
   BOOL CorrGlcompAfter(CString table);
@@ -1324,8 +1329,15 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL WrSiteLedgeRes();
   // Every calculated component marked for calculation and the regimes calculated automatically.
   BOOL MarkGlcompRecalc();
-  // The edges of one side of a branch: RES (and DEGR) set where the edge exists (found tells).
-  bool WrSideLedgeRes(const CString& table, long branch, int flagb, float res, bool degr, bool* found);
+  // One writer of a site's resistance into its calculation edges serves the finishing's queue, the
+  // recalculation and the corrections: the statements of one pipe side (LEDGE, and LEDGEC in a
+  // heating base; DEGR too with degr), of the form's site (m_fRes; the other pipe of a symmetric
+  // heating site as well with bothSides; false when the site's keys are no numbers), the base
+  // the edges lie in, and the statements run there in one transaction (the caller's when open).
+  void SideLedgeResSql(long branch, int flagb, float res, bool degr, CStringArray& out);
+  bool SiteLedgeResSql(bool bothSides, CStringArray& out);
+  CDatabNet* LedgeDb();
+  bool RunLedgeResSql(const CStringArray& sql);
   // Opens the wait window for a block of hooks and closes it.
   void OpenHookWait();
   void CloseHookWait();
@@ -1397,6 +1409,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int ButFinNodeForm(CString& strTabl);
   int ButFinSiteForm(CString strTabl);
   int ButFinConsForm(CString strTabl);
+  // The load of the current regime of a consumer (water, system 3, electrical) into the load
+  // field and, with a calculation graph, shown with the node's sums; 0 stops.
+  int ButFinRegLoad(CString strTabl);
+  // A consumer code of the rows of query under filter other than the form's consumer (the last
+  // row's when all are its own) into m_strNodeCodCons and m_asPumpText[4]; FALSE without a row.
+  BOOL ReadConsCode(CString query, CString filter);
   // The form's consumer attached to the form's node and written there (the dialog ends); 0.
   BYTE WrConsNode(CString strTabl);
   BYTE m_bConnWritten = 0;
@@ -1448,7 +1466,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strObjKeyVal;
   // Remembered by the per-column finishing for the form's finishing, write and recalculation.
   CString m_strNumNode, m_strConsNode, m_strNodeCodCons, m_strConsNodeOld, m_strNamObj, m_strWhatEq;
-  long m_nNumObj = 0, m_nInputBranch = 0;
+  long m_nInputBranch = 0;
   BYTE m_nNeedComp = 0, m_bGeoHChanged = 0, m_bTypContrChanged = 0, m_bRegValNeeded = 0, m_bRegResEntered = 0;
   BYTE m_bLineForm = 0;
   int m_nConsCheck = 0, m_nExReg = 0, m_nMatChng = 0, m_nGostCol = -1;

@@ -161,32 +161,32 @@ TEST_F(DemoColRules, DependentColumnsFollowTheChangedOne) {
 }
 
 // The order's state: its need-completion flag, and whether its last operation is finished (the
-// empty date 1970-01-01 does not count); the order code is a text and is quoted.
+// empty date 1970-01-01 does not count); the order-goods code is a number key.
 TEST_F(DemoColRules, AnOrdersStateIsReadFromItsGoodsAndLastOperation) {
-  ExecOn(CBS_NET, "CREATE TABLE ORDGOODS (CODTGO VARCHAR(20), NEEDCOMP INTEGER)");
   ExecOn(CBS_NET, "CREATE TABLE operations (CODOP INTEGER, LAST INTEGER)");
-  ExecOn(CBS_NET,
-         "CREATE TABLE orderop (CODCONTR INTEGER, CODTGO VARCHAR(20), CODOP INTEGER, DATfend TIMESTAMP)");
-  ExecOn(CBS_NET, "INSERT INTO ORDGOODS (CODTGO, NEEDCOMP) VALUES ('O''Neil', 1)");
-  ExecOn(CBS_NET, "INSERT INTO ORDGOODS (CODTGO, NEEDCOMP) VALUES ('7', 0)");
+  ExecOn(CBS_NET, "CREATE TABLE orderop (CODCONTR INTEGER, CODTGO INTEGER, CODOP INTEGER, DATfend TIMESTAMP)");
+  // The demo's order goods 41 and 42 (NEEDCOMP 0 and 1), and two more.
+  ExecOn(CBS_NET, "INSERT INTO ORDGOODS (CODTGO, NEEDCOMP) VALUES (51, 1)");
+  ExecOn(CBS_NET, "INSERT INTO ORDGOODS (CODTGO, NEEDCOMP) VALUES (7, 0)");
   ExecOn(CBS_NET, "INSERT INTO operations (CODOP, LAST) VALUES (1, 0)");
   ExecOn(CBS_NET, "INSERT INTO operations (CODOP, LAST) VALUES (2, 1)");
-  ExecOn(CBS_NET,
-         "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (1, 'O''Neil', 2, '1970-01-01')");
-  ExecOn(CBS_NET, "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (1, '7', 1, '2024-03-01')");
-  ExecOn(CBS_NET, "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (2, '7', 2, '2024-03-02')");
+  ExecOn(CBS_NET, "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (1, 51, 2, '1970-01-01')");
+  ExecOn(CBS_NET, "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (1, 7, 1, '2024-03-01')");
+  ExecOn(CBS_NET, "INSERT INTO orderop (CODCONTR, CODTGO, CODOP, DATfend) VALUES (2, 7, 2, '2024-03-02')");
   auto* key = new CTableKey;
   key->m_sTabl = "ORDGOODS";
   key->m_nKey = 1;
   key->m_asKeyField[0] = "CODTGO";
-  key->m_abKeyType[0] = 1;
+  key->m_abKeyType[0] = 0;
   dlg.m_listKey.AddTail(key);
   dlg.m_asKeyField[0] = "CODTGO";
   struct Case {
     const char* code;
     BYTE needComp, lastDone;
   };
-  for (const Case& c : std::vector<Case>{{"O'Neil", 1, 0}, {"7", 0, 1}}) {
+  // A code that is no number selects nothing: the flags stay as they were, the last operation
+  // is not done.
+  for (const Case& c : std::vector<Case>{{"51", 1, 0}, {"7", 0, 1}, {"42", 1, 0}, {"7 OR 1=1", 9, 0}}) {
     dlg.m_abSrcFlag2[CInpPaspDlg::kOrdNeedComp] = 9;
     dlg.m_asKeyVal[0] = c.code;
     ASSERT_TRUE(dlg.ReadOrdGoods()) << c.code;

@@ -15,6 +15,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -497,29 +498,26 @@ TEST_F(DemoFinishTest, ARenamedNamesLabelsFollowAfterTheCommit) {
 // order the list is read, not their NUMOP; a goods type without a list inserts none.
 TEST_F(DemoFinishTest, ABoulesOperationsAreNumberedInTheOrderOfTheirList) {
   const std::string net = File("network.mdb");
-  Exec(net, "CREATE TABLE ORDGOODS (CODTGO INTEGER, CODTG INTEGER)");
-  Exec(net, "CREATE TABLE ORDBOULE (CODTGO INTEGER, CODORDBOULE INTEGER)");
-  Exec(net, "CREATE TABLE ORDOP (CODTGO INTEGER, CODORDBOULE INTEGER, CODORDOP INTEGER, NUMOP INTEGER, CODOP INTEGER)");
-  Exec(net, "INSERT INTO ORDGOODS VALUES (41, 3)");
-  Exec(net, "INSERT INTO ORDGOODS VALUES (42, 4)");
+  Exec(net, "INSERT INTO ORDGOODS (CODTGO, CODTG) VALUES (43, 3)");
+  Exec(net, "INSERT INTO ORDGOODS (CODTGO, CODTG) VALUES (44, 4)");
   // The demo's goods type 3 has the operations 5, 7 and 12.
-  Key("ORDGOODS", {{"CODTGO", "41"}});
+  Key("ORDGOODS", {{"CODTGO", "43"}});
   ASSERT_TRUE(dlg.WrOrdBoule());
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE WHERE CODTGO=41 AND CODORDBOULE=0")[0][0], "1");
-  const auto ops = Net("SELECT CODORDOP, NUMOP, CODOP FROM ORDOP WHERE CODTGO=41 ORDER BY CODORDOP");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE WHERE CODTGO=43 AND CODORDBOULE=0")[0][0], "1");
+  const auto ops = Net("SELECT CODORDOP, NUMOP, CODOP FROM ORDOP WHERE CODTGO=43 ORDER BY CODORDOP");
   ASSERT_EQ(ops.size(), 3u);
   EXPECT_EQ(ops[0][0] + " " + ops[0][1] + " " + ops[0][2], "1 5 301");
   EXPECT_EQ(ops[1][0] + " " + ops[1][1] + " " + ops[1][2], "2 7 302");
   EXPECT_EQ(ops[2][0] + " " + ops[2][1] + " " + ops[2][2], "3 12 303");
   dlg.FreeLists();
-  Key("ORDGOODS", {{"CODTGO", "42"}});
+  Key("ORDGOODS", {{"CODTGO", "44"}});
   ASSERT_TRUE(dlg.WrOrdBoule());
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDOP WHERE CODTGO=42")[0][0], "0");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDOP WHERE CODTGO=44")[0][0], "0");
   // A goods code that is no number writes nothing.
   dlg.FreeLists();
-  Key("ORDGOODS", {{"CODTGO", "41 OR 1=1"}});
+  Key("ORDGOODS", {{"CODTGO", "43 OR 1=1"}});
   EXPECT_FALSE(dlg.WrOrdBoule());
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE")[0][0], "2");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE")[0][0], "4");
 }
 
 // Through the finish button of the chamber's form (its level made one of algorithm 20): the new
@@ -599,4 +597,225 @@ TEST_F(DemoFinishTest, TheFinishingFilterKeepsTheColumnsOfTheChosenForms) {
   EXPECT_EQ(dlg.ButFinChannel("SITE", "WPIPE", 0), 0);
   EXPECT_EQ(dlg.ButFinChannel("SITE", "WPIPE", 1), 1);
   EXPECT_EQ(dlg.m_anColUnit[1], 26);
+}
+
+// An order's write step: new order goods get their boule 0 with the operations of their goods type
+// (a level of algorithm 8), a boule inserted anew under a form of algorithm 4 gets the operations;
+// each once, with its own table, and nothing on another input type.
+TEST_F(DemoFinishTest, AnOrdersWriteStepAddsItsBouleAndOperations) {
+  const std::string net = File("network.mdb");
+  Exec(net, "INSERT INTO ORDGOODS (CODTGO, CODTG) VALUES (43, 3)");
+  auto ops = [&](const char* boule) {
+    std::string out;
+    for (auto& r : Net(std::string("SELECT CODORDOP, CODOP FROM ORDOP WHERE CODTGO=43 AND CODORDBOULE=") + boule +
+                       " ORDER BY CODORDOP"))
+      out += r[0] + ":" + r[1] + " ";
+    return out;
+  };
+  dlg.m_nTypInp = 15;
+  dlg.m_nLevels = 1;
+  dlg.m_nLevel = 1;
+  dlg.m_abLevel[0] = 1;
+  dlg.m_abLevelAlg[0] = 8;
+  dlg.m_nFormMode = 0;
+  Key("ORDGOODS", {{"CODTGO", "43"}});
+  EXPECT_TRUE(dlg.SpecAlgWrTabl("ORDBOULE"));
+  EXPECT_EQ(ops("0"), "");
+  EXPECT_TRUE(dlg.SpecAlgWrTabl("ORDGOODS"));
+  EXPECT_EQ(ops("0"), "1:301 2:302 3:303 ");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE WHERE CODTGO=43")[0][0], "1");
+  // A second boule inserted anew.
+  dlg.FreeLists();
+  dlg.m_nFormMode = 3;
+  dlg.m_nNumAlg2 = 4;
+  Key("ORDBOULE", {{"CODTGO", "43"}, {"CODORDBOULE", "1"}});
+  EXPECT_TRUE(dlg.SpecAlgWrTabl("ORDGOODS"));
+  EXPECT_EQ(ops("1"), "");
+  EXPECT_TRUE(dlg.SpecAlgWrTabl("ORDBOULE"));
+  EXPECT_EQ(ops("1"), "1:301 2:302 3:303 ");
+  // The base refusing an operation fails the step (the form's write then rolls back).
+  RefuseWrites(net, "ORDOP", "INSERT");
+  dlg.FreeLists();
+  Key("ORDBOULE", {{"CODTGO", "43"}, {"CODORDBOULE", "2"}});
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_FALSE(dlg.SpecAlgWrTabl("ORDBOULE"));
+  m_boxes->Clear();
+  AllowWrites(net, "ORDOP");
+  dlg.m_nTypInp = 2;
+  EXPECT_TRUE(dlg.SpecAlgWrTabl("ORDBOULE"));
+  EXPECT_EQ(ops("2"), "");
+}
+
+// A range of certificates from one prefix: written all together, each under the next CODORDCERT;
+// a certificate the base refuses leaves none of the range written, with the write's message.
+TEST_F(DemoFinishTest, ACertificateRangeIsWrittenWholeOrNotAtAll) {
+  const std::string net = File("network.mdb");
+  auto certs = [&] {
+    std::string out;
+    for (auto& r : Net("SELECT CODORDCERT, NumGood FROM ORDCERT WHERE CODTGO=41 ORDER BY CODORDCERT"))
+      out += r[0] + ":" + r[1] + " ";
+    return out;
+  };
+  auto prepare = [&] {
+    dlg.FreeLists();
+    dlg.m_nTablWrite = 0;
+    dlg.m_nTypInp = 15;
+    dlg.m_nFormMode = 3;
+    dlg.m_sTabl = "ORDCERT";
+    Columns({{"NUMGOOD", "К12"}, {"FIRST", "3"}, {"LAST", "5"}});
+    auto* key = new CTableKey;
+    key->m_sTabl = "ORDCERT";
+    key->m_nKey = 2;
+    key->m_asKeyField[0] = "CODORDCERT";
+    key->m_asKeyVal[0] = "2";
+    key->m_abKeyType[0] = 2;
+    key->m_asKeyField[1] = "CODTGO";
+    key->m_asKeyVal[1] = "41";
+    key->m_abKeyType[1] = 2;
+    dlg.m_listKey.AddTail(key);
+  };
+  // The fourth certificate refused: the third is not left written.
+  RefuseWrites(net, "ORDCERT", "INSERT", "NEW.CODORDCERT = 3");
+  prepare();
+  EXPECT_FALSE(dlg.WrOrdCertRange(3, 5));
+  EXPECT_GE(m_boxes->Count(), 1u);
+  EXPECT_EQ(certs(), "1:К12-1 ");
+  m_boxes->Clear();
+  AllowWrites(net, "ORDCERT");
+  prepare();
+  EXPECT_TRUE(dlg.WrOrdCertRange(3, 5));
+  EXPECT_EQ(m_boxes->Count(), 0u) << Message();
+  EXPECT_EQ(certs(), "1:К12-1 2:К12-3 3:К12-4 4:К12-5 ");
+  EXPECT_EQ(S(dlg.GetKeyVal("OrdCert", "CODORDCERT")), "5");
+  // A range of one.
+  prepare();
+  dlg.FindTablKey("ORDCERT")->m_asKeyVal[0] = "5";
+  EXPECT_TRUE(dlg.WrOrdCertRange(7, 7));
+  EXPECT_EQ(Net("SELECT NumGood FROM ORDCERT WHERE CODORDCERT=5")[0][0], "К12-7");
+}
+
+// A consumer code already in use, on a form opened to connect a new consumer at a node: the
+// question; yes moves that consumer to the form's node under the node's next order number and ends
+// the form, no ends it with nothing written. A code that is new goes on and is remembered; finishing
+// again with it on an existing row looks at the base no more.
+TEST_F(DemoFinishTest, AConsumerCodeInUseOffersToConnectThatConsumerHere) {
+  const auto consumers = Net("SELECT CODCONS, NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL ORDER BY CODCONS");
+  ASSERT_GE(consumers.size(), 2u);
+  const std::string code = consumers[0][0], from = consumers[0][1];
+  std::string to;
+  for (auto& c : consumers)
+    if (c[1] != from) to = c[1];
+  ASSERT_FALSE(to.empty());
+  const std::string maxAt = Net("SELECT MAX(NUMORDER) FROM consumer WHERE NUMNODE=" + to)[0][0];
+  const int next = std::atoi(maxAt.c_str()) + 1;
+  auto where = [&] {
+    auto r = Net("SELECT NUMNODE, NUMORDER FROM consumer WHERE CODCONS='" + code + "'");
+    return r.empty() ? std::string() : r[0][0] + "/" + r[0][1];
+  };
+  const std::string before = where();
+  auto prepare = [&] {
+    dlg.FreeLists();
+    dlg.m_nTablWrite = 0;
+    dlg.m_nTypInp = 5;
+    dlg.m_nSystem = 1;
+    dlg.m_nNumAlg = 1;
+    dlg.m_nInpNumAlg = 1;
+    dlg.m_nFormMode = 0;
+    dlg.m_bNodeCall = 1;
+    dlg.m_nNodeEnd = 1;
+    dlg.m_asKeyValText[0] = to.c_str();
+    dlg.m_sTabl = "CONSUMER";
+    Columns({{"CODCONS", code.c_str()}});
+    dlg.SetFieldVal("CONSUMER", "CODCONS", code.c_str(), 1);
+    auto* key = new CTableKey;
+    key->m_sTabl = "CONSUMER";
+    key->m_nKey = 1;
+    key->m_asKeyField[0] = "CODCONS";
+    key->m_abKeyType[0] = 1;
+    dlg.m_listKey.AddTail(key);
+  };
+  for (int answer : {IDNO, IDYES}) {
+    prepare();
+    ulm::testing::MessageBoxAnswerer answers;
+    answers.Answer(code, answer);
+    EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), 0);
+    ASSERT_GE(answers.Count(), 1u);
+    EXPECT_NE(answers.Boxes()[0].text.find(code), std::string::npos) << answers.Boxes()[0].text;
+    if (answer == IDYES) break;
+    EXPECT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(dlg.m_bConnExisting, 0);
+    EXPECT_EQ(where(), before);
+  }
+  EXPECT_EQ(dlg.m_bConnExisting, 1);
+  EXPECT_EQ(dlg.m_bConnWritten, 1);
+  EXPECT_EQ(dlg.m_nFormMode, 0);
+  EXPECT_EQ(where(), to + "/" + std::to_string(next));
+  m_boxes->Clear();
+
+  // A new code goes on; the same code again on the existing row is not looked up.
+  prepare();
+  dlg.m_asColVal[0] = "НОВЫЙ-1";
+  EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u) << Message();
+  EXPECT_EQ(S(dlg.m_strCodConsOld), "НОВЫЙ-1");
+  dlg.m_nFormMode = 1;
+  dlg.m_asColVal[0] = code.c_str();
+  dlg.m_strCodConsOld = code.c_str();
+  EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u) << Message();
+}
+
+// The hot-water load corrected by the hourly unevenness of the inhabitants (the town's Corinhab)
+// and by the hot-water system and scheme.
+TEST_F(DemoFinishTest, TheHotWaterLoadIsCorrectedByItsUnevenness) {
+  struct Case {
+    const char* sysTh;
+    BYTE schHw;
+    int inhabitants;
+    const char* load;
+  };
+  // 100 inhabitants: factor 4.1; system 2 divides by it, system 1 with scheme 2 takes 0.99 first.
+  for (const Case& c : std::vector<Case>{{"2", 0, 100, "10.000000"}, {"1", 2, 100, "9.900000"}}) {
+    dlg.FreeLists();
+    dlg.m_nTypInp = 5;
+    dlg.m_nSystem = 1;
+    dlg.m_nNumAlg = 12;
+    dlg.m_nModeHw = 3;
+    dlg.m_nCodSchHw = c.schHw;
+    dlg.m_nNumInhab = c.inhabitants;
+    Columns({{"CODSYSTH", c.sysTh}, {"LOADHW", "41"}});
+    for (int i = 0; i < dlg.m_nColCount; ++i) dlg.SetFieldVal("CONSUMER", dlg.m_asColName[i], dlg.m_asColVal[i], 0);
+    EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), 1) << c.sysTh << ": " << Message();
+    EXPECT_NEAR(std::atof(dlg.GetFieldVal("CONSUMER", "LOADHW")), std::atof(c.load), 1e-5) << c.sysTh;
+    EXPECT_EQ(S(dlg.GetFieldVal("CONSUMER", "CLOADLIN")), "1") << c.sysTh;
+  }
+}
+
+// The consumer code left at a consumer's old node: another consumer's there, else the last row's;
+// a node without consumers has none.
+TEST_F(DemoFinishTest, TheConsumerCodeLeftAtTheOldNodeIsRead) {
+  const auto consumers = Net("SELECT CODCONS, NUMNODE FROM consumer WHERE NUMNODE IS NOT NULL ORDER BY CODCONS");
+  ASSERT_FALSE(consumers.empty());
+  const std::string code = consumers[0][0], node = consumers[0][1];
+  dlg.SetFieldVal("consumer", "CODCONS", code.c_str(), 1);
+  EXPECT_TRUE(dlg.ReadConsCode("consumer", ("NUMNODE=" + node).c_str()));
+  Exec(File("network.mdb"), "INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER) VALUES ('ВТОРОЙ', " + node + ", 99)");
+  EXPECT_TRUE(dlg.ReadConsCode("consumer", ("NUMNODE=" + node).c_str()));
+  EXPECT_EQ(S(dlg.m_strNodeCodCons), "ВТОРОЙ");
+  EXPECT_FALSE(dlg.ReadConsCode("consumer", "NUMNODE=-77"));
+  // Through the node column of a consumer's connection form, the node changed.
+  dlg.FreeLists();
+  dlg.m_strNodeCodCons.Empty();
+  dlg.m_nTypInp = 5;
+  dlg.m_nSystem = 1;
+  dlg.m_nNumAlg = 23;
+  dlg.m_nVospra = 1;
+  dlg.m_nNodeEnd = 2;
+  dlg.m_nFormMode = 1;
+  Columns({{"NUMNODE", "-77"}}, {{"NUMNODE", node.c_str()}});
+  dlg.SetFieldVal("consumer", "CODCONS", code.c_str(), 1);
+  EXPECT_EQ(dlg.SpecButFinField("consumer", "NUMNODE", 0), 1) << Message();
+  EXPECT_EQ(dlg.m_bConsNodeChanged, 1);
+  EXPECT_EQ(S(dlg.m_strConsNodeOld), node);
+  EXPECT_EQ(S(dlg.m_strNodeCodCons), "ВТОРОЙ");
 }

@@ -147,13 +147,13 @@ TEST_F(DemoQueryHelpers, TheNameCheckReadsTheDocumentsSourceAndSaysWhenItHasNoNa
   m_boxes->Clear();
 }
 
-// ORDOP counts the order-goods code given, a text code with an apostrophe as a text.
+// ORDOP counts the order-goods code given; the code is a number, and a text that is none (one
+// that would change the statement) counts nothing.
 TEST_F(DemoQueryHelpers, OrderOperationsOfAnOrderGoodsCode) {
-  Exec(CBS_NET, "CREATE TABLE ORDOP (CODTGO VARCHAR(20), CODOP INTEGER)");
-  Exec(CBS_NET, "INSERT INTO ORDOP (CODTGO, CODOP) VALUES ('O''Neil', 1)");
-  Exec(CBS_NET, "INSERT INTO ORDOP (CODTGO, CODOP) VALUES ('7', 2)");
-  for (auto [code, has] :
-       std::vector<std::pair<const char*, bool>>{{"O'Neil", true}, {"7", true}, {"8", false}}) {
+  // The demo's goods 41 has three operations, 42 none; 7 gets one here.
+  Exec(CBS_NET, "INSERT INTO ORDOP (CODTGO, CODORDBOULE, CODORDOP, CODOP) VALUES (7, 0, 1, 2)");
+  for (auto [code, has] : std::vector<std::pair<const char*, bool>>{
+           {"41", true}, {"7", true}, {" 7 ", true}, {"42", false}, {"8", false}, {"8 OR 1=1", false}, {"O'Neil", false}}) {
     dlg.m_asRuleText[CInpPaspDlg::kRuleCodTgo] = code;
     EXPECT_EQ(dlg.CountOrdop(), has ? TRUE : FALSE) << code;
   }

@@ -3,6 +3,7 @@
 // following a site's edit at once or when due, a failing hook reported with the write standing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoSiteForms.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
@@ -361,5 +363,55 @@ TEST_F(DemoRecalc, AChangedSpecialFlowCorrectsItsConsumersFlows) {
   dlg.SetKeyVal("SPECFLOW", "CODSPF", "0 OR 1=1");
   EXPECT_FALSE(dlg.CalcAfterWrTabl("specflow"));
   m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// The town's section hydraulics form (its columns calculation data): a new formula, outer diameter
+// and wall typed and finished on one pipe of a symmetric section; both pipes are written, both
+// resistances worked out again and every edge of the section takes them; the graph's correction is
+// due, and caught up it equals a fresh forming.
+TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const std::string b = OneSiteBranch();
+  const double old = Num(Net("SELECT RES FROM site WHERE NBRANCH=" + b + " AND TFB=1")[0][0]);
+  CInpPaspDlg dlg;
+  Prepare(dlg, b);
+  dlg.m_nCodProgram = demo::kSiteCalcForm;
+  dlg.m_bSiteChanged = FALSE;  // the sublevel itself makes its changed columns count
+  dlg.m_asKeyValText[0] = b.c_str();
+  WhenShown(dlg, [&] {
+    const std::pair<int, const char*> typed[] = {{1, "2"}, {2, "219"}, {3, "6"}};
+    for (const auto& [col, text] : typed) {
+      CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+      ASSERT_NE(edit, nullptr);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, text);
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  RunPassportForm(dlg);
+  ASSERT_TRUE(dlg.m_bWritten);
+  EXPECT_EQ(dlg.m_bLineForm, 1);
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  const auto sides = Net("SELECT TFB, NFORM, OUTD, WPIPE, RES FROM site WHERE NBRANCH=" + b + " ORDER BY TFB");
+  ASSERT_EQ(sides.size(), 2u);
+  const double res = Num(sides[0][4]);
+  EXPECT_GT(std::abs(res - old), 1e-9);
+  for (const auto& r : sides) {
+    SCOPED_TRACE(r[0]);
+    EXPECT_EQ(r[1] + " " + std::to_string(int(Num(r[2]))) + " " + std::to_string(int(Num(r[3]))), "2 219 6");
+    EXPECT_NEAR(Num(r[4]), res, 1e-12);
+    const int side = std::atoi(r[0].c_str());
+    EXPECT_NEAR(EdgeRes("ledge", b, side), res, 1e-9);
+    EXPECT_NEAR(EdgeRes("ledgec", b, side), res, 1e-9);
+  }
+  EXPECT_TRUE(dlg.CorrGlcompAfter("SITE"));
+  EXPECT_EQ(dlg.m_bCorrPending, 0);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  auto edited = Graph();
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  EXPECT_EQ(edited, Graph());
   dlg.FreeLists();
 }
