@@ -48,7 +48,7 @@ void WriteKindSearchDocuments(Connection& city, Connection& net) {
        "SELECT p.NUMNODE, n.NAMENODE AS NAME FROM pstation p, node n WHERE n.NUMNODE = p.NUMNODE",
        {kPumpStationKindForm}},
       {kSourceKindSearchList, kSourceKindSearchDoc, "Источник", "qPaspKindSource",
-       "SELECT NUMNODE, NAMESRC AS NAME FROM source", {kSourceForm}},
+       "SELECT NUMNODE, NAMESRC AS NAME, CODCONS FROM source", {kSourceForm}},
       {kBranchKindSearchList, kBranchKindSearchDoc, "Участок", "qPaspKindBranch",
        "SELECT NBRANCH AS NUMNODE, NBRANCH AS NAME FROM branch", {kBranchKindForm}},
   };
