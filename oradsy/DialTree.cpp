@@ -6,6 +6,7 @@
 #include "FormRows.h"
 #include "InpRuns.h"
 #include "core/MessageBox.h"
+#include "hesmok/UnivDoc.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
@@ -75,10 +76,6 @@ CString CDialTree::SizeKey(const char* side) const {
   CString key;
   key.Format("DialTree%s%d", side, int(m_nKeyTypInp));
   return key;
-}
-
-bool CDialTree::SearchReady() {
-  return false;
 }
 
 void CDialTree::Close(int result) {
@@ -183,7 +180,7 @@ BOOL CDialTree::OnInitDialog() {
   };
 
   if (m_bKindMode) {
-    m_nWhatEqFix = (m_bOneWhatEq || m_bLineCall || !SearchReady()) ? m_nWhatEq : 0;
+    m_nWhatEqFix = (m_bOneWhatEq || m_bLineCall) ? m_nWhatEq : 0;
     if (m_sKindName.IsEmpty()) SetWindowText(ResText(IDS_OR_TREE_EQUIP));
     if (!BuildKindTree()) return fail();
     if (m_nWhatEqFix && m_nKeyCount >= 3) m_sResult = m_sKeyVal[2];
@@ -923,8 +920,37 @@ bool CDialTree::BuildKindTree() {
   return true;
 }
 
-bool CDialTree::RunSearch(CString*, int*, std::vector<CString>&, std::vector<CString>&) {
-  return false;
+bool CDialTree::RunSearch(CString* titles, int* groups, std::vector<CString>& list1,
+                          std::vector<CString>& list2) {
+  // The documents library's search over the kind's list of search documents, its objects' names
+  // collected for up to two documents; an equipment form's search keeps to the object's number.
+  CUnivDoc search;
+  search.m_pDocDb = m_pDbNet;
+  search.m_pCityDb = m_pDbForm;
+  search.m_strIniFile = kIni;
+  search.m_strIniSection = "Region";
+  search.m_strDocLists = m_sDocCode;
+  search.m_nParCount = m_nSearchPar < 0 ? 0 : m_nSearchPar > int(kMaxKeys) ? int(kMaxKeys) : m_nSearchPar;
+  for (int i = 0; i < search.m_nParCount && i < CUnivDoc::kParams; ++i) search.m_astrParValue[i] = m_sSearchPar[i];
+  search.m_bTree = 1;
+  search.m_bGoOn = 1;
+  CString object;
+  if (m_nTypInp == 3 && m_nKeyCount == 2) object = m_sKeyVal[0];
+  if (m_nTypInp == 3 && m_nKeyCount == 3) object = m_sKeyVal[1];
+  search.m_strNodeValue = search.m_strNodeValue2 = object.Trim();
+  search.m_nCurRow = 0;
+  CArray<CString, CString> found[2];
+  search.m_paTree1 = &found[0];
+  search.m_paTree2 = &found[1];
+  if (search.CallSearchTree() == 0) return false;
+  *groups = search.m_nDocCount < 0 ? 0 : search.m_nDocCount > 2 ? 2 : search.m_nDocCount;
+  std::vector<CString>* lists[2] = {&list1, &list2};
+  for (int g = 0; g < 2; ++g) {
+    titles[g] = g < *groups ? search.m_astrTreeTitle[g] : CString();
+    lists[g]->clear();
+    for (int i = 0; g < *groups && i < found[g].GetSize(); ++i) lists[g]->push_back(found[g][i]);
+  }
+  return true;
 }
 
 bool CDialTree::ShowSearchResults(BYTE whatEq, const CString& kindName, HTREEITEM kindItem) {

@@ -495,6 +495,7 @@ int CInpPaspDlg::ReadUnicKeys(CTableKey* key, const oradsy::Rows& rows) {
 
 int CInpPaspDlg::FormKeyList() {
   m_nFullTabl = 0;
+  for (int i = 0; i < m_nLevels && i < kMaxLevels; ++i) m_abLeadLevel[i] = 0;
   for (int i = 0; i < m_nLevels; ++i)
     if (m_anLevelTabl[i] && !AddTablKey(m_anLevelTabl[i])) return 0;
   for (int i = 0; i < m_aColAll.GetSize(); ++i)
@@ -550,6 +551,7 @@ int CInpPaspDlg::FormKeyList() {
     m_nMainKey = main->m_nKey;
     for (int i = 0; i < main->m_nKey; ++i) m_asMainKey[i] = main->m_asKeyField[i];
   }
+  SetLeadLevels();
   return 1;
 }
 

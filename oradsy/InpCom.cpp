@@ -4,6 +4,7 @@
 #include "oradsy/InpCom.h"
 
 #include "core/MessageBox.h"
+#include "hesmok/UnivDoc.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
@@ -227,8 +228,28 @@ bool CInpCom::CallInpConsum() {
   }
 }
 
-bool CInpCom::FormCallSearch(long, CString&, int& count) {
-  // The search documents' search object is not part of the documents library yet: nothing found.
-  count = 0;
-  return false;
+bool CInpCom::FormCallSearch(long number, CString& found, int& count) {
+  // The search documents of the list, their result keyed by the consumer code, starting from the
+  // number given.
+  CString start;
+  start.Format("%ld", number);
+  CUnivDoc search;
+  search.m_pDocDb = DbNet;
+  search.m_pCityDb = DbCity;
+  search.m_strIniFile = "./rizire.ini";
+  search.m_strIniSection = "Region";
+  search.m_strDocLists = SearchList;
+  search.m_astrColName[0] = "CODCONS";
+  search.m_nColCount = 1;
+  search.m_strNodeValue = search.m_strNodeValue2 = start;
+  search.m_byColMode = SearchFlag;
+  search.m_strWndIni = "./rizire.ini";
+  search.m_nResultMode = 1;
+  search.m_nCurRow = 0;
+  const int result = search.CallSearch();
+  SearchState = search.m_bDocOther;
+  count = search.m_nFound;
+  if (result == 0 || !search.m_bGoOn || search.m_nValCount == 0) return false;
+  found = search.m_astrColValue[0];
+  return true;
 }

@@ -450,14 +450,20 @@ class LineFormRun {
     nul.m_bAutoChoose = e.m_nWhatEq == 111;
     nul.m_bInput = e.m_bFreeInput;
     nul.m_bNoAddFirst = e.m_nWhatEq != 0;
-    // The captions and values of the levels passed, the current level's own entry emptied.
-    for (int i = 0; i < e.m_nTrailCount && i < CDialNul::kMaxKeys; ++i) {
-      nul.m_sLevelVal[i] = e.m_sTrailVal[i];
-      nul.m_sLevelTitle[i] = e.m_sTrailName[i];
-    }
-    if (e.m_nLevel >= 2 && e.m_nLevel - 1 < CDialNul::kMaxKeys) {
-      nul.m_sLevelVal[e.m_nLevel - 1].Empty();
-      nul.m_sLevelTitle[e.m_nLevel - 1].Empty();
+    // Whether a later level is led by this one (the list may step to it), and the captions and
+    // values of the levels passed as far as the leading level of a deeper level, the current
+    // level's own entry emptied.
+    nul.m_bLevelCode = e.IsLevelCode(e.m_nLevel);
+    const int lead = e.m_nLevel > 2 ? e.GetLevelCode(e.m_nLevel) : 0;
+    if (lead != 0) {
+      for (int i = 0; lead > 1 && i < lead && i < e.m_nTrailCount && i < CDialNul::kMaxKeys; ++i) {
+        nul.m_sLevelVal[i] = e.m_sTrailVal[i];
+        nul.m_sLevelTitle[i] = e.m_sTrailName[i];
+      }
+      if (e.m_nLevel - 1 < CDialNul::kMaxKeys) {
+        nul.m_sLevelVal[e.m_nLevel - 1].Empty();
+        nul.m_sLevelTitle[e.m_nLevel - 1].Empty();
+      }
     }
     // The level's keys that have values filter the list; the others are what it gives back.
     if (CTableKey* key = e.FindTablKey(table)) {
@@ -478,6 +484,11 @@ class LineFormRun {
       m_quickExit = nul.m_bQuickExit;
       m_firstEntry = 1;
       if (nul.m_bStep) m_ordersB = true;
+      // Left without stepping on, a level that leads nothing keeps no value of its own in the trail
+      // when its form is known.
+      if (!nul.m_bStep && !nul.m_bLevelCode && level.m_nSingleForm != 0 && e.m_nLevel >= 1 &&
+          e.m_nLevel - 1 < CDialNul::kMaxKeys)
+        nul.m_sLevelVal[e.m_nLevel - 1].Empty();
       TrailFromList(nul);
       // A name list ends with its list.
       if (e.m_nTypInp == 4) return -1;
@@ -647,4 +658,39 @@ int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE spe
 int LineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode, BYTE inputType,
              CString caption, CStringList* values, CStringList* fields) {
   return LineFormN(keys, keyCount, name, program, specMode, inputType, caption, values, fields);
+}
+
+// ---- Which level leads to which
+
+void CInpPaspDlg::SetLeadLevels() {
+  const int levels = m_nLevels < kMaxLevels ? m_nLevels : kMaxLevels;
+  for (int i = 0; i < levels; ++i) m_abLeadLevel[i] = 0;
+  // A table's level is the last level row on it; its leading table's, the first.
+  auto levelOf = [&](const CString& table, bool last) {
+    const int id = GetTablId(table);
+    int level = 0;
+    for (int i = 0; id != 0 && i < levels; ++i)
+      if (m_anLevelTabl[i] == id) {
+        level = m_abLevel[i];
+        if (!last) break;
+      }
+    return level;
+  };
+  for (POSITION pos = m_listKey.GetHeadPosition(); pos;) {
+    const CTableKey* key = m_listKey.GetNext(pos);
+    if (key->m_sLeadTabl.IsEmpty() || CString(key->m_sTabl).MakeUpper() == "STATEQP") continue;
+    const int led = levelOf(key->m_sTabl, true), lead = levelOf(key->m_sLeadTabl, false);
+    if (led > 0 && lead > 0 && led <= levels) m_abLeadLevel[led - 1] = BYTE(lead);
+  }
+}
+
+BYTE CInpPaspDlg::GetLevelCode(BYTE level) const {
+  return level >= 1 && level <= kMaxLevels ? m_abLeadLevel[level - 1] : 0;
+}
+
+BYTE CInpPaspDlg::IsLevelCode(BYTE level) const {
+  if (level == 0) return 0;
+  for (int i = 0; i < m_nLevels && i < kMaxLevels; ++i)
+    if (m_abLeadLevel[i] == level) return 1;
+  return 0;
 }

@@ -31,6 +31,49 @@ void CopyProgram(Connection& city, int from, int to) {
                 ", NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=" + f);
 }
 
+// The search document of each kind: its query in the network base (keyed by NUMNODE, which a
+// branch's query takes from NBRANCH), its name column and its list, named in the kind's forms.
+void WriteKindSearchDocuments(Connection& city, Connection& net) {
+  struct Kind {
+    int list, doc;
+    const char* title;
+    const char* query;
+    const char* select;
+    std::vector<int> forms;
+  };
+  const std::vector<Kind> kinds = {
+      {kNodeKindSearchList, kNodeKindSearchDoc, "Узел", "qPaspKindNode",
+       "SELECT NUMNODE, NAMENODE AS NAME FROM node", {kNodeKindForm}},
+      {kPumpStationKindSearchList, kPumpStationKindSearchDoc, "Насосная станция", "qPaspKindPstation",
+       "SELECT p.NUMNODE, n.NAMENODE AS NAME FROM pstation p, node n WHERE n.NUMNODE = p.NUMNODE",
+       {kPumpStationKindForm}},
+      {kSourceKindSearchList, kSourceKindSearchDoc, "Источник", "qPaspKindSource",
+       "SELECT NUMNODE, NAMESRC AS NAME, CODCONS FROM source", {kSourceForm}},
+      {kBranchKindSearchList, kBranchKindSearchDoc, "Участок", "qPaspKindBranch",
+       "SELECT NBRANCH AS NUMNODE, NBRANCH AS NAME FROM branch", {kBranchKindForm}},
+  };
+  std::vector<std::vector<Value>> docs, cols, lists;
+  for (const Kind& k : kinds) {
+    RunOrThrow(net, std::string("CREATE PROCEDURE ") + k.query + " AS " + k.select);
+    docs.push_back({k.doc, k.title, 0, k.query, "", 0, 1, 0, 0, 3});
+    cols.push_back({k.doc, 1, "NUMNODE", "Номер", 8, 1, "", 3, 0, 0, Value()});
+    cols.push_back({k.doc, 2, "NAME", "Наименование", 20, 1, "", 1, 1, 0, Value()});
+    lists.push_back({k.list, 1, k.doc});
+    for (int form : k.forms)
+      RunOrThrow(city, "UPDATE FORMINP SET ldinpg=" + std::to_string(k.list) +
+                           " WHERE CODPROGRAM=" + std::to_string(form));
+  }
+  InsertRows(city, "descrdoc",
+             {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
+              "DSELECT", "VIDOBJ"},
+             docs);
+  InsertRows(city, "DESCRCOL",
+             {"CODDOC", "NUMCOL", "NAMSQLCOL", "NAMECOL", "WIDTHCOL", "TYPDATA", "FORMAT", "TYPCENTR", "SEE",
+              "TYPPAR", "TYPEAGR"},
+             cols);
+  InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"}, lists);
+}
+
 }  // namespace
 
 void WritePassportKinds() {
@@ -110,6 +153,7 @@ void WritePassportKinds() {
       "(EQUIPUSN.VIDOBJ = tpdraw.VIDOBJ) UNION SELECT paspequip.VIDOBJ, paspequip.TYPE, desequip.WHATEQ, "
       "desequip.NAMWHAT, desequip.DATANAME, desequip.NUMSYMB FROM paspequip INNER JOIN desequip ON "
       "paspequip.WHATEQ = desequip.WHATEQ");
+  WriteKindSearchDocuments(city, net);
 }
 
 }  // namespace demo

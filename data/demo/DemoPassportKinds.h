@@ -18,6 +18,13 @@ constexpr int kBranchKindForm = 32;
 // The group-input form of the regulator nodes (topology kind 2): their index, one value for every
 // marked node.
 constexpr int kRegulatorGroupForm = 33;
+// The search lists of the kinds' forms (FORMINP.ldinpg): each holds one search document over the
+// network base whose row of an object names it, so that the passport tree finds the object of the
+// kind (the node itself, its pump station, its source, the branch) without asking.
+constexpr int kNodeKindSearchList = 46, kPumpStationKindSearchList = 47, kSourceKindSearchList = 48,
+              kBranchKindSearchList = 49;
+constexpr int kNodeKindSearchDoc = 7126, kPumpStationKindSearchDoc = 7127, kSourceKindSearchDoc = 7128,
+              kBranchKindSearchDoc = 7129;
 
 void WritePassportKinds();
 

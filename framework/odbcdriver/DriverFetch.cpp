@@ -493,6 +493,17 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (ind) *ind = SQLLEN(v.n);
       continue;
     }
+    // A whole number read as text (every column of a text-bound set): its digits written in place.
+    if (v.type == kInteger && b.cType == SQL_C_CHAR && target && s->cols[c].sqlType != SQL_BIT) {
+      char digits[24];
+      const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits);
+      if (SQLLEN(n) < b.bufferLength) {
+        std::memcpy(target, digits, n);
+        target[n] = 0;
+        if (ind) *ind = SQLLEN(n);
+        continue;
+      }
+    }
     SQLRETURN rc = Convert(s, s->cols[c], v, b.cType, target, b.bufferLength, ind, nullptr);
     if (rc == SQL_ERROR) return SQL_ERROR;
     if (rc == SQL_SUCCESS_WITH_INFO) result = rc;

@@ -15,8 +15,10 @@
 #include "hesmok/DialVar.h"
 #include "hesmok/FoundObjDlg.h"
 #include "hesmok/Search.h"
+#include "hesmok/Resource.h"
 #include "hesmok/UnivDoc.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/NameSqPl.h"
 #include "system/Profile.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiModalActs.h"
@@ -317,6 +319,53 @@ TEST_F(DemoFoundObjTest, TheResultListsBackAndCancelEndTheUniversalSearch) {
   EXPECT_EQ(u.m_bFinish, 1);
   EXPECT_EQ(u.m_bBack, 0);
   EXPECT_EQ(u.m_bGoOn, 0);
+}
+
+// A search kept to the map's area (the documents' box 3151 checked) names the area's first and last
+// sheets in the result list's caption through the caller's sheet namer; without a namer, or outside
+// the area, the caption tells only the document and the count.
+TEST_F(DemoFoundObjTest, AnAreaSearchNamesItsSheetsInTheResultListsCaption) {
+  WritePrivateProfileString("Region", "SQXBSEARCH", "0", "./rizire.ini");
+  WritePrivateProfileString("Region", "SQYBSEARCH", "0", "./rizire.ini");
+  WritePrivateProfileString("Region", "SQXESEARCH", "3", "./rizire.ini");
+  WritePrivateProfileString("Region", "SQYESEARCH", "2", "./rizire.ini");
+  CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+  const std::string first = Text(namer.NameSq(0, 0)), last = Text(namer.NameSq(3, 2));
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(last.empty());
+  struct Case {
+    bool namer, area;
+    bool named;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.namer) + std::to_string(c.area));
+    CUnivDoc u;
+    Ready(u, std::to_string(demo::kNodeTreeSearchList));
+    if (c.namer) u.m_pNameSq = &namer;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialSearchDoc>([&](CDialSearchDoc& d) {
+      for (int i = 0; i < d.m_lstDocs.GetCount(); ++i) {
+        CString text;
+        d.m_lstDocs.GetText(i, text);
+        if (Text(text.Trim()) == "Источники и котельные") d.m_lstDocs.SetCurSel(i);
+      }
+      static_cast<CButton*>(d.GetDlgItem(IDC_HM_SEARCH_AREA))->SetCheck(c.area ? 1 : 0);
+      ulm::testing::Click(d.GetDlgItem(3002)->m_hWnd);
+    });
+    CString caption;
+    acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) {
+      d.GetWindowText(caption);
+      ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(u.CallSearch(), 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+    const std::string sheets = ", листы " + first + " - " + last;
+    const std::string text = Text(caption);
+    EXPECT_EQ(text.find("Источники и котельные"), 0u) << text;
+    EXPECT_EQ(text.size() >= sheets.size() && text.compare(text.size() - sheets.size(), sheets.size(), sheets) == 0,
+              c.named)
+        << text;
+  }
 }
 
 // CallSearchTree in tree mode: both documents of the list are searched in turn, their result lists

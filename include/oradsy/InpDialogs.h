@@ -196,12 +196,11 @@ class ULM_EXPORT CDialTree : public CDialog {
   bool LoadFormInp(BYTE whatEq);
   bool SetDocCode(BYTE whatEq, const CString& ldinpg, const CString& ldinp);
   bool BuildKindTree();
-  // The search of the documents library for the current kind: the group titles and the names of
-  // each group; false when it did not run. Until the documents library offers its tree search
-  // there is none (SearchReady false) and the kind of the command is taken as fixed.
+  // The search of the documents library (its tree search over the kind's list of search
+  // documents) for the current kind: the group titles and the names of each group; false when it
+  // did not run or was left.
   virtual bool RunSearch(CString* titles, int* groups, std::vector<CString>& list1,
                          std::vector<CString>& list2);
-  static bool SearchReady();
   bool ShowSearchResults(BYTE whatEq, const CString& kindName, HTREEITEM kindItem);
   bool SearchFirstKind();
   bool SearchChosenKind(HTREEITEM item);

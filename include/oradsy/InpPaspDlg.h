@@ -152,6 +152,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // ---- Keys from the meta description
   int FormKeyList();
   int AddTablKey(int tablId);
+  // The level that leads to a level (0 when none), and 1 when some level is led by the level; both
+  // read m_abLeadLevel, which FormKeyList fills through SetLeadLevels.
+  BYTE GetLevelCode(BYTE level) const;
+  BYTE IsLevelCode(BYTE level) const;
+  void SetLeadLevels();
   // The field type (MetaField FieldType) of a field of a form table; 0 when unknown.
   BYTE GetFieldKind(CString table, CString field);
 

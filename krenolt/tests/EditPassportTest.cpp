@@ -176,9 +176,11 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   EXPECT_EQ(v->m_editMode, 2);
 }
 
-// A chamber clicked and its passport asked (33014): the passport library finds the chamber's kinds
-// and forms unseen and shows the tree of its forms; the form chosen there shows the chamber, a new
-// name typed and finished is written, and the tree shown again is left with Cancel.
+// A chamber clicked and its passport asked (33014): the passport library finds the node's kinds
+// unseen and shows them in the tree (the node and, for this source node, the source); the node
+// kind chosen is searched by its search document, which finds the node itself; chosen, it brings
+// the kind's forms; the form chosen there shows the node, a new name typed and finished is
+// written, and the tree shown again is left with Cancel.
 TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   CScrObj* chamber = nullptr;
   CKrenoltDoc* doc = v->GetDocument();
@@ -200,23 +202,42 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   chamber->m_TYPE = type;
   int forms = 0, trees = 0;
   CString shownName;
-  std::vector<std::string> offered;
+  std::vector<std::string> offered, kinds;
+  std::string foundName;
+  HWND treeWnd = nullptr;
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [&]() {
     CWnd* top = CWnd::GetActiveWindow();
     if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
     if (auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(4396))) {
-      HTREEITEM root = tree->GetRootItem();
-      if (!root || tree->GetItemText(root) == "*") return;
-      tree->SetItemText(root, "*");
-      if (++trees > 1) {
-        ulm::testing::Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+      if (top->m_hWnd != treeWnd) {
+        treeWnd = top->m_hWnd;
+        if (++trees > 1) {
+          ulm::testing::Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
+          return;
+        }
+      }
+      if (trees > 1) return;
+      // The equipment kinds come first; the forms of a kind follow once the object its search
+      // found is chosen: the first kind is searched, then the object found under it chosen.
+      HTREEITEM kindsRoot = tree->GetRootItem();
+      HTREEITEM forms = nullptr;
+      for (HTREEITEM r = kindsRoot ? tree->GetNextSiblingItem(kindsRoot) : nullptr; r; r = tree->GetNextSiblingItem(r))
+        forms = r;
+      HTREEITEM kind = kindsRoot ? tree->GetChildItem(kindsRoot) : nullptr;
+      if (!kind) return;
+      HTREEITEM group = tree->GetChildItem(kind);
+      HTREEITEM found = group ? tree->GetChildItem(group) : nullptr;
+      if (!forms) {
+        tree->SelectItem(found ? found : kind);
         return;
       }
-      for (HTREEITEM f = tree->GetChildItem(root); f; f = tree->GetNextSiblingItem(f))
+      for (HTREEITEM k = kind; k; k = tree->GetNextSiblingItem(k)) kinds.push_back(tree->GetItemText(k).str());
+      if (found) foundName = tree->GetItemText(found).str();
+      for (HTREEITEM f = tree->GetChildItem(forms); f; f = tree->GetNextSiblingItem(f))
         offered.push_back(tree->GetItemText(f).str());
       // The first form, down to its first level and form.
-      HTREEITEM item = tree->GetChildItem(root);
+      HTREEITEM item = tree->GetChildItem(forms);
       while (item && tree->GetChildItem(item)) item = tree->GetChildItem(item);
       tree->SelectItem(item);
       return;
@@ -237,6 +258,8 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
   EXPECT_EQ(trees, 2);
   EXPECT_EQ(forms, 1);
   EXPECT_EQ(offered, std::vector<std::string>({"Узел"}));
+  EXPECT_EQ(kinds, std::vector<std::string>({"Узел", "Источник"}));
+  EXPECT_EQ(foundName, before[0][0]);
   EXPECT_EQ(std::string(shownName), before[0][0]);
   EXPECT_EQ(Sql(File("network.mdb"), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0],
             "Камера O'Neil");

@@ -41,8 +41,11 @@ void WatchPassport(HWND, UINT, UINT_PTR, DWORD) {
     dlg->UpdateWindow();
     AfxPumpPendingMessages();
     s.treePictured = ulm::ui::SaveWindowPicture(dlg->m_hWnd, s.tree.c_str());
-    // The first form, down to its first level and form.
-    if (HTREEITEM item = tree->GetRootItem()) {
+    // The first form, down to its first level and form (the forms are the last part of the tree,
+    // after the equipment kinds and the objects found).
+    HTREEITEM item = nullptr;
+    for (HTREEITEM r = tree->GetRootItem(); r; r = tree->GetNextSiblingItem(r)) item = r;
+    if (item) {
       while (tree->GetChildItem(item)) item = tree->GetChildItem(item);
       tree->SelectItem(item);
     }

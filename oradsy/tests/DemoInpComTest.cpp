@@ -17,6 +17,7 @@
 #include "DemoForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSqlite.h"
+#include "hesmok/FoundObjDlg.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
@@ -24,6 +25,7 @@
 #include "semvolt/CurBases.h"
 #include "system/Module.h"
 #include "system/Profile.h"
+#include "testing/UiModalActs.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -842,4 +844,39 @@ TEST_F(DemoInpCom, TheGroupFormsOfConsumerNodesAndBranchesWriteEveryObject) {
     EXPECT_EQ(Net(c.check)[0][0], std::to_string(numbers.GetSize()));
   }
   EXPECT_EQ(m_boxes->Count(), 0u) << Box(0);
+}
+
+// The command's search through a list of search documents (the demo's source kind list): kept to
+// the number given, the object chosen in the result list gives its consumer code; a result list
+// left gives nothing and leaves the text as it was.
+TEST_F(DemoInpCom, TheCommandsSearchGivesTheConsumerCodeOfTheObjectChosen) {
+  const long source = FirstNode(1);
+  ASSERT_NE(source, 0);
+  Exec(4, "UPDATE source SET CODCONS='К-7' WHERE NUMNODE=" + std::to_string(source));
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose);
+    CInpCom com;
+    com.SearchList = std::to_string(demo::kSourceKindSearchList).c_str();
+    com.SearchFlag = 0;
+    com.SearchState = 9;
+    int rows = -1;
+    ulm::testing::ModalActs acts;
+    acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) {
+      rows = d.m_lstFound.GetItemCount();
+      if (choose) {
+        d.m_lstFound.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        Click(d.GetDlgItem(3004)->m_hWnd);
+      } else {
+        Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+      }
+    });
+    CString found = "прежнее";
+    int count = -1;
+    EXPECT_EQ(com.FormCallSearch(source, found, count), choose);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(int(com.SearchState), 0);
+    EXPECT_EQ(std::string(found), choose ? "К-7" : "прежнее");
+  }
 }

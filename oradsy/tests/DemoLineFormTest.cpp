@@ -469,3 +469,31 @@ TEST_F(DemoLineForm, AnEquipmentFormOnAnUnenteredObjectIsWorkedOnFreely) {
     e.FreeLists();
   }
 }
+
+// Which level leads to which, from the relations of the levels' tables: in the pump station's form
+// the station's node leads the station; the chamber's one level is led by none and leads none, and
+// a level past the form's is no one's.
+TEST_F(DemoLineForm, EachLevelKnowsTheLevelThatLeadsToIt) {
+  struct Case {
+    int program;
+    int level, lead, leads;  // GetLevelCode and IsLevelCode of the level
+  };
+  const std::vector<Case> cases = {
+      {demo::kPumpStationForm, 1, 0, 1}, {demo::kPumpStationForm, 2, 1, -1}, {demo::kPumpStationForm, 5, 0, 0},
+      {demo::kChamberForm, 1, 0, 0},     {demo::kChamberForm, 2, 0, 0},       {demo::kChamberForm, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.program) + " level " + std::to_string(c.level));
+    CInpPaspDlg e;
+    e.m_pDBNet = GetCurDB(CBS_NET);
+    e.m_pDBCity = GetCurDB(CBS_CITY);
+    e.m_pDBMain = GetCurDB(6);
+    e.m_pDBMeta = GetCurDB(CBS_META);
+    e.m_nCodProgram = BYTE(c.program);
+    e.m_nNumReg = GetCurBaseNum();
+    ASSERT_TRUE(e.LoadFormInp() && e.LoadFormDescr() && e.FormKeyList());
+    EXPECT_EQ(int(e.GetLevelCode(BYTE(c.level))), c.lead);
+    if (c.leads >= 0) EXPECT_EQ(int(e.IsLevelCode(BYTE(c.level))), c.leads);
+    e.FreeLists();
+  }
+}
