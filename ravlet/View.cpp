@@ -580,7 +580,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   }
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
     const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
-    PlaceText(point);
+    CDrawText* placed = PlaceText(point);
     // With AllNew the tool stays for the next label (the symbol tool comes back after a symbol's
     // name); else the selection tool comes back.
     CRavletApp* app = GetRavletApp();
@@ -588,6 +588,8 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
       s_nToolKind = 0;
     else if (symbolsName)
       s_nToolKind = 11;
+    // Placing the neighbours' names or the diameters arms the tool with the next text.
+    if (placed && GetDocument()) GetDocument()->AfterTextPlaced();
     return;
   }
   if (m_nZoomDir == 0 && s_nToolKind == 11) {
