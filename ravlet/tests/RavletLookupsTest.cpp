@@ -419,3 +419,32 @@ TEST_F(RavletDemoDoc, TheZoomBoxRefusesAZeroFactorAndTheStartWindowStepsOnlyWhen
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's two consumer schemes, each of an input with one consumer, open by their node and order.
+TEST_F(RavletDemoDoc, EachConsumerSchemeOfTheDemoOpensWithItsOwnObjects) {
+  demo::Rows schemes = Query(demotest::Net,
+                             "SELECT NUMNODE, COUNT(*) FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1 "
+                             "GROUP BY NUMNODE ORDER BY NUMNODE");
+  ASSERT_EQ(schemes.size(), 2u);
+  for (const auto& r : schemes) {
+    const long node = std::stol(r[0]);
+    app->m_pNumNode[0] = int(node);
+    app->m_pSxem[0] = 3;
+    app->m_pVidObj[0] = 35;
+    app->m_pNumOrder[0] = 1;
+    app->m_pObjName[0] = app->GetObjectName(node, 35, 1);
+    CTroskDoc* d = app->OpenScheme(0);
+    ulm::testing::PumpPending();
+    ASSERT_NE(d, nullptr) << node;
+    EXPECT_EQ(long(d->m_objects.size()), std::stol(r[1])) << node;
+    EXPECT_EQ(d->m_nNumOrder, 1);
+    // Its label is the consumer's code.
+    const std::string code = Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE = " + r[0])[0][0];
+    EXPECT_NE(d->FindTextByName(code.c_str()), nullptr) << code;
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+}  // namespace
