@@ -9,7 +9,6 @@
 #include "Texts.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
-#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Viewer.h"
 
@@ -119,24 +118,11 @@ void CTroskDoc::LoadDiameters() {
 void CTroskDoc::LoadAsuParams() {
   m_asuParams.clear();
   CRavletApp* app = GetRavletApp();
-  CDatabNet* net = GetCurDB(4);
-  if (!app || !app->m_bAsuOn || !net || net->isTable("PARAMASU") < 0) return;
+  if (!app || !app->m_bAsuOn) return;
   try {
-    CParamASU rows(net, app->m_nKeyFields);
-    rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, int(m_nSxem));
-    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return;
-    for (; !rows.IsEOF(); rows.MoveNext()) {
-      CParamAsuSet p;
-      p.m_crBack = COLORREF(rows.m_BGColor);
-      p.m_crText = COLORREF(rows.m_TextColor);
-      p.m_strFormat = rows.m_Format;
-      p.m_nTypPar = int(rows.m_TypPar);
-      for (int i = 0; i < rows.m_nKeys && i < CParamAsuSet::kKeys; ++i) p.m_strKey[i] = rows.m_FieldKey[i];
-      p.m_nIdObj = rows.m_IDOBJ;
-      m_asuParams.push_back(p);
-    }
-    rows.Close();
+    m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem);
   } catch (...) {
+    m_asuParams.clear();
   }
 }
 

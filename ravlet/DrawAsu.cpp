@@ -46,18 +46,7 @@ CDrawAsu* CDrawAsu::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int
   w->m_bNew = FALSE;
   w->m_strName = w->m_strOldName = name;
   w->m_nCodObj = codobj;
-  const double mx = (ax + cx) * 0.5, my = (ay + cy) * 0.5;
-  const double dx = 2 * mx - bx, dy = 2 * my - by;
-  const double pts[9][2] = {{mx, my},
-                            {ax, ay},
-                            {(ax + bx) * 0.5, (ay + by) * 0.5},
-                            {bx, by},
-                            {(bx + cx) * 0.5, (by + cy) * 0.5},
-                            {cx, cy},
-                            {(dx + cx) * 0.5, (dy + cy) * 0.5},
-                            {dx, dy},
-                            {(dx + ax) * 0.5, (dy + ay) * 0.5}};
-  for (const auto& p : pts) w->m_points.emplace_back(int(p[0]), int(p[1]));
+  w->m_points = FrameFromCorners(xs, ys);
   w->m_nPoints = 9;
   w->m_nAngle = CDrawText::GetFrameAngle(w->m_points[1], w->m_points[3], w->m_points[7]);
   MeasureFrame(w->m_points, w->m_nWidth, w->m_nHeight);

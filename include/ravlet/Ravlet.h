@@ -284,6 +284,9 @@ class ULM_EXPORT CDrawText : public CDrawObj {
 // A handle dragged to pt: a side moves to the mouse's distance from the centre; a corner scales the
 // frame about the centre and, when turned is set, turns it.
 ULM_EXPORT void MoveFrameHandle(std::vector<CPoint>& points, int n, CPoint pt, bool turned);
+// The frame of three stored corners A, B (the base line) and C: the centre, A, the middle of AB, B,
+// the middle of BC, C, the middle of CD, D = 2 x centre - B, the middle of DA (each truncated).
+ULM_EXPORT std::vector<CPoint> FrameFromCorners(const double* xs, const double* ys);
 // Lays the frame out again square to direction 0 (horizontal) or 1 (vertical), corner 1 kept.
 ULM_EXPORT void ApplyFrameDirection(std::vector<CPoint>& points, int direction);
 // A point turned by angle (radians) about the centre and scaled about it by d2 / d1.
