@@ -315,6 +315,14 @@ TEST_F(RavletDemoDoc, ProcessControlWindowsAreRebuiltFromTheirRowsWithTheirRecor
     ASSERT_EQ(windows[0]->GetPoints(xs, ys), 3);
     CString xy = CTroskDoc::FormatXY(xs, ys, 3);
     EXPECT_FALSE(xy.IsEmpty());
+    // Saved, the windows keep their rows and their places (a scheme saved before kept none).
+    if (on) {
+      const std::string where = " FROM scrged WHERE VIDOBJGED = 23 AND SXEM = 1 AND NUMNODE = " + rows[0][0];
+      const auto places = Query(demotest::Net, "SELECT IDOBJ, XY" + where + " ORDER BY IDOBJ");
+      ASSERT_TRUE(d->SaveTrosk());
+      EXPECT_EQ(Query(demotest::Net, "SELECT IDOBJ, XY" + where + " ORDER BY IDOBJ"), places);
+      EXPECT_EQ(Count(demotest::Net, "SELECT COUNT(*) FROM ParamASU WHERE NUMNODE = " + rows[0][0]), 2);
+    }
   }
   app->m_bAsuOn = 0;
 }
