@@ -50,18 +50,35 @@ END_MESSAGE_MAP()
 CZoomFactorDlg::CZoomFactorDlg() : CDialog(IDD_ZOOM_FACTOR) {}
 
 BOOL CZoomFactorDlg::Create() {
-  return CDialog::Create(IDD_ZOOM_FACTOR, nullptr);
+  // Changes of the edit while the box is being made are not the user's.
+  const CString text = m_strText;
+  m_bFilling = true;
+  const BOOL made = CDialog::Create(IDD_ZOOM_FACTOR, nullptr);
+  m_strText = text;
+  if (made) ShowFactor();
+  m_bFilling = false;
+  return made;
 }
 
 BOOL CZoomFactorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetDlgItemText(IDC_ZOOM_CAPTION, m_bIncrease ? RavletText(IDS_ZOOM_ENLARGE, "Коэф. увеличения")
                                                : RavletText(IDS_ZOOM_REDUCE, "Коэф. уменьшения"));
-  SetDlgItemText(IDC_ZOOM_FACTOR, m_strText);
   return TRUE;
 }
 
+void CZoomFactorDlg::ShowFactor() {
+  // The factor the caller put is shown, not judged.
+  const CString text = m_strText;
+  const bool filling = m_bFilling;
+  m_bFilling = true;
+  SetDlgItemText(IDC_ZOOM_FACTOR, text);
+  m_bFilling = filling;
+  m_strText = text;
+}
+
 void CZoomFactorDlg::OnChangeFactor() {
+  if (m_bFilling) return;
   GetDlgItemText(IDC_ZOOM_FACTOR, m_strText);
   if (std::atof(m_strText.GetString()) == 0)
     AfxMessageBox(RavletText(IDS_ZOOM_ZERO, "Введите ненулевое числовое выражение."), MB_ICONSTOP);
@@ -72,7 +89,8 @@ void CZoomFactorDlg::OnCancel() {
   CWinApp* app = AfxGetApp();
   auto* main = app ? dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd) : nullptr;
   CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
-  if (CView* view = child ? child->GetActiveView() : nullptr) view->SendMessage(WM_RBUTTONDOWN, 0, 0);
+  // Posted: the view's right click closes and deletes this box.
+  if (CView* view = child ? child->GetActiveView() : nullptr) view->PostMessage(WM_RBUTTONDOWN, 0, 0);
 }
 
 // ---- Choice dialogs

@@ -958,6 +958,12 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void SetScrollArea(bool halfPage);
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
+  // With PrKoefPlMI the zoom commands show the factor box; the zoom reads the factor typed there
+  // (KoefPlMI) and closes it; a right click closes it.
+  void ShowZoomBox();
+  void TakeZoomBoxFactor();
+  void CloseZoomBox();
+  class CZoomFactorDlg* m_pZoomBox = nullptr;
   afx_msg void OnUpdateZoomIn(CCmdUI* cmd);
   afx_msg void OnUpdateZoomOut(CCmdUI* cmd);
   afx_msg void OnGrid();

@@ -29,8 +29,13 @@ class ULM_EXPORT CZoomFactorDlg : public CDialog {
   BOOL Create();
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // Shows m_strText in the edit without judging it.
+  void ShowFactor();
   BYTE m_bIncrease = 1;
   CString m_strText;
+
+ private:
+  bool m_bFilling = false;
 
  protected:
   afx_msg void OnChangeFactor();

@@ -456,3 +456,47 @@ TEST_F(RavletDemoDoc, EachConsumerSchemeOfTheDemoOpensWithItsOwnObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the factor box on, the zoom commands show it; the click zooms by the factor typed there and a
+// right click closes it without zooming.
+TEST_F(RavletDemoDoc, TheZoomCommandsTakeTheFactorTypedInTheirBox) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  v->PrKoefPlMI = 1;
+  v->KoefPlMI = 2.0;
+  v->m_nPosCenter = 3;
+  const double before = d->m_dScale;
+  v->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
+  ASSERT_NE(v->m_pZoomBox, nullptr);
+  CString text, label;
+  v->m_pZoomBox->GetDlgItemText(IDC_ZOOM_FACTOR, text);
+  v->m_pZoomBox->GetDlgItemText(IDC_ZOOM_CAPTION, label);
+  EXPECT_EQ(text, "2.00");
+  EXPECT_EQ(label, "Коэф. увеличения");
+  v->m_pZoomBox->SetDlgItemText(IDC_ZOOM_FACTOR, "1.5");
+  ulm::testing::ClickAt(v->GetSafeHwnd(), 100, 100);
+  EXPECT_EQ(v->m_pZoomBox, nullptr);
+  EXPECT_DOUBLE_EQ(v->KoefPlMI, 1.5);
+  EXPECT_DOUBLE_EQ(d->m_dScale, before * 1.5);
+  v->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
+  ASSERT_NE(v->m_pZoomBox, nullptr);
+  // Esc in the box ends the zoom as a right click in the view does.
+  v->m_pZoomBox->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(v->m_pZoomBox, nullptr);
+  EXPECT_EQ(v->m_nZoomDir, 0);
+  EXPECT_DOUBLE_EQ(d->m_dScale, before * 1.5);
+  // Zooming at once, the box is read as it opens: the factor kept.
+  v->m_nPosCenter = 0;
+  v->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
+  EXPECT_EQ(v->m_pZoomBox, nullptr);
+  EXPECT_DOUBLE_EQ(d->m_dScale, before);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+}  // namespace
+
