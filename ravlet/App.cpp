@@ -9,8 +9,10 @@
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Clipboard.h"
 #include "ravlet/Commands.h"
+#include "hesmok/Search.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "ravlet/SmallDialogs.h"
 #include "semvolt/CurBases.h"
 #include "system/Error.h"
 #include "system/Module.h"
@@ -31,6 +33,7 @@ ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnOpenRecentFile)
 ON_UPDATE_COMMAND_UI(ID_RECENT_FIRST, OnUpdateRecentFileMenu)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_COMMAND(ID_FRAMES, OnFrames)
+ON_COMMAND(ID_SCHEME_BY_NAME, OnSchemeByName)
 ON_UPDATE_COMMAND_UI(ID_FRAMES, OnUpdateFrames)
 END_MESSAGE_MAP()
 
@@ -155,6 +158,13 @@ BOOL CRavletApp::InitInstance() {
   DebugRavlet("Чтение параметров командной строки");
   CRavletCommandLineInfo info(*this);
   ParseRavletCommandLine(info);
+  // The start-up window, while the program starts ("/s": none; its steps then do nothing).
+  CStartProgressDlg progress;
+  progress.m_nShow = m_bShowStart;
+  if (m_bShowStart && progress.Create()) progress.ShowWindow(SW_SHOW);
+  progress.Step(13);
+  progress.Step(17);
+  progress.Step(1);
   DebugRavlet("InitPath2 begin " + Now());
   if (InitCurBases() != 1) return FALSE;
   m_bBasesOpen = true;
@@ -176,24 +186,35 @@ BOOL CRavletApp::InitInstance() {
   m_nNumRecent = int(GetPrivateProfileInt(global, "NumRecent", 4, m_strIniPath));
   if (m_nNumRecent < 4 || m_nNumRecent > 20) m_nNumRecent = 4;
   DebugRavlet("Чтение информации о последних схемах ");
+  progress.Step(2);
   DebugRavlet("Открытие баз ");
+  for (int step = 3; step <= 8; ++step) progress.Step(step);
   CDatabNet* city = GetCurDB(3);
   DebugRavlet("Jentrup SetAllInfo");
   SetAllInfo(city, city);
   if (m_nAsuTp != 0) {
+    if (::IsWindow(progress.m_progress.GetSafeHwnd())) progress.m_progress.SetRange(0, 18);
+    progress.Step(9);
     DebugRavlet("InitAsuTables");
     if (!InitAsuTables()) m_listAsuTypes.clear();
+    progress.Step(18);
   }
+  progress.Step(10);
+  progress.Step(11);
   DebugRavlet("InitTypeCaches");
   InitTypeCaches();
+  progress.Step(12);
   m_nRegime = 1;
   if (m_nSystem == 1 && m_nVospra != 0) m_nRegime = GetRegime(GetCurDB(4));
+  progress.Step(14);
+  progress.Step(15);
   DebugRavlet("PrimitivArray.CreateFromEquip ");
   trosk::PrimitivArray().CreateFromEquip(city, GetCurDB(0));
   const bool edges = m_nGedInstr != 0 && GetCurDB(4) && GetCurDB(4)->isTable("EdgeGed") >= 0;
   m_pTemplate = new CMultiDocTemplate(edges ? IDR_RAVLET_STRUCT : IDR_RAVLET_TYPE, RUNTIME_CLASS(CTroskDoc),
                                       RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTrosk));
   AddDocTemplate(m_pTemplate);
+  progress.Step(16);
   DebugRavlet("Load MainFrame " + Now());
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -206,6 +227,7 @@ BOOL CRavletApp::InitInstance() {
   frame->ShowWindow(SW_SHOWMAXIMIZED);
   UpdateRecentMenus();
   frame->UpdateWindow();
+  if (::IsWindow(progress.GetSafeHwnd())) progress.DestroyWindow();
   if (info.m_bOverflow || !OpenStartEntries()) {
     AfxMessageBox(IDS_BAD_COMMAND_LINE, MB_OK);
     return FALSE;
@@ -447,4 +469,39 @@ void CRavletApp::OnOpenRecentFile(UINT id) {
 void CRavletApp::OnAppAbout() {
   CAboutDlg about;
   about.DoModal();
+}
+
+void CRavletApp::OnSchemeByName() {
+  if (m_pNumNode.empty()) return;
+  m_pNumOrder[0] = 0;
+  WritePrivateProfileString("SEARCH", "TypTrosk", "0", m_strIniPath);
+  BYTE kind = m_pVidObj[0];
+  long number = m_pNumNode[0];
+  CString name = m_pObjName[0];
+  int count = 0;
+  if (ParamSearch(m_strIniPath, "GLOBAL", "11", &kind, &number, &name, &count, 1) == 0) return;
+  m_pSxem[0] = int(GetPrivateProfileInt("SEARCH", "TypTrosk", 0, m_strIniPath));
+  m_pNumOrder[0] = int(GetPrivateProfileInt("SEARCH", "NUMORDER", 0, m_strIniPath));
+  if (m_pSxem[0] == 0) {
+    AfxMessageBox(IDS_SEARCH_NO_TYPE, MB_ICONINFORMATION);
+    return;
+  }
+  m_pVidObj[0] = kind;
+  m_pNumNode[0] = int(number);
+  m_pObjName[0] = GetSearchBranchName(kind, number, name);
+  if (CTroskDoc* doc = OpenScheme(0)) AddToRecentFileList(GetNameTrosk(doc->m_nSxem) + m_pObjName[0], 0);
+}
+
+CString CRavletApp::GetSearchBranchName(BYTE kind, long number, const CString& found) {
+  auto key = [this](const char* k) {
+    char buf[256] = "";
+    GetPrivateProfileString("SEARCH", k, "", buf, sizeof buf, m_strIniPath);
+    return CString(buf);
+  };
+  CString name = found;
+  if (kind == 0) name = GetObjectName(number, 0, 0);
+  name.Replace(",", " ");
+  name.Trim();
+  if (kind == 35) name = key("NAMENODE") + " " + key("CODCONS") + " " + key("NAMCONS");
+  return name;
 }

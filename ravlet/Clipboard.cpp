@@ -10,6 +10,7 @@
 #include "core/CArchive.h"
 #include "core/CMemFile.h"
 #include "ravlet/Clipboard.h"
+#include "ravlet/SmallDialogs.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "trosk/Trosk.h"
@@ -115,6 +116,7 @@ bool LoadClipboardObjects(const std::vector<unsigned char>& bytes, CTroskDoc* do
 }
 
 CTrosk::~CTrosk() {
+  CloseZoomBox();
   FreeAll(m_pasteList);
 }
 

@@ -242,6 +242,9 @@ BOOL CTroskDoc::OnNewDocument() {
     m_nCoord = 1;
     SetPage();
   } else {
+    LoadAdjacentNames();
+    LoadDiameters();
+    LoadAsuParams();
     ReadSheet();
     SetPage();
     LoadTrosk();
@@ -646,6 +649,10 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       p->RecalcBounds(nullptr);
       break;
     }
+    case 23:
+      if (CDrawAsu* w = CDrawAsu::CreateFromRecord(this, idobj, codobj, numfig, name, xs, ys))
+        w->m_bStruct = structFlag;
+      break;
     default:
       // The objects of the other kinds come with their tools.
       break;

@@ -21,6 +21,42 @@ CDrawObj* CDrawAsu::Clone(CTroskDoc*) const {
   return c;
 }
 
+CDrawAsu* CDrawAsu::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
+                                     const double* xs, const double* ys) {
+  const double ax = xs[0], ay = ys[0], bx = xs[1], by = ys[1], cx = xs[2], cy = ys[2];
+  if (std::trunc(ax / 100) == std::trunc(bx / 100) && std::trunc(ay / 100) == std::trunc(by / 100))
+    return nullptr;
+  auto* w = new CDrawAsu(CRect(int(ax), int(ay), int(ax), int(ay)));
+  w->m_nTypeInNode = 0;
+  w->m_bStored = 1;
+  w->m_nIdObj = idobj;
+  if (const CParamAsuSet* p = doc ? doc->FindAsuParam(idobj) : nullptr) {
+    w->m_pen.lopnColor = p->m_crText;
+    w->m_clrAux = p->m_crBack;
+    w->m_strFontFace = "COURIER new cyr";
+    w->m_nFontStyle = 3;
+    w->m_nCharSet = 204;
+  }
+  w->m_nDirection = 2;
+  if (by == ay || cx == bx) w->m_nDirection = 0;
+  if (bx == ax || cy == by) w->m_nDirection = 1;
+  w->m_pen.lopnWidth.x = w->m_pen.lopnWidth.y = 1;
+  w->m_nNumFig = numfig;
+  if (doc) doc->Add(w);
+  w->m_bNew = FALSE;
+  w->m_strName = w->m_strOldName = name;
+  w->m_nCodObj = codobj;
+  w->m_points = FrameFromCorners(xs, ys);
+  w->m_nPoints = 9;
+  w->m_nAngle = CDrawText::GetFrameAngle(w->m_points[1], w->m_points[3], w->m_points[7]);
+  MeasureFrame(w->m_points, w->m_nWidth, w->m_nHeight);
+  w->RecalcBounds();
+  // The window shows the placeholder of its parameter's format until a value is read.
+  w->m_strInitText = w->m_strName = doc ? doc->GetAsuValueMask(idobj) : CString("???");
+  if (doc) w->m_nSxem = doc->m_nSxem;
+  return w;
+}
+
 void CDrawAsu::MoveBy(CPoint d) {
   CDrawObj::MoveBy(d);
   for (CPoint& p : m_points) p.Offset(d.x, d.y);

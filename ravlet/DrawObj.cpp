@@ -350,6 +350,24 @@ void CDrawText::RecalcFrame() {
   m_rcPos = r;  // top holds the larger y
 }
 
+std::vector<CPoint> FrameFromCorners(const double* xs, const double* ys) {
+  const double ax = xs[0], ay = ys[0], bx = xs[1], by = ys[1], cx = xs[2], cy = ys[2];
+  const double mx = (ax + cx) * 0.5, my = (ay + cy) * 0.5;
+  const double dx = 2 * mx - bx, dy = 2 * my - by;
+  const double pts[9][2] = {{mx, my},
+                            {ax, ay},
+                            {(ax + bx) * 0.5, (ay + by) * 0.5},
+                            {bx, by},
+                            {(bx + cx) * 0.5, (by + cy) * 0.5},
+                            {cx, cy},
+                            {(dx + cx) * 0.5, (dy + cy) * 0.5},
+                            {dx, dy},
+                            {(dx + ax) * 0.5, (dy + ay) * 0.5}};
+  std::vector<CPoint> points;
+  for (const auto& p : pts) points.emplace_back(int(p[0]), int(p[1]));
+  return points;
+}
+
 CDrawText* CDrawText::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig,
                                        const CString& name, const double* xs, const double* ys,
                                        BYTE typeinnode) {
@@ -371,18 +389,7 @@ CDrawText* CDrawText::CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, i
   text->m_nDirection = 2;
   if (by == ay || cx == bx) text->m_nDirection = 0;
   if (bx == ax || cy == by) text->m_nDirection = 1;
-  const double mx = (ax + cx) * 0.5, my = (ay + cy) * 0.5;
-  const double dx = 2 * mx - bx, dy = 2 * my - by;
-  const double pts[9][2] = {{mx, my},
-                            {ax, ay},
-                            {(ax + bx) * 0.5, (ay + by) * 0.5},
-                            {bx, by},
-                            {(bx + cx) * 0.5, (by + cy) * 0.5},
-                            {cx, cy},
-                            {(dx + cx) * 0.5, (dy + cy) * 0.5},
-                            {dx, dy},
-                            {(dx + ax) * 0.5, (dy + ay) * 0.5}};
-  for (const auto& p : pts) text->m_points.emplace_back(int(p[0]), int(p[1]));
+  text->m_points = FrameFromCorners(xs, ys);
   text->RecalcFrame();
   text->ApplyNameType();
   if (doc) doc->Add(text);

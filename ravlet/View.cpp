@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ravlet/Ravlet.h"
+#include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
 #include "ravlet/Resource.h"
 #include "ui/CDC.h"
@@ -329,15 +330,50 @@ void CTrosk::Zoom(double factor) {
   m_nZoomDir = 0;
 }
 
+void CTrosk::ShowZoomBox() {
+  CloseZoomBox();
+  m_pZoomBox = new CZoomFactorDlg;
+  m_pZoomBox->m_strText.Format("%4.2f", KoefPlMI);
+  m_pZoomBox->m_bIncrease = m_nZoomDir == 1 ? 1 : 0;
+  if (!m_pZoomBox->Create()) {
+    delete m_pZoomBox;
+    m_pZoomBox = nullptr;
+    return;
+  }
+  m_pZoomBox->ShowWindow(SW_SHOW);
+  SetFocus();
+}
+
+void CTrosk::TakeZoomBoxFactor() {
+  if (!m_pZoomBox) return;
+  CString text = m_pZoomBox->m_strText;
+  if (::IsWindow(m_pZoomBox->GetSafeHwnd())) m_pZoomBox->GetDlgItemText(IDC_ZOOM_FACTOR, text);
+  // A factor that is no number, or zero, keeps the one before (the box has said so).
+  const double f = std::atof(text.GetString());
+  if (f > 0) KoefPlMI = f;
+  CloseZoomBox();
+}
+
+void CTrosk::CloseZoomBox() {
+  if (!m_pZoomBox) return;
+  if (::IsWindow(m_pZoomBox->GetSafeHwnd())) m_pZoomBox->DestroyWindow();
+  delete m_pZoomBox;
+  m_pZoomBox = nullptr;
+}
+
 void CTrosk::OnZoomIn() {
   m_nZoomDir = 1;
+  if (PrKoefPlMI) ShowZoomBox();
   if (m_nPosCenter == 3) return;  // the click zooms
+  TakeZoomBoxFactor();
   Zoom(KoefPlMI);
 }
 
 void CTrosk::OnZoomOut() {
   m_nZoomDir = 2;
+  if (PrKoefPlMI) ShowZoomBox();
   if (m_nPosCenter == 3) return;
+  TakeZoomBoxFactor();
   Zoom(KoefPlMI);
 }
 
@@ -580,7 +616,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   }
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
     const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
-    PlaceText(point);
+    CDrawText* placed = PlaceText(point);
     // With AllNew the tool stays for the next label (the symbol tool comes back after a symbol's
     // name); else the selection tool comes back.
     CRavletApp* app = GetRavletApp();
@@ -588,6 +624,8 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
       s_nToolKind = 0;
     else if (symbolsName)
       s_nToolKind = 11;
+    // Placing the neighbours' names or the diameters arms the tool with the next text.
+    if (placed && GetDocument()) GetDocument()->AfterTextPlaced();
     return;
   }
   if (m_nZoomDir == 0 && s_nToolKind == 11) {
@@ -639,6 +677,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     if (m_nDragMode != 1) Invalidate(FALSE);
     return;
   }
+  TakeZoomBoxFactor();
   CTroskDoc* doc = GetDocument();
   const CPoint s = GetDeviceScrollPosition();
   const double wX = (point.x + s.x) / Gloval, wY = (m_nScrollCy - point.y - s.y) / Gloval;
@@ -662,6 +701,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 
 void CTrosk::OnRButtonDown(UINT, CPoint) {
   m_nZoomDir = 0;
+  CloseZoomBox();
   if (m_bPastePending) CancelPaste();
   // A right click ends the placement of structural symbols.
   if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {

@@ -74,22 +74,7 @@ CString FirstChars(const CString& text, int n) {
 void CTroskDoc::ReadAsuParams() {
   m_asuParams.clear();
   if (!State().asuTp) return;
-  CDatabNet* net = GetCurDB(CBS_NET);
-  if (!net || net->isTable("PARAMASU") < 0) return;
-  CParamASU rows(net, AsuTp().fieldCount);
-  rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", m_nNumNode, m_nVidObj, m_nSxem);
-  if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return;
-  for (; !rows.IsEOF(); rows.MoveNext()) {
-    CParamAsuSet p;
-    p.m_crBack = COLORREF(rows.m_BGColor);
-    p.m_crText = COLORREF(rows.m_TextColor);
-    p.m_strFormat = rows.m_Format;
-    p.m_nTypPar = int(rows.m_TypPar);
-    for (int i = 0; i < rows.m_nKeys && i < CParamAsuSet::kKeys; ++i) p.m_strKey[i] = rows.m_FieldKey[i];
-    p.m_nIdObj = rows.m_IDOBJ;
-    m_asuParams.push_back(p);
-  }
-  rows.Close();
+  m_asuParams = ReadParamAsuRows(GetCurDB(CBS_NET), AsuTp().fieldCount, m_nNumNode, m_nVidObj, m_nSxem);
 }
 
 CString CTroskDoc::GetValueTP(int idobj) {
@@ -187,3 +172,23 @@ void CTrosk::OnDestroy() {
 }
 
 }  // namespace trosk
+
+std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem) {
+  std::vector<CParamAsuSet> out;
+  if (!net || net->isTable("PARAMASU") < 0) return out;
+  CParamASU rows(net, keyCount);
+  rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", node, kind, sxem);
+  if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return out;
+  for (; !rows.IsEOF(); rows.MoveNext()) {
+    CParamAsuSet p;
+    p.m_crBack = COLORREF(rows.m_BGColor);
+    p.m_crText = COLORREF(rows.m_TextColor);
+    p.m_strFormat = rows.m_Format;
+    p.m_nTypPar = int(rows.m_TypPar);
+    for (int i = 0; i < rows.m_nKeys && i < CParamAsuSet::kKeys; ++i) p.m_strKey[i] = rows.m_FieldKey[i];
+    p.m_nIdObj = rows.m_IDOBJ;
+    out.push_back(p);
+  }
+  rows.Close();
+  return out;
+}

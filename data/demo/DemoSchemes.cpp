@@ -179,8 +179,8 @@ void WriteSchemes(Connection& c, const std::string& folder) {
   if (!c.Query("SELECT NUMNODE, NAMENODE FROM node WHERE TYPENODE = 6 ORDER BY NUMNODE", station))
     throw std::runtime_error("the pump station: " + c.Error());
   if (!station.empty()) add(std::stoi(station[0][0]), 2, PumpStationScheme(station[0][1]), true);
-  // The scheme of the first consumer (kind 35, numbered in its node by code) and of the first
-  // branch (kind 0).
+  // The schemes of the first two consumers (kind 35, numbered in their node by code) and of the
+  // first branch (kind 0).
   Rows numbered;
   if (!c.Query("SELECT NUMNODE, CODCONS FROM consumer ORDER BY NUMNODE, CODCONS", numbered))
     throw std::runtime_error("the consumers for their schemes: " + c.Error());
@@ -197,6 +197,13 @@ void WriteSchemes(Connection& c, const std::string& folder) {
                 {{Poly, Wall, 0, "", {{420, 450}, {580, 450}, {580, 550}, {420, 550}, {420, 450}}},
                  {Poly, SupplyLine, 0, "", {{380, 520}, {420, 520}}},
                  {FreeLabel, 1, 0, numbered[0][1], {{440, 500}, {560, 500}, {560, 512}}}});
+  // A second consumer's scheme, of another input with one consumer: supply and return lines.
+  if (numbered.size() > 1 && numbered[1][0] != numbered[0][0])
+    addNumbered(35, std::stoi(numbered[1][0]), 3, 1,
+                {{Poly, Wall, 0, "", {{430, 440}, {570, 440}, {570, 560}, {430, 560}, {430, 440}}},
+                 {Poly, SupplyLine, 0, "", {{380, 520}, {430, 520}}},
+                 {Poly, ReturnLine, 0, "", {{380, 480}, {430, 480}}},
+                 {FreeLabel, 1, 0, numbered[1][1], {{450, 500}, {550, 500}, {550, 512}}}});
   Rows branches;
   if (!c.Query("SELECT MIN(NBRANCH) FROM branch", branches) || branches.empty())
     throw std::runtime_error("the branch for its scheme: " + c.Error());

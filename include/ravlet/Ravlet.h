@@ -163,6 +163,11 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   // Print frames: the frames dialog, the chosen frame opened as a scheme of kind 36.
   afx_msg void OnFrames();
   afx_msg void OnUpdateFrames(CCmdUI* cmd);
+  // Choosing a scheme by name (57600): the object search, then the scheme of the type the search
+  // left in section SEARCH opened into start entry 0.
+  afx_msg void OnSchemeByName();
+  // The name of entry 0 rebuilt for its kind from section SEARCH.
+  CString GetSearchBranchName(BYTE kind, long number, const CString& found);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -279,6 +284,9 @@ class ULM_EXPORT CDrawText : public CDrawObj {
 // A handle dragged to pt: a side moves to the mouse's distance from the centre; a corner scales the
 // frame about the centre and, when turned is set, turns it.
 ULM_EXPORT void MoveFrameHandle(std::vector<CPoint>& points, int n, CPoint pt, bool turned);
+// The frame of three stored corners A, B (the base line) and C: the centre, A, the middle of AB, B,
+// the middle of BC, C, the middle of CD, D = 2 x centre - B, the middle of DA (each truncated).
+ULM_EXPORT std::vector<CPoint> FrameFromCorners(const double* xs, const double* ys);
 // Lays the frame out again square to direction 0 (horizontal) or 1 (vertical), corner 1 kept.
 ULM_EXPORT void ApplyFrameDirection(std::vector<CPoint>& points, int direction);
 // A point turned by angle (radians) about the centre and scaled about it by d2 / d1.
@@ -307,6 +315,11 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   CDrawAsu();
   explicit CDrawAsu(const CRect& position);
   int GetKind() const override { return 23; }
+  // Rebuilds a stored window from its three corners (hundredths) and adds it to the document; null
+  // when its first two corners lie within one world unit. Its colours come from its parameter
+  // record and its text is the placeholder of the record's format.
+  static CDrawAsu* CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,
+                                    const double* xs, const double* ys);
   void Draw(CDC* dc, CTrosk* view) override;
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
@@ -666,6 +679,12 @@ class ULM_EXPORT CUndoRedoInfo {
 
 // ---- Document
 
+// A branch that starts at the node: its display name and its pipe's diameter.
+struct ULM_EXPORT CDiamItem {
+  CString title;
+  double diam = 0.0;
+};
+
 class ULM_EXPORT CTroskDoc : public COleDocument {
   DECLARE_DYNCREATE(CTroskDoc)
  public:
@@ -835,7 +854,77 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CDrawPoly* NewStructPoly(CDrawPrimitiv* a, CDrawPrimitiv* b, BYTE pipe);
   // The scheme type's valve symbol: its first valve or switch symbol, else its last symbol.
   int ValveSymbol() const;
+
+  // ---- Look-ups, name placing and diameter labels (DocLookups.cpp). Names are compared trimmed
+  // on both sides, letter case counting; the look-ups that find one object search from the top.
+  // The neighbours' names (repeats kept), the same without repeats, and the branches' diameters:
+  // read when the scheme is loaded.
+  std::vector<CString> m_adjacentNames, m_adjacentDistinct;
+  std::vector<CDiamItem> m_diameters;
+  // The process-control windows' parameter records.
+  std::vector<CParamAsuSet> m_asuParams;
+  void LoadAdjacentNames();
+  void LoadDiameters();
+  void LoadAsuParams();
+  // The list of adjacent names the setting NameNodeExt chooses (0 all, else without repeats).
+  const std::vector<CString>& AdjacentList() const;
+  CDrawPrimitiv* FindSymbolByFigure(const CString& name, int numfig) const;
+  CDrawText* FindLabelByFigure(const CString& name, int numfig) const;
+  // A label of type 0 with the name, when a symbol of the name and kind is on the scheme.
+  CDrawText* FindLabelOfSymbol(const CString& name, int whatEq) const;
+  CDrawText* FindTextByName(const CString& name) const;
+  // The topmost symbol of the name and kind; none for kind 0.
+  CDrawPrimitiv* FindEquipByName(const CString& name, BYTE whatEq) const;
+  // A plain symbol of a valve, switch, pump or regulator kind (1, 10, 80, 41) with the name.
+  CDrawPrimitiv* FindDynamicEquip(const CString& name) const;
+  // The state records compared by name and kind only: the state (1 when none); set (1 found, 0
+  // not); taken out (1, 0).
+  BYTE StateFromNameAndWhatEQ(const CString& name, int whatEq) const;
+  int SetEquipState(const CString& name, int whatEq, BYTE state, int partialTurns, int fullTurns);
+  int RemoveEquipState(const CString& name, int whatEq);
+  // The first background picture (kind 36) from the bottom, or null.
+  CDrawObj* FindSubstrate() const;
+  // Widens the drawing extent to the objects when their union is wider and higher than it.
+  void FitExtentToObjects();
+  CString GetMarkName() const { return m_strCurText; }
+  int GetMarkCode() const { return m_nNameMark; }
+  // The placeholder of a process-control window's value: "???" without a record, else "?" for the
+  // digits and the point of its format ("5.2": "??.??").
+  CString GetAsuValueMask(int idobj) const;
+  const CParamAsuSet* FindAsuParam(int idobj) const;
+  long GetAsuKeyValue(int idobj, int index) const;
+  // An outer connection's name (1) or an inner node's (2); "" for another code.
+  CString GetStructNodeName(long number, BYTE coddisp) const;
+  // The NAME of one screen-object row, "" when none.
+  static CString GetScrGedName(long numnode, long vidobj, BYTE sxem, long idobj);
+  // The names of inner structural nodes (figure 12) that repeat, joined by ", "; true when one does.
+  bool FindDuplicateInnerNodes(CString* names) const;
+  // Placing the node's name (15394), the neighbours' names (15385) and the diameters (17006):
+  // the text tool is armed with the next text not yet on the scheme; at the end the selection
+  // tool comes back.
+  afx_msg void OnNodeNameText();
+  afx_msg void OnAdjacentNames();
+  afx_msg void OnUpdateAdjacentNames(CCmdUI* cmd);
+  BOOL NextAdjacentName();
+  afx_msg void OnDiameters();
+  afx_msg void OnUpdateDiameters(CCmdUI* cmd);
+  int NextDiameterLabel();
+  // Called by the text tool after each text it placed.
+  void AfterTextPlaced();
+  BOOL m_bAdjacentMode = FALSE;
+  size_t m_nAdjacentPos = 0;
+  BOOL m_bDiameterMode = FALSE;
+  size_t m_nDiameterPos = 0;
 };
+
+// The label of an outer connection: name, supply or return word (heat networks), line number and
+// sub-branch.
+ULM_EXPORT CString GetNodeExtLabel(const CNodeExtItem& e);
+// The connection number of a node's branch (third: the line in system 5, the pipe's parity in
+// system 1); 1 with a row, 0 without (the output unchanged).
+ULM_EXPORT int GetNodextOfBranch(int* nodext, int numnode, int nbranch, int third);
+// The branch (and in system 5 the line) of a node's connection; 1 with a row, 0 without.
+ULM_EXPORT int GetBranchOfNodext(int* nbranch, int* nline, int numnode, int nodext);
 
 // ---- View
 
@@ -869,6 +958,12 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void SetScrollArea(bool halfPage);
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
+  // With PrKoefPlMI the zoom commands show the factor box; the zoom reads the factor typed there
+  // (KoefPlMI) and closes it; a right click closes it.
+  void ShowZoomBox();
+  void TakeZoomBoxFactor();
+  void CloseZoomBox();
+  class CZoomFactorDlg* m_pZoomBox = nullptr;
   afx_msg void OnUpdateZoomIn(CCmdUI* cmd);
   afx_msg void OnUpdateZoomOut(CCmdUI* cmd);
   afx_msg void OnGrid();
@@ -1157,10 +1252,29 @@ class ULM_EXPORT CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
  public:
   CChildFrame() = default;
+  // Keeps the main window's menu in step with the active scheme: the object menu's name item
+  // names a branch, a consumer or a node; the inner-structure items go when the scheme has no
+  // structure.
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+
+ protected:
+  afx_msg LRESULT OnMDIActivateMessage(WPARAM deactivated, LPARAM activated);
+  DECLARE_MESSAGE_MAP()
 };
 
 class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
  public:
   CMainFrame() = default;
+  // Writes value as "%d" under key of section in the editor's settings file.
+  static void WriteIniInt(const CString& section, const CString& key, int value);
+  // The search area (15399): the area dialog of the map bases on the settings file.
+  afx_msg void OnSearchArea();
+
+ protected:
+  // The close traces around the framework's close.
+  afx_msg void OnClose();
+  // Message 0x464 is answered with 1.
+  afx_msg LRESULT OnUserHundred(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 };

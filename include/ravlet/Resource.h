@@ -167,3 +167,39 @@
 // The scheme view's context menus (pop-ups by position: 0 rectangles, 1 polylines, 2 symbols,
 // 3 structural symbols, 4 structural polylines, 5 process-control windows, 6 the scheme).
 #define IDR_CONTEXT_MENUS 15500
+// Placing the node's name, the neighbours' names and the diameters; the labels of outer
+// connections; the object menu's name item by the scheme's kind.
+#define ID_NODE_NAME_TEXT 15394
+#define ID_ADJACENT_NAMES 15385
+#define ID_DIAMETERS 17006
+#define IDS_NO_ADJACENT 15582
+#define IDS_ADJACENT_EXHAUSTED 15577
+#define IDS_NO_DIAMETERS 32873
+#define IDS_DIAMETERS_EXHAUSTED 32872
+#define IDS_OUTER_NODE_NAME 32855
+#define IDS_INNER_NODE_NAME 32856
+#define IDS_SUPPLY_PIPE 32847
+#define IDS_RETURN_PIPE 32848
+#define IDS_LINE_NUMBER 32861
+#define IDS_SUB_BRANCH 32850
+#define IDS_BRANCH_NAME_ITEM 15613
+#define IDS_NODE_NAME_ITEM 15614
+#define IDS_CONSUMER_NAME_ITEM 32843
+#define ID_SEARCH_AREA 15399
+// The zoom factor box, the choice dialogs and the start-up window.
+#define IDD_ZOOM_FACTOR 15510
+#define IDC_ZOOM_FACTOR 15513
+#define IDC_ZOOM_CAPTION 15517
+#define IDS_ZOOM_ZERO 15596
+#define IDS_ZOOM_ENLARGE 15597
+#define IDS_ZOOM_REDUCE 15598
+#define IDD_EQUIP_TYPE_CHOICE 15506
+#define IDC_EQUIP_TYPE_LIST 15515
+#define IDD_LIST_CHOICE 15507
+#define IDC_CHOICE_LIST 15514
+#define IDD_START_PROGRESS 15296
+#define IDC_START_TITLE 9004
+#define IDC_START_VERSION 9005
+#define IDC_START_LINE 9006
+#define IDC_START_STEP 15307
+#define IDC_START_PROGRESS 9003

@@ -44,6 +44,10 @@ class ULM_EXPORT CParamAsuSet : public CObject {
   int m_nIdObj = 0;
 };
 
+// The ParamASU rows of one scheme (node, object kind, scheme type) as parameter records, with
+// keyCount key fields; nothing when the base has no such table or it cannot be read.
+ULM_EXPORT std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem);
+
 // The library-wide state of process control, prepared by InitAsuTp. The switch itself is the
 // viewer's State().asuTp.
 struct ULM_EXPORT AsuTpState {

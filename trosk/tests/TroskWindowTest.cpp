@@ -368,8 +368,9 @@ namespace {
 // has none; a branch's scheme by its number (kind 0), whatever order is given.
 TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBranch) {
   auto consumer =
-      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
-  ASSERT_EQ(consumer.size(), 1u);
+      Query(demotest::Net,
+            "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1 ORDER BY NUMNODE");
+  ASSERT_GE(consumer.size(), 1u);
   const long node = std::stol(consumer[0][0]);
   ASSERT_TRUE(ModuleLinks().LoadTrosk(true));
   auto show = LinkProc<PFN_ShowTrosk>(ModuleLinks().m_Trosk.m_proc, TP_ShowTrosk);
@@ -393,8 +394,9 @@ TEST_F(TroskDemo, ConsumerSchemesAreFoundByTheirOrderAndBranchSchemesByTheirBran
 // offers it with the input's consumers in code order, and the first consumer's scheme opens.
 TEST_F(TroskDemo, TheSchemeChoiceOffersTheInputsConsumersAndTheFirstsSchemeOpens) {
   auto consumer =
-      Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1");
-  ASSERT_EQ(consumer.size(), 1u);
+      Query(demotest::Net,
+            "SELECT DISTINCT NUMNODE FROM scrged WHERE VIDOBJ = 35 AND NUMORDER = 1 ORDER BY NUMNODE");
+  ASSERT_GE(consumer.size(), 1u);
   const long node = std::stol(consumer[0][0]);
   CTypedPtrList<CObList, CScrObj*> list;
   for (POSITION pos = view->GetDocument()->m_ObjList.GetHeadPosition(); pos && list.IsEmpty();) {
