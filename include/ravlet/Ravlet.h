@@ -745,6 +745,16 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Any failure rolls everything back and says so; without a transaction nothing is written.
   // True when written.
   bool SaveTrosk();
+  // A print frame (kind 36): its objects read from the frame table (FCODNODE the rectangles'
+  // roles); the number read.
+  int LoadPrintFrame();
+  // Writes a print frame's objects (numbered afresh) and its list row in one transaction, values
+  // bound; the list row is left as it was, with a message, when the outer or inner rectangle is
+  // missing or misplaced. False, nothing changed, on any failure.
+  bool SavePrintFrame();
+  // The list row's values: the outer rectangle's width over its height, and the inner rectangle's
+  // place as fractions of them; false without both rectangles or with a fraction outside 0 to 1.
+  bool GetPrintFrameMargins(float* frameXY, float* up, float* down, float* left, float* right) const;
   // The save command: the rows written, then the document is no longer modified.
   afx_msg void OnFileSave();
   // Deleting the scheme (command 15386): asked, the rows deleted, then the window offered to close.
