@@ -1,6 +1,8 @@
 // The figure tools of the scheme editor over the demo chamber, driven by the mouse: shapes dragged
 // out from corner to corner, the parallelogram placed with a click, polylines and polygons drawn
 // vertex by vertex, and the line-type dialogs they open when their group has no fixed type.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "ravlet/FigureDialogs.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "res/CommandIds.h"
+#include "testing/TempFolder.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
@@ -369,6 +373,77 @@ TEST_F(RavletDemoTools, APolylineWithoutAFixedTypeAsksForAnOpenLineType) {
     ulm::testing::DoubleClickAt(hwnd, 140, 400);
   }
   EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+// The scheme tour of the demo: every figure tool and a valve on the chamber, saved and shown,
+// then taken away again and saved: the scheme's rows are as they were. With ULM_DEMO_RUN set the
+// picture goes to the demo's run folder.
+TEST_F(RavletDemoTools, TheSchemeTourDrawsEveryFigureAndAValveThenTakesThemAwayAgain) {
+  const auto scheme = [&] {
+    return Query(demotest::Net,
+                 "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND "
+                 "SXEM = 1 AND VIDOBJ = 3 ORDER BY IDOBJ");
+  };
+  const demo::Rows before = scheme();
+  app->m_nTypRect = 10;
+  app->m_nTypLine = 11;
+  const size_t objects = d->m_objects.size();
+  Command(ID_TOOL_RECT);
+  ulm::testing::DragWithMouse(hwnd, 30, 60, 130, 110);
+  Command(ID_TOOL_ELLIPSE);
+  ulm::testing::DragWithMouse(hwnd, 30, 130, 130, 180);
+  Command(ID_TOOL_SEGMENT);
+  ulm::testing::DragWithMouse(hwnd, 30, 200, 130, 240);
+  Command(ID_TOOL_PARALLELOGRAM);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDOK, 0); });
+    ulm::testing::ClickAt(hwnd, 60, 330);
+  }
+  Command(ID_TOOL_POLYLINE);
+  ClickAfterMove(CPoint(160, 380));
+  ClickAfterMove(CPoint(260, 360));
+  ClickAfterMove(CPoint(320, 390));
+  ulm::testing::DoubleClickAt(hwnd, 320, 390);
+  Command(ID_TOOL_PRIMITIV);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "З-7");
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 1) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      // A refusal keeps the dialog: it is closed so that the test fails instead of waiting.
+      if (!m_boxes->Boxes().empty()) dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::ClickAt(hwnd, 260, 320);
+  }
+  ASSERT_EQ(d->m_objects.size(), objects + 6);
+  d->OnFileSave();
+  ASSERT_FALSE(d->IsModified());
+  const demo::Rows drawn = scheme();
+  EXPECT_EQ(drawn.size(), before.size() + 6);
+  v->m_selection.clear();
+  v->Invalidate();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder tmp;
+  const std::string png = tmp.Path() + "/scheme-tour-figures.png";
+  ASSERT_TRUE(ulm::testing::GrabPng(frame->GetSafeHwnd(), png));
+  if (const char* run = std::getenv("ULM_DEMO_RUN"))
+    std::filesystem::copy_file(png, std::string(run) + "/scheme-tour-figures.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+  // Taken away again with the delete command and saved: the rows as they were.
+  for (size_t i = objects; i < d->m_objects.size(); ++i) v->Select(d->m_objects[i], true);
+  v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR, 0);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  d->OnFileSave();
+  EXPECT_EQ(scheme(), before);
 }
 
 }  // namespace
