@@ -58,26 +58,25 @@ void CRavletSampleListBox::DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) {
 }
 
 BOOL CRavletSampleListBox::FillLineTypes(BYTE closure, BYTE schemeType, BYTE placeCode, BYTE& selected,
-                                         BYTE lineCode) {
+                                         BYTE lineCode, bool needLineCode) {
   CDrawLineInfo* lines = GetDrawLineInfo();
   if (!m_bLineTypes || !lines) return TRUE;
+  // Every code of the cache, whichever of its two forms the base keeps.
   int first = -1;
   bool chosen = false;
-  for (const CTypeLineInfo& known : lines->m_lines) {
-    CTypeLineInfo t;
-    t.TYPBLINE = known.TYPBLINE;
-    CDrLineArray rows;
-    if (!lines->GetLineDr(&t, rows)) continue;
+  for (int code = 0; code < lines->m_nCount && code < 255; ++code) {
+    sDrawLineSet t;
+    t.CODOBJ = BYTE(code);
+    if (!lines->GetObjectA(&t)) continue;
     if (closure != 255 && t.CLOSE != closure) continue;
-    for (int i = 0; i < rows.GetSize(); ++i) {
-      if (rows[i].TYPTROSK != schemeType || rows[i].PLACEQ != placeCode) continue;
-      if (lineCode != 0 && t.CODELINE != lineCode) continue;
-      const int item = AddItem(rows[i].CODOBJ);
-      if (item == 0) first = rows[i].CODOBJ;
-      if (rows[i].CODOBJ == selected && !chosen) {
-        SetCurSel(item);
-        chosen = true;
-      }
+    if (t.TYPTROSK != schemeType || t.PLACEQ != placeCode) continue;
+    if (lineCode != 0 && t.CODELINE != lineCode) continue;
+    if (needLineCode && t.CODELINE == 0) continue;
+    const int item = AddItem(code);
+    if (item == 0) first = code;
+    if (code == selected && !chosen) {
+      SetCurSel(item);
+      chosen = true;
     }
   }
   if (!chosen && first >= 0) {

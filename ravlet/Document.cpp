@@ -241,6 +241,7 @@ BOOL CTroskDoc::OnNewDocument() {
     m_nHeight = 175;
     m_nCoord = 1;
     SetPage();
+    LoadPrintFrame();
   } else {
     LoadAdjacentNames();
     LoadDiameters();

@@ -76,6 +76,7 @@ BOOL CPrimitivParamDlg::OnInitDialog() {
   SetDlgItemText(IDC_PRIM_TYPE, "Тип примитива " + cat.GetNumfigName(m_nNumFig));
   // The line types of a symbol on a pipe.
   m_list.SubclassDlgItem(IDC_PRIM_LINE_LIST, this);
+  m_list.m_bLineTypes = 1;
   if (m_bPipeSymbol == 1) {
     m_list.SetCurSel(-1);
     m_list.FillLineTypes(2, m_nTroskType, 1, m_nLineType, m_nLineCode);

@@ -290,7 +290,7 @@ bool CTroskDoc::SaveTrosk() {
 }
 
 void CTroskDoc::OnFileSave() {
-  if (SaveTrosk()) SetModifiedFlag(FALSE);
+  if (m_bFrameScheme ? SavePrintFrame() : SaveTrosk()) SetModifiedFlag(FALSE);
 }
 
 BOOL CTroskDoc::SaveModified() {

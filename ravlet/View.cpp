@@ -39,6 +39,25 @@ ON_COMMAND(ID_TOOL_TEXT, OnToolText)
 ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT, OnUpdateToolText)
 ON_COMMAND(ID_TOOL_PRIMITIV, OnToolPrimitiv)
 ON_UPDATE_COMMAND_UI(ID_TOOL_PRIMITIV, OnUpdateToolPrimitiv)
+ON_COMMAND_RANGE(ID_TOOL_SELECT, ID_TOOL_SELECT, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SELECT, ID_TOOL_SELECT, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_SEGMENT, ID_TOOL_SEGMENT, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SEGMENT, ID_TOOL_SEGMENT, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_RECT, ID_TOOL_RECT, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_RECT, ID_TOOL_RECT, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_PARALLELOGRAM, ID_TOOL_PARALLELOGRAM, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_PARALLELOGRAM, ID_TOOL_PARALLELOGRAM, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_ROUND_RECT, ID_TOOL_ROUND_RECT, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_ROUND_RECT, ID_TOOL_ROUND_RECT, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_ELLIPSE, ID_TOOL_ELLIPSE, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_ELLIPSE, ID_TOOL_ELLIPSE, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_ARC, ID_TOOL_ARC, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_ARC, ID_TOOL_ARC, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_POLYGON, ID_TOOL_POLYGON, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYGON, ID_TOOL_POLYGON, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_POLYLINE, ID_TOOL_POLYLINE, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYLINE, ID_TOOL_POLYLINE, OnUpdateToolCommand)
+ON_WM_LBUTTONDBLCLK()
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_CUT, OnEditCut)
 ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
@@ -438,12 +457,13 @@ void FocusRect(CWnd* view, CPoint a, CPoint b) {
 
 }  // namespace
 
-void CTrosk::OnMouseMove(UINT, CPoint point) {
+void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   m_lastMouse = point;
   if (m_bPastePending) {
     DrawGhost(point);
     return;
   }
+  ToolMouseMove(flags, point);
   if (!m_bDragging) return;
   if (m_nDragMode == 1) {
     FocusRect(this, m_ptDown, m_ptLast);
@@ -470,7 +490,8 @@ void CTrosk::OnMouseMove(UINT, CPoint point) {
   Invalidate(FALSE);
 }
 
-void CTrosk::OnLButtonUp(UINT, CPoint point) {
+void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
+  if (ToolLButtonUp(flags, point)) return;
   if (!m_bDragging) return;
   ReleaseCapture();
   m_bDragging = false;
@@ -496,6 +517,8 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditPaste();
   else if (key == VK_ESCAPE && m_bPastePending)
     CancelPaste();
+  else if (key == VK_ESCAPE && (m_pCurrentPoly || IsFigureTool(s_nToolKind)))
+    CancelTool();
   else if (key == VK_ESCAPE && GetDocument() && GetDocument()->m_nPlaceMode != 0)
     GetDocument()->m_nPlaceMode = 0, s_nToolKind = 0;
   else if (key == VK_DELETE)
@@ -614,6 +637,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
       OnPlaceInternalNodes();
     return;
   }
+  if (m_nZoomDir == 0 && ToolLButtonDown(flags, point)) return;
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
     const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
     CDrawText* placed = PlaceText(point);
@@ -699,10 +723,15 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   m_nZoomDir = 0;
 }
 
-void CTrosk::OnRButtonDown(UINT, CPoint) {
+void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
   m_nZoomDir = 0;
   CloseZoomBox();
   if (m_bPastePending) CancelPaste();
+  // A figure tool's right button; the selection tool comes back after it.
+  if (ToolRButtonDown(flags, point)) {
+    s_nToolKind = 0;
+    Invalidate();
+  }
   // A right click ends the placement of structural symbols.
   if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {
     doc->m_nPlaceMode = 0;

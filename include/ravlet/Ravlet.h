@@ -401,6 +401,9 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   void ApplyLineType();
   // Loads the picture file of a background picture; false (nothing changed) when it cannot be read.
   bool ReloadPicture();
+  // The line-type dialog; Cancel removes a new figure. The scaling frame and the background picture
+  // have none. True on OK.
+  bool OnEditProperties(CTrosk* view);
 
   CPoint m_ptRound{16, 16};
   CPoint m_ptArcEnd{16, 16};
@@ -443,6 +446,8 @@ class ULM_EXPORT CDrawParallelogram : public CDrawObj {
   void ApplyLineType();
   // The angle of side 1-3 from the vertical, whole degrees.
   static int SideAngle(int x1, int y1, int x3, int y3);
+  // The line-type dialog; Cancel removes a new parallelogram. True on OK.
+  bool OnEditProperties(CTrosk* view);
 
   std::vector<CPoint> m_points;
   int m_nAngle = 0;
@@ -497,6 +502,9 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   // The drawing-line type's pen and brush; the application's fixed type taken when set.
   void ApplyLineType();
   void ApplyFixedSettings();
+  // The line-type dialog and, for a pipe of the structure, its equipment and diameter written into
+  // its edge record; Cancel removes a new polyline (and a new pipe's edge record). True on OK.
+  bool OnEditProperties(CTrosk* view);
 
   BYTE m_nLineCode = 0;
   BYTE m_bOpen = 0;
@@ -756,6 +764,16 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Any failure rolls everything back and says so; without a transaction nothing is written.
   // True when written.
   bool SaveTrosk();
+  // A print frame (kind 36): its objects read from the frame table (FCODNODE the rectangles'
+  // roles); the number read.
+  int LoadPrintFrame();
+  // Writes a print frame's objects (numbered afresh) and its list row in one transaction, values
+  // bound; the list row is left as it was, with a message, when the outer or inner rectangle is
+  // missing or misplaced. False, nothing changed, on any failure.
+  bool SavePrintFrame();
+  // The list row's values: the outer rectangle's width over its height, and the inner rectangle's
+  // place as fractions of them; false without both rectangles or with a fraction outside 0 to 1.
+  bool GetPrintFrameMargins(float* frameXY, float* up, float* down, float* left, float* right) const;
   // The save command: the rows written, then the document is no longer modified.
   afx_msg void OnFileSave();
   // Deleting the scheme (command 15386): asked, the rows deleted, then the window offered to close.
@@ -1028,6 +1046,41 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CDrawPrimitiv* PlacePrimitiv(CPoint client);
   // The current tool kind (0 selection, 9 text), one for the process.
   static int s_nToolKind;
+  // ---- The figure tools (Tools.cpp): shapes dragged from corner to corner (kinds 1, 2, 4, 5, 6
+  // and the node outline 13), the parallelogram placed with a click (3), polygons and polylines
+  // drawn vertex by vertex (7, 8). Each tool command sets its kind (15369 the selection tool).
+  afx_msg void OnToolCommand(UINT id);
+  afx_msg void OnUpdateToolCommand(CCmdUI* cmd);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  static int ToolKindOfCommand(UINT id);
+  static bool IsFigureTool(int kind);
+  // The tools' share of the view's mouse messages; true when the tool took the message.
+  bool ToolLButtonDown(UINT flags, CPoint point);
+  bool ToolMouseMove(UINT flags, CPoint point);
+  bool ToolLButtonUp(UINT flags, CPoint point);
+  bool ToolRButtonDown(UINT flags, CPoint point);
+  // A zero-size shape of the tool's kind at the press, its first corner following the mouse; at
+  // the release a click without movement takes it back, a dragged one keeps the fixed type of its
+  // group or asks for its type.
+  CDrawRect* BeginShape(CPoint client);
+  void EndShape(CPoint client);
+  // A square of 25 units with its first corner at the click, its properties asked at once.
+  CDrawParallelogram* PlaceParallelogram(CPoint client);
+  // A press of the polygon or polyline tool: the first vertex, a further one, or the first vertex
+  // again (closing); the rubber point follows the mouse.
+  void PolyPress(CPoint client);
+  void PolyFreehand(CPoint client);
+  void DropLastPoint(CDrawPoly* poly);
+  // A double click or right click: the rubber point left in place dropped, coincident points
+  // removed, the type asked unless the group's fixed one.
+  void FinishPoly();
+  // Escape: the figure in progress stays as drawn; the selection tool comes back.
+  void CancelTool();
+  void FinishToolCapture();
+  void ToolReleaseRule(CPoint point);
+  // The object's own properties dialog; true on OK.
+  bool EditObjectProperties(CDrawObj* obj);
+  CDrawPoly* m_pCurrentPoly = nullptr;
   void Select(CDrawObj* obj, bool add);
   void Deselect(CDrawObj* obj);
   // Adds every object that touches the client rectangle.
@@ -1101,8 +1154,10 @@ class ULM_EXPORT CRavletSampleListBox : public CSampleListBox {
   CRavletSampleListBox();
   void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
   // Adds the drawing-line types of the filter (closure 255: any; lineCode 0: any); the selected
-  // code becomes the first listed when the filter excludes it. True.
-  BOOL FillLineTypes(BYTE closure, BYTE schemeType, BYTE placeCode, BYTE& selected, BYTE lineCode);
+  // code becomes the first listed when the filter excludes it; with needLineCode a type without a
+  // line code is left out. True.
+  BOOL FillLineTypes(BYTE closure, BYTE schemeType, BYTE placeCode, BYTE& selected, BYTE lineCode,
+                     bool needLineCode = false);
   std::vector<int> m_arrFigs;
   BYTE m_bSymbols = 0;
   BYTE m_bLineTypes = 0;

@@ -1,0 +1,94 @@
+// A print frame opened as a scheme and written back: its objects numbered afresh and its list row
+// (the proportions and the inner rectangle's place) in one transaction with bound values; a refused
+// write changes nothing, and a frame without its inner rectangle keeps its list row.
+#include <string>
+
+#include "DemoCurBases.h"
+#include "DemoSqlite.h"
+#include "RavletDemoDoc.h"
+#include "ravlet/Commands.h"
+#include "ravlet/Ravlet.h"
+
+namespace {
+
+class RavletDemoFrameSave : public RavletDemoDoc {
+ protected:
+  CTroskDoc* OpenFrame(int number, const char* name) {
+    app->m_pNumNode[0] = number;
+    app->m_pSxem[0] = 37;
+    app->m_pVidObj[0] = 36;
+    app->m_pNumOrder[0] = 0;
+    app->m_pObjName[0] = name;
+    CTroskDoc* d = app->OpenScheme(0);
+    ulm::testing::PumpPending();
+    return d;
+  }
+  demo::Rows ListRow(int number) {
+    return Query(demotest::Net, "SELECT NAMEFRAME, FRAMEXY, INFRAMEUP, INFRAMEDOWN, INFRAMELEFT, INFRAMERIGHT FROM "
+                                "printframeslist WHERE NUMFRAME = " + std::to_string(number));
+  }
+  demo::Rows Objects(int number) {
+    return Query(demotest::Net, "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY, FCODNODE FROM scrframes "
+                                "WHERE NUMFRAME = " + std::to_string(number) + " ORDER BY IDOBJ");
+  }
+  static double Num(const std::string& s) { return std::stod(s); }
+};
+
+TEST_F(RavletDemoFrameSave, AFrameIsWrittenBackWithItsFractionsInOneTransaction) {
+  const std::string net = town + "/network.mdb";
+  ASSERT_TRUE(CPrintFramesDlg::InsertFrame(GetCurDB(4), 8, "Восемь", 7, 8));
+  const demo::Rows stored = Objects(8);
+  CTroskDoc* d = OpenFrame(8, "Рамка О'Нила");
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->m_bFrameScheme);
+  ASSERT_EQ(d->m_objects.size(), 2u);
+  EXPECT_EQ(d->m_nVidObj, 36);
+  EXPECT_EQ(d->m_nSxem, 37);
+
+  // The example rectangles: W -228, H 150.
+  float xy = 0, up = 0, down = 0, left = 0, right = 0;
+  ASSERT_TRUE(d->GetPrintFrameMargins(&xy, &up, &down, &left, &right));
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  const demo::Rows row = ListRow(8);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Рамка О'Нила");  // the title, quote and all, bound
+  const double expected[] = {1.520, 0.193, 0.827, 0.162, 0.829};
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(Num(row[0][size_t(i + 1)]), expected[i], 1e-6) << i;
+  // Read back as written.
+  EXPECT_EQ(Objects(8), stored);
+
+  // A list row the base refuses: the objects and the list row stay as they were, the user is told
+  // and the frame stays modified.
+  demotest::RefuseWrites(net, "printframeslist", "INSERT");
+  auto* extra = new CDrawText(CRect(40000, 45000, 41000, 46000));
+  extra->m_strName = "Штамп";
+  d->Add(extra);
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_EQ(m_boxes->Boxes().back().text, "Рамка не записана: изменения базы отменены.");
+  m_boxes->Clear();
+  EXPECT_TRUE(d->IsModified());
+  EXPECT_EQ(Objects(8), stored);
+  EXPECT_EQ(ListRow(8), row);
+  demotest::AllowWrites(net, "printframeslist");
+
+  // Without its inner rectangle the drawing is saved and the list row kept, with a message.
+  for (CDrawObj* o : std::vector<CDrawObj*>(d->m_objects))
+    if (auto* r = dynamic_cast<CDrawRect*>(o); r && r->m_nRole == 26) d->DeleteObject(r);
+  EXPECT_FALSE(d->GetPrintFrameMargins(&xy, &up, &down, &left, &right));
+  d->OnFileSave();
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Внешний или внутренний прямоуголинк отстутствует или нарисован неверно");
+  m_boxes->Clear();
+  EXPECT_EQ(ListRow(8), row);
+  const demo::Rows now = Objects(8);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], stored[0]);
+  EXPECT_EQ(now[1][0], "2");  // numbered afresh
+  EXPECT_EQ(now[1][5], "Штамп");
+}
+
+}  // namespace

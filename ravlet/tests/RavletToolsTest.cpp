@@ -1,0 +1,449 @@
+// The figure tools of the scheme editor over the demo chamber, driven by the mouse: shapes dragged
+// out from corner to corner, the parallelogram placed with a click, polylines and polygons drawn
+// vertex by vertex, and the line-type dialogs they open when their group has no fixed type.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoCurBases.h"
+#include "RavletDemoDoc.h"
+#include "jentrup/Options.h"
+#include "ravlet/FigureDialogs.h"
+#include "ravlet/Ravlet.h"
+#include "ravlet/Resource.h"
+#include "res/CommandIds.h"
+#include "testing/TempFolder.h"
+#include "testing/UiModalActs.h"
+#include "testing/UiTestApp.h"
+
+namespace {
+
+class RavletDemoTools : public RavletDemoDoc {
+ protected:
+  void SetUp() override {
+    RavletDemoDoc::SetUp();
+    if (HasFatalFailure()) return;
+    // Line types of the chamber's figures: a closed wall (10), an open line (11) and a frame (12,
+    // line code 25); another scheme type's closed type (13) is never offered here.
+    ASSERT_TRUE(Db(demotest::City).Execute(
+        "INSERT INTO DRAWLINE (TYPTROSK, CODOBJ, PLACEQ, NAMEOBJ, TYPLINE, ICOLBOUM, WIDTH, CLOSE, ICOLOUR, "
+        "ICOLDASH, STYLDASH, CODELINE) VALUES "
+        "(1, 10, 2, 'Контур', 0, 0, 1, 1, 16777215, -1, 0, 0), "
+        "(1, 11, 2, 'Линия', 0, 0, 1, 2, 16777215, -1, 0, 0), "
+        "(1, 12, 2, 'Рамка', 0, 0, 2, 1, 16777215, -1, 0, 25), "
+        "(2, 13, 2, 'Чужой контур', 0, 0, 1, 1, 16777215, -1, 0, 0)"))
+        << Db(demotest::City).Error();
+    DelAllInfo();
+    SetAllInfo(GetCurDB(3), GetCurDB(3));
+    app->m_nTypRect = app->m_nTypLine = app->m_nTypPolyLine = 0;
+    app->m_bUstTypRect = app->m_bUstTypLine = app->m_bUstTypPolyLine = 0;
+    app->m_bAllNew = 0;
+    d = Open(3, 1);
+    ASSERT_NE(d, nullptr);
+    v = ViewOf(d);
+    ASSERT_NE(v, nullptr);
+    hwnd = v->GetSafeHwnd();
+  }
+  // A world point (hundredths) of a client point, on whole scheme units as the tools take it.
+  CPoint At(CPoint client) const {
+    const CPoint s = v->ClientToScheme(client);
+    return CPoint(s.x * 100, s.y * 100);
+  }
+  CDrawObj* Last() const { return d->m_objects.empty() ? nullptr : d->m_objects.back(); }
+  void Command(UINT id) { v->SendMessage(WM_COMMAND, id, 0); }
+  // Moves there and clicks, as a hand does.
+  void ClickAfterMove(CPoint p) {
+    ulm::testing::MoveTo(hwnd, p.x, p.y);
+    ulm::testing::ClickAt(hwnd, p.x, p.y);
+  }
+  CTroskDoc* d = nullptr;
+  CTrosk* v = nullptr;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(RavletDemoTools, ShapesAreDraggedFromCornerToCornerAndAClickLeavesNothing) {
+  app->m_nTypRect = 10;
+  app->m_nTypLine = 11;
+  struct Case {
+    UINT command;
+    int kind;
+    BYTE type;
+  };
+  const Case cases[] = {{ID_TOOL_SEGMENT, 31, 11}, {ID_TOOL_RECT, 32, 10}, {ID_TOOL_ROUND_RECT, 33, 10},
+                        {ID_TOOL_ELLIPSE, 34, 10}, {ID_TOOL_ARC, 35, 11}};
+  int y = 60;
+  for (const Case& c : cases) {
+    const CPoint a(40, y), b(140, y + 40);
+    y += 60;
+    ASSERT_EQ(d->ObjectAt(At(a)), nullptr) << c.kind;
+    const size_t objects = d->m_objects.size();
+    Command(c.command);
+    ASSERT_TRUE(CTrosk::s_nToolKind == 1 || CTrosk::s_nToolKind == 2 || CTrosk::s_nToolKind >= 4);
+    const int tool = CTrosk::s_nToolKind;
+    // A click without movement: nothing stays, the tool stays.
+    ulm::testing::ClickAt(hwnd, a.x, a.y);
+    EXPECT_EQ(d->m_objects.size(), objects) << c.kind;
+    EXPECT_TRUE(v->m_selection.empty()) << c.kind;
+    EXPECT_EQ(CTrosk::s_nToolKind, tool) << c.kind;
+    // Dragged: the group's fixed type, no dialog, the selection tool back.
+    ulm::testing::DragWithMouse(hwnd, a.x, a.y, b.x, b.y);
+    ASSERT_EQ(d->m_objects.size(), objects + 1) << c.kind;
+    CDrawObj* o = Last();
+    EXPECT_EQ(o->GetKind(), c.kind);
+    EXPECT_EQ(o->m_nCodObj, c.type) << c.kind;
+    EXPECT_FALSE(o->m_bNew) << c.kind;
+    EXPECT_EQ(o->m_bStored, 0);
+    CRect r = o->m_rcPos;
+    r.NormalizeRect();
+    CRect expected(At(a), At(b));
+    expected.NormalizeRect();
+    EXPECT_EQ(r, expected) << c.kind;
+    EXPECT_EQ(CTrosk::s_nToolKind, 0) << c.kind;
+    ASSERT_FALSE(d->m_undoList.empty());
+    EXPECT_EQ(d->m_undoList.back()->Code(), 1);
+    EXPECT_EQ(d->m_undoList.back()->IdObj(), o->m_nIdObj);
+  }
+  // Saved, the five figures come back where they were drawn.
+  std::vector<CRect> drawn;
+  for (size_t i = d->m_objects.size() - 5; i < d->m_objects.size(); ++i) drawn.push_back(d->m_objects[i]->m_rcPos);
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  auto again = Load(3, 1);
+  ASSERT_GE(again->m_objects.size(), 5u);
+  for (int kind = 31; kind <= 35; ++kind) {
+    int found = 0;
+    for (CDrawObj* o : again->m_objects)
+      if (o->GetKind() == kind) ++found;
+    EXPECT_GE(found, 1) << kind;
+  }
+  for (const CRect& r : drawn) {
+    bool same = false;
+    for (CDrawObj* o : again->m_objects) {
+      CRect a = o->m_rcPos, b = r;
+      a.NormalizeRect();
+      b.NormalizeRect();
+      same = same || a == b;
+    }
+    EXPECT_TRUE(same) << r.left << "," << r.top;
+  }
+}
+
+TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFixed) {
+  const CPoint a(40, 300), b(160, 360);
+  ASSERT_EQ(d->ObjectAt(At(a)), nullptr);
+  const size_t objects = d->m_objects.size();
+  CString caption, name;
+  std::vector<int> listed;
+  Command(ID_TOOL_RECT);
+  {
+    // Make-fixed clicked, then Cancel: the rectangle goes and the application keeps no fixed type.
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
+      dlg.GetWindowText(caption);
+      dlg.GetDlgItemText(IDC_FIG_NAME, name);
+      listed = dlg.m_codes;
+      dlg.CheckDlgButton(IDC_FIG_MAKE_FIXED, 1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_MAKE_FIXED, BN_CLICKED), 0);
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::DragWithMouse(hwnd, a.x, a.y, b.x, b.y);
+  }
+  EXPECT_EQ(caption, "Свойства");
+  EXPECT_EQ(name, "Наименование фигуры - прямоугольник");
+  EXPECT_EQ(listed, (std::vector<int>{10, 12}));
+  EXPECT_EQ(d->m_objects.size(), objects);
+  EXPECT_EQ(app->m_nTypRect, 0);
+  EXPECT_EQ(app->m_bUstTypRect, 0);
+
+  // The frame type chosen and made fixed with OK: the figure takes its type and role, and the
+  // application the fixed type with its name.
+  Command(ID_TOOL_RECT);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
+      dlg.m_list.SetCurSel(1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+      dlg.CheckDlgButton(IDC_FIG_MAKE_FIXED, 1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_MAKE_FIXED, BN_CLICKED), 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::DragWithMouse(hwnd, a.x, a.y, b.x, b.y);
+  }
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* r = dynamic_cast<CDrawRect*>(Last());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->m_nCodObj, 12);
+  EXPECT_EQ(r->m_nRole, 25);
+  EXPECT_FALSE(r->m_bNew);
+  EXPECT_EQ(app->m_nTypRect, 12);
+  EXPECT_EQ(app->m_bUstTypRect, 1);
+  EXPECT_EQ(app->m_strNameTypeRect, "Рамка");
+
+  // The next ellipse takes the fixed type without a dialog.
+  Command(ID_TOOL_ELLIPSE);
+  ulm::testing::DragWithMouse(hwnd, a.x, b.y + 20, b.x, b.y + 60);
+  ASSERT_EQ(d->m_objects.size(), objects + 2);
+  EXPECT_EQ(Last()->GetKind(), 34);
+  EXPECT_EQ(Last()->m_nCodObj, 12);
+
+  // An existing figure's type changed through its dialog records change code 4.
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
+      EXPECT_EQ(dlg.m_nLineType, 12);
+      dlg.m_list.SetCurSel(0);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(v->EditObjectProperties(r));
+  }
+  EXPECT_EQ(r->m_nCodObj, 10);
+  EXPECT_EQ(d->m_undoList.back()->Code(), 4);
+  EXPECT_EQ(app->m_nTypRect, 12);
+}
+
+TEST_F(RavletDemoTools, AParallelogramIsASquareOfTwentyFiveUnitsWithItsFirstCornerAtTheClick) {
+  const CPoint a(60, 320);
+  ASSERT_EQ(d->ObjectAt(At(a)), nullptr);
+  Command(ID_TOOL_PARALLELOGRAM);
+  EXPECT_EQ(CTrosk::s_nToolKind, 3);
+  CString name;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
+      dlg.GetDlgItemText(IDC_FIG_NAME, name);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ulm::testing::ClickAt(hwnd, a.x, a.y);
+  }
+  EXPECT_EQ(name, "Наименование фигуры -  параллелограмм");
+  auto* f = dynamic_cast<CDrawParallelogram*>(Last());
+  ASSERT_NE(f, nullptr);
+  const CPoint p = At(a);
+  ASSERT_EQ(f->m_points.size(), 9u);
+  EXPECT_EQ(f->m_points[0], CPoint(p.x + 1250, p.y + 1250));
+  EXPECT_EQ(f->m_points[1], p);
+  EXPECT_EQ(f->m_points[5], CPoint(p.x + 2500, p.y + 2500));
+  EXPECT_EQ(f->m_nAngle, 0);
+  EXPECT_EQ(f->m_nCodObj, 10);  // the first closed type listed
+  EXPECT_FALSE(f->m_bNew);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  double xs[4] = {}, ys[4] = {};
+  ASSERT_EQ(f->GetPoints(xs, ys), 3);
+  EXPECT_DOUBLE_EQ(xs[0], p.x / 100.0);
+  EXPECT_DOUBLE_EQ(xs[1], p.x / 100.0 + 25);
+
+  // Cancelled, the parallelogram goes again.
+  const size_t objects = d->m_objects.size();
+  Command(ID_TOOL_PARALLELOGRAM);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    ulm::testing::ClickAt(hwnd, a.x + 200, a.y);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+TEST_F(RavletDemoTools, PolylinesKeepTheirClickedVerticesAndPolygonsCloseOnTheirFirst) {
+  app->m_nTypLine = 11;
+  app->m_nTypPolyLine = 10;
+  const auto points = [](const CDrawPoly* p) {
+    return std::vector<CPoint>(p->m_points.begin(), p->m_points.begin() + p->m_nPoints);
+  };
+  // Three clicks and a double click on the last: the rubber point is dropped.
+  const CPoint a(40, 280), b(120, 300), c(180, 260);
+  ASSERT_EQ(d->ObjectAt(At(a)), nullptr);
+  Command(ID_TOOL_POLYLINE);
+  EXPECT_EQ(CTrosk::s_nToolKind, 8);
+  ClickAfterMove(a);
+  ClickAfterMove(b);
+  ClickAfterMove(c);
+  ulm::testing::DoubleClickAt(hwnd, c.x, c.y);
+  auto* line = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(points(line), (std::vector<CPoint>{At(a), At(b), At(c)}));
+  EXPECT_EQ(line->m_bOpen, 1);
+  EXPECT_EQ(line->m_nCodObj, 11);
+  EXPECT_FALSE(line->m_bNew);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  EXPECT_EQ(v->m_pCurrentPoly, nullptr);
+
+  // A polygon closed by a click on its first vertex keeps its vertices once.
+  const CPoint e(40, 400), f(120, 420), g(160, 380);
+  Command(ID_TOOL_POLYGON);
+  ClickAfterMove(e);
+  ClickAfterMove(f);
+  ClickAfterMove(g);
+  ClickAfterMove(e);
+  auto* polygon = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(polygon, nullptr);
+  ASSERT_NE(polygon, line);
+  EXPECT_EQ(points(polygon), (std::vector<CPoint>{At(e), At(f), At(g)}));
+  EXPECT_EQ(polygon->m_bOpen, 0);
+  EXPECT_EQ(polygon->m_nCodObj, 10);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+
+  // Two clicks on one point: closed with one point left and discarded.
+  const size_t objects = d->m_objects.size();
+  Command(ID_TOOL_POLYGON);
+  ClickAfterMove(CPoint(250, 420));
+  ulm::testing::ClickAt(hwnd, 250, 420);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  EXPECT_EQ(v->m_pCurrentPoly, nullptr);
+
+  // Freehand: every mouse position with the button held is a vertex.
+  const CPoint h(220, 200), i(260, 210), j(300, 220);
+  Command(ID_TOOL_POLYLINE);
+  ulm::testing::MoveTo(hwnd, h.x, h.y);
+  ulm::testing::PressAt(hwnd, h.x, h.y);
+  ulm::testing::MoveTo(hwnd, i.x, i.y);
+  ulm::testing::MoveTo(hwnd, j.x, j.y);
+  ulm::testing::ReleaseAt(hwnd, j.x, j.y);
+  ulm::testing::DoubleClickAt(hwnd, j.x, j.y);
+  auto* freehand = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(freehand, nullptr);
+  EXPECT_EQ(points(freehand), (std::vector<CPoint>{At(h), At(i), At(j)}));
+
+  // Escape while drawing leaves the figure as drawn, its rubber point at the mouse.
+  const CPoint k(250, 300), l(300, 320);
+  Command(ID_TOOL_POLYLINE);
+  ClickAfterMove(k);
+  ulm::testing::MoveTo(hwnd, l.x, l.y);
+  ulm::testing::PressKey(hwnd, VK_ESCAPE);
+  auto* left = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(points(left), (std::vector<CPoint>{At(k), At(l)}));
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  EXPECT_EQ(v->m_pCurrentPoly, nullptr);
+
+  // Saved and read again: the polyline's and the polygon's points as drawn.
+  d->OnFileSave();
+  auto again = Load(3, 1);
+  const auto stored = [&](long id) -> const CDrawPoly* {
+    for (CDrawObj* o : again->m_objects)
+      if (o->m_nIdObj == id) return dynamic_cast<const CDrawPoly*>(o);
+    return nullptr;
+  };
+  ASSERT_NE(stored(line->m_nIdObj), nullptr);
+  EXPECT_EQ(points(stored(line->m_nIdObj)), points(line));
+  ASSERT_NE(stored(polygon->m_nIdObj), nullptr);
+  EXPECT_EQ(points(stored(polygon->m_nIdObj)), points(polygon));
+  EXPECT_EQ(stored(polygon->m_nIdObj)->m_bOpen, 0);
+}
+
+TEST_F(RavletDemoTools, APolylineWithoutAFixedTypeAsksForAnOpenLineType) {
+  const CPoint a(40, 280), b(140, 300);
+  CString caption;
+  std::vector<int> listed;
+  bool edgeShown = true;
+  Command(ID_TOOL_POLYLINE);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPolyPropDlg>([&](CPolyPropDlg& dlg) {
+      dlg.GetWindowText(caption);
+      listed = dlg.m_codes;
+      edgeShown = dlg.GetDlgItem(IDC_POLY_DIAMETER)->IsWindowVisible();
+      dlg.CheckDlgButton(IDC_POLY_MAKE_FIXED, 1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POLY_MAKE_FIXED, BN_CLICKED), 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ClickAfterMove(a);
+    ClickAfterMove(b);
+    ulm::testing::DoubleClickAt(hwnd, b.x, b.y);
+  }
+  EXPECT_EQ(caption, "Свойства ломаной");
+  EXPECT_EQ(listed, std::vector<int>{11});
+  EXPECT_FALSE(edgeShown);
+  auto* line = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->m_nCodObj, 11);
+  EXPECT_EQ(app->m_nTypLine, 11);
+  EXPECT_EQ(app->m_strNameTypeLine, "Линия");
+
+  // Cancelled in its dialog, a new polygon goes again.
+  const size_t objects = d->m_objects.size();
+  Command(ID_TOOL_POLYGON);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPolyPropDlg>([&](CPolyPropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    ClickAfterMove(CPoint(40, 420));
+    ClickAfterMove(CPoint(100, 440));
+    ClickAfterMove(CPoint(140, 400));
+    ulm::testing::DoubleClickAt(hwnd, 140, 400);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+// The scheme tour of the demo: every figure tool and a valve on the chamber, saved and shown,
+// then taken away again and saved: the scheme's rows are as they were. With ULM_DEMO_RUN set the
+// picture goes to the demo's run folder.
+TEST_F(RavletDemoTools, TheSchemeTourDrawsEveryFigureAndAValveThenTakesThemAwayAgain) {
+  const auto scheme = [&] {
+    return Query(demotest::Net,
+                 "SELECT IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 3 AND "
+                 "SXEM = 1 AND VIDOBJ = 3 ORDER BY IDOBJ");
+  };
+  const demo::Rows before = scheme();
+  app->m_nTypRect = 10;
+  app->m_nTypLine = 11;
+  const size_t objects = d->m_objects.size();
+  Command(ID_TOOL_RECT);
+  ulm::testing::DragWithMouse(hwnd, 30, 60, 130, 110);
+  Command(ID_TOOL_ELLIPSE);
+  ulm::testing::DragWithMouse(hwnd, 30, 130, 130, 180);
+  Command(ID_TOOL_SEGMENT);
+  ulm::testing::DragWithMouse(hwnd, 30, 200, 130, 240);
+  Command(ID_TOOL_PARALLELOGRAM);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDOK, 0); });
+    ulm::testing::ClickAt(hwnd, 60, 330);
+  }
+  Command(ID_TOOL_POLYLINE);
+  ClickAfterMove(CPoint(160, 380));
+  ClickAfterMove(CPoint(260, 360));
+  ClickAfterMove(CPoint(320, 390));
+  ulm::testing::DoubleClickAt(hwnd, 320, 390);
+  Command(ID_TOOL_PRIMITIV);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "З-7");
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_PRIM_STATE));
+      for (int i = 0; i < combo->GetCount(); ++i)
+        if (combo->GetItemData(i) == 1) combo->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRIM_STATE, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      // A refusal keeps the dialog: it is closed so that the test fails instead of waiting.
+      if (!m_boxes->Boxes().empty()) dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::ClickAt(hwnd, 260, 320);
+  }
+  ASSERT_EQ(d->m_objects.size(), objects + 6);
+  d->OnFileSave();
+  ASSERT_FALSE(d->IsModified());
+  const demo::Rows drawn = scheme();
+  EXPECT_EQ(drawn.size(), before.size() + 6);
+  v->m_selection.clear();
+  v->Invalidate();
+  ulm::testing::PumpPending();
+  ulm::testing::TempFolder tmp;
+  const std::string png = tmp.Path() + "/scheme-tour-figures.png";
+  ASSERT_TRUE(ulm::testing::GrabPng(frame->GetSafeHwnd(), png));
+  if (const char* run = std::getenv("ULM_DEMO_RUN"))
+    std::filesystem::copy_file(png, std::string(run) + "/scheme-tour-figures.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+  // Taken away again with the delete command and saved: the rows as they were.
+  for (size_t i = objects; i < d->m_objects.size(); ++i) v->Select(d->m_objects[i], true);
+  v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR, 0);
+  EXPECT_EQ(d->m_objects.size(), objects);
+  d->OnFileSave();
+  EXPECT_EQ(scheme(), before);
+}
+
+}  // namespace
