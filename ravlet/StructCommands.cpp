@@ -20,6 +20,24 @@ bool HeatNetwork() {
 
 }  // namespace
 
+CString CTrosk::StructPrompt() const {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || (doc->m_nPlaceMode != 1 && doc->m_nPlaceMode != 2)) return CString();
+  const bool outer = doc->m_nPlaceMode == 1;
+  CString text;
+  text.Format(RavletText(outer ? IDS_PLACE_OUTER : IDS_PLACE_INNER,
+                         outer ? "Отметьте внешний структурный узел %s" : "Отметьте внутренний структурный узел %s"),
+              doc->m_strStructNodeName.GetString());
+  return text;
+}
+
+void CTrosk::ShowStructPrompt() {
+  const CString prompt = StructPrompt();
+  if (prompt.IsEmpty()) return;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); frame && frame->GetSafeHwnd())
+    frame->SetMessageText(prompt);
+}
+
 void CTrosk::OnUpdatePlaceNodes(CCmdUI* cmd) {
   cmd->Enable(m_bStructure);
 }
