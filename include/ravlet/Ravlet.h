@@ -808,6 +808,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nPlaceMode = 0;
   int m_nCurExt = 0, m_nCurInner = 0, m_nNextPoint = 0, m_bStepNumbering = 0, m_nNextLine = 0;
   CString m_strStructNodeName = "???";
+  // Choosing the adjacent node of a structural symbol (its code and number), and binding an edge
+  // by its two nodes (the first still to come; the edge's IDOBJ): the selection tool completes them.
+  int m_nAdjacentMode = 0, m_nAdjacentCode = 0;
+  long m_nAdjacentNumber = 0;
+  int m_nTwoNodeMode = 0, m_bFirstNode = 0, m_nBindEdgeId = 0;
   // Structure handling is on: the base's GEDINSTR, its EdgeGed table, a node of a type with a
   // structure.
   bool IsStructureScheme() const;
@@ -959,6 +964,11 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnNextReturnNode();
   afx_msg void OnUpdatePlaceNodes(CCmdUI* cmd);
   afx_msg void OnBindNode();
+  // 17005: the last selected line bound to the structure by its two nodes (a segment becomes a
+  // two-point polyline from its second corner); 15387: the adjacent node of the one selected
+  // structural symbol.
+  afx_msg void OnBindEdge();
+  afx_msg void OnSelectAdjacentNode();
   afx_msg void OnInsertStructNode();
   afx_msg void OnRemoveStructNode();
   // The next free inner number: past those of edges bound on other scheme types and those of the

@@ -602,4 +602,87 @@ TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnab
   EXPECT_DOUBLE_EQ(d->m_dScale, 0.2);
 }
 
+TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylineFromItsSecondCorner) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // The prompts in their order, each replacing the one before.
+  EXPECT_EQ(v->StructPrompt(), "");
+  d->m_nPlaceMode = 1;
+  d->m_strStructNodeName = "3 - У5";
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел 3 - У5");
+  d->m_nPlaceMode = 2;
+  d->m_strStructNodeName = "4";
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внутренний структурный узел 4");
+  ulm::testing::MoveTo(v->GetSafeHwnd(), 20, 20);
+  d->m_nPlaceMode = 0;
+  // A segment bound to the structure: a two-point polyline with its number, second corner first.
+  auto* segment = new CDrawRect(CRect(1000, 3000, 4000, 1000));
+  segment->m_nShape = 3;
+  segment->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(segment);
+  const int id = segment->m_nIdObj;
+  v->m_selection = {segment};
+  Command(v, ID_BIND_EDGE);
+  auto* poly = dynamic_cast<CDrawPoly*>(d->m_objects.back());
+  ASSERT_NE(poly, nullptr);
+  EXPECT_EQ(poly->m_nIdObj, id);
+  EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{4000, 1000}, {1000, 3000}}));
+  EXPECT_FALSE(poly->m_bStruct);
+  EXPECT_EQ(poly->m_bStored, 1);
+  for (CDrawObj* o : d->m_objects) EXPECT_NE(o->GetKind(), 31);
+  EXPECT_EQ(d->m_nTwoNodeMode, 1);
+  EXPECT_EQ(d->m_nBindEdgeId, id);
+  EXPECT_EQ(v->StructPrompt(), "Выберите 1-й структурный узел.");
+  d->m_bFirstNode = 0;
+  EXPECT_EQ(v->StructPrompt(), "Выберите 2-й структурный узел.");
+  d->m_nTwoNodeMode = 0;
+  // The adjacent node of an inner symbol is its IDOBJ, of an outer one its point number.
+  CDrawPrimitiv* sym = OfClass<CDrawPrimitiv>(*d).at(0);
+  sym->m_nTypeInNode = 2;
+  v->m_selection = {sym};
+  Command(v, ID_SELECT_ADJACENT_NODE);
+  EXPECT_EQ(d->m_nAdjacentMode, 1);
+  EXPECT_EQ(d->m_nAdjacentCode, 2);
+  EXPECT_EQ(d->m_nAdjacentNumber, sym->m_nIdObj);
+  EXPECT_EQ(v->StructPrompt(), "Выберите смежный структурный узел. Или ESC для отмены.");
+  sym->m_nTypeInNode = 1;
+  sym->m_nAux2 = 6;
+  Command(v, ID_SELECT_ADJACENT_NODE);
+  EXPECT_EQ(d->m_nAdjacentCode, 1);
+  EXPECT_EQ(d->m_nAdjacentNumber, 6);
+  sym->m_nTypeInNode = 0;
+}
+
+TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const int symbol = app->ChosenPrimitiv(1, true);
+  ASSERT_GT(symbol, 0);
+  // The structural symbol allowed on scheme type 2 too, and shown there as inner point 7.
+  const std::string s = std::to_string(symbol);
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO EQUIPUSN (VIDOBJ, CODEQUIP, CODTPEQUIP, TYPTROSK) SELECT 3, CODEQUIP, CODTPEQUIP, 2 FROM EQUIP "
+      "WHERE NUMFIG = " + s + " AND NOT EXISTS (SELECT 1 FROM EQUIPUSN u WHERE u.CODEQUIP = EQUIP.CODEQUIP AND "
+      "u.CODTPEQUIP = EQUIP.CODTPEQUIP AND u.TYPTROSK = 2 AND u.VIDOBJ = 3)"))
+      << Db(demotest::City).Error();
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NUMFIG, NAME, TYPEINNODE) "
+       "VALUES (3, 3, 901, 2, 0, 25, " + s + ", '7', 2)");
+  struct Case {
+    int system;
+    long number;
+    int code;
+    bool placed;
+  };
+  const Case cases[] = {
+      {5, 7, 2, true}, {9, 7, 2, true}, {1, 7, 2, false}, {5, 8, 2, false}, {5, 7, 1, false},
+  };
+  for (const Case& c : cases) {
+    app->m_nSystem = c.system;
+    EXPECT_EQ(d->IsStructNodePlaced(c.number, BYTE(c.code)), c.placed)
+        << "system " << c.system << " point " << c.number << " code " << c.code;
+  }
+  app->m_nSystem = 1;
+}
+
 }  // namespace
