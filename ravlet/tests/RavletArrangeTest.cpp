@@ -364,7 +364,7 @@ TEST_F(RavletDemoArrange, TheLegendListsATypesLinesLabelsAndAllowedSymbols) {
       ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 3);
       ulm::testing::PumpPending();
       EXPECT_EQ(dlg.m_tab.GetCurSel(), 3);
-      const long kind = Count(demotest::City, "SELECT coalesce(max(VIDOBJ), 3) FROM typtrosk WHERE TYPTROSK = " +
+      const long kind = Count(demotest::City, "SELECT max(VIDOBJ) FROM typtrosk WHERE TYPTROSK = " +
                                                   std::to_string(type));
       EXPECT_EQ(long(dlg.m_list.GetCount()),
                 Count(demotest::City, "SELECT count(*) FROM equipusn WHERE VIDOBJ = " + std::to_string(kind) +
