@@ -268,6 +268,17 @@ void CTrosk::OnStretchFrame() {
   Invalidate();
 }
 
+void CTrosk::RemoveStretchFrame() {
+  m_bStretchFrame = 0;
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  std::vector<CDrawObj*> frames;
+  for (CDrawObj* o : doc->m_objects)
+    if (auto* r = dynamic_cast<CDrawRect*>(o); r && r->m_bScaleFrame) frames.push_back(o);
+  for (CDrawObj* o : frames) doc->DeleteObject(o);
+  Invalidate();
+}
+
 void CTrosk::OnUpdateStretchFrame(CCmdUI* cmd) {
   cmd->Enable(m_bStretchFrame == 0);
 }

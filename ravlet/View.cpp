@@ -460,6 +460,7 @@ void CTrosk::OnMouseMove(UINT, CPoint point) {
 }
 
 void CTrosk::OnLButtonUp(UINT, CPoint point) {
+  if (m_bStretchFrame && !m_bDragging) RemoveStretchFrame();
   if (!m_bDragging) return;
   ReleaseCapture();
   m_bDragging = false;
@@ -477,6 +478,10 @@ void CTrosk::OnLButtonUp(UINT, CPoint point) {
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (key == VK_ESCAPE && m_bStretchFrame) {
+    RemoveStretchFrame();
+    return;
+  }
   if (const UINT command = ArrangeKeyCommand(key, ctrl, shift)) {
     SendMessage(WM_COMMAND, command, 0);
     return;
@@ -691,6 +696,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 
 void CTrosk::OnRButtonDown(UINT, CPoint) {
   m_nZoomDir = 0;
+  if (m_bStretchFrame) RemoveStretchFrame();
   if (m_bPastePending) CancelPaste();
   // A right click ends the placement of structural symbols.
   if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {

@@ -1040,6 +1040,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // The stretch frame: a rectangle one unit outside the drawing, its sides exchanged.
   afx_msg void OnStretchFrame();
   afx_msg void OnUpdateStretchFrame(CCmdUI* cmd);
+  // The stretch frame taken off the scheme (Escape, a right click, a left button released).
+  void RemoveStretchFrame();
   // The drawing's extent (hundredths) over the kinds that count; false when none counts.
   bool DrawingExtent(CRect& extent) const;
   afx_msg void OnZoomInStep();

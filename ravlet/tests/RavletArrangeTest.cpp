@@ -298,6 +298,18 @@ TEST_F(RavletDemoArrange, TheStretchFrameLiesOneUnitOutsideTheDrawingWithItsSide
   EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{frame});
   EXPECT_EQ(v->m_bStretchFrame, 1);
   EXPECT_FALSE(Enabled(v, ID_STRETCH_FRAME));
+  // Escape takes it off again: nothing of it is left to be saved.
+  Key(v, VK_ESCAPE, false, false);
+  EXPECT_EQ(d->m_objects.size(), count);
+  EXPECT_TRUE(v->m_selection.empty());
+  EXPECT_EQ(v->m_bStretchFrame, 0);
+  EXPECT_TRUE(Enabled(v, ID_STRETCH_FRAME));
+  // So does a right click.
+  Command(v, ID_STRETCH_FRAME);
+  ASSERT_EQ(d->m_objects.size(), count + 1);
+  v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(d->m_objects.size(), count);
+  EXPECT_EQ(v->m_bStretchFrame, 0);
 }
 
 TEST_F(RavletDemoArrange, TheInsertScaleDialogAcceptsAboveZeroToTen) {
