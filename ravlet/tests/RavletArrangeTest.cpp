@@ -3,6 +3,7 @@
 // commands, the searches, the stretch frame, the insert-scale dialog's limits, the legend's lists,
 // the settings sheet by clicks with its rules, and the view's command table with its enabling rules.
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -400,6 +401,14 @@ TEST_F(RavletDemoArrange, TheLegendListsATypesLinesLabelsAndAllowedSymbols) {
         }
       }
     }
+    // The demo's run folder gets the first type's symbols.
+    if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+      dlg.m_types.SetCurSel(0);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LEGEND_TYPES, LBN_SELCHANGE), LPARAM(dlg.m_types.GetSafeHwnd()));
+      ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 3);
+      ulm::testing::PumpPending();
+      EXPECT_TRUE(ulm::testing::GrabPng(dlg.GetSafeHwnd(), std::string(run) + "/scheme-tour-legend.png"));
+    }
     // The label tab: free labels' keys then name labels'.
     ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 2);
     ulm::testing::PumpPending();
@@ -455,6 +464,8 @@ TEST_F(RavletDemoArrange, TheSettingsSheetTakesItsPagesValuesByClicksWithTheirRu
     EXPECT_EQ(setting->GetDlgItemInt(IDC_GS_IMAGE), 12u);
     edit(setting, IDC_GS_NUM_RECENT, "6");
     edit(setting, IDC_GS_MAX_OPEN, "50");
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      EXPECT_TRUE(ulm::testing::GrabPng(sheet.GetSafeHwnd(), std::string(run) + "/scheme-tour-settings.png"));
     ulm::testing::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
   });
   Command(v, ID_GLOBAL_SETTINGS);
