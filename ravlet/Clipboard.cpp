@@ -9,6 +9,7 @@
 
 #include "core/CArchive.h"
 #include "core/CMemFile.h"
+#include "ravlet/Arrange.h"
 #include "ravlet/Clipboard.h"
 #include "ravlet/SmallDialogs.h"
 #include "ravlet/Ravlet.h"
@@ -175,17 +176,15 @@ void CTrosk::BeginPaste(double k) {
     m_nGhost = 3;
   }
   // The ghost: the group's extent in client pixels, from its lower-left corner.
-  CRect extent(0, 0, 0, 0);
-  bool any = false;
-  for (CDrawObj* o : m_pasteList) {
-    CRect r = o->m_rcPos;
-    r.NormalizeRect();
-    if (!any) extent = r, any = true;
-    extent.left = std::min(extent.left, r.left), extent.top = std::min(extent.top, r.top);
-    extent.right = std::max(extent.right, r.right), extent.bottom = std::max(extent.bottom, r.bottom);
-  }
-  m_ghost = CRect(0, 0, int(extent.Width() / 100.0 * Gloval), -int(extent.Height() / 100.0 * Gloval));
+  GetSelectionExtent();
+  m_ghost = m_rcSelExtent;
   if (m_bPastePending) SetCapture();
+}
+
+void CTrosk::OnEditPasteScaled() {
+  CInsertScaleDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  BeginPaste(dlg.m_dScale);
 }
 
 void CTrosk::DrawGhost(CPoint at) {

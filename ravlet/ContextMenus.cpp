@@ -33,9 +33,8 @@ void CTrosk::OnContextMenu(CWnd*, CPoint screen) {
     popup = menu.GetSubMenu(ContextMenuPosition(obj));
     const bool symbol = obj->GetKind() == 25;
     const bool line = obj->GetKind() == 21 || obj->GetKind() == 31;
-    // Binding to the structure is offered only while the view edits the structure, for objects
-    // not bound yet.
-    const bool binding = m_bStructEdit && !obj->m_bStruct;
+    // Binding to the structure is offered only on a structure scheme, for objects not bound yet.
+    const bool binding = m_bStructure && !obj->m_bStruct;
     if (popup) {
       if (symbol && !obj->m_bStruct) {
         popup->RemoveMenu(17005, MF_BYCOMMAND);

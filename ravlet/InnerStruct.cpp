@@ -121,6 +121,31 @@ CDrawPrimitiv* CTroskDoc::FindStructSymbol(BYTE code, long number, bool last) co
 bool CTroskDoc::IsStructNodePlaced(long number, BYTE code) const {
   for (const CStructNodeItem& s : m_structNodes)
     if (s.number == number && s.codDisp == code) return true;
+  // Water and sewerage networks: a point shown on a scheme of another type counts as placed.
+  CRavletApp* app = GetRavletApp();
+  if (!app || (app->m_nSystem != 5 && app->m_nSystem != 9)) return false;
+  CDatabNet* net = GetCurDB(4);
+  if (!net) return false;
+  const int symbol = app->ChosenPrimitiv(m_nSxem, true);
+  CNumfigForTyptrosk types(GetCurDB(3));
+  types.m_strFilter.Format("EQUIP.NUMFIG=%d AND EQUIPUSN.TYPTROSK<>%d", symbol, int(m_nSxem));
+  if (types.OpenNet(types.m_strQuery, CRecordset::readOnly, CString(), CRecordset::forwardOnly) != 1) return false;
+  std::vector<int> others;
+  for (; !types.IsEOF(); types.MoveNext())
+    if (std::find(others.begin(), others.end(), types.m_TYPTROSK) == others.end()) others.push_back(types.m_TYPTROSK);
+  types.Close();
+  for (int type : others) {
+    // Every value is a number of this program: the statement's text holds no outside input.
+    CString sql;
+    sql.Format("SELECT count(*) FROM scrged WHERE NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d AND VIDOBJGED=25 AND "
+               "NUMFIG=%d AND NAME='%ld' AND TYPEINNODE=%d",
+               m_nNumNode, m_nVidObj, type, symbol, number, int(code));
+    CRecordNet rows(net, "scrged");
+    if (rows.OpenNet(sql, CRecordset::readOnly, CString(), CRecordset::forwardOnly) != 1) continue;
+    CString count;
+    if (!rows.IsEOF()) rows.GetFieldValue(short(0), count);
+    if (atoi(count.GetString()) > 0) return true;
+  }
   return false;
 }
 

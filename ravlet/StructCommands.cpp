@@ -20,6 +20,32 @@ bool HeatNetwork() {
 
 }  // namespace
 
+CString CTrosk::StructPrompt() const {
+  CTroskDoc* doc = GetDocument();
+  CString text;
+  if (!doc) return text;
+  // Each mode's prompt replaces the one before.
+  if (doc->m_nPlaceMode == 1 || doc->m_nPlaceMode == 2) {
+    const bool outer = doc->m_nPlaceMode == 1;
+    text.Format(RavletText(outer ? IDS_PLACE_OUTER : IDS_PLACE_INNER,
+                           outer ? "Отметьте внешний структурный узел %s" : "Отметьте внутренний структурный узел %s"),
+                doc->m_strStructNodeName.GetString());
+  }
+  if (doc->m_nAdjacentMode == 1)
+    text = RavletText(IDS_CHOOSE_ADJACENT, "Выберите смежный структурный узел. Или ESC для отмены.");
+  if (doc->m_nTwoNodeMode == 1)
+    text = doc->m_bFirstNode ? RavletText(IDS_CHOOSE_FIRST_NODE, "Выберите 1-й структурный узел.")
+                             : RavletText(IDS_CHOOSE_SECOND_NODE, "Выберите 2-й структурный узел.");
+  return text;
+}
+
+void CTrosk::ShowStructPrompt() {
+  const CString prompt = StructPrompt();
+  if (prompt.IsEmpty()) return;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); frame && frame->GetSafeHwnd())
+    frame->SetMessageText(prompt);
+}
+
 void CTrosk::OnUpdatePlaceNodes(CCmdUI* cmd) {
   cmd->Enable(m_bStructure);
 }
@@ -188,6 +214,48 @@ void CTrosk::OnBindNode() {
   doc->m_structNodes.push_back(item);
   doc->SetModifiedFlag();
   Invalidate(FALSE);
+}
+
+void CTrosk::OnBindEdge() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.empty()) return;
+  CDrawObj* obj = m_selection.back();
+  if (obj->GetKind() == 31) {
+    auto* poly = new CDrawPoly(CRect(1, 1, 1, 1));
+    poly->m_bStruct = FALSE;
+    poly->m_nIdObj = obj->m_nIdObj;
+    poly->m_bStored = 1;
+    poly->m_bOpen = 1;
+    poly->m_nSxem = doc->m_nSxem;
+    poly->m_pen = obj->m_pen;
+    poly->m_points = {obj->m_rcPos.BottomRight(), obj->m_rcPos.TopLeft()};
+    poly->m_nPoints = 2;
+    poly->RecalcBounds(nullptr);
+    doc->Add(poly);
+    // The segment goes; the polyline keeps its number and so its stored rows.
+    doc->DeleteObject(obj);
+    Select(poly, false);
+    obj = poly;
+  }
+  doc->m_nTwoNodeMode = 1;
+  doc->m_bFirstNode = 1;
+  doc->m_nBindEdgeId = obj->m_nIdObj;
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnSelectAdjacentNode() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || m_selection.size() != 1) return;
+  const CDrawObj* obj = m_selection.front();
+  doc->m_nAdjacentMode = 1;
+  if (obj->m_nTypeInNode == 2) {
+    doc->m_nAdjacentCode = 2;
+    doc->m_nAdjacentNumber = obj->m_nIdObj;
+  } else if (obj->m_nTypeInNode == 1) {
+    doc->m_nAdjacentCode = 1;
+    const auto* p = dynamic_cast<const CDrawPrimitiv*>(obj);
+    doc->m_nAdjacentNumber = p ? p->m_nAux2 : 0;
+  }
 }
 
 CDrawPoly* CTrosk::AddStructEdge(CDrawPrimitiv* a, CDrawPrimitiv* b, CInnerEdge record, BYTE lineType) {

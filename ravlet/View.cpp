@@ -75,6 +75,30 @@ ON_UPDATE_COMMAND_UI(ID_PLACE_INNER_NODES, OnUpdatePlaceNodes)
 ON_COMMAND(ID_BIND_NODE, OnBindNode)
 ON_COMMAND(ID_INSERT_STRUCT_NODE, OnInsertStructNode)
 ON_COMMAND(ID_REMOVE_STRUCT_NODE, OnRemoveStructNode)
+ON_COMMAND(ID_OBJECT_TO_FRONT, OnObjectToFront)
+ON_COMMAND(ID_OBJECT_TO_BACK, OnObjectToBack)
+ON_COMMAND(ID_OBJECT_FORWARD, OnObjectForward)
+ON_COMMAND(ID_OBJECT_BACKWARD, OnObjectBackward)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_TO_FRONT, OnUpdateSingleSelection)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_TO_BACK, OnUpdateSingleSelection)
+ON_COMMAND(ID_ADD_POINT, OnAddPoint)
+ON_COMMAND(ID_REMOVE_COINCIDENT, OnRemoveCoincidentPoints)
+ON_COMMAND(ID_SEARCH_PRIMITIV, OnSearchOnScheme)
+ON_UPDATE_COMMAND_UI(ID_SEARCH_PRIMITIV, OnUpdateSearchOnScheme)
+ON_COMMAND(ID_SEARCH_TEXT, OnSearchTexts)
+ON_UPDATE_COMMAND_UI(ID_SEARCH_TEXT, OnUpdateSearchTexts)
+ON_COMMAND(ID_STRETCH_FRAME, OnStretchFrame)
+ON_UPDATE_COMMAND_UI(ID_STRETCH_FRAME, OnUpdateStretchFrame)
+ON_COMMAND(ID_ZOOM_IN_STEP, OnZoomInStep)
+ON_COMMAND(ID_ZOOM_OUT_STEP, OnZoomOutStep)
+ON_COMMAND(ID_WINDOW_REFRESH, OnRefresh)
+ON_COMMAND(ID_APPLY_SETTINGS, OnApplySettings)
+ON_COMMAND(ID_LEGEND, OnLegend)
+ON_COMMAND(ID_GLOBAL_SETTINGS, OnGlobalSettings)
+ON_COMMAND(ID_BIND_EDGE, OnBindEdge)
+ON_COMMAND(ID_SELECT_ADJACENT_NODE, OnSelectAdjacentNode)
+ON_COMMAND(ID_EDIT_PASTE_SCALED, OnEditPasteScaled)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_SCALED, OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
 int CTrosk::s_nToolKind = 0;
@@ -459,6 +483,7 @@ void FocusRect(CWnd* view, CPoint a, CPoint b) {
 
 void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   m_lastMouse = point;
+  ShowStructPrompt();
   if (m_bPastePending) {
     DrawGhost(point);
     return;
@@ -491,6 +516,7 @@ void CTrosk::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
+  if (m_bStretchFrame && !m_bDragging) RemoveStretchFrame();
   if (ToolLButtonUp(flags, point)) return;
   if (!m_bDragging) return;
   ReleaseCapture();
@@ -509,6 +535,14 @@ void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (key == VK_ESCAPE && m_bStretchFrame) {
+    RemoveStretchFrame();
+    return;
+  }
+  if (const UINT command = ArrangeKeyCommand(key, ctrl, shift)) {
+    SendMessage(WM_COMMAND, command, 0);
+    return;
+  }
   if ((ctrl && key == 'C') || (ctrl && key == VK_INSERT))
     OnEditCopy();
   else if ((ctrl && key == 'X') || (shift && key == VK_DELETE))
@@ -726,6 +760,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
   m_nZoomDir = 0;
   CloseZoomBox();
+  if (m_bStretchFrame) RemoveStretchFrame();
   if (m_bPastePending) CancelPaste();
   // A figure tool's right button; the selection tool comes back after it.
   if (ToolRButtonDown(flags, point)) {

@@ -54,6 +54,10 @@ Qt::Key QtKey(int vk) {
   if (vk >= '0' && vk <= '9') return Qt::Key(Qt::Key_0 + (vk - '0'));
   if (vk >= VK_F1 && vk <= VK_F1 + 23) return Qt::Key(Qt::Key_F1 + (vk - VK_F1));
   switch (vk) {
+    case VK_ADD:
+      return Qt::Key_Plus;
+    case VK_SUBTRACT:
+      return Qt::Key_Minus;
     case VK_RETURN:
       return Qt::Key_Return;
     case VK_ESCAPE:
@@ -184,6 +188,7 @@ void PressKey(HWND hWnd, int vk, bool bShift, bool bCtrl, bool bRightCtrl) {
   Qt::KeyboardModifiers m;
   if (bShift) m |= Qt::ShiftModifier;
   if (bCtrl || vk == VK_CONTROL) m |= Qt::ControlModifier;
+  if (vk == VK_ADD || vk == VK_SUBTRACT) m |= Qt::KeypadModifier;  // the numeric pad's keys
   QString text;
   if (vk == VK_RETURN)
     text = "\r";

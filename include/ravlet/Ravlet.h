@@ -30,6 +30,9 @@ class CTroskDoc;
 class CTrosk;
 class CRecentSchemeList;
 class CInpCom;
+class CGlobalImagery;
+class CGlobalDrawing;
+class CGlobalSetting;
 
 // ---- Command line
 
@@ -70,6 +73,8 @@ class ULM_EXPORT CRavletApp : public CWinApp {
 
   // Start lists and their counts (the command line fills them).
   void AllocateStartLists(int capacity);
+  // The start lists sized for a new MaxOpenTrosk, never below the slots in use; entries kept.
+  void ResizeStartLists(int capacity);
   void FreeStartLists();
   // Parses the program's arguments (m_strArgs) into the start lists.
   void ParseRavletCommandLine(CRavletCommandLineInfo& info);
@@ -840,6 +845,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int m_nPlaceMode = 0;
   int m_nCurExt = 0, m_nCurInner = 0, m_nNextPoint = 0, m_bStepNumbering = 0, m_nNextLine = 0;
   CString m_strStructNodeName = "???";
+  // Choosing the adjacent node of a structural symbol (its code and number), and binding an edge
+  // by its two nodes (the first still to come; the edge's IDOBJ): the selection tool completes them.
+  int m_nAdjacentMode = 0, m_nAdjacentCode = 0;
+  long m_nAdjacentNumber = 0;
+  int m_nTwoNodeMode = 0, m_bFirstNode = 0, m_nBindEdgeId = 0;
   // Structure handling is on: the base's GEDINSTR, its EdgeGed table, a node of a type with a
   // structure.
   bool IsStructureScheme() const;
@@ -1004,9 +1014,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
   // The pop-up position of an object's own context menu.
   static int ContextMenuPosition(const CDrawObj* obj);
-  // The last context menu's scheme point; whether the view edits the inner structure.
+  // The last context menu's scheme point (world units).
   static CPoint s_ptContext;
-  BOOL m_bStructEdit = FALSE;
   afx_msg void OnUpdateDamages(CCmdUI* cmd);
   // Equipment description (15379): the selected symbol's passport through the passport library,
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
@@ -1094,6 +1103,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   bool m_bDragging = false;
 
   // ---- The node's structure (StructCommands.cpp)
+  // The view's structure flag: a node scheme of a type with a structure (set when it is loaded);
+  // it enables placement and the binding items of the context menus.
   BOOL m_bStructure = FALSE;
   afx_msg void OnPlaceExternalNodes();
   afx_msg void OnPlaceInternalNodes();
@@ -1101,6 +1112,11 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnNextReturnNode();
   afx_msg void OnUpdatePlaceNodes(CCmdUI* cmd);
   afx_msg void OnBindNode();
+  // 17005: the last selected line bound to the structure by its two nodes (a segment becomes a
+  // two-point polyline from its second corner); 15387: the adjacent node of the one selected
+  // structural symbol.
+  afx_msg void OnBindEdge();
+  afx_msg void OnSelectAdjacentNode();
   afx_msg void OnInsertStructNode();
   afx_msg void OnRemoveStructNode();
   // The next free inner number: past those of edges bound on other scheme types and those of the
@@ -1115,6 +1131,11 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CInnerEdge* FindStructEdge(long id) const;
   // A new structural pipe from B to A with its record appended.
   CDrawPoly* AddStructEdge(CDrawPrimitiv* a, CDrawPrimitiv* b, CInnerEdge record, BYTE lineType);
+  // The placement's prompt (32796 outer, 32797 inner, with the structural node's name); empty
+  // when nothing is being placed.
+  CString StructPrompt() const;
+  // The prompt in the status bar's first pane while a placement runs (at every mouse move).
+  void ShowStructPrompt();
 
   // ---- The clipboard (Clipboard.cpp)
   ~CTrosk() override;
@@ -1140,6 +1161,58 @@ class ULM_EXPORT CTrosk : public CScrollView {
   int m_nGhost = 0;
   CRect m_ghost{0, 0, 0, 0};
   double m_dInsertScale = 0.0;
+
+  // ---- Arrangement, search and scale (Arrange.cpp); the settings sheet (GlobalSettings.cpp)
+  // Stacking order of the first selected object: to the top or bottom (undo codes 7 and 6), one
+  // step up or down (no undo record).
+  afx_msg void OnObjectToFront();
+  afx_msg void OnObjectToBack();
+  afx_msg void OnObjectForward();
+  afx_msg void OnObjectBackward();
+  afx_msg void OnUpdateSingleSelection(CCmdUI* cmd);
+  // A point on the first selected polyline at the context menu's point (undo code 11); its
+  // coincident points removed.
+  afx_msg void OnAddPoint();
+  afx_msg void OnRemoveCoincidentPoints();
+  // The searches: the matches selected and the pointer taken to each.
+  afx_msg void OnSearchOnScheme();
+  afx_msg void OnUpdateSearchOnScheme(CCmdUI* cmd);
+  afx_msg void OnSearchTexts();
+  afx_msg void OnUpdateSearchTexts(CCmdUI* cmd);
+  // Selects the symbols of a search's mode (1 type, 2 name, 3 inner nodes, 4 outer nodes) or the
+  // texts equal to text; the number selected.
+  int SelectSearchResult(int mode, BYTE numfig, const CString& text);
+  int SelectTexts(const CString& text);
+  // The pointer put on an object's anchor point.
+  void MovePointerTo(const CDrawObj* obj);
+  // The stretch frame: a rectangle one unit outside the drawing, its sides exchanged.
+  afx_msg void OnStretchFrame();
+  afx_msg void OnUpdateStretchFrame(CCmdUI* cmd);
+  // The stretch frame taken off the scheme (Escape, a right click, a left button released).
+  void RemoveStretchFrame();
+  // The drawing's extent (hundredths) over the kinds that count; false when none counts.
+  bool DrawingExtent(CRect& extent) const;
+  afx_msg void OnZoomInStep();
+  afx_msg void OnZoomOutStep();
+  afx_msg void OnRefresh();
+  afx_msg void OnApplySettings();
+  afx_msg void OnLegend();
+  // The command of an arrangement key (0: none): Shift with the pad's plus and minus zoom a step,
+  // F9 repaints, Ctrl with the pad's keys, "+" and "_" stack to the top and bottom, the pad's keys,
+  // "=" and "-" a step.
+  static UINT ArrangeKeyCommand(UINT key, bool ctrl, bool shift);
+  // Paste with the factor of the insert-scale dialog.
+  afx_msg void OnEditPasteScaled();
+  // The paste list's extent in view units: (0, 0, width, -height).
+  void GetSelectionExtent();
+  // The selected object of an identifier, or null.
+  CDrawObj* FindSelectedById(int idObj) const;
+  // The global settings sheet (15384); the values of OK applied.
+  afx_msg void OnGlobalSettings();
+  void ApplyGlobalSettings(const CGlobalImagery& imagery, const CGlobalDrawing& drawing,
+                           const CGlobalSetting& setting);
+  int m_bStretchFrame = 0;
+  CRect m_rcSelExtent{0, 0, 0, 0};
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -1,0 +1,711 @@
+// The scheme view's arrangement, search and scale commands, the legend and the global settings
+// sheet over the demo town, in real windows: stacking order and its undo, the polyline point
+// commands, the searches, the stretch frame, the insert-scale dialog's limits, the legend's lists,
+// the settings sheet by clicks with its rules, and the view's command table with its enabling rules.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RavletDemoDoc.h"
+#include "ravlet/Arrange.h"
+#include "ravlet/Commands.h"
+#include "ravlet/GlobalSettings.h"
+#include "jentrup/DrawLineInfo.h"
+#include "jentrup/Options.h"
+#include "res/CommandIds.h"
+#include "system/Profile.h"
+#include "testing/UiModalActs.h"
+#include "ui/CPropertySheet.h"
+
+// ---- Rules without a base
+
+TEST(RavletSettingsRules, PaletteSizesAndTheWheelStepFollowTheirRules) {
+  struct Case {
+    int b, i;
+    CSize button, image;
+  };
+  const Case cases[] = {
+      {31, 23, {31, 41}, {23, 33}},  // the defaults
+      {28, 23, {28, 41}, {20, 20}},  // within 6: the image follows the button
+      {30, 24, {30, 41}, {22, 22}},
+      {40, 20, {40, 41}, {20, 33}},
+  };
+  for (const Case& c : cases) {
+    CSize button, image;
+    PrimitivBarSizes(c.b, c.i, button, image);
+    EXPECT_EQ(button, c.button) << c.b << "/" << c.i;
+    EXPECT_EQ(image, c.image) << c.b << "/" << c.i;
+  }
+  EXPECT_DOUBLE_EQ(ZoomStepOfSlider(1), 1.01);
+  EXPECT_DOUBLE_EQ(ZoomStepOfSlider(5), 1.21);
+  EXPECT_DOUBLE_EQ(ZoomStepOfSlider(10), 1.46);
+}
+
+TEST(RavletSettingsRules, TheArrangementKeysGiveTheirCommands) {
+  struct Case {
+    UINT key;
+    bool ctrl, shift;
+    UINT command;
+  };
+  const Case cases[] = {
+      {VK_ADD, false, true, ID_ZOOM_IN_STEP},      {VK_SUBTRACT, false, true, ID_ZOOM_OUT_STEP},
+      {VK_F9, false, false, ID_WINDOW_REFRESH},    {VK_ADD, true, false, ID_OBJECT_TO_FRONT},
+      {VK_SUBTRACT, true, false, ID_OBJECT_TO_BACK}, {VK_OEM_PLUS, false, true, ID_OBJECT_TO_FRONT},
+      {VK_OEM_MINUS, false, true, ID_OBJECT_TO_BACK}, {VK_OEM_PLUS, false, false, ID_OBJECT_FORWARD},
+      {VK_OEM_MINUS, false, false, ID_OBJECT_BACKWARD}, {VK_ADD, false, false, ID_OBJECT_FORWARD},
+      {VK_SUBTRACT, false, false, ID_OBJECT_BACKWARD}, {'G', true, false, 0u},
+      {VK_OEM_PLUS, true, false, 0u},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTrosk::ArrangeKeyCommand(c.key, c.ctrl, c.shift), c.command)
+        << c.key << " ctrl " << c.ctrl << " shift " << c.shift;
+}
+
+namespace {
+
+class RavletDemoArrange : public RavletDemoDoc {
+ protected:
+  bool Enabled(CTrosk* v, UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(v, FALSE);
+    return ui.m_bEnabled != FALSE;
+  }
+  static std::vector<int> Order(const CTroskDoc& d) {
+    std::vector<int> out;
+    for (const CDrawObj* o : d.m_objects) out.push_back(o->m_nIdObj);
+    return out;
+  }
+  template <class T>
+  static std::vector<T*> OfClass(const CTroskDoc& d) {
+    std::vector<T*> out;
+    for (CDrawObj* o : d.m_objects)
+      if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
+  }
+  static std::vector<std::string> Items(CListBox& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString t;
+      list.GetText(i, t);
+      out.push_back(t.GetString());
+    }
+    return out;
+  }
+  void Command(CTrosk* v, UINT id) { v->SendMessage(WM_COMMAND, id, 0); }
+  // A key with Shift or Ctrl held (the mouse over the view tells the keyboard state).
+  void Key(CTrosk* v, int vk, bool shift, bool ctrl) {
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, (shift ? MK_SHIFT : 0) | (ctrl ? MK_CONTROL : 0));
+    ulm::testing::PressKey(v->GetSafeHwnd(), vk, shift, ctrl);
+    ulm::testing::MoveTo(v->GetSafeHwnd(), 6, 6);
+    ulm::testing::PumpPending();
+  }
+};
+
+TEST_F(RavletDemoArrange, StackingOrderMovesTheFirstSelectedAndTheTopAndBottomAreUndone) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_GE(d->m_objects.size(), 4u);
+  const std::vector<int> start = Order(*d);
+  CDrawObj* first = d->m_objects[1];
+  CDrawObj* second = d->m_objects[2];
+  // Two selected: to the top and bottom are off, a step stays on and moves only the first.
+  v->m_selection = {first, second};
+  EXPECT_FALSE(Enabled(v, ID_OBJECT_TO_FRONT));
+  EXPECT_FALSE(Enabled(v, ID_OBJECT_TO_BACK));
+  EXPECT_TRUE(Enabled(v, ID_OBJECT_FORWARD));
+  EXPECT_TRUE(Enabled(v, ID_OBJECT_BACKWARD));
+  Command(v, ID_OBJECT_FORWARD);
+  std::vector<int> expected = start;
+  std::swap(expected[1], expected[2]);
+  EXPECT_EQ(Order(*d), expected);
+  EXPECT_TRUE(d->m_undoList.empty());
+  // The topmost one step up and the bottom one step down change nothing.
+  v->m_selection = {d->m_objects.back()};
+  const std::vector<int> before = Order(*d);
+  Command(v, ID_OBJECT_FORWARD);
+  EXPECT_EQ(Order(*d), before);
+  v->m_selection = {d->m_objects.front()};
+  Command(v, ID_OBJECT_BACKWARD);
+  EXPECT_EQ(Order(*d), before);
+  // One selected by real keys: Ctrl with the pad's plus to the top, undone by Ctrl+Z; to the bottom.
+  v->m_selection = {first};
+  EXPECT_TRUE(Enabled(v, ID_OBJECT_TO_FRONT));
+  v->SetFocus();
+  Key(v, VK_ADD, false, true);
+  EXPECT_EQ(d->m_objects.back(), first);
+  ASSERT_EQ(d->m_undoList.size(), 1u);
+  EXPECT_EQ(d->m_undoList.back()->Code(), 7);
+  // Undoing a move to the top takes the object to the bottom (and the other way round).
+  Key(v, 'Z', false, true);
+  EXPECT_EQ(d->m_objects.front(), first);
+  EXPECT_TRUE(d->m_undoList.empty());
+  v->m_selection = {first};
+  Command(v, ID_OBJECT_TO_FRONT);
+  Command(v, ID_OBJECT_TO_BACK);
+  EXPECT_EQ(d->m_objects.front(), first);
+  ASSERT_EQ(d->m_undoList.size(), 2u);
+  EXPECT_EQ(d->m_undoList.back()->Code(), 6);
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(d->m_objects.back(), first);
+  // Nothing selected: nothing moves.
+  const std::vector<int> now = Order(*d);
+  v->m_selection.clear();
+  Command(v, ID_OBJECT_TO_FRONT);
+  Command(v, ID_OBJECT_FORWARD);
+  EXPECT_EQ(Order(*d), now);
+}
+
+TEST_F(RavletDemoArrange, APointIsAddedAtTheMenusPointAndCoincidentPointsGo) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  auto* poly = new CDrawPoly(CRect(0, 0, 0, 0));
+  poly->m_bOpen = 1;
+  poly->m_nPoints = 3;
+  poly->m_points = {CPoint(1000, 1000), CPoint(5000, 1000), CPoint(5000, 4000)};
+  poly->RecalcBounds(nullptr);
+  d->Add(poly);
+  v->m_selection = {poly};
+  // On the second segment: the point goes between its ends; undone, the polyline is as it was.
+  CTrosk::s_ptContext = CPoint(5000, 2500);
+  Command(v, ID_ADD_POINT);
+  ASSERT_EQ(poly->m_nPoints, 4);
+  EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{1000, 1000}, {5000, 1000}, {5000, 2500}, {5000, 4000}}));
+  ASSERT_FALSE(d->m_undoList.empty());
+  EXPECT_EQ(d->m_undoList.back()->Code(), 11);
+  EXPECT_TRUE(d->Undo());
+  EXPECT_EQ(poly->m_nPoints, 3);
+  // Points within one unit of the one before them are removed.
+  poly->m_points = {CPoint(1000, 1000), CPoint(1050, 1020), CPoint(5000, 1000), CPoint(5000, 4000)};
+  poly->m_nPoints = 4;
+  Command(v, ID_REMOVE_COINCIDENT);
+  EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{1000, 1000}, {5000, 1000}, {5000, 4000}}));
+  // A symbol selected: neither command changes it.
+  v->m_selection.clear();
+  Command(v, ID_ADD_POINT);
+  EXPECT_EQ(poly->m_nPoints, 3);
+}
+
+TEST_F(RavletDemoArrange, TheSearchesSelectTheirMatchesAndTheDialogsListTheSchemesNames) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  std::vector<CDrawPrimitiv*> symbols = OfClass<CDrawPrimitiv>(*d);
+  ASSERT_GE(symbols.size(), 2u);
+  // Two symbols of one name: only the first in drawing order is found; by type, all of it.
+  CDrawPrimitiv* a = symbols[0];
+  CDrawPrimitiv* b = symbols[1];
+  const CString nameB = b->m_strName;
+  b->m_strName = a->m_strName;
+  EXPECT_EQ(v->SelectSearchResult(2, 0, a->m_strName), 1);
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{a});
+  b->m_strName = nameB;
+  size_t ofType = 0;
+  for (CDrawPrimitiv* p : symbols) ofType += p->m_nNumFig == a->m_nNumFig;
+  EXPECT_EQ(v->SelectSearchResult(1, BYTE(a->m_nNumFig), ""), int(ofType));
+  for (CDrawObj* o : v->m_selection) EXPECT_EQ(o->m_nNumFig, a->m_nNumFig);
+  EXPECT_EQ(v->SelectSearchResult(1, 0, ""), 0);
+  EXPECT_EQ(v->SelectSearchResult(2, 0, "нет такого"), 0);
+  // The symbol dialog: types first seen once each, names once; choosing the second type returns
+  // its figure; OK selects that type's symbols.
+  std::vector<int> figs;
+  for (CDrawPrimitiv* p : symbols)
+    if (std::find(figs.begin(), figs.end(), p->m_nNumFig) == figs.end()) figs.push_back(p->m_nNumFig);
+  ulm::testing::ModalActs acts;
+  acts.Then<CSearchPrimitivDlg>([&](CSearchPrimitivDlg& dlg) {
+    EXPECT_EQ(dlg.m_list.GetCount(), int(figs.size()));
+    EXPECT_EQ(dlg.m_nNumFig, figs[0]);
+    if (figs.size() > 1) {
+      dlg.m_list.SetCurSel(1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+      EXPECT_EQ(dlg.m_nNumFig, figs[1]);
+    }
+    ulm::testing::Click(dlg.GetDlgItem(IDC_SEARCH_BY_NAME)->GetSafeHwnd());
+    EXPECT_EQ(dlg.m_nMode, 2);
+    const std::vector<std::string> names = Items(dlg.m_list);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    ulm::testing::Click(dlg.GetDlgItem(IDC_SEARCH_BY_TYPE)->GetSafeHwnd());
+    if (figs.size() > 1) {
+      dlg.m_list.SetCurSel(1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+    }
+    ulm::testing::Click(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_SEARCH_PRIMITIV);
+  EXPECT_EQ(acts.Pending(), 0u);
+  const int chosen = figs.size() > 1 ? figs[1] : figs[0];
+  ASSERT_FALSE(v->m_selection.empty());
+  for (CDrawObj* o : v->m_selection) EXPECT_EQ(o->m_nNumFig, chosen);
+  // The text dialog: a name label and a free label of one text appear twice under all texts.
+  auto* label = new CDrawText(CRect(1000, 2000, 3000, 1000));
+  label->m_strName = "Общий текст";
+  d->Add(label);
+  auto* named = new CDrawText(CRect(1000, 2000, 3000, 1000));
+  named->m_strName = "Общий текст";
+  named->m_nNumFig = 1;
+  d->Add(named);
+  acts.Then<CSearchTextDlg>([&](CSearchTextDlg& dlg) {
+    const std::vector<std::string> all = Items(dlg.m_list);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Общий текст"), 2);
+    ulm::testing::Click(dlg.GetDlgItem(IDC_SEARCH_TEXTS)->GetSafeHwnd());
+    const std::vector<std::string> free = Items(dlg.m_list);
+    EXPECT_EQ(std::count(free.begin(), free.end(), "Общий текст"), 1);
+    const auto at = std::find(free.begin(), free.end(), "Общий текст") - free.begin();
+    dlg.m_list.SetCurSel(int(at));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+    ulm::testing::Click(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_SEARCH_TEXT);
+  EXPECT_EQ(v->m_selection, (std::vector<CDrawObj*>{label, named}));
+  // Cancel selects nothing anew.
+  acts.Then<CSearchTextDlg>([&](CSearchTextDlg& dlg) { ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->GetSafeHwnd()); });
+  Command(v, ID_SEARCH_TEXT);
+  EXPECT_EQ(v->m_selection.size(), 2u);
+}
+
+TEST_F(RavletDemoArrange, TheStretchFrameLiesOneUnitOutsideTheDrawingWithItsSidesExchanged) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // Hand extent over the counted kinds.
+  int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (CDrawObj* o : d->m_objects) {
+    const int k = o->GetKind();
+    if (k == 21) {
+      for (const CPoint& p : static_cast<CDrawPoly*>(o)->m_points)
+        minX = std::min(minX, int(p.x)), maxX = std::max(maxX, int(p.x)), minY = std::min(minY, int(p.y)),
+        maxY = std::max(maxY, int(p.y));
+    } else if (k == 23 || k == 24 || k == 25 || k == 26 || (k >= 30 && k <= 35)) {
+      CRect r = o->m_rcPos;
+      r.NormalizeRect();
+      minX = std::min(minX, int(r.left)), maxX = std::max(maxX, int(r.right)), minY = std::min(minY, int(r.top)),
+      maxY = std::max(maxY, int(r.bottom));
+    }
+  }
+  ASSERT_NE(minX, INT32_MAX);
+  EXPECT_TRUE(Enabled(v, ID_STRETCH_FRAME));
+  const size_t count = d->m_objects.size();
+  Command(v, ID_STRETCH_FRAME);
+  ASSERT_EQ(d->m_objects.size(), count + 1);
+  auto* frame = dynamic_cast<CDrawRect*>(d->m_objects.back());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetKind(), 32);
+  EXPECT_EQ(frame->m_bScaleFrame, 1);
+  EXPECT_EQ(frame->m_rcPos, CRect(maxX + 100, minY - 100, minX - 100, maxY + 100));
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{frame});
+  EXPECT_EQ(v->m_bStretchFrame, 1);
+  EXPECT_FALSE(Enabled(v, ID_STRETCH_FRAME));
+  // Escape takes it off again: nothing of it is left to be saved.
+  Key(v, VK_ESCAPE, false, false);
+  EXPECT_EQ(d->m_objects.size(), count);
+  EXPECT_TRUE(v->m_selection.empty());
+  EXPECT_EQ(v->m_bStretchFrame, 0);
+  EXPECT_TRUE(Enabled(v, ID_STRETCH_FRAME));
+  // So does a right click.
+  Command(v, ID_STRETCH_FRAME);
+  ASSERT_EQ(d->m_objects.size(), count + 1);
+  v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(d->m_objects.size(), count);
+  EXPECT_EQ(v->m_bStretchFrame, 0);
+}
+
+TEST_F(RavletDemoArrange, TheInsertScaleDialogAcceptsAboveZeroToTen) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  struct Case {
+    const char* text;
+    bool accepted;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0", false, "Введите ненулевое числовое выражение."},
+      {"abc", false, "Введите ненулевое числовое выражение."},
+      {"-1", false, "Введите число от"},
+      {"11", false, "Введите число от"},
+      {"0.5", true, ""},
+      {"10", true, ""},
+  };
+  for (const Case& c : cases) {
+    m_boxes->Clear();
+    CInsertScaleDlg dlg(v);
+    bool stayed = false;
+    ulm::testing::ModalActs acts;
+    acts.Then<CInsertScaleDlg>([&](CInsertScaleDlg& w) {
+      CString shown;
+      w.GetDlgItemText(IDC_INSERT_SCALE, shown);
+      EXPECT_EQ(shown, "1.0");
+      w.GetDlgItem(IDC_INSERT_SCALE)->SetWindowText(c.text);
+      ulm::testing::Click(w.GetDlgItem(IDOK)->GetSafeHwnd());
+      // Refused, it says why and stays for another value.
+      stayed = m_boxes->Count() > 0;
+      if (stayed) w.EndDialog(IDCANCEL);
+    });
+    const INT_PTR result = dlg.DoModal();
+    EXPECT_EQ(result == IDOK, c.accepted) << c.text;
+    EXPECT_EQ(stayed, !c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(dlg.m_dScale, atof(c.text));
+      EXPECT_EQ(m_boxes->Count(), 0u) << c.text;
+    } else {
+      ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
+      EXPECT_NE(m_boxes->Boxes()[0].text.find(c.message), std::string::npos) << m_boxes->Boxes()[0].text;
+    }
+  }
+}
+
+TEST_F(RavletDemoArrange, TheLegendListsATypesLinesLabelsAndAllowedSymbols) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ulm::testing::ModalActs acts;
+  acts.Then<CLegendDlg>([&](CLegendDlg& dlg) {
+    // Every scheme type of the city base, in code order.
+    EXPECT_EQ(long(dlg.m_typeCodes.size()), Count(demotest::City, "SELECT count(*) FROM typtrosk WHERE TYPTROSK > 0"));
+    ASSERT_FALSE(dlg.m_typeCodes.empty());
+    EXPECT_TRUE(std::is_sorted(dlg.m_typeCodes.begin(), dlg.m_typeCodes.end()));
+    EXPECT_EQ(dlg.m_tab.GetItemCount(), 4);
+    for (size_t t = 0; t < dlg.m_typeCodes.size(); ++t) {
+      const int type = dlg.m_typeCodes[t];
+      dlg.m_types.SetCurSel(int(t));
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LEGEND_TYPES, LBN_SELCHANGE), LPARAM(dlg.m_types.GetSafeHwnd()));
+      // Switching the type keeps the tab; the symbols tab lists the type's allowed equipment.
+      ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 3);
+      ulm::testing::PumpPending();
+      EXPECT_EQ(dlg.m_tab.GetCurSel(), 3);
+      const long kind = Count(demotest::City, "SELECT max(VIDOBJ) FROM typtrosk WHERE TYPTROSK = " +
+                                                  std::to_string(type));
+      EXPECT_EQ(long(dlg.m_list.GetCount()),
+                Count(demotest::City, "SELECT count(*) FROM equipusn WHERE VIDOBJ = " + std::to_string(kind) +
+                                          " AND TYPTROSK = " + std::to_string(type)))
+          << type;
+      EXPECT_EQ(dlg.m_list.m_arrFigs.size(), size_t(dlg.m_list.GetCount()));
+      // Closed and open lines: only the type's lines placed on schemes (2) of that closure.
+      for (int tab : {0, 1}) {
+        ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), tab);
+        ulm::testing::PumpPending();
+        EXPECT_EQ(dlg.m_types.GetCurSel(), int(t));
+        CDrawLineInfo* lines = GetDrawLineInfo();
+        ASSERT_NE(lines, nullptr);
+        for (int i = 0; i < dlg.m_list.GetCount(); ++i) {
+          sDrawLineSet s;
+          s.CODOBJ = BYTE(dlg.m_list.GetItemData(i));
+          ASSERT_TRUE(lines->GetObjectA(&s));
+          EXPECT_EQ(s.TYPTROSK, type);
+          EXPECT_EQ(s.PLACEQ, 2);
+          EXPECT_EQ(s.CLOSE, tab == 0 ? 1 : 2);
+        }
+      }
+    }
+    // The demo's run folder gets the first type's symbols.
+    if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+      dlg.m_types.SetCurSel(0);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LEGEND_TYPES, LBN_SELCHANGE), LPARAM(dlg.m_types.GetSafeHwnd()));
+      ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 3);
+      ulm::testing::PumpPending();
+      EXPECT_TRUE(ulm::testing::GrabPng(dlg.GetSafeHwnd(), std::string(run) + "/scheme-tour-legend.png"));
+    }
+    // The label tab: free labels' keys then name labels'.
+    ulm::testing::ClickTab(dlg.m_tab.GetSafeHwnd(), 2);
+    ulm::testing::PumpPending();
+    int last = 0;
+    for (int i = 0; i < dlg.m_list.GetCount(); ++i) {
+      const int key = int(dlg.m_list.GetItemData(i));
+      EXPECT_TRUE(key / 256 == 24 || key / 256 == 26) << key;
+      EXPECT_GE(key / 256, last);
+      last = key / 256;
+    }
+    ulm::testing::Click(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_LEGEND);
+  EXPECT_EQ(acts.Pending(), 0u);
+}
+
+TEST_F(RavletDemoArrange, TheSettingsSheetTakesItsPagesValuesByClicksWithTheirRules) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  app->m_nSliderPos = 1;
+  app->m_nButtonSize = 31, app->m_nButtonImageSize = 23;
+  app->m_nNumRecent = 4;
+  v->m_nPosCenter = 1, v->PrKoefPlMI = 0;
+  d->m_nWidth = 257, d->m_nHeight = 175;
+  v->m_dScale = 1.7, d->m_dScale = 1.0;
+  const auto edit = [](CWnd* page, int id, const char* text) {
+    page->GetDlgItem(id)->SetWindowText(text);
+  };
+  ulm::testing::ModalActs acts;
+  acts.Then<CPropertySheet>([&](CPropertySheet& sheet) {
+    CString caption;
+    sheet.GetWindowText(caption);
+    EXPECT_EQ(caption, "Глобальные установки параметров");
+    EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
+    ASSERT_EQ(sheet.GetPageCount(), 3);
+    // The display page: the picture size hidden, the slider from 1 to 5.
+    auto* imagery = dynamic_cast<CGlobalImagery*>(sheet.GetPage(0));
+    ASSERT_NE(imagery, nullptr);
+    EXPECT_FALSE(imagery->GetDlgItem(IDC_GI_WIDTH)->IsWindowVisible());
+    CString scale;
+    imagery->GetDlgItemText(IDC_GI_SCALE, scale);
+    EXPECT_EQ(scale, "1.70");
+    imagery->m_slider.SetPos(5);
+    // The settings page: image 16, then button 20 drops the image to 12; 6 recent, 50 open.
+    ulm::testing::ClickTab(sheet.GetTabControl()->GetSafeHwnd(), 2);
+    ulm::testing::PumpPending();
+    auto* setting = dynamic_cast<CGlobalSetting*>(sheet.GetPage(2));
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(setting->GetSafeHwnd(), nullptr);
+    edit(setting, IDC_GS_IMAGE, "16");
+    edit(setting, IDC_GS_BUTTON, "20");
+    EXPECT_EQ(setting->GetDlgItemInt(IDC_GS_IMAGE), 12u);
+    edit(setting, IDC_GS_NUM_RECENT, "6");
+    edit(setting, IDC_GS_MAX_OPEN, "50");
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      EXPECT_TRUE(ulm::testing::GrabPng(sheet.GetSafeHwnd(), std::string(run) + "/scheme-tour-settings.png"));
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_GLOBAL_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(app->m_nSliderPos, 5);
+  EXPECT_DOUBLE_EQ(v->m_dZoomStep, 1.21);
+  EXPECT_EQ(app->m_nButtonSize, 20);
+  EXPECT_EQ(app->m_nButtonImageSize, 12);
+  EXPECT_EQ(app->m_nNumRecent, 6);
+  EXPECT_EQ(app->RecentList()->GetSize(), 6);
+  EXPECT_EQ(app->m_nMaxOpenTrosk, 50);
+  EXPECT_EQ(app->m_pNumNode.size(), 50u);
+  // Unchanged values still pass: the view's scale into the document, the page from the width.
+  EXPECT_DOUBLE_EQ(d->m_dScale, 1.7);
+  EXPECT_DOUBLE_EQ(d->m_dPageLeft, 372);
+  EXPECT_DOUBLE_EQ(d->m_dPageRight, 628);
+  EXPECT_DOUBLE_EQ(d->m_dPageTop, 500 - 87);
+  // Written to the settings file with the application's settings.
+  app->SaveSettings();
+  const CString section = app->SystemSection();
+  EXPECT_EQ(GetPrivateProfileInt(section, "SliderPos", 0, app->m_strIniPath), 5u);
+  EXPECT_EQ(GetPrivateProfileInt(section, "MaxOpenTrosk", 0, app->m_strIniPath), 50u);
+  EXPECT_EQ(GetPrivateProfileInt(section, "NumRecent", 0, app->m_strIniPath), 6u);
+
+  // A changeable coefficient needs the pointed centre: said, the centre becomes 3, the sheet closes.
+  m_boxes->Clear();
+  acts.Then<CPropertySheet>([&](CPropertySheet& sheet) {
+    auto* imagery = dynamic_cast<CGlobalImagery*>(sheet.GetPage(0));
+    ulm::testing::Click(imagery->GetDlgItem(IDC_GI_KOEF_CHANGE)->GetSafeHwnd());
+    ulm::testing::Click(imagery->GetDlgItem(IDC_GI_CENTRE_OLD)->GetSafeHwnd());
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_GLOBAL_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_TRUE(m_boxes->Shown("необходимо установить признак 'Указывать центр экрана'"));
+  EXPECT_EQ(v->m_nPosCenter, 3);
+  EXPECT_EQ(v->PrKoefPlMI, 1);
+
+  // The cursor step 0 is refused by the transfer (the sheet stays), 7 taken; outside system 1 the
+  // adjacent names are not offered and keep their value.
+  m_boxes->Clear();
+  app->m_nSystem = 4;
+  app->m_bNameNodeExt = 1;
+  bool stayed = false;
+  acts.Then<CPropertySheet>([&](CPropertySheet& sheet) {
+    ulm::testing::ClickTab(sheet.GetTabControl()->GetSafeHwnd(), 1);
+    ulm::testing::PumpPending();
+    auto* drawing = dynamic_cast<CGlobalDrawing*>(sheet.GetPage(1));
+    ASSERT_NE(drawing->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(drawing->GetDlgItem(IDC_GD_NAMES_ONCE)->IsWindowVisible());
+    edit(drawing, IDC_GD_STEP_CURSOR, "0");
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+    stayed = ::IsWindow(sheet.GetSafeHwnd()) && sheet.IsWindowVisible();
+    edit(drawing, IDC_GD_STEP_CURSOR, "7");
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  Command(v, ID_GLOBAL_SETTINGS);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(m_boxes->Shown("от 1 до 100"));
+  EXPECT_EQ(app->m_nStepCursor, 7);
+  EXPECT_EQ(app->m_bNameNodeExt, 1);
+  m_boxes->Clear();
+
+  // Cancel changes nothing.
+  acts.Then<CPropertySheet>([&](CPropertySheet& sheet) {
+    auto* imagery = dynamic_cast<CGlobalImagery*>(sheet.GetPage(0));
+    imagery->m_slider.SetPos(9);
+    ulm::testing::Click(sheet.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+  });
+  Command(v, ID_GLOBAL_SETTINGS);
+  EXPECT_EQ(app->m_nSliderPos, 5);
+}
+
+TEST_F(RavletDemoArrange, ALowerMaxOpenKeepsAnElementForEverySlotInUse) {
+  app->AllocateStartLists(10);
+  app->m_nCntNode = app->m_nCntSxem = app->m_nCntVidObj = app->m_nCntOrder = 6;
+  app->m_pNumNode[5] = 42;
+  app->ResizeStartLists(3);
+  EXPECT_EQ(app->m_nMaxOpenTrosk, 3);
+  EXPECT_EQ(app->m_pNumNode.size(), 6u);
+  EXPECT_EQ(app->m_pObjName.size(), 6u);
+  EXPECT_EQ(app->m_pNumNode[5], 42);
+  app->ResizeStartLists(200);
+  EXPECT_EQ(app->m_pVidObj.size(), 200u);
+  EXPECT_EQ(app->m_pNumNode[5], 42);
+}
+
+TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnablingRule) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  CDrawObj* symbol = OfClass<CDrawPrimitiv>(*d).at(0);
+  CDrawObj* other = d->m_objects.front() == symbol ? d->m_objects.back() : d->m_objects.front();
+  enum Rule { Always, Single, HasSymbol, HasText, NoStretchFrame };
+  struct Case {
+    UINT id;
+    Rule rule;
+  };
+  const Case cases[] = {
+      {ID_OBJECT_TO_FRONT, Single},      {ID_OBJECT_TO_BACK, Single},   {ID_OBJECT_FORWARD, Always},
+      {ID_OBJECT_BACKWARD, Always},      {ID_ADD_POINT, Always},        {ID_REMOVE_COINCIDENT, Always},
+      {ID_SEARCH_PRIMITIV, HasSymbol},   {ID_SEARCH_TEXT, HasText},     {ID_STRETCH_FRAME, NoStretchFrame},
+      {ID_ZOOM_OUT_STEP, Always},        {ID_ZOOM_IN_STEP, Always},     {ID_WINDOW_REFRESH, Always},
+      {ID_APPLY_SETTINGS, Always},       {ID_LEGEND, Always},           {ID_GLOBAL_SETTINGS, Always},
+      {ID_INSERT_STRUCT_NODE, Always},   {ID_REMOVE_STRUCT_NODE, Always}, {ID_NEXT_SUPPLY_NODE, Always},
+      {ID_NEXT_RETURN_NODE, Always},     {ID_NEXT_INNER_NODE, Always},  {ID_BIND_NODE, Always},
+  };
+  struct State {
+    const char* what;
+    std::vector<CDrawObj*> selection;
+    bool texts, symbols, frame;
+  };
+  const State states[] = {
+      {"nothing selected", {}, true, true, false},
+      {"one selected", {symbol}, true, true, false},
+      {"two selected", {symbol, other}, true, true, false},
+      {"no texts, a stretch frame", {symbol}, false, true, true},
+      {"no symbols", {}, true, false, false},
+  };
+  const std::vector<CDrawObj*> all = d->m_objects;
+  for (const State& st : states) {
+    d->m_objects.clear();
+    for (CDrawObj* o : all) {
+      const int k = o->GetKind();
+      if ((!st.texts && (k == 24 || k == 26)) || (!st.symbols && k == 25)) continue;
+      d->m_objects.push_back(o);
+    }
+    v->m_selection = st.selection;
+    v->m_bStretchFrame = st.frame;
+    for (const Case& c : cases) {
+      CCmdUI ui;
+      ui.m_nID = c.id;
+      ui.DoUpdate(v, TRUE);
+      bool expected = true;
+      if (c.rule == Single) expected = st.selection.size() == 1;
+      if (c.rule == HasSymbol) expected = st.symbols;
+      if (c.rule == HasText) expected = st.texts;
+      if (c.rule == NoStretchFrame) expected = !st.frame;
+      EXPECT_EQ(ui.m_bEnabled != FALSE, expected) << st.what << ": " << c.id;
+    }
+  }
+  d->m_objects = all;
+  v->m_selection.clear();
+  v->m_bStretchFrame = 0;
+  // The keyboard zoom: a step of 1.1 up to the limits.
+  d->m_dScale = v->m_dScale = 1.0;
+  v->SetFocus();
+  Key(v, VK_ADD, true, false);
+  EXPECT_NEAR(d->m_dScale, 1.1, 1e-9);
+  Key(v, VK_SUBTRACT, true, false);
+  EXPECT_NEAR(d->m_dScale, 1.0, 1e-9);
+  d->m_dScale = 10.5;
+  Command(v, ID_ZOOM_IN_STEP);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 10.5);
+  d->m_dScale = 0.2;
+  Command(v, ID_ZOOM_OUT_STEP);
+  EXPECT_DOUBLE_EQ(d->m_dScale, 0.2);
+}
+
+TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylineFromItsSecondCorner) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // The prompts in their order, each replacing the one before.
+  EXPECT_EQ(v->StructPrompt(), "");
+  d->m_nPlaceMode = 1;
+  d->m_strStructNodeName = "3 - У5";
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел 3 - У5");
+  d->m_nPlaceMode = 2;
+  d->m_strStructNodeName = "4";
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внутренний структурный узел 4");
+  ulm::testing::MoveTo(v->GetSafeHwnd(), 20, 20);
+  d->m_nPlaceMode = 0;
+  // A segment bound to the structure: a two-point polyline with its number, second corner first.
+  auto* segment = new CDrawRect(CRect(1000, 3000, 4000, 1000));
+  segment->m_nShape = 3;
+  segment->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(segment);
+  const int id = segment->m_nIdObj;
+  v->m_selection = {segment};
+  Command(v, ID_BIND_EDGE);
+  auto* poly = dynamic_cast<CDrawPoly*>(d->m_objects.back());
+  ASSERT_NE(poly, nullptr);
+  EXPECT_EQ(poly->m_nIdObj, id);
+  EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{4000, 1000}, {1000, 3000}}));
+  EXPECT_FALSE(poly->m_bStruct);
+  EXPECT_EQ(poly->m_bStored, 1);
+  for (CDrawObj* o : d->m_objects) EXPECT_NE(o->GetKind(), 31);
+  EXPECT_EQ(d->m_nTwoNodeMode, 1);
+  EXPECT_EQ(d->m_nBindEdgeId, id);
+  EXPECT_EQ(v->StructPrompt(), "Выберите 1-й структурный узел.");
+  d->m_bFirstNode = 0;
+  EXPECT_EQ(v->StructPrompt(), "Выберите 2-й структурный узел.");
+  d->m_nTwoNodeMode = 0;
+  // The adjacent node of an inner symbol is its IDOBJ, of an outer one its point number.
+  CDrawPrimitiv* sym = OfClass<CDrawPrimitiv>(*d).at(0);
+  sym->m_nTypeInNode = 2;
+  v->m_selection = {sym};
+  Command(v, ID_SELECT_ADJACENT_NODE);
+  EXPECT_EQ(d->m_nAdjacentMode, 1);
+  EXPECT_EQ(d->m_nAdjacentCode, 2);
+  EXPECT_EQ(d->m_nAdjacentNumber, sym->m_nIdObj);
+  EXPECT_EQ(v->StructPrompt(), "Выберите смежный структурный узел. Или ESC для отмены.");
+  sym->m_nTypeInNode = 1;
+  sym->m_nAux2 = 6;
+  Command(v, ID_SELECT_ADJACENT_NODE);
+  EXPECT_EQ(d->m_nAdjacentCode, 1);
+  EXPECT_EQ(d->m_nAdjacentNumber, 6);
+  sym->m_nTypeInNode = 0;
+}
+
+TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  const int symbol = app->ChosenPrimitiv(1, true);
+  ASSERT_GT(symbol, 0);
+  // The structural symbol allowed on scheme type 2 too, and shown there as inner point 7.
+  const std::string s = std::to_string(symbol);
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO EQUIPUSN (VIDOBJ, CODEQUIP, CODTPEQUIP, TYPTROSK) SELECT 3, CODEQUIP, CODTPEQUIP, 2 FROM EQUIP "
+      "WHERE NUMFIG = " + s + " AND NOT EXISTS (SELECT 1 FROM EQUIPUSN u WHERE u.CODEQUIP = EQUIP.CODEQUIP AND "
+      "u.CODTPEQUIP = EQUIP.CODTPEQUIP AND u.TYPTROSK = 2 AND u.VIDOBJ = 3)"))
+      << Db(demotest::City).Error();
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NUMFIG, NAME, TYPEINNODE) "
+       "VALUES (3, 3, 901, 2, 0, 25, " + s + ", '7', 2)");
+  struct Case {
+    int system;
+    long number;
+    int code;
+    bool placed;
+  };
+  const Case cases[] = {
+      {5, 7, 2, true}, {9, 7, 2, true}, {1, 7, 2, false}, {5, 8, 2, false}, {5, 7, 1, false},
+  };
+  for (const Case& c : cases) {
+    app->m_nSystem = c.system;
+    EXPECT_EQ(d->IsStructNodePlaced(c.number, BYTE(c.code)), c.placed)
+        << "system " << c.system << " point " << c.number << " code " << c.code;
+  }
+  app->m_nSystem = 1;
+}
+
+}  // namespace
