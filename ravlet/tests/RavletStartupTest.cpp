@@ -11,6 +11,7 @@
 #include "DemoCurBases.h"
 #include "jentrup/Options.h"
 #include "ravlet/Ravlet.h"
+#include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
 
 namespace {
