@@ -229,7 +229,11 @@ bool CTroskDoc::SaveTrosk() {
     key(w, false);
     if (order) cols += ", NUMORDER", marks += ", ?", w.Num(m_nNumOrder);
     cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
-    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(std::min(n, 255)).Txt(o->m_strName);
+    // A stored process-control window shows its value mask in place of its name: its row keeps the
+    // name it was read with.
+    const auto* asu = dynamic_cast<const CDrawAsu*>(o);
+    const CString& name = asu && asu->m_bStored ? asu->m_strOldName : o->m_strName;
+    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(std::min(n, 255)).Txt(name);
     if (xyColumn) {
       const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
                              ? o->m_strStoredXY

@@ -315,12 +315,13 @@ TEST_F(RavletDemoDoc, ProcessControlWindowsAreRebuiltFromTheirRowsWithTheirRecor
     ASSERT_EQ(windows[0]->GetPoints(xs, ys), 3);
     CString xy = CTroskDoc::FormatXY(xs, ys, 3);
     EXPECT_FALSE(xy.IsEmpty());
-    // Saved, the windows keep their rows and their places (a scheme saved before kept none).
+    // Saved, the windows keep their rows, their places and their stored names, not the value mask
+    // they show (a scheme saved before kept none).
     if (on) {
       const std::string where = " FROM scrged WHERE VIDOBJGED = 23 AND SXEM = 1 AND NUMNODE = " + rows[0][0];
-      const auto places = Query(demotest::Net, "SELECT IDOBJ, XY" + where + " ORDER BY IDOBJ");
+      const auto places = Query(demotest::Net, "SELECT IDOBJ, XY, NAME" + where + " ORDER BY IDOBJ");
       ASSERT_TRUE(d->SaveTrosk());
-      EXPECT_EQ(Query(demotest::Net, "SELECT IDOBJ, XY" + where + " ORDER BY IDOBJ"), places);
+      EXPECT_EQ(Query(demotest::Net, "SELECT IDOBJ, XY, NAME" + where + " ORDER BY IDOBJ"), places);
       EXPECT_EQ(Count(demotest::Net, "SELECT COUNT(*) FROM ParamASU WHERE NUMNODE = " + rows[0][0]), 2);
     }
   }
