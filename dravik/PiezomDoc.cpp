@@ -296,6 +296,7 @@ void CPiezomDoc::KeepAllPoints() {
     m_Points[size_t(i)].Merged = 0;
     m_PointsAll.push_back(m_Points[size_t(i)]);
   }
+  m_bAllApplied = m_bFreeHApplied;
 }
 
 void CPiezomDoc::CollapseNodes() {
@@ -303,6 +304,7 @@ void CPiezomDoc::CollapseNodes() {
   float carried = 0;
   if (m_PointsAll.empty()) {
     m_nPoints = 0;
+    m_bFreeHApplied = m_bAllApplied;
     return;
   }
   for (size_t j = 0; j + 1 < m_PointsAll.size(); ++j) {
@@ -322,11 +324,14 @@ void CPiezomDoc::CollapseNodes() {
   m_Points.back().Merged = 0;
   m_Points.back().Length += carried;
   m_nPoints = BYTE(m_Points.size());
+  // The kept points are in the form of the load.
+  m_bFreeHApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::ExpandNodes() {
   m_Points = m_PointsAll;
   m_nPoints = BYTE(m_Points.size());
+  m_bFreeHApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::LoadGraph(CDatabNet* db, CDatabNet* compared) {
