@@ -28,6 +28,7 @@
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "testing/UiFileAnswer.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
@@ -724,6 +725,9 @@ TEST_F(DravikDemoProfile, TheSettingsSheetOfAProfileTakesItsPagesOnlyWithOk) {
     pages = sheet.GetPageCount();
     freeHVisible = sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_FREEH)->IsWindowVisible() != 0;
     coverEnabled = sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_COVER)->IsWindowEnabled() != 0;
+    // The demo's run folder gets the sheet's main page.
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      ulm::testing::GrabPng(sheet.m_hWnd, std::string(run) + "/graph-settings.png");
     ulm::testing::Click(sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_COVER)->m_hWnd);
     ulm::testing::Click(sheet.GetDlgItem(IDCANCEL)->m_hWnd);
   });
@@ -759,4 +763,9 @@ TEST_F(DravikDemoProfile, TheSettingsSheetOfAProfileTakesItsPagesOnlyWithOk) {
   EXPECT_EQ(ProfileIniText("Cover"), "0");
   EXPECT_EQ(ProfileIniText("UnderTable"), "1");
   EXPECT_EQ(ProfileIniText("NamesH1"), "Ось трубы");
+  // The demo's run folder gets the profile saved as a bitmap by the window's command.
+  if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+    ulm::testing::FileDialogAnswerer files({std::string(run) + "/profile.bmp"});
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_EXPORT_BMP);
+  }
 }
