@@ -25,7 +25,8 @@ void FillItem(CCurvePage& p, const CPPDoc& d, int k) {
 }
 
 // What both graphs put into the sheet: fonts and their colours, the item pages, the additional page.
-void FillCommon(CPiezomSheet& sheet, CPPDoc& d, CPPView* view) {
+void FillCommon(CPiezomSheet& sheet, CPPDoc& d, CPPView* view, bool profile) {
+  sheet.m_pageMain.m_bProfile = profile ? 1 : 0;
   sheet.m_nKind = d.m_Req.SYSTEM;
   sheet.m_pView = view;
   sheet.m_pDoc = &d;
@@ -71,6 +72,22 @@ void FillCommon(CPiezomSheet& sheet, CPPDoc& d, CPPView* view) {
   a.m_PrintSizeMode = d.m_bPrintSizeMode ? 1 : 0;
   a.m_IsStepManual = d.m_bIsStepManual ? 1 : 0;
   a.m_YStep = d.m_YStep;
+}
+
+// The parts shown that both graphs take back, the graph's name, and the print values that pass
+// through the sheet (the scale as a whole number).
+void TakeCommon(const CMainPage& m, CPPDoc& d, int printSize, int printMash) {
+  d.m_bLong = m.m_Long != 0;
+  d.m_bDoubleLine = m.m_DoubleLine != 0;
+  d.m_bNet = m.m_Net != 0;
+  d.m_bName = m.m_Name != 0;
+  d.m_bDiam = m.m_Diam != 0;
+  d.m_bTitle = m.m_Title != 0;
+  d.m_sGraphName = m.m_sGraphName;
+  d.m_PrintSize = printSize;
+  d.m_PrintMash = float(printMash);
+  d.m_bGeodNode = m.m_GeodNode != 0;
+  d.m_UnderTable = m.m_UnderTable;
 }
 
 // The fonts (turned down the page) and their colours back into the document; the view's fonts again.
@@ -172,9 +189,8 @@ void CPPView::RelayoutAfterSettings() {
 void CPiezomView::OnGraphSettings() {
   CPiezomDoc& d = *PDoc();
   CPiezomSheet sheet(IDS_DRAVIK_SHEET, nullptr, 0);
-  FillCommon(sheet, d, this);
+  FillCommon(sheet, d, this, false);
   CMainPage& m = sheet.m_pageMain;
-  m.m_bProfile = 0;
   m.m_FreeH = d.m_bFreeH;
   m.m_intQ = d.m_intQ;
   m.m_isFreeQ = d.m_IsFreeQ;
@@ -205,29 +221,19 @@ void CPiezomView::OnGraphSettings() {
     CWaitCursor wait;
     TakeFonts(m, d, this);
     d.m_bFreeH = m.m_FreeH != 0;
-    d.m_bLong = m.m_Long != 0;
     d.m_bQ = m.m_Q != 0;
     const CAdditionalPage& a = sheet.m_pageAdd;
     d.m_IsGrey = a.m_isGrey;
     d.m_PrintMode = a.m_PrintMode;
     d.m_Ps = m.m_Ps;
-    d.m_bDoubleLine = m.m_DoubleLine != 0;
-    d.m_bNet = m.m_Net != 0;
-    d.m_bName = m.m_Name != 0;
-    d.m_bDiam = m.m_Diam != 0;
-    d.m_bTitle = m.m_Title != 0;
-    d.m_sGraphName = m.m_sGraphName;
+    TakeCommon(m, d, printSize, printMash);
     d.SetGraphTitle();
     TakeRange(a, d);
     d.m_bCollapseNodes = m.m_CollapseNodes != 0;
-    d.m_PrintSize = printSize;
-    d.m_PrintMash = float(printMash);
     d.m_IsFreeQ = m.m_isFreeQ;
     d.m_bJoining = m.m_Joining != 0;
-    d.m_bGeodNode = m.m_GeodNode != 0;
     d.m_intQ = m.m_intQ;
     d.m_GraphLegend = m.m_GraphLegend;
-    d.m_UnderTable = m.m_UnderTable;
     d.m_PressStat = m.m_PressStat;
     d.m_Signal = m.m_Signal;
     d.m_StatPressColor = m.m_StatPressColor;
@@ -267,9 +273,8 @@ void CPiezomView::OnGraphSettings() {
 void CProfileView::OnGraphSettings() {
   CProfileDoc& d = *PDoc();
   CPiezomSheet sheet(IDS_DRAVIK_SHEET, nullptr, 0);
-  FillCommon(sheet, d, this);
+  FillCommon(sheet, d, this, true);
   CMainPage& m = sheet.m_pageMain;
-  m.m_bProfile = 1;
   m.m_Math = d.m_bMath;
   m.m_Cover = d.m_bCover;
   m.m_AdjNodes = d.m_AdjNodes;
@@ -283,24 +288,14 @@ void CProfileView::OnGraphSettings() {
   CWaitCursor wait;
   TakeFonts(m, d, this);
   d.m_bFreeH = false;
-  d.m_bLong = m.m_Long != 0;
   d.m_bMath = m.m_Math != 0;
   d.m_bCover = m.m_Cover != 0;
   d.m_bAccumDist = m.m_AccumDist != 0;
-  d.m_bDoubleLine = m.m_DoubleLine != 0;
-  d.m_bNet = m.m_Net != 0;
-  d.m_bName = m.m_Name != 0;
-  d.m_bDiam = m.m_Diam != 0;
-  d.m_bTitle = m.m_Title != 0;
-  d.m_sGraphName = m.m_sGraphName;
+  TakeCommon(m, d, printSize, printMash);
   d.SetGraphTitle();
   d.m_SagFactor = m.m_SagFactor;
   d.m_RangeY = d.m_MaxY - d.m_MinY;
-  d.m_PrintSize = printSize;
-  d.m_PrintMash = float(printMash);
-  d.m_bGeodNode = m.m_GeodNode != 0;
   d.m_AdjNodes = m.m_AdjNodes;
-  d.m_UnderTable = m.m_UnderTable;
   TakeHouseAndGround(sheet, d, this);
   TakeRange(sheet.m_pageAdd, d);
   TakeCurves(sheet, d, this);

@@ -906,15 +906,7 @@ TEST_F(DravikDemo, TheSettingsSheetTakesARangeOnlyWithOkAndWritesTheKeysInOrder)
   EXPECT_EQ(FasqText("Piezom1", "Mash"), "1");
   EXPECT_EQ(FasqText("Piezom1", "MaxY"), std::to_string(maxY + 40));
   EXPECT_EQ(FasqText("Piezom1", "YStep"), "2.50000");
-  const auto parsed = ulm::testing::RunProgram(
-      "python3", {"-c",
-                  "import configparser,sys\n"
-                  "c=configparser.ConfigParser(interpolation=None)\n"
-                  "c.optionxform=str\n"
-                  "c.read(sys.argv[1],encoding='utf-8')\n"
-                  "s=c['Piezom1']\n"
-                  "print(s['MinY'],s['IsStepManual'],s['NamesH1'])",
-                  "Fasq.ini"});
+  const auto parsed = DravikConfigParser("Fasq.ini", "Piezom1", "s['MinY'],s['IsStepManual'],s['NamesH1']");
   EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
   EXPECT_EQ(parsed.output, std::to_string(minY - 10) + " 1 " + doc->m_sItemName[1].GetString() + "\n");
 }
