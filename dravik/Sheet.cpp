@@ -334,6 +334,8 @@ void CMainPage::OnStatCheck() {
 
 void CMainPage::OnStatButton() {
   CStatPressDlg dlg;
+  // Owned by the sheet, which is active again when the dialog closes.
+  dlg.m_pParentWnd = GetParent();
   dlg.m_Value = m_StatPressVal;
   dlg.m_StatMin = m_StatMin;
   dlg.m_StatMax = m_StatMax;
@@ -349,6 +351,7 @@ void CMainPage::OnStatButton() {
 
 void CMainPage::OnSignalButton() {
   CSignalDlg dlg;
+  dlg.m_pParentWnd = GetParent();
   dlg.m_DirMax = m_SignalDirMax;
   dlg.m_DirMin = m_SignalDirMin;
   dlg.m_InvMax = m_SignalInvMax;

@@ -1036,3 +1036,66 @@ TEST_F(DravikDemo, TheLegendNodeAndPropertiesBarsFollowTheGraphAndItsActivation)
   frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_NODE);
   EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
 }
+
+// The main page's two dialogs: the static-pressure line's button works while its check is on and
+// its dialog shows the recommended interval, upper bound first; Cancel keeps the line, OK takes its
+// value; the signal limits likewise; the values reach the document and the graph's section.
+TEST_F(DravikDemo, TheStaticLineAndTheSignalLimitsComeFromTheirDialogsOnlyWithOk) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 0;
+  const float before = doc->m_StatPressVal;
+  ulm::testing::ModalActs acts;
+  bool enabledBefore = true, enabledAfter = false;
+  std::string range;
+  // Each dialog's button is clicked through the event queue: the next act answers the dialog it opens.
+  auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    CMainPage& main = sheet.m_pageMain;
+    enabledBefore = main.GetDlgItem(IDC_DRAVIK_STATBTN)->IsWindowEnabled() != 0;
+    ClickOn(main, IDC_DRAVIK_PRESSSTAT);
+    enabledAfter = main.GetDlgItem(IDC_DRAVIK_STATBTN)->IsWindowEnabled() != 0;
+    post(main, IDC_DRAVIK_STATBTN);
+  });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    CString text;
+    dlg.GetDlgItemText(IDC_DRAVIK_STATRANGE, text);
+    range = text.GetString();
+    dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, "12.5");
+    ClickOn(dlg, IDC_DRAVIK_DLGCANCEL);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, "77.5");
+    ClickOn(dlg, IDC_DRAVIK_STATOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_SIGNAL);
+    post(sheet.m_pageMain, IDC_DRAVIK_SIGNALBTN);
+  });
+  acts.Then<CSignalDlg>([&](CSignalDlg& dlg) {
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGDIRMAX, "90");
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGDIRMIN, "40");
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGINVMAX, "60");
+    ClickOn(dlg, IDOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  char want[96];
+  std::snprintf(want, sizeof want, "Рекомендованный интервал: [%.2f..%.2f]", double(doc->m_StatMax),
+                double(doc->m_StatMin));
+  EXPECT_EQ(range, want);
+  EXPECT_NE(before, 77.5f);
+  EXPECT_EQ(doc->m_PressStat, 1);
+  EXPECT_FLOAT_EQ(doc->m_StatPressVal, 77.5f);
+  EXPECT_EQ(doc->m_Signal, 1);
+  EXPECT_FLOAT_EQ(doc->m_SignalDirMax, 90);
+  EXPECT_FLOAT_EQ(doc->m_SignalDirMin, 40);
+  EXPECT_FLOAT_EQ(doc->m_SignalInvMax, 60);
+  EXPECT_EQ(FasqText("Piezom1", "StatPressVal"), "77.50000");
+  EXPECT_EQ(FasqText("Piezom1", "SignalInvMax"), "60.00000");
+}
