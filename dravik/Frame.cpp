@@ -122,7 +122,36 @@ ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+void CScaleBar::ShowTip(CPoint screen, CSize size, const CString& text) {
+  const CPoint at(screen.x + 20, screen.y - 10);
+  if (!m_pTip) {
+    auto* tip = new CStatic;
+    if (!tip->CreateEx(WS_EX_TOPMOST, "STATIC", text, WS_POPUP | WS_BORDER | WS_VISIBLE, at.x, at.y, size.cx,
+                       size.cy, m_hWnd, nullptr)) {
+      delete tip;
+      return;
+    }
+    m_pTip = tip;
+    return;
+  }
+  m_pTip->SetWindowText(text);
+  m_pTip->MoveWindow(at.x, at.y, size.cx, size.cy);
+}
+
+void CScaleBar::HideTip() {
+  if (!m_pTip) return;
+  if (m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
+  delete m_pTip;
+  m_pTip = nullptr;
+}
+
+void CScaleBar::OnDestroy() {
+  HideTip();
+  CToolBar::OnDestroy();
+}
 
 bool CScaleBar::TakeLayout() {
   m_layout = ScaleLayout();
@@ -242,13 +271,38 @@ void CScaleBar::OnLButtonDown(UINT, CPoint point) {
   GetClientRect(&c);
   const CPoint at = ToBar(point);
   const CPoint right = ToBar(CPoint(c.right, 0));
-  if (PressAt(at.x, at.y, right.x)) SetCapture();
+  if (!PressAt(at.x, at.y, right.x)) return;
+  SetCapture();
+  // A new tip with the dragged marker's value.
+  HideTip();
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  CString text;
+  text.Format("%.2f", double(m_aValue[size_t(m_nDrag)]));
+  ShowTip(screen, CSize(70, 20), text);
 }
 
 void CScaleBar::OnMouseMove(UINT, CPoint point) {
-  if (m_nDrag < 0 || !TakeLayout()) return;
+  if (!TakeLayout()) return;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  if (m_nDrag < 0) {
+    // Over a knob its marker's name, value and unit; elsewhere no tip.
+    CRect c;
+    GetClientRect(&c);
+    const CPoint at = ToBar(point);
+    const int k = HitMarker(at.x, at.y, ToBar(CPoint(c.right, 0)).x);
+    if (k >= 0 && !m_pTip)
+      ShowTip(screen, CSize(100, 100), MarkerTip(k));
+    else if (k < 0)
+      HideTip();
+    return;
+  }
   DragTo(ToBar(point).y);
   Invalidate(TRUE);
+  CString text;
+  text.Format("%.2f", double(BarYToValue(int(m_fDragY)) + m_fOffset));
+  ShowTip(screen, CSize(100, 20), text);
 }
 
 void CScaleBar::OnLButtonUp(UINT, CPoint point) {
@@ -257,6 +311,7 @@ void CScaleBar::OnLButtonUp(UINT, CPoint point) {
   ReleaseDrag();
   if (GetCapture() == this) ReleaseCapture();
   Invalidate(TRUE);
+  HideTip();
 }
 
 // ---------------------------------------------------------------- the legend

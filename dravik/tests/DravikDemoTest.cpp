@@ -1099,3 +1099,38 @@ TEST_F(DravikDemo, TheStaticLineAndTheSignalLimitsComeFromTheirDialogsOnlyWithOk
   EXPECT_EQ(FasqText("Piezom1", "StatPressVal"), "77.50000");
   EXPECT_EQ(FasqText("Piezom1", "SignalInvMax"), "60.00000");
 }
+
+// The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
+// shows the value, a drag the value where the marker is, a release none.
+TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  CClientDC dc(bar);
+  bar->PrepareBarDC(&dc);
+  CRect c;
+  bar->GetClientRect(&c);
+  CPoint right(c.right, 0);
+  dc.DPtoLP(&right);
+  CPoint knob(right.x - 20, bar->ValueToBarY(bar->GetMarkerValue(0)));
+  dc.LPtoDP(&knob);
+  auto tip = [&] {
+    CString t;
+    if (bar->m_pTip) bar->m_pTip->GetWindowText(t);
+    return std::string(t.GetString());
+  };
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(knob.x, knob.y));
+  ASSERT_NE(bar->m_pTip, nullptr);
+  EXPECT_EQ(tip(), std::string(bar->MarkerTip(0).GetString()));
+  EXPECT_NE(tip().find(" = "), std::string::npos);
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, c.bottom - 2));
+  EXPECT_EQ(bar->m_pTip, nullptr);
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(knob.x, knob.y));
+  char pressed[32];
+  std::snprintf(pressed, sizeof pressed, "%.2f", double(bar->GetMarkerValue(0)));
+  EXPECT_EQ(tip(), pressed);
+  bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(knob.x, knob.y + 10));
+  char dragged[32];
+  std::snprintf(dragged, sizeof dragged, "%.2f", double(bar->BarYToValue(int(bar->m_fDragY)) + bar->m_fOffset));
+  EXPECT_EQ(tip(), dragged);
+  bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(knob.x, knob.y + 10));
+  EXPECT_EQ(bar->m_pTip, nullptr);
+}

@@ -525,6 +525,11 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   bool ReleaseDrag();
   // The tip's text of marker k ("name = value unit").
   CString MarkerTip(int k) const;
+  // The value tip beside the mouse (screen point of the mouse, size in pixels), made or moved; gone.
+  void ShowTip(CPoint screen, CSize size, const CString& text);
+  void HideTip();
+  // The value tip's window (null without one).
+  CWnd* m_pTip = nullptr;
 
   int m_bMovable = 0, m_bChanged = 0;
   int m_nMaxY = 0, m_nMinY = 0;
@@ -550,6 +555,7 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnDestroy();
   CPoint ToBar(CPoint client) const;
   DECLARE_MESSAGE_MAP()
 };
