@@ -140,6 +140,19 @@ void InsertRows(CDatabNet* db, const CString& table, const std::vector<CString>&
   SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
+bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows) {
+  rows.clear();
+  std::vector<Row> all;
+  if (!ReadRows(db, sql, all)) return false;
+  for (Row& r : all) {
+    if (r.empty() || r.back().null) continue;
+    const int key = r.back().Int();
+    r.pop_back();
+    rows.emplace(key, std::move(r));
+  }
+  return true;
+}
+
 int ColumnOf(const std::vector<CString>& names, const char* name) {
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i].CompareNoCase(name) == 0) return int(i);

@@ -209,6 +209,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   const int cNum = ColumnOf(names, "NUM"), cUse = ColumnOf(names, "USEORDER");
   if (cNum < 0 || cUse < 0) return;
   std::vector<LineNode> nodes;
+  const dravik::PathHouses houses(db, path, "pathobj", "lnode", "pathobj");
   for (const Row& r : pathRows) {
     const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
     ReadRows(
@@ -227,7 +228,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.Head = rows[0][3].null ? NOVALUE : double(float(rows[0][3].Num()));
     n.UseOrder = u;
     double house = 0.0;
-    n.House = GetHouseLevel(num, path, db, &house, false, u) ? house : 0.0;
+    n.House = houses.Level(num, &house) ? house : 0.0;
     nodes.push_back(n);
   }
   if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;

@@ -2,6 +2,7 @@
 // edges (one or two calculation variants), merged into positions along the path, then into graph
 // points where a pump, a regulator or a station joins positions into one point.
 #include <cmath>
+#include <optional>
 
 #include "Rows.h"
 #include "core/MessageBox.h"
@@ -109,6 +110,15 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   std::vector<PathNode> nodes;
   std::vector<Row> pathRows, rows;
   int component = 0, greatest = 0;
+  // The house levels of the path's nodes, read for the whole path once for each kind of line: with
+  // the second variant the first two lines of a position look their nodes up in lnodec.
+  std::optional<dravik::PathHouses> houses1, housesC;
+  auto housesOf = [&](int u) -> const dravik::PathHouses& {
+    const bool c = second && ((u - 1) % 4 == 0 || (u - 1) % 4 == 1);
+    std::optional<dravik::PathHouses>& h = c ? housesC : houses1;
+    if (!h) h.emplace(db, path, pathTable, c ? "lnodec" : "lnode", c ? "pathobjc" : "pathobj");
+    return *h;
+  };
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
     ReadRows(base,
@@ -151,7 +161,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       // A position shows the house of its first node, the first base's: the compared base's
       // nodes look none up (each look-up reads the base's catalogue).
       double house = 0.0;
-      if (pass == 1 || !GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
+      if (pass == 1 || !housesOf(u).Level(num, &house)) house = 0.0;
       rec.House = house;
       rec.Name = n[1].text;
       rec.Geoh = double(float(n[3].Num()));
