@@ -2,6 +2,7 @@
 #include "Rows.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -151,6 +152,21 @@ bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows) 
     rows.emplace(key, std::move(r));
   }
   return true;
+}
+
+void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
+  rows.clear();
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < keys.size(); from += kChunk) {
+    std::string list;
+    for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i)
+      list += (i > from ? "," : "") + std::to_string(keys[i]);
+    CString sql;
+    sql.Format(select, list.c_str());
+    std::map<int, Row> chunk;
+    ReadRowsByKey(db, sql, chunk);
+    rows.merge(chunk);
+  }
 }
 
 int ColumnOf(const std::vector<CString>& names, const char* name) {

@@ -35,6 +35,10 @@ int ColumnOf(const std::vector<CString>& names, const char* name);
 // with one key the first is kept. False when the recordset does not open.
 bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows);
 
+// The rows of select on db for keys, keyed by select's last column, as ReadRowsByKey; select holds
+// one %s where a chunk of the keys is listed ("... WHERE key IN (%s)"). No keys, no statement.
+void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows);
+
 // The house levels of a path's nodes, read for the whole path with a few statements: a node's own
 // consumer's building height, else the greatest of its neighbours' that are not on the path.
 // pathTable holds the path's rows; calc (lnode or lnodec) and calcPath (pathobj or pathobjc) are
