@@ -210,14 +210,18 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   if (cNum < 0 || cUse < 0) return;
   std::vector<LineNode> nodes;
   const dravik::PathHouses houses(db, path, "pathobj", "lnode", "pathobj");
+  // The path's node rows, one statement a chunk of nodes.
+  std::vector<int> keys;
+  for (const Row& r : pathRows) keys.push_back(r[size_t(cNum)].Int());
+  std::map<int, Row> byNode;
+  dravik::ReadRowsByKeys(db,
+                         "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode INNER "
+                         "JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                         keys, byNode);
   for (const Row& r : pathRows) {
     const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-    ReadRows(
-        db,
-        Sql("SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head\t\t\t\t\tFROM lnode INNER JOIN node "
-            "ON lnode.numnode=node.numnode \t\t\t\t\tWHERE lnode.lnode=%d",
-            num),
-        rows, true);
+    rows.clear();
+    if (const auto f = byNode.find(num); f != byNode.end()) rows.push_back(f->second);
     if (rows.empty()) {
       AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
       return;
