@@ -55,6 +55,13 @@ Cell ToCell(CDBVariant& v) {
 }
 }  // namespace
 
+CString Cell::Text() const {
+  if (null || isText) return text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", num);
+  return buf;
+}
+
 bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool firstOnly,
               std::vector<CString>* names) {
   rows.clear();
@@ -75,11 +82,6 @@ bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool fi
       CDBVariant v;
       rs.GetFieldValue(i, v);
       row[size_t(i)] = ToCell(v);
-      if (!row[size_t(i)].null && row[size_t(i)].text.IsEmpty() && v.m_dwType != DBVT_STRING) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", row[size_t(i)].num);
-        row[size_t(i)].text = buf;
-      }
     }
     rows.push_back(std::move(row));
     if (firstOnly) break;

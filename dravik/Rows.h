@@ -16,8 +16,10 @@ struct Cell {
   bool null = true;
   bool isText = false;  // a text column's value (else a number)
   double num = 0.0;
-  CString text;
+  CString text;  // a text column's value
   double Num(double ifNull = 0.0) const { return null ? ifNull : num; }
+  // The value as text: a text column's as read, a number's written out ("%.17g"), NULL empty.
+  CString Text() const;
   int Int(int ifNull = 0) const { return null ? ifNull : int(num); }
 };
 using Row = std::vector<Cell>;

@@ -227,7 +227,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
       return;
     }
     LineNode n;
-    n.Name = rows[0][1].text;
+    n.Name = rows[0][1].Text();
     n.Geoh = double(float(rows[0][2].Num()));
     n.Head = rows[0][3].null ? NOVALUE : double(float(rows[0][3].Num()));
     n.UseOrder = u;

@@ -175,7 +175,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       double house = 0.0;
       if (pass == 1 || !housesOf(u).Level(num, &house)) house = 0.0;
       rec.House = house;
-      rec.Name = n[1].text;
+      rec.Name = n[1].Text();
       rec.Geoh = double(float(n[3].Num()));
       rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
       rec.IndNode = n[2].Int();
