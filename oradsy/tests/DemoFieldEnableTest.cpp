@@ -553,3 +553,112 @@ TEST_F(DemoFieldEnable, TheFirstPassOfEachFormType) {
     EXPECT_EQ(got, c.want) << c.name;
   }
 }
+
+// The label type of a drawing name type comes from the town's name types; a type the table does
+// not hold is refused.
+TEST_F(DemoFieldEnable, ALabelTypeIsReadForItsNameType) {
+  dlg.m_nNumTpNam = 2;
+  dlg.m_nTypNam = 9;
+  ASSERT_TRUE(dlg.ReadTypNam());
+  EXPECT_EQ(dlg.m_nTypNam, 1);
+  dlg.m_nNumTpNam = 77;
+  dlg.m_nTypNam = 9;
+  EXPECT_FALSE(dlg.ReadTypNam());
+  EXPECT_EQ(dlg.m_nTypNam, 9);
+}
+
+// A system's calculation form: 4 → 1 and 2 → 1 ask first (No chooses the opening entry again),
+// 1 → 2 does not; after the write 1 → 2 forms the calculation scheme of both variants, 2 → 1
+// forms nothing, 2 → 4 recalculates; each says what was done.
+TEST_F(DemoFieldEnable, TheCalculationFormFormsOrRecalculatesTheScheme) {
+  Columns({{"FORMNCALCG", 4}});
+  dlg.m_nTypInp = 9;
+  dlg.m_nNumAlg = 7;
+  dlg.m_nFormNCalcGSel = 4;
+  m_boxes->SetDefaultAnswer(IDNO);
+  struct Ask {
+    BYTE from;
+    int to;
+    bool asked;
+  };
+  for (const Ask& a : {Ask{4, 1, true}, Ask{3, 1, true}, Ask{1, 2, false}, Ask{2, 4, false}}) {
+    dlg.m_nFormNCalcG = a.from;
+    Set("FORMNCALCG", a.to);
+    dlg.ChngFormNCalcG(0);
+    EXPECT_EQ(m_boxes->Shown("Форма расчёта меняется"), a.asked) << int(a.from) << "->" << a.to;
+    EXPECT_EQ(dlg.m_nFormNCalcGNew, a.to);
+    EXPECT_EQ(dlg.m_aCombo[0].GetCurSel(), a.asked ? 4 : a.to);
+    m_boxes->Clear();
+  }
+
+  CDatabNet* calc = GetCurDB(CBS_CALC);
+  ASSERT_NE(calc, nullptr);
+  auto edges = [&](const char* table) {
+    float n = -1;
+    EXPECT_TRUE(dlg.GetSqlFloat(calc, CString("SELECT COUNT(*) AS [VALUE] FROM ") + table, &n));
+    return n;
+  };
+  ASSERT_EQ(calc->ExecuteSQLNet("DELETE FROM ledge"), 1);
+  ASSERT_EQ(calc->ExecuteSQLNet("DELETE FROM ledgec"), 1);
+  dlg.m_nSystem = 1;
+  dlg.m_nFormNCalcG = 2;
+  dlg.m_nFormNCalcGNew = 1;
+  dlg.AfterFormNCalcG(0);
+  ExpectBox("не формируется");
+  EXPECT_EQ(edges("ledge"), 0);
+  dlg.m_nFormNCalcG = 1;
+  dlg.m_nFormNCalcGNew = 2;
+  dlg.AfterFormNCalcG(0);
+  ExpectBox("Расчётная схема сформирована.");
+  EXPECT_GT(edges("ledge"), 0);
+  EXPECT_GT(edges("ledgec"), 0);
+  dlg.m_nFormNCalcG = 2;
+  dlg.m_nFormNCalcGNew = 4;
+  dlg.AfterFormNCalcG(0);
+  ExpectBox("сформирована и рассчитана");
+}
+
+// A heat site of resistance form 3 gets the resistance of its pipe by hand: inner diameter
+// d = 0.22 - 2 × 0.01 = 0.2, roughness 0.000743 makes log10(3.715 d / e) = 3, λ = 0.25 / 9;
+// linear 6375770 × 100 × λ / d^5 = 55345225694.4, local 6375.77 × 2 / d^4 = 7969712.5; the
+// site and both calculation variants' edges take the sum. Form 1 keeps the typed resistance.
+TEST_F(DemoFieldEnable, ASitesResistanceFollowsItsPipeByTheFormula) {
+  float branch = 0;
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet,
+                              "SELECT MIN(NBRANCH) AS [VALUE] FROM site WHERE TFB=1 AND NBRANCH IN "
+                              "(SELECT NBRANCH FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING COUNT(*)=1)",
+                              &branch));
+  ASSERT_GT(branch, 0);
+  CString where;
+  where.Format(" WHERE NBRANCH=%d AND TFB=1", static_cast<int>(branch));
+  Exec("UPDATE site SET NFORM=3, OUTD=0.22, WPIPE=0.01, ROUGHS=0.000743, LOCRES=2, LENGTH=100, RES=5" + where);
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyVal[0].Format("%d", static_cast<int>(branch));
+  key->m_asKeyField[1] = "TFB";
+  key->m_asKeyVal[1] = "1";
+  dlg.m_listKey.AddTail(key);
+  dlg.m_nObjNum = static_cast<int>(branch);
+  dlg.m_nSystem = 1;
+  ASSERT_TRUE(dlg.CalcSiteRes());
+  const double want = 55345225694.4 + 7969712.5;
+  float res = 0;
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT RES AS [VALUE] FROM site" + where, &res));
+  EXPECT_NEAR(res / want, 1.0, 1e-5);
+  CDatabNet* calc = GetCurDB(CBS_CALC);
+  CString edge;
+  edge.Format(" WHERE NBRANCH=%d AND FLAGB=1", static_cast<int>(branch));
+  for (const char* table : {"ledge", "ledgec"}) {
+    float n = 0;
+    ASSERT_TRUE(dlg.GetSqlFloat(calc, CString("SELECT COUNT(*) AS [VALUE] FROM ") + table + edge, &n));
+    if (n == 0) continue;  // a branch the calculation scheme leaves out
+    ASSERT_TRUE(dlg.GetSqlFloat(calc, CString("SELECT MAX(RES) AS [VALUE] FROM ") + table + edge, &res));
+    EXPECT_NEAR(res / want, 1.0, 1e-5) << table;
+  }
+  Exec("UPDATE site SET NFORM=1, RES=5" + where);
+  ASSERT_TRUE(dlg.CalcSiteRes());
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT RES AS [VALUE] FROM site" + where, &res));
+  EXPECT_FLOAT_EQ(res, 5);
+}
