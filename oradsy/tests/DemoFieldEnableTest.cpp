@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "DemoBasesTest.h"
+#include "FormColumnsTest.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -25,15 +25,11 @@ struct Col {
   BYTE ctrl;
 };
 
-class DemoFieldEnable : public DemoBasesTest {
+class DemoFieldEnable : public FormColumnsTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    FormColumnsTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
     Exec("CREATE TABLE enablecodes (NAME VARCHAR(20), CODE INTEGER)");
     const char* names[] = {"Ноль", "Один", "Два", "Три", "Четыре", "Пять", "Шесть"};
     for (int code = 0; code < 7; ++code) {
@@ -41,32 +37,7 @@ class DemoFieldEnable : public DemoBasesTest {
       row.Format("INSERT INTO enablecodes VALUES ('%s', %d)", names[code], code);
       Exec(row);
     }
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 700, nullptr,
-                              nullptr));
-    dlg.m_bInitBegun = 1;
-    dlg.m_bEndCreatForm = 1;
   }
-  void TearDownColumns() {
-    for (int k = 0; k < CInpPaspDlg::kMaxCols; ++k) {
-      for (CWnd* w : std::initializer_list<CWnd*>{&dlg.m_aCombo[k], &dlg.m_aEdit[k], &dlg.m_aCheck[k],
-                                                  &dlg.m_aEditReal[k], &dlg.m_aStatic[k]})
-        if (w->m_hWnd) w->DestroyWindow();
-      dlg.m_abColType[k] = 0;
-      dlg.m_asColFormat[k].Empty();
-      dlg.m_asColVal[k].Empty();
-      dlg.m_asColLabel[k].Empty();
-      dlg.m_anColTablId[k] = 0;
-      dlg.m_abColErr[k] = 0;
-    }
-    dlg.m_nColCount = 0;
-  }
-  void TearDown() override {
-    TearDownColumns();
-    if (host.m_hWnd) host.DestroyWindow();
-    dlg.FreeLists();
-    DemoBasesTest::TearDown();
-  }
-  void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
   // The form's columns; a combo is filled from `query` with its first entry chosen, a number
   // column shows `number` (empty: nothing).
   void Columns(std::vector<Col> cols, const char* query = "enablecodes", const char* number = "") {
@@ -165,8 +136,6 @@ class DemoFieldEnable : public DemoBasesTest {
     EXPECT_TRUE(m_boxes->Shown(text)) << text;
     m_boxes->Clear();
   }
-  CWnd host;
-  CInpPaspDlg dlg;
 };
 
 }  // namespace
