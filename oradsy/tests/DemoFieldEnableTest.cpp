@@ -42,49 +42,31 @@ class DemoFieldEnable : public FormColumnsTest {
   // column shows `number` (empty: nothing).
   void Columns(std::vector<Col> cols, const char* query = "enablecodes", const char* number = "") {
     TearDownColumns();
-    dlg.m_aColLevel.RemoveAll();
-    for (size_t n = 0; n < cols.size(); ++n) {
-      const int i = static_cast<int>(n);
-      COLDESCR c;
-      c.QueryVar = query;
-      c.NumColQv = 2;
-      dlg.m_aColLevel.Add(c);
-      dlg.m_asColName[i] = cols[n].field;
-      dlg.m_asColLabel[i] = cols[n].field;
-      dlg.m_abColCtrl[i] = cols[n].ctrl;
+    std::vector<std::pair<const char*, BYTE>> kinds;
+    for (const Col& c : cols) kinds.emplace_back(c.field, c.ctrl);
+    MakeColumns(kinds, query);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < dlg.m_nColCount; ++i) {
+      dlg.m_asColLabel[i] = dlg.m_asColName[i];
       dlg.m_anColTablId[i] = 1;
-      const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
-      const UINT id = IDC_OR_COLCTRL + i;
-      ASSERT_TRUE(dlg.m_aStatic[i].Create(cols[n].field, WS_CHILD | WS_VISIBLE, CRect(210, r.top, 400, r.bottom),
-                                          &host, IDC_OR_COLLABEL + i));
-      if (cols[n].ctrl == 4) {
-        dlg.m_abColType[i] = 5;
-        ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
-      } else if (cols[n].ctrl == 18) {
-        dlg.m_abColType[i] = 2;
-        dlg.m_asColFormat[i] = "%.2f";
-        dlg.m_asColMask[i] = "8.2";
-        dlg.m_aEditReal[i].m_bNegative = 1;
-        ASSERT_TRUE(dlg.m_aEditReal[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
-        dlg.m_aEditReal[i].SetFormat("8.2");
-        dlg.SetColNumber(i, number);
-        dlg.m_asColVal[i] = dlg.GetColNumber(i);
-      } else if (cols[n].ctrl == 2) {
-        ASSERT_TRUE(
-            dlg.m_aCheck[i].Create(cols[n].field, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
-      } else {
-        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
-        dlg.m_aEdit[i].SetWindowText("текст");
-        dlg.m_asColVal[i] = "текст";
+      const CRect r(210, 10 + 26 * i, 400, 34 + 26 * i);
+      ASSERT_TRUE(dlg.m_aStatic[i].Create(dlg.m_asColName[i], WS_CHILD | WS_VISIBLE, r, &host, IDC_OR_COLLABEL + i));
+      switch (dlg.m_abColCtrl[i]) {
+        case 4:
+          dlg.m_abColType[i] = 5;
+          dlg.m_aCombo[i].EnableWindow(TRUE);
+          break;
+        case 18:
+          dlg.SetColNumber(i, number);
+          dlg.m_asColVal[i] = dlg.GetColNumber(i);
+          break;
+        case 1:
+          dlg.m_asColVal[i] = "текст";
+          break;
+        default:
+          break;
       }
     }
-    dlg.m_nColCount = static_cast<int>(cols.size());
-    for (int i = 0; i < dlg.m_nColCount; ++i)
-      if (dlg.m_abColCtrl[i] == 4) {
-        ASSERT_TRUE(dlg.OpenColQueryFilter(i, ""));
-        dlg.FillComboCol(i);
-        dlg.m_aCombo[i].EnableWindow(TRUE);
-      }
   }
   // The entry of the code chosen in column `field` (the combo's own state, no rule).
   void Set(const char* field, int code) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "DemoBasesTest.h"
 #include "oradsy/InpPaspDlg.h"
@@ -50,6 +52,50 @@ class FormColumnsTest : public DemoBasesTest {
     DemoBasesTest::TearDown();
   }
   void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  // The columns, each with the control of its kind: 4 a combo filled from `query`, 18 a real
+  // number (8.2), 19 a date, 9 a button, 2 a check box, any other a text edit holding "текст".
+  void MakeColumns(const std::vector<std::pair<const char*, BYTE>>& cols, const char* query) {
+    dlg.m_aColLevel.RemoveAll();
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const int i = static_cast<int>(k);
+      COLDESCR c;
+      c.QueryVar = query;
+      c.NumColQv = 2;
+      dlg.m_aColLevel.Add(c);
+      dlg.m_asColName[i] = cols[k].first;
+      dlg.m_abColCtrl[i] = cols[k].second;
+      dlg.m_asColVal[i].Empty();
+      const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
+      const UINT id = IDC_OR_COLCTRL + i;
+      if (cols[k].second == 4) {
+        ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
+      } else if (cols[k].second == 18) {
+        dlg.m_abColType[i] = 2;
+        dlg.m_asColFormat[i] = "%.2f";
+        dlg.m_asColMask[i] = "8.2";
+        dlg.m_aEditReal[i].m_bNegative = 1;
+        ASSERT_TRUE(dlg.m_aEditReal[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
+        dlg.m_aEditReal[i].SetFormat("8.2");
+      } else if (cols[k].second == 19) {
+        ASSERT_TRUE(dlg.m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | DTS_UPDOWN, r, &host, id));
+        dlg.SetColDate(i, "2020-05-06 07:08");
+      } else if (cols[k].second == 9) {
+        ASSERT_TRUE(dlg.m_aBrowse[i].Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &host, id));
+      } else if (cols[k].second == 2) {
+        ASSERT_TRUE(
+            dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
+      } else {
+        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
+        dlg.m_aEdit[i].SetWindowText("текст");
+      }
+    }
+    dlg.m_nColCount = static_cast<int>(cols.size());
+    for (int i = 0; i < dlg.m_nColCount; ++i)
+      if (dlg.m_abColCtrl[i] == 4) {
+        ASSERT_TRUE(dlg.OpenColQueryFilter(i, ""));
+        dlg.FillComboCol(i);
+      }
+  }
   CWnd host;
   CInpPaspDlg dlg;
 };
