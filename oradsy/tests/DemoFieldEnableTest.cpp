@@ -258,7 +258,7 @@ TEST_F(DemoFieldEnable, TheBranchChoiceFollowsTheChosenNode) {
   dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_strChosenNode, "21");
   EXPECT_EQ(dlg.m_abColErr[node], 1);  // node 21 has no branch here
-  dlg.m_abColErr[node] = 0;
+  // A node with branches chosen afterwards is taken, and the column is clear again.
   ASSERT_GE(dlg.m_aCombo[node].SelectString(-1, "Ветвь 11"), 0);
   dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_abColErr[node], 0);
