@@ -258,10 +258,27 @@ TEST_F(DemoFieldEnable, TheBranchChoiceFollowsTheChosenNode) {
   dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_strChosenNode, "21");
   EXPECT_EQ(dlg.m_abColErr[node], 1);  // node 21 has no branch here
+  // The form's one level: a finishing refused while the node is, and the form ends once it is taken.
+  dlg.m_nLevels = dlg.m_nSubLevels = 1;
+  dlg.m_abLevel[0] = dlg.m_nLevel;
+  dlg.m_abSubLevel[0] = dlg.m_nSubLevel;
+  dlg.m_anColTablId[0] = dlg.m_anColTablId[1] = 0;  // the columns are the form's own, written nowhere
+  dlg.m_nModalResult = 0;
+  dlg.OnButfin();
+  EXPECT_EQ(dlg.m_nModalResult, 0);
+  ExpectBox("номер ветви");
   // A node with branches chosen afterwards is taken, and the column is clear again.
   ASSERT_GE(dlg.m_aCombo[node].SelectString(-1, "Ветвь 11"), 0);
   dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_abColErr[node], 0);
+  // With its branch chosen the form finishes.
+  ASSERT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  dlg.m_aCombo[1].SetCurSel(0);
+  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  EXPECT_EQ(dlg.m_abColErr[1], 0);
+  dlg.OnButfin();
+  EXPECT_EQ(dlg.m_bFinErr, 0);
+  EXPECT_EQ(dlg.m_nModalResult, IDCANCEL);
   EXPECT_EQ(dlg.m_strChosenNode, "11");
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   TearDownColumns();
