@@ -474,15 +474,6 @@ void CInpPaspDlg::ChngDepCols(int c) {
   }
 }
 
-// ---- Field rules the core calls
-
-BOOL CInpPaspDlg::ChngTypReg(int, CString) {
-  return TRUE;
-}
-BOOL CInpPaspDlg::ChngConsumer(int, CString) {
-  return TRUE;
-}
-
 float CInpPaspDlg::GetColFloat(CString field) {
   const int k = FindCol(field);
   if (k < 0) return 0;

@@ -164,6 +164,7 @@ BOOL CInpPaspDlg::OnInitDialog() {
     CDialog::OnCancel();
     return TRUE;
   }
+  EnableByVals();
   // Buttons: back and first on the first sublevel of the first level stay off (back quits).
   const bool firstSub = m_nSubLevel == m_abSubLevel[0];
   const bool firstLevel = m_nLevel == m_abLevel[0];
@@ -366,7 +367,9 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     }
   }
   if (!OpenColumnTables()) return 0;
-  // Lists from the column queries: the value column NUMCOLQV, the text the next one.
+  // Lists from the column queries: the value column NUMCOLQV, the text the next one. The lists the
+  // field rules hold back are filled by the rules once the values are in (FillDepCombos).
+  std::vector<int> dependent;
   for (int i = 0; i < m_nColCount; ++i) {
     if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
     const COLDESCR& c = m_aColLevel[i];
@@ -382,7 +385,10 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     }
     // The field rules decide whether the list is filled now and with which filter.
     CString query;
-    if (!ColListQuery(i, &query)) continue;
+    if (!ColListQuery(i, &query)) {
+      dependent.push_back(i);
+      continue;
+    }
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDBNet, query, 0, rows)) return 0;
     for (auto& row : rows) {
@@ -418,6 +424,8 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_edHead.SetWindowText(m_sHeadLine);
   }
   InitColVals();
+  for (int i : dependent)
+    if (!FillDepCombos(i)) return 0;
   return 1;
 }
 
@@ -671,6 +679,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (m_abColCtrl[i]) {
     case 1:
     case 18:
+      // A text that lost the focus refills the person's choice after it, the text at hand.
+      if (code == 0x200 && m_nNumAlg2 == 54 && m_abColCtrl[i] == 1 && i + 1 < m_nColCount &&
+          m_abColCtrl[i + 1] == 41) {
+        if (!FillDepCombos(i + 1)) return FALSE;
+      }
       if (code == 0x300) {  // the text changed: the columns depending on it first
         CString text;
         if (m_abColCtrl[i] == 18)
@@ -701,13 +714,16 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         const int sg = FindCol("CODSG");
         if (sg >= 0) ChngNoSortTg(i, sg);
       }
+      // The column is in error while a rule refuses its choice, and clear again once they take it.
+      bool taken = true;
       // The second services of the first service chosen.
       if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
-        m_abColErr[i] = 1;
+        taken = false;
       // Columns enabled, cleared or refilled by this choice.
-      if (!ChngChoiceRules(i)) m_abColErr[i] = 1;
+      if (!ChngChoiceRules(i)) taken = false;
       // The person's columns of the space chosen.
-      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) m_abColErr[i] = 1;
+      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) taken = false;
+      m_abColErr[i] = taken ? 0 : 1;
       break;
     }
     case 9:

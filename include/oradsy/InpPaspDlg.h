@@ -1131,6 +1131,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The change rules of a choice column the form's dispatch runs (use, heat scheme, hot-water
   // regime, balance belonging, a choice that filters the next); FALSE marks the column failed.
   BOOL ChngChoiceRules(int col);
+  // The regulator, source and consumer rules of a choice column (the dispatch by form type).
+  BOOL ChngObjectRules(int col);
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.
@@ -1491,6 +1493,40 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strName, m_strNameOld;
   CString m_strNumName;  // the name row's NUMNAME as the form opened
   long m_nNumNameOld = 0;
+
+  // ---- Field rules: regulators, a source's operation kind, consumer load pages, the enabling pass
+  // The regulator's state (m_nStateObj) applied to its value: state 1 asks for a positive value
+  // (an opening 0 or -1 becomes 1) and opens the column, 2 and 3 give 0 and -1 and close it.
+  void ApplySostReg();
+  // The branches of the node m_strChosenNode in column col's choice, the entry named like the
+  // column's value chosen; FALSE when the query fails or gives no branch.
+  BOOL ChngNumNode(int col);
+  // The operation kind of a source (m_nWhat) from the WHATW choice: entry 0 gives 1, entry 1 2.
+  void ChngSelFlag(int col, CString field);
+  // The hot-water scheme columns and the circulation load by CODSYSTH, CODSCHHWOP and MODEHW.
+  BOOL EnableConsScheme();
+  // Every column enabled or disabled as the values on the form call for (the level's first pass).
+  void EnableByVals();
+  void EnableByFormType();
+  // A consumer's load columns after its mode column by the mode m (0 closes and empties them).
+  void LoadModeBlock(CString mode, BYTE m, CString load, CString max, CString fact, CString graph,
+                     bool keepOnExisting);
+  // COEFEL shown from the regime comparison, open for entry where that gives none; false when
+  // the comparison cannot be read.
+  bool EnableCoefEl();
+  // The regulator's diameter rule run on opening where a diameter is entered.
+  void EnableRegDiam();
+  // A consumer's load mode from its column (1 without the column, or unchanged with
+  // keepWhenAbsent); false when the choice cannot be taken.
+  bool ReadConsMode(CString field, BYTE* mode, bool keepWhenAbsent);
+  // A maximum below its actual load is shown (the value stands).
+  void CheckConsMax(CString maxField, CString factField, float* max, float* fact);
+  // Mode 3 under given loads of a heat post refused: the previous mode chosen again.
+  bool RefuseGivenMode(int col, BYTE* mode, BYTE previous);
+  // The hot-water load the circulation load follows: QHWFACT under mode 1, QHWMAX under 2.
+  void TakeHotWaterBase();
+  float m_fQhwBase = 0;
+  float m_fCoefEl = 0;
 
   DECLARE_MESSAGE_MAP()
 

@@ -171,6 +171,12 @@
 #define IDS_OR_CALC_FORM_1 4709
 #define IDS_OR_CALC_FORM_23 4710
 #define IDS_OR_CALC_FORM_4 4711
+#define IDS_OR_REG_VALUE 4720
+#define IDS_OR_REG_DIAM 4721
+#define IDS_OR_REG_STATE 4722
+#define IDS_OR_MAX_BELOW_FACT 4723
+#define IDS_OR_CLOADLIN 4724
+#define IDS_OR_MODE_GIVEN 4725
 // The write steps and the recalculation after writing.
 #define IDS_OR_RECALC_FAILED 4850
 #define IDS_OR_HOOK_FAILED 4851
