@@ -71,7 +71,7 @@ class DemoChoiceRules : public DemoBasesTest {
       dlg.m_abColCtrl[i] = cols[k].second;
       dlg.m_asColVal[i].Empty();
       const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
-      const UINT id = IDC_OR_COLCTRL + i;
+      const UINT id = dlg.ColCtrlId(i);
       if (cols[k].second == 4) {
         ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
       } else if (cols[k].second == 18) {
@@ -109,7 +109,7 @@ class DemoChoiceRules : public DemoBasesTest {
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
-    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + k, CBN_SELCHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), CBN_SELCHANGE), 0);
   }
   // Each column's state: "on"/"off", and for a combo whether a choice stands ("on*").
   std::string State(const char* field) {
@@ -299,7 +299,7 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "501");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 2);
   dlg.m_aCombo[1].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "502");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 1);
   Choose("STREET", 13);
@@ -532,14 +532,14 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
   dlg.m_nTypInp = 2;
   dlg.m_nNumAlg = 14;
   dlg.m_aCombo[0].SetCurSel(0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "off=450.00 off=600.00 off=80.00");
   EXPECT_EQ(dlg.m_strLotok, "1");
   dlg.m_asColVal[1] = "300";
   dlg.m_asColVal[2] = "";
   dlg.m_asColVal[3] = "50";
   dlg.m_aCombo[0].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "on=300.00 on on=50.00");
   EXPECT_EQ(dlg.m_strLotok, "0");
   TearDownColumns();

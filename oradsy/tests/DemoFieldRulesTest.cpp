@@ -902,11 +902,11 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
         Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
         return;
       }
-      form.GetDlgItem(IDC_OR_COLLABEL)->GetWindowRect(&numberLabel);
-      form.GetDlgItem(IDC_OR_COLCTRL)->GetWindowRect(&numberCtrl);
-      form.GetDlgItem(IDC_OR_COLLABEL + 1)->GetWindowRect(&nameLabel);
-      form.GetDlgItem(IDC_OR_COLCTRL + 1)->GetWindowRect(&nameCtrl);
-      CWnd* edit = form.GetDlgItem(IDC_OR_COLCTRL + 1);
+      form.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(0))->GetWindowRect(&numberLabel);
+      form.GetDlgItem(form.ColCtrlId(0))->GetWindowRect(&numberCtrl);
+      form.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(1))->GetWindowRect(&nameLabel);
+      form.GetDlgItem(form.ColCtrlId(1))->GetWindowRect(&nameCtrl);
+      CWnd* edit = form.GetDlgItem(form.ColCtrlId(1));
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, name.c_str());
@@ -1344,6 +1344,26 @@ TEST_F(DemoFieldLoads, ARegulatorsSiteIsOpenedFromItsRow) {
   dlg.m_nTypInp = 2;
   dlg.m_nInpNumAlg = 4;
   EXPECT_TRUE(dlg.OpenRegulSite("SITE"));
+}
+
+// A regulator deleted while the recalculation is on: its values are read from its row before the
+// row goes (the recalculation after the deletion works from them).
+TEST_F(DemoFieldLoads, ADeletedRegulatorsValuesAreReadBeforeItsRowGoes) {
+  Exec("DELETE FROM regulat WHERE NUMNODE=90008 OR NEDGE=990008");
+  Exec(
+      "INSERT INTO regulat (NUMNODE, NEDGE, DIAMREG, REGVAL, TYPREG, MODEREG) VALUES (90008, 990008, 12, "
+      "3.5, 2, 1)");
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nTypInp = 1;
+  dlg.m_nFormMode = 2;
+  dlg.m_sTablLevel = "NODE";
+  dlg.m_nVospra = 1;
+  KeyedTable("REGULAT", "NUMNODE", "90008");
+  ASSERT_TRUE(dlg.DelObject("REGULAT"));
+  EXPECT_EQ(dlg.m_nTypRegOld, 2);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 3.5f);
+  EXPECT_EQ(dlg.m_nRegEdge, 990008);
+  EXPECT_TRUE(Read("SELECT NUMNODE FROM regulat WHERE NUMNODE=90008").empty());
 }
 
 namespace {

@@ -129,7 +129,7 @@ class DemoRecalc : public DemoBasesTest {
   // Runs the form, types the resistance and finishes it.
   void WriteRes(CInpPaspDlg& dlg, const char* res) {
     WhenShown(dlg, [&] {
-      CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + 1);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(1));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
