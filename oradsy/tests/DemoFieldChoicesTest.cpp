@@ -432,11 +432,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   Exec("CREATE TABLE ruleform (NAME VARCHAR(20), NFORMMAT INTEGER, CODMATP INTEGER)");
   Exec("INSERT INTO ruleform VALUES ('Формула 1', 1, 1)");
   Exec("INSERT INTO ruleform VALUES ('Формула 2', 2, 1)");
-  ASSERT_EQ(
-      dlg.m_pDBMeta->ExecuteSQLNet(
-          "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
-      1);
-  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.25, 0.1, 0.5)"), 1);
+  // The town's roughness of new steel (DELEQB): 0.5 mm.
   const std::vector<const char*> cols = {"RES", "YDRES", "DELEQ", "SOSTP", "NFORMMAT", "LOCRES"};
   struct Case {
     int nformgc;
@@ -445,7 +441,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   const Case cases[] = {
       {1, "on=0.50 off off off off off"},
       {2, "off=0.50 on=3.00 off off off off"},
-      {3, "off=0.50 off on=0.25 on* off on"},
+      {3, "off=0.50 off on=0.50 on* off on"},
       {4, "off=0.50 off off off on* on"},
   };
   for (const Case& c : cases) {

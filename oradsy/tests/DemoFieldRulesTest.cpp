@@ -680,13 +680,7 @@ TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
   EXPECT_EQ(dlg.m_nIdPipe, 181);
 
   // The town's assortment: welded steel DN 100 is position 18 (outer diameter 114), its walls
-  // 4.5 mm (pipe 181) and 6.8 mm (pipe 182).
-  CDatabNet* meta = dlg.m_pDBMeta;
-  ASSERT_EQ(
-      meta->ExecuteSQLNet(
-          "CREATE TABLE DELEQB (CODMATP BYTE, SOSTP BYTE, DELEQ DOUBLE, DELEQMN DOUBLE, DELEQMX DOUBLE)"),
-      1);
-  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.5, 0.2, 1.0)"), 1);
+  // 4.5 mm (pipe 181) and 6.8 mm (pipe 182); the roughness of new steel (DELEQB) 0.5 mm.
   dlg.m_strSubTypP = "2";
   ASSERT_EQ(dlg.ReadSortPipe(), 1);
   EXPECT_EQ(dlg.m_nIdSort, 18);
