@@ -469,36 +469,35 @@ TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
 }
 
 // A balance site's number within its office: 1 in an office without sites, the next one
-// otherwise, the number it had when its office is chosen again.
+// otherwise, the number it had when its office is chosen again. The town's office 4 has no
+// sites, office 2 has three.
 TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
-  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
-  Exec("INSERT INTO BALSITE VALUES (6, 3, 'a')");
-  Column(0, "CODOFF", 5, 4, "5");
+  Column(0, "CODOFF", 5, 4, "4");
   Column(1, "NUMSTR", 1, 1, "");
   dlg.m_nFormMode = 0;
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  EXPECT_EQ(dlg.m_asColVal[1], "4-1");
   EXPECT_EQ(dlg.m_nNumFields, 1);
-  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=5");
-  dlg.m_asColVal[0] = "6";
+  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=4");
+  dlg.m_asColVal[0] = "2";
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "6-4");
+  EXPECT_EQ(dlg.m_asColVal[1], "2-4");
   EXPECT_EQ(dlg.GetFieldVal("BALSITE", "NUMSTR"), "4");
   dlg.m_nFormMode = 1;
-  dlg.m_nCodOffOld = 6;
+  dlg.m_nCodOffOld = 2;
   dlg.m_nNumStrOld = 1;
   dlg.m_strNumStrOld = "9";
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "6-9");
+  EXPECT_EQ(dlg.m_asColVal[1], "2-9");
   // An office code that is no number is refused.
-  dlg.m_asColVal[0] = "6 OR 1=1";
+  dlg.m_asColVal[0] = "2 OR 1=1";
   EXPECT_FALSE(dlg.ChngBalSite(0));
 }
 
 // The number shown when the office was chosen is drawn again by the form's write, inside its
 // transaction: a site another user wrote meanwhile pushes it on.
 TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
-  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER)");
+  // Office 5 has no balance site in the town.
   Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
   Column(0, "CODOFF", 5, 4, "5");
   Column(1, "NUMSTR", 1, 1, "");
