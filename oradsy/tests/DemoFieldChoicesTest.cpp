@@ -40,7 +40,7 @@ class DemoChoiceRules : public FormColumnsTest {
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
-    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + k, CBN_SELCHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), CBN_SELCHANGE), 0);
   }
   // Each column's state: "on"/"off", and for a combo whether a choice stands ("on*").
   std::string State(const char* field) {
@@ -228,7 +228,7 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "501");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 2);
   dlg.m_aCombo[1].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "502");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 1);
   Choose("STREET", 13);
@@ -361,11 +361,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   Exec("CREATE TABLE ruleform (NAME VARCHAR(20), NFORMMAT INTEGER, CODMATP INTEGER)");
   Exec("INSERT INTO ruleform VALUES ('Формула 1', 1, 1)");
   Exec("INSERT INTO ruleform VALUES ('Формула 2', 2, 1)");
-  ASSERT_EQ(
-      dlg.m_pDBMeta->ExecuteSQLNet(
-          "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
-      1);
-  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.25, 0.1, 0.5)"), 1);
+  // The town's roughness of new steel (DELEQB): 0.5 mm.
   const std::vector<const char*> cols = {"RES", "YDRES", "DELEQ", "SOSTP", "NFORMMAT", "LOCRES"};
   struct Case {
     int nformgc;
@@ -374,7 +370,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   const Case cases[] = {
       {1, "on=0.50 off off off off off"},
       {2, "off=0.50 on=3.00 off off off off"},
-      {3, "off=0.50 off on=0.25 on* off on"},
+      {3, "off=0.50 off on=0.50 on* off on"},
       {4, "off=0.50 off off off on* on"},
   };
   for (const Case& c : cases) {
@@ -461,14 +457,14 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
   dlg.m_nTypInp = 2;
   dlg.m_nNumAlg = 14;
   dlg.m_aCombo[0].SetCurSel(0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "off=450.00 off=600.00 off=80.00");
   EXPECT_EQ(dlg.m_strLotok, "1");
   dlg.m_asColVal[1] = "300";
   dlg.m_asColVal[2] = "";
   dlg.m_asColVal[3] = "50";
   dlg.m_aCombo[0].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "on=300.00 on on=50.00");
   EXPECT_EQ(dlg.m_strLotok, "0");
   TearDownColumns();

@@ -50,7 +50,8 @@ class DemoFieldEnable : public FormColumnsTest {
       dlg.m_asColLabel[i] = dlg.m_asColName[i];
       dlg.m_anColTablId[i] = 1;
       const CRect r(210, 10 + 26 * i, 400, 34 + 26 * i);
-      ASSERT_TRUE(dlg.m_aStatic[i].Create(dlg.m_asColName[i], WS_CHILD | WS_VISIBLE, r, &host, IDC_OR_COLLABEL + i));
+      ASSERT_TRUE(dlg.m_aStatic[i].Create(dlg.m_asColName[i], WS_CHILD | WS_VISIBLE, r, &host,
+                                          CInpPaspDlg::ColCaptionIdAt(i)));
       switch (dlg.m_abColCtrl[i]) {
         case 4:
           dlg.m_abColType[i] = 5;
@@ -78,7 +79,7 @@ class DemoFieldEnable : public FormColumnsTest {
   // The code chosen through the form's change dispatch.
   void Choose(const char* field, int code) {
     Set(field, code);
-    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + dlg.FindCol(field), CBN_SELCHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(dlg.FindCol(field)), CBN_SELCHANGE), 0);
   }
   void Type(const char* field, const char* text) {
     const int k = dlg.FindCol(field);
@@ -255,7 +256,7 @@ TEST_F(DemoFieldEnable, TheBranchChoiceFollowsTheChosenNode) {
   dlg.m_nNumAlg2 = 9;
   const int node = 0;
   ASSERT_GE(dlg.m_aCombo[node].SelectString(-1, "Ветвь 21"), 0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(node), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_strChosenNode, "21");
   EXPECT_EQ(dlg.m_abColErr[node], 1);  // node 21 has no branch here
   // The form's one level: a finishing refused while the node is, and the form ends once it is taken.
@@ -269,12 +270,12 @@ TEST_F(DemoFieldEnable, TheBranchChoiceFollowsTheChosenNode) {
   ExpectBox("номер ветви");
   // A node with branches chosen afterwards is taken, and the column is clear again.
   ASSERT_GE(dlg.m_aCombo[node].SelectString(-1, "Ветвь 11"), 0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + node, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(node), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_abColErr[node], 0);
   // With its branch chosen the form finishes.
   ASSERT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   dlg.m_aCombo[1].SetCurSel(0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.m_abColErr[1], 0);
   dlg.OnButfin();
   EXPECT_EQ(dlg.m_bFinErr, 0);

@@ -66,7 +66,7 @@ class FormColumnsTest : public DemoBasesTest {
       dlg.m_abColCtrl[i] = cols[k].second;
       dlg.m_asColVal[i].Empty();
       const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
-      const UINT id = IDC_OR_COLCTRL + i;
+      const UINT id = dlg.ColCtrlId(i);
       if (cols[k].second == 4) {
         ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
       } else if (cols[k].second == 18) {
