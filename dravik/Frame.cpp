@@ -2,11 +2,13 @@
 // list and rows, and the places of the floating legend and properties bars kept in ./Fasq.ini.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "system/Profile.h"
 #include "ui/CDC.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -120,7 +122,36 @@ ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+void CScaleBar::ShowTip(CPoint screen, CSize size, const CString& text) {
+  const CPoint at(screen.x + 20, screen.y - 10);
+  if (!m_pTip) {
+    auto* tip = new CStatic;
+    if (!tip->CreateEx(WS_EX_TOPMOST, "STATIC", text, WS_POPUP | WS_BORDER | WS_VISIBLE, at.x, at.y, size.cx,
+                       size.cy, m_hWnd, nullptr)) {
+      delete tip;
+      return;
+    }
+    m_pTip = tip;
+    return;
+  }
+  m_pTip->SetWindowText(text);
+  m_pTip->MoveWindow(at.x, at.y, size.cx, size.cy);
+}
+
+void CScaleBar::HideTip() {
+  if (!m_pTip) return;
+  if (m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
+  delete m_pTip;
+  m_pTip = nullptr;
+}
+
+void CScaleBar::OnDestroy() {
+  HideTip();
+  CToolBar::OnDestroy();
+}
 
 bool CScaleBar::TakeLayout() {
   m_layout = ScaleLayout();
@@ -176,7 +207,9 @@ void CScaleBar::OnPaint() {
   CRect lc = client;
   dc.DPtoLP(&lc);  // top: the height in 0.1 mm, bottom 0
   dc.SetBkMode(TRANSPARENT);
-  CFont* oldFont = dc.SelectObject(&view->m_fontTable);
+  auto* frame = dynamic_cast<CPPFrame*>(m_pOwnerFrame);
+  CFont* oldFont =
+      dc.SelectObject(frame && frame->m_fontMenuLo.m_hObject ? &frame->m_fontMenuLo : &view->m_fontTable);
   CString top;
   top.Format("%d", doc->m_MaxY);
   const int cy = int(dc.GetTextExtent(top).cy);
@@ -238,13 +271,38 @@ void CScaleBar::OnLButtonDown(UINT, CPoint point) {
   GetClientRect(&c);
   const CPoint at = ToBar(point);
   const CPoint right = ToBar(CPoint(c.right, 0));
-  if (PressAt(at.x, at.y, right.x)) SetCapture();
+  if (!PressAt(at.x, at.y, right.x)) return;
+  SetCapture();
+  // A new tip with the dragged marker's value.
+  HideTip();
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  CString text;
+  text.Format("%.2f", double(m_aValue[size_t(m_nDrag)]));
+  ShowTip(screen, CSize(70, 20), text);
 }
 
 void CScaleBar::OnMouseMove(UINT, CPoint point) {
-  if (m_nDrag < 0 || !TakeLayout()) return;
+  if (!TakeLayout()) return;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  if (m_nDrag < 0) {
+    // Over a knob its marker's name, value and unit; elsewhere no tip.
+    CRect c;
+    GetClientRect(&c);
+    const CPoint at = ToBar(point);
+    const int k = HitMarker(at.x, at.y, ToBar(CPoint(c.right, 0)).x);
+    if (k >= 0 && !m_pTip)
+      ShowTip(screen, CSize(100, 100), MarkerTip(k));
+    else if (k < 0)
+      HideTip();
+    return;
+  }
   DragTo(ToBar(point).y);
   Invalidate(TRUE);
+  CString text;
+  text.Format("%.2f", double(BarYToValue(int(m_fDragY)) + m_fOffset));
+  ShowTip(screen, CSize(100, 20), text);
 }
 
 void CScaleBar::OnLButtonUp(UINT, CPoint point) {
@@ -253,6 +311,7 @@ void CScaleBar::OnLButtonUp(UINT, CPoint point) {
   ReleaseDrag();
   if (GetCapture() == this) ReleaseCapture();
   Invalidate(TRUE);
+  HideTip();
 }
 
 // ---------------------------------------------------------------- the legend
@@ -265,6 +324,50 @@ int CLListBox::AddItem(int nRow) {
 
 void CLListBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
   if (mis) mis->itemHeight = UINT(m_nItemHeight);
+}
+
+void CLListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+  if (!dis || dis->itemID == UINT(-1) || !m_pFrame) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  auto* view = dynamic_cast<CPPView*>(m_pFrame->GetActiveView());
+  auto* doc = view ? view->Doc() : nullptr;
+  auto* frame = dynamic_cast<CPPFrame*>(m_pFrame);
+  if (!dc || !doc) return;
+  const int saved = dc->SaveDC();
+  dc->SetMapMode(MM_LOMETRIC);
+  dc->SetBkMode(TRANSPARENT);
+  if (frame && frame->m_fontMenuLo.m_hObject) dc->SelectObject(&frame->m_fontMenuLo);
+  if (view->m_Brushes[1].m_hObject) dc->SelectObject(&view->m_Brushes[1]);
+  // y up from the row's bottom edge.
+  const CRect device(dis->rcItem);
+  dc->SetViewportOrg(device.left, device.bottom);
+  dc->SetWindowOrg(0, 0);
+  CSize size(device.Width(), device.Height());
+  dc->DPtoLP(&size);
+  const int right = std::abs(int(size.cx)), top = std::abs(int(size.cy));
+  CRect text(0, top, right, 0);
+  const int item = LegendItemOfRow(*doc, int(dis->itemData));
+  dc->SetTextColor(RGB(0, 0, 0));
+  if (item == 0) {
+    dc->DrawText(doc->m_sItemName[0], &text, DT_WORDBREAK | DT_NOCLIP);
+    if (view->m_Pens[0].m_hObject) dc->SelectObject(&view->m_Pens[0]);
+    dc->MoveTo(0, 35);
+    dc->LineTo(right, 35);
+  } else if (item == 10) {
+    dc->DrawText(doc->m_sItemName[10], &text, DT_WORDBREAK | DT_NOCLIP);
+    dc->SetBkColor(doc->m_Color[10]);
+    if (view->m_Brushes[0].m_hObject) dc->SelectObject(&view->m_Brushes[0]);
+    if (view->m_Pens[10].m_hObject) dc->SelectObject(&view->m_Pens[10]);
+    dc->Rectangle(right - 60, top - 25, right, 25);
+    dc->SetBkColor(RGB(255, 255, 255));
+  } else if (item > 0) {
+    dc->DrawText(doc->GetItemText(item), &text, DT_WORDBREAK | DT_NOCLIP);
+    if (view->m_Pens[item].m_hObject) dc->SelectObject(&view->m_Pens[item]);
+    dc->MoveTo(0, 35);
+    dc->LineTo(right, 35);
+    view->DrawCurveMark(dc, right / 2, 35, item);
+  }
+  dc->RestoreDC(saved);
 }
 
 std::vector<int> LegendRows(const CPPDoc& doc) {
@@ -315,14 +418,99 @@ void WriteBarPlace(const CString& section, const char* bar, bool visible, CPoint
   WriteIniInt(section, Key(bar, "Y"), at.y, kFasq);
 }
 
+// ---------------------------------------------------------------- the text bars
+
+BEGIN_MESSAGE_MAP(CTextBar, CToolBar)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CTextBar::OnPaint() {
+  Refresh();
+  CToolBar::OnPaint();
+}
+
+namespace {
+
+CPPDoc* ActiveGraph(CFrameWnd* frame) {
+  return frame ? dynamic_cast<CPPDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+void SetTextIfChanged(CWnd& w, const CString& text) {
+  if (!w.GetSafeHwnd()) return;
+  CString now;
+  w.GetWindowText(now);
+  if (now != text) w.SetWindowText(text);
+}
+
+}  // namespace
+
+void CNodeBar::Refresh() {
+  CPPDoc* doc = ActiveGraph(m_pOwnerFrame);
+  if (!doc) return;
+  if (doc->m_nCurPoint < 0 || doc->m_nCurPoint >= doc->m_nPoints) doc->m_nCurPoint = 0;
+  SetTextIfChanged(*this, doc->GetCurPointName());
+  if (m_pFloatFrame && ::IsWindow(m_pFloatFrame->m_hWnd)) SetTextIfChanged(*m_pFloatFrame, doc->GetCurPointName());
+  SetTextIfChanged(m_edit, doc->GetPointHint());
+}
+
+void CPropertiesBar::Refresh() {
+  CPPDoc* doc = ActiveGraph(m_pOwnerFrame);
+  if (!doc) return;
+  CString sections, length, text;
+  sections.LoadString(IDS_DRAVIK_SEGMENTS);
+  length.LoadString(IDS_DRAVIK_LENGTH);
+  text.Format("%s - %d. %s - %.2f м.", sections.GetString(), int(doc->m_nPoints) - 1, length.GetString(),
+              doc->m_dPathLength);
+  SetTextIfChanged(m_edit, text);
+}
+
 // ---------------------------------------------------------------- the frame
+
+IMPLEMENT_DYNCREATE(CPiezomFrame, CPPFrame)
+IMPLEMENT_DYNCREATE(CProfileFrame, CPPFrame)
 
 BEGIN_MESSAGE_MAP(CPPFrame, CMDIChildWnd)
 ON_WM_CREATE()
+ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMsg)
+ON_COMMAND(ID_DRAVIK_TOGGLE_LEGEND, OnToggleLegend)
+ON_COMMAND(ID_DRAVIK_TOGGLE_NODE, OnToggleNode)
+ON_COMMAND(ID_DRAVIK_TOGGLE_PROPS, OnToggleProperties)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_TOGGLE_LEGEND, OnUpdateToggleLegend)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_TOGGLE_NODE, OnUpdateToggleNode)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_TOGGLE_PROPS, OnUpdateToggleProperties)
 END_MESSAGE_MAP()
+
+namespace {
+
+// A hidden floating bar of one "button" whose place a control of the bar covers.
+bool MakeFloatingBar(CPPFrame* frame, CToolBar& bar, DWORD align, UINT id, UINT buttonId, CSize button,
+                     CSize image, const char* title) {
+  if (!bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | align | CBRS_BORDER_RIGHT, CRect(0, 0, 0, 0), id))
+    return false;
+  bar.SetSizes(button, image);
+  if (!bar.SetButtons(&buttonId, 1)) return false;
+  bar.SetWindowText(title);
+  return true;
+}
+
+}  // namespace
 
 int CPPFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CMDIChildWnd::OnCreate(cs) == -1) return -1;
+  // The menu font of the system, and the same in 0.1 mm units.
+  NONCLIENTMETRICS ncm{};
+  ncm.cbSize = sizeof ncm;
+  ::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  m_fontMenu.CreateFontIndirect(&ncm.lfMenuFont);
+  {
+    LOGFONT lo = ncm.lfMenuFont;
+    CClientDC dc(this);
+    dc.SetMapMode(MM_LOMETRIC);
+    CSize h(0, lo.lfHeight);
+    dc.DPtoLP(&h);
+    lo.lfHeight = lo.lfHeight < 0 ? -std::abs(int(h.cy)) : std::abs(int(h.cy));
+    m_fontMenuLo.CreateFontIndirect(&lo);
+  }
   EnableDocking(CBRS_ALIGN_ANY);
   if (!m_wndScale.CreateEx(
           this, TBSTYLE_FLAT,
@@ -332,32 +520,92 @@ int CPPFrame::OnCreate(LPCREATESTRUCT cs) {
   m_wndScale.m_pOwnerFrame = this;
   // Wide enough for a label of four digits until the first layout measures the range's.
   m_wndScale.SetSizes(CSize(67, 46), CSize(60, 40));
+
+  // The legend: a list of the graph's lines.
+  m_wndLegend.m_nItems = 1;
+  if (!MakeFloatingBar(this, m_wndLegend, CBRS_ALIGN_LEFT, ID_DRAVIK_LEGEND_BAR, ID_DRAVIK_TOGGLE_LEGEND,
+                       CSize(207, 406), CSize(200, 400), "Легенда"))
+    return -1;
+  CRect r(3, 3, 203, 403);
+  if (!m_wndLegend.m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, r,
+                                 &m_wndLegend, ID_DRAVIK_BAR_CONTROL))
+    return -1;
+  m_wndLegend.m_list.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  m_wndLegend.m_list.m_pFrame = this;
+
+  // The node bar and the properties bar: a read-only text each.
+  struct TextBar {
+    CTextBar& bar;
+    DWORD align;
+    CSize button, image;
+    UINT buttonId;
+    const char* title;
+  } texts[] = {{m_wndNode, CBRS_ALIGN_LEFT, CSize(350, 156), CSize(343, 150), ID_DRAVIK_TOGGLE_NODE, "Узел"},
+               {m_wndProps, CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, CSize(350, 76), CSize(343, 70),
+                ID_DRAVIK_TOGGLE_PROPS, "Свойства"}};
+  for (TextBar& t : texts) {
+    t.bar.m_pOwnerFrame = this;
+    if (!MakeFloatingBar(this, t.bar, t.align, ID_DRAVIK_TEXT_BAR, t.buttonId, t.button, t.image, t.title))
+      return -1;
+    CRect e(3, 3, 3 + t.image.cx, 3 + t.image.cy);
+    if (!t.bar.m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, e,
+                             &t.bar, ID_DRAVIK_BAR_CONTROL))
+      return -1;
+    t.bar.m_edit.SetFont(&m_fontMenu);
+  }
+  m_bNodeShown = 0;
+  FloatControlBar(&m_wndNode, CPoint(300, 300), CBRS_ALIGN_LEFT);
+  ShowControlBar(&m_wndNode, FALSE, FALSE);
   return 0;
+}
+
+bool CPPFrame::BarVisible(CControlBar& bar) {
+  return bar.GetSafeHwnd() && bar.IsWindowVisible();
+}
+
+void CPPFrame::ShowBar(CControlBar& bar, bool show) {
+  if (!bar.GetSafeHwnd()) return;
+  ShowControlBar(&bar, show ? TRUE : FALSE, FALSE);
+  if (show) bar.Invalidate();
+}
+
+CPoint CPPFrame::FloatPlace(CControlBar& bar, CPoint fallback) {
+  if (!bar.m_pFloatFrame || !::IsWindow(bar.m_pFloatFrame->m_hWnd)) return fallback;
+  // Where the bar was floated: the small frame's client origin.
+  CPoint at(0, 0);
+  bar.m_pFloatFrame->ClientToScreen(&at);
+  return at;
 }
 
 void CPPFrame::RestoreBars(CPPDoc* doc) {
   if (!doc) return;
-  m_places = ReadBarPlaces(doc->GetIniSection());
-  m_bLegendShown = m_places.legendShown ? 1 : 0;
-  m_bPropsShown = m_places.propsShown ? 1 : 0;
-  // The properties bar shows at once; the legend at the next activation, which comes when the
-  // entry point shows the frame.
-  m_bPropsVisible = m_places.propsShown;
-  m_bLegendVisible = m_places.legendShown;
+  const BarPlaces places = ReadBarPlaces(doc->GetIniSection());
+  m_bLegendShown = places.legendShown ? 1 : 0;
+  m_bPropsShown = places.propsShown ? 1 : 0;
+  if (m_wndLegend.GetSafeHwnd()) {
+    // The legend shows at the next activation, which comes when the entry point shows the frame.
+    FloatControlBar(&m_wndLegend, places.legend, CBRS_ALIGN_LEFT);
+    ShowBar(m_wndLegend, false);
+  }
+  if (m_wndProps.GetSafeHwnd()) {
+    FloatControlBar(&m_wndProps, places.props, CBRS_ALIGN_LEFT);
+    ShowBar(m_wndProps, m_bPropsShown != 0);
+  }
 }
 
 void CPPFrame::UpdateBars() {
   auto* doc = dynamic_cast<CPPDoc*>(GetActiveDocument());
   if (!doc) return;
   auto* view = dynamic_cast<CPPView*>(GetActiveView());
-  if (view && m_wndScale.GetSafeHwnd()) {
+  if (!view) return;
+  if (m_wndScale.GetSafeHwnd()) {
     // The scale is as wide as its top label.
     CString text;
     text.Format(doc->m_RangeY / (view->m_dGridSteps > 0 ? view->m_dGridSteps : 1.0) < 1.0 ? "%.1d" : "%.0d",
                 m_nMaxY);
     CClientDC dc(this);
     dc.SetMapMode(MM_LOMETRIC);
-    CFont* old = dc.SelectObject(&view->m_fontTable);
+    CFont* old = dc.SelectObject(m_fontMenuLo.m_hObject ? &m_fontMenuLo : &view->m_fontTable);
     CSize w(int(dc.GetTextExtent(text).cx) + 30, 0);
     dc.SelectObject(old);
     dc.LPtoDP(&w);
@@ -367,31 +615,64 @@ void CPPFrame::UpdateBars() {
       RecalcLayout();
     }
   }
-  m_aLegendRows = LegendRows(*doc);
-  m_nLegendCount = int(m_aLegendRows.size());
-  if (m_legendList.GetSafeHwnd()) {
-    m_legendList.ResetContent();
-    for (int r : m_aLegendRows) m_legendList.AddItem(r);
+  const std::vector<int> rows = LegendRows(*doc);
+  m_wndLegend.m_nItems = BYTE(rows.empty() ? 0 : rows.back() + 1);
+  if (m_wndLegend.m_list.GetSafeHwnd()) {
+    m_wndLegend.m_list.ResetContent();
+    for (int r : rows) m_wndLegend.m_list.AddItem(r);
+    m_wndLegend.Invalidate();
   }
 }
 
 void CPPFrame::ActivateBars(bool active) {
   if (!active) {
-    m_bLegendShown = m_bLegendVisible;
-    m_bNodeShown = m_bNodeVisible;
-    m_bPropsShown = m_bPropsVisible;
-    m_bLegendVisible = m_bNodeVisible = m_bPropsVisible = false;
+    m_bLegendShown = BarVisible(m_wndLegend) ? 1 : 0;
+    m_bNodeShown = BarVisible(m_wndNode) ? 1 : 0;
+    m_bPropsShown = BarVisible(m_wndProps) ? 1 : 0;
+    ShowBar(m_wndLegend, false);
+    ShowBar(m_wndNode, false);
+    ShowBar(m_wndProps, false);
     return;
   }
-  m_bLegendVisible = m_bLegendShown != 0;
-  m_bNodeVisible = m_bNodeShown != 0;
-  m_bPropsVisible = m_bPropsShown != 0;
+  ShowBar(m_wndLegend, m_bLegendShown != 0);
+  ShowBar(m_wndNode, m_bNodeShown != 0);
+  ShowBar(m_wndProps, m_bPropsShown != 0);
+}
+
+LRESULT CPPFrame::OnMDIActivateMsg(WPARAM wParam, LPARAM lParam) {
+  const HWND activated = reinterpret_cast<HWND>(lParam), deactivated = reinterpret_cast<HWND>(wParam);
+  if (deactivated == m_hWnd && activated != m_hWnd)
+    ActivateBars(false);
+  else if (activated == m_hWnd)
+    ActivateBars(true);
+  return 0;
+}
+
+void CPPFrame::OnToggleLegend() {
+  ShowBar(m_wndLegend, !BarVisible(m_wndLegend));
+}
+void CPPFrame::OnToggleNode() {
+  ShowBar(m_wndNode, !BarVisible(m_wndNode));
+}
+void CPPFrame::OnToggleProperties() {
+  ShowBar(m_wndProps, !BarVisible(m_wndProps));
+}
+void CPPFrame::OnUpdateToggleLegend(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(BarVisible(m_wndLegend) ? 1 : 0);
+}
+void CPPFrame::OnUpdateToggleNode(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(BarVisible(m_wndNode) ? 1 : 0);
+}
+void CPPFrame::OnUpdateToggleProperties(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(BarVisible(m_wndProps) ? 1 : 0);
 }
 
 void CPPFrame::SaveBars(CPPDoc* doc) {
   if (!doc) return;
-  WriteBarPlace(doc->GetIniSection(), "Legend", m_bLegendVisible, m_places.legend);
-  WriteBarPlace(doc->GetIniSection(), "Properties", m_bPropsVisible, m_places.props);
+  const BarPlaces stored = ReadBarPlaces(doc->GetIniSection());
+  WriteBarPlace(doc->GetIniSection(), "Legend", BarVisible(m_wndLegend), FloatPlace(m_wndLegend, stored.legend));
+  WriteBarPlace(doc->GetIniSection(), "Properties", BarVisible(m_wndProps),
+                FloatPlace(m_wndProps, stored.props));
 }
 
 BOOL CPPFrame::DestroyWindow() {

@@ -54,20 +54,23 @@ CMultiDocTemplate*& ProfileTemplate() {
 
 // A template is the application's once added; it is made again only when the application that
 // owned it has gone with its templates.
-CMultiDocTemplate* EnsureTemplate(CMultiDocTemplate*& t, CRuntimeClass* doc, CRuntimeClass* view) {
+CMultiDocTemplate* EnsureTemplate(CMultiDocTemplate*& t, CRuntimeClass* doc, CRuntimeClass* frame,
+                                  CRuntimeClass* view) {
   auto& list = AfxGetDocManager()->m_templateList;
   if (t && std::find(list.begin(), list.end(), t) != list.end()) return t;
-  t = new CMultiDocTemplate(IDR_DRAVIK_PIEZOM, doc, RUNTIME_CLASS(CPPFrame), view);
+  t = new CMultiDocTemplate(IDR_DRAVIK_PIEZOM, doc, frame, view);
   AfxGetDocManager()->AddDocTemplate(t);
   return t;
 }
 
 CMultiDocTemplate* EnsurePiezomTemplate() {
-  return EnsureTemplate(PiezomTemplate(), RUNTIME_CLASS(CPiezomDoc), RUNTIME_CLASS(CPiezomView));
+  return EnsureTemplate(PiezomTemplate(), RUNTIME_CLASS(CPiezomDoc), RUNTIME_CLASS(CPiezomFrame),
+                        RUNTIME_CLASS(CPiezomView));
 }
 
 CMultiDocTemplate* EnsureProfileTemplate() {
-  return EnsureTemplate(ProfileTemplate(), RUNTIME_CLASS(CProfileDoc), RUNTIME_CLASS(CProfileView));
+  return EnsureTemplate(ProfileTemplate(), RUNTIME_CLASS(CProfileDoc), RUNTIME_CLASS(CProfileFrame),
+                        RUNTIME_CLASS(CProfileView));
 }
 
 // A new graph document of tmpl with the request, the base and the path, its settings read.

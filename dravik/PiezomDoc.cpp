@@ -164,75 +164,81 @@ void CPiezomDoc::SetGraphTitle() {
   SetTitle(t + " " + m_sGraphName);
 }
 
-BOOL CPiezomDoc::GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder) {
-  const bool c = second && ((useOrder - 1) % 4 == 0 || (useOrder - 1) % 4 == 1);
-  std::vector<Row> rows;
+dravik::PathHouses::PathHouses(CDatabNet* db, int path, const char* pathTable, const char* calc,
+                               const char* calcPath) {
+  CString nodes;  // the network nodes of the path's calculation nodes
+  nodes.Format("SELECT %s.numnode FROM %s WHERE %s.lnode IN (SELECT num FROM %s WHERE numpath=%d AND vidobj=3)",
+               calc, calc, calc, pathTable, path);
   CString sql;
-  if (c)
-    sql =
-        Sql("SELECT lnodec.numnode,node.typenode FROM lnodec INNER JOIN node ON lnodec.numnode=node.numnode "
-            "\t\t\t\tWHERE lnode=%d",
-            lnode);
-  else
-    sql = Sql(
-        second
-            ? "SELECT lnode.numnode,node.typenode FROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
-              "\t\t\t\tWHERE lnode=%d"
-            : "SELECT lnode.numnode,node.typenode FROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
-              "\t\t\tWHERE lnode=%d",
-        lnode);
-  if (!ReadRows(db, sql, rows, true) || rows.empty()) return FALSE;
-  const int node = rows[0][0].Int();
+  std::vector<Row> rows;
+  sql.Format("SELECT %s.lnode,%s.numnode FROM %s INNER JOIN node ON %s.numnode=node.numnode WHERE %s.lnode IN "
+             "(SELECT num FROM %s WHERE numpath=%d AND vidobj=3)",
+             calc, calc, calc, calc, calc, pathTable, path);
+  ReadRows(db, sql, rows);
+  for (const Row& r : rows)
+    if (r.size() == 2 && !r[0].null) m_Node.emplace(r[0].Int(), r[1].Int());
+  sql.Format("SELECT %s.numnode FROM %s INNER JOIN %s ON %s.num=%s.lnode WHERE %s.numpath=%d AND %s.vidobj=3", calc,
+             calcPath, calc, calcPath, calc, calcPath, path, calcPath);
+  ReadRows(db, sql, rows);
+  for (const Row& r : rows)
+    if (!r.empty() && !r[0].null) m_OnPath.insert(r[0].Int());
   try {
-    if (!ReadRows(db, Sql("SELECT hbuild FROM comcons WHERE numnode=%d", node), rows, true)) {
-      *level = NOVALUE;
-      return FALSE;
-    }
+    std::map<int, Row> build;
+    ReadRowsByKey(db,
+                  "SELECT comcons.hbuild,comcons.numnode FROM comcons INNER JOIN node ON "
+                  "comcons.numnode=node.numnode WHERE comcons.numnode IN (" +
+                      nodes + ") OR comcons.numnode IN (SELECT anumnode FROM branch WHERE numnode IN (" + nodes +
+                      ")) OR comcons.numnode IN (SELECT numnode FROM branch WHERE anumnode IN (" + nodes + "))",
+                  build);
+    for (const auto& [node, r] : build) m_Build.emplace(node, r.empty() ? 0.0 : r[0].Num());
   } catch (CDBException* e) {
     e->Delete();
+    m_bNoConsumers = true;
+    return;
+  }
+  ReadRows(db, "SELECT numnode,anumnode FROM branch WHERE numnode IN (" + nodes + ") OR anumnode IN (" + nodes + ")",
+           rows);
+  for (const Row& r : rows)
+    if (r.size() == 2 && !r[0].null && !r[1].null) {
+      m_Near[r[0].Int()].insert(r[1].Int());
+      m_Near[r[1].Int()].insert(r[0].Int());
+    }
+}
+
+bool dravik::PathHouses::Level(int lnode, double* level) const {
+  const auto n = m_Node.find(lnode);
+  if (n == m_Node.end()) return false;
+  if (m_bNoConsumers) {
     *level = NOVALUE;
-    return FALSE;
+    return false;
   }
-  if (!rows.empty()) {
-    *level = rows[0][0].Num();
-    return TRUE;
+  const auto own = m_Build.find(n->second);
+  if (own != m_Build.end()) {
+    *level = own->second;
+    return true;
   }
-  std::vector<Row> neighbours, cons, onPath;
-  if (!ReadRows(db,
-                Sql("SELECT anumnode AS nnode FROM branch WHERE numnode=%d UNION \t\t\t\tSELECT numnode AS "
-                    "nnode FROM "
-                    "branch WHERE anumnode=%d",
-                    node, node),
-                neighbours))
-    return FALSE;
   double best = 0;
   bool found = false;
-  for (const Row& n : neighbours) {
-    const int nnode = n[0].Int();
-    ReadRows(db,
-             Sql("SELECT comcons.hbuild FROM node INNER JOIN comcons ON node.numnode=comcons.numnode "
-                 "\t\t\t\tWHERE "
-                 "node.numnode=%d",
-                 nnode),
-             cons, true);
-    if (cons.empty()) continue;
-    ReadRows(db,
-             Sql(c ? "SELECT lnodec.numnode FROM pathobjc INNER JOIN lnodec ON pathobjc.num=lnodec.lnode "
-                     "\t\t\t\t\t\t\tWHERE pathobjc.numpath=%d AND pathobjc.vidobj=3 AND lnodec.numnode=%d"
-                   : "SELECT lnode.numnode FROM pathobj INNER JOIN lnode ON pathobj.num=lnode.lnode "
-                     "\t\t\t\t\t\tWHERE "
-                     "pathobj.numpath=%d AND pathobj.vidobj=3 AND lnode.numnode=%d",
-                 path, nnode),
-             onPath, true);
-    if (!onPath.empty()) continue;
-    if (cons[0][0].Num() > best) {
-      best = cons[0][0].Num();
-      found = true;
+  const auto near = m_Near.find(n->second);
+  if (near != m_Near.end())
+    for (const int nnode : near->second) {
+      const auto b = m_Build.find(nnode);
+      if (b == m_Build.end() || m_OnPath.count(nnode)) continue;
+      if (b->second > best) {
+        best = b->second;
+        found = true;
+      }
     }
-  }
-  if (!found) return FALSE;
+  if (!found) return false;
   *level = best;
-  return TRUE;
+  return true;
+}
+
+BOOL CPiezomDoc::GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder) {
+  const bool c = second && ((useOrder - 1) % 4 == 0 || (useOrder - 1) % 4 == 1);
+  return dravik::PathHouses(db, path, second ? "pathobjc" : "pathobj", c ? "lnodec" : "lnode",
+                            c ? "pathobjc" : "pathobj")
+      .Level(lnode, level);
 }
 
 double CPiezomDoc::GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax) {
@@ -296,6 +302,7 @@ void CPiezomDoc::KeepAllPoints() {
     m_Points[size_t(i)].Merged = 0;
     m_PointsAll.push_back(m_Points[size_t(i)]);
   }
+  m_bAllApplied = m_bFreeHApplied;
 }
 
 void CPiezomDoc::CollapseNodes() {
@@ -303,6 +310,7 @@ void CPiezomDoc::CollapseNodes() {
   float carried = 0;
   if (m_PointsAll.empty()) {
     m_nPoints = 0;
+    m_bFreeHApplied = m_bAllApplied;
     return;
   }
   for (size_t j = 0; j + 1 < m_PointsAll.size(); ++j) {
@@ -322,11 +330,14 @@ void CPiezomDoc::CollapseNodes() {
   m_Points.back().Merged = 0;
   m_Points.back().Length += carried;
   m_nPoints = BYTE(m_Points.size());
+  // The kept points are in the form of the load.
+  m_bFreeHApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::ExpandNodes() {
   m_Points = m_PointsAll;
   m_nPoints = BYTE(m_Points.size());
+  m_bFreeHApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::LoadGraph(CDatabNet* db, CDatabNet* compared) {

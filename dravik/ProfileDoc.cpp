@@ -234,7 +234,7 @@ void CProfileDoc::LoadSideNodes(CDatabNet* db, int node, int index, const std::v
   }
   for (const Row& r : rows)
     if (std::find(traceNodes.begin(), traceNodes.end(), long(r[0].Int())) == traceNodes.end())
-      names.push_back(r[1].text);
+      names.push_back(r[1].Text());
   if (index >= 0 && size_t(index) < m_SideNodes.size())
     m_SideNodes.insert(m_SideNodes.begin() + index, names);
   else

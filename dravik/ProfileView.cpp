@@ -4,9 +4,18 @@
 #include <algorithm>
 
 #include "dravik/Dravik.h"
+#include "dravik/Resource.h"
 #include "ui/CDC.h"
 
 IMPLEMENT_DYNCREATE(CProfileView, CPPView)
+
+BEGIN_MESSAGE_MAP(CProfileView, CPPView)
+ON_COMMAND(ID_DRAVIK_SETTINGS, OnGraphSettings)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_REPORTS, OnUpdateReports)
+END_MESSAGE_MAP()
+
+// The trace's report list is offered at all times.
+void CProfileView::OnUpdateReports(CCmdUI*) {}
 
 CProfileView::CProfileView() {
   // The wells are filled with the window's colour.

@@ -2,6 +2,7 @@
 #include "Rows.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,13 @@ Cell ToCell(CDBVariant& v) {
 }
 }  // namespace
 
+CString Cell::Text() const {
+  if (null || isText) return text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", num);
+  return buf;
+}
+
 bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool firstOnly,
               std::vector<CString>* names) {
   rows.clear();
@@ -74,11 +82,6 @@ bool ReadRows(CDatabNet* db, const CString& sql, std::vector<Row>& rows, bool fi
       CDBVariant v;
       rs.GetFieldValue(i, v);
       row[size_t(i)] = ToCell(v);
-      if (!row[size_t(i)].null && row[size_t(i)].text.IsEmpty() && v.m_dwType != DBVT_STRING) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", row[size_t(i)].num);
-        row[size_t(i)].text = buf;
-      }
     }
     rows.push_back(std::move(row));
     if (firstOnly) break;
@@ -138,6 +141,34 @@ void InsertRows(CDatabNet* db, const CString& table, const std::vector<CString>&
     SQLFreeStmt(st, SQL_CLOSE);
   }
   SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows) {
+  rows.clear();
+  std::vector<Row> all;
+  if (!ReadRows(db, sql, all)) return false;
+  for (Row& r : all) {
+    if (r.empty() || r.back().null) continue;
+    const int key = r.back().Int();
+    r.pop_back();
+    rows.emplace(key, std::move(r));
+  }
+  return true;
+}
+
+void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
+  rows.clear();
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < keys.size(); from += kChunk) {
+    std::string list;
+    for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i)
+      list += (i > from ? "," : "") + std::to_string(keys[i]);
+    CString sql;
+    sql.Format(select, list.c_str());
+    std::map<int, Row> chunk;
+    ReadRowsByKey(db, sql, chunk);
+    rows.merge(chunk);
+  }
 }
 
 int ColumnOf(const std::vector<CString>& names, const char* name) {

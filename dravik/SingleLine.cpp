@@ -209,25 +209,30 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   const int cNum = ColumnOf(names, "NUM"), cUse = ColumnOf(names, "USEORDER");
   if (cNum < 0 || cUse < 0) return;
   std::vector<LineNode> nodes;
+  const dravik::PathHouses houses(db, path, "pathobj", "lnode", "pathobj");
+  // The path's node rows, one statement a chunk of nodes.
+  std::vector<int> keys;
+  for (const Row& r : pathRows) keys.push_back(r[size_t(cNum)].Int());
+  std::map<int, Row> byNode;
+  dravik::ReadRowsByKeys(db,
+                         "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode INNER "
+                         "JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                         keys, byNode);
   for (const Row& r : pathRows) {
     const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-    ReadRows(
-        db,
-        Sql("SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head\t\t\t\t\tFROM lnode INNER JOIN node "
-            "ON lnode.numnode=node.numnode \t\t\t\t\tWHERE lnode.lnode=%d",
-            num),
-        rows, true);
+    rows.clear();
+    if (const auto f = byNode.find(num); f != byNode.end()) rows.push_back(f->second);
     if (rows.empty()) {
       AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
       return;
     }
     LineNode n;
-    n.Name = rows[0][1].text;
+    n.Name = rows[0][1].Text();
     n.Geoh = double(float(rows[0][2].Num()));
     n.Head = rows[0][3].null ? NOVALUE : double(float(rows[0][3].Num()));
     n.UseOrder = u;
     double house = 0.0;
-    n.House = GetHouseLevel(num, path, db, &house, false, u) ? house : 0.0;
+    n.House = houses.Level(num, &house) ? house : 0.0;
     nodes.push_back(n);
   }
   if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;

@@ -2,6 +2,8 @@
 // edges (one or two calculation variants), merged into positions along the path, then into graph
 // points where a pump, a regulator or a station joins positions into one point.
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "Rows.h"
 #include "core/MessageBox.h"
@@ -109,6 +111,15 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   std::vector<PathNode> nodes;
   std::vector<Row> pathRows, rows;
   int component = 0, greatest = 0;
+  // The house levels of the path's nodes, read for the whole path once for each kind of line: with
+  // the second variant the first two lines of a position look their nodes up in lnodec.
+  std::optional<dravik::PathHouses> houses1, housesC;
+  auto housesOf = [&](int u) -> const dravik::PathHouses& {
+    const bool c = second && ((u - 1) % 4 == 0 || (u - 1) % 4 == 1);
+    std::optional<dravik::PathHouses>& h = c ? housesC : houses1;
+    if (!h) h.emplace(db, path, pathTable, c ? "lnodec" : "lnode", c ? "pathobjc" : "pathobj");
+    return *h;
+  };
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
     ReadRows(base,
@@ -116,30 +127,41 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                         : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
                  path),
              pathRows);
+    // Each base's lines are read alike: the first calculation's from lnode, the second variant's
+    // from lnodec (a node the variant lacks from lnode); each kind with one statement a chunk of
+    // the path's nodes.
+    auto later = [&](int u) { return second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3); };
+    std::vector<int> firstKeys, laterKeys;
+    for (const Row& r : pathRows)
+      (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    std::map<int, Row> firstRows, laterRows, laterFallback;
+    dravik::ReadRowsByKeys(base,
+                           "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,pstation.HCALCN,"
+                           "lnode.lnode FROM lnode INNER JOIN (node LEFT JOIN pstation ON node.numnode = "
+                           "pstation.numnode) ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                           firstKeys, firstRows);
+    dravik::ReadRowsByKeys(base,
+                           "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head,"
+                           "pstation.HCALCC as HCALCN,lnodec.lnode FROM lnodec INNER JOIN (node LEFT JOIN pstation "
+                           "ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode WHERE lnodec.lnode "
+                           "IN (%s)",
+                           laterKeys, laterRows);
+    std::vector<int> missing;
+    for (int k : laterKeys)
+      if (!laterRows.count(k)) missing.push_back(k);
+    dravik::ReadRowsByKeys(base,
+                           "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,lnode.lnode "
+                           "FROM lnode INNER JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                           missing, laterFallback);
     for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-      const bool laterLines = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-      // Each base's lines are read alike: the first calculation's from lnode, the second
-      // variant's from lnodec (a node the variant lacks from lnode).
-      ReadRows(
-          base,
-          Sql(laterLines ? "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head, "
-                           "pstation.HCALCC as HCALCN\t\t\t\t\t\t\tFROM lnodec INNER JOIN (node LEFT JOIN "
-                           "pstation ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode "
-                           "\t\t\t\t\t\t\tWHERE lnodec.lnode=%d"
-                         : "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head, "
-                           "pstation.HCALCN\t\t\t\t\t\tFROM lnode INNER JOIN (node LEFT JOIN pstation ON "
-                           "node.numnode = pstation.numnode) ON lnode.numnode=node.numnode "
-                           "\t\t\t\t\t\tWHERE lnode.lnode=%d",
-              num),
-          rows, true);
-      if (rows.empty() && laterLines)
-        ReadRows(
-            base,
-            Sql("SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head\t\t\t\t\t\t\tFROM "
-                "lnode INNER JOIN node ON lnode.numnode=node.numnode \t\t\t\t\t\t\tWHERE lnode.lnode=%d",
-                num),
-            rows, true);
+      const bool laterLines = later(u);
+      rows.clear();
+      for (const std::map<int, Row>* m : {laterLines ? &laterRows : &firstRows, laterLines ? &laterFallback : nullptr})
+        if (m && rows.empty()) {
+          const auto f = m->find(num);
+          if (f != m->end()) rows.push_back(f->second);
+        }
       // A node the compared calculation does not have is left out.
       if (rows.empty() && comp) continue;
       if (rows.empty()) {
@@ -151,9 +173,9 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       // A position shows the house of its first node, the first base's: the compared base's
       // nodes look none up (each look-up reads the base's catalogue).
       double house = 0.0;
-      if (pass == 1 || !GetHouseLevel(num, path, db, &house, second != 0, u)) house = 0.0;
+      if (pass == 1 || !housesOf(u).Level(num, &house)) house = 0.0;
       rec.House = house;
-      rec.Name = n[1].text;
+      rec.Name = n[1].Text();
       rec.Geoh = double(float(n[3].Num()));
       rec.Val[0] = n[4].null ? NOVALUE : double(float(n[4].Num()));
       rec.IndNode = n[2].Int();
@@ -211,42 +233,53 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                       : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
                path),
            pathRows);
-  for (int pass = 0; pass < (comp ? 2 : 1); ++pass)
+  std::map<int, const PathNode*> nodeAt;  // the first node of each USEORDER
+  for (const PathNode& n : nodes) nodeAt.emplace(n.UseOrder, &n);
+  for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
+    CDatabNet* base = pass == 0 ? db : dbComp;
+    // The edges with their pipe sections, the second variant's lines from ledgec, each kind with
+    // one statement a chunk of edges; an edge without a section is read alone (from ledgec with
+    // the second variant, else ledge).
+    auto secondOf = [&](const Row& r) {
+      const int u = renumber(r[size_t(cUse)].Int(), pass);
+      return second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
+    };
+    std::vector<int> firstKeys, secondKeys, bare;
+    for (const Row& r : pathRows) (secondOf(r) ? secondKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    std::map<int, Row> firstRows, secondRows, bareRows;
+    dravik::ReadRowsByKeys(base,
+                           "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length,ledge.NLEDGE "
+                           "FROM ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
+                           "site.TFB) WHERE ledge.NLEDGE IN (%s)",
+                           firstKeys, firstRows);
+    dravik::ReadRowsByKeys(base,
+                           "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length,"
+                           "ledgec.NLEDGE FROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND "
+                           "(ledgec.FLAGB = site.TFB) WHERE ledgec.NLEDGE IN (%s)",
+                           secondKeys, secondRows);
     for (const Row& r : pathRows) {
-      CDatabNet* base = pass == 0 ? db : dbComp;
+      const int num = r[size_t(cNum)].Int();
+      if (!(secondOf(r) ? secondRows : firstRows).count(num)) bare.push_back(num);
+    }
+    dravik::ReadRowsByKeys(base,
+                           second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,ledgec.NLEDGE FROM "
+                                    "ledgec WHERE ledgec.NLEDGE IN (%s)"
+                                  : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.NLEDGE FROM ledge "
+                                    "WHERE ledge.NLEDGE IN (%s)",
+                           bare, bareRows);
+    for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u = renumber(r[size_t(cUse)].Int(), pass);
-      const bool secondCalc = second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-      ReadRows(
-          base,
-          Sql(secondCalc
-                  ? "SELECT "
-                    "ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length\t\t\t\t\t"
-                    "\t\tFROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND (ledgec.FLAGB = "
-                    "site.TFB)\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
-              : second
-                  ? "SELECT "
-                    "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\t\tFROM "
-                    "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
-                    "site.TFB)\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d"
-                  : "SELECT "
-                    "ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length\t\t\t\t\t\tFROM "
-                    "ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
-                    "site.TFB)\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
-              num),
-          rows, true);
+      rows.clear();
       double diam = 0.0, length = 0.0;
-      if (!rows.empty()) {
+      const std::map<int, Row>& withSite = secondOf(r) ? secondRows : firstRows;
+      if (const auto f = withSite.find(num); f != withSite.end()) {
+        rows.push_back(f->second);
         diam = double(float(rows[0][4].Num()));
         length = double(float(rows[0][5].Num()));
+      } else if (const auto g = bareRows.find(num); g != bareRows.end()) {
+        rows.push_back(g->second);
       } else {
-        ReadRows(base,
-                 Sql(second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode\t\t\t\t\t\t\tFROM "
-                              "ledgec\t\t\t\t\t\t\tWHERE ledgec.NLEDGE=%d"
-                            : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode\t\t\t\t\t\t\tFROM "
-                              "ledge\t\t\t\t\t\t\tWHERE ledge.NLEDGE=%d",
-                     num),
-                 rows, true);
-        if (rows.empty()) continue;
+        continue;
       }
       const Row& e = rows[0];
       PathEdge rec;
@@ -256,16 +289,12 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       rec.Length = length;
       const int lnode = e[2].Int(), alnode = e[3].Int();
       double flow = e[1].Num();
-      const PathNode* at = nullptr;
-      for (const PathNode& n : nodes)
-        if (n.UseOrder == u) {
-          at = &n;
-          break;
-        }
-      if (!at || ((at->LNode == lnode) != (lnode < alnode))) flow = -flow;
+      const auto at = nodeAt.find(u);
+      if (at == nodeAt.end() || ((at->second->LNode == lnode) != (lnode < alnode))) flow = -flow;
       rec.Flow = flow;
       edges.push_back(rec);
     }
+  }
 
   // Positions along the path. Line k of a position is curve k + 1 (the first calculation's supply
   // and return, then the second variant's); in a comparison the compared base's lines are the

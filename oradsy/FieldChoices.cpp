@@ -77,6 +77,35 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (field == "ADDRESS" && m_nNumAlg == 1) ok = ChngNumFlat(col) && ok;
   if (field == "CODSTREET" && m_nNumAlg == 35) ok = ChngStateStreet(col) && ok;
   if (m_nNumAlg == 55) ok = ChngComboPrev(col) && ok;
+  ok = ChngObjectRules(col) && ok;
+  return ok;
+}
+
+BOOL CInpPaspDlg::ChngObjectRules(int col) {
+  const CString field = m_asColName[col];
+  CString siteTable = m_sSiteTabl;
+  siteTable.MakeUpper();
+  BOOL ok = TRUE;
+  // A regulator's type, mode and state; its node refills the branch choice after it.
+  if ((m_nTypInp == 1 && m_nNumAlg == 8 && (field == "MODEREG" || field == "TYPREG" || field == "SOSTREG")) ||
+      (m_nTypInp == 3 && m_nNumAlg == 8 && (field == "TYPREG" || field == "SOSTREG")))
+    ChngTypReg(col, field);
+  if (m_nTypInp == 1 && m_nNumAlg == 9 && field == "NUMNODE") {
+    ChngTypReg(col, field);
+    m_strChosenNode = m_asColVal[col];
+    if (col + 1 < m_nColCount && m_asColName[col + 1] == "NBRANCH")
+      ok = (m_nFormMode == 1 ? FillDepCombos(col + 1) != 0 : ChngNumNode(col + 1)) && ok;
+  }
+  if (m_nTypInp == 1 && siteTable == "SOURCE" && m_nNumAlg == 5 && field == "WHATW") ChngSelFlag(col, field);
+  // A consumer's modes, hot-water scheme and heat post.
+  if (m_nTypInp == 5 && m_nSystem == 1) {
+    const BYTE alg = m_nNumAlg;
+    const bool mode = (alg == 11 && field == "MODEHEAT") ||
+                      ((alg == 12 || alg == 20) && (field == "MODEHW" || field == "CODSYSTH" || field == "CODSCHHWOP")) ||
+                      (alg == 14 && field == "MODEV") || (alg == 15 && (field == "MODEC" || field == "MODET")) ||
+                      ((alg == 16 || alg == 20) && field == "CODHPOST");
+    if (mode) ok = ChngConsumer(col, field) && ok;
+  }
   return ok;
 }
 

@@ -66,6 +66,7 @@ int CInpPaspDlg::ChngCoord(int col, CString table, CString field, CString* value
           if (!branch.ReadBranch(first, second)) return 0;
           text.Format("%ld", m_nWhereBr == 1 ? first : second);
           m_strRegNode = text;
+          m_strChosenNode = text;
         }
       }
       if (alg == 5 && !existing && field == "PRIOR") {

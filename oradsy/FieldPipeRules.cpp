@@ -231,6 +231,20 @@ int CInpPaspDlg::FillDepCombos(int col) {
   if (col < 0 || col >= m_nColCount) return 0;
   const CString field = m_asColName[col];
   const bool existing = m_nFormMode == 1;
+  // The branches of the regulator's node, the regulator's own branch named.
+  if (m_nTypInp == 1 && existing && field == "NBRANCH" && !m_strChosenNode.IsEmpty() &&
+      (m_nTypReg == 4 || m_nTypReg == 5)) {
+    CString node;
+    if (!SqlNumber(m_strChosenNode, &node)) return 0;
+    CString filter;
+    filter.Format("NUMNODE=%s AND NBRANCH=%ld", node.GetString(), m_nRegBranch);
+    if (!OpenColQueryFilter(col, filter)) return 0;
+    m_asColVal[col].Empty();
+    for (size_t k = 0; k < m_colQueryNames.size(); ++k)
+      if (m_colQueryNames[k] == "NAME" && !m_colQueryRows.empty() && k < m_colQueryRows[0].size())
+        m_asColVal[col] = CString(m_colQueryRows[0][k]).TrimRight();
+    if (!ChngNumNode(col)) return 0;
+  }
   if (m_nTypInp == 2) {
     if (field == "WPIPE" && m_abColType[col] == 5 && m_nModeDefD == 1 && m_nIdSort != 0 && existing &&
         ReadSortPipe()) {

@@ -319,7 +319,7 @@ void CInpPaspDlg::EnableWPipeCols(BYTE listOn, BYTE numberOn) {
   const int listCol = FindColOfType("WPIPE", 5);
   if (listCol >= 0) {
     if (m_aStatic[listCol].m_hWnd) m_aStatic[listCol].EnableWindow(listOn);
-    CWnd* ctrl = m_hWnd ? GetDlgItem(IDC_OR_COLCTRL + listCol) : nullptr;
+    CWnd* ctrl = m_hWnd ? ColWnd(listCol) : nullptr;
     if (!listOn) {
       if (m_aCombo[listCol].m_hWnd) m_aCombo[listCol].SetCurSel(-1);
       if (m_aList[listCol].m_hWnd) m_aList[listCol].SetCurSel(-1);

@@ -3,6 +3,7 @@
 // forming of its calculation scheme after the write.
 #include <cstdlib>
 
+#include "FormRows.h"
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
@@ -35,10 +36,12 @@ BOOL CInpPaspDlg::ChngEnableFrom(int col) {
 }
 
 BOOL CInpPaspDlg::ReadTypNam() {
-  CString sql, text;
+  CString sql;
   sql.Format("SELECT TYPNAM AS [StrVALUE] FROM TPNAME WHERE NUMTPNAM = %d", m_nNumTpNam);
-  if (!GetSqlStrDb(GetCurDB(32), sql, &text)) return FALSE;
-  m_nTypNam = static_cast<BYTE>(std::atoi(text));
+  // A name type the table does not hold is no label type 0: it is refused.
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(GetCurDB(32), sql, 1, rows) || rows.empty()) return FALSE;
+  m_nTypNam = static_cast<BYTE>(std::atoi(rows[0][0]));
   return TRUE;
 }
 

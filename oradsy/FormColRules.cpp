@@ -154,6 +154,8 @@ namespace {
 // One shown column's control on or off by its kind. `invOwner` keeps checks and dates and always
 // empties a text (the inventory/owner switch); the combo rules follow EnableColumns otherwise.
 void EnableOneCol(CInpPaspDlg& d, int pos, bool on, bool invOwner) {
+  // A column shown in the template's check box or combo box keeps its state.
+  if (d.IsFixedColCtrl(pos)) return;
   switch (d.m_abColCtrl[pos]) {
     case 1:
       if (!d.ColEdit(pos).m_hWnd) break;
@@ -472,15 +474,6 @@ void CInpPaspDlg::ChngDepCols(int c) {
     default:
       break;
   }
-}
-
-// ---- Field rules the core calls
-
-BOOL CInpPaspDlg::ChngTypReg(int, CString) {
-  return TRUE;
-}
-BOOL CInpPaspDlg::ChngConsumer(int, CString) {
-  return TRUE;
 }
 
 float CInpPaspDlg::GetColFloat(CString field) {

@@ -78,6 +78,9 @@ int CInpPaspDlg::DelObject(CString table) {
   m_sTablOpen.Empty();
   FreeQuery();
   FreeAdrDel();
+  // The recalculation after the deletion needs the regulator's values and its site's edges as
+  // they were: read before the rows go; nothing is deleted when they cannot be read.
+  if (m_nVospra && !OpenRegulSite(table)) return FALSE;
   if (!m_pDBNet || !m_pDBNet->BeginTrans()) {
     if (m_pDBNet) m_pDBNet->Rollback();
     return FALSE;

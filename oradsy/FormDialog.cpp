@@ -27,8 +27,6 @@ CString StringRc(UINT id) {
   return s;
 }
 
-enum : int { kLabelW = 170, kCtrlW = 200, kRowH = 24, kTop = 34, kLeft = 10 };
-
 // A number as the user typed it: digits with one point (or comma) and a sign, nothing else.
 bool ReadNumber(CString text, double* value) {
   text.Trim();
@@ -51,6 +49,7 @@ BEGIN_MESSAGE_MAP(CInpPaspDlg, CDialog)
 ON_BN_CLICKED(IDC_OR_BACK, OnButBack)
 ON_BN_CLICKED(IDC_OR_FIRST, OnButFirst)
 ON_BN_CLICKED(IDC_OR_FIN, OnButfin)
+ON_BN_CLICKED(IDC_OR_ENABLE, OnCheckEnable)
 END_MESSAGE_MAP()
 
 CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -69,6 +68,7 @@ CInpPaspDlg::~CInpPaspDlg() {
 void CInpPaspDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_OR_HEAD, m_edHead);
+  DDX_Control(pDX, IDC_OR_FRAME, m_stHead);
   DDX_Control(pDX, IDC_OR_FIN, m_btnFin);
   DDX_Control(pDX, IDC_OR_FIRST, m_btnFirst);
   DDX_Control(pDX, IDC_OR_BACK, m_btnBack);
@@ -164,6 +164,7 @@ BOOL CInpPaspDlg::OnInitDialog() {
     CDialog::OnCancel();
     return TRUE;
   }
+  EnableByVals();
   // Buttons: back and first on the first sublevel of the first level stay off (back quits).
   const bool firstSub = m_nSubLevel == m_abSubLevel[0];
   const bool firstLevel = m_nLevel == m_abLevel[0];
@@ -189,236 +190,6 @@ int CInpPaspDlg::FindCol(CString field) {
   for (int i = 0; i < m_nColCount; ++i)
     if (m_asColName[i] == field) return i;
   return -1;
-}
-
-int CInpPaspDlg::CreateColumns(int codForm) {
-  DestroyColumns();
-  m_aColLevel.RemoveAll();
-  for (int i = 0; i < m_aColAll.GetSize(); ++i) {
-    COLDESCR& c = m_aColAll[i];
-    if (c.CodForm != codForm || !ColShown(c)) continue;
-    if (m_aColLevel.GetSize() >= kMaxCols) {
-      m_sMess.Format(StringRc(IDS_OR_TOO_MANY_COLUMNS), static_cast<int>(kMaxCols));
-      CString form;
-      form.Format(" CODFORM=%d", codForm);
-      AfxMessageBox(m_sMess + form, MB_ICONSTOP);
-      return 0;
-    }
-    m_aColLevel.Add(c);
-  }
-  m_nColCount = static_cast<int>(m_aColLevel.GetSize());
-  // The fields of the sublevel's tables, each table's read once: id -> (name, type).
-  struct MetaFieldRow {
-    CString name;
-    BYTE type = 0;
-    int classId = 0;
-  };
-  std::map<int, std::map<int, MetaFieldRow>> metaFields;
-  for (int i = 0; i < m_nColCount; ++i) {
-    COLDESCR& c = m_aColLevel[i];
-    m_anColClass[i] = 0;
-    CString table;
-    if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
-    CString field;
-    if (c.TableId) {
-      if (!metaFields.count(c.TableId)) {
-        CString sql;
-        sql.Format(
-            "SELECT Field_ID, FieldName, FieldType, ClassID FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
-            m_nNumReg, c.TableId);
-        oradsy::Rows rows;
-        if (!oradsy::ReadRows(m_pDBMain, sql, 4, rows)) return 0;
-        auto& fields = metaFields[c.TableId];
-        for (const auto& r : rows)
-          fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2])), std::atoi(r[3])};
-      }
-      const auto& fields = metaFields[c.TableId];
-      const auto at = fields.find(c.FieldId);
-      if (at != fields.end()) {
-        field = at->second.name;
-        field.Trim();
-        m_abColFldType[i] = at->second.type;
-        // Classifier fields: codtech (type 4) or MetaGlobNam (type 8).
-        if (at->second.type == 4 || at->second.type == 8) m_anColClass[i] = at->second.classId;
-      }
-    }
-    field.MakeUpper();
-    m_asColName[i] = field;
-    m_anColTablId[i] = c.TableId;
-    m_asColLabel[i] = c.NameCol;
-    m_asColCaption[i] = c.NameCol;
-    m_asColMask[i].Empty();
-    m_anColIntEdit[i] = m_anColIntDigits[i] = 0;
-    m_abColType[i] = c.TypeCol;
-    m_anColWidth[i] = c.WidthCntrl ? c.WidthCntrl : 20;
-    m_anColNoCor[i] = c.NoCor;
-    m_anColUnit[i] = (c.TypeCol == 2 && m_nMeas && c.TypPar > 0 && c.TypPar < 120) ? c.TypPar : 0;
-    m_abColErr[i] = 0;
-    m_asColItems[i].RemoveAll();
-    if (c.TypeCol == 2) {
-      // Width, point and decimals; an "E" asks for the exponent form. Without a point the
-      // column cannot be shown.
-      CString mask = c.Format;
-      mask.Trim();
-      mask.MakeUpper();
-      const int point = mask.Find('.');
-      if (point <= 0) {
-        CString where;
-        where.Format(", FIELD_ID=%d, TABLE_ID=%d", c.FieldId, c.TableId);
-        AfxMessageBox(StringRc(IDS_OR_BAD_REAL_FORMAT) + ": '" + c.NameCol + "'  " + where,
-                      MB_ICONEXCLAMATION);
-        return 0;
-      }
-      const int digits = std::atoi(mask.Left(point));
-      const int decimals = std::atoi(mask.Mid(point + 1));
-      m_asColMask[i] = mask;
-      m_anColIntEdit[i] = decimals == 0;
-      m_anColIntDigits[i] = digits;
-      if (!c.WidthCntrl) m_anColWidth[i] = digits + 1;
-      m_asColFormat[i].Format(mask.Find('E') >= 0 ? "%%.%de" : "%%.%df", decimals);
-    } else {
-      m_asColFormat[i] = c.Format;
-    }
-    if (m_nAllField < kMaxAllField && !field.IsEmpty()) {
-      m_asAllField[m_nAllField] = field;
-      m_abAllFieldType[m_nAllField] = m_abColFldType[i];
-      ++m_nAllField;
-    }
-    // The control by data type and control kind.
-    switch (c.TypeCol) {
-      case 4:
-        m_abColCtrl[i] = 2;
-        break;
-      case 5:
-        m_abColCtrl[i] = c.TypeCntrl == 5 ? 5 : (c.TypeCntrl == 41 ? 41 : 4);
-        break;
-      case 7:  // a push button that starts an input of its own; its caption is the column's value
-        m_abColCtrl[i] = 9;
-        break;
-      case 8:  // a push button that chooses a file or folder
-        m_abColCtrl[i] = 20;
-        break;
-      case 2:
-        m_abColCtrl[i] = 18;
-        break;
-      case 3:
-        m_abColCtrl[i] = 19;
-        break;
-      default:
-        m_abColCtrl[i] = 1;
-        break;
-    }
-    if (!m_hWnd) continue;
-    const int y = kTop + i * kRowH;
-    const UINT id = IDC_OR_COLCTRL + i;
-    CRect label(kLeft, y + 3, kLeft + kLabelW, y + 20);
-    CRect ctrl(kLeft + kLabelW, y, kLeft + kLabelW + kCtrlW, y + 21);
-    if (m_abColCtrl[i] != 2)
-      m_aStatic[i].Create(c.NameCol, WS_CHILD | WS_VISIBLE, label, this, IDC_OR_COLLABEL + i);
-    switch (m_abColCtrl[i]) {
-      case 2:
-        m_aCheck[i].Create(c.NameCol, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                           CRect(kLeft, y, kLeft + kLabelW + kCtrlW, y + 21), this, id);
-        break;
-      case 4:
-      case 41:
-        m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                           CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 160), this, id);
-        break;
-      case 5:
-        m_aList[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY,
-                          CRect(ctrl.left, ctrl.top, ctrl.right, ctrl.top + 21), this, id);
-        break;
-      case 9:
-      case 20:
-        m_aBrowse[i].Create(StringRc(m_abColCtrl[i] == 9 ? IDS_OR_BTN_INPUT : IDS_OR_BTN_BROWSE),
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            CRect(ctrl.left, ctrl.top, ctrl.left + 90, ctrl.bottom), this, id);
-        break;
-      case 19: {
-        m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_UPDOWN, ctrl, this, id);
-        CString shown = c.Format;
-        shown.Trim();
-        m_aDateTime[i].SetFormat(shown.IsEmpty() ? CString("dd.MM.yyyy HH:mm") : shown);
-        break;
-      }
-      case 18: {
-        // A real column: the integer, exponent or real masked edit, negative values allowed.
-        CEdit* edit = &m_aEditReal[i];
-        m_aEditReal[i].m_bNegative = 1;
-        if (m_anColIntEdit[i]) {
-          edit = &m_aEditInt[i];
-          m_aEditInt[i].m_bNegative = 1;
-        } else if (m_asColMask[i].Find('E') >= 0 && !m_editRealE.m_hWnd) {
-          edit = &m_editRealE;
-          m_editRealE.m_bNegative = 1;
-        }
-        edit->CreateEx(WS_EX_CLIENTEDGE, "EDIT", nullptr,
-                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, ctrl, this, id);
-        if (edit == &m_editRealE) m_editRealE.SetFormat(m_asColMask[i]);
-        break;
-      }
-      default:
-        m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL |
-                              (c.TypeCol == 9 ? ES_MULTILINE : 0),
-                          ctrl, this, id);
-        break;
-    }
-  }
-  if (!OpenColumnTables()) return 0;
-  // Lists from the column queries: the value column NUMCOLQV, the text the next one.
-  for (int i = 0; i < m_nColCount; ++i) {
-    if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
-    const COLDESCR& c = m_aColLevel[i];
-    if (c.QueryVar.IsEmpty()) {
-      // A classifier column without a query of its own shows the texts of its class.
-      if (!m_anColClass[i]) continue;
-      m_nCodClas = m_anColClass[i];
-      const bool codTech = m_abColFldType[i] == 4;
-      const int filled = m_abColCtrl[i] == 5 ? (codTech ? FillListCodTech(i) : FillListGlobNam(i))
-                                             : FillComboClassifier(i);
-      if (!filled) return 0;
-      continue;
-    }
-    // The field rules decide whether the list is filled now and with which filter.
-    CString query;
-    if (!ColListQuery(i, &query)) continue;
-    oradsy::Rows rows;
-    if (!oradsy::ReadRows(m_pDBNet, query, 0, rows)) return 0;
-    for (auto& row : rows) {
-      const size_t at = c.NumColQv > 0 && c.NumColQv <= row.size() ? c.NumColQv - 1 : 0;
-      CString value = row[at];
-      value.Trim();
-      const CString text = at + 1 < row.size() ? row[at + 1] : row[at];
-      m_asColItems[i].Add(value);
-      if (!m_hWnd) continue;
-      if (m_abColCtrl[i] == 5)
-        m_aList[i].AddString(text);
-      else
-        m_aCombo[i].AddString(text);
-    }
-  }
-  if (m_hWnd) {
-    // The columns laid out one or two rows each (the field rules' layout).
-    int columnsW = 0;
-    const int bottom = PlaceColumns(&columnsW) + 8;
-    CRect r;
-    GetWindowRect(&r);
-    CRect client;
-    GetClientRect(&client);
-    const int frameH = r.Height() - client.Height();
-    const int width = std::max(r.Width(), columnsW + (r.Width() - client.Width()));
-    MoveWindow(r.left, r.top, width, bottom + 34 + frameH);
-    const int by = bottom;
-    m_btnBack.MoveWindow(kLeft, by, 90, 24);
-    m_btnFirst.MoveWindow(kLeft + 96, by, 90, 24);
-    m_btnFin.MoveWindow(kLeft + 192, by, 90, 24);
-    if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow(kLeft + 288, by, 90, 24);
-    m_edHead.MoveWindow(kLeft, 6, width - (r.Width() - client.Width()) - 2 * kLeft, 22);
-    m_edHead.SetWindowText(m_sHeadLine);
-  }
-  InitColVals();
-  return 1;
 }
 
 void CInpPaspDlg::SetColDate(int col, CString text) {
@@ -450,6 +221,17 @@ CString CInpPaspDlg::GetColDate(int col) {
 }
 
 void CInpPaspDlg::DestroyColumns() {
+  // The template's check box and combo box are given back hidden, not destroyed.
+  for (int i = 0; i < kMaxCols; ++i) {
+    for (CWnd* w : {static_cast<CWnd*>(&m_aCheck[i]), static_cast<CWnd*>(&m_aCombo[i])}) {
+      if (!w->m_hWnd) continue;
+      const int id = w->GetDlgCtrlID();
+      if (id != IDC_OR_ENABLE && id != IDC_OR_NODE) continue;
+      if (id == IDC_OR_NODE) m_aCombo[i].ResetContent();
+      w->ShowWindow(SW_HIDE);
+      w->UnsubclassWindow();
+    }
+  }
   for (int i = 0; i < kMaxCols; ++i) {
     if (m_aStatic[i].m_hWnd) m_aStatic[i].DestroyWindow();
     if (m_aEdit[i].m_hWnd) m_aEdit[i].DestroyWindow();
@@ -468,7 +250,7 @@ CEdit& CInpPaspDlg::ColEdit(int col) {
   if (col < 0 || col >= kMaxCols || m_abColCtrl[col] != 18)
     return m_aEdit[col < 0 || col >= kMaxCols ? 0 : col];
   if (m_anColIntEdit[col]) return m_aEditInt[col];
-  if (m_editRealE.m_hWnd && m_editRealE.GetDlgCtrlID() == static_cast<int>(IDC_OR_COLCTRL + col))
+  if (m_editRealE.m_hWnd && m_editRealE.GetDlgCtrlID() == ColCtrlId(col))
     return m_editRealE;
   return m_aEditReal[col];
 }
@@ -648,7 +430,7 @@ void CInpPaspDlg::InitColVals() {
       if (m_abColCtrl[i] == 1 || m_abColCtrl[i] == 18)
         ColEdit(i).SendMessage(EM_SETREADONLY, TRUE);
       else
-        GetDlgItem(IDC_OR_COLCTRL + i)->EnableWindow(FALSE);
+        if (CWnd* w = ColWnd(i)) w->EnableWindow(FALSE);
     }
   }
 }
@@ -662,7 +444,12 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     RunSpecForm();
     return TRUE;
   }
-  const int i = id - IDC_OR_COLCTRL;
+  const int i = ColOfCtrlId(id);
+  // The template's check box keeps the first column's value and goes on to its handler.
+  if (id == IDC_OR_ENABLE) {
+    if (i == 0 && m_aCheck[0].m_hWnd && (code == 0 || code == 5)) m_asColVal[0].Format("%d", m_aCheck[0].GetCheck());
+    return CDialog::OnCommand(wParam, lParam);
+  }
   if (i < 0 || i >= m_nColCount || !m_bInitBegun) return CDialog::OnCommand(wParam, lParam);
   // A masked edit checks each change itself first (its reflected notes); the form's dispatch of
   // the change follows all the same.
@@ -671,6 +458,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (m_abColCtrl[i]) {
     case 1:
     case 18:
+      // A text that lost the focus refills the person's choice after it, the text at hand.
+      if (code == 0x200 && m_nNumAlg2 == 54 && m_abColCtrl[i] == 1 && i + 1 < m_nColCount &&
+          m_abColCtrl[i + 1] == 41) {
+        if (!FillDepCombos(i + 1)) return FALSE;
+      }
       if (code == 0x300) {  // the text changed: the columns depending on it first
         CString text;
         if (m_abColCtrl[i] == 18)
@@ -701,13 +493,16 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         const int sg = FindCol("CODSG");
         if (sg >= 0) ChngNoSortTg(i, sg);
       }
+      // The column is in error while a rule refuses its choice, and clear again once they take it.
+      bool taken = true;
       // The second services of the first service chosen.
       if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
-        m_abColErr[i] = 1;
+        taken = false;
       // Columns enabled, cleared or refilled by this choice.
-      if (!ChngChoiceRules(i)) m_abColErr[i] = 1;
+      if (!ChngChoiceRules(i)) taken = false;
       // The person's columns of the space chosen.
-      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) m_abColErr[i] = 1;
+      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) taken = false;
+      m_abColErr[i] = taken ? 0 : 1;
       break;
     }
     case 9:

@@ -24,9 +24,28 @@ void WriteConsumerEditorData() {
   RunOrThrow(net, "UPDATE consumer SET LHSTATE = 0 WHERE LOADH > 0");
   RunOrThrow(net, "UPDATE consumer SET LHWSTATE = 0 WHERE LOADHW > 0");
   RunOrThrow(net, "UPDATE consumer SET LVSTATE = 0 WHERE LOADV > 0");
+  WriteConsumerRuleData(net);
   WriteConsumerDistricts(net);
   WriteOneLoadSettings();
   WriteLoadLookups();
+}
+
+void WriteConsumerRuleData(Connection& net) {
+  // The passport rules of a consumer read how each load is given and its maximal and actual values.
+  // Every demo building is fed straight from the network (no heat post of its own, its loads given
+  // by itself), its loads are in full, so the maximal and actual loads are the design loads, and the
+  // stored design flows stay as they are. The hot water has no circulation line.
+  RunOrThrow(net, "UPDATE consumer SET MODEHW = 0, MODEV = 0, CODHPOST = 3, CODGIVLOAD = 1, CODSCHHWOP = 1, "
+                  "CLDCIRC = 0, QHMAX = LOADH, QHFACT = LOADH, QHWMAX = LOADHW, QHWFACT = LOADHW, "
+                  "QHVMAX = LOADV");
+  RunOrThrow(net, "UPDATE consumer SET MODEHW = 1 WHERE LOADHW > 0");
+  RunOrThrow(net, "UPDATE consumer SET MODEV = 1 WHERE LOADV > 0");
+  // Heating through an elevator: the network's 150 °C supply mixed down to the building's 95 °C with
+  // its 70 °C return, u = (150 - 95) / (95 - 70).
+  RunOrThrow(net, "UPDATE consumer SET CODSCHEM = 1, COEFEL = 2.2 WHERE LOADH > 0");
+  // The network's share of circulation in the hot-water load, and the elevators' coefficient the
+  // network takes where a consumer gives none of its own.
+  RunOrThrow(net, "UPDATE compar SET CLOADCIRC = 0.2, COEFEL = 2.2");
 }
 
 void WriteConsumerDistricts(Connection& net) {

@@ -10,6 +10,8 @@ namespace demo {
 void WriteConsumerEditorData();
 // The heat network's consumer districts: administrative (the names base's adm), service (the city
 // base's service, each pipe section's NREGSERV) and the address texts NameAdr, NameAdrD.
+// The consumer columns and comparison values the passport rules of a consumer read.
+void WriteConsumerRuleData(Connection& net);
 void WriteConsumerDistricts(Connection& net);
 // The networks of one load (water, gas, electric): the classifiers of their regimes in the meta
 // base linked into every network base, the ways of restricting a load in the city bases.

@@ -53,6 +53,7 @@
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
 #include "DemoPipeAssortment.h"
+#include "DemoRuleTables.h"
 #include "DemoSchemes.h"
 #include "DemoKinds.h"
 #include "DemoSymbols.h"
@@ -1563,6 +1564,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteSiteForms();
     WriteFinishingData();
     WritePipeAssortment();
+    WriteRuleTables();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

@@ -627,7 +627,9 @@ CREATE TABLE compar (
   NORMCONS REAL,
   THW REAL,
   TCW REAL,
-  CLOADCIRC REAL
+  CLOADCIRC REAL,
+  -- The elevators' coefficient of the network, for the consumers that give none.
+  COEFEL REAL
 );
 
 -- Objects whose own network lies in another region: the region the map opens for them.

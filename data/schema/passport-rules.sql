@@ -21,3 +21,20 @@ CREATE TABLE SERV2 (
   NAMES2 VARCHAR(50),
   CONSTRAINT PK_SERV2 PRIMARY KEY (NUMS2)
 );
+
+-- The subfeeders of a feeder (NUMSF, each belonging to one FEEDER row NUMF) and the balance sites of
+-- the operator's offices: a site is numbered within its office (CODOFF, NUMSTR from 1) and shown as
+-- the office code, a hyphen and that number.
+CREATE TABLE subfeeder (
+  NUMSF INTEGER NOT NULL,
+  NUMF INTEGER NOT NULL,
+  NAMSF VARCHAR(50),
+  CONSTRAINT PK_subfeeder PRIMARY KEY (NUMSF)
+);
+
+CREATE TABLE BALSITE (
+  CODOFF INTEGER NOT NULL,
+  NUMSTR INTEGER NOT NULL,
+  NAME VARCHAR(50),
+  CONSTRAINT PK_BALSITE PRIMARY KEY (CODOFF, NUMSTR)
+);

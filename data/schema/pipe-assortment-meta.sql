@@ -11,3 +11,15 @@ CREATE TABLE sortPIPE (
   OUTD REAL,
   CONSTRAINT PK_sortPIPE PRIMARY KEY (idsort)
 );
+
+-- The roughness of a pipe's inside wall in mm by material CODMATP and pipe state SOSTP (1 new,
+-- 2 in use, 3 old): the value the hydraulic calculation takes (DELEQ) and the range an engineer
+-- may enter (DELEQMN to DELEQMX).
+CREATE TABLE DELEQB (
+  CODMATP BYTE NOT NULL,
+  SOSTP BYTE NOT NULL,
+  DELEQ DOUBLE,
+  DELEQMN DOUBLE,
+  DELEQMX DOUBLE,
+  CONSTRAINT PK_DELEQB PRIMARY KEY (CODMATP, SOSTP)
+);

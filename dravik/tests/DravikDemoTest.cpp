@@ -15,8 +15,10 @@
 
 #include "../../nostrel/tests/Checkers.h"
 #include "DravikFixture.h"
+#include "DravikIniKeys.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+#include "dravik/Sheet.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -28,6 +30,7 @@
 #include "testing/ProgramPath.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
+#include "testing/UiColourAnswer.h"
 #include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -776,9 +779,11 @@ TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->m_bPropsShown, 1);
   EXPECT_EQ(frame->m_bLegendShown, 1);
-  // The legend hidden before closing.
-  EXPECT_TRUE(frame->m_bLegendVisible);
-  frame->m_bLegendVisible = false;
+  // The legend shown at the activation, hidden before closing; the properties bar floats at its place.
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndLegend));
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndProps));
+  frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_LEGEND);
+  EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndLegend));
   doc->OnCloseDocument();
   ulm::testing::PumpPending();
   auto key = [](const char* k) { return int(GetPrivateProfileInt("Piezom1", k, -1, "./Fasq.ini")); };
@@ -787,4 +792,345 @@ TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
   EXPECT_EQ(key("ToolBar Properties Y"), 300);
   EXPECT_EQ(key("ToolBar Legend Visible"), 0);
   EXPECT_EQ(key("ToolBar Legend X"), 777);
+}
+
+namespace {
+
+// A real click on a control of a page or dialog.
+void ClickOn(CWnd& page, int id) {
+  CWnd* w = page.GetDlgItem(id);
+  ASSERT_NE(w, nullptr) << id;
+  ulm::testing::Click(w->m_hWnd);
+}
+
+// A page of the sheet brought up by a click on its tab.
+void ShowPage(CPropertySheet& sheet, CPropertyPage& page) {
+  CTabCtrl* tab = sheet.GetTabControl();
+  ASSERT_NE(tab, nullptr);
+  ulm::testing::ClickTab(tab->m_hWnd, sheet.GetPageIndex(&page));
+  ASSERT_EQ(sheet.GetActivePage(), &page);
+}
+
+std::string FasqText(const char* section, const char* key) {
+  char buf[256] = {};
+  GetPrivateProfileString(section, key, "(none)", buf, sizeof buf, "./Fasq.ini");
+  return buf;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// The settings sheet by clicks: it shows the main, house, ground and source pages, a page for each
+// curve with values and the additional page; Cancel changes and writes nothing; a manual range whose
+// maximum equals its minimum, or a manual step of 0, is refused and the sheet stays open; OK takes the
+// range and writes the graph's keys in order (configparser reads them).
+TEST_F(DravikDemo, TheSettingsSheetTakesARangeOnlyWithOkAndWritesTheKeysInOrder) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  const std::string before = FileText("Fasq.ini");
+  const int maxY = doc->m_MaxY, minY = doc->m_MinY;
+  int curves = 0;
+  for (int k = doc->m_nFirstCurve; k <= doc->m_nLastCurve; ++k) curves += doc->m_bNoValues[k] ? 0 : 1;
+  ASSERT_GT(curves, 1);
+
+  ulm::testing::ModalActs acts;
+  int pages = 0;
+  std::vector<std::string> titles;
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    pages = sheet.GetPageCount();
+    for (int i = 0; i < pages; ++i) titles.push_back(sheet.GetPage(i)->GetTitle().GetString());
+    ShowPage(sheet, sheet.m_pageAdd);
+    ClickOn(sheet.m_pageAdd, IDC_DRAVIK_AUTORANGE);
+    sheet.m_pageAdd.SetDlgItemText(IDC_DRAVIK_MAXY, "10");
+    ClickOn(sheet, IDCANCEL);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(pages, 4 + curves + 1);
+  ASSERT_GE(titles.size(), 4u);
+  EXPECT_EQ(titles[1], std::string(doc->m_sItemName[10].GetString()));
+  EXPECT_EQ(titles[2], std::string(doc->m_sItemName[0].GetString()));
+  EXPECT_EQ(titles.back(), "Дополнительно");
+  EXPECT_EQ(doc->m_MaxY, maxY);
+  EXPECT_FALSE(doc->m_bMash);
+  EXPECT_EQ(FileText("Fasq.ini"), before);
+
+  // A manual range of one value, then a step of nothing: refused with the sheet open; then taken.
+  bool openAfterRefusals = false;
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ShowPage(sheet, sheet.m_pageAdd);
+    CAdditionalPage& add = sheet.m_pageAdd;
+    ClickOn(add, IDC_DRAVIK_AUTORANGE);
+    EXPECT_TRUE(add.GetDlgItem(IDC_DRAVIK_MAXY)->IsWindowEnabled());
+    add.SetDlgItemText(IDC_DRAVIK_MAXY, "50");
+    add.SetDlgItemText(IDC_DRAVIK_MINY, "50");
+    ClickOn(sheet, IDOK);
+    ClickOn(add, IDC_DRAVIK_STEPMANUAL);
+    add.SetDlgItemText(IDC_DRAVIK_MAXY, std::to_string(maxY + 40).c_str());
+    add.SetDlgItemText(IDC_DRAVIK_MINY, std::to_string(minY - 10).c_str());
+    add.SetDlgItemText(IDC_DRAVIK_YSTEP, "0");
+    ClickOn(sheet, IDOK);
+    openAfterRefusals = sheet.IsWindowVisible() != 0;
+    add.SetDlgItemText(IDC_DRAVIK_YSTEP, "2.5");
+    ClickOn(sheet, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_TRUE(openAfterRefusals);
+  EXPECT_TRUE(boxes->Shown("Максимум поля отображения графика должен быть больше минимума!"));
+  EXPECT_TRUE(boxes->Shown("Шаг шкалы должен быть больше нуля!"));
+  EXPECT_TRUE(doc->m_bMash);
+  EXPECT_EQ(doc->m_MaxY, maxY + 40);
+  EXPECT_EQ(doc->m_MinY, minY - 10);
+  EXPECT_EQ(doc->m_RangeY, maxY - minY + 50);
+  EXPECT_TRUE(doc->m_bIsStepManual);
+  EXPECT_FLOAT_EQ(doc->m_YStep, 2.5f);
+  // The scale shows the new range.
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->m_nMaxY, maxY + 40);
+
+  const std::vector<std::string> keys = DravikSectionKeys("Fasq.ini", "Piezom1");
+  ASSERT_GT(keys.size(), 40u);
+  const std::vector<std::string> head(keys.begin(), keys.begin() + 6);
+  EXPECT_EQ(head, (std::vector<std::string>{"CollapseNodes", "FreeH", "Long", "Q", "Mash", "Ground"}));
+  EXPECT_EQ(keys[keys.size() - 2], "ShowSource");
+  EXPECT_EQ(keys.back(), "MovableSource");
+  EXPECT_EQ(FasqText("Piezom1", "Mash"), "1");
+  EXPECT_EQ(FasqText("Piezom1", "MaxY"), std::to_string(maxY + 40));
+  EXPECT_EQ(FasqText("Piezom1", "YStep"), "2.50000");
+  const auto parsed = DravikConfigParser("Fasq.ini", "Piezom1", "s['MinY'],s['IsStepManual'],s['NamesH1']");
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
+  EXPECT_EQ(parsed.output, std::to_string(minY - 10) + " 1 " + doc->m_sItemName[1].GetString() + "\n");
+}
+
+// Free heads by the main page's check: the ground page opens without its line and disabled; checked
+// twice the heads are those loaded; collapsing the intermediate nodes and expanding them again gives
+// the loaded points back. A curve's new colour from its page reaches its pen.
+TEST_F(DravikDemo, FreeHeadsTwiceAndCollapseThenExpandGiveTheLoadedGraphBack) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  const std::vector<PIEZOMPOINT> loaded = doc->m_Points;
+  const int points = doc->m_nPoints;
+  ulm::testing::ColourDialogAnswerer colours({long(RGB(0, 160, 0))});
+  ulm::testing::ModalActs acts;
+  bool groundShowEnabled = true, groundShown = true;
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_FREEH);
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_COLLAPSE);
+    ShowPage(sheet, sheet.m_pageCurve[0]);
+    groundShowEnabled = sheet.m_pageCurve[0].GetDlgItem(IDC_DRAVIK_SHOW)->IsWindowEnabled() != 0;
+    groundShown = sheet.m_pageCurve[0].IsDlgButtonChecked(IDC_DRAVIK_SHOW) != 0;
+    ShowPage(sheet, sheet.m_pageCurve[1]);
+    ClickOn(sheet.m_pageCurve[1], IDC_DRAVIK_COLOUR);
+    ClickOn(sheet, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_FALSE(groundShowEnabled);
+  EXPECT_FALSE(groundShown);
+  EXPECT_TRUE(doc->m_bFreeH);
+  EXPECT_FALSE(doc->m_bGround);
+  EXPECT_TRUE(doc->m_bCollapseNodes);
+  EXPECT_LE(int(doc->m_nPoints), points);
+  EXPECT_EQ(doc->m_Color[1], RGB(0, 160, 0));
+  LOGPEN pen{};
+  view->m_Pens[1].GetLogPen(&pen);
+  EXPECT_EQ(pen.lopnColor, RGB(0, 160, 0));
+  // Heads above the ground at the first point.
+  EXPECT_NEAR(doc->m_Points[0].Val[1].Start, loaded[0].Val[1].Start - loaded[0].Geoh, 1e-6);
+
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_FREEH);
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_COLLAPSE);
+    // Free heads off: the ground may show again.
+    ShowPage(sheet, sheet.m_pageCurve[0]);
+    groundShowEnabled = sheet.m_pageCurve[0].GetDlgItem(IDC_DRAVIK_SHOW)->IsWindowEnabled() != 0;
+    ClickOn(sheet.m_pageCurve[0], IDC_DRAVIK_SHOW);
+    ClickOn(sheet, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_TRUE(groundShowEnabled);
+  EXPECT_FALSE(doc->m_bFreeH);
+  EXPECT_TRUE(doc->m_bGround);
+  EXPECT_FALSE(doc->m_bNoValues[0]);
+  ASSERT_EQ(int(doc->m_nPoints), points);
+  for (int i = 0; i < points; ++i)
+    for (int c = doc->m_nFirstCurve; c <= doc->m_nLastCurve; ++c) {
+      EXPECT_NEAR(doc->m_Points[size_t(i)].Val[c].Start, loaded[size_t(i)].Val[c].Start, 1e-6) << i << " " << c;
+      EXPECT_NEAR(doc->m_Points[size_t(i)].Val[c].End, loaded[size_t(i)].Val[c].End, 1e-6) << i << " " << c;
+    }
+  EXPECT_EQ(FasqText("Piezom1", "FreeH"), "0");
+  EXPECT_EQ(FasqText("Piezom1", "ColorH1"), std::to_string(RGB(0, 160, 0)));
+}
+
+// The frame's floating bars: the legend lists the ground, the houses and each curve with values and
+// draws each curve's row in its colour; the node bar names the current point; the properties bar
+// gives the sections and the length; another graph's activation hides them and this one's shows
+// them again; the view menu's commands toggle them.
+TEST_F(DravikDemo, TheLegendNodeAndPropertiesBarsFollowTheGraphAndItsActivation) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndLegend));
+  frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_LEGEND);
+  frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_NODE);
+  frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_PROPS);
+  ulm::testing::PumpPending();
+  ASSERT_TRUE(CPPFrame::BarVisible(frame->m_wndLegend));
+  ASSERT_TRUE(CPPFrame::BarVisible(frame->m_wndNode));
+  ASSERT_TRUE(CPPFrame::BarVisible(frame->m_wndProps));
+  CLListBox& list = frame->m_wndLegend.m_list;
+  const std::vector<int> rows = LegendRows(*doc);
+  ASSERT_EQ(list.GetCount(), int(rows.size()));
+  EXPECT_EQ(int(list.GetItemData(0)), 0);
+  // The rows of the supply and return curves carry their lines in their colours.
+  ASSERT_EQ(LegendItemOfRow(*doc, int(list.GetItemData(2))), 1);
+  list.SetTopIndex(2);
+  ulm::testing::PumpPending();
+  int width = 0, height = 0;
+  const std::vector<COLORREF> pixels = ulm::testing::GrabClientPixels(list.m_hWnd, &width, &height);
+  ASSERT_GT(width * height, 0);
+  for (int c : {1, 2}) {
+    int coloured = 0;
+    for (COLORREF p : pixels) coloured += p == doc->m_Color[c];
+    EXPECT_GT(coloured, 100) << "curve " << c;
+  }
+
+  // The node bar: the current point's name and hint; the properties bar: sections and length.
+  frame->m_wndNode.Refresh();
+  CString title, hint, props;
+  frame->m_wndNode.GetWindowText(title);
+  frame->m_wndNode.m_edit.GetWindowText(hint);
+  EXPECT_EQ(title, doc->GetCurPointName());
+  EXPECT_EQ(hint, doc->GetPointHint());
+  frame->m_wndProps.Refresh();
+  frame->m_wndProps.m_edit.GetWindowText(props);
+  CString want2;
+  want2.Format("Участков - %d. Длина - %.2f м.", int(doc->m_nPoints) - 1, doc->m_dPathLength);
+  EXPECT_EQ(props, want2);
+
+  // Another window active: the bars hide; this one again: they come back.
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_NE(m_frame->MDIGetActive(), frame);
+  EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndLegend));
+  EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
+  EXPECT_EQ(frame->m_bLegendShown, 1);
+  m_frame->MDIActivate(frame);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndLegend));
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndNode));
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndProps));
+  frame->SendMessage(WM_COMMAND, ID_DRAVIK_TOGGLE_NODE);
+  EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
+}
+
+// The main page's two dialogs: the static-pressure line's button works while its check is on and
+// its dialog shows the recommended interval, upper bound first; Cancel keeps the line, OK takes its
+// value; the signal limits likewise; the values reach the document and the graph's section.
+TEST_F(DravikDemo, TheStaticLineAndTheSignalLimitsComeFromTheirDialogsOnlyWithOk) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 0;
+  const float before = doc->m_StatPressVal;
+  ulm::testing::ModalActs acts;
+  bool enabledBefore = true, enabledAfter = false;
+  std::string range;
+  // Each dialog's button is clicked through the event queue: the next act answers the dialog it opens.
+  auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    CMainPage& main = sheet.m_pageMain;
+    enabledBefore = main.GetDlgItem(IDC_DRAVIK_STATBTN)->IsWindowEnabled() != 0;
+    ClickOn(main, IDC_DRAVIK_PRESSSTAT);
+    enabledAfter = main.GetDlgItem(IDC_DRAVIK_STATBTN)->IsWindowEnabled() != 0;
+    post(main, IDC_DRAVIK_STATBTN);
+  });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    CString text;
+    dlg.GetDlgItemText(IDC_DRAVIK_STATRANGE, text);
+    range = text.GetString();
+    dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, "12.5");
+    ClickOn(dlg, IDC_DRAVIK_DLGCANCEL);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, "77.5");
+    ClickOn(dlg, IDC_DRAVIK_STATOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ClickOn(sheet.m_pageMain, IDC_DRAVIK_SIGNAL);
+    post(sheet.m_pageMain, IDC_DRAVIK_SIGNALBTN);
+  });
+  acts.Then<CSignalDlg>([&](CSignalDlg& dlg) {
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGDIRMAX, "90");
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGDIRMIN, "40");
+    dlg.SetDlgItemText(IDC_DRAVIK_SIGINVMAX, "60");
+    ClickOn(dlg, IDOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  char want[96];
+  std::snprintf(want, sizeof want, "Рекомендованный интервал: [%.2f..%.2f]", double(doc->m_StatMax),
+                double(doc->m_StatMin));
+  EXPECT_EQ(range, want);
+  EXPECT_NE(before, 77.5f);
+  EXPECT_EQ(doc->m_PressStat, 1);
+  EXPECT_FLOAT_EQ(doc->m_StatPressVal, 77.5f);
+  EXPECT_EQ(doc->m_Signal, 1);
+  EXPECT_FLOAT_EQ(doc->m_SignalDirMax, 90);
+  EXPECT_FLOAT_EQ(doc->m_SignalDirMin, 40);
+  EXPECT_FLOAT_EQ(doc->m_SignalInvMax, 60);
+  EXPECT_EQ(FasqText("Piezom1", "StatPressVal"), "77.50000");
+  EXPECT_EQ(FasqText("Piezom1", "SignalInvMax"), "60.00000");
+}
+
+// The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
+// shows the value, a drag the value where the marker is, a release none.
+TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  CClientDC dc(bar);
+  bar->PrepareBarDC(&dc);
+  CRect c;
+  bar->GetClientRect(&c);
+  CPoint right(c.right, 0);
+  dc.DPtoLP(&right);
+  CPoint knob(right.x - 20, bar->ValueToBarY(bar->GetMarkerValue(0)));
+  dc.LPtoDP(&knob);
+  auto tip = [&] {
+    CString t;
+    if (bar->m_pTip) bar->m_pTip->GetWindowText(t);
+    return std::string(t.GetString());
+  };
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(knob.x, knob.y));
+  ASSERT_NE(bar->m_pTip, nullptr);
+  EXPECT_EQ(tip(), std::string(bar->MarkerTip(0).GetString()));
+  EXPECT_NE(tip().find(" = "), std::string::npos);
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, c.bottom - 2));
+  EXPECT_EQ(bar->m_pTip, nullptr);
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(knob.x, knob.y));
+  char pressed[32];
+  std::snprintf(pressed, sizeof pressed, "%.2f", double(bar->GetMarkerValue(0)));
+  EXPECT_EQ(tip(), pressed);
+  bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(knob.x, knob.y + 10));
+  char dragged[32];
+  std::snprintf(dragged, sizeof dragged, "%.2f", double(bar->BarYToValue(int(bar->m_fDragY)) + bar->m_fOffset));
+  EXPECT_EQ(tip(), dragged);
+  bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(knob.x, knob.y + 10));
+  EXPECT_EQ(bar->m_pTip, nullptr);
 }

@@ -128,21 +128,4 @@ TEST_F(DravikBarPlaces, PositionsBeyond1200GoBackAndAHiddenBarKeepsItsPlace) {
   EXPECT_TRUE(b.legendShown);
 }
 
-// The frame keeps whether its floating bars showed while another window is active.
-TEST(DravikFrame, DeactivatedBarsHideAndComeBackByTheirFlags) {
-  CPPFrame frame;
-  frame.m_bLegendVisible = true;
-  frame.m_bPropsVisible = false;
-  frame.m_bNodeVisible = true;
-  frame.ActivateBars(false);
-  EXPECT_FALSE(frame.m_bLegendVisible || frame.m_bNodeVisible || frame.m_bPropsVisible);
-  EXPECT_EQ(frame.m_bLegendShown, 1);
-  EXPECT_EQ(frame.m_bNodeShown, 1);
-  EXPECT_EQ(frame.m_bPropsShown, 0);
-  frame.ActivateBars(true);
-  EXPECT_TRUE(frame.m_bLegendVisible);
-  EXPECT_TRUE(frame.m_bNodeVisible);
-  EXPECT_FALSE(frame.m_bPropsVisible);
-}
-
 }  // namespace

@@ -19,6 +19,7 @@
 #include "DravikIniKeys.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+#include "dravik/Sheet.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -27,6 +28,8 @@
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
+#include "testing/UiFileAnswer.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 namespace {
@@ -706,3 +709,63 @@ TEST_F(DravikDemoProfile, TheReportListGivesTheTraceToTheCurrentPersonsFirstDocu
 }
 
 }  // namespace
+
+// The profile's settings sheet by clicks: no source page, the main page without the heads' checks;
+// Cancel leaves everything; OK with the covers off, the table under the graph and a new name of the
+// pipe line takes them, turns the fonts down the page, widens the bands for the table and saves.
+TEST_F(DravikDemoProfile, TheSettingsSheetOfAProfileTakesItsPagesOnlyWithOk) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  ASSERT_TRUE(doc->m_bCover);
+  ulm::testing::ModalActs acts;
+  int pages = 0;
+  bool freeHVisible = true, coverEnabled = false;
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    pages = sheet.GetPageCount();
+    freeHVisible = sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_FREEH)->IsWindowVisible() != 0;
+    coverEnabled = sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_COVER)->IsWindowEnabled() != 0;
+    // The demo's run folder gets the sheet's main page.
+    if (const char* run = std::getenv("ULM_DEMO_RUN"))
+      ulm::testing::GrabPng(sheet.m_hWnd, std::string(run) + "/graph-settings.png");
+    ulm::testing::Click(sheet.m_pageMain.GetDlgItem(IDC_DRAVIK_COVER)->m_hWnd);
+    ulm::testing::Click(sheet.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  int curves = 0;
+  for (int k = doc->m_nFirstCurve; k <= doc->m_nLastCurve; ++k) curves += doc->m_bNoValues[k] ? 0 : 1;
+  EXPECT_EQ(pages, 3 + curves + 1);
+  EXPECT_FALSE(freeHVisible);
+  EXPECT_TRUE(coverEnabled);
+  EXPECT_TRUE(doc->m_bCover);
+  EXPECT_EQ(ProfileIniText("Cover"), "(none)");
+
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    CMainPage& main = sheet.m_pageMain;
+    ulm::testing::Click(main.GetDlgItem(IDC_DRAVIK_COVER)->m_hWnd);
+    ulm::testing::Click(main.GetDlgItem(IDC_DRAVIK_UNDERTABLE)->m_hWnd);
+    CCurvePage& pipe = sheet.m_pageCurve[1];
+    ulm::testing::ClickTab(sheet.GetTabControl()->m_hWnd, sheet.GetPageIndex(&pipe));
+    pipe.SetDlgItemText(IDC_DRAVIK_CURVENAME, "Ось трубы");
+    ulm::testing::Click(sheet.GetDlgItem(IDOK)->m_hWnd);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_FALSE(doc->m_bCover);
+  EXPECT_EQ(doc->m_UnderTable, 1);
+  EXPECT_EQ(doc->m_sItemName[1], CString("Ось трубы"));
+  EXPECT_EQ(doc->m_lfVert.lfEscapement, -900);
+  EXPECT_EQ(doc->m_lfTable.lfOrientation, -900);
+  // The table under the graph: its band and margin.
+  EXPECT_EQ(view->m_nLeft, 300);
+  EXPECT_GE(view->m_nBottom, 8 + 10 + 250);
+  EXPECT_EQ(ProfileIniText("Cover"), "0");
+  EXPECT_EQ(ProfileIniText("UnderTable"), "1");
+  EXPECT_EQ(ProfileIniText("NamesH1"), "Ось трубы");
+  // The demo's run folder gets the profile saved as a bitmap by the window's command.
+  if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+    ulm::testing::FileDialogAnswerer files({std::string(run) + "/profile.bmp"});
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_EXPORT_BMP);
+  }
+}

@@ -85,15 +85,8 @@ TEST_F(DravikSettings, APiezometricGraphWritesItsKeysInOrderAndReadsThemBack) {
   EXPECT_EQ(text("ColorTitle"), "200");
 
   // configparser takes the file as it stands (a repeated key would fail it) and sees every key.
-  const auto parsed = ulm::testing::RunProgram(
-      "python3", {"-c",
-                  "import configparser,sys\n"
-                  "c=configparser.ConfigParser(interpolation=None)\n"
-                  "c.optionxform=str\n"
-                  "c.read(sys.argv[1],encoding='utf-8')\n"
-                  "s=c['Piezom1']\n"
-                  "print(len(s),s['isGrey'],s['NamesH2'],s['NamesHouse'],s['TFFaceName'])",
-                  "Fasq.ini"});
+  const auto parsed =
+      DravikConfigParser("Fasq.ini", "Piezom1", "len(s),s['isGrey'],s['NamesH2'],s['NamesHouse'],s['TFFaceName']");
   EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
   EXPECT_EQ(parsed.output, std::to_string(want.size()) + " 1 Обратка Дома DejaVu Serif\n");
 

@@ -201,10 +201,13 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first);
   // with a compared base its rows too, in __piezomtmpcomp of db.
   void MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second);
+  // The points of the load with intermediate nodes of one diameter joined, or all of them again: in
+  // the form (free or absolute heads) the load kept them, which m_bFreeHApplied then says.
   void CollapseNodes();
   void ExpandNodes();
 
   std::vector<PIEZOMPOINT> m_Points, m_PointsAll;
+  bool m_bAllApplied = false;
   bool m_bQ = false;
   COLORREF m_StatPressColor = RGB(0, 128, 0);
   BYTE m_StatPressLineType = 3, m_StatPressWidth = 5;
@@ -259,6 +262,9 @@ class ULM_EXPORT CPPView : public CScrollView {
   virtual void MeasureTop(CDC*) {}
   virtual void MeasureBottom(CDC*) {}
   void CreateFonts();
+  // After the settings changed: the bands measured again, the automatic range, the frame's bars
+  // and the layout for the client size, drawn once at the end.
+  void RelayoutAfterSettings();
   void SetPointCount(int n) { m_nPointCount = n; }
 
   void DrawFrameAndGrid(CDC* dc);
@@ -359,6 +365,9 @@ class ULM_EXPORT CPiezomView : public CPPView {
   void ShowReports() override;
   // The display settings into the graph's section of ./Fasq.ini.
   void SaveSettings();
+  // Command 5362: the settings sheet; after OK the document takes its values, the graph is laid out
+  // again and the settings saved.
+  void OnGraphSettings();
 
   // The frame's value scale (null outside a graph frame).
   CScaleBar* ScaleBar() const;
@@ -434,6 +443,12 @@ class ULM_EXPORT CProfileView : public CPPView {
   void ShowReports() override;
   // The display settings into the section "Profile" of ./Fasq.ini.
   void SaveSettings();
+  // Command 5362: the settings sheet of a profile.
+  void OnGraphSettings();
+
+ protected:
+  void OnUpdateReports(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
 };
 
 // The name of a line style: the five plain ones, "Специальная N" from 5 on.
@@ -510,6 +525,11 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   bool ReleaseDrag();
   // The tip's text of marker k ("name = value unit").
   CString MarkerTip(int k) const;
+  // The value tip beside the mouse (screen point of the mouse, size in pixels), made or moved; gone.
+  void ShowTip(CPoint screen, CSize size, const CString& text);
+  void HideTip();
+  // The value tip's window (null without one).
+  CWnd* m_pTip = nullptr;
 
   int m_bMovable = 0, m_bChanged = 0;
   int m_nMaxY = 0, m_nMinY = 0;
@@ -535,18 +555,21 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnDestroy();
   CPoint ToBar(CPoint client) const;
   DECLARE_MESSAGE_MAP()
 };
 
-// The legend's list: each row's item data is its legend row number, its text empty.
+// The legend's list: each row's item data is its legend row number, its text empty; each row draws
+// the ground, the houses or a curve as the frame's active view draws them.
 class ULM_EXPORT CLListBox : public CListBox {
  public:
   CLListBox() = default;
   ~CLListBox() override = default;
   // Appends an empty row carrying nRow; its index.
   int AddItem(int nRow);
-  void MeasureItem(LPMEASUREITEMSTRUCT mis);
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
   int m_nItemHeight = 100;
   CFrameWnd* m_pFrame = nullptr;
@@ -568,14 +591,44 @@ ULM_EXPORT BarPlaces ReadBarPlaces(const CString& section);
 // A bar's visibility written, and its position only while it is visible.
 ULM_EXPORT void WriteBarPlace(const CString& section, const char* bar, bool visible, CPoint at);
 
-// The graph's frame: a child window of the map program's frame.
+// The floating legend: a list of the graph's lines.
+class ULM_EXPORT CLegendBar : public CToolBar {
+ public:
+  BYTE m_nItems = 1;
+  CLListBox m_list;
+};
+
+// A floating bar of text: the current point's name and hint (the node bar) or the path's sections
+// and length (the properties bar), in a read-only edit; painting takes the active document's.
+class ULM_EXPORT CTextBar : public CToolBar {
+ public:
+  CFrameWnd* m_pOwnerFrame = nullptr;
+  CEdit m_edit;
+  // The texts from the owner frame's active document.
+  virtual void Refresh() {}
+
+ protected:
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+};
+class ULM_EXPORT CNodeBar : public CTextBar {
+ public:
+  void Refresh() override;
+};
+class ULM_EXPORT CPropertiesBar : public CTextBar {
+ public:
+  void Refresh() override;
+};
+
+// The graph's frame: a child window of the map program's frame, with the value scale docked at its
+// left and the legend, node and properties bars floating beside it.
 class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CPPFrame)
 
  public:
   // The legend and properties bars placed as the document's section says.
   void RestoreBars(CPPDoc* doc);
-  // The legend's rows made again from the active document.
+  // The scale's width and the legend's rows made again from the active document.
   void UpdateBars();
   // Deactivated, the legend, node and properties bars keep whether they showed and hide; activated,
   // each shows again by its flag.
@@ -584,21 +637,40 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   void SaveBars(CPPDoc* doc);
   // Closing saves the legend and properties bars' places first.
   BOOL DestroyWindow() override;
+  // Shows or hides one of the floating bars.
+  void ShowBar(CControlBar& bar, bool show);
+  static bool BarVisible(CControlBar& bar);
+  // The screen place of a floating bar's small frame.
+  static CPoint FloatPlace(CControlBar& bar, CPoint fallback);
 
   BYTE m_bLegendShown = 0, m_bNodeShown = 0, m_bPropsShown = 0;
-  // Whether the bars are shown now (the floating bars' windows).
-  bool m_bLegendVisible = false, m_bNodeVisible = false, m_bPropsVisible = false;
   CScaleBar m_wndScale;
-  CLListBox m_legendList;
-  int m_nLegendCount = 0;
-  std::vector<int> m_aLegendRows;
-  BarPlaces m_places;
+  CLegendBar m_wndLegend;
+  CNodeBar m_wndNode;
+  CPropertiesBar m_wndProps;
   int m_nMaxY = 0;
+  // The system menu font, and the same in 0.1 mm units.
+  CFont m_fontMenu, m_fontMenuLo;
 
  protected:
-  // The value scale docked at the frame's left.
+  // The value scale docked at the frame's left, the floating bars hidden.
   int OnCreate(LPCREATESTRUCT cs);
+  LRESULT OnMDIActivateMsg(WPARAM wParam, LPARAM lParam);
+  void OnToggleLegend();
+  void OnToggleNode();
+  void OnToggleProperties();
+  void OnUpdateToggleLegend(CCmdUI* pCmdUI);
+  void OnUpdateToggleNode(CCmdUI* pCmdUI);
+  void OnUpdateToggleProperties(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
+};
+
+// The frames of the two graph windows (nothing of their own).
+class ULM_EXPORT CPiezomFrame : public CPPFrame {
+  DECLARE_DYNCREATE(CPiezomFrame)
+};
+class ULM_EXPORT CProfileFrame : public CPPFrame {
+  DECLARE_DYNCREATE(CProfileFrame)
 };
 
 // The pixels of pDC from its origin, (right - left) x (bottom - top), as the clipboard's image:

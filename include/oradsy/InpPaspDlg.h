@@ -314,6 +314,37 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
 
   // ---- Columns
   int CreateColumns(int codForm);
+  // Column k's caption and control: placed by the layout values (stacked under its caption,
+  // beside it, or a check box right of its centred caption), created with the id of its position
+  // and kind, its rectangle kept in m_anCtrlX..m_anCtrlH and m_nNextY moved below it; 0 when its
+  // list cannot be filled.
+  int CreateColCtrl(int rows, int k, int widestCaption, int widestControl);
+  // The dialog's width, position and height for `rows` rows and the caption and control parts
+  // (characters): centred in the full-screen area.
+  void CalcDlgRect(int rows, int captionPart, int controlPart, int* dlgWidth, int* x, int* y, int* width,
+                   int* height);
+  // The dialog moved to that rectangle (at least 6 rows), its buttons, head text and frame placed.
+  void SizeDlg(int rows, int captionPart, int controlPart);
+  // The columns' controls moved to their rectangles, last first, so that Tab goes in column order.
+  void PlaceColCtrls(int count);
+  // The ids of column k's caption and control by its position (0-based) and kind: the check box
+  // 4073 for a check box at the first position, 4066 for the column shown in the fixed combo; -1
+  // where the position has none (a push button past the ninth position, any column past the 12th).
+  static int ColCaptionIdAt(int k);
+  int ColCtrlId(int k) const;
+  // The shown column whose control has the id (the fixed combo only for its column); -1 for none.
+  int ColOfCtrlId(int id) const;
+  // Whether column k shows in one of the template's fixed controls (4073, 4066).
+  bool IsFixedColCtrl(int k) const;
+  // Column k's control window by its kind (null when it has none).
+  CWnd* ColWnd(int k);
+  // The rows, the stacked columns, the widest captions and controls and the caption and control
+  // parts of the shown columns (the layout of a sublevel), the row height, gap and top set by
+  // them and the dialog sized to them when it has a window; the rows.
+  int LayOutColumns();
+  // The fixed check box 4073 clicked: the columns after the first on or off as the form's
+  // algorithm says (the whole rest, the inventory/owner pair, or the date pair).
+  void OnCheckEnable();
   void InitColVals();
   int FindCol(CString field);
   // The date of a date column from a text of year, month, day (hour and minute may follow); an
@@ -687,6 +718,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CEditReal m_aEditReal[kMaxCols];
   CEditRealE m_editRealE;  // the one exponent edit of a sublevel
   CEdit m_edHead;
+  CStatic m_stHead;  // the frame about the columns (4102)
   CButton m_btnFin;
   CButton m_btnFirst;
   CButton m_btnBack;
@@ -789,13 +821,6 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void LayoutCols(int n);
   // Puts two-row columns back to one row until the form fits its row limit; the rows.
   int FitColRows(int n, const int* order);
-  // Places the shown columns' labels and controls by the layout (the dialog's font first): a
-  // one-row column's label in the label part beside its control, a two-row column's label above
-  // it, both centred. The bottom of the column area; the client width it needs into clientWidth.
-  int PlaceColumns(int* clientWidth);
-  // Whether column i stands beside its label once laid out (push buttons always, lists and
-  // item-data combos never).
-  bool ColumnBeside(int i) const;
   // Per column (beside m_abColType, TYPECOL, and m_abColCtrl, the control kind): label and
   // control widths in characters, TYPECNTRL,
   // NUMROWLIST; the decisions.
@@ -807,6 +832,42 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bColLabelBeside[kMaxCols] = {};
   int m_nCharW = 8;
   int m_nFormWidth = 480;
+  // The column layout in pixels (row height 26, 29 for a character unit above 10; the gap and top
+  // by the row count), the widest captions and controls in characters, the stacked and check-box
+  // columns, the multi-line text's rows and x, the buttons' width (characters), gap and count,
+  // the dialog's least width, the per-base setting RightColumn and the font given to the columns.
+  int m_nRowH = 26;
+  int m_nRowGap = 20;
+  int m_nTopY = 108;
+  int m_nNextY = 0;
+  int m_nMarginW = 10;
+  int m_nMaxLabelW = 0;
+  int m_nMaxCtrlW = 0;
+  int m_nMaxCheckW = 0;
+  int m_nCheckCols = 0;
+  int m_nStackedCols = 0;
+  int m_nStackLabelW = 0;  // widest caption and control of the columns standing alone
+  int m_nStackCtrlW = 0;
+  int m_nMemoRows = 0;
+  int m_nMemoX = 0;
+  BYTE m_bMemoAfterBtn = 0;
+  int m_nBtnW = 10;
+  int m_nBtnGap = 5;
+  int m_nBtnCount = 4;
+  int m_nMinDlgW = 0;
+  int m_nRightCol = 0;
+  CFont* m_pColFont = nullptr;
+  int m_nCaptionPart = 0;  // the dialog width's caption and control parts (characters)
+  int m_nControlPart = 0;
+  BYTE m_bCheckRule = 0;  // the check box 4073 switches a pipe form's columns (algorithm 15)
+  // Per shown column: a single-line field (TYPECOL not 4, 5, 7, 8); a drop-down combo of those
+  // four; the control's rectangle in client pixels.
+  BYTE m_abColLine[kMaxCols] = {};
+  BYTE m_abColCombo[kMaxCols] = {};
+  int m_anCtrlX[kMaxCols] = {};
+  int m_anCtrlY[kMaxCols] = {};
+  int m_anCtrlW[kMaxCols] = {};
+  int m_anCtrlH[kMaxCols] = {};
   int m_nGap = 10;
   int m_nListRows = 0;
   int m_nRowAdjust = 0;
@@ -1131,6 +1192,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The change rules of a choice column the form's dispatch runs (use, heat scheme, hot-water
   // regime, balance belonging, a choice that filters the next); FALSE marks the column failed.
   BOOL ChngChoiceRules(int col);
+  // The regulator, source and consumer rules of a choice column (the dispatch by form type).
+  BOOL ChngObjectRules(int col);
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.
@@ -1491,6 +1554,40 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strName, m_strNameOld;
   CString m_strNumName;  // the name row's NUMNAME as the form opened
   long m_nNumNameOld = 0;
+
+  // ---- Field rules: regulators, a source's operation kind, consumer load pages, the enabling pass
+  // The regulator's state (m_nStateObj) applied to its value: state 1 asks for a positive value
+  // (an opening 0 or -1 becomes 1) and opens the column, 2 and 3 give 0 and -1 and close it.
+  void ApplySostReg();
+  // The branches of the node m_strChosenNode in column col's choice, the entry named like the
+  // column's value chosen; FALSE when the query fails or gives no branch.
+  BOOL ChngNumNode(int col);
+  // The operation kind of a source (m_nWhat) from the WHATW choice: entry 0 gives 1, entry 1 2.
+  void ChngSelFlag(int col, CString field);
+  // The hot-water scheme columns and the circulation load by CODSYSTH, CODSCHHWOP and MODEHW.
+  BOOL EnableConsScheme();
+  // Every column enabled or disabled as the values on the form call for (the level's first pass).
+  void EnableByVals();
+  void EnableByFormType();
+  // A consumer's load columns after its mode column by the mode m (0 closes and empties them).
+  void LoadModeBlock(CString mode, BYTE m, CString load, CString max, CString fact, CString graph,
+                     bool keepOnExisting);
+  // COEFEL shown from the regime comparison, open for entry where that gives none; false when
+  // the comparison cannot be read.
+  bool EnableCoefEl();
+  // The regulator's diameter rule run on opening where a diameter is entered.
+  void EnableRegDiam();
+  // A consumer's load mode from its column (1 without the column, or unchanged with
+  // keepWhenAbsent); false when the choice cannot be taken.
+  bool ReadConsMode(CString field, BYTE* mode, bool keepWhenAbsent);
+  // A maximum below its actual load is shown (the value stands).
+  void CheckConsMax(CString maxField, CString factField, float* max, float* fact);
+  // Mode 3 under given loads of a heat post refused: the previous mode chosen again.
+  bool RefuseGivenMode(int col, BYTE* mode, BYTE previous);
+  // The hot-water load the circulation load follows: QHWFACT under mode 1, QHWMAX under 2.
+  void TakeHotWaterBase();
+  float m_fQhwBase = 0;
+  float m_fCoefEl = 0;
 
   DECLARE_MESSAGE_MAP()
 

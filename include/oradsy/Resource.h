@@ -9,6 +9,7 @@
 #define IDC_OR_NODE 4066
 #define IDC_OR_ENABLE 4073
 #define IDC_OR_HEAD 4099
+#define IDC_OR_FRAME 4102
 // The local-resistance dialogs: the compensator choice and the count grid.
 #define IDD_OR_LOCRES 4362
 #define IDD_OR_COUNTGRID 4363
@@ -16,9 +17,8 @@
 #define IDC_OR_LR_LIST 4388
 #define IDC_OR_LR_FONT 4395
 #define IDC_OR_LR_GRID 6099
-// Column controls are made at run time: captions from 4460, controls from 4430.
-#define IDC_OR_COLCTRL 4430
-#define IDC_OR_COLLABEL 4460
+// Column controls are made at run time with the ids of their position and kind
+// (CInpPaspDlg::ColCtrlId, ColCaptionIdAt).
 
 #define IDS_OR_DUPLICATE 4200
 #define IDS_OR_NO_ROWS 4204
@@ -26,6 +26,9 @@
 #define IDS_OR_NEXT 4222
 #define IDS_OR_TOO_LONG 4245
 #define IDS_OR_BAD_REAL_FORMAT 4254
+#define IDS_OR_NO_CTRL_WIDTH 4253
+#define IDS_OR_NONE_SHOWN 4255
+#define IDS_OR_MORE_THAN_12 4309
 #define IDS_OR_DEL_EQUIP 4248
 #define IDS_OR_DEL_OBJECT 4249
 #define IDS_OR_DEL_FAILED 4250
@@ -171,6 +174,12 @@
 #define IDS_OR_CALC_FORM_1 4709
 #define IDS_OR_CALC_FORM_23 4710
 #define IDS_OR_CALC_FORM_4 4711
+#define IDS_OR_REG_VALUE 4720
+#define IDS_OR_REG_DIAM 4721
+#define IDS_OR_REG_STATE 4722
+#define IDS_OR_MAX_BELOW_FACT 4723
+#define IDS_OR_CLOADLIN 4724
+#define IDS_OR_MODE_GIVEN 4725
 // The write steps and the recalculation after writing.
 #define IDS_OR_RECALC_FAILED 4850
 #define IDS_OR_HOOK_FAILED 4851

@@ -1,6 +1,7 @@
 // The graphs part of the unattended map tour: a path from the CHP to the first consumer built by the
 // calculation library's path procedure (its settings dialog confirmed), its piezometric graph drawn
-// by the graph library in a window of the map's frame, pictured into the tour's folder and closed.
+// by the graph library in a window of the map's frame, pictured into the tour's folder and closed;
+// then a trace between the same nodes and its longitudinal profile, pictured likewise.
 #include <cstdio>
 #include <string>
 
@@ -70,5 +71,31 @@ void RunGraphTour(CKrenoltView* view, const char* folder) {
     std::printf("map tour: the piezometric graph of path %ld (%s) drawn by the graph library, %s\n", number,
                 name.GetString(), path.c_str());
   graph->SendMessage(WM_CLOSE);
+  std::fflush(stdout);
+
+  // The trace of the same nodes over the network's branches and its profile.
+  long trace = 0;
+  CString traceName;
+  ::SetTimer(main->m_hWnd, kGraphTimer, 50, ConfirmPathDialog);
+  AfxSetMessageBoxHandler(SayGraphMessage);
+  const bool traced = LinkProc<PFN_WPathVosp>(links.m_Nostrel.m_proc, NP_WPathVosp)(
+      BYTE(app->SYSTEM), BYTE(regime), app->PERSON, 0, 11, 1, &kinds, &numbers, &trace, &traceName, &show, &go);
+  ::KillTimer(main->m_hWnd, kGraphTimer);
+  before = main->MDIGetActive();
+  if (traced) ShowPressureGraph(false, true);
+  AfxSetMessageBoxHandler(old);
+  CMDIChildWnd* profile = main->MDIGetActive();
+  if (!traced || !profile || profile == before) {
+    std::printf("map tour: no profile of a trace from the CHP to node %ld\n", consumer);
+    std::fflush(stdout);
+    return;
+  }
+  profile->UpdateWindow();
+  AfxPumpPendingMessages();
+  const std::string picture = std::string(folder) + "/map-tour-16-profile.png";
+  if (ulm::ui::SaveWindowPicture(main->m_hWnd, picture.c_str()))
+    std::printf("map tour: the longitudinal profile of trace %ld (%s) drawn by the graph library, %s\n", trace,
+                traceName.GetString(), picture.c_str());
+  profile->SendMessage(WM_CLOSE);
   std::fflush(stdout);
 }

@@ -242,7 +242,7 @@ TEST_F(EditPassportTest, AChambersPassportFromTheMapWritesItsForm) {
       tree->SelectItem(item);
       return;
     }
-    CWnd* name = top->GetDlgItem(4431);  // the form's second column: the node's name
+    CWnd* name = top->GetDlgItem(4107);  // the form's second column (an edit): the node's name
     if (!name || forms > 0 || !top->GetDlgItem(4002)) return;
     ++forms;
     name->GetWindowText(shownName);
@@ -283,7 +283,7 @@ TEST_F(EditPassportTest, AGroupPassportOfMarkedRegulatorsWritesTheirForm) {
   QObject::connect(timer, &QTimer::timeout, [&]() {
     CWnd* top = CWnd::GetActiveWindow();
     if (!top || !top->m_hWnd || !top->IsWindowVisible() || forms > 0 || !top->GetDlgItem(4002)) return;
-    CWnd* index = top->GetDlgItem(4430);  // the group form's one column: the node's index
+    CWnd* index = top->GetDlgItem(4106);  // the group form's one column (an edit): the node's index
     if (!index) return;
     ++forms;
     index->SetFocus();
@@ -348,7 +348,7 @@ TEST_F(EditPassportTest, TheGroupPassportsOfConsumersAndBranchesWriteEveryMarked
     QObject::connect(timer, &QTimer::timeout, [&]() {
       CWnd* top = CWnd::GetActiveWindow();
       if (!top || !top->m_hWnd || !top->IsWindowVisible() || forms > 0 || !top->GetDlgItem(4002)) return;
-      CWnd* edit = top->GetDlgItem(4430);  // the group form's one column
+      CWnd* edit = top->GetDlgItem(4106);  // the group form's one column (an edit)
       if (!edit) return;
       ++forms;
       edit->SetFocus();

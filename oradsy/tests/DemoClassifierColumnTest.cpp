@@ -79,7 +79,7 @@ TEST_F(DemoClassifierColumnTest, ASitesLayingIsChosenByItsNameAndWrittenAsItsCod
     shown = combo.GetCurSel();
     // The name chosen as a hand does it: the selection and its notice.
     combo.SetCurSel(chosen - 1);
-    form.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_COLCTRL + k, CBN_SELCHANGE), LPARAM(combo.m_hWnd));
+    form.SendMessage(WM_COMMAND, MAKEWPARAM(form.ColCtrlId(k), CBN_SELCHANGE), LPARAM(combo.m_hWnd));
     // The rules' access to the column turns the chosen name into its code through the same class.
     form.GetColVal(k, "");
     value = form.m_asColVal[k];

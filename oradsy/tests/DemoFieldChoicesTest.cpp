@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoBasesTest.h"
+#include "FormColumnsTest.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -17,89 +17,20 @@ using namespace demotest;
 
 namespace {
 
-class DemoChoiceRules : public DemoBasesTest {
+class DemoChoiceRules : public FormColumnsTest {
  protected:
   void SetUp() override {
-    DemoBasesTest::SetUp();
+    FormColumnsTest::SetUp();
     if (HasFatalFailure()) return;
-    Open();
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
     Exec("CREATE TABLE rulechoice (NAME VARCHAR(20), CODE INTEGER)");
     for (const char* row :
          {"('Один', 1)", "('Два', 2)", "('Три', 3)", "('Четыре', 4)", "('Пять', 5)", "('Шесть', 6)",
           "('Семь', 7)", "('Тринадцать', 13)", "('Восемь', 8)", "('Семнадцать', 17)"})
       Exec(CString("INSERT INTO rulechoice VALUES ") + row);
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 600, nullptr,
-                              nullptr));
-    dlg.m_bInitBegun = 1;
-    dlg.m_bEndCreatForm = 1;
   }
-  void TearDownColumns() {
-    for (int k = 0; k < CInpPaspDlg::kMaxCols; ++k) {
-      if (dlg.m_aCombo[k].m_hWnd) dlg.m_aCombo[k].DestroyWindow();
-      if (dlg.m_aEdit[k].m_hWnd) dlg.m_aEdit[k].DestroyWindow();
-      if (dlg.m_aCheck[k].m_hWnd) dlg.m_aCheck[k].DestroyWindow();
-      if (dlg.m_aEditReal[k].m_hWnd) dlg.m_aEditReal[k].DestroyWindow();
-      if (dlg.m_aBrowse[k].m_hWnd) dlg.m_aBrowse[k].DestroyWindow();
-      if (dlg.m_aDateTime[k].m_hWnd) dlg.m_aDateTime[k].DestroyWindow();
-      dlg.m_abColType[k] = 0;
-      dlg.m_asColFormat[k].Empty();
-      dlg.m_asColVal[k].Empty();
-      dlg.m_anColTablId[k] = 0;
-    }
-    dlg.m_nColCount = 0;
-  }
-  void TearDown() override {
-    TearDownColumns();
-    if (host.m_hWnd) host.DestroyWindow();
-    dlg.FreeLists();
-    DemoBasesTest::TearDown();
-  }
-  void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
   // The columns: a combo (4) filled from its query, a text edit (1) or a check box (2).
   void Columns(std::vector<std::pair<const char*, BYTE>> cols, const char* query = "rulechoice") {
-    dlg.m_aColLevel.RemoveAll();
-    for (size_t k = 0; k < cols.size(); ++k) {
-      const int i = static_cast<int>(k);
-      COLDESCR c;
-      c.QueryVar = query;
-      c.NumColQv = 2;
-      dlg.m_aColLevel.Add(c);
-      dlg.m_asColName[i] = cols[k].first;
-      dlg.m_abColCtrl[i] = cols[k].second;
-      dlg.m_asColVal[i].Empty();
-      const CRect r(10, 10 + 26 * i, 200, 34 + 26 * i);
-      const UINT id = IDC_OR_COLCTRL + i;
-      if (cols[k].second == 4) {
-        ASSERT_TRUE(dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &host, id));
-      } else if (cols[k].second == 18) {
-        dlg.m_abColType[i] = 2;
-        dlg.m_asColFormat[i] = "%.2f";
-        dlg.m_asColMask[i] = "8.2";
-        dlg.m_aEditReal[i].m_bNegative = 1;
-        ASSERT_TRUE(dlg.m_aEditReal[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
-        dlg.m_aEditReal[i].SetFormat("8.2");
-      } else if (cols[k].second == 19) {
-        ASSERT_TRUE(dlg.m_aDateTime[i].Create(WS_CHILD | WS_VISIBLE | DTS_UPDOWN, r, &host, id));
-        dlg.SetColDate(i, "2020-05-06 07:08");
-      } else if (cols[k].second == 9) {
-        ASSERT_TRUE(dlg.m_aBrowse[i].Create("...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &host, id));
-      } else if (cols[k].second == 2) {
-        ASSERT_TRUE(
-            dlg.m_aCheck[i].Create(cols[k].first, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, r, &host, id));
-      } else {
-        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, id));
-        dlg.m_aEdit[i].SetWindowText("текст");
-      }
-    }
-    dlg.m_nColCount = static_cast<int>(cols.size());
-    for (int i = 0; i < dlg.m_nColCount; ++i)
-      if (dlg.m_abColCtrl[i] == 4) {
-        ASSERT_TRUE(dlg.OpenColQueryFilter(i, ""));
-        dlg.FillComboCol(i);
-      }
+    MakeColumns(cols, query);
   }
   // Chooses the entry of the code (by its text) and hands the change to the form's dispatch.
   void Choose(const char* field, int code) {
@@ -109,7 +40,7 @@ class DemoChoiceRules : public DemoBasesTest {
     const int k = dlg.FindCol(field);
     ASSERT_GE(k, 0) << field;
     ASSERT_GE(dlg.m_aCombo[k].SelectString(-1, names.at(code)), 0) << field << " " << code;
-    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + k, CBN_SELCHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), CBN_SELCHANGE), 0);
   }
   // Each column's state: "on"/"off", and for a combo whether a choice stands ("on*").
   std::string State(const char* field) {
@@ -140,8 +71,6 @@ class DemoChoiceRules : public DemoBasesTest {
     for (const char* f : fields) s += (s.empty() ? "" : " ") + State(f);
     return s;
   }
-  CWnd host;
-  CInpPaspDlg dlg;
 };
 
 }  // namespace
@@ -299,7 +228,7 @@ TEST_F(DemoChoiceRules, AddressColumnsFollowTheStreetAndTheHouse) {
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "501");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 2);
   dlg.m_aCombo[1].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + 1, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), CBN_SELCHANGE), 0);
   EXPECT_EQ(dlg.GetFieldVal("CONSUMER", "NUMAREA"), "502");
   EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 1);
   Choose("STREET", 13);
@@ -432,11 +361,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   Exec("CREATE TABLE ruleform (NAME VARCHAR(20), NFORMMAT INTEGER, CODMATP INTEGER)");
   Exec("INSERT INTO ruleform VALUES ('Формула 1', 1, 1)");
   Exec("INSERT INTO ruleform VALUES ('Формула 2', 2, 1)");
-  ASSERT_EQ(
-      dlg.m_pDBMeta->ExecuteSQLNet(
-          "CREATE TABLE DELEQB (CODMATP INTEGER, SOSTP INTEGER, DELEQ REAL, DELEQMN REAL, DELEQMX REAL)"),
-      1);
-  ASSERT_EQ(dlg.m_pDBMeta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.25, 0.1, 0.5)"), 1);
+  // The town's roughness of new steel (DELEQB): 0.5 mm.
   const std::vector<const char*> cols = {"RES", "YDRES", "DELEQ", "SOSTP", "NFORMMAT", "LOCRES"};
   struct Case {
     int nformgc;
@@ -445,7 +370,7 @@ TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {
   const Case cases[] = {
       {1, "on=0.50 off off off off off"},
       {2, "off=0.50 on=3.00 off off off off"},
-      {3, "off=0.50 off on=0.25 on* off on"},
+      {3, "off=0.50 off on=0.50 on* off on"},
       {4, "off=0.50 off off off on* on"},
   };
   for (const Case& c : cases) {
@@ -532,14 +457,14 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
   dlg.m_nTypInp = 2;
   dlg.m_nNumAlg = 14;
   dlg.m_aCombo[0].SetCurSel(0);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "off=450.00 off=600.00 off=80.00");
   EXPECT_EQ(dlg.m_strLotok, "1");
   dlg.m_asColVal[1] = "300";
   dlg.m_asColVal[2] = "";
   dlg.m_asColVal[3] = "50";
   dlg.m_aCombo[0].SetCurSel(1);
-  dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL, CBN_SELCHANGE), 0);
+  dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), CBN_SELCHANGE), 0);
   EXPECT_EQ(States({"HEIGHTC", "WIDTHC", "THICKNESSC"}), "on=300.00 on on=50.00");
   EXPECT_EQ(dlg.m_strLotok, "0");
   TearDownColumns();

@@ -163,16 +163,15 @@ TEST_F(DemoFirstValues, ASitesDefaultsAndChoiceFilters) {
   First(1, "SITE", "MARKISOL");
   EXPECT_EQ(dlg.m_strColFilter, "CODMAT='3 OR 1=1'");
 
-  // A sub-feeder's feeder read back, and the sub-feeder choice of the feeder chosen.
-  Exec("CREATE TABLE subfeeder (NUMSF INTEGER, NUMF INTEGER)");
-  Exec("INSERT INTO subfeeder VALUES (12, 4)");
+  // A sub-feeder's feeder read back, and the sub-feeder choice of the feeder chosen: the town's
+  // subfeeder 21 belongs to feeder 2.
   dlg.m_nNumAlg = 51;
-  dlg.m_strNumSf = "12";
-  Col(0, "NUMF", 4, "4");
+  dlg.m_strNumSf = "21";
+  Col(0, "NUMF", 4, "2");
   Col(1, "NUMSF", 4, "");
-  EXPECT_EQ(First(0, "SITE", "NUMF"), "4");
-  EXPECT_EQ(First(1, "SITE", "NUMSF"), "12");
-  EXPECT_EQ(dlg.m_strColFilter, "NUMF=4");
+  EXPECT_EQ(First(0, "SITE", "NUMF"), "2");
+  EXPECT_EQ(First(1, "SITE", "NUMSF"), "21");
+  EXPECT_EQ(dlg.m_strColFilter, "NUMF=2");
 }
 
 // A consumer's first values: the node choice limited to the region's search squares (none without

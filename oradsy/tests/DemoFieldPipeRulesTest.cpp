@@ -97,9 +97,9 @@ class DemoPipeRules : public DemoBasesTest {
       const CRect r(10, 40 + 24 * i, 220, 62 + 24 * i);
       if (cols[i].type == 5)
         ASSERT_TRUE(
-            dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &dlg, IDC_OR_COLCTRL + i));
+            dlg.m_aCombo[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, r, &dlg, dlg.ColCtrlId(i)));
       else
-        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &dlg, IDC_OR_COLCTRL + i));
+        ASSERT_TRUE(dlg.m_aEdit[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &dlg, dlg.ColCtrlId(i)));
     }
     dlg.m_aEdit[1].SetWindowText("100");
     dlg.m_asColVal[1] = "100";
@@ -120,7 +120,7 @@ class DemoPipeRules : public DemoBasesTest {
   void Pick(int col, int entry) {
     dlg.m_aCombo[col].SetCurSel(entry);
     dlg.m_abColErr[col] = 0;
-    dlg.OnCommand(MAKEWPARAM(IDC_OR_COLCTRL + col, CBN_SELCHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(col), CBN_SELCHANGE), 0);
   }
   std::string Text(int col) {
     CString t;

@@ -181,7 +181,7 @@ TEST_F(DemoPumpPassport, APumpsWorkingRangeComesFromItsCharacteristic) {
   ASSERT_TRUE(
       host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
   ASSERT_TRUE(dlg.m_aCombo[0].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 24), &host,
-                                     IDC_OR_COLCTRL));
+                                     4116));
   dlg.m_aCombo[0].AddString("По паспорту");
   dlg.m_aCombo[0].AddString("ПО ДВУМ точкам");
   dlg.m_aCombo[0].SetCurSel(1);

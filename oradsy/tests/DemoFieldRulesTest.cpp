@@ -469,36 +469,35 @@ TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
 }
 
 // A balance site's number within its office: 1 in an office without sites, the next one
-// otherwise, the number it had when its office is chosen again.
+// otherwise, the number it had when its office is chosen again. The town's office 4 has no
+// sites, office 2 has three.
 TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
-  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
-  Exec("INSERT INTO BALSITE VALUES (6, 3, 'a')");
-  Column(0, "CODOFF", 5, 4, "5");
+  Column(0, "CODOFF", 5, 4, "4");
   Column(1, "NUMSTR", 1, 1, "");
   dlg.m_nFormMode = 0;
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "5-1");
+  EXPECT_EQ(dlg.m_asColVal[1], "4-1");
   EXPECT_EQ(dlg.m_nNumFields, 1);
-  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=5");
-  dlg.m_asColVal[0] = "6";
+  EXPECT_EQ(dlg.m_strNumFieldFilter[0], "CODOFF=4");
+  dlg.m_asColVal[0] = "2";
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "6-4");
+  EXPECT_EQ(dlg.m_asColVal[1], "2-4");
   EXPECT_EQ(dlg.GetFieldVal("BALSITE", "NUMSTR"), "4");
   dlg.m_nFormMode = 1;
-  dlg.m_nCodOffOld = 6;
+  dlg.m_nCodOffOld = 2;
   dlg.m_nNumStrOld = 1;
   dlg.m_strNumStrOld = "9";
   ASSERT_TRUE(dlg.ChngBalSite(0));
-  EXPECT_EQ(dlg.m_asColVal[1], "6-9");
+  EXPECT_EQ(dlg.m_asColVal[1], "2-9");
   // An office code that is no number is refused.
-  dlg.m_asColVal[0] = "6 OR 1=1";
+  dlg.m_asColVal[0] = "2 OR 1=1";
   EXPECT_FALSE(dlg.ChngBalSite(0));
 }
 
 // The number shown when the office was chosen is drawn again by the form's write, inside its
 // transaction: a site another user wrote meanwhile pushes it on.
 TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
-  Exec("CREATE TABLE BALSITE (CODOFF INTEGER, NUMSTR INTEGER)");
+  // Office 5 has no balance site in the town.
   Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
   Column(0, "CODOFF", 5, 4, "5");
   Column(1, "NUMSTR", 1, 1, "");
@@ -680,13 +679,7 @@ TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
   EXPECT_EQ(dlg.m_nIdPipe, 181);
 
   // The town's assortment: welded steel DN 100 is position 18 (outer diameter 114), its walls
-  // 4.5 mm (pipe 181) and 6.8 mm (pipe 182).
-  CDatabNet* meta = dlg.m_pDBMeta;
-  ASSERT_EQ(
-      meta->ExecuteSQLNet(
-          "CREATE TABLE DELEQB (CODMATP BYTE, SOSTP BYTE, DELEQ DOUBLE, DELEQMN DOUBLE, DELEQMX DOUBLE)"),
-      1);
-  ASSERT_EQ(meta->ExecuteSQLNet("INSERT INTO DELEQB VALUES (1, 1, 0.5, 0.2, 1.0)"), 1);
+  // 4.5 mm (pipe 181) and 6.8 mm (pipe 182); the roughness of new steel (DELEQB) 0.5 mm.
   dlg.m_strSubTypP = "2";
   ASSERT_EQ(dlg.ReadSortPipe(), 1);
   EXPECT_EQ(dlg.m_nIdSort, 18);
@@ -902,11 +895,11 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
         Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
         return;
       }
-      form.GetDlgItem(IDC_OR_COLLABEL)->GetWindowRect(&numberLabel);
-      form.GetDlgItem(IDC_OR_COLCTRL)->GetWindowRect(&numberCtrl);
-      form.GetDlgItem(IDC_OR_COLLABEL + 1)->GetWindowRect(&nameLabel);
-      form.GetDlgItem(IDC_OR_COLCTRL + 1)->GetWindowRect(&nameCtrl);
-      CWnd* edit = form.GetDlgItem(IDC_OR_COLCTRL + 1);
+      form.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(0))->GetWindowRect(&numberLabel);
+      form.GetDlgItem(form.ColCtrlId(0))->GetWindowRect(&numberCtrl);
+      form.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(1))->GetWindowRect(&nameLabel);
+      form.GetDlgItem(form.ColCtrlId(1))->GetWindowRect(&nameCtrl);
+      CWnd* edit = form.GetDlgItem(form.ColCtrlId(1));
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, name.c_str());
@@ -1344,6 +1337,26 @@ TEST_F(DemoFieldLoads, ARegulatorsSiteIsOpenedFromItsRow) {
   dlg.m_nTypInp = 2;
   dlg.m_nInpNumAlg = 4;
   EXPECT_TRUE(dlg.OpenRegulSite("SITE"));
+}
+
+// A regulator deleted while the recalculation is on: its values are read from its row before the
+// row goes (the recalculation after the deletion works from them).
+TEST_F(DemoFieldLoads, ADeletedRegulatorsValuesAreReadBeforeItsRowGoes) {
+  Exec("DELETE FROM regulat WHERE NUMNODE=90008 OR NEDGE=990008");
+  Exec(
+      "INSERT INTO regulat (NUMNODE, NEDGE, DIAMREG, REGVAL, TYPREG, MODEREG) VALUES (90008, 990008, 12, "
+      "3.5, 2, 1)");
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nTypInp = 1;
+  dlg.m_nFormMode = 2;
+  dlg.m_sTablLevel = "NODE";
+  dlg.m_nVospra = 1;
+  KeyedTable("REGULAT", "NUMNODE", "90008");
+  ASSERT_TRUE(dlg.DelObject("REGULAT"));
+  EXPECT_EQ(dlg.m_nTypRegOld, 2);
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 3.5f);
+  EXPECT_EQ(dlg.m_nRegEdge, 990008);
+  EXPECT_TRUE(Read("SELECT NUMNODE FROM regulat WHERE NUMNODE=90008").empty());
 }
 
 namespace {

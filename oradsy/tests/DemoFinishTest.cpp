@@ -545,7 +545,7 @@ TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
     d.m_asKeyIn[0] = node.c_str();
     bool stayed = false;
     WhenShown(d, [&] {
-      CWnd* edit = d.GetDlgItem(IDC_OR_COLCTRL + 2);
+      CWnd* edit = d.GetDlgItem(d.ColCtrlId(2));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);

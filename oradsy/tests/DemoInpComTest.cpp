@@ -561,7 +561,7 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
     ++shows;
     CWnd* top = CWnd::GetActiveWindow();
     ASSERT_NE(top, nullptr);
-    CWnd* name = top->GetDlgItem(IDC_OR_COLCTRL + 1);
+    CWnd* name = top->GetDlgItem(4107);  // the second column's edit
     ASSERT_NE(name, nullptr);
     name->GetWindowText(shownName);
     name->SetFocus();
@@ -769,11 +769,12 @@ TEST_F(DemoInpCom, AGroupInputWritesEveryMarkedObjectThatHasItsRow) {
         ASSERT_NE(top, nullptr);
         top->GetWindowText(caption);
         CWnd* index = nullptr;
-        for (int i = 0; i < 20 && !index; ++i) {
-          CWnd* label = top->GetDlgItem(IDC_OR_COLLABEL + i);
+        for (int i = 0; i < 12 && !index; ++i) {
+          CWnd* label = top->GetDlgItem(CInpPaspDlg::ColCaptionIdAt(i));
           CString text;
           if (label) label->GetWindowText(text);
-          if (text == "Индекс") index = top->GetDlgItem(IDC_OR_COLCTRL + i);
+          auto* form = dynamic_cast<CInpPaspDlg*>(top);
+          if (text == "Индекс" && form) index = form->ColWnd(i);
         }
         ASSERT_NE(index, nullptr);
         index->SetFocus();
@@ -831,7 +832,7 @@ TEST_F(DemoInpCom, TheGroupFormsOfConsumerNodesAndBranchesWriteEveryObject) {
           ++shows;
           CWnd* top = CWnd::GetActiveWindow();
           ASSERT_NE(top, nullptr);
-          CWnd* edit = top->GetDlgItem(IDC_OR_COLCTRL);
+          CWnd* edit = top->GetDlgItem(4106);  // the first column's edit
           ASSERT_NE(edit, nullptr);
           edit->SetFocus();
           edit->SendMessage(EM_SETSEL, 0, -1);

@@ -123,7 +123,6 @@ TEST_F(DemoNetReaders, TheBranchesAtTheFormsNodeArrivingFirstAtMostTwenty) {
 // table lacks reads 0 and is remembered as missing; a NULL reads 0.
 TEST_F(DemoNetReaders, TheComparisonCoefficientsReadWhatTheTableHas) {
   CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("ALTER TABLE compar ADD COLUMN COEFEL REAL"), 1);
   ASSERT_EQ(net->ExecuteSQLNet("UPDATE compar SET COEFEL=0.25, CLOADCIRC=1.5"), 1);
   ASSERT_FALSE(Net("SELECT Count(*) FROM compar WHERE COEFEL=0.25")[0][0] == "0");
   float lin = 9, circ = 9;

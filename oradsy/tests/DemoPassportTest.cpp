@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMetaObject>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -64,7 +65,7 @@ class DemoPassportTest : public DemoBasesTest {
   }
   // Replaces the text of a column's edit as a user does: select all, type.
   static void Retype(CInpPaspDlg& dlg, int col, const char* text) {
-    CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+    CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(col));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
@@ -140,9 +141,9 @@ TEST_F(DemoPassportTest, AChambersEditIsWrittenToBothTablesByTheFinishButton) {
   int cols = 0;
   WhenShown(dlg, [&] {
     cols = dlg.m_nColCount;
-    shownNum = Text(dlg, IDC_OR_COLCTRL);
-    shownName = Text(dlg, IDC_OR_COLCTRL + 1);
-    shownHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+    shownNum = Text(dlg, dlg.ColCtrlId(0));
+    shownName = Text(dlg, dlg.ColCtrlId(1));
+    shownHeight = Text(dlg, dlg.ColCtrlId(2));
     finCaption = Text(dlg, IDC_OR_FIN);
     dlg.GetWindowText(title);
     Retype(dlg, 1, "Камера O'Neil");
@@ -184,7 +185,7 @@ TEST_F(DemoPassportTest, AChambersExistingFixedPressureIsShownAndUpdated) {
     Prepare(dlg, demo::kChamberForm, ch[0]);
     CString shown;
     WhenShown(dlg, [&] {
-      shown = Text(dlg, IDC_OR_COLCTRL + 3);
+      shown = Text(dlg, dlg.ColCtrlId(3));
       if (*typed) Retype(dlg, 3, typed);
       FinishOrCancel(dlg);
     });
@@ -215,7 +216,7 @@ TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumbe
     ++runs;
     if (runs == 1) {
       firstCaption = Text(dlg, IDC_OR_FIN);
-      defHeight = Text(dlg, IDC_OR_COLCTRL + 2);
+      defHeight = Text(dlg, dlg.ColCtrlId(2));
       Retype(dlg, 1, "Новая камера");
       WhenShown(dlg, act);  // the next run
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
@@ -269,7 +270,7 @@ TEST_F(DemoPassportTest, AFailingSecondTableLeavesTheFirstTableAsItWas) {
 }
 
 // Refusals that keep the form open and write nothing: a name another node has (the unique index),
-// a number column given a word, a text over its length.
+// and a text over its length, which the name's edit does not take.
 TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
   const auto ch = Chamber();
   const auto other =
@@ -280,7 +281,7 @@ TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
     std::string text;
     const char* says;
   };
-  const Case cases[] = {{1, other[0][0], "уже есть"}, {1, std::string(51, 'x'), "длиннее 50"}};
+  const Case cases[] = {{1, other[0][0], "уже есть"}};
   for (const Case& c : cases) {
     CInpPaspDlg dlg;
     Prepare(dlg, demo::kChamberForm, ch[0]);
@@ -293,6 +294,20 @@ TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
     ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
     EXPECT_NE(m_boxes->Boxes()[0].text.find(c.says), std::string::npos) << m_boxes->Boxes()[0].text;
     m_boxes->Clear();
+    dlg.FreeLists();
+  }
+  // The name's edit takes no more than its format's 50 characters.
+  {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    CString typed;
+    WhenShown(dlg, [&] {
+      Retype(dlg, 1, std::string(51, 'x').c_str());
+      dlg.GetDlgItem(dlg.ColCtrlId(1))->GetWindowText(typed);
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(typed, CString(std::string(50, 'x').c_str()));
     dlg.FreeLists();
   }
   auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
@@ -337,7 +352,7 @@ TEST_F(DemoPassportTest, LevelsStepForwardBackAndFirstAndEachTableIsWrittenAtIts
   std::function<void()> act = [&] {
     const size_t at = run++;
     seen.push_back(std::to_string(dlg.m_nLevel) + "." + std::to_string(dlg.m_nSubLevel) + " " +
-                   std::string(Text(dlg, IDC_OR_COLCTRL)) + " " +
+                   std::string(Text(dlg, dlg.ColCtrlId(0))) + " " +
                    (dlg.GetDlgItem(IDC_OR_FIRST)->IsWindowEnabled() ? "first" : "-"));
     if (at >= steps.size()) {
       Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
@@ -524,7 +539,7 @@ TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
     bool stayed = false;
     WhenShown(dlg, [&] {
       Retype(dlg, 1, yesEnter ? "Камера по Enter" : "Не по Enter");
-      ulm::testing::PressKey(dlg.GetDlgItem(IDC_OR_COLCTRL + 1)->m_hWnd, VK_RETURN);
+      ulm::testing::PressKey(dlg.GetDlgItem(dlg.ColCtrlId(1))->m_hWnd, VK_RETURN);
       ulm::testing::PumpPending();
       if (yesEnter) return;
       stayed = dlg.IsWindowVisible();
@@ -820,10 +835,10 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     Prepare(dlg, demo::kChamberForm, "");
     CString number, name, height, pressure;
     WhenShown(dlg, [&] {
-      number = Text(dlg, IDC_OR_COLCTRL);
-      name = Text(dlg, IDC_OR_COLCTRL + 1);
-      height = Text(dlg, IDC_OR_COLCTRL + 2);
-      pressure = Text(dlg, IDC_OR_COLCTRL + 3);
+      number = Text(dlg, dlg.ColCtrlId(0));
+      name = Text(dlg, dlg.ColCtrlId(1));
+      height = Text(dlg, dlg.ColCtrlId(2));
+      pressure = Text(dlg, dlg.ColCtrlId(3));
       Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
@@ -967,7 +982,7 @@ TEST_F(DemoPassportTest, ObjectsOfEachKindShowTheirRowAndWriteAnEdit) {
     CString shown;
     const std::string typed = std::string("Изм. O'Neil ") + k.table;
     WhenShown(dlg, [&] {
-      shown = Text(dlg, IDC_OR_COLCTRL);
+      shown = Text(dlg, dlg.ColCtrlId(0));
       Retype(dlg, 0, typed.c_str());
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
     });
@@ -1321,16 +1336,16 @@ TEST_F(DemoPassportTest, ASitesButtonColumnStartsTheInputOfItsLocalResistances) 
   WhenShown(dlg, [&] {
     k = dlg.m_nColCount - 1;
     ctrl = dlg.m_abColCtrl[k];
-    caption = Text(dlg, IDC_OR_COLCTRL + k);
+    caption = Text(dlg, dlg.ColCtrlId(k));
     value = dlg.m_asColVal[k];
     errBefore = dlg.m_abColErr[k];
-    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);  // a chamber's form: nothing runs
+    Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);  // a chamber's form: nothing runs
     gridsElsewhere = grids;
     dlg.m_nTypInp = 2;  // as on a pipe site's form
     dlg.m_nNumAlg = 3;
     dlg.m_nSystem = 1;
     dlg.m_aSrcByte.NFORM = 3;
-    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
     errAfter = dlg.m_abColErr[k];
     Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
@@ -1381,7 +1396,7 @@ TEST_F(DemoPassportTest, ColumnsAreSwitchedByTheGoodsTypeAndTheEnableRules) {
     CComboBox& goods = dlg.m_aCombo[tg];
     for (const char* type : {"3", "1", "3"}) {
       goods.SetCurSel(goods.FindStringExact(-1, type));
-      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_COLCTRL + tg, CBN_SELCHANGE), (LPARAM)goods.m_hWnd);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(dlg.ColCtrlId(tg), CBN_SELCHANGE), (LPARAM)goods.m_hWnd);
       bySort.push_back({dlg.m_aCombo[sg].IsWindowEnabled() != FALSE, std::string(dlg.m_asRuleText[0])});
     }
     dlg.EnableColumns(tg, FALSE);
@@ -1520,7 +1535,7 @@ TEST_F(DemoPassportTest, ABrowseColumnTakesTheChosenFileOrFolderAndCancelKeepsIt
       dlg.m_nNumAlg = 27;
       k = dlg.FindCol("NAMENODE");
       ctrl = dlg.m_abColCtrl[k];
-      caption = Text(dlg, IDC_OR_COLCTRL + k);
+      caption = Text(dlg, dlg.ColCtrlId(k));
       dlg.m_asColVal[k] = here.c_str();
       browseFolderAnswer = maps;
       chosenFolder = dlg.BrowseFolder(k);
@@ -1528,9 +1543,9 @@ TEST_F(DemoPassportTest, ABrowseColumnTakesTheChosenFileOrFolderAndCancelKeepsIt
       browseFolderAnswer.clear();
       folderCancelled = dlg.BrowseFolder(k);
       dlg.m_asColVal[k] = ch[1].c_str();
-      Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+      Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
       chosenFile = dlg.m_asColVal[k];
-      Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+      Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
       afterCancel = dlg.m_asColVal[k];
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
     });
@@ -1592,15 +1607,15 @@ TEST_F(DemoPassportTest, AComboChoosesTheFolderModeAndAPathLongerThanItsFieldIsR
     ASSERT_EQ(mode, 0);
     CComboBox& combo = dlg.m_aCombo[mode];
     combo.SetCurSel(1);  // "Папка"
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_COLCTRL + mode, CBN_SELCHANGE), (LPARAM)combo.m_hWnd);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(dlg.ColCtrlId(mode), CBN_SELCHANGE), (LPARAM)combo.m_hWnd);
     browseFolderAnswer = longDir;
-    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
     afterLong = dlg.m_asColVal[k];
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
     boxesAfterLong = static_cast<int>(m_boxes->Count());
     openAfterLong = dlg.IsWindowVisible() != FALSE;
     browseFolderAnswer = shortDir;
-    Click(dlg.GetDlgItem(IDC_OR_COLCTRL + k)->m_hWnd);
+    Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
   });
   EXPECT_EQ(RunPassportForm(dlg), IDOK);
@@ -1637,8 +1652,8 @@ TEST_F(DemoPassportTest, RealColumnsAreEnteredInTheirMaskedEdits) {
     Prepare(dlg, demo::kChamberForm, ch[0]);
     WhenShown(dlg, [&] {
       for (int col = 0; col < 4; ++col) {
-        if (shown) shown->push_back(Text(dlg, IDC_OR_COLCTRL + col));
-        CWnd* w = CWnd::FromHandlePermanent(dlg.GetDlgItem(IDC_OR_COLCTRL + col)->m_hWnd);
+        if (shown) shown->push_back(Text(dlg, dlg.ColCtrlId(col)));
+        CWnd* w = CWnd::FromHandlePermanent(dlg.GetDlgItem(dlg.ColCtrlId(col))->m_hWnd);
         if (kinds)
           kinds[col] = dynamic_cast<CEditRealE*>(w)  ? "exponent"
                        : dynamic_cast<CEditReal*>(w) ? "real"
@@ -1671,7 +1686,7 @@ TEST_F(DemoPassportTest, RealColumnsAreEnteredInTheirMaskedEdits) {
   run(
       [&](CInpPaspDlg& dlg) {
         Retype(dlg, 2, "-1x2.345y");
-        typed = Text(dlg, IDC_OR_COLCTRL + 2);
+        typed = Text(dlg, dlg.ColCtrlId(2));
       },
       nullptr, nullptr);
   EXPECT_EQ(typed, "-12.34");

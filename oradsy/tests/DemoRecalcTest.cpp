@@ -131,7 +131,7 @@ class DemoRecalc : public DemoBasesTest {
   // Runs the form, types the resistance and finishes it.
   void WriteRes(CInpPaspDlg& dlg, const char* res) {
     WhenShown(dlg, [&] {
-      CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + 1);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(1));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
@@ -382,7 +382,7 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
   WhenShown(dlg, [&] {
     const std::pair<int, const char*> typed[] = {{1, "2"}, {2, "219"}, {3, "6"}};
     for (const auto& [col, text] : typed) {
-      CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(col));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
