@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     ulm::testing::WhenShown(dlg, [&] {
       const std::pair<int, const char*> typed[] = {{kFormulaCol, "2"}, {kOutDCol, "219"}, {kWallCol, "6"}};
       for (const auto& [col, text] : typed) {
-        CWnd* edit = dlg.GetDlgItem(IDC_OR_COLCTRL + col);
+        CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(col));
         if (!edit) continue;
         edit->SetFocus();
         edit->SendMessage(EM_SETSEL, 0, -1);
