@@ -470,6 +470,8 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         else
           m_aEdit[i].GetWindowText(text);
         if (text != m_asColVal[i]) {
+          // A changed text is finished afresh: a refusal of the text before it no longer stands.
+          m_abColErr[i] = 0;
           ChngDepCols(i);
           m_asColVal[i] = text;
         }

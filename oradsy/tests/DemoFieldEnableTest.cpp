@@ -298,6 +298,38 @@ TEST_F(DemoFieldEnable, TheBranchChoiceFollowsTheChosenNode) {
   }
 }
 
+// A text the finishing refused and then corrected is finished afresh: the form ends.
+TEST_F(DemoFieldEnable, ACorrectedTextIsFinishedAgain) {
+  Columns({{"COSINUSFI", 1}});
+  dlg.m_nTypInp = 5;
+  dlg.m_nSystem = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 4;
+  dlg.m_nFormMode = 1;
+  dlg.m_nLevels = dlg.m_nSubLevels = 1;
+  dlg.m_abLevel[0] = dlg.m_nLevel;
+  dlg.m_abSubLevel[0] = dlg.m_nSubLevel;
+  dlg.m_anColTablId[0] = 0;  // the column is the form's own, written nowhere
+  auto type = [&](const char* text) {
+    dlg.m_aEdit[0].SetWindowText(text);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), EN_CHANGE), 0);
+  };
+  type("1.5");
+  dlg.m_nModalResult = 0;
+  dlg.OnButfin();
+  EXPECT_EQ(dlg.m_bFinErr, 0);
+  EXPECT_EQ(dlg.m_nModalResult, 0);
+  EXPECT_EQ(dlg.m_abColErr[0], 1);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
+  type("0.85");
+  EXPECT_EQ(dlg.m_abColErr[0], 0);
+  dlg.OnButfin();
+  EXPECT_EQ(dlg.m_bFinErr, 0);
+  EXPECT_EQ(dlg.m_nModalResult, IDCANCEL);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  TearDownColumns();
+}
+
 // A consumer's heating mode 3 under given loads of a heat post 1 or 2 is refused and the mode
 // before comes back with its columns; a maximum below the actual load is shown and stands.
 TEST_F(DemoFieldEnable, AConsumersModeAndMaximumRules) {
