@@ -1,6 +1,8 @@
 // The demo town's data for forming and solving its calculation graph, written after the network.
 #include "DemoCalc.h"
+#include "DemoTownModel.h"
 
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <queue>
@@ -114,7 +116,7 @@ void WriteCalcNetwork(Connection& c) {
   Run(c, "DELETE FROM edge WHERE NEDGE IN (" + sideEdges + ")");
   Run(c, "UPDATE edge SET WHATEQ=41, TPEDGE=2, CODDISP1=2, NNODE1=1, CODDISP2=1, NNODE2=" + std::to_string(side) +
              " WHERE NEDGE IN (SELECT NEDGE FROM regulat)");
-  Run(c, "UPDATE regulat SET INPUTCODDISP=2, INPUTNNODE=1, REGVAL=104.5, REGVALN=129");
+  Run(c, "UPDATE regulat SET INPUTCODDISP=2, INPUTNNODE=1, REGVAL=106, REGVALN=129");
   // The pump edge of the station is the station's own: pumps stand between its input and output.
   Run(c, "UPDATE edge SET WHATEQ=10 WHERE NEDGE IN (SELECT NEDGE FROM pump)");
   Run(c, "UPDATE pump SET WHATEQ=10, VALCONTR=1, VALCONTRN=1, INPUTCODDISP=1, INPUTNNODE=1");
@@ -137,6 +139,16 @@ void WriteCalcNetwork(Connection& c) {
       "HMINPST=75, HMAXPST=95, QMINPSTC=100, QMAXPSTC=1000, HMINPSTC=75, HMAXPSTC=95, STATEN=1, STATEC=1 "
       "WHERE NUMNODE=2");
   Run(c, "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN) VALUES (0, 'Закрытая схема', 0.4, 1, 1, 1)");
+  // The buildings' code: every load's water cooled from 150 to 80 °C, an open system's hot water at
+  // one ton per Gcal/h; the consumers' stored design flows are what these give.
+  {
+    char f[32];
+    snprintf(f, sizeof f, "%.17g", kSpecificFlow);
+    Run(c, "INSERT INTO specflow (CODSPF, NAMESPF, CLOADLIN, GV_O, GV_C, OTOPN, OTOPZ, OTOPP, GV_PAR, GV_POS, GV_SM, "
+           "VENT, VENT2, TECHZ, TECHO, COND) VALUES (" + std::to_string(kBuildingsFlowCode) + ", 'Здания', 0.4, " +
+           std::to_string(kOpenHotWaterFlow) + ", 1, " + f + ", " + f + ", " + f + ", " + f + ", " + f + ", " + f +
+           ", " + f + ", " + f + ", " + f + ", " + f + ", " + f + ")");
+  }
   // Both sources feed the closed scheme: their special-flow code names its row (the load a source
   // carries in the calculation's cascade is its flow over that row's OTOPN).
   Run(c, "UPDATE source SET CODSPF=0");

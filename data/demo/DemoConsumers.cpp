@@ -43,6 +43,8 @@ void WriteConsumerRuleData(Connection& net) {
   // Heating through an elevator: the network's 150 °C supply mixed down to the building's 95 °C with
   // its 70 °C return, u = (150 - 95) / (95 - 70).
   RunOrThrow(net, "UPDATE consumer SET CODSCHEM = 1, COEFEL = 2.2 WHERE LOADH > 0");
+  // A closed system heats its hot water in parallel with the heating.
+  RunOrThrow(net, "UPDATE consumer SET CODSCHHW = 1 WHERE CODSYSTH = 1");
   // The network's share of circulation in the hot-water load, and the elevators' coefficient the
   // network takes where a consumer gives none of its own.
   RunOrThrow(net, "UPDATE compar SET CLOADCIRC = 0.2, COEFEL = 2.2");

@@ -61,6 +61,13 @@
 
 namespace demo {
 
+float DesignFlow(const Consumer& cs, bool openSystem) {
+  const float s = float(kSpecificFlow), hotWater = openSystem ? float(kOpenHotWaterFlow) : s;
+  const float qh = float(cs.loadH), qw = float(cs.loadHW), qv = float(cs.loadV);
+  const float gh = qh > 0 ? qh * s : 0.0f, gw = qw > 0 ? qw * hotWater : 0.0f, g = qv > 0 ? qv * s : 0.0f;
+  return gh + gw + g;
+}
+
 namespace {
 
 const char* const kTownName = "Верхнеозёрск";
@@ -766,10 +773,11 @@ void WriteNetwork(Connection& c, Town& t, const DemoOptions& o) {
         {"CODCONS", "NUMNODE", "NUMAREA", "NUMBUILD", "NAMCONS", "CODSYSTH", "MODEHEAT", "LOADH", "LOADV",
          "LOADHW", "LOADCIRC", "LOAD", "GREAL", "HKNOWN", "WHATK", "RES", "HBUILD", "CODSPF"});
     for (const Consumer& cs : t.consumers) {
+      // Buildings over nine floors take their hot water from the network (an open system).
       double load = cs.loadH + cs.loadV + cs.loadHW;
-      out({cs.code, cs.node, cs.area, cs.build, ConsumerName(t, cs), cs.floors > 9 ? 2 : 1, 1, cs.loadH,
-           cs.loadV, cs.loadHW, 0.0, load, std::round(load * 1000.0 / 70.0 * 1000) / 1000, 0.0, 1, 0.0,
-           cs.height, 0});
+      const bool open = cs.floors > 9;
+      out({cs.code, cs.node, cs.area, cs.build, ConsumerName(t, cs), open ? 2 : 1, 1, cs.loadH, cs.loadV,
+           cs.loadHW, 0.0, load, double(DesignFlow(cs, open)), 0.0, 1, 0.0, cs.height, kBuildingsFlowCode});
     }
   }
   {

@@ -99,6 +99,16 @@ struct Consumer {
   double w, h;
 };
 
+// Flow per unit of load (t/h per Gcal/h) of the buildings' special-flow code: the water cooled from
+// 150 to 80 °C; an open system draws its hot water at one ton per Gcal/h.
+constexpr int kBuildingsFlowCode = 1;
+constexpr double kSpecificFlow = 1000.0 / 70.0;
+constexpr double kOpenHotWaterFlow = 1.0;
+
+// A consumer's design flow as the consumer-load library works it out from the buildings' code, in
+// its single precision: heating, then hot water, then ventilation.
+float DesignFlow(const Consumer& cs, bool openSystem);
+
 // The whole network and map, built in memory before anything is written.
 struct Town {
   std::vector<Node> nodes;       // index = NUMNODE - 1

@@ -363,7 +363,7 @@ namespace {
 // An independent solution of the same graph (Newton on the nodal heads, tests/check_solution.py)
 // agrees with the stored heads and flows within the tolerances of a tight calculation.
 TEST_F(SolverDemoTest, ResultsAgreeWithANewtonSolution) {
-  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
   for (const char* cc : {"", "c"}) {
     SCOPED_TRACE(cc);
@@ -471,7 +471,7 @@ namespace {
 // from the return side to the supply side within their ranges, the regulator settles inside its
 // bounds, every calculation node is in balance, and no message is left.
 TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
-  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
   for (const char* cc : {"", "c"}) {
     SCOPED_TRACE(cc);
@@ -479,12 +479,13 @@ TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
     EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode" + c + " WHERE HEAD Is Null OR HEAD<=0"), 0);
     EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM vosppro" + c), 0);
     // Consumers: supply above return by some metres, unless valves closed now leave them dry (both
-    // heads one); the nominal regime, with every valve open, feeds them all.
+    // heads one but for the few centimetres an open system's own draw loses in its pipes); the
+    // nominal regime, with every valve open, feeds them all.
     long fed = 0, dry = 0;
     for (auto& r : Query(demotest::Calc, "SELECT l.HEAD, li.HEAD FROM (comcons c INNER JOIN lnode" + c + " l ON c." +
                                              ln + "=l.LNODE) INNER JOIN lnode" + c + " li ON c." + ln + "I=li.LNODE")) {
       double d = std::stod(r[0]) - std::stod(r[1]);
-      if (std::fabs(d) < 0.01) {
+      if (std::fabs(d) < 0.05) {
         ++dry;
         continue;
       }
@@ -526,7 +527,7 @@ TEST_F(SolverDemoTest, TheDemoTownsHeadsAndFlowsArePlausible) {
 // network's rows in: here the branch ends stored backwards (as a server may move rows it has
 // updated, and as another engine may return them).
 TEST_F(SolverDemoTest, TheResultDoesNotDependOnTheOrderTheRowsAreStoredIn) {
-  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
   // The graph in the order of its numbers (an engine's counter goes on after a new forming deletes
   // the old edges, so the edges' own numbers are left out) and the results on it.
   auto calculate = [this](std::string& results, std::string& graph) {
@@ -576,7 +577,7 @@ TEST_F(SolverDemoTest, TheResultDoesNotDependOnTheOrderTheRowsAreStoredIn) {
 // the supply line and the return line stay apart at it.
 TEST_F(SolverDemoTest, ASwitchedOffSourceCarriesNoWater) {
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE source SET STATEC=0 WHERE NUMNODE=2"), 1);
-  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001"), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
   auto e = Query(demotest::Calc, "SELECT RES, DEGR, FLOW FROM ledgec WHERE NBRANCH=2 AND FLAGB>=14");
   ASSERT_EQ(e.size(), 1u);

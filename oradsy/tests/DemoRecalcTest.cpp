@@ -336,14 +336,14 @@ TEST_F(DemoRecalc, ASourcesChangeKindFollowsWhatWasWritten) {
 // A classifier row of a special flow changed: the consumers of that flow that stand at a node get
 // their flows again (the filter once compared NUMNODE with NULL and chose nobody).
 TEST_F(DemoRecalc, AChangedSpecialFlowCorrectsItsConsumersFlows) {
-  auto cons = Net("SELECT CODCONS, GREAL FROM consumer WHERE NUMNODE IS NOT NULL AND CODSPF=0 ORDER BY CODCONS");
+  auto cons = Net("SELECT CODCONS, GREAL FROM consumer WHERE NUMNODE IS NOT NULL AND CODSPF=1 ORDER BY CODCONS");
   ASSERT_FALSE(cons.empty());
   // A flow no calculation gives: the correction writes the consumer's flow anew.
   Exec(File("network.mdb"), "UPDATE consumer SET GREAL=12345 WHERE CODCONS='" + cons[0][0] + "'");
   CInpPaspDlg dlg;
   dlg.m_pDBNet = GetCurDB(CBS_NET);
   dlg.m_pDBCity = GetCurDB(CBS_CITY);
-  Key(dlg, "SPECFLOW", {{"CODSPF", "0"}});
+  Key(dlg, "SPECFLOW", {{"CODSPF", "1"}});
   dlg.m_nTypInp = 11;
   dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
   dlg.m_nFormMode = 1;

@@ -243,7 +243,6 @@ TEST_F(RuvalkDemo, ConsumerCodesAreBoundValues) {
 // A code that specflow does not hold is said and the stored flow stays; a consumer without a code
 // is computed with code 1, and said.
 TEST_F(RuvalkDemo, UnknownOrMissingSpecificFlowCodes) {
-  AddSpecflow(1, "OTOPZ", "4");
   AddConsumer("T-UNKNOWN", "MODEHEAT, LOADH, CODSCHEM, CODSPF", "1, 2, 1, 77");
   AddConsumer("T-NOCODE", "MODEHEAT, LOADH, CODSCHEM", "1, 2, 1");
   CArray<float, float> flows, loads;
@@ -255,7 +254,8 @@ TEST_F(RuvalkDemo, UnknownOrMissingSpecificFlowCodes) {
   EXPECT_NE(m_boxes->Boxes()[0].text.find("T-UNKNOWN"), std::string::npos);
   CArray<float, float> flows2, loads2;
   EXPECT_EQ(ClcGrealFull(net, nullptr, 1, &nocode, &flows2, &loads2), 1);
-  EXPECT_NEAR(GrealOf("T-NOCODE"), 8, 1e-4);
+  // Code 1 is the town's buildings' code: 1000/70 t/h per Gcal/h.
+  EXPECT_NEAR(GrealOf("T-NOCODE"), 2 * 1000.0 / 70.0, 1e-4);
   ASSERT_EQ(m_boxes->Count(), 2u);
   EXPECT_NE(m_boxes->Boxes()[1].text.find("T-NOCODE"), std::string::npos);
   m_boxes->Clear();

@@ -85,6 +85,24 @@ TEST_F(RuvalkDemoRegime, HourlyRegimeScalesTheBaseLoadsByTheGraphs) {
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP>0 AND CALC>1"), 0);
 }
 
+// The town's consumers carry the design flows their codes give: recomputed apart from the library,
+// and by the library itself, which then has nothing to change.
+TEST_F(RuvalkDemoRegime, TheTownsStoredFlowsAreWhatTheirCodesGive) {
+  setenv("ULM_PGROWS", ulm::testing::BuiltProgram("pgrows").c_str(), 1);
+  auto r = ulm::testing::RunProgram("/usr/bin/python3",
+                                    {std::string(ULM_SOURCE_DIR) + "/ruvalk/tests/check_greal.py", town});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(" checked, 0 differ"), std::string::npos) << r.output;
+  const auto before = Greals();
+  for (auto& row : Query(demotest::Net, "SELECT CODCONS FROM consumer WHERE NUMNODE IS NOT NULL")) {
+    CString code = row[0].c_str();
+    CArray<float, float> flows, loads;
+    ASSERT_EQ(ClcGrealFull(net, nullptr, 1, &code, &flows, &loads), 1) << row[0];
+    EXPECT_FLOAT_EQ(flows[0], float(before.at(row[0]))) << row[0];
+  }
+  EXPECT_EQ(Greals(), before);
+}
+
 // The flows of every consumer on a node, in one change: with specific flows of 20 per unit of
 // heating load and 10 of hot water, the calculation takes them.
 TEST_F(RuvalkDemoRegime, BulkRecalculationWritesTheFlowsAndCalculates) {
@@ -95,15 +113,17 @@ TEST_F(RuvalkDemoRegime, BulkRecalculationWritesTheFlowsAndCalculates) {
   const char* const heads = "SELECT Sum(HEAD) FROM lnode";
   auto calculated = Query(demotest::Calc, marks);
   auto headsBefore = Query(demotest::Calc, heads);
-  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20, GV_PAR=10, GV_O=10");
+  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20, GV_PAR=10, GV_O=10, VENT=5");
   Exec(demotest::Net, "UPDATE consumer SET CODSCHEM=1, CODSCHHW=1");
   ASSERT_TRUE(CorrConsComcFilter(net, nullptr, "NUMNODE IS NOT NULL", 1));
-  auto rows = Query(demotest::Net, "SELECT CODCONS, LOADH, LOADHW, GREAL, NUMNODE FROM consumer");
+  auto rows = Query(demotest::Net, "SELECT CODCONS, LOADH, LOADHW, GREAL, NUMNODE, LOADV FROM consumer");
   ASSERT_FALSE(rows.empty());
   for (auto& r : rows) {
     if (r[4].empty()) continue;
-    double loadh = r[1].empty() ? 0 : std::stod(r[1]), loadhw = r[2].empty() ? 0 : std::stod(r[2]);
-    EXPECT_NEAR(std::stod(r[3]), float(float(loadh) * 20) + float(float(loadhw) * 10), 1e-4 * (1 + loadh))
+    auto load = [&](int i) { return r[size_t(i)].empty() ? 0.0 : std::stod(r[size_t(i)]); };
+    double loadh = load(1), loadhw = load(2), loadv = load(5);
+    EXPECT_NEAR(std::stod(r[3]), float(float(loadh) * 20) + float(float(loadhw) * 10) + float(float(loadv) * 5),
+                1e-4 * (1 + loadh))
         << r[0];
   }
   // The consumers' table of the calculation carries the new flows, and the network was calculated.
