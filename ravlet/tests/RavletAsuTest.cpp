@@ -168,6 +168,11 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
   EXPECT_EQ(unit->m_points[1], CPoint(p.x + 25, p.y + 25));
   EXPECT_EQ(name->m_points[1], CPoint(p.x - 25, p.y - 25));
 
+  // The labels start a quarter unit off the window's corner; moved aside as a hand would, the unit
+  // right of the window and the name above it.
+  unit->MoveBy(CPoint(w->m_rcPos.Width() + 200, -25));
+  name->MoveBy(CPoint(25, 1225));
+
   // Saved: the row of the window read directly; the demo's two windows keep theirs.
   d->OnFileSave();
   EXPECT_FALSE(d->IsModified());
