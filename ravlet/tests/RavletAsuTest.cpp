@@ -114,6 +114,10 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
       Choose(dlg, IDC_ASU_TYPE, 2);
       seen.picture = dlg.m_strPicture;
       Combo(dlg, IDC_ASU_UNIT)->GetLBText(0, seen.unit);
+      if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+        dlg.UpdateWindow();
+        ulm::testing::GrabPng(dlg.GetSafeHwnd(), std::string(run) + "/scheme-asu-dialog.png");
+      }
       dlg.SendMessage(WM_COMMAND, IDOK, 0);
     });
     for (int i = 0; i < 2; ++i)
