@@ -14,6 +14,7 @@
 #include "ravlet/AsuDialog.h"
 #include "ravlet/AsuResource.h"
 #include "ravlet/Ravlet.h"
+#include "system/Profile.h"
 #include "testing/TempFolder.h"
 #include "testing/UiColourAnswer.h"
 #include "testing/UiModalActs.h"
@@ -217,15 +218,31 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
 TEST_F(RavletDemoAsu, CancelTakesTheNewWindowAwayAndAnExistingOneIsEditedThroughTheCommand) {
   const CPoint click = EmptyPlace();
   const size_t objects = d->m_objects.size(), records = d->m_asuParams.size();
+  // The sample size of the settings file; the selection tool comes back even with AllNew.
+  WritePrivateProfileString("Фиксирование окна АСУТП", "Height", "12", app->m_strIniPath);
+  WritePrivateProfileString("Фиксирование окна АСУТП", "Width", "8", app->m_strIniPath);
+  app->m_bAllNew = 1;
+  int placedHeight = 0, placedWidth = 0, shownHeight = 0;
   v->SendMessage(WM_COMMAND, ID_TOOL_ASU, 0);
   {
     ulm::testing::ModalActs acts;
-    acts.Then<CAsuTpDlg>([&](CAsuTpDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    acts.Then<CAsuTpDlg>([&](CAsuTpDlg& dlg) {
+      if (auto* w = dynamic_cast<CDrawAsu*>(d->m_objects.back())) {
+        placedHeight = w->m_nHeight;
+        placedWidth = w->m_nWidth;
+      }
+      shownHeight = int(dlg.GetDlgItemInt(IDC_ASU_HEIGHT));
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
     ulm::testing::ClickAt(hwnd, click.x, click.y);
   }
+  EXPECT_EQ(placedHeight, 12);
+  EXPECT_EQ(placedWidth, 24);
+  EXPECT_EQ(shownHeight, 12);
   EXPECT_EQ(d->m_objects.size(), objects);
   EXPECT_EQ(d->m_asuParams.size(), records);
   EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  app->m_bAllNew = 0;
 
   // The demo's second window (its point is the second): selected, its properties through 15376.
   std::vector<CDrawAsu*> windows = Windows();
@@ -246,6 +263,9 @@ TEST_F(RavletDemoAsu, CancelTakesTheNewWindowAwayAndAnExistingOneIsEditedThrough
       dlg.CheckDlgButton(IDC_ASU_VERTICAL, 1);
       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ASU_VERTICAL, BN_CLICKED), 0);
       dlg.SetDlgItemInt(IDC_ASU_HEIGHT, UINT(height + 4));
+      // The height typed made the sample height.
+      dlg.CheckDlgButton(IDC_ASU_SET_HEIGHT, 1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ASU_SET_HEIGHT, BN_CLICKED), 0);
       dlg.SendMessage(WM_COMMAND, IDOK, 0);
     });
     v->SendMessage(WM_COMMAND, ID_OBJECT_PROPERTIES, 0);
@@ -259,6 +279,7 @@ TEST_F(RavletDemoAsu, CancelTakesTheNewWindowAwayAndAnExistingOneIsEditedThrough
   EXPECT_EQ(w->m_pen.lopnColor, COLORREF(0x00FF00));
   EXPECT_EQ(d->FindAsuParam(w->m_nIdObj)->m_crText, COLORREF(0x00FF00));
   EXPECT_EQ(w->m_nHeight, height + 4);
+  EXPECT_EQ(GetPrivateProfileInt("Фиксирование окна АСУТП", "Height", 0, app->m_strIniPath), height + 4);
   ASSERT_FALSE(d->m_undoList.empty());
   EXPECT_EQ(d->m_undoList.back()->Code(), 4);
   EXPECT_EQ(d->m_undoList.back()->IdObj(), w->m_nIdObj);
