@@ -79,6 +79,8 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
   const CPoint click = EmptyPlace();
   const CPoint p = At(click);
   const size_t objects = d->m_objects.size();
+  const std::string demoRows = "SELECT IDOBJ, FieldKey, FieldKey1, FieldKey2, TypPar, Format, BGColor, TextColor, "
+                               "NUMORDER FROM ParamASU WHERE NUMNODE = " + std::to_string(node) + " AND IDOBJ <> ";
   struct Seen {
     CString caption, label0, label1;
     bool useHeight = false, useWidth = false, heightEnabled = true, thirdShown = true;
@@ -87,6 +89,9 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
     CString picture, unit;
   } seen;
   std::vector<CString> labels;
+  // The demo's own windows' rows, which a save must leave as they were.
+  const demo::Rows before = Query(demotest::Net, demoRows + "0 ORDER BY IDOBJ");
+  ASSERT_EQ(before.size(), 2u);
   v->SendMessage(WM_COMMAND, ID_TOOL_ASU, 0);
   ASSERT_EQ(CTrosk::s_nToolKind, 10);
   {
@@ -183,6 +188,7 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
   EXPECT_FALSE(d->IsModified());
   const std::string where = " FROM ParamASU WHERE NUMNODE = " + std::to_string(node);
   EXPECT_EQ(Count(demotest::Net, "SELECT COUNT(*)" + where), 3);
+  EXPECT_EQ(Query(demotest::Net, demoRows + std::to_string(w->m_nIdObj) + " ORDER BY IDOBJ"), before);
   EXPECT_EQ(Query(demotest::Net, "SELECT TypPar, Format, FieldKey, FieldKey1, NUMORDER, BGColor" + where +
                                      " AND IDOBJ = " + std::to_string(w->m_nIdObj)),
             (demo::Rows{{"3", "7.1", "2", std::to_string(node), "0", std::to_string(0xC0C0C0)}}));
