@@ -120,7 +120,9 @@ void CTroskDoc::LoadAsuParams() {
   CRavletApp* app = GetRavletApp();
   if (!app || !app->m_bAsuOn) return;
   try {
-    m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem);
+    // A consumer's windows are told from the other consumers' by the order number.
+    m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem,
+                                   m_nVidObj == 35 ? m_nNumOrder : -1);
   } catch (...) {
     m_asuParams.clear();
   }
@@ -262,7 +264,8 @@ CString CTroskDoc::GetAsuValueMask(int idobj) const {
     mask += '.';
     for (int i = 0; i < d; ++i) mask += '?';
   }
-  return mask;
+  // A format that is no number picture would leave the window no text to be as wide as.
+  return mask.IsEmpty() ? CString("???") : mask;
 }
 
 CString CTroskDoc::GetStructNodeName(long number, BYTE coddisp) const {

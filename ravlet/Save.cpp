@@ -272,6 +272,8 @@ bool CTroskDoc::SaveTrosk() {
       ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
     }
   }
+  // 10. The process-control windows' parameters.
+  if (ok) ok = WriteAsuParams(net);
   // The bindings of the node's inner edges drawn on this scheme.
   if (ok) ok = WriteInnerEdges(net);
   // 12. All or nothing.

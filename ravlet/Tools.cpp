@@ -4,6 +4,7 @@
 // of the node's structure continued before its fixed end). The tool commands choose the kind.
 #include <algorithm>
 
+#include "ravlet/AsuResource.h"
 #include "ravlet/FigureDialogs.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -20,7 +21,7 @@ struct ToolCommand {
 constexpr ToolCommand kToolCommands[] = {
     {ID_TOOL_SELECT, 0},   {ID_TOOL_SEGMENT, 1}, {ID_TOOL_RECT, 2},    {ID_TOOL_PARALLELOGRAM, 3},
     {ID_TOOL_ROUND_RECT, 4}, {ID_TOOL_ELLIPSE, 5}, {ID_TOOL_ARC, 6},   {ID_TOOL_POLYGON, 7},
-    {ID_TOOL_POLYLINE, 8}, {ID_TOOL_TEXT, 9},    {ID_TOOL_PRIMITIV, 11}};
+    {ID_TOOL_POLYLINE, 8}, {ID_TOOL_TEXT, 9},    {ID_TOOL_PRIMITIV, 11}, {ID_TOOL_ASU, 10}};
 
 bool IsShapeKind(int kind) {
   return kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 12 || kind == 13;
@@ -88,6 +89,8 @@ void CTrosk::OnToolCommand(UINT id) {
 
 void CTrosk::OnUpdateToolCommand(CCmdUI* cmd) {
   cmd->SetCheck(s_nToolKind == ToolKindOfCommand(cmd->m_nID));
+  // Process-control windows only while process control is on.
+  if (cmd->m_nID == ID_TOOL_ASU) cmd->Enable(AsuToolAvailable());
 }
 
 bool CTrosk::IsFigureTool(int kind) {
@@ -113,6 +116,7 @@ bool CTrosk::EditObjectProperties(CDrawObj* obj) {
   if (auto* p = dynamic_cast<CDrawPoly*>(obj)) return p->OnEditProperties(this);
   if (auto* t = dynamic_cast<CDrawText*>(obj)) return t->OnEditProperties(this);
   if (auto* s = dynamic_cast<CDrawPrimitiv*>(obj)) return s->OnEditProperties(this);
+  if (auto* w = dynamic_cast<CDrawAsu*>(obj)) return w->OnEditProperties(this);
   return false;
 }
 
@@ -365,6 +369,10 @@ void CTrosk::OnLButtonDblClk(UINT flags, CPoint point) {
     FinishPoly();
     return;
   }
+  if (s_nToolKind == 10) {
+    AsuToolDoubleClick();
+    return;
+  }
   // Otherwise the second press of a double click counts as a press.
   OnLButtonDown(flags, point);
 }
@@ -372,6 +380,11 @@ void CTrosk::OnLButtonDblClk(UINT flags, CPoint point) {
 bool CTrosk::ToolRButtonDown(UINT flags, CPoint point) {
   CTroskDoc* doc = GetDocument();
   const int kind = s_nToolKind;
+  // The window tool: a new window still selected gets its properties.
+  if (doc && kind == 10) {
+    if (!m_selection.empty() && m_selection.back()->m_bNew) AsuToolDoubleClick();
+    return true;
+  }
   if (!doc || !IsFigureTool(kind)) return false;
   if (kind == 7 || kind == 8) {
     if (m_pCurrentPoly && m_pCurrentPoly->m_bNew) FinishPoly();

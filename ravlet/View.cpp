@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ravlet/AsuResource.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
@@ -57,6 +58,10 @@ ON_COMMAND_RANGE(ID_TOOL_POLYGON, ID_TOOL_POLYGON, OnToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYGON, ID_TOOL_POLYGON, OnUpdateToolCommand)
 ON_COMMAND_RANGE(ID_TOOL_POLYLINE, ID_TOOL_POLYLINE, OnToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_POLYLINE, ID_TOOL_POLYLINE, OnUpdateToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_ASU, ID_TOOL_ASU, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_ASU, ID_TOOL_ASU, OnUpdateToolCommand)
+ON_COMMAND(ID_OBJECT_PROPERTIES, OnObjectProperties)
+ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, OnUpdateObjectProperties)
 ON_WM_LBUTTONDBLCLK()
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_CUT, OnEditCut)
@@ -672,6 +677,10 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     return;
   }
   if (m_nZoomDir == 0 && ToolLButtonDown(flags, point)) return;
+  if (m_nZoomDir == 0 && s_nToolKind == 10) {
+    PlaceAsuWindow(point);
+    return;
+  }
   if (m_nZoomDir == 0 && s_nToolKind == 9) {
     const bool symbolsName = GetDocument() && GetDocument()->m_nNameMark != 0;
     CDrawText* placed = PlaceText(point);

@@ -74,7 +74,8 @@ CString FirstChars(const CString& text, int n) {
 void CTroskDoc::ReadAsuParams() {
   m_asuParams.clear();
   if (!State().asuTp) return;
-  m_asuParams = ReadParamAsuRows(GetCurDB(CBS_NET), AsuTp().fieldCount, m_nNumNode, m_nVidObj, m_nSxem);
+  m_asuParams = ReadParamAsuRows(GetCurDB(CBS_NET), AsuTp().fieldCount, m_nNumNode, m_nVidObj, m_nSxem,
+                                 m_nVidObj == 35 ? m_nNumOrder : -1);
 }
 
 CString CTroskDoc::GetValueTP(int idobj) {
@@ -173,11 +174,13 @@ void CTrosk::OnDestroy() {
 
 }  // namespace trosk
 
-std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem) {
+std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem,
+                                           int order) {
   std::vector<CParamAsuSet> out;
   if (!net || net->isTable("PARAMASU") < 0) return out;
   CParamASU rows(net, keyCount);
   rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", node, kind, sxem);
+  if (order >= 0 && rows.isField("NUMORDER") >= 0) rows.m_strFilter.AppendFormat(" AND NUMORDER=%d", order);
   if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return out;
   for (; !rows.IsEOF(); rows.MoveNext()) {
     CParamAsuSet p;

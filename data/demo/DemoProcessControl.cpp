@@ -10,9 +10,12 @@
 namespace demo {
 
 void WriteProcessControl() {
-  Connection net, city, gps;
-  if (!net.Open("Ulm_Net") || !city.Open("Ulm_City") || !gps.Open("Ulm_Gps"))
-    throw std::runtime_error("process control: " + net.Error() + city.Error() + gps.Error());
+  Connection net, city, gps, meta;
+  if (!net.Open("Ulm_Net") || !city.Open("Ulm_City") || !gps.Open("Ulm_Gps") || !meta.Open("Ulm_Meta"))
+    throw std::runtime_error("process control: " + net.Error() + city.Error() + gps.Error() + meta.Error());
+  // The flow's unit, with the number picture a window of it shows.
+  InsertRows(meta, "typmeas", {"TYPPAR", "TYPMEAS", "SIGNMEAS", "CTRCAN", "FMEMBER", "PICTMEAS", "NAMPAR"},
+             {{3, 1, "т/ч", 1.0, 1.0, "7.1", "Расход"}});
   // The chambers with schemes, as the schemes' writer takes them: the second one gets the windows.
   Rows chambers;
   if (!net.Query("SELECT DISTINCT NUMNODE FROM scrged WHERE SXEM = 1 AND VIDOBJ = 3 ORDER BY NUMNODE",
@@ -36,7 +39,7 @@ void WriteProcessControl() {
     objects.push_back({3, std::stoi(node), first + k, 1, 0, 23, 1, 0, 3, "АСУ " + std::to_string(k + 1),
                        false, SchemeXY(frames[size_t(k)])});
     params.push_back({std::stoi(node), first + k, 3, 1, std::to_string(k + 1), node, Value(), Value(),
-                      Value(), types[k], formats[k], backs[k], texts[k]});
+                      Value(), types[k], formats[k], backs[k], texts[k], 0});
   }
   InsertRows(net, "scrged",
              {"VIDOBJ", "NUMNODE", "IDOBJ", "SXEM", "NUMORDER", "VIDOBJGED", "CODOBJ", "NUMFIG", "NUMRING",
@@ -44,7 +47,7 @@ void WriteProcessControl() {
              objects);
   InsertRows(net, "ParamASU",
              {"NumNode", "IDOBJ", "VidObj", "Sxem", "FieldKey", "FieldKey1", "FieldKey2", "FieldKey3",
-              "FieldKey4", "TypPar", "Format", "BGColor", "TextColor"},
+              "FieldKey4", "TypPar", "Format", "BGColor", "TextColor", "NUMORDER"},
              params);
   // The key of a value is its measuring point; its node is a field that is not a key.
   InsertRows(city, "KeyFieldParamASU", {"NameKey", "FieldKey", "IsKey", "QueryList"},
@@ -53,6 +56,14 @@ void WriteProcessControl() {
              {{"Давление в подающем", 1, std::stoi(node)}, {"Температура в подающем", 2, std::stoi(node)}});
   InsertRows(gps, "AsuValues", {"KEYASU", "NUMNODE", "VALUETP"},
              {{1, std::stoi(node), 6.35}, {2, std::stoi(node), 71.84}});
+  // The editor's window dialog lists the keys from stored queries of the network base: the
+  // measuring points, then the node of the point chosen (the points linked from the city base).
+  InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"}, {{"AsuPoint", "city.mdb", "AsuPoint"}});
+  RunOrThrow(net, "CREATE PROCEDURE qAsuKeys AS SELECT NAMEPOINT, KEYASU FROM AsuPoint ORDER BY KEYASU");
+  RunOrThrow(net,
+             "CREATE PROCEDURE qAsuNodes (pkey LONG) AS SELECT node.NAMENODE, AsuPoint.NUMNODE FROM AsuPoint "
+             "INNER JOIN node ON node.NUMNODE = AsuPoint.NUMNODE WHERE AsuPoint.KEYASU = pkey "
+             "ORDER BY AsuPoint.NUMNODE");
 }
 
 }  // namespace demo

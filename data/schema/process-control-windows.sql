@@ -1,6 +1,7 @@
 -- groups: 4
 -- ParamASU: the process-control windows of schemes, one row a window, with its key values (one
--- column a row of KeyFieldParamASU), parameter type, display format and colours.
+-- column a row of KeyFieldParamASU), parameter type, display format and colours; the order number
+-- tells the windows of one consumer's scheme (object kind 35) from another's.
 CREATE TABLE ParamASU (
   NumNode INTEGER,
   IDOBJ SMALLINT,
@@ -14,5 +15,6 @@ CREATE TABLE ParamASU (
   TypPar INTEGER,
   Format TEXT(255),
   BGColor INTEGER,
-  TextColor INTEGER
+  TextColor INTEGER,
+  NUMORDER INTEGER
 );

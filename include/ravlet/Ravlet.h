@@ -345,6 +345,11 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   int CharWidth() const;
   // The fixed sizes of the settings file: the height, and the width per character of the text.
   void ApplyFixedSettings(int height, int charWidth, const CString& text);
+  // The properties dialog (only while the value table and its column are configured): the
+  // measurement, colours, direction and sizes; OK writes the window's parameter record and fits the
+  // window to the placeholder of its format. Cancelled, a new window leaves the document (and is
+  // deleted) with its record. True on OK.
+  bool OnEditProperties(CTrosk* view);
 
   int m_nAngle = 0;
   BYTE m_nDirection = 0;
@@ -802,6 +807,11 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   bool CalculationOnClose() const;
   // The XY text of points: groups of three points "%.3f" with "," and ";", the last group padded.
   static CString FormatXY(const double* xs, const double* ys, int n);
+  // The ParamASU rows of the scheme replaced by the records of its process-control windows (inside
+  // the save's transaction; a consumer's by its order number); false when a statement failed or a
+  // consumer's windows cannot be told from the other consumers'.
+  bool WriteAsuParams(CDatabNet* net);
+  void RemoveAsuParam(int idobj);
   // A state was changed in the editor; a new symbol of state class 1 was placed.
   BOOL m_bStatesChanged = FALSE;
   BOOL m_bNewStateEquip = FALSE;
@@ -1089,6 +1099,15 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void ToolReleaseRule(CPoint point);
   // The object's own properties dialog; true on OK.
   bool EditObjectProperties(CDrawObj* obj);
+  // ---- The process-control window tool (kind 10, AsuTool.cpp): a click places a window of the
+  // sample size, asks its parameter and adds its unit and name labels; the selection tool comes
+  // back. The properties command (15376) opens the one selected object's dialog.
+  CDrawAsu* PlaceAsuWindow(CPoint client);
+  CDrawText* PlaceAsuLabel(CPoint at, const CString& text);
+  void AsuToolDoubleClick();
+  static bool AsuToolAvailable();
+  afx_msg void OnObjectProperties();
+  afx_msg void OnUpdateObjectProperties(CCmdUI* cmd);
   CDrawPoly* m_pCurrentPoly = nullptr;
   void Select(CDrawObj* obj, bool add);
   void Deselect(CDrawObj* obj);

@@ -37,16 +37,18 @@ class ULM_EXPORT CParamAsuSet : public CObject {
   COLORREF m_crBack = 0xC0C0C0;
   COLORREF m_crText = 0xFFFFFF;
   CString m_strFormat;
-  CString m_strName;
-  CString m_strText;
+  CString m_strName;  // the measurement's name (the item of the last key level)
+  CString m_strText;  // its unit sign
   int m_nTypPar = 0;
   CString m_strKey[kKeys];
   int m_nIdObj = 0;
 };
 
 // The ParamASU rows of one scheme (node, object kind, scheme type) as parameter records, with
-// keyCount key fields; nothing when the base has no such table or it cannot be read.
-ULM_EXPORT std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem);
+// keyCount key fields; nothing when the base has no such table or it cannot be read. An order of 0
+// or more keeps to the rows of that order number where the table has the column NUMORDER.
+ULM_EXPORT std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem,
+                                                      int order = -1);
 
 // The library-wide state of process control, prepared by InitAsuTp. The switch itself is the
 // viewer's State().asuTp.
