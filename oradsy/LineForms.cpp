@@ -401,6 +401,8 @@ class LineFormRun {
     nul.m_nQuerySlot = e.m_nTablBase;
     nul.m_bAutoChoose = e.m_nWhatEq == 111;
     nul.m_bInput = e.m_bFreeInput;
+    // After a form wrote, the list takes the row it had chosen again as it opens.
+    nul.m_bTakeFirst = m_afterWrite ? 1 : 0;
     nul.m_bNoAddFirst = e.m_nWhatEq != 0;
     // Whether a later level is led by this one (the list may step to it), and the captions and
     // values of the levels passed as far as the leading level of a deeper level, the current
@@ -435,6 +437,7 @@ class LineFormRun {
       m_listSaved = nul.m_bBack != 0;
       m_quickExit = nul.m_bQuickExit;
       m_firstEntry = 1;
+      m_afterWrite = false;
       if (nul.m_bStep) m_ordersB = true;
       // Left without stepping on, a level that leads nothing keeps no value of its own in the trail
       // when its form is known.
@@ -498,6 +501,7 @@ class LineFormRun {
     if (!back) e.m_bBackFirst = backBefore;
     m_quickExit = back ? 0 : 1;
     if (e.m_bWritten) m_written = true;
+    if (r == IDOK) m_afterWrite = true;
     if (mode == kFirstForm) m_mode = e.m_nFormMode;
     // Left backwards from its first sublevel, an existing object's form returns to the level list;
     // otherwise a form left ends the run.
@@ -741,7 +745,7 @@ class LineFormRun {
   int m_levelSel = 0, m_formSel = 0, m_codDoc = 0, m_listRow = -1, m_listRows = 0, m_quickExit = 0;
   bool m_written = false, m_cancelled = false, m_stopped = false, m_listLeft = false, m_listSaved = false;
   bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
-  bool m_ordersA = false, m_ordersB = false;
+  bool m_ordersA = false, m_ordersB = false, m_afterWrite = false;
   bool m_immediate = false;
   int m_immediateResult = 0;
   // The tree's run.

@@ -677,3 +677,47 @@ TEST_F(DemoLineForm, AListLevelsQueryIsReadFromTheBaseOfItsTable) {
     EXPECT_EQ(pressure, base == 3 ? "77" : "12");
   }
 }
+
+// The record list opened again after its record's form wrote takes the row it had chosen as it
+// opens (the node's value is its trail's); left with Back in between, it only shows the row.
+TEST_F(DemoLineForm, AListOpenedAgainAfterAWriteTakesItsRowAgain) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  for (const bool backBetween : {false, true}) {
+    SCOPED_TRACE(backBetween);
+    g_lineShown.clear();
+    g_lineWrites = {true, true};
+    std::string taken = "-";
+    int sel = -5;
+    {
+      ulm::testing::ModalActs acts;
+      auto openList = [](CDialFormLine& d) {
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      };
+      acts.Then<CDialFormLine>(openList);
+      acts.Then<CDialNul>([](CDialNul& d) {
+        d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+      });
+      acts.Then<CDialFormLine>(openList);
+      if (backBetween) {
+        acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+        acts.Then<CDialFormLine>(openList);
+      }
+      acts.Then<CDialNul>([&](CDialNul& d) {
+        taken = d.m_sLevelVal[0].str();
+        sel = d.m_nSel;
+        Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(sel, 0);
+    EXPECT_EQ(taken, backBetween ? "" : node);
+  }
+}
