@@ -651,7 +651,13 @@ class LineFormRun {
   // description read into the same engine; then the level's record list or the form.
   bool TreeChosen(CDialTree& tree) {
     m_building = tree.m_bBuilding;
-    for (int i = 0; i < tree.m_nKeyCount && i < CDialTree::kMaxKeys; ++i) m_keys[i] = tree.m_sKeyVal[i];
+    // The keys as the tree left them: another consumer, object of a kind or part of the branch keys
+    // the engine afresh.
+    bool keysChanged = tree.m_nKeyCount > m_keyCount;
+    for (int i = 0; i < tree.m_nKeyCount && i < CDialTree::kMaxKeys; ++i) {
+      if (i >= m_keyCount || m_keys[i] != tree.m_sKeyVal[i]) keysChanged = true;
+      m_keys[i] = tree.m_sKeyVal[i];
+    }
     if (tree.m_nKeyCount > m_keyCount) m_keyCount = BYTE(tree.m_nKeyCount);
     if (tree.m_bKindMode) {
       e.m_bFreeInput = BYTE(tree.m_nInput);
@@ -670,8 +676,8 @@ class LineFormRun {
     if (progChanged && m_loaded && m_mode != 2) FinalRecalc(e, e.m_sTabl);
     e.m_bProgChanged = progChanged ? 1 : 0;
     m_codDoc = tree.m_nCodDoc;
-    if (progChanged || m_codDoc != 0) {
-      if (tree.m_bKindMode) m_mode = 0;
+    if (progChanged || keysChanged || m_codDoc != 0) {
+      if (tree.m_bKindMode && (progChanged || m_codDoc != 0)) m_mode = 0;
       if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return false;
     }
     if (m_codDoc == 0) m_listLeft = m_listSaved = false;

@@ -721,3 +721,37 @@ TEST_F(DemoLineForm, AListOpenedAgainAfterAWriteTakesItsRowAgain) {
     EXPECT_EQ(taken, backBetween ? "" : node);
   }
 }
+
+// Another part of the branch chosen in the tree for the same form keys the engine afresh: the
+// site form of the supply pipe, then of the return pipe, each with its pipe's key.
+TEST_F(DemoLineForm, AnotherPipeChosenInTheTreeKeysTheSameFormAfresh) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string branch = One(4, "SELECT MIN(NBRANCH) FROM branch");
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  g_lineWrites = {true, true};
+  std::vector<std::string> pipes;
+  g_lineSets = {[&](CInpPaspDlg& e) { pipes.push_back(e.m_asKeyIn[1].str()); },
+                [&](CInpPaspDlg& e) { pipes.push_back(e.m_asKeyIn[1].str()); }};
+  CString names[1] = {"Участок"};
+  BYTE programs[1] = {BYTE(demo::kBranchForm)}, types[1] = {2}, algs[1] = {0};
+  int result = -5;
+  {
+    ulm::testing::ModalActs acts;
+    for (int pipe : {1, 2})
+      acts.Then<CDialTree>([pipe](CDialTree& t) {
+        HTREEITEM part = t.m_hPartsRoot ? t.m_tree.GetChildItem(t.m_hPartsRoot) : nullptr;
+        for (int i = 0; i < pipe && part; ++i) part = t.m_tree.GetNextSiblingItem(part);
+        ASSERT_NE(part, nullptr);
+        t.m_tree.SelectItem(part);
+        PickInTree(t, 0, 0);
+      });
+    acts.Then<CDialTree>([](CDialTree& t) { Click(t.GetDlgItem(IDCANCEL)->m_hWnd); });
+    CString keys[2] = {CString(branch.c_str()), "0"};
+    result = LineFormTree(keys, 2, "Участок", 0, 0, 0, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(pipes, std::vector<std::string>({"1", "2"}));
+  ASSERT_EQ(g_lineShown.size(), 2u);
+  EXPECT_EQ(g_lineShown[0].engine, g_lineShown[1].engine);
+}
