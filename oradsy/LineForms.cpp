@@ -327,9 +327,11 @@ class LineFormRun {
     return ShowForm(m_mode);
   }
 
-  // The key trail handed to the level list; a consumer's form without a trail names the consumer.
-  void TrailToList(CDialFormLine& list) const {
-    list.m_nTrailCount = e.m_nTrailCount > CDialFormLine::kMaxKeys ? int(CDialFormLine::kMaxKeys) : e.m_nTrailCount;
+  // The key trail handed to the level list or the tree; a consumer's form without a trail names the
+  // consumer.
+  template <class List>
+  void TrailToList(List& list) const {
+    list.m_nTrailCount = e.m_nTrailCount > List::kMaxKeys ? int(List::kMaxKeys) : e.m_nTrailCount;
     for (int i = 0; i < list.m_nTrailCount; ++i) {
       list.m_sTrailField[i] = e.m_sTrailField[i];
       list.m_sTrailVal[i] = e.m_sTrailVal[i];
@@ -632,12 +634,7 @@ class LineFormRun {
     tree.m_nCodDoc = m_codDoc;
     tree.m_bListNoRows = m_firstEntry;
     tree.m_bHideListForms = m_listSaved;
-    tree.m_nTrailCount = e.m_nTrailCount > CDialTree::kMaxKeys ? int(CDialTree::kMaxKeys) : e.m_nTrailCount;
-    for (int i = 0; i < tree.m_nTrailCount; ++i) {
-      tree.m_sTrailField[i] = e.m_sTrailField[i];
-      tree.m_sTrailVal[i] = e.m_sTrailVal[i];
-      tree.m_sTrailName[i] = e.m_sTrailName[i];
-    }
+    TrailToList(tree);
     tree.m_nForms = m_t->forms;
     for (int i = 0; i < tree.m_nForms; ++i) {
       tree.m_sFormName[i] = m_t->names[i];
