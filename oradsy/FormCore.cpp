@@ -409,9 +409,9 @@ int CInpPaspDlg::AddTablKey(int tablId) {
     return 0;
   }
   CString sql;
-  sql.Format("SELECT TableName FROM MetaTable WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg, tablId);
+  sql.Format("SELECT TableName, BaseType FROM MetaTable WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg, tablId);
   Rows rows;
-  if (!ReadRows(m_pDBMain, sql, {"TableName"}, rows)) return 0;
+  if (!ReadRows(m_pDBMain, sql, {"TableName", "BaseType"}, rows)) return 0;
   if (rows.empty()) {
     m_sMess.Format(StringRc(IDS_OR_NO_META_TABLE), tablId);
     AfxMessageBox(m_sMess, MB_ICONSTOP);
@@ -421,6 +421,7 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   key->m_nTablId = tablId;
   key->m_sTabl = rows[0][0];
   key->m_sTabl.MakeUpper();
+  if (!rows[0][1].IsEmpty()) key->m_nBaseType = static_cast<BYTE>(ToInt(rows[0][1]));
   // The primary key (the fields of the primary index in their order) and the unique indexes, in one
   // read of the table's indexes.
   sql.Format(
@@ -600,6 +601,7 @@ int CInpPaspDlg::FormKeyTabl(CString table) {
     AfxMessageBox(StringRc(IDS_OR_NO_KEY_TABLE) + table, MB_ICONSTOP);
     return 0;
   }
+  m_nTablBase = key->m_nBaseType;
   // Key values from the field values, else from the leading table along the relation.
   for (int i = 0; i < key->m_nKey; ++i) {
     CString v = GetFieldVal(key->m_sTabl, key->m_asKeyField[i]);

@@ -89,85 +89,6 @@ bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString capt
   return true;
 }
 
-namespace {
-
-int RunOneForm(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program, BYTE inputType,
-               CStringList* values, CStringList* fields) {
-  CInpPaspDlg dlg;
-  if (!PrepareFormRun(dlg, keys, keyCount, name, specMode, program, inputType)) return 0;
-  HandFieldValues(dlg, values, fields);
-  // The form chosen in the equipment tree.
-  dlg.m_bEntryLine = TRUE;
-  dlg.m_nEntryMode = 1;
-  RunPassportForm(dlg);
-  const int written = dlg.m_bWritten;
-  const bool stopped = dlg.m_bStop || dlg.m_bFormFail;
-  dlg.FreeLists();
-  if (stopped) return written ? 10 : 0;
-  return written ? 11 : 0;
-}
-
-}  // namespace
-
-PaspFormRunner& PaspFormRun() {
-  static PaspFormRunner runner = &RunOneForm;
-  return runner;
-}
-
-int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE vidObj, BYTE typeTopo,
-                 BYTE codTech, bool byCodTech, CStringList* values, CStringList* fields, BYTE forms,
-                 CString* formNames, BYTE* programs, BYTE* inputTypes, BYTE* algorithms) {
-  if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes || !formNames) return 0;
-  if (forms > CDialTree::kMaxForms) {
-    CString text, format;
-    format.LoadString(IDS_OR_TOO_MANY_INPUTS);
-    text.Format(format, int(forms), int(CDialTree::kMaxForms));
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
-    forms = CDialTree::kMaxForms;
-  }
-  const bool lineCall = typeTopo == 200;
-  // The user picks the form (its level and form, an object of a kind, a consumer, a part of the
-  // branch) in the tree; Back gives 1, Cancel 0.
-  CDialTree tree;
-  tree.m_pDbNet = GetCurDB(4);
-  tree.m_pDbForm = GetCurDB(3);
-  tree.m_pDbBase = GetCurDB(6);
-  tree.m_nVidObj = vidObj;
-  tree.m_nCodTech = codTech;
-  tree.m_bByCodTech = byCodTech;
-  tree.m_bLineCall = lineCall;
-  tree.m_nTypInp = inputTypes[0];
-  tree.m_bOneWhatEq = inputTypes[0] == 3 && typeTopo == 1;
-  tree.m_nWhatEq = specMode;
-  tree.m_sName = CString(name).Trim();
-  tree.m_sCaption = formNames[0];
-  tree.m_nCodProgram = programs[0];
-  tree.m_nLevel = 1;
-  tree.m_nKeyCount = keyCount > CDialTree::kMaxKeys ? int(CDialTree::kMaxKeys) : keyCount;
-  for (int i = 0; i < tree.m_nKeyCount; ++i) tree.m_sKeyVal[i] = keys[i];
-  // A consumer form's first key is the consumer's code; the node's forms take the node.
-  if (keyCount > 0) {
-    tree.m_sConsCode = keys[0];
-    tree.m_sObjKey = keys[keyCount > 1 ? 1 : 0];
-  }
-  tree.m_nForms = forms;
-  for (int i = 0; i < tree.m_nForms; ++i) {
-    tree.m_sFormName[i] = formNames[i];
-    tree.m_nFormProgram[i] = programs[i];
-    tree.m_nFormTypInp[i] = inputTypes[i];
-    tree.m_nFormAlg[i] = algorithms ? algorithms[i] : 0;
-  }
-  if (tree.DoModal() != IDOK) return tree.m_bBack ? 1 : 0;
-  // The keys as the tree left them (a consumer's code, a part of the branch, the object of a kind).
-  CString chosen[CDialTree::kMaxKeys];
-  for (int i = 0; i < tree.m_nKeyCount; ++i) chosen[i] = tree.m_sKeyVal[i];
-  for (int i = tree.m_nKeyCount; i < keyCount && i < CDialTree::kMaxKeys; ++i) chosen[i] = keys[i];
-  const BYTE count = BYTE(tree.m_nKeyCount > keyCount ? tree.m_nKeyCount : keyCount);
-  const BYTE mode = tree.m_bKindMode ? tree.m_nWhatEq : specMode;
-  return PaspFormRun()(chosen, count > CDialTree::kMaxKeys ? BYTE(CDialTree::kMaxKeys) : count, name, mode,
-                       tree.m_nCodProgram, tree.m_nTypInp, values, fields);
-}
-
 bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, BYTE vidObj, BYTE,
                BYTE codTech, long* numbers, BYTE count, CString name) {
   if (!OradsyLoaded() || !numbers) return false;
@@ -243,16 +164,37 @@ void DeferredRecalc(CInpPaspDlg& e, const CString& table) {
   if (e.m_nVospra != 0) e.CorrGlcompAfter(table);
 }
 
-// The state of one line-form run: the form engine lives for the whole run; the level list and the
-// record list are built for each visit.
+// What a run through the equipment tree is given besides the object: the equipment's object kind,
+// its technology code and whether forms go by it, whether the kind is fixed, the forms offered,
+// and the values for named fields.
+struct TreeArgs {
+  BYTE vidObj = 3, codTech = 0;
+  bool byCodTech = false, oneWhatEq = false;
+  BYTE forms = 0;
+  CString* names = nullptr;
+  BYTE *programs = nullptr, *types = nullptr, *algorithms = nullptr;
+  CStringList *values = nullptr, *fields = nullptr;
+};
+
+// What a choice (the level list's or the tree's) tells of the level chosen.
+struct LevelPick {
+  CString form;
+  int levelCount = 0, mayAdd = 0, mayDelete = 0, count = 0, numAlg = 0, singleForm = 0;
+};
+
+// The state of one line-form run: the form engine lives for the whole run; the level list (or the
+// equipment tree) and the record list are built for each visit.
 class LineFormRun {
  public:
-  LineFormRun(CInpPaspDlg& engine, CString name, CString caption, CString* keys, BYTE keyCount)
+  LineFormRun(CInpPaspDlg& engine, CString name, CString caption, CString* keys, BYTE keyCount,
+              const TreeArgs* tree = nullptr, BYTE specMode = 0)
       : e(engine),
         m_name(std::move(name)),
         m_caption(std::move(caption)),
         m_keys(keys),
-        m_keyCount(keyCount) {}
+        m_keyCount(keyCount),
+        m_t(tree),
+        m_specMode(specMode) {}
 
   int Run() {
     e.m_nTrailCount = 0;
@@ -263,8 +205,14 @@ class LineFormRun {
     }
     e.m_bFreeInput = e.m_bBackFirst = 0;
     e.m_bSearchExit = e.m_bSearchStop = e.m_bSearchHit = e.m_bSearchWrite = 0;
-    // The first cycle opens the form itself, from its first level.
-    if (ShowForm(kFirstForm)) {
+    if (m_t) {
+      // A run through the tree starts with the tree: the user picks the form, its level, the
+      // object of a kind, the consumer or the part of the branch first.
+      e.m_bTreeNext = 1;
+      for (int cycle = 0; cycle < 1000 && TreeCycle(); ++cycle) {
+      }
+    } else if (ShowForm(kFirstForm)) {
+      // The first cycle opens the form itself, from its first level.
       // A form written (or an object that has its row) goes on through the level list.
       for (int cycle = 0; cycle < 1000 && Cycle(); ++cycle) {
       }
@@ -357,7 +305,9 @@ class LineFormRun {
     if (m_codDoc == 0) e.m_nTrailCount = 0;
     if (m_codDoc != 0) {
       // A list level: its record list chooses, adds or deletes the record the form works on.
-      const int listed = RecordList(list, table, sameLevel);
+      const LevelPick pick{list.m_sForm,  list.m_nLevelCount, list.m_bMayAdd,  list.m_bMayDelete,
+                           list.m_nCount, list.m_nNumAlg,     list.m_nSingleForm};
+      const int listed = RecordList(pick, table, sameLevel);
       if (listed < 0) return false;
       if (listed == 0) return true;
     } else {
@@ -377,9 +327,11 @@ class LineFormRun {
     return ShowForm(m_mode);
   }
 
-  // The key trail handed to the level list; a consumer's form without a trail names the consumer.
-  void TrailToList(CDialFormLine& list) const {
-    list.m_nTrailCount = e.m_nTrailCount > CDialFormLine::kMaxKeys ? int(CDialFormLine::kMaxKeys) : e.m_nTrailCount;
+  // The key trail handed to the level list or the tree; a consumer's form without a trail names the
+  // consumer.
+  template <class List>
+  void TrailToList(List& list) const {
+    list.m_nTrailCount = e.m_nTrailCount > List::kMaxKeys ? int(List::kMaxKeys) : e.m_nTrailCount;
     for (int i = 0; i < list.m_nTrailCount; ++i) {
       list.m_sTrailField[i] = e.m_sTrailField[i];
       list.m_sTrailVal[i] = e.m_sTrailVal[i];
@@ -430,25 +382,29 @@ class LineFormRun {
 
   // The record list of a list level: 1 a record chosen, added or to be deleted; 0 back to the
   // level list; -1 the run ends.
-  int RecordList(const CDialFormLine& level, const CString& table, bool sameLevel) {
+  int RecordList(const LevelPick& level, const CString& table, bool sameLevel) {
     CDialNul nul;
     nul.UseCurrentBases();
     nul.m_nCodDoc = m_codDoc;
-    nul.m_sTitle = level.m_sForm;
+    nul.m_sTitle = level.form;
     nul.m_sPath = (sameLevel || e.m_nTypInp == 5) && !e.m_sTitleLine.IsEmpty() ? e.m_sTitleLine : m_name;
     nul.m_bShowPath = m_keyCount > 0;
     nul.m_nSel = m_listRow;
     nul.m_nLevel = e.m_nLevel;
-    nul.m_nLevelCount = BYTE(level.m_nLevelCount);
+    nul.m_nLevelCount = BYTE(level.levelCount);
     nul.m_sTabl = table;
     nul.m_nMode = m_mode;
-    nul.m_bMayAdd = level.m_bMayAdd;
-    nul.m_bMayDelete = level.m_bMayDelete;
+    nul.m_bMayAdd = level.mayAdd;
+    nul.m_bMayDelete = level.mayDelete;
     nul.m_nTypInp = e.m_nTypInp;
-    nul.m_bNewKey = level.m_nCount;
-    nul.m_nObjType = level.m_nNumAlg;
+    nul.m_bNewKey = level.count;
+    nul.m_nObjType = level.numAlg;
+    // The query of the document may be stored in the base the level's table belongs to.
+    nul.m_nQuerySlot = e.m_nTablBase;
     nul.m_bAutoChoose = e.m_nWhatEq == 111;
     nul.m_bInput = e.m_bFreeInput;
+    // After a form wrote, the list takes the row it had chosen again as it opens.
+    nul.m_bTakeFirst = m_afterWrite ? 1 : 0;
     nul.m_bNoAddFirst = e.m_nWhatEq != 0;
     // Whether a later level is led by this one (the list may step to it), and the captions and
     // values of the levels passed as far as the leading level of a deeper level, the current
@@ -483,10 +439,11 @@ class LineFormRun {
       m_listSaved = nul.m_bBack != 0;
       m_quickExit = nul.m_bQuickExit;
       m_firstEntry = 1;
+      m_afterWrite = false;
       if (nul.m_bStep) m_ordersB = true;
       // Left without stepping on, a level that leads nothing keeps no value of its own in the trail
       // when its form is known.
-      if (!nul.m_bStep && !nul.m_bLevelCode && level.m_nSingleForm != 0 && e.m_nLevel >= 1 &&
+      if (!nul.m_bStep && !nul.m_bLevelCode && level.singleForm != 0 && e.m_nLevel >= 1 &&
           e.m_nLevel - 1 < CDialNul::kMaxKeys)
         nul.m_sLevelVal[e.m_nLevel - 1].Empty();
       TrailFromList(nul);
@@ -497,6 +454,8 @@ class LineFormRun {
       return 0;
     }
     m_listLeft = nul.m_bCancelled != 0;
+    // Through the tree a list left backwards, or one without rows, keeps the run's work.
+    if (m_t) m_listSaved = nul.m_bBack != 0 || nul.m_nRows == 0;
     m_listRow = nul.m_nSel;
     m_listRows = nul.m_nRows;
     m_mode = nul.m_nMode;
@@ -544,6 +503,7 @@ class LineFormRun {
     if (!back) e.m_bBackFirst = backBefore;
     m_quickExit = back ? 0 : 1;
     if (e.m_bWritten) m_written = true;
+    if (r == IDOK) m_afterWrite = true;
     if (mode == kFirstForm) m_mode = e.m_nFormMode;
     // Left backwards from its first sublevel, an existing object's form returns to the level list;
     // otherwise a form left ends the run.
@@ -560,6 +520,7 @@ class LineFormRun {
       return false;
     }
     if (cancelled && !backToList) return false;
+    if (m_t) return TreeGoesOn();
     // A form worked on freely ends the run.
     if (e.m_bFreeInput) return false;
     // A new object written, or a form of one level with one form, ends the run; otherwise the
@@ -592,6 +553,14 @@ class LineFormRun {
     if (m_cancelled) r = 0;
     if (e.m_bBackFirst) r = 1;
     if (m_listLeft) r = m_listSaved ? 1 : 0;
+    if (m_t) {
+      // The tree left with Cancel (or closed after a form), or with Back.
+      if (m_treeExit || m_treeCancelled) r = 0;
+      if (m_treeBack) r = 1;
+      if (e.m_bSearchExit) r = 2;
+      if (m_stopped) r = 0;
+      return r <= 1 && m_written ? r + 10 : r;
+    }
     if (m_levelExit) r = 0;
     if (m_levelCancelled) r = 1;
     if (e.m_bSearchWrite && (m_levelCancelled || m_mode == 2)) r = 0;
@@ -599,6 +568,176 @@ class LineFormRun {
     if (m_stopped) r = 0;
     if (m_written) r += 10;
     return r;
+  }
+
+  // ---- The run through the equipment tree
+
+  // One visit of the tree and what it chose; false when the run ends.
+  bool TreeCycle() {
+    if (e.m_nTypInp == 13 && e.m_nLevel == 2 && (m_ordersA || m_ordersB)) {
+      if (!e.ReadOrdGoods()) return EndNow(0);
+      m_ordersA = m_ordersB = false;
+    }
+    CDialTree tree;
+    FillTree(tree);
+    const INT_PTR answer = tree.DoModal();
+    m_firstShow = false;
+    if (answer != IDOK) {
+      m_treeBack = tree.m_bBack != 0;
+      m_treeExit = tree.m_bCancelled != 0;
+      if (m_treeBack || m_treeExit) return false;
+      if (m_quickExit) {
+        m_treeCancelled = true;
+        return false;
+      }
+      // An equipment form cancelled after its search found an object stops the equipment step.
+      if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
+      return false;
+    }
+    return TreeChosen(tree);
+  }
+
+  // The tree's inputs: the object, the forms offered, and where the run stands.
+  void FillTree(CDialTree& tree) {
+    tree.m_bBuilding = m_building;
+    tree.m_bFirstShow = m_firstShow;
+    tree.m_pDbNet = GetCurDB(4);
+    tree.m_pDbForm = GetCurDB(3);
+    tree.m_pDbBase = GetCurDB(6);
+    tree.m_nVidObj = m_t->vidObj;
+    tree.m_nCodTech = m_t->codTech;
+    tree.m_bByCodTech = m_t->byCodTech;
+    tree.m_bOneWhatEq = m_t->oneWhatEq;
+    tree.m_bLineCall = e.m_bLineCall;
+    tree.m_nCodProgram = m_loaded ? e.m_nCodProgram : m_t->programs[0];
+    tree.m_nLevel = m_loaded ? e.m_nLevel : 1;
+    tree.m_nTypInp = m_loaded ? e.m_nTypInp : m_t->types[0];
+    tree.m_nWhatEq = m_specMode;
+    tree.m_sName = m_name;
+    tree.m_sCaption = m_caption;
+    if (m_loaded) {
+      tree.m_sTitle = e.m_sTitleLine;
+      tree.m_sTabl = e.m_sTabl;
+    }
+    tree.m_nKeyCount = m_keyCount > CDialTree::kMaxKeys ? int(CDialTree::kMaxKeys) : m_keyCount;
+    for (int i = 0; i < tree.m_nKeyCount; ++i) tree.m_sKeyVal[i] = m_keys[i];
+    // A consumer form's first key is the consumer's code; the node's forms take the node.
+    if (m_keyCount > 0) {
+      tree.m_sConsCode = !e.m_sCodCons.IsEmpty() ? e.m_sCodCons : m_keys[0];
+      tree.m_sObjKey = m_keys[m_keyCount > 1 ? 1 : 0];
+    }
+    tree.m_sResult = m_result;
+    tree.m_sKindName = m_kindName;
+    tree.m_nInput = e.m_bFreeInput;
+    tree.m_bFirstEntry = e.m_bTreeNext;
+    tree.m_bRowsExist = m_mode;
+    tree.m_nCodDoc = m_codDoc;
+    tree.m_bListNoRows = m_firstEntry;
+    tree.m_bHideListForms = m_listSaved;
+    TrailToList(tree);
+    tree.m_nForms = m_t->forms;
+    for (int i = 0; i < tree.m_nForms; ++i) {
+      tree.m_sFormName[i] = m_t->names[i];
+      tree.m_nFormProgram[i] = m_t->programs[i];
+      tree.m_nFormTypInp[i] = m_t->types[i];
+      tree.m_nFormAlg[i] = m_t->algorithms ? m_t->algorithms[i] : 0;
+    }
+  }
+
+  // What the tree chose: the keys it left, the equipment kind, the consumer; another program's
+  // description read into the same engine; then the level's record list or the form.
+  bool TreeChosen(CDialTree& tree) {
+    m_building = tree.m_bBuilding;
+    // The keys as the tree left them: another consumer, object of a kind or part of the branch keys
+    // the engine afresh.
+    bool keysChanged = tree.m_nKeyCount > m_keyCount;
+    for (int i = 0; i < tree.m_nKeyCount && i < CDialTree::kMaxKeys; ++i) {
+      if (i >= m_keyCount || m_keys[i] != tree.m_sKeyVal[i]) keysChanged = true;
+      m_keys[i] = tree.m_sKeyVal[i];
+    }
+    if (tree.m_nKeyCount > m_keyCount) m_keyCount = BYTE(tree.m_nKeyCount);
+    if (tree.m_bKindMode) {
+      e.m_bFreeInput = BYTE(tree.m_nInput);
+      m_specMode = tree.m_nWhatEq;
+      m_result = tree.m_sResult;
+      m_kindName = tree.m_sKindName;
+    }
+    m_mode = BYTE(tree.m_bRowsExist);
+    if (tree.m_bConsMode) {
+      e.m_bConsChanged = e.m_sCodCons != tree.m_sConsCode ? 1 : 0;
+      e.m_sCodCons = tree.m_sConsCode;
+    }
+    const bool progChanged = !m_loaded || tree.m_nCodProgram != e.m_nCodProgram;
+    e.m_nLevelStep = progChanged ? 1 : int(tree.m_nLevel) - int(e.m_nLevel);
+    // The old form's recalculation runs before another form's description is read.
+    if (progChanged && m_loaded && m_mode != 2) FinalRecalc(e, e.m_sTabl);
+    e.m_bProgChanged = progChanged ? 1 : 0;
+    m_codDoc = tree.m_nCodDoc;
+    if (progChanged || keysChanged || m_codDoc != 0) {
+      if (tree.m_bKindMode && (progChanged || m_codDoc != 0)) m_mode = 0;
+      if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return false;
+    }
+    if (m_codDoc == 0) m_listLeft = m_listSaved = false;
+    e.m_bTreeNext = tree.m_bFirstEntry ? 1 : 0;
+    m_firstEntry = 0;
+    e.m_sTitleLine = tree.m_sTitle;
+    int codForm = tree.m_nCodForm;
+    BYTE subLevel = tree.m_nSubLevel;
+    if (tree.m_nSingleForm != 0 && codForm != 0) {
+      codForm = tree.m_nSingleForm;
+      subLevel = BYTE(tree.m_nSingleSubLevel);
+    }
+    // The first level of a form not yet prepared: the engine finds the object's row itself.
+    const BYTE level = tree.m_nLevel ? tree.m_nLevel : 1;
+    if (!e.m_bPrepare && level == 1 && m_codDoc == 0) return ShowForm(kFirstForm);
+    CString table;
+    if (!Enter(level, tree.m_nTableId, &table)) return false;
+    if (m_codDoc == 0) {
+      e.m_nTrailCount = 0;
+      m_fromList = false;
+    } else {
+      const LevelPick pick{tree.m_sForm, e.m_nLevels, tree.m_bMayAdd, 0, tree.m_nCount, tree.m_nNumAlg,
+                           tree.m_nSingleForm};
+      const int listed = RecordList(pick, table, false);
+      if (listed < 0) return false;
+      if (listed == 0) return true;
+      if (codForm == 0 && tree.m_nSingleForm != 0) {
+        codForm = tree.m_nSingleForm;
+        subLevel = BYTE(tree.m_nSingleSubLevel);
+      }
+    }
+    if (codForm != 0 && subLevel != 0) {
+      e.m_nSubLevel = subLevel;
+      e.SelectSubLevel();
+    }
+    if (codForm != 0) e.m_nCodForm = codForm;
+    return ShowForm(m_mode);
+  }
+
+  // The chosen program's description read into the engine of the run, the keys as they stand.
+  bool Load(BYTE program, BYTE typInp) {
+    e.FreeLists();
+    e.m_bPrepare = 0;
+    if (!PrepareFormRun(e, m_keys, m_keyCount, m_name, m_specMode, program, typInp)) return false;
+    HandFieldValues(e, m_t->values, m_t->fields);
+    e.m_bEntryLine = TRUE;
+    e.m_nEntryMode = 1;
+    m_loaded = true;
+    return true;
+  }
+
+  // After a form of a tree run: the tree comes back while the object has its rows (or a list
+  // record was added to a form worked on freely), when the tree asked for it, or after an
+  // equipment form in a special mode left as new; otherwise the run ends.
+  bool TreeGoesOn() {
+    if (m_mode != 0 && !e.m_bFreeInput) return true;
+    if (m_mode == 3 && m_listRows == 1 && e.m_bFreeInput) return true;
+    if (e.m_bTreeNext) return true;
+    if (!e.m_bLineCall && e.m_nTypInp == 3 && m_specMode != 0 && m_mode == 0) {
+      e.m_bTreeNext = 1;
+      return true;
+    }
+    return false;
   }
 
   CInpPaspDlg& e;
@@ -609,9 +748,15 @@ class LineFormRun {
   int m_levelSel = 0, m_formSel = 0, m_codDoc = 0, m_listRow = -1, m_listRows = 0, m_quickExit = 0;
   bool m_written = false, m_cancelled = false, m_stopped = false, m_listLeft = false, m_listSaved = false;
   bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
-  bool m_ordersA = false, m_ordersB = false;
+  bool m_ordersA = false, m_ordersB = false, m_afterWrite = false;
   bool m_immediate = false;
   int m_immediateResult = 0;
+  // The tree's run.
+  const TreeArgs* m_t;
+  BYTE m_specMode;
+  CString m_result, m_kindName;
+  int m_building = 1, m_firstShow = 1;
+  bool m_loaded = false, m_treeBack = false, m_treeExit = false, m_treeCancelled = false;
 };
 
 }  // namespace
@@ -658,6 +803,46 @@ int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE spe
 int LineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE specMode, BYTE inputType,
              CString caption, CStringList* values, CStringList* fields) {
   return LineFormN(keys, keyCount, name, program, specMode, inputType, caption, values, fields);
+}
+
+int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE vidObj, BYTE typeTopo,
+                 BYTE codTech, bool byCodTech, CStringList* values, CStringList* fields, BYTE forms,
+                 CString* formNames, BYTE* programs, BYTE* inputTypes, BYTE* algorithms) {
+  if (!OradsyLoaded() || forms == 0 || !programs || !inputTypes || !formNames) return 0;
+  if (forms > CDialTree::kMaxForms) {
+    CString text, format;
+    format.LoadString(IDS_OR_TOO_MANY_INPUTS);
+    text.Format(format, int(forms), int(CDialTree::kMaxForms));
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    forms = CDialTree::kMaxForms;
+  }
+  // A line object's run is marked by topology kind 200, which then counts as 0.
+  const bool lineCall = typeTopo == 200;
+  if (lineCall) typeTopo = 0;
+  TreeArgs t;
+  t.vidObj = vidObj;
+  t.codTech = codTech;
+  t.byCodTech = byCodTech;
+  t.oneWhatEq = inputTypes[0] == 3 && typeTopo == 1;
+  t.forms = forms;
+  t.names = formNames;
+  t.programs = programs;
+  t.types = inputTypes;
+  t.algorithms = algorithms;
+  t.values = values;
+  t.fields = fields;
+  // The keys the tree changes (a consumer's code, a part of the branch, the object of a kind).
+  CString chosen[CDialTree::kMaxKeys];
+  const BYTE count = keyCount > CDialTree::kMaxKeys ? BYTE(CDialTree::kMaxKeys) : keyCount;
+  for (int i = 0; i < count; ++i) chosen[i] = keys[i];
+  CInpPaspDlg engine;
+  SetBases(engine);
+  engine.m_bTreeRun = 1;
+  engine.m_bLineCall = lineCall ? 1 : 0;
+  LineFormRun run(engine, CString(name).Trim(), formNames[0], chosen, count, &t, specMode);
+  const int result = run.Run();
+  engine.FreeLists();
+  return result;
 }
 
 // ---- Which level leads to which

@@ -56,7 +56,9 @@ class ULM_EXPORT CInpCom {
 // read.
 ULM_EXPORT long CountSearchLists(CDatabNet* city);
 
-// Runs the passport forms of an object from its equipment-description choice. Arguments: key values
+// Runs the passport forms of an object through its equipment-description tree: the tree, the form
+// chosen (another program's description read into the same form engine), the record list of a list
+// level, and the tree again while the object has its rows. Arguments: key values
 // and their count, the object's name, the special mode (equipment kind or mode code), the
 // equipment's object kind, the topology kind (200: a line-object run), the technology code and
 // whether forms are chosen by it, the two lists of field values and names, and the forms offered
@@ -67,12 +69,6 @@ extern "C" ULM_EXPORT int LineFormTree(CString* keys, BYTE keyCount, CString nam
                                        BYTE typeTopo, BYTE codTech, bool byCodTech, CStringList* values,
                                        CStringList* fields, BYTE forms, CString* formNames, BYTE* programs,
                                        BYTE* inputTypes, BYTE* algorithms);
-
-// The form run LineFormTree makes for one program (tests and the scheme editor may replace it):
-// runs the passport form of `program` with the key values; its result as LineFormTree's.
-using PaspFormRunner = int (*)(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE program,
-                               BYTE inputType, CStringList* values, CStringList* fields);
-ULM_EXPORT PaspFormRunner& PaspFormRun();
 
 // The passport of one object of any kind (kind, topology kind, technology code, its numbers and
 // their count, its name); a consumer node's passport is CInpCom::CallInpConsum's. Always 1.

@@ -63,6 +63,7 @@ class ULM_EXPORT CTableKey : public CObject {
  public:
   int m_nTablId = 0;
   CString m_sTabl;
+  BYTE m_nBaseType = 4;  // the database slot of the table, from its meta description
   BYTE m_nKey = 0;
   CString m_asKeyField[10];
   CString m_asKeyVal[10];
@@ -461,6 +462,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_bNew = 0;
   int m_bPrepare = 0;
   int m_nLevelStep = 0;
+  BYTE m_nTablBase = 4;  // the database slot of the level table (FormKeyTabl)
+  // A run of the forms through the equipment tree: the run is one, it is the line-object entry's,
+  // the tree comes next whatever else holds, the last choice changed the program.
+  BYTE m_bTreeRun = 0, m_bLineCall = 0, m_bTreeNext = 0, m_bProgChanged = 0;
   int m_nNumReg = 0;
   int m_bYesDefault = 1;
   int m_nQuickExit = 1;

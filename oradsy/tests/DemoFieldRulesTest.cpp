@@ -15,6 +15,7 @@
 #include "DemoForms.h"
 #include "DemoSiteForms.h"
 #include "oradsy/InpCom.h"
+#include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -1528,6 +1529,16 @@ TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
     bool marked = false;
     {
       ulm::testing::ModalActs acts;
+      // Through the tree: its first form, down to its first level and form.
+      if (tree)
+        acts.Then<CDialTree>([](CDialTree& t) {
+          HTREEITEM item = t.m_hFormsRoot ? t.m_tree.GetChildItem(t.m_hFormsRoot) : nullptr;
+          while (item && t.m_tree.GetChildItem(item)) item = t.m_tree.GetChildItem(item);
+          if (item)
+            t.m_tree.SelectItem(item);
+          else
+            t.EndDialog(IDCANCEL);
+        });
       acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
         entryLine = d.m_bEntryLine;
         entryMode = d.m_nEntryMode;
@@ -1536,8 +1547,10 @@ TEST_F(DemoFieldRules, TheLineAndTreeEntriesPrepareANewSourcesPriority) {
         d.EndDialog(IDCANCEL);
       });
       CString keys[1];
+      CString names[1] = {"ТЭЦ"};
+      BYTE programs[1] = {BYTE(demo::kChpForm)}, types[1] = {1}, algs[1] = {0};
       if (tree)
-        PaspFormRun()(keys, 0, "ТЭЦ", 0, demo::kChpForm, 1, nullptr, nullptr);
+        LineFormTree(keys, 0, "ТЭЦ", 0, 3, 0, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
       else
         LineFormN(keys, 0, "ТЭЦ", demo::kChpForm, 0, 1, "ТЭЦ", nullptr, nullptr);
       EXPECT_EQ(acts.Pending(), 0u);

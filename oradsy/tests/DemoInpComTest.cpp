@@ -42,7 +42,7 @@ class DemoInpCom : public DemoBasesTest {
     Open();
   }
   void TearDown() override {
-    PaspFormRun() = saved;
+    LineFormShow() = saved;
     DemoBasesTest::TearDown();
   }
   std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
@@ -68,26 +68,29 @@ class DemoInpCom : public DemoBasesTest {
                 ", NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=" + f);
   }
   std::string Box(size_t i) { return i < m_boxes->Count() ? m_boxes->Boxes()[i].text : std::string(); }
-  PaspFormRunner saved = PaspFormRun();
+  LineFormShower saved = LineFormShow();
 };
 
-// The form runs a command makes, answered from a list of results.
-std::vector<int> g_inpResults;
-std::vector<std::string> g_inpRuns;    // program and first two keys of each run
-std::vector<std::string> g_inpFields;  // field=value pairs handed to the last run
-int ScriptedRun(CString* keys, BYTE keyCount, CString, BYTE specMode, BYTE program, BYTE, CStringList* values,
-                CStringList* fields) {
-  std::string run = std::to_string(program) + "/" + std::to_string(specMode) + ":";
-  for (int i = 0; i < keyCount && i < 2; ++i) run += std::string(keys[i]) + ",";
+// The form step of the runs a command makes, scripted: each form shown records its program, special
+// mode and first two keys (and the named values handed to it), then is written as an existing
+// object's form when the next entry of g_inpWrites says so, with the marks g_inpSets sets besides.
+std::vector<bool> g_inpWrites;
+std::vector<std::function<void(CInpPaspDlg&)>> g_inpSets;
+std::vector<std::string> g_inpRuns;    // program and first two keys of each form
+std::vector<std::string> g_inpFields;  // field=value pairs handed to the last form
+INT_PTR ScriptedInpForm(CInpPaspDlg& e) {
+  std::string run = std::to_string(e.m_nCodProgram) + "/" + std::to_string(e.m_nWhatEq) + ":";
+  for (int i = 0; i < 2 && !e.m_asKeyIn[i].IsEmpty(); ++i) run += std::string(e.m_asKeyIn[i]) + ",";
+  const size_t n = g_inpRuns.size();
   g_inpRuns.push_back(run);
   g_inpFields.clear();
-  if (values && fields)
-    for (POSITION v = values->GetHeadPosition(), f = fields->GetHeadPosition(); v && f;)
-      g_inpFields.push_back(std::string(fields->GetNext(f)) + "=" + std::string(values->GetNext(v)));
-  if (g_inpResults.empty()) return 0;
-  const int r = g_inpResults.front();
-  g_inpResults.erase(g_inpResults.begin());
-  return r;
+  for (int i = 0; i < e.m_asInField.GetSize() && i < e.m_asInValue.GetSize(); ++i)
+    g_inpFields.push_back(std::string(e.m_asInField[i]) + "=" + std::string(e.m_asInValue[i]));
+  e.m_nFormMode = 1;
+  const bool writes = n < g_inpWrites.size() && g_inpWrites[n];
+  e.m_bWritten = writes ? 1 : 0;
+  if (n < g_inpSets.size() && g_inpSets[n]) g_inpSets[n](e);
+  return writes ? IDOK : IDCANCEL;
 }
 
 // Runs act on each passport form that comes up (a visible active window with the finish button),
@@ -130,8 +133,14 @@ HTREEITEM InpFormsRoot(CTreeCtrl* tree) {
 class InpTreeChooser {
  public:
   // From the tree numbered cancelFrom (1 the first) on, the trees are left with Cancel.
-  explicit InpTreeChooser(int form = 0, int cancelFrom = 0) : m_timer(new QTimer) {
-    QObject::connect(m_timer, &QTimer::timeout, [this, form, cancelFrom]() {
+  explicit InpTreeChooser(int form = 0, int cancelFrom = 0) : InpTreeChooser(form, cancelFrom, "") {}
+  // Each tree answered by the next letter of the script: c the form chosen, x Cancel, b Back; the
+  // trees past the script are left with Cancel.
+  explicit InpTreeChooser(const std::string& script) : InpTreeChooser(0, 0, script.empty() ? "x" : script) {}
+
+ private:
+  InpTreeChooser(int form, int cancelFrom, std::string script) : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [this, form, cancelFrom, script]() {
       CWnd* top = CWnd::GetActiveWindow();
       if (!top || !top->m_hWnd || !top->IsWindowVisible()) return;
       auto* tree = static_cast<CTreeCtrl*>(top->GetDlgItem(IDC_OR_TREE));
@@ -149,7 +158,12 @@ class InpTreeChooser {
         }
       }
       ++shown;
-      if ((cancelFrom > 0 && shown >= cancelFrom) || !root) {
+      const char act = script.empty() ? 'c' : size_t(shown) <= script.size() ? script[shown - 1] : 'x';
+      if (act == 'b') {
+        top->SendMessage(WM_COMMAND, IDC_OR_BACK);
+        return;
+      }
+      if ((cancelFrom > 0 && shown >= cancelFrom) || !root || act == 'x') {
         Click(top->GetDlgItem(IDCANCEL)->m_hWnd);
         return;
       }
@@ -160,6 +174,8 @@ class InpTreeChooser {
     });
     m_timer->start(5);
   }
+
+ public:
   ~InpTreeChooser() {
     m_timer->stop();
     delete m_timer;
@@ -496,41 +512,51 @@ TEST_F(DemoInpCom, TheSiteDefaultsOfABranchComeFromItsMapObjectAndEdges) {
   EXPECT_EQ(d.m_sDefault[2], "   0.00");
 }
 
-// The command's loop: the results of the form runs decide whether it repeats the forms, goes back
-// to the equipment step or ends; a preset kind skips the equipment step.
+// The command's loop over its runs through the real tree, the form step scripted: a tree left with
+// Cancel, or a form left unwritten, ends the passport (0, 10 after a write); the tree's Back (1, 11)
+// runs the forms again; the object search leaving the run (2) goes back to the equipment step (two
+// kinds: valve and node). A preset kind skips the equipment step and runs once.
 TEST_F(DemoInpCom, TheFormResultsDecideWhetherThePassportGoesOn) {
-  PaspFormRun() = &ScriptedRun;
-  InpTreeChooser chooser;
+  LineFormShow() = &ScriptedInpForm;
   const long chamber = FirstNode(3);
   const std::string node = std::to_string(chamber);
   const std::string run = std::to_string(demo::kNodeKindForm) + "/50:3," + node + ",";
+  auto searchExit = [](CInpPaspDlg& e) { e.m_bSearchExit = 1; };
   struct Case {
-    std::vector<int> results;
-    int runs;
+    std::string trees;
+    std::vector<bool> writes;
+    bool searchFirst;
     bool preset;
+    int forms, passes;
   };
   const Case cases[] = {
-      {{0}, 1, false},  {{10}, 1, false}, {{1, 11, 0}, 3, false},  // going on repeats the form until it ends
-      {{2}, 2, false},                   // back to the equipment step (two kinds: valve and node)
-      {{-1}, 1, false}, {{1}, 1, true},  // a preset kind: one form, one run
-      {{11}, 1, true},  {{0}, 1, true},
+      {"x", {}, false, false, 0, 1},           {"c", {false}, false, false, 1, 1},
+      {"cx", {true}, false, false, 1, 1},      {"cbc", {true, false}, false, false, 2, 1},
+      {"cc", {false, false}, true, false, 2, 2},  // the search left: the equipment step again
+      {"c", {false}, false, true, 1, 0},       {"cb", {true}, false, true, 1, 0},
+      {"cx", {true}, false, true, 1, 0},
   };
   for (const Case& c : cases) {
-    g_inpResults = c.results;
+    SCOPED_TRACE(c.trees + (c.preset ? " preset" : ""));
     g_inpRuns.clear();
-    if (c.results == std::vector<int>{2}) g_inpResults = {2, 0};
+    g_inpWrites = c.writes;
+    g_inpSets.clear();
+    if (c.searchFirst) g_inpSets = {searchExit};
     CInpCom com;
     com.VidObj = 3;
     com.NumNode = chamber;
     com.NameNumNode = "Камера";
     if (c.preset) com.WhatEq = demo::kKindNode;
-    EXPECT_TRUE(com.CallInpPasp());
-    EXPECT_EQ(int(g_inpRuns.size()), c.runs) << c.results[0] << c.preset;
+    {
+      InpTreeChooser trees(c.trees);
+      EXPECT_TRUE(com.CallInpPasp());
+    }
+    EXPECT_EQ(int(g_inpRuns.size()), c.forms);
     for (const auto& r : g_inpRuns) EXPECT_EQ(r, run);
     EXPECT_EQ(com.WhatEq, demo::kKindNode);
     EXPECT_EQ(com.TypeTopo, c.preset ? 1 : 0);
     // Each pass through the equipment step adds a blank and NamObj.
-    EXPECT_EQ(com.NameNumNode, c.results == std::vector<int>{2} ? "Камера  " : "Камера ");
+    EXPECT_EQ(com.NameNumNode, c.passes == 2 ? "Камера  " : "Камера ");
   }
   // No kind with forms: 4266.
   Exec(3, "DELETE FROM FORMINP WHERE WHATEQ=" + std::to_string(demo::kKindNode));
@@ -584,7 +610,7 @@ TEST_F(DemoInpCom, AChambersPassportIsWrittenFromTheCommand) {
 // (equipment code 22, the site defaults in the lists, the caller's second number set to 1), a site
 // form of algorithm 28 is keyed by the branch alone, a surveying form of a node gets code 211.
 TEST_F(DemoInpCom, TheEntryByObjectKindKeysABranchsSitesThroughItsPipe) {
-  PaspFormRun() = &ScriptedRun;
+  LineFormShow() = &ScriptedInpForm;
   InpTreeChooser chooser;
   const auto b = Net("SELECT MIN(NBRANCH) FROM branch");
   const std::string branch = b[0][0];
@@ -592,7 +618,7 @@ TEST_F(DemoInpCom, TheEntryByObjectKindKeysABranchsSitesThroughItsPipe) {
   Exec(3, "UPDATE FORMINP SET VIDOBJ=0 WHERE CODPROGRAM=" + std::to_string(demo::kBranchForm));
   long numbers[2] = {std::atol(branch.c_str()), 0};
   g_inpRuns.clear();
-  g_inpResults = {0};
+  g_inpWrites.clear();
   EXPECT_EQ(InpComVidobj(0, 0, 0, numbers, 2, "Участок"), 1);
   EXPECT_EQ(numbers[1], 1);
   EXPECT_EQ(g_inpRuns,
@@ -695,7 +721,7 @@ TEST_F(DemoInpCom, TheTreeKeepsItsSizePerInputTypeAndIgnoresEnter) {
 // node's first consumer code (trailing blanks removed) and the node, or a blank code when the node
 // has no consumer; a surveying form of input type 1 gets code 111 and the node alone.
 TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
-  PaspFormRun() = &ScriptedRun;
+  LineFormShow() = &ScriptedInpForm;
   InpTreeChooser chooser;
   Exec(3, "UPDATE FORMINP SET VIDOBJ=3, CODTECH=4 WHERE CODPROGRAM=" + std::to_string(demo::kConsumerForm));
   const auto cons = Net("SELECT NUMNODE, CODCONS FROM consumer ORDER BY NUMNODE, CODCONS");
@@ -707,7 +733,7 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
   // The map's consumer command on a node; the runs it made.
   auto consumerRuns = [&](long at) {
     g_inpRuns.clear();
-    g_inpResults = {0};
+    g_inpWrites.clear();
     CInpCom com;
     com.VidObj = 3;
     com.NumNode = at;

@@ -13,6 +13,7 @@
 #include "oradsy/DialFormLine.h"
 #include "oradsy/DialNul.h"
 #include "oradsy/InpCom.h"
+#include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -27,6 +28,8 @@ namespace {
 // One showing of the form as the run asked for it.
 struct LineShown {
   int level, codForm, mode;
+  int program = 0, step = 0;  // the engine's program and level step
+  const void* engine = nullptr;
 };
 std::vector<LineShown> g_lineShown;
 // What the scripted form does on each showing: write the row (the first showing finds the
@@ -40,7 +43,7 @@ std::vector<std::string> g_keyIn, g_named;
 
 INT_PTR ScriptedLineForm(CInpPaspDlg& e) {
   const size_t n = g_lineShown.size();
-  g_lineShown.push_back({e.m_nLevel, e.m_nCodForm, e.m_nFormMode});
+  g_lineShown.push_back({e.m_nLevel, e.m_nCodForm, e.m_nFormMode, e.m_nCodProgram, e.m_nLevelStep, &e});
   if (n == 0) e.m_nFormMode = g_lineExisting ? 1 : 0;
   const bool writes = n < g_lineWrites.size() && g_lineWrites[n];
   e.m_bWritten = writes ? 1 : 0;
@@ -496,4 +499,259 @@ TEST_F(DemoLineForm, EachLevelKnowsTheLevelThatLeadsToIt) {
     if (c.leads >= 0) EXPECT_EQ(int(e.IsLevelCode(BYTE(c.level))), c.leads);
     e.FreeLists();
   }
+}
+
+namespace {
+
+// Picks in the tree of choices the form at `form` (0 the first offered) and its level at `level`
+// (0 its first), down to the first leaf, as the user's click does.
+void PickInTree(CDialTree& t, int form, int level) {
+  HTREEITEM item = t.m_hFormsRoot ? t.m_tree.GetChildItem(t.m_hFormsRoot) : nullptr;
+  for (int i = 0; i < form && item; ++i) item = t.m_tree.GetNextSiblingItem(item);
+  HTREEITEM child = item ? t.m_tree.GetChildItem(item) : nullptr;
+  for (int i = 0; i < level && child; ++i) child = t.m_tree.GetNextSiblingItem(child);
+  if (child) item = child;
+  while (item && t.m_tree.GetChildItem(item)) item = t.m_tree.GetChildItem(item);
+  ASSERT_NE(item, nullptr);
+  t.m_tree.SelectItem(item);
+}
+
+// The node's forms offered to the tree: the node form of two levels and the chamber form.
+struct NodeForms {
+  CString names[2] = {"Узел по уровням", "Камера"};
+  BYTE programs[2] = {BYTE(demo::kNodeLevelsForm), BYTE(demo::kChamberForm)};
+  BYTE types[2] = {1, 1};
+  BYTE algs[2] = {0, 0};
+};
+
+}  // namespace
+
+// The run through the tree keeps one form engine: a level of the same form chosen steps by the
+// difference of the levels, another form's description is read into the same engine (step 1), and
+// the recalculation the old form left pending runs before it; the tree comes back after each form
+// of the object, and its Cancel ends the run (10: a form wrote).
+TEST_F(DemoLineForm, TheTreeRunReadsAnotherFormIntoTheSameEngine) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  g_lineWrites = {true, true, true, true};
+  std::vector<int> pendingAtForm;
+  auto keepPending = [&](CInpPaspDlg& e) { pendingAtForm.push_back(e.m_bCorrPending); };
+  g_lineSets = {keepPending,
+                [&](CInpPaspDlg& e) {
+                  keepPending(e);
+                  e.m_bCorrPending = 1;  // the pressure level left its recalculation due
+                },
+                keepPending, keepPending};
+  NodeForms f;
+  int trees = 0;
+  int result = -5;
+  {
+    ulm::testing::ModalActs acts;
+    const std::vector<std::pair<int, int>> picks = {{0, 0}, {0, 1}, {0, 0}, {1, 0}};
+    for (const auto& pick : picks)
+      acts.Then<CDialTree>([&trees, pick](CDialTree& t) {
+        ++trees;
+        PickInTree(t, pick.first, pick.second);
+      });
+    acts.Then<CDialTree>([&](CDialTree& t) {
+      ++trees;
+      Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
+                          f.algs);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(trees, 5);
+  ASSERT_EQ(g_lineShown.size(), 4u);
+  std::vector<int> programs, levels, steps;
+  for (const LineShown& s : g_lineShown) {
+    programs.push_back(s.program);
+    levels.push_back(s.level);
+    steps.push_back(s.step);
+    EXPECT_EQ(s.engine, g_lineShown[0].engine);
+  }
+  EXPECT_EQ(programs, std::vector<int>({demo::kNodeLevelsForm, demo::kNodeLevelsForm, demo::kNodeLevelsForm,
+                                        demo::kChamberForm}));
+  EXPECT_EQ(levels, std::vector<int>({1, 2, 1, 1}));
+  EXPECT_EQ(steps, std::vector<int>({1, 1, -1, 1}));
+  // Due after the pressure level, the recalculation has run when the chamber form opens.
+  EXPECT_EQ(pendingAtForm, std::vector<int>({0, 0, 1, 0}));
+}
+
+// The result of a run through the tree, each rule over the one before: a form left unwritten ends
+// the run (0); the tree left with Cancel gives 0, with Back 1 (10, 11 after a write); a new object
+// written ends the run with 11; the object search leaving the run gives 2 whatever was written; the
+// stop mark gives 0 (10 with a write).
+TEST_F(DemoLineForm, TheTreeRunsResultFollowsTheTreeAndTheForm) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  enum TreeAct { kPick, kCancel, kBack };
+  struct Case {
+    const char* what;
+    bool lineCall, existing, writes;
+    void (*sets)(CInpPaspDlg&);
+    std::vector<TreeAct> trees;
+    int result, forms;
+  };
+  const std::vector<Case> cases = {
+      {"nothing chosen", false, true, false, nullptr, {kCancel}, 0, 0},
+      {"form left", false, true, false, nullptr, {kPick}, 0, 1},
+      {"written, cancel", false, true, true, nullptr, {kPick, kCancel}, 10, 1},
+      {"written, back", true, true, true, nullptr, {kPick, kBack}, 11, 1},
+      {"back from the first sublevel", true, true, false, &BackFromFirst, {kPick, kBack}, 1, 1},
+      {"new object written", false, false, true, nullptr, {kPick}, 11, 1},
+      {"search leaves", false, true, true, &SearchExit, {kPick}, 2, 1},
+      {"stopped", false, true, true, [](CInpPaspDlg& e) { e.m_bStop = 1; }, {kPick}, 10, 1},
+  };
+  NodeForms f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_lineShown.clear();
+    g_lineWrites = {c.writes};
+    g_lineSets = {c.sets ? std::function<void(CInpPaspDlg&)>(c.sets) : nullptr};
+    g_lineExisting = c.existing;
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      for (TreeAct act : c.trees)
+        acts.Then<CDialTree>([act](CDialTree& t) {
+          if (act == kPick)
+            PickInTree(t, 0, 0);
+          else
+            t.SendMessage(WM_COMMAND, act == kBack ? IDC_OR_BACK : IDCANCEL);
+        });
+      CString keys[1] = {CString(node.c_str())};
+      // A line object's run (200) offers its one form with Back.
+      result = LineFormTree(keys, 1, "Узел", 0, 3, c.lineCall ? 200 : 0, 0, false, nullptr, nullptr,
+                            c.lineCall ? 1 : 2, f.names, f.programs, f.types, f.algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(int(g_lineShown.size()), c.forms);
+  }
+}
+
+// A list level whose table the meta description gives to another base: the record list looks for
+// the level's query there first and reads it from that base when it has it.
+TEST_F(DemoLineForm, AListLevelsQueryIsReadFromTheBaseOfItsTable) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  // The city base holds a query of that name with a row of its own.
+  Exec(3, "CREATE VIEW fixnode AS SELECT " + node + " AS NUMNODE, 77 AS FIXPRESS");
+  // A base lists its tables and queries when it opens.
+  Close();
+  Open();
+  Exec(3,
+       "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, FieldType) "
+       "VALUES (4590, 2, 'FIXPRESS', 'Давление', 8, 1, 1, NULL, NULL)");
+  for (int base : {4, 3}) {
+    SCOPED_TRACE(base);
+    Exec(6, "UPDATE MetaTable SET BaseType=" + std::to_string(base) + " WHERE TableName='fixnode'");
+    g_lineShown.clear();
+    g_lineWrites = {true};
+    int slot = -1, inSlot = -1;
+    std::string pressure;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      });
+      acts.Then<CDialNul>([&](CDialNul& d) {
+        slot = d.m_nQuerySlot;
+        inSlot = d.m_bQueryInSlot;
+        pressure = d.m_list.GetItemCount() > 0 ? d.m_list.GetItemText(0, 1).str() : std::string();
+        Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(slot, base);
+    EXPECT_EQ(inSlot, base == 3 ? 1 : 0);
+    EXPECT_EQ(pressure, base == 3 ? "77" : "12");
+  }
+}
+
+// The record list opened again after its record's form wrote takes the row it had chosen as it
+// opens (the node's value is its trail's); left with Back in between, it only shows the row.
+TEST_F(DemoLineForm, AListOpenedAgainAfterAWriteTakesItsRowAgain) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  for (const bool backBetween : {false, true}) {
+    SCOPED_TRACE(backBetween);
+    g_lineShown.clear();
+    g_lineWrites = {true, true};
+    std::string taken = "-";
+    int sel = -5;
+    {
+      ulm::testing::ModalActs acts;
+      auto openList = [](CDialFormLine& d) {
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      };
+      acts.Then<CDialFormLine>(openList);
+      acts.Then<CDialNul>([](CDialNul& d) {
+        d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+      });
+      acts.Then<CDialFormLine>(openList);
+      if (backBetween) {
+        acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+        acts.Then<CDialFormLine>(openList);
+      }
+      acts.Then<CDialNul>([&](CDialNul& d) {
+        taken = d.m_sLevelVal[0].str();
+        sel = d.m_nSel;
+        Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(sel, 0);
+    EXPECT_EQ(taken, backBetween ? "" : node);
+  }
+}
+
+// Another part of the branch chosen in the tree for the same form keys the engine afresh: the
+// site form of the supply pipe, then of the return pipe, each with its pipe's key.
+TEST_F(DemoLineForm, AnotherPipeChosenInTheTreeKeysTheSameFormAfresh) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string branch = One(4, "SELECT MIN(NBRANCH) FROM branch");
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  g_lineWrites = {true, true};
+  std::vector<std::string> pipes;
+  g_lineSets = {[&](CInpPaspDlg& e) { pipes.push_back(e.m_asKeyIn[1].str()); },
+                [&](CInpPaspDlg& e) { pipes.push_back(e.m_asKeyIn[1].str()); }};
+  CString names[1] = {"Участок"};
+  BYTE programs[1] = {BYTE(demo::kBranchForm)}, types[1] = {2}, algs[1] = {0};
+  int result = -5;
+  {
+    ulm::testing::ModalActs acts;
+    for (int pipe : {1, 2})
+      acts.Then<CDialTree>([pipe](CDialTree& t) {
+        HTREEITEM part = t.m_hPartsRoot ? t.m_tree.GetChildItem(t.m_hPartsRoot) : nullptr;
+        for (int i = 0; i < pipe && part; ++i) part = t.m_tree.GetNextSiblingItem(part);
+        ASSERT_NE(part, nullptr);
+        t.m_tree.SelectItem(part);
+        PickInTree(t, 0, 0);
+      });
+    acts.Then<CDialTree>([](CDialTree& t) { Click(t.GetDlgItem(IDCANCEL)->m_hWnd); });
+    CString keys[2] = {CString(branch.c_str()), "0"};
+    result = LineFormTree(keys, 2, "Участок", 0, 0, 0, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(pipes, std::vector<std::string>({"1", "2"}));
+  ASSERT_EQ(g_lineShown.size(), 2u);
+  EXPECT_EQ(g_lineShown[0].engine, g_lineShown[1].engine);
 }
