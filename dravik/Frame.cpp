@@ -6,8 +6,11 @@
 
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+#include "res/Templates.h"
 #include "system/Profile.h"
 #include "ui/CDC.h"
+#include "ui/CommonControls.h"
+#include "ui/ToolBarRows.h"
 #include "ui/CWinApp.h"
 
 namespace {
@@ -123,7 +126,31 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_DESTROY()
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFFFFFF, OnToolTipText)
 END_MESSAGE_MAP()
+
+INT_PTR CScaleBar::OnToolHitTest(CPoint, TOOLINFO* pTI) const {
+  if (m_nDrag >= 0 || !m_hWnd) return -1;
+  if (pTI) {
+    pTI->hwnd = m_hWnd;
+    pTI->uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    pTI->uFlags |= TTF_IDISHWND;
+    pTI->lpszText = LPSTR_TEXTCALLBACK;
+  }
+  return GetDlgCtrlID();
+}
+
+BOOL CScaleBar::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFO*>(pNMHDR);
+  if (!info || !(info->uFlags & TTF_IDISHWND)) return FALSE;
+  const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom));
+  if (id <= 0) return FALSE;
+  // The language library keeps its strings for the process's life.
+  const char* text = AfxFindStringResource(nullptr, UINT(id));
+  info->lpszText = const_cast<char*>(text ? text : "");
+  if (pResult) *pResult = 0;
+  return TRUE;
+}
 
 void CScaleBar::ShowTip(CPoint screen, CSize size, const CString& text) {
   const CPoint at(screen.x + 20, screen.y - 10);
@@ -511,13 +538,24 @@ int CPPFrame::OnCreate(LPCREATESTRUCT cs) {
     lo.lfHeight = lo.lfHeight < 0 ? -std::abs(int(h.cy)) : std::abs(int(h.cy));
     m_fontMenuLo.CreateFontIndirect(&lo);
   }
+  // The commands' tool bar, small or large as the map's settings ask, docked at the top.
+  const bool large = GetPrivateProfileInt("GLOBAL", "LargToolBar", 0, kFasq) != 0;
   EnableDocking(CBRS_ALIGN_ANY);
+  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT,
+                             WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_BORDER_3D |
+                                 CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY,
+                             CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+      !m_wndToolBar.LoadToolBar(large ? IDR_DRAVIK_BAR_LARGE : IDR_DRAVIK_BAR))
+    return -1;
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
   if (!m_wndScale.CreateEx(
           this, TBSTYLE_FLAT,
           WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | CBRS_FLYBY,
           CRect(0, 0, 0, 0), ID_DRAVIK_SCALE_BAR))
     return -1;
   m_wndScale.m_pOwnerFrame = this;
+  EnableToolTips(&m_wndScale, TRUE);
   // Wide enough for a label of four digits until the first layout measures the range's.
   m_wndScale.SetSizes(CSize(67, 46), CSize(60, 40));
 
@@ -620,6 +658,11 @@ void CPPFrame::UpdateBars() {
   if (m_wndLegend.m_list.GetSafeHwnd()) {
     m_wndLegend.m_list.ResetContent();
     for (int r : rows) m_wndLegend.m_list.AddItem(r);
+  }
+  if (m_wndLegend.GetSafeHwnd()) {
+    // Three rows, or the next larger the bar can take, and drawn again.
+    CRect rows3;
+    m_wndLegend.SendMessage(TB_SETROWS, MAKEWPARAM(3, TRUE), reinterpret_cast<LPARAM>(&rows3));
     m_wndLegend.Invalidate();
   }
 }

@@ -1,6 +1,10 @@
 // Drawing of the scheme objects in a scheme window (or on its printed page) and on print frames.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 
 #include "jentrup/LineInfo.h"
 #include "jentrup/Options.h"
@@ -55,10 +59,73 @@ bool PlainLine(int style, int width) {
   return style == 0 || (style > 0 && style <= 4 && width == 1);
 }
 
+// The pens, brushes and fonts the objects draw with, each made once for its description and kept
+// for the process, in place of a pen and a brush made and destroyed for every object at every
+// drawing and a font and its metrics for every text. A drawing puts back what it selected, so none
+// of them is selected between two drawings: a store grown past its limit is emptied then (as an
+// object's drawing begins). The stores are never destroyed (the process's end takes them).
+template <class Key, class Object>
+class KeptObjects {
+ public:
+  // The object of key, made by make(object) the first time; null when it could not be made.
+  template <class Make>
+  Object* Get(const Key& key, Make make) {
+    auto it = m_objects.find(key);
+    if (it != m_objects.end()) return it->second.get();
+    auto object = std::make_unique<Object>();
+    if (!make(*object)) return nullptr;
+    return m_objects.emplace(key, std::move(object)).first->second.get();
+  }
+  void Trim() {
+    if (m_objects.size() >= kLimit) m_objects.clear();
+  }
+
+ private:
+  static constexpr size_t kLimit = 512;
+  std::map<Key, std::unique_ptr<Object>> m_objects;
+};
+
+// A text's font with the two metrics its placing needs, for the mapping of the context it was
+// measured on.
+struct KeptFont {
+  CFont font;
+  int height = 0, descent = 0;
+};
+using FontKey = std::tuple<int, int, int, int, int, int, std::string, int, int, int, int, int, int, bool>;
+
+KeptObjects<std::tuple<int, int, COLORREF>, CPen>& Pens() {
+  static auto* pens = new KeptObjects<std::tuple<int, int, COLORREF>, CPen>;
+  return *pens;
+}
+KeptObjects<std::tuple<UINT, COLORREF, ULONG_PTR>, CBrush>& Brushes() {
+  static auto* brushes = new KeptObjects<std::tuple<UINT, COLORREF, ULONG_PTR>, CBrush>;
+  return *brushes;
+}
+KeptObjects<FontKey, KeptFont>& Fonts() {
+  static auto* fonts = new KeptObjects<FontKey, KeptFont>;
+  return *fonts;
+}
+
+// Called as an object's drawing begins, when nothing of the stores is selected.
+void TrimKeptObjects() {
+  Pens().Trim();
+  Brushes().Trim();
+  Fonts().Trim();
+}
+
+CPen* KeptPen(int style, int width, COLORREF colour) {
+  return Pens().Get({style, width, colour}, [&](CPen& p) { return p.CreatePen(style, width, colour) != 0; });
+}
+
+CBrush* KeptBrush(const LOGBRUSH& lb) {
+  return Brushes().Get({lb.lbStyle, lb.lbColor, ULONG_PTR(lb.lbHatch)},
+                       [&](CBrush& b) { return b.CreateBrushIndirect(&lb) != 0; });
+}
+
 // Pen, brush and their selection for one drawing; both are put back at the end.
 struct Tools {
-  CPen pen;
-  CBrush brush;
+  CPen* pen = nullptr;
+  CBrush* brush = nullptr;
   CDC* dc;
   CPen* oldPen = nullptr;
   CBrush* oldBrush = nullptr;
@@ -70,15 +137,16 @@ struct Tools {
     LOGPEN lp = o.m_logpen;
     if (mono) lb.lbColor = lp.lopnColor = 0;
     lp.lopnWidth.x *= widthFactor;
-    lp.lopnWidth.y *= widthFactor;
-    if (!brush.CreateBrushIndirect(&lb) || !pen.CreatePenIndirect(&lp)) return;
+    brush = KeptBrush(lb);
+    pen = KeptPen(int(lp.lopnStyle), lp.lopnWidth.x, lp.lopnColor);
+    if (!brush || !pen) return;
     ok = true;
     if (o.m_bBrush)
-      oldBrush = dc->SelectObject(&brush);
+      oldBrush = dc->SelectObject(brush);
     else
       oldStockBrush = dc->SelectStockObject(NULL_BRUSH);
     if (o.m_bPen)
-      oldPen = dc->SelectObject(&pen);
+      oldPen = dc->SelectObject(pen);
     else
       oldStockPen = dc->SelectStockObject(NULL_PEN);
   }
@@ -105,17 +173,29 @@ CPoint CDrawObj::ToClient(CTrosk* view, CPoint p) const {
 void CDrawObj::DrawText(CDC* dc, CTrosk*, const CString& text, int height, int width, int weight, BOOL italic,
                         BYTE charset, const CString& face, CPoint anchor, const CRect* clip,
                         COLORREF colour) {
-  CFont font;
-  if (!font.CreateFont(-height, width, -10 * m_nAngle, -10 * m_nAngle, weight, BYTE(italic), 0, 0, charset, 0,
-                       CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, face.GetString()))
-    return;
-  CFont* old = dc->SelectObject(&font);
+  // The font and its metrics depend on the font's description and on the context's mapping.
+  const CSize wext = dc->GetWindowExt(), vext = dc->GetViewportExt();
+  const FontKey key{height,       width,         m_nAngle,  weight,    italic ? 1 : 0,
+                    charset,      face.GetString(), dc->GetMapMode(), int(wext.cx), int(wext.cy),
+                    int(vext.cx), int(vext.cy),  dc->GetDeviceCaps(LOGPIXELSY), dc->IsPrinting() != 0};
+  KeptFont* kept = Fonts().Get(key, [&](KeptFont& f) {
+    if (!f.font.CreateFont(-height, width, -10 * m_nAngle, -10 * m_nAngle, weight, BYTE(italic), 0, 0, charset, 0,
+                           CLIP_DEFAULT_PRECIS | CLIP_LH_ANGLES, 0, 0, face.GetString()))
+      return false;
+    CFont* was = dc->SelectObject(&f.font);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    dc->SelectObject(was);
+    f.height = int(tm.tmHeight);
+    f.descent = int(tm.tmDescent);
+    return true;
+  });
+  if (!kept) return;
+  CFont* old = dc->SelectObject(&kept->font);
   dc->SetTextColor(colour);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  TEXTMETRIC tm{};
-  dc->GetTextMetrics(&tm);
-  const int k = tm.tmDescent > 0 ? std::max<int>(1, tm.tmHeight / tm.tmDescent) : 1;
+  const int k = kept->descent > 0 ? std::max<int>(1, kept->height / kept->descent) : 1;
   const int off = height / 2 + height / (2 * k);
   const double alpha = m_nAngle * kPi / 180.0;
   const int x = anchor.x - int(off * std::sin(alpha)), y = anchor.y + int(off * std::cos(alpha));
@@ -132,6 +212,7 @@ void CDrawObj::Draw(CDC* dc) {
   CTrosk* view = GetView();
   const double zoom = view ? view->m_dSymbolScale : 1.0;
   const bool mono = Monochrome(dc);
+  TrimKeptObjects();
   if (m_bFrameDirty) {
     RecalcSymbolFrame(nullptr);
     m_bFrameDirty = 0;
@@ -157,9 +238,9 @@ void CDrawObj::Draw(CDC* dc) {
       dc->SetBkMode(TRANSPARENT);
       if (!mono && GetLineInfo() && PlainLine(m_nLineType, m_logpen.lopnWidth.x)) {
         // A plain line type draws as the line types draw it, with one pen for the whole line.
-        CPen pen;
-        if (!pen.CreatePen(m_nLineType, m_logpen.lopnWidth.x, m_logpen.lopnColor)) break;
-        CPen* old = dc->SelectObject(&pen);
+        CPen* pen = KeptPen(m_nLineType, m_logpen.lopnWidth.x, m_logpen.lopnColor);
+        if (!pen) break;
+        CPen* old = dc->SelectObject(pen);
         if (m_logpen.lopnWidth.x <= 1) {
           dc->Polyline(pts.data(), m_nPoints);
         } else {
@@ -270,6 +351,7 @@ void CDrawObj::Draw(CDC* dc) {
 
 void CDrawObj::DrawOnFrame(CDC* dc, CRect border, float scale) {
   const bool mono = Monochrome(dc);
+  TrimKeptObjects();
   Tools tools(dc, *this, mono, mono ? 1 : 5);
   if (!tools.ok) return;
   const CRect r{int(border.left * scale), int(border.top * scale), int(border.right * scale),

@@ -5,12 +5,17 @@
 // what the rows give by hand: elements on edges join the nodes they span.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "DravikFixture.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
+#include "dravik/Sheet.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "system/Profile.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 namespace {
@@ -312,3 +317,74 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
 }
 
 }  // namespace
+
+// The settings sheet of each single-line kind, opened by its command: a voltage graph (5) shows only
+// the main page, its curves' pages and the additional page, the main page with the current and
+// brand captions and without the heads' checks, a curve page with the voltage label; a sewer graph
+// (3) has the houses' and the source pages but no ground page; a water graph (2) has all three.
+// Neither shows the static line, the signal limits or the collapsing of nodes.
+TEST_F(DravikDemoSingleLine, EachKindsSettingsSheetHasThePagesAndControlsOfItsKind) {
+  const struct {
+    int system;
+    bool house, ground, source;
+    const char *current, *brand, *label;
+  } kinds[] = {{5, false, false, false, "Ток", "Марку", "Подпись напряжения"},
+               {3, true, false, true, "Расходы", "Диаметры", "Подпись напора"},
+               {2, true, true, true, "Расходы", "Диаметры", "Подпись напора"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.system);
+    CPiezomDoc* doc = Draw(k.system);
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = pos ? dynamic_cast<CPiezomView*>(doc->GetNextView(pos)) : nullptr;
+    ASSERT_NE(view, nullptr);
+    int curves = 0;
+    for (int c = std::max(int(doc->m_nFirstCurve), 1); c <= doc->m_nLastCurve; ++c)
+      curves += c != 10 && !doc->m_bNoValues[c] ? 1 : 0;
+    ASSERT_GT(curves, 0);
+
+    ulm::testing::ModalActs acts;
+    int pages = -1;
+    bool house = false, ground = false, source = false;
+    std::map<int, bool> shown;
+    CString current, brand, label;
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+      pages = sheet.GetPageCount();
+      house = sheet.GetPageIndex(&sheet.m_pageCurve[10]) >= 0;
+      ground = sheet.GetPageIndex(&sheet.m_pageCurve[0]) >= 0;
+      source = sheet.GetPageIndex(&sheet.m_pageSource) >= 0;
+      CMainPage& main = sheet.m_pageMain;
+      for (int id : {IDC_DRAVIK_FREEH, IDC_DRAVIK_ISFREEQ, IDC_DRAVIK_JOINING, IDC_DRAVIK_INTQ, IDC_DRAVIK_PS,
+                     IDC_DRAVIK_PRESSSTAT, IDC_DRAVIK_SIGNAL, IDC_DRAVIK_COLLAPSE, IDC_DRAVIK_NAME})
+        shown[id] = main.GetDlgItem(id) && main.GetDlgItem(id)->IsWindowVisible();
+      main.GetDlgItemText(IDC_DRAVIK_Q, current);
+      main.GetDlgItemText(IDC_DRAVIK_DIAM, brand);
+      // The first curve's page.
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        auto* page = dynamic_cast<CCurvePage*>(sheet.GetPage(i));
+        if (!page || page->m_nSlot == 0 || page->m_nSlot == 10) continue;
+        ShowPage(sheet, *page);
+        page->GetDlgItemText(IDC_DRAVIK_LABELCAPTION, label);
+        break;
+      }
+      ClickOn(sheet, IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(house, k.house);
+    EXPECT_EQ(ground, k.ground);
+    EXPECT_EQ(source, k.source);
+    EXPECT_EQ(pages, 2 + curves + int(k.house) + int(k.ground) + int(k.source));
+    const bool heads = k.system != 5;
+    EXPECT_EQ(shown[IDC_DRAVIK_FREEH], heads);
+    EXPECT_EQ(shown[IDC_DRAVIK_ISFREEQ], heads);
+    EXPECT_EQ(shown[IDC_DRAVIK_JOINING], heads);
+    EXPECT_EQ(shown[IDC_DRAVIK_INTQ], heads);
+    EXPECT_EQ(shown[IDC_DRAVIK_PS], heads);
+    EXPECT_TRUE(shown[IDC_DRAVIK_NAME]);
+    for (int id : {IDC_DRAVIK_PRESSSTAT, IDC_DRAVIK_SIGNAL, IDC_DRAVIK_COLLAPSE}) EXPECT_FALSE(shown[id]) << id;
+    EXPECT_EQ(std::string(current.GetString()), k.current);
+    EXPECT_EQ(std::string(brand.GetString()), k.brand);
+    EXPECT_EQ(std::string(label.GetString()), k.label);
+  }
+}

@@ -34,7 +34,9 @@
 #include "testing/UiImages.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
+#include "testing/UiTips.h"
 #include "ui/Controls.h"
+#include "ui/ToolBarRows.h"
 
 namespace {
 
@@ -796,21 +798,6 @@ TEST_F(DravikDemo, ClosingAGraphKeepsItsBarsPlaces) {
 
 namespace {
 
-// A real click on a control of a page or dialog.
-void ClickOn(CWnd& page, int id) {
-  CWnd* w = page.GetDlgItem(id);
-  ASSERT_NE(w, nullptr) << id;
-  ulm::testing::Click(w->m_hWnd);
-}
-
-// A page of the sheet brought up by a click on its tab.
-void ShowPage(CPropertySheet& sheet, CPropertyPage& page) {
-  CTabCtrl* tab = sheet.GetTabControl();
-  ASSERT_NE(tab, nullptr);
-  ulm::testing::ClickTab(tab->m_hWnd, sheet.GetPageIndex(&page));
-  ASSERT_EQ(sheet.GetActivePage(), &page);
-}
-
 std::string FasqText(const char* section, const char* key) {
   char buf[256] = {};
   GetPrivateProfileString(section, key, "(none)", buf, sizeof buf, "./Fasq.ini");
@@ -1037,6 +1024,66 @@ TEST_F(DravikDemo, TheLegendNodeAndPropertiesBarsFollowTheGraphAndItsActivation)
   EXPECT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
 }
 
+// The frame's tool bar: the small one from the window's own resource, docked above the graph; its
+// buttons name themselves in tips and command the graph (a press on the settings button opens the
+// sheet); with "LargToolBar" set in the GLOBAL section the next graph gets the large one. The legend
+// bar, of one button, keeps one row however many it is asked for.
+TEST_F(DravikDemo, TheFramesToolBarFollowsTheSettingAndCommandsTheGraph) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  CToolBar& bar = frame->m_wndToolBar;
+  ASSERT_TRUE(CPPFrame::BarVisible(bar));
+  EXPECT_EQ(bar.m_sizeImage, CSize(16, 15));
+  for (UINT id : {UINT(ID_FILE_PRINT), UINT(ID_DRAVIK_COPY), UINT(ID_DRAVIK_EXPORT_BMP), UINT(ID_DRAVIK_SETTINGS),
+                  UINT(ID_DRAVIK_TOGGLE_LEGEND), UINT(ID_DRAVIK_TOGGLE_NODE), UINT(ID_DRAVIK_TOGGLE_PROPS),
+                  UINT(ID_DRAVIK_SOURCE_SWITCH), UINT(ID_DRAVIK_REPORTS)})
+    EXPECT_GE(bar.CommandToIndex(id), 0) << id;
+  EXPECT_EQ(bar.GetImageCount(), 9);
+  CRect barRect, viewRect;
+  bar.GetWindowRect(&barRect);
+  view->GetWindowRect(&viewRect);
+  EXPECT_LE(barRect.bottom, viewRect.top);
+  EXPECT_GE(barRect.Width(), viewRect.Width());
+  const int settings = bar.CommandToIndex(ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(std::string(bar.GetToolTipText(settings).GetString()), "Настройки");
+
+  ulm::testing::ModalActs acts;
+  bool opened = false;
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    opened = true;
+    ClickOn(sheet, IDCANCEL);
+  });
+  CRect button;
+  bar.GetItemRect(settings, &button);
+  const LPARAM at = MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y);
+  bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  bar.SendMessage(WM_LBUTTONUP, 0, at);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(acts.Pending(), 0u);
+  // The legend toggled from its button; its bar has one row.
+  bar.GetItemRect(bar.CommandToIndex(ID_DRAVIK_TOGGLE_LEGEND), &button);
+  bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+  bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndLegend));
+  EXPECT_EQ(frame->m_wndLegend.SendMessage(TB_GETROWS, 0, 0), 1);
+
+  // The same path's graph again, with the large bar.
+  WriteIniInt("GLOBAL", "LargToolBar", 1, "./Fasq.ini");
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomView* large = LastDoc() ? ViewOf(LastDoc()) : nullptr;
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(large, view);
+  auto* largeFrame = dynamic_cast<CPPFrame*>(large->GetParentFrame());
+  ASSERT_NE(largeFrame, nullptr);
+  EXPECT_EQ(largeFrame->m_wndToolBar.m_sizeImage, CSize(24, 23));
+  EXPECT_EQ(largeFrame->m_wndToolBar.GetCount(), bar.GetCount());
+}
+
 // The main page's two dialogs: the static-pressure line's button works while its check is on and
 // its dialog shows the recommended interval, upper bound first; Cancel keeps the line, OK takes its
 // value; the signal limits likewise; the values reach the document and the graph's section.
@@ -1131,6 +1178,12 @@ TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {
   char dragged[32];
   std::snprintf(dragged, sizeof dragged, "%.2f", double(bar->BarYToValue(int(bar->m_fDragY)) + bar->m_fOffset));
   EXPECT_EQ(tip(), dragged);
+  // While a marker is dragged the bar names no tool; otherwise its tip is the string of its id.
+  EXPECT_EQ(ulm::testing::RestMouseAt(bar->m_hWnd, 2, c.bottom - 2), "");
   bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(knob.x, knob.y + 10));
   EXPECT_EQ(bar->m_pTip, nullptr);
+  CString named;
+  named.LoadString(ID_DRAVIK_SCALE_BAR);
+  ASSERT_FALSE(named.IsEmpty());
+  EXPECT_EQ(ulm::testing::RestMouseAt(bar->m_hWnd, 2, c.bottom - 2), std::string(named.GetString()));
 }

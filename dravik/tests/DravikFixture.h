@@ -16,6 +16,23 @@
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
+#include "ui/CPropertySheet.h"
+
+// A real click on a control of a page or dialog.
+inline void ClickOn(CWnd& page, int id) {
+  CWnd* w = page.GetDlgItem(id);
+  ASSERT_NE(w, nullptr) << id;
+  ulm::testing::Click(w->m_hWnd);
+}
+
+// A page of the sheet brought up by a click on its tab.
+inline void ShowPage(CPropertySheet& sheet, CPropertyPage& page) {
+  CTabCtrl* tab = sheet.GetTabControl();
+  ASSERT_NE(tab, nullptr);
+  ulm::testing::ClickTab(tab->m_hWnd, sheet.GetPageIndex(&page));
+  ASSERT_EQ(sheet.GetActivePage(), &page);
+}
 
 class DravikMapTest : public MapWindowTest {
  protected:

@@ -32,6 +32,8 @@ class DravikPiezomView : public ulm::testing::TempFolderTest {
  protected:
   void SetUp() override {
     ulm::testing::EnsureUiApp();
+    // The library's language library (the frame's tool bar comes from it), as the entry points load it.
+    InitPiezom();
     m_main = new CMDIFrameWnd;
     ASSERT_TRUE(m_main->Create(nullptr, "Ulmavet", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
     AfxGetApp()->m_pMainWnd = m_main;

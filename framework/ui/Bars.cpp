@@ -356,6 +356,11 @@ static std::vector<CRect> ButtonRects(const CToolBar& tb, int cx) {
     }
     rects.emplace_back(x, y, x + w, y + tb.m_sizeButton.cy);
     x += w;
+    if (b.nStyle & TBBS_WRAPPED) {
+      // The rows set through the control end after this button.
+      x = tb.m_cxLeftBorder;
+      y += tb.m_sizeButton.cy;
+    }
   }
   return rects;
 }

@@ -441,7 +441,19 @@ CString ulm::ui::ShowHitTestTip(WndRec* rec, const QPoint& pos) {
   ti.hwnd = rec->h;
   INT_PTR hit = target->OnToolHitTest(CPoint(pos.x(), pos.y()), &ti);
   CString text;
-  if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK) {
+  if (ti.lpszText == LPSTR_TEXTCALLBACK) {
+    // The tool's window names the text when asked, as for a tool added with a callback text.
+    if (hit != -1) {
+      NMTTDISPINFO info{};
+      info.hdr.hwndFrom = rec->h;
+      info.hdr.idFrom = ti.uId;
+      info.hdr.code = TTN_NEEDTEXT;
+      info.uFlags = ti.uFlags;
+      info.lpszText = info.szText;
+      ::SendMessage(ti.hwnd ? ti.hwnd : rec->h, WM_NOTIFY, (WPARAM)ti.uId, reinterpret_cast<LPARAM>(&info));
+      if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK) text = info.lpszText;
+    }
+  } else if (ti.lpszText) {
     if (hit != -1) text = ti.lpszText;
     free(ti.lpszText);
   }

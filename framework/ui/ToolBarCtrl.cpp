@@ -1,6 +1,9 @@
 // The tool-bar control's messages on a CToolBar's window: button count, item rectangles, button
 // states by command, sizes, hit tests, extended styles and hot images.
+#include <algorithm>
+
 #include "ui/DocView.h"
+#include "ui/ToolBarRows.h"
 
 IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)
 
@@ -196,6 +199,41 @@ bool CToolBar::ControlMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case TB_GETHOTIMAGELIST:
       result = reinterpret_cast<LRESULT>(m_pHotImages);
       return true;
+    case TB_SETROWS: {
+      // A row ends after each `per` shown buttons (separators take their place too).
+      std::vector<size_t> shown;
+      for (size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i].nStyle &= ~TBBS_WRAPPED;
+        if (!(m_buttons[i].nStyle & TBBS_HIDDEN)) shown.push_back(i);
+      }
+      const int n = (int)shown.size();
+      const int rows = std::clamp((int)LOWORD(wParam), 1, std::max(n, 1));
+      const int per = HIWORD(wParam) ? std::max(1, n / rows) : (n + rows - 1) / rows;
+      for (int k = per; k < n; k += per) m_buttons[shown[size_t(k - 1)]].nStyle |= TBBS_WRAPPED;
+      if (m_pDockSite) m_pDockSite->RecalcLayout();
+      Invalidate();
+      if (auto* rc = reinterpret_cast<RECT*>(lParam)) {
+        CRect all(0, 0, 0, 0);
+        for (size_t i : shown) {
+          CRect r;
+          GetItemRect((int)i, &r);
+          all.UnionRect(&all, &r);
+        }
+        *rc = all;
+      }
+      result = 0;
+      return true;
+    }
+    case TB_GETROWS: {
+      int rows = 0, last = -1;
+      for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (!(m_buttons[i].nStyle & TBBS_HIDDEN)) last = (int)i;
+      for (int i = 0; i <= last; ++i)
+        if (!(m_buttons[size_t(i)].nStyle & TBBS_HIDDEN) && (i == last || (m_buttons[size_t(i)].nStyle & TBBS_WRAPPED)))
+          ++rows;
+      result = rows;
+      return true;
+    }
     default:
       return false;
   }

@@ -12,6 +12,7 @@
 #include "ui/Controls.h"
 #include "ui/DocView.h"
 #include "ui/Gdi.h"
+#include "ui/HitTips.h"
 
 class CDatabNet;
 
@@ -502,8 +503,10 @@ struct ScaleLayout {
 
 // The value scale at the left of a graph and its level markers, which the user may drag when the
 // markers are movable (0.1 mm units, y up from the bar's bottom edge).
-class ULM_EXPORT CScaleBar : public CToolBar {
+class ULM_EXPORT CScaleBar : public CToolBar, public CToolHitTest {
  public:
+  // While no marker is dragged the bar is its own tool, whose text its notification gives.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
   void AddMarker(float value, COLORREF colour, LPCTSTR name, LPCTSTR unit);
   int GetMarkerCount() const { return int(m_aValue.size()); }
   void ClearMarkers();
@@ -556,6 +559,8 @@ class ULM_EXPORT CScaleBar : public CToolBar {
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
   void OnDestroy();
+  // The tip's text of a window tool: the string numbered by the window's control id.
+  BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
   CPoint ToBar(CPoint client) const;
   DECLARE_MESSAGE_MAP()
 };
@@ -644,6 +649,9 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   static CPoint FloatPlace(CControlBar& bar, CPoint fallback);
 
   BYTE m_bLegendShown = 0, m_bNodeShown = 0, m_bPropsShown = 0;
+  // The commands' tool bar, docked at the top: the large one when "LargToolBar" of ./Fasq.ini's
+  // GLOBAL section is set.
+  CToolBar m_wndToolBar;
   CScaleBar m_wndScale;
   CLegendBar m_wndLegend;
   CNodeBar m_wndNode;
@@ -653,7 +661,7 @@ class ULM_EXPORT CPPFrame : public CMDIChildWnd {
   CFont m_fontMenu, m_fontMenuLo;
 
  protected:
-  // The value scale docked at the frame's left, the floating bars hidden.
+  // The tool bar docked at the top, the value scale at the left, the floating bars hidden.
   int OnCreate(LPCREATESTRUCT cs);
   LRESULT OnMDIActivateMsg(WPARAM wParam, LPARAM lParam);
   void OnToggleLegend();

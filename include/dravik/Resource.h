@@ -34,6 +34,9 @@
 #define ID_DRAVIK_TOGGLE_LEGEND 5363
 #define ID_DRAVIK_TOGGLE_NODE 5365
 #define ID_DRAVIK_TOGGLE_PROPS 5372
+// The frame's tool bar: small (the window's own resource number) and large ("LargToolBar").
+#define IDR_DRAVIK_BAR IDR_DRAVIK_PIEZOM
+#define IDR_DRAVIK_BAR_LARGE 5325
 // The settings sheet: its caption, pages and dialogs.
 #define IDS_DRAVIK_SHEET 5380
 #define IDS_DRAVIK_ADDITIONAL 59396

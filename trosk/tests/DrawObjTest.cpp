@@ -73,6 +73,32 @@ TEST(DrawObj, EmptyTextsDrawWithoutDividingByZero) {
   }
 }
 
+// Pens and brushes are kept for their descriptions across drawings, and the store is emptied when it
+// grows past its limit: rectangles of 600 fill and frame colours, drawn one after another, each fill
+// and frame in its own colours, and the first again after the store was emptied.
+TEST(DrawObj, RectanglesOfManyColoursEachDrawInTheirOwn) {
+  ulm::testing::EnsureUiApp();
+  auto draw = [](int i) {
+    CDrawObj o;
+    o.m_nKind = 7;
+    o.m_position = CRect(1000, 1000, 5000, 5000);
+    o.m_bPen = o.m_bBrush = TRUE;
+    const COLORREF fill = RGB(i % 256, (i / 256) * 40, 100), frame = RGB(200, i % 256, (i / 256) * 40);
+    o.m_logbrush.lbStyle = BS_SOLID;
+    o.m_logbrush.lbColor = fill;
+    o.m_logpen.lopnStyle = PS_SOLID;
+    o.m_logpen.lopnWidth.x = 1;
+    o.m_logpen.lopnColor = frame;
+    Canvas c;
+    o.Draw(&c.dc);
+    c.Inked();
+    EXPECT_EQ(c.dc.GetPixel(30, 170), fill) << i;
+    EXPECT_EQ(c.dc.GetPixel(10, 170), frame) << i;
+  };
+  for (int i = 0; i < 600; ++i) draw(i);
+  draw(0);
+}
+
 // A picture object's file: true when it was read, false when it cannot be (no file, no picture).
 TEST(DrawObj, APictureIsLoadedOrSaysItIsNot) {
   ulm::testing::EnsureUiApp();

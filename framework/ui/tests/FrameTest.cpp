@@ -20,6 +20,7 @@
 #include "ui/CommonControls.h"
 #include "ui/DocView.h"
 #include "ui/HitTips.h"
+#include "ui/ToolBarRows.h"
 #include "ui/ui.h"
 
 using namespace ulm::testing;
@@ -561,6 +562,13 @@ TEST_F(FrameTest, ScrollViewMapsLogicalSizesAndPositions) {
   frame->DestroyWindow();
 }
 
+// The left edge of a bar's first button.
+int FirstButtonLeft(const CToolBar& bar) {
+  CRect r;
+  bar.GetItemRect(0, &r);
+  return r.left;
+}
+
 TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   CFrameWnd* frame = new CFrameWnd;
   ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
@@ -614,6 +622,23 @@ TEST_F(FrameTest, ToolBarWrapsRunsVerticallyFloatsAndLosesButtons) {
   EXPECT_EQ(bar.GetItemID(0), 40001u);
   EXPECT_EQ(bar.CommandToIndex(40000), -1);
   EXPECT_FALSE(bar.DeleteButton(11));
+  // Rows asked through the control: 11 buttons in 3 rows of 4 (fewer when the count does not
+  // divide), or of 3 when more rows may be taken; the rectangle bounds them all.
+  CRect rows;
+  bar.SendMessage(TB_SETROWS, MAKEWPARAM(3, FALSE), (LPARAM)&rows);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS, 0, 0), 3);
+  CRect b3, b4;
+  bar.GetItemRect(3, &b3);
+  bar.GetItemRect(4, &b4);
+  EXPECT_EQ(b4.left, FirstButtonLeft(bar));
+  EXPECT_EQ(b4.top, b3.bottom);
+  EXPECT_EQ(rows.Height(), 3 * b3.Height());
+  bar.SendMessage(TB_SETROWS, MAKEWPARAM(3, TRUE), (LPARAM)&rows);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS, 0, 0), 4);
+  bar.SendMessage(TB_SETROWS, MAKEWPARAM(40, TRUE), 0);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS, 0, 0), 11);
+  bar.SendMessage(TB_SETROWS, MAKEWPARAM(1, FALSE), 0);
+  EXPECT_EQ(bar.SendMessage(TB_GETROWS, 0, 0), 1);
   // Hiding the bar through its menu command.
   frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
   EXPECT_FALSE(bar.IsWindowVisible());
