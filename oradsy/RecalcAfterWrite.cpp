@@ -105,10 +105,21 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
       if (m_nVospra) {
         const int variants = heat ? 2 : 1;
         if (m_nNumAlg == 12 && table == "REGULAT") {
+          // The regulator's node and edge: its row is keyed by its edge, which is no node number.
+          long edge = m_nRegEdge, node = obj;
+          if (edge <= 0)
+            if (CTableKey* key = FindTablKey(table))
+              for (int i = 0; i < key->m_nKey; ++i)
+                if (key->m_asKeyField[i].CompareNoCase("NEDGE") == 0) edge = std::atol(key->m_asKeyVal[i]);
+          if (edge > 0) {
+            CString sql;
+            sql.Format("SELECT NUMNODE AS [VALUE] FROM REGULAT WHERE NEDGE=%ld", edge);
+            if (!GetSqlLong(sql, &node) || node <= 0) node = obj;
+          }
           block([&] {
             for (int v = 1; v <= variants; ++v)
               HookAnswer("CorRegul3",
-                         NodeHookOk(CorRegul3(obj, m_nRegEdge, m_nSystem, v, m_fRegVal, m_fRegValOld, m_aRegVal.TYPREG,
+                         NodeHookOk(CorRegul3(node, edge, m_nSystem, v, m_fRegVal, m_fRegValOld, m_aRegVal.TYPREG,
                                               int(m_nTypRegOld), m_nRegBranch, m_nRegBranchOld, int(m_nWhereBr),
                                               int(m_nWhereBrOld), int(m_nModeReg), int(m_nModeRegOld), m_dRegRes,
                                               m_dRegResOld)));

@@ -34,6 +34,16 @@ void WriteFinishingData() {
   InsertRows(net, "ORDOP", {"CODTGO", "CODORDBOULE", "CODORDOP", "NUMOP", "CODOP"},
              {{41, 0, 1, 5, 301}, {41, 0, 2, 7, 302}, {41, 0, 3, 12, 303}});
   InsertRows(net, "ORDCERT", {"CODORDCERT", "CODTGO", "NumGood"}, {{1, 41, "К12-1"}});
+  // The flats at the addresses of the first two consumers that have one: three at the first, two at
+  // the second, what a flat's list of an address form shows.
+  Rows addresses;
+  if (!net.Query("SELECT DISTINCT NUMAREA FROM consumer WHERE NUMAREA IS NOT NULL ORDER BY NUMAREA", addresses))
+    throw std::runtime_error("finishing data: " + net.Error());
+  if (addresses.size() >= 2) {
+    const int first = std::stoi(addresses[0][0]), second = std::stoi(addresses[1][0]);
+    InsertRows(net, "PEOPLE", {"NUMAREA", "NUMFLAT"},
+               {{first, "1"}, {first, "2"}, {first, "12а"}, {second, "1"}, {second, "2"}});
+  }
 }
 
 }  // namespace demo

@@ -5,7 +5,7 @@
 -- archive of transport (ARCTRANSP), the heat norms by the floors of a building (heatnorm,
 -- read through the stored query consHeatNorm), and production orders: order goods (ORDGOODS, of a
 -- goods type CODTG), their boules (ORDBOULE), each boule's operations (ORDOP) and the goods'
--- certificates (ORDCERT). The order-goods code CODTGO is a number.
+-- certificates (ORDCERT). The order-goods code CODTGO is a number. The flats of an address (PEOPLE).
 
 CREATE TABLE RES (
   NUMNODE INTEGER NOT NULL,
@@ -80,4 +80,12 @@ CREATE TABLE ORDCERT (
   CODTGO INTEGER,
   NumGood VARCHAR(30),
   CONSTRAINT PK_ORDCERT PRIMARY KEY (CODORDCERT)
+);
+
+-- The flats of an address (NUMAREA, an address of the names base's area) with their people, as the
+-- address forms list them: a flat's number is a text (12, 12а).
+CREATE TABLE PEOPLE (
+  NUMAREA INTEGER NOT NULL,
+  NUMFLAT VARCHAR(10) NOT NULL,
+  CONSTRAINT PK_PEOPLE PRIMARY KEY (NUMAREA, NUMFLAT)
 );

@@ -179,7 +179,7 @@ bool MakeFolders(const std::string& path) {
   return IsDir(p);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data) {
+bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable) {
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
   std::string tmp = TempNameBeside(path);
@@ -204,7 +204,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& data) {
     }
     off += w;
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
+  if (!durable) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if ((durable && fsync(fd) != 0) || close(fd) != 0) {
     FailWithErrno();
     unlink(tmp.c_str());
     return false;

@@ -120,7 +120,10 @@ ULM_EXPORT std::string UserConfigFolder();
 ULM_EXPORT bool MakeFolders(const std::string& path);
 // Replaces a file's contents in one step: the data go to a temporary file in the same folder, which
 // then takes the file's name; the old contents stay whole if anything fails. Sets the last error.
-ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data);
+// With durable the data reach the disk before the name is taken (an fsync); without it the data
+// are only sent on their way, so that a program killed at any point still leaves the old or the
+// new file whole, and the file system's ordering of a replacing rename covers a crash of the machine.
+ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable = true);
 // Whether name matches a pattern of '*' and '?' without regard to case.
 ULM_EXPORT bool MatchPattern(const char* pattern, const char* name);
 

@@ -271,7 +271,11 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   IniFile ini = ParseIni(data);
   if (!exists) ini.crlf = false;
   if (!change(ini)) return TRUE;
-  bool written = ulm::WriteFileAtomic(path, FormatIni(ini));
+  // A write that leaves the text as it was (a value remembered again) leaves the file alone.
+  std::string text = FormatIni(ini);
+  if (exists && text == data) return TRUE;
+  // Remembered settings: replaced in one step without waiting for the disk on each key.
+  bool written = ulm::WriteFileAtomic(path, text, false);
   {
     std::lock_guard<std::mutex> cacheLock(g_cacheLock);
     g_cache.erase(path);

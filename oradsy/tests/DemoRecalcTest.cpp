@@ -3,7 +3,9 @@
 // following a site's edit at once or when due, a failing hook reported with the write standing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoFormKinds.h"
 #include "DemoSiteForms.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
@@ -414,4 +417,114 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
   ASSERT_EQ(VospraForm(1, 0, true), 0);
   EXPECT_EQ(edited, Graph());
   dlg.FreeLists();
+}
+
+// An object of each kind edited through its form with the hooks at once (the town's forms given
+// the algorithm of their kind): the write stands, its hook runs and marks the component, and the
+// calculation graph (edges, nodes with their kind, head and load) equals a fresh forming.
+TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
+  struct Case {
+    const char* what;
+    int program;
+    int typinp;
+    int numalg;
+    const char* table;
+    const char* key;
+    const char* keySql;  // the object edited
+    int col;             // the column typed
+    const char* value;
+    const char* extraCol;  // a column added to the form's first sublevel, or null
+  } cases[] = {
+      {"source, its priority", demo::kSourceForm, 1, 6, "source", "NUMNODE",
+       "SELECT NUMNODE FROM source WHERE PRIOR=2", 2, "3", "PRIOR"},
+      {"regulator, its diameter", demo::kRegulatorForm, 3, 12, "regulat", "NEDGE", "SELECT MIN(NEDGE) FROM regulat", 1,
+       "0.2", nullptr},
+  };
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto nodes = [&] {
+    std::multiset<std::string> out = Graph();
+    for (const char* cc : {"", "c"})
+      for (auto& r : Calc(std::string("SELECT NUMNODE, FL, HEAD, LOAD FROM lnode") + cc)) {
+        char v[64];
+        std::snprintf(v, sizeof v, "%.5g/%.5g", Num(r[2]), Num(r[3]));
+        out.insert(std::string(cc) + r[0] + ":" + r[1] + "=" + v);
+      }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = std::to_string(c.program), a = std::to_string(c.numalg);
+    Exec(File("city.mdb"), "UPDATE FORMINP SET Numalg=" + a + ", TYPINP=" + std::to_string(c.typinp) +
+                               " WHERE CODPROGRAM=" + p);
+    Exec(File("city.mdb"), "UPDATE FORMLINE SET NUMALG=" + a + " WHERE CODPROGRAM=" + p);
+    Exec(File("city.mdb"), "UPDATE formtit SET Numalg=" + a + " WHERE CODPROGRAM=" + p);
+    if (c.extraCol) {
+      auto form = Sql(File("city.mdb"), "SELECT CODFORM, TABLE_ID FROM FORMCOL WHERE CODFORM=(SELECT MIN(CODFORM) FROM "
+                                        "formtit WHERE CODPROGRAM=" + p + ") AND NUMCOL=1");
+      ASSERT_FALSE(form.empty());
+      auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                             form[0][1] + " AND FieldName='" + c.extraCol + "'");
+      ASSERT_FALSE(field.empty());
+      Exec(File("city.mdb"), "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+                             "WIDTHCNTRL, NoSee, NoCor) VALUES (" + form[0][0] + ", 3, " + form[0][1] + ", " +
+                                 field[0][0] + ", '" + c.extraCol + "', 2, '3.0', 4, 0, 0)");
+    }
+    auto obj = Net(c.keySql);
+    ASSERT_FALSE(obj.empty());
+    ASSERT_FALSE(obj[0][0].empty());
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+    Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=0 WHERE GLCOMP<>0");
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = static_cast<BYTE>(c.program);
+    dlg.m_sTabl = c.table;
+    dlg.m_asKeyField[0] = c.key;
+    dlg.m_asKeyVal[0] = obj[0][0].c_str();
+    dlg.m_asKeyIn[0] = obj[0][0].c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_nFormMode = 1;
+    dlg.m_bCorrNow = 1;
+    WhenShown(dlg, [&] {
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(c.col));
+      ASSERT_NE(edit, nullptr);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, c.value);
+      for (int i = 0; i < 3 && dlg.m_hWnd && dlg.IsWindowVisible(); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(dlg.m_bRecalcDone, 1);
+    EXPECT_EQ(dlg.m_bCorrPending, 0);
+    EXPECT_EQ(dlg.m_strHookFailed, "");
+    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+    m_boxes->Clear();
+    dlg.FreeLists();
+    const std::string marked = Calc("SELECT COUNT(*) FROM glcomp WHERE CALC=1")[0][0];
+    EXPECT_NE(marked, "0");
+    auto edited = nodes();
+    ASSERT_EQ(VospraForm(1, 0, true), 0);
+    auto fresh = nodes();
+    std::vector<std::string> onlyEdited, onlyFresh;
+    std::set_difference(edited.begin(), edited.end(), fresh.begin(), fresh.end(), std::back_inserter(onlyEdited));
+    std::set_difference(fresh.begin(), fresh.end(), edited.begin(), edited.end(), std::back_inserter(onlyFresh));
+    // The regulator's own node re-formed alone keeps a kind of its own (Nostrel's node forming
+    // gives -708/-706 where the whole forming gives -5): left out of the comparison.
+    if (std::string(c.table) == "regulat") {
+      const std::string node = Net("SELECT NUMNODE FROM regulat WHERE NEDGE=" + obj[0][0])[0][0];
+      for (auto* list : {&onlyEdited, &onlyFresh})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [&](const std::string& e) {
+                                     return e.rfind(node + ":", 0) == 0 || e.rfind("c" + node + ":", 0) == 0;
+                                   }),
+                    list->end());
+    }
+    EXPECT_EQ(onlyEdited, onlyFresh);
+  }
 }

@@ -4,12 +4,17 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoAddressBases.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
+#include "DemoTestSupport.h"
+#include "ivrendal/Ivrendal.h"
+#include "ivrendal/Resource.h"
+#include "kulvent/GridCtrl.h"
 #include "oradsy/Address.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/ServiceResource.h"
@@ -175,6 +180,80 @@ TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
   EXPECT_TRUE(said);
   m_boxes->Clear();
   dlg.FreeLists();
+}
+
+class DemoHourGraph : public DemoBasesTest {};
+
+// An hourly graph of the water network as its form's only level (input type 6, algorithm 1): the
+// graph's dialog in place of the columns. Cancel writes nothing; values typed and "Готово" write
+// the graph's mean into its row and, after the commit, the 24 hours divided by it.
+TEST_F(DemoHourGraph, AnHourlyGraphLevelIsEditedInTheGraphsOwnDialog) {
+  constexpr int kGraphForm = 187, kGraphSubForm = 18701;
+  SetCurrentRegion(town, 20);
+  const std::string water = File("water.mdb");
+  Open();
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='HGsort'");
+  ASSERT_FALSE(table.empty());
+  auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                         table[0][0] + " AND FieldName='NAMHG'");
+  ASSERT_FALSE(field.empty());
+  const std::string p = std::to_string(kGraphForm), f = std::to_string(kGraphSubForm);
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Часовой график', 6, 1, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'График', 0, 0, 1, " + table[0][0] + ", 1, 1, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f + ", 'График', 1, 1)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string code = Sql(water, "SELECT MIN(CODHG) FROM HGsort")[0][0];
+  auto hours = [&] {
+    std::string out;
+    for (auto& r : Sql(water, "SELECT HOURG, COEFHG FROM HG WHERE CODHG=" + code + " ORDER BY HOURG"))
+      out += r[0] + "=" + std::to_string(std::atof(r[1].c_str())).substr(0, 6) + " ";
+    return out;
+  };
+  const std::string before = hours();
+  auto run = [&](bool done) {
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(CBS_TOWNNAMES);
+    dlg.m_nCodProgram = kGraphForm;
+    dlg.m_sTabl = "HGsort";
+    dlg.m_asKeyField[0] = "CODHG";
+    dlg.m_asKeyVal[0] = code.c_str();
+    dlg.m_asKeyIn[0] = code.c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_nFormMode = 1;
+    ulm::testing::ModalActs acts;
+    acts.Then<CHourGraphDlg>([&](CHourGraphDlg& d) {
+      if (!done) {
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+        return;
+      }
+      for (int r = 1; r <= 24; ++r) d.m_pGrid->SetItemText(r, 1, std::to_string(r).c_str());
+      d.SendMessage(WM_COMMAND, IDC_IV_DONE);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(acts.Pending(), 0u);
+    const bool written = dlg.m_bWritten;
+    dlg.FreeLists();
+    return written;
+  };
+  EXPECT_FALSE(run(false));
+  EXPECT_EQ(hours(), before);
+  run(true);
+  std::string expected;
+  for (int h = 1; h <= 24; ++h) expected += std::to_string(h) + "=" + std::to_string(h / 12.5).substr(0, 6) + " ";
+  EXPECT_EQ(hours(), expected);
+  EXPECT_NEAR(std::atof(Sql(water, "SELECT AVGCOEFHG FROM HGsort WHERE CODHG=" + code)[0][0].c_str()), 12.5, 1e-5);
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 // The address kind a table gives the address form (the name taken in capitals).

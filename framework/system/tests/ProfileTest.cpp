@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +247,66 @@ TEST_F(ProfileTest, WritesReplaceTheFileInOneStep) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "w.ini"), 1u);
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", "nofolder/x.ini"));
+}
+
+// A value written again leaves the file as it is (the same file, not a copy put in its place); a
+// changed value replaces it.
+TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  ASSERT_TRUE(WriteTextFile("same.ini", "[A]\nx=1\n\n[B]\ny=2\n"));
+  struct stat before {}, after {};
+  ASSERT_EQ(stat("same.ini", &before), 0);
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "1", "same.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("a", "X", "1", "same.ini"));
+  EXPECT_TRUE(WritePrivateProfileSection("B", "y=2\0", "same.ini"));
+  ASSERT_EQ(stat("same.ini", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadTextFile("same.ini"), "[A]\nx=1\n\n[B]\ny=2\n");
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", "same.ini"));
+  ASSERT_EQ(stat("same.ini", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "same.ini"), 3u);
+  // A file in the old code page is still stored as UTF-8 by a write that changes no value.
+  ASSERT_TRUE(WriteTextFile("old.ini", "[\xD1\xE5\xF2\xE8]\nk=1\n"));
+  EXPECT_TRUE(WritePrivateProfileString("Сети", "k", "1", "old.ini"));
+  EXPECT_EQ(ReadTextFile("old.ini"), "[Сети]\nk=1\n");
+}
+
+// A writer killed at whatever point of its writes leaves the file whole: every key it wrote before,
+// in order, each line complete.
+TEST_F(ProfileTest, AWriterKilledWhileWritingLeavesTheFileWhole) {
+  constexpr int kKeys = 5000;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string k = "k" + std::to_string(i);
+      if (!WritePrivateProfileString("Keys", k.c_str(), ("value of " + k).c_str(), "killed.ini")) _exit(1);
+      if (i == 20 && write(ready[1], "r", 1) != 1) _exit(1);
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string text = ReadTextFile("killed.ini");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  char buf[1 << 17];
+  GetPrivateProfileString("Keys", nullptr, nullptr, buf, sizeof buf, "killed.ini");
+  const std::vector<std::string> keys = List(buf);
+  ASSERT_GE(keys.size(), 21u);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string k = "k" + std::to_string(i);
+    ASSERT_EQ(keys[i], k);
+    ASSERT_EQ(Get("Keys", k.c_str(), "", "killed.ini"), "value of " + k);
+  }
 }
 
 // Two processes writing the same file at once lose none of each other's keys.
