@@ -12,6 +12,7 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "ravlet/IconMenu.h"
 #include "ravlet/InnerStruct.h"
 #include "jentrup/Pickers.h"
 #include "trosk/AsuTp.h"
@@ -832,6 +833,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   std::vector<CDrawObj*> m_objects;
   int m_nLastIdObj = 0;
   HMENU m_hMenu = nullptr;
+  // The history list of the undo and redo drop-downs (created by the main frame when first asked).
+  class CUndoListDlg* m_pUndoListDlg = nullptr;
   CString m_strSubstrateFile;
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
@@ -1398,11 +1401,32 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   static void WriteIniInt(const CString& section, const CString& key, int value);
   // The search area (15399): the area dialog of the map bases on the settings file.
   afx_msg void OnSearchArea();
+  // The main tool bar's buttons, small (128) or large (15518): flat, with the drop-down parts of
+  // 57600, 57643 and 57644.
+  void SetMainToolBar(BOOL large);
+  // The sizing, rotate and zoom cursors: animated ones written out of the language library, or
+  // (and when any is missing: message 15586, the Cursor setting cleared) the standard ones.
+  void SetupCursors(BOOL animated);
+  // Every item of a popup (not the system menu) becomes owner-drawn, its text kept.
+  static void MakeOwnerDrawn(CMenu* popup);
+
+  CIconMenu m_menu;
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  CToolTipCtrl m_wndToolTip;
 
  protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   // The close traces around the framework's close.
   afx_msg void OnClose();
   // Message 0x464 is answered with 1.
   afx_msg LRESULT OnUserHundred(WPARAM, LPARAM);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+ public:
+  void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+ protected:
+  // The drop-down parts: the recent schemes under New, the history list under Undo and Redo.
+  afx_msg void OnToolBarDropDown(NMHDR* pNotifyStruct, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 };
