@@ -1,5 +1,6 @@
 // The editor's main frame on the demo town: its tool bar with the drop-down parts, the status bar's
 // panes, the menu with icons drawn by the owner-drawn menu, the cursors.
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +182,21 @@ TEST_F(RavletDemoDoc, MenuItemsAreOwnerDrawnWithTheirIconsAndTexts) {
   EXPECT_NE(dc.GetPixel(0, 1), ::GetSysColor(COLOR_HIGHLIGHT));
   DrawItem(frame, 57665, ODS_SELECTED, dc, w, h);
   EXPECT_EQ(dc.GetPixel(0, 1), ::GetSysColor(COLOR_HIGHLIGHT));
+
+  // For the demo: the first popup's items as the menu shows them, the second one selected.
+  if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+    HMENU scheme = ::GetSubMenu(menu, 0);
+    frame->SendMessage(WM_INITMENUPOPUP, WPARAM(scheme), MAKELPARAM(0, 0));
+    const int n = ::GetMenuItemCount(scheme);
+    CImageDC page(260, n * 22);
+    page.FillSolidRect(0, 0, 260, n * 22, ::GetSysColor(COLOR_MENU));
+    for (int i = 0; i < n; ++i) {
+      CImageDC item(260, 22);
+      DrawItem(frame, ::GetMenuItemID(scheme, i), i == 1 ? ODS_SELECTED : 0, item, 260, 22);
+      page.BitBlt(0, i * 22, 260, 22, &item, 0, 0, SRCCOPY);
+    }
+    page.SavePng((std::string(run) + "/ravlet-menu-icons.png").c_str());
+  }
 }
 
 TEST_F(RavletDemoDoc, WithoutAnimatedCursorsTheMessageComesOnceAndTheStandardOnesStay) {
