@@ -1139,6 +1139,14 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CString StructPrompt() const;
   // The prompt in the status bar's first pane while a placement runs (at every mouse move).
   void ShowStructPrompt();
+  // A text in a pane of the main frame's status bar, redrawn at once (0: prompts, 1: coordinates).
+  static void SetStatusText(const CString& text, int pane);
+  // The pointer's scheme coordinates, " ( %8.2f , %8.2f )", of a client point.
+  CString CoordinatesText(CPoint client) const;
+  // 15377: the pointer's coordinates shown in the status bar's second pane or not.
+  afx_msg void OnCoordinates();
+  afx_msg void OnUpdateCoordinates(CCmdUI* cmd);
+  BOOL m_bShowCoordinates = FALSE;
 
   // ---- The clipboard (Clipboard.cpp)
   ~CTrosk() override;

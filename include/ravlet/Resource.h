@@ -334,3 +334,5 @@
 #define ID_INDICATOR_FIRST 15511
 #define ID_INDICATOR_SECOND 15512
 #define IDS_NO_ANIMATED_CURSORS 15586
+// The pointer's coordinates in the status bar (the object menu's item).
+#define ID_COORDINATES 15377

@@ -294,3 +294,27 @@ TEST_F(RavletDemoDoc, ASchemeChosenByNameOpensWithTheTypeItsSearchRowGives) {
   EXPECT_EQ(app->m_pSxem[0], 1);
   EXPECT_FALSE(opened->m_objects.empty());
 }
+
+// 15377 shows the pointer's scheme coordinates in the status bar's second pane as the mouse moves;
+// turned off, the pane is emptied.
+TEST_F(RavletDemoDoc, TheCoordinatesCommandShowsThePointersPlaceInTheSecondPane) {
+  CTroskDoc* doc = Open(3, 1);
+  ASSERT_NE(doc, nullptr);
+  CTrosk* view = ViewOf(doc);
+  CStatusBar& status = frame->m_wndStatusBar;
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(40, 50));
+  EXPECT_EQ(status.GetPaneText(1), "");
+  view->SendMessage(WM_COMMAND, ID_COORDINATES, 0);
+  EXPECT_TRUE(view->m_bShowCoordinates);
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(40, 50));
+  const CPoint scroll = view->GetScrollPosition();
+  CString wanted;
+  wanted.Format(" ( %8.2f , %8.2f )", (40 + scroll.x) / view->Gloval * 0.1,
+                (view->m_nScrollCy - 50 - scroll.y) / view->Gloval * 0.1);
+  EXPECT_EQ(status.GetPaneText(1), wanted);
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(140, 90));
+  EXPECT_NE(status.GetPaneText(1), wanted);
+  view->SendMessage(WM_COMMAND, ID_COORDINATES, 0);
+  EXPECT_FALSE(view->m_bShowCoordinates);
+  EXPECT_EQ(status.GetPaneText(1), "");
+}
