@@ -11,6 +11,7 @@
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/Commands.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -43,6 +44,10 @@ CTroskDoc::CTroskDoc() {
 }
 
 CTroskDoc::~CTroskDoc() {
+  if (m_pUndoListDlg) {
+    if (m_pUndoListDlg->GetSafeHwnd()) m_pUndoListDlg->DestroyWindow();
+    delete m_pUndoListDlg;
+  }
   DeleteContents();
   if (m_hMenu) ::DestroyMenu(m_hMenu);
 }

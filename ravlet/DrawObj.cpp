@@ -442,21 +442,22 @@ void CDrawText::FontSize(double z, int w, int& height, int& width) const {
 
 void CDrawText::Draw(CDC* dc, CTrosk* view) {
   if (!view || m_points.size() < 9) return;
-  CBrush brush;
-  CPen pen;
-  if (!brush.CreateBrushIndirect(&m_brush) || !pen.CreatePenIndirect(&m_pen)) return;
-  CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-  CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
   m_nAngle = GetFrameAngle(m_points[1], m_points[3], m_points[7]);
-  int h = 0, w = 0;
-  FontSize(view->m_dScale, RavletScreenWidth(), h, w);
-  const bool upright = m_nFontStyle == 1 || m_nFontStyle == 3;
   if (m_nDirection == 0) m_nAngle = 0;
-  const int esc = m_nDirection == 0 ? 0 : -10 * m_nAngle;
-  const COLORREF oldColour = dc->SetTextColor(m_pen.lopnColor);
+  // The text is clipped to its rectangle: one wholly outside the part being painted draws nothing,
+  // and is neither measured nor laid out.
   CRect clip(int(view->WorldXToView(m_rcPos.left)), int(view->WorldYToView(m_rcPos.top)),
              int(view->WorldXToView(m_rcPos.right)), int(view->WorldYToView(m_rcPos.bottom)));
   clip.NormalizeRect();
+  CRect painted, common;
+  if (dc->GetClipBox(&painted) != ERROR && !common.IntersectRect(&clip, &painted)) return;
+  CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+  int h = 0, w = 0;
+  FontSize(view->m_dScale, RavletScreenWidth(), h, w);
+  const bool upright = m_nFontStyle == 1 || m_nFontStyle == 3;
+  const int esc = m_nDirection == 0 ? 0 : -10 * m_nAngle;
+  const COLORREF oldColour = dc->SetTextColor(m_pen.lopnColor);
   DrawFrameText(dc, view, m_points, clip, m_strName, h, w, esc, upright, m_nCharSet, m_strFontFace, m_nAngle);
   dc->SetTextColor(oldColour);
   dc->SelectObject(oldBrush);

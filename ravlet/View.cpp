@@ -31,6 +31,8 @@ ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
+ON_COMMAND(ID_COORDINATES, OnCoordinates)
+ON_UPDATE_COMMAND_UI(ID_COORDINATES, OnUpdateCoordinates)
 ON_WM_LBUTTONUP()
 ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
@@ -486,8 +488,33 @@ void FocusRect(CWnd* view, CPoint a, CPoint b) {
 
 }  // namespace
 
+void CTrosk::SetStatusText(const CString& text, int pane) {
+  auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!frame || !::IsWindow(frame->m_wndStatusBar.GetSafeHwnd()) || pane >= frame->m_wndStatusBar.GetCount()) return;
+  frame->m_wndStatusBar.SetPaneText(pane, text);
+  frame->m_wndStatusBar.UpdateWindow();
+}
+
+CString CTrosk::CoordinatesText(CPoint client) const {
+  const CPoint scroll = GetScrollPosition();
+  const double g = Gloval != 0 ? Gloval : 1.0;
+  CString text;
+  text.Format(" ( %8.2f , %8.2f )", (client.x + scroll.x) / g * 0.1, (m_nScrollCy - client.y - scroll.y) / g * 0.1);
+  return text;
+}
+
+void CTrosk::OnCoordinates() {
+  m_bShowCoordinates = !m_bShowCoordinates;
+  if (!m_bShowCoordinates) SetStatusText("", 1);
+}
+
+void CTrosk::OnUpdateCoordinates(CCmdUI* cmd) {
+  cmd->SetCheck(m_bShowCoordinates ? 1 : 0);
+}
+
 void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   m_lastMouse = point;
+  if (m_bShowCoordinates) SetStatusText(CoordinatesText(point), 1);
   ShowStructPrompt();
   if (m_bPastePending) {
     DrawGhost(point);

@@ -20,13 +20,18 @@ void WriteNodeSearchDocuments() {
              "CREATE PROCEDURE qFindSourceNodes AS SELECT n.NUMNODE AS num, n.NAMENODE AS NAME, n.TYPENODE, "
              "s.XCENTER, s.YCENTER FROM node n, scr s WHERE s.VIDOBJ = 3 AND s.NUM = n.NUMNODE AND "
              "n.TYPENODE IN (1, 2) ORDER BY n.NUMNODE");
+  RunOrThrow(graphics,
+             "CREATE PROCEDURE qFindChamberSchemes AS SELECT n.NUMNODE AS num, n.NAMENODE AS NAME, 1 AS TypTrosk, "
+             "0 AS NUMORDER, s.XCENTER, s.YCENTER FROM node n, scr s WHERE s.VIDOBJ = 3 AND s.NUM = n.NUMNODE AND "
+             "n.TYPENODE = 3 ORDER BY n.NUMNODE");
   Connection city;
   if (!city.Open("Ulm_City")) throw std::runtime_error(city.Error());
   InsertRows(city, "descrdoc",
              {"CODDOC", "NAMEDOC", "NCOL_HEAD", "QUERYDATA", "QUERYHEAD", "REPORT", "SEARCH", "REFER",
               "DSELECT", "VIDOBJ"},
              {{kNodesByTypeSearchDoc, "Узлы по типу", 0, "qFindNodesByType", "", 0, 1, 0, 0, 3},
-              {kSourceNodesSearchDoc, "Источники и котельные", 0, "qFindSourceNodes", "", 0, 1, 0, 0, 3}});
+              {kSourceNodesSearchDoc, "Источники и котельные", 0, "qFindSourceNodes", "", 0, 1, 0, 0, 3},
+              {kChamberSchemesSearchDoc, "Схемы камер", 0, "qFindChamberSchemes", "", 0, 1, 0, 0, 3}});
   InsertRows(
       city, "VARIABLE",
       {"CODDOC", "CODVAR", "NUMVAR", "NAMEVAR", "TYPVAR", "FORMAT", "TYPECNTRL", "WIDTHCNTRL", "ORDERVAR"},
@@ -39,12 +44,17 @@ void WriteNodeSearchDocuments() {
               {kNodesByTypeSearchDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
               {kSourceNodesSearchDoc, 1, "num", "Номер", 8, 1, "", 3, 0, 0, Value()},
               {kSourceNodesSearchDoc, 2, "NAME", "Наименование", 20, 1, "", 1, 1, 0, Value()},
-              {kSourceNodesSearchDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()}});
+              {kSourceNodesSearchDoc, 3, "TYPENODE", "Тип", 5, 1, "", 2, 1, 0, Value()},
+              {kChamberSchemesSearchDoc, 1, "num", "Номер", 8, 1, "", 3, 0, 0, Value()},
+              {kChamberSchemesSearchDoc, 2, "NAME", "Наименование", 20, 1, "", 1, 1, 0, Value()},
+              {kChamberSchemesSearchDoc, 3, "TypTrosk", "Тип схемы", 5, 1, "", 2, 0, 0, Value()},
+              {kChamberSchemesSearchDoc, 4, "NUMORDER", "Порядок", 5, 1, "", 2, 0, 0, Value()}});
   InsertRows(city, "listdocs", {"LISTDOC", "NUMDOC", "CODDOC"},
              {{kNodeSearchList, 1, kFindNodeByNameDoc},
               {kNodeSearchList, 2, kNodesByTypeSearchDoc},
               {kNodeTreeSearchList, 1, kNodesByTypeSearchDoc},
-              {kNodeTreeSearchList, 2, kSourceNodesSearchDoc}});
+              {kNodeTreeSearchList, 2, kSourceNodesSearchDoc},
+              {kSchemeSearchList, 1, kChamberSchemesSearchDoc}});
 }
 
 }  // namespace demo

@@ -12,6 +12,11 @@ constexpr int kNodesByTypeSearchDoc = 7124;
 constexpr int kNodeTreeSearchList = 45;
 constexpr int kSourceNodesSearchDoc = 7125;
 
+// The scheme editor's list (choosing a scheme by name): the chambers' schemes, whose rows name the
+// scheme type (TypTrosk) and order (NUMORDER) the editor opens.
+constexpr int kSchemeSearchList = 11;
+constexpr int kChamberSchemesSearchDoc = 7130;
+
 void WriteNodeSearchDocuments();
 
 }  // namespace demo

@@ -223,7 +223,8 @@ UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
   MenuItem* it = FindItem(hMenu, uId, uFlags, nullptr, nullptr);
   if (!it) return (UINT)-1;
   UINT f = it->flags &
-           (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_BITMAP);
+           (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_BITMAP |
+            MF_OWNERDRAW);
   if (it->sub) f |= MF_POPUP | ((UINT)GetMenuItemCount(it->sub) << 8);
   return f;
 }

@@ -12,6 +12,7 @@
 
 #include "core/CObject.h"
 #include "core/Geometry.h"
+#include "ravlet/IconMenu.h"
 #include "ravlet/InnerStruct.h"
 #include "jentrup/Pickers.h"
 #include "trosk/AsuTp.h"
@@ -842,6 +843,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   std::vector<CDrawObj*> m_objects;
   int m_nLastIdObj = 0;
   HMENU m_hMenu = nullptr;
+  // The history list of the undo and redo drop-downs (created by the main frame when first asked).
+  class CUndoListDlg* m_pUndoListDlg = nullptr;
   CString m_strSubstrateFile;
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
@@ -1155,6 +1158,14 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CString StructPrompt() const;
   // The prompt in the status bar's first pane while a placement runs (at every mouse move).
   void ShowStructPrompt();
+  // A text in a pane of the main frame's status bar, redrawn at once (0: prompts, 1: coordinates).
+  static void SetStatusText(const CString& text, int pane);
+  // The pointer's scheme coordinates, " ( %8.2f , %8.2f )", of a client point.
+  CString CoordinatesText(CPoint client) const;
+  // 15377: the pointer's coordinates shown in the status bar's second pane or not.
+  afx_msg void OnCoordinates();
+  afx_msg void OnUpdateCoordinates(CCmdUI* cmd);
+  BOOL m_bShowCoordinates = FALSE;
 
   // ---- The clipboard (Clipboard.cpp)
   ~CTrosk() override;
@@ -1417,11 +1428,32 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   static void WriteIniInt(const CString& section, const CString& key, int value);
   // The search area (15399): the area dialog of the map bases on the settings file.
   afx_msg void OnSearchArea();
+  // The main tool bar's buttons, small (128) or large (15518): flat, with the drop-down parts of
+  // 57600, 57643 and 57644.
+  void SetMainToolBar(BOOL large);
+  // The sizing, rotate and zoom cursors: animated ones written out of the language library, or
+  // (and when any is missing: message 15586, the Cursor setting cleared) the standard ones.
+  void SetupCursors(BOOL animated);
+  // Every item of a popup (not the system menu) becomes owner-drawn, its text kept.
+  static void MakeOwnerDrawn(CMenu* popup);
+
+  CIconMenu m_menu;
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  CToolTipCtrl m_wndToolTip;
 
  protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   // The close traces around the framework's close.
   afx_msg void OnClose();
   // Message 0x464 is answered with 1.
   afx_msg LRESULT OnUserHundred(WPARAM, LPARAM);
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+ public:
+  void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+ protected:
+  // The drop-down parts: the recent schemes under New, the history list under Undo and Redo.
+  afx_msg void OnToolBarDropDown(NMHDR* pNotifyStruct, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 };

@@ -324,3 +324,15 @@
 #define IDC_GS_BUTTON_SPIN 15219
 #define IDC_GS_IMAGE 15210
 #define IDC_GS_IMAGE_SPIN 15209
+
+// The main frame: the large tool bar, the menu icons, the rotate and zoom cursors, the status bar's
+// two panes sized by their strings, the missing animated cursors' message.
+#define IDR_MAINFRAME_LARGE 15518
+#define IDB_MENU_ICONS 9002
+#define IDC_RAVLET_ROTATE 15204
+#define IDC_RAVLET_ZOOM 15208
+#define ID_INDICATOR_FIRST 15511
+#define ID_INDICATOR_SECOND 15512
+#define IDS_NO_ANIMATED_CURSORS 15586
+// The pointer's coordinates in the status bar (the object menu's item).
+#define ID_COORDINATES 15377

@@ -43,7 +43,11 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
     frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
     app->m_pMainWnd = frame;
-    frame->MoveWindow(0, 0, 900, 700);
+    // Taller by the tool and status bars, so that the scheme windows keep the room they had.
+    CRect bar, status;
+    frame->m_wndToolBar.GetWindowRect(&bar);
+    frame->m_wndStatusBar.GetWindowRect(&status);
+    frame->MoveWindow(0, 0, 900, 700 + bar.Height() + status.Height());
     frame->ShowWindow(SW_SHOW);
   }
   void TearDown() override {
