@@ -345,6 +345,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The fixed check box 4073 clicked: the columns after the first on or off as the form's
   // algorithm says (the whole rest, the inventory/owner pair, or the date pair).
   void OnCheckEnable();
+  // The fixed combo 4066 lost the focus: on a regulator's node form (input type 1, algorithm 9)
+  // the node typed there refills the branch choice of the first NBRANCH column after it.
+  void OnKillFocusCol();
+  // Column k's caption with the regulator value's unit for a regulator of type typReg.
+  CString RegValCaption(int k, long typReg) const;
   void InitColVals();
   int FindCol(CString field);
   // The date of a date column from a text of year, month, day (hour and minute may follow); an
