@@ -152,13 +152,6 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   // The columns' font: the dialog's of the same height, half as wide plus 2 (the character unit).
   if (m_hWnd) SetColFont();
   if (m_nCharW < 1) m_nCharW = 1;
-  // The fields of the sublevel's tables, each table's read once: id -> (name, type).
-  struct MetaFieldRow {
-    CString name;
-    BYTE type = 0;
-    int classId = 0;
-  };
-  std::map<int, std::map<int, MetaFieldRow>> metaFields;
   for (int i = 0; i < m_nColCount; ++i) {
     COLDESCR& c = m_aColLevel[i];
     m_anColClass[i] = 0;
@@ -166,22 +159,12 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
     CString field;
     if (c.TableId) {
-      if (!metaFields.count(c.TableId)) {
-        CString sql;
-        sql.Format(
-            "SELECT Field_ID, FieldName, FieldType, ClassID FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
-            m_nNumReg, c.TableId);
-        oradsy::Rows rows;
-        if (!oradsy::ReadRows(m_pDBMain, sql, 4, rows)) return 0;
-        auto& fields = metaFields[c.TableId];
-        for (const auto& r : rows)
-          fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2])), std::atoi(r[3])};
-      }
-      const auto& fields = metaFields[c.TableId];
-      const auto at = fields.find(c.FieldId);
-      if (at != fields.end()) {
+      // The fields of the sublevel's tables, each table's read once for the dialog.
+      const auto* fields = TableMetaFields(c.TableId);
+      if (!fields) return 0;
+      const auto at = fields->find(c.FieldId);
+      if (at != fields->end()) {
         field = at->second.name;
-        field.Trim();
         m_abColFldType[i] = at->second.type;
         // Classifier fields: codtech (type 4) or MetaGlobNam (type 8).
         if (at->second.type == 4 || at->second.type == 8) m_anColClass[i] = at->second.classId;

@@ -1035,7 +1035,16 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strColQueryPerson;
   CString m_strNode2;
   BYTE m_bColByPerson[kMaxCols] = {};
-  std::map<int, std::map<int, CString>> m_colFieldNames;  // per form table: field id -> name
+  // A field of a form table as the meta description gives it: its name (trimmed, upper case),
+  // type and class.
+  struct MetaFieldInfo {
+    CString name;
+    BYTE type = 0;
+    int classId = 0;
+  };
+  std::map<int, std::map<int, MetaFieldInfo>> m_colFieldNames;  // per form table: field id -> field
+  // The fields of a form table, read once for the dialog; null when they cannot be read.
+  const std::map<int, MetaFieldInfo>* TableMetaFields(int tableId);
 
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").
