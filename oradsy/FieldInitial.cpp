@@ -309,6 +309,27 @@ bool CInpPaspDlg::IsColShown(CString field) {
   return true;
 }
 
+const std::map<int, CInpPaspDlg::MetaFieldInfo>* CInpPaspDlg::TableMetaFields(int tableId) {
+  const auto known = m_colFieldNames.find(tableId);
+  if (known != m_colFieldNames.end()) return &known->second;
+  CString sql;
+  sql.Format("SELECT Field_ID, FieldName, FieldType, ClassID FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
+             m_nNumReg, tableId);
+  oradsy::Rows rows;
+  if (!m_pDBMain || !oradsy::ReadRows(m_pDBMain, sql, 4, rows)) return nullptr;
+  auto& fields = m_colFieldNames[tableId];
+  for (auto& r : rows) {
+    MetaFieldInfo f;
+    f.name = r[1];
+    f.name.Trim();
+    f.name.MakeUpper();
+    f.type = static_cast<BYTE>(std::atoi(r[2]));
+    f.classId = std::atoi(r[3]);
+    fields[std::atoi(r[0])] = f;
+  }
+  return &fields;
+}
+
 bool CInpPaspDlg::ColShown(const COLDESCR& c) {
   m_colCur = c;
   CString table, field;
@@ -319,23 +340,10 @@ bool CInpPaspDlg::ColShown(const COLDESCR& c) {
                      ((m_nTypInp == 2 || m_nTypInp == 31) && (m_nNumAlg == 1 || m_nNumAlg == 2)) ||
                      (m_nTypInp == 33 && m_nNumAlg == 2);
   if (named && c.TableId && m_pDBMain && GetTablName(c.TableId, &table)) {
-    // The names of the table's fields, read once for the dialog.
-    auto& names = m_colFieldNames[c.TableId];
-    if (names.empty()) {
-      CString sql;
-      sql.Format("SELECT Field_ID, FieldName FROM MetaField WHERE NUMREG=%d AND Table_ID=%d", m_nNumReg,
-                 c.TableId);
-      oradsy::Rows rows;
-      if (oradsy::ReadRows(m_pDBMain, sql, 2, rows))
-        for (auto& r : rows) {
-          CString name = r[1];
-          name.Trim();
-          name.MakeUpper();
-          names[std::atoi(r[0])] = name;
-        }
+    if (const auto* fields = TableMetaFields(c.TableId)) {
+      const auto at = fields->find(c.FieldId);
+      if (at != fields->end()) field = at->second.name;
     }
-    const auto at = names.find(c.FieldId);
-    if (at != names.end()) field = at->second;
   }
   if (IsColShown(field)) return true;
   // A column kept from the user writes its default value.

@@ -23,11 +23,10 @@ BOOL CInpPaspDlg::ChngTypReg(int col, CString field) {
   field.MakeUpper();
   if (field == "TYPREG") {
     m_nTypReg = ComboSel(*this, col) + 1;
-    // The value's unit: that of parameter kind 1 for a regulator of type 3, else of kind 2.
-    const int unit = m_nTypReg == 3 ? 1 : 2;
+    // The value's caption names the unit of the type chosen.
     const int k = FindCol(m_strRegValCol);
     if (k >= 0) {
-      const CString label = m_asColLabel[k] + " (" + m_asMeasName[unit] + ")";
+      const CString label = RegValCaption(k, m_nTypReg);
       m_asColCaption[k] = label;
       if (m_aStatic[k].m_hWnd) m_aStatic[k].SetWindowText(label);
     }

@@ -108,6 +108,17 @@ CWnd* CInpPaspDlg::ColWnd(int k) {
   return w->m_hWnd ? w : nullptr;
 }
 
+CString CInpPaspDlg::RegValCaption(int k, long typReg) const {
+  if (k < 0 || k >= kMaxCols) return CString();
+  CString caption = m_asColLabel[k];
+  caption.Trim();
+  // The unit of parameter kind 1 for a regulator of type 3, else of kind 2; none when the person's
+  // units were not read.
+  const CString& unit = m_asMeasName[typReg == 3 ? 1 : 2];
+  if (!unit.IsEmpty()) caption += " (" + unit + ")";
+  return caption;
+}
+
 int CInpPaspDlg::CreateColumns(int codForm) {
   DestroyColumns();
   // The template's check box and combo box show only for the columns that take them.
@@ -141,13 +152,6 @@ int CInpPaspDlg::CreateColumns(int codForm) {
   // The columns' font: the dialog's of the same height, half as wide plus 2 (the character unit).
   if (m_hWnd) SetColFont();
   if (m_nCharW < 1) m_nCharW = 1;
-  // The fields of the sublevel's tables, each table's read once: id -> (name, type).
-  struct MetaFieldRow {
-    CString name;
-    BYTE type = 0;
-    int classId = 0;
-  };
-  std::map<int, std::map<int, MetaFieldRow>> metaFields;
   for (int i = 0; i < m_nColCount; ++i) {
     COLDESCR& c = m_aColLevel[i];
     m_anColClass[i] = 0;
@@ -155,22 +159,12 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     if (c.TableId && !GetTablName(c.TableId, &table)) return 0;
     CString field;
     if (c.TableId) {
-      if (!metaFields.count(c.TableId)) {
-        CString sql;
-        sql.Format(
-            "SELECT Field_ID, FieldName, FieldType, ClassID FROM MetaField WHERE NUMREG=%d AND Table_ID=%d",
-            m_nNumReg, c.TableId);
-        oradsy::Rows rows;
-        if (!oradsy::ReadRows(m_pDBMain, sql, 4, rows)) return 0;
-        auto& fields = metaFields[c.TableId];
-        for (const auto& r : rows)
-          fields[std::atoi(r[0])] = {r[1], static_cast<BYTE>(std::atoi(r[2])), std::atoi(r[3])};
-      }
-      const auto& fields = metaFields[c.TableId];
-      const auto at = fields.find(c.FieldId);
-      if (at != fields.end()) {
+      // The fields of the sublevel's tables, each table's read once for the dialog.
+      const auto* fields = TableMetaFields(c.TableId);
+      if (!fields) return 0;
+      const auto at = fields->find(c.FieldId);
+      if (at != fields->end()) {
         field = at->second.name;
-        field.Trim();
         m_abColFldType[i] = at->second.type;
         // Classifier fields: codtech (type 4) or MetaGlobNam (type 8).
         if (at->second.type == 4 || at->second.type == 8) m_anColClass[i] = at->second.classId;
@@ -182,6 +176,10 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_asColLabel[i] = c.NameCol;
     m_asColCaption[i] = c.NameCol;
     m_asColCaption[i].Trim();
+    // A regulator's value names its unit, which follows the regulator's type.
+    table.MakeUpper();
+    const bool regVal = m_nNumAlg == 8 && table == "REGULAT" && (field == "REGVAL" || field == "REGVALN");
+    if (regVal) m_asColCaption[i] = RegValCaption(i, m_aRegVal.TYPREG);
     m_asColMask[i].Empty();
     m_anColIntEdit[i] = m_anColIntDigits[i] = 0;
     m_abColType[i] = c.TypeCol;
@@ -265,12 +263,18 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     // The caption's width in the label font (measured on the dialog's screen).
     CString label = c.NameCol;
     label.TrimRight();
+    // The regulator value's caption has room for either unit its type may name.
+    if (regVal) label = RegValCaption(i, m_asMeasName[1].GetLength() > m_asMeasName[2].GetLength() ? 3 : 1);
     m_nColLabelWidth[i] = m_hWnd ? CaptionChars(CalcTextWidth(label), m_nCharW) : 0;
     if (m_nAllField < kMaxAllField && !field.IsEmpty()) {
       m_asAllField[m_nAllField] = field;
       m_abAllFieldType[m_nAllField] = m_abColFldType[i];
       ++m_nAllField;
     }
+  }
+  if (m_nNumAlg == 8) {
+    m_strRegValCol = FindCol("REGVAL") < 0 && FindCol("REGVALN") >= 0 ? "REGVALN" : "REGVAL";
+    m_sRegVal = m_strRegValCol;
   }
   if (m_hWnd) {
     // The layout, the dialog sized to it, then the captions and controls made from the first
@@ -312,10 +316,13 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       const CString text = at + 1 < row.size() ? row[at + 1] : row[at];
       m_asColItems[i].Add(value);
       if (!m_hWnd) continue;
-      if (m_abColCtrl[i] == 5)
+      if (m_abColCtrl[i] == 5) {
         m_aList[i].AddString(text);
-      else
-        m_aCombo[i].AddString(text);
+      } else {
+        const int at = m_aCombo[i].AddString(text);
+        // An item-data combo keeps each entry's value beside its text.
+        if (m_abColCtrl[i] == 41) m_aCombo[i].SetItemData(at, static_cast<DWORD_PTR>(std::atol(value)));
+      }
     }
   }
   if (m_hWnd) m_edHead.SetWindowText(m_sHeadLine);
@@ -465,7 +472,6 @@ int CInpPaspDlg::CreateColCtrl(int rows, int k, int widestCaption, int widestCon
   const bool standsUnder = (kind == 4 && !beside) || stacked || kind == 41 || kind == 5;
   if (standsUnder) {
     captionW = cw * m_nColLabelWidth[k];
-    if (m_nNumAlg == 8 && m_asColName[k] == m_sRegVal) captionW += 6 * cw;  // room for the unit
     ctrlX = (W - ctrlW) / 2;
     captionX = (W - captionW) / 2;
   } else if (kind == 2 && !m_nRightCol) {
@@ -643,3 +649,39 @@ void CInpPaspDlg::OnCheckEnable() {
   if (t == 2 && a == 22) EnableInvOwner(on);
   if ((t == 13 || t == 15) && a == 2) EnableDateCols(on);
 }
+
+void CInpPaspDlg::OnKillFocusCol() {
+  if (m_nTypInp != 1 || m_nNumAlg != 9) return;
+  // The node column before the first branch column; a form without one does nothing.
+  int node = -1;
+  for (int k = 0; k < m_nColCount; ++k) {
+    if (m_asColName[k] == "NUMNODE") node = k;
+    if (m_asColName[k] != "NBRANCH") continue;
+    if (node < 0) return;
+    m_strColFilter.Empty();
+    // A typed text selects the entry it names, as the list under a simple combo's edit follows it.
+    CComboBox& nodes = m_aCombo[node];
+    if (nodes.m_hWnd) {
+      CString typed;
+      nodes.GetWindowText(typed);
+      typed.Trim();
+      const int at = typed.IsEmpty() ? -1 : nodes.FindStringExact(-1, typed);
+      if (at >= 0 && at != nodes.GetCurSel()) {
+        nodes.SetCurSel(at);
+        if (at < m_asColItems[node].GetSize()) m_asColVal[node] = m_asColItems[node][at];
+      }
+    }
+    if (!GetColVal(node, m_strColFilter)) {
+      m_abColErr[node] = 1;
+      return;
+    }
+    m_abColErr[node] = 0;
+    // The branches of the node listed already stay, with the one chosen among them.
+    const bool listed = m_aCombo[k].m_hWnd && m_aCombo[k].GetCount() > 0;
+    if (listed && m_asColVal[node] == m_strChosenNode) return;
+    m_strChosenNode = m_asColVal[node];
+    m_abColErr[k] = ChngNumNode(k) ? 0 : 1;
+    return;
+  }
+}
+

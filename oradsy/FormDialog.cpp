@@ -455,6 +455,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   // the change follows all the same.
   if (lParam) ReflectLastMsg(reinterpret_cast<HWND>(lParam));
   if (m_bStopRules || !m_bEndCreatForm) return TRUE;
+  // The template's combo left: the node typed there refills the branches after it.
+  if (id == IDC_OR_NODE && code == CBN_KILLFOCUS) {
+    OnKillFocusCol();
+    return TRUE;
+  }
   switch (m_abColCtrl[i]) {
     case 1:
     case 18:

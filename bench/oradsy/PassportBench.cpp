@@ -57,10 +57,11 @@ std::string Chamber() {
 }
 
 // The form of a program prepared as the creator's first run does, without a window, for the object
-// of the keys; with values, the columns' initial values too. False when a step fails or the
-// object's row is not found.
-bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
-                 const std::vector<std::pair<CString, CString>>& keys, bool values) {
+// of the keys, its columns with their initial values (CreateColumns gives them). False when a step
+// fails or the object's row is not found.
+// Kept out of line, so that a profile can count it alone (callgrind --toggle-collect).
+__attribute__((noinline)) bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
+                                           const std::vector<std::pair<CString, CString>>& keys) {
   dlg.m_pDBNet = GetCurDB(4);
   dlg.m_pDBCity = GetCurDB(3);
   dlg.m_pDBMain = GetCurDB(6);
@@ -75,6 +76,7 @@ bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
     ++dlg.m_nKeys;
   }
   dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nPerson = 1;  // the person of the town's mnevo.ini, as the dialog reads it
   dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
   dlg.m_nMeas = dlg.ReadSelMeas();
   bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
@@ -85,17 +87,16 @@ bool PrepareForm(CInpPaspDlg& dlg, int program, const char* table,
     dlg.SelectSubLevel();
     ok = dlg.PrepLevelTabl() && dlg.CreateColumns(dlg.m_nCodForm);
   }
-  if (ok && values) dlg.InitColVals();
   return ok && dlg.m_bRowFound == 1;
 }
 
 // Prepares the form again and again for the bench's loop.
 void PreparedLoop(benchmark::State& state, int program, const char* table,
-                  const std::vector<std::pair<CString, CString>>& keys, bool values) {
+                  const std::vector<std::pair<CString, CString>>& keys) {
   int columns = 0;
   for (auto _ : state) {
     CInpPaspDlg dlg;
-    if (!PrepareForm(dlg, program, table, keys, values)) {
+    if (!PrepareForm(dlg, program, table, keys)) {
       state.SkipWithError("the form was not prepared");
       dlg.FreeLists();
       return;
@@ -147,7 +148,7 @@ void BM_PassportPrepared(benchmark::State& state) {
     state.SkipWithError("the town could not be made");
     return;
   }
-  PreparedLoop(state, kChamberProgram, "node", {{"NUMNODE", Chamber().c_str()}}, false);
+  PreparedLoop(state, kChamberProgram, "node", {{"NUMNODE", Chamber().c_str()}});
 }
 
 void BM_RawReads(benchmark::State& state) {
@@ -196,7 +197,20 @@ void BM_SitePassportPrepared(benchmark::State& state) {
   }
   const auto site = FirstSite();
   PreparedLoop(state, kSitePipeProgram, "site",
-               {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}}, true);
+               {{"NBRANCH", site.first.c_str()}, {"TFB", "1"}, {"NSITE", site.second.c_str()}});
+}
+
+// One raw read of the section's description, meta description and row; its bytes. Out of line for
+// a profile, as PrepareForm.
+__attribute__((noinline)) size_t SiteRawRead(RawFiles& files, const std::string& reg, const std::string& program,
+                                             const std::pair<std::string, std::string>& site) {
+  size_t bytes = ReadAll(files.net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
+  bytes += ReadDescription(files.city, program);
+  bytes += ReadMeta(files.main, reg, "site");
+  bytes += ReadAll(files.main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
+  bytes += ReadAll(files.net,
+                   "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
+  return bytes;
 }
 
 void BM_SiteRawReads(benchmark::State& state) {
@@ -208,16 +222,9 @@ void BM_SiteRawReads(benchmark::State& state) {
   const std::string reg = std::to_string(GetCurBaseNum());
   const std::string program = std::to_string(kSitePipeProgram);
   size_t bytes = 0;
-  RawFiles files;
-  sqlite3 *city = files.city, *main = files.main, *net = files.net;
-  for (auto _ : state) {
-    bytes = ReadAll(net, "SELECT TYPPAR, SIGNMEAS, CTRCAN FROM Selmeas WHERE PERSON=1 AND TOBJECT=0");
-    bytes += ReadDescription(city, program);
-    bytes += ReadMeta(main, reg, "site");
-    bytes += ReadAll(main, "SELECT * FROM MetaRelationField WHERE NUMREG=" + reg);
-    bytes += ReadAll(
-        net, "SELECT * FROM site WHERE NBRANCH=" + site.first + " AND TFB=1 AND NSITE=" + site.second);
-  }
+  // Open for the whole process, as the form's bases are (and so each run starts warm).
+  static RawFiles files;
+  for (auto _ : state) bytes = SiteRawRead(files, reg, program, site);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
@@ -260,6 +267,7 @@ void BM_GroupInpWrite(benchmark::State& state) {
   dlg.m_pDBNames = GetCurDB(1);
   dlg.m_nCodProgram = kRegulatorGroupProgram;
   dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nPerson = 1;  // the person of the town's mnevo.ini, as the dialog reads it
   dlg.m_sPrevFilterSect.Format("PrevFilter_%d", dlg.m_nNumReg);
   bool ok = dlg.LoadFormInp() && dlg.LoadFormDescr() && dlg.FormKeyList() &&
             dlg.GetTablName(dlg.m_nLevelTablId, &dlg.m_sTabl);

@@ -285,8 +285,7 @@ TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTak
   fs::create_directories(m_target);
   Close();
   for (const std::string& sql : std::vector<std::string>{
-           "ALTER TABLE reglink ADD COLUMN CodOff INTEGER", "ALTER TABLE person ADD COLUMN CodOff INTEGER",
-           "ALTER TABLE person ADD COLUMN AccOf INTEGER", "UPDATE person SET AccOf = 2",
+           "ALTER TABLE reglink ADD COLUMN CodOff INTEGER", "UPDATE person SET AccOf = 2, CodOff = NULL",
            "UPDATE reglink SET CodOff = 7 WHERE NUMREG = " + std::to_string(m_heat.net)})
     demotest::Exec(File("main.mdb"), sql);
   Open();

@@ -346,6 +346,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The fixed check box 4073 clicked: the columns after the first on or off as the form's
   // algorithm says (the whole rest, the inventory/owner pair, or the date pair).
   void OnCheckEnable();
+  // The fixed combo 4066 lost the focus: on a regulator's node form (input type 1, algorithm 9)
+  // the node typed there refills the branch choice of the first NBRANCH column after it.
+  void OnKillFocusCol();
+  // Column k's caption with the regulator value's unit for a regulator of type typReg.
+  CString RegValCaption(int k, long typReg) const;
   void InitColVals();
   int FindCol(CString field);
   // The date of a date column from a text of year, month, day (hour and minute may follow); an
@@ -1035,7 +1040,16 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strColQueryPerson;
   CString m_strNode2;
   BYTE m_bColByPerson[kMaxCols] = {};
-  std::map<int, std::map<int, CString>> m_colFieldNames;  // per form table: field id -> name
+  // A field of a form table as the meta description gives it: its name (trimmed, upper case),
+  // type and class.
+  struct MetaFieldInfo {
+    CString name;
+    BYTE type = 0;
+    int classId = 0;
+  };
+  std::map<int, std::map<int, MetaFieldInfo>> m_colFieldNames;  // per form table: field id -> field
+  // The fields of a form table, read once for the dialog; null when they cannot be read.
+  const std::map<int, MetaFieldInfo>* TableMetaFields(int tableId);
 
   // ---- Field rules: pipe section values and assortment lookups
   // A field of the object's row as a double (WPIPE also into m_strWPipe as "%4.1f").

@@ -404,13 +404,10 @@ TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
   EXPECT_FALSE(dlg.ChngNumInhab());
 }
 
-// Water loads by the kind of supply with all factors 1: 100 people at 240 give 1.0; on sewerage the
-// sewer loads add the hot-water share, which the supply kind 1 forces to 0. A heat network derives
-// nothing.
+// Water loads by the kind of supply with all factors 1: 100 people at the town's 240 (kind 2) give
+// 1.0; on sewerage the sewer loads add the hot-water share, which the supply kind 1 (160, no hot
+// water) forces to 0. A heat network derives nothing.
 TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
-  ExecCity("CREATE TABLE supplwat (CodWat INTEGER, Normw REAL)");
-  ExecCity("INSERT INTO supplwat VALUES (1, 240)");
-  ExecCity("INSERT INTO supplwat VALUES (2, 240)");
   for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
     Exec(CString("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
   if (Read("SELECT COUNT(*) FROM compar")[0][0] == "0") Exec("INSERT INTO compar (REGIME) VALUES (1)");
@@ -432,32 +429,29 @@ TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
   EXPECT_EQ(dlg.m_asColVal[6], "1.500");
   dlg.m_asColVal[1] = "1";
   ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[3], "0.667");
   EXPECT_EQ(dlg.m_asColVal[4], "0.0");
-  EXPECT_EQ(dlg.m_asColVal[6], "1.000");
+  EXPECT_EQ(dlg.m_asColVal[6], "0.667");
 }
 
 // The offices a person may choose by the access level, the session's person deciding; a person
-// with no office at level 3 is offered none.
+// with no office at level 3 is offered none. The town's office 1 is the main office of 2-4.
 TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
-  // Without the access columns: the own office only.
-  ExecMain("ALTER TABLE person ADD COLUMN CODOFF INTEGER");
-  ExecMain("INSERT INTO person (PERSON, NAME, CODOFF) VALUES (77, 'O''Neil', 5)");
-  dlg.m_nPerson = 77;
+  // The town's own users: the district users may choose the district offices.
+  dlg.m_nPerson = 2;
   ASSERT_TRUE(dlg.ReadOffRights());
-  EXPECT_EQ(dlg.m_nAccOf, 3);
-  EXPECT_EQ(dlg.m_strColFilter, "CODOFF=5");
+  EXPECT_EQ(dlg.m_nAccOf, 1);
+  EXPECT_EQ(dlg.m_strColFilter, "MainOf <> 0");
 
-  ExecMain("ALTER TABLE person ADD COLUMN AccOf BYTE");
-  ExecCity("CREATE TABLE office (CODOFF INTEGER, MainOf INTEGER, NAME VARCHAR(20))");
-  ExecCity("INSERT INTO office VALUES (5, 4, 'Пятый')");
-  ExecCity("INSERT INTO office VALUES (6, 0, 'Шестой')");
+  ExecMain("INSERT INTO person (PERSON, NAME, CODOFF, AccOf) VALUES (77, 'O''Neil', 2, 0)");
+  dlg.m_nPerson = 77;
   struct Case {
     int accOf, office;
     const char* filter;
     int level;
   };
-  for (const Case& c : {Case{0, 5, "", 0}, Case{1, 5, "MainOf <> 0", 1}, Case{2, 5, "MainOf=4", 2},
-                        Case{2, 6, "CODOFF=6", 3}, Case{3, 0, "1=0", 3}, Case{3, 6, "CODOFF=6", 3}}) {
+  for (const Case& c : {Case{0, 2, "", 0}, Case{1, 2, "MainOf <> 0", 1}, Case{2, 2, "MainOf=1", 2},
+                        Case{2, 1, "CODOFF=1", 3}, Case{3, 0, "1=0", 3}, Case{3, 3, "CODOFF=3", 3}}) {
     CString sql;
     sql.Format("UPDATE person SET AccOf=%d, CODOFF=%d WHERE PERSON=77", c.accOf, c.office);
     ExecMain(sql);
@@ -467,6 +461,15 @@ TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
     EXPECT_EQ(dlg.m_nAccOf, c.level) << c.accOf << "/" << c.office;
     EXPECT_EQ(dlg.m_strColFilter, c.filter) << c.accOf << "/" << c.office;
   }
+
+  // Without the offices' main offices described (this copy of the town loses its office table):
+  // the own office only, whatever the access level says.
+  ExecMain("UPDATE person SET AccOf=0, CODOFF=4 WHERE PERSON=77");
+  ExecCity("DROP TABLE OFFICE");
+  dlg.m_strColFilter.Empty();
+  ASSERT_TRUE(dlg.ReadOffRights());
+  EXPECT_EQ(dlg.m_nAccOf, 3);
+  EXPECT_EQ(dlg.m_strColFilter, "CODOFF=4");
 }
 
 // A balance site's number within its office: 1 in an office without sites, the next one

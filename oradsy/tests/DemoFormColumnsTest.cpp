@@ -5,6 +5,7 @@
 // box and combo box taken by the first columns that use them, and the twelve-column bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,34 @@ class DemoFormColumnsTest : public DemoBasesTest {
     City("UPDATE formtit SET NSUBLEVEL=2" + level + " AND NSUBLEVEL=3");
   }
   void City(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
+  void Net(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
+  // The meta id of a field of the heat network's table.
+  std::string FieldId(const std::string& table, const std::string& field) {
+    const auto rows = Sql(File("main.mdb"),
+                          "SELECT f.Field_ID FROM MetaField f INNER JOIN MetaTable t ON f.Table_ID=t.Table_ID AND "
+                          "f.NUMREG=t.NUMREG WHERE t.TableName='" + table + "' AND f.FieldName='" + field +
+                              "' AND t.NUMREG=" + std::to_string(GetCurBaseNum()));
+    EXPECT_EQ(rows.size(), 1u) << table << "." << field;
+    return rows.empty() ? std::string("0") : rows[0][0];
+  }
+  // The demo's regulator (a form of equipment on its edge) opened on its first row.
+  std::string PrepareRegulator(CInpPaspDlg& dlg) {
+    const auto rows = Sql(File("network.mdb"), "SELECT MIN(NEDGE) FROM regulat");
+    EXPECT_FALSE(rows.empty() || rows[0][0].empty());
+    const std::string edge = rows.empty() ? std::string() : rows[0][0];
+    Prepare(dlg, edge);
+    dlg.m_nCodProgram = static_cast<BYTE>(demo::kRegulatorForm);
+    dlg.m_sTabl = "regulat";
+    dlg.m_asKeyField[0] = "NEDGE";
+    return edge;
+  }
+  // The caption of the shown column of a field.
+  static CString Caption(CInpPaspDlg& dlg, const char* field) {
+    CString text;
+    const int k = dlg.FindCol(field);
+    if (CWnd* w = k < 0 ? nullptr : dlg.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(k))) w->GetWindowText(text);
+    return text;
+  }
   // A window's rectangle in the dialog's client coordinates.
   static CRect InClient(CWnd& dlg, CWnd* w) {
     CRect r;
@@ -401,5 +430,138 @@ TEST_F(DemoFormColumnsTest, ThirteenShownColumnsShowTwelveAfterOneMessage) {
   EXPECT_TRUE(noThirteenth);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_NE(boxes.Boxes()[0].text.find("12"), std::string::npos);
+  dlg.FreeLists();
+}
+
+// A regulator's value (algorithm 8) names in its caption the unit of its type as the form opens:
+// type 3 the unit of parameter kind 1 (the town's first person: flow, "м3/ч"), any other type
+// that of kind 2 (head, "м"); the caption has room for the longer of the two.
+TEST_F(DemoFormColumnsTest, TheRegulatorsValueCaptionNamesTheUnitOfItsType) {
+  const std::string form = std::to_string(demo::kRegulatorForm * 100 + 11);
+  City("UPDATE formtit SET Numalg=8 WHERE CODFORM=" + form);
+  City("INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+       "NoCor) SELECT CODFORM, 4, TABLE_ID, " + FieldId("regulat", "REGVAL") + ", 'Уставка', 2, FORMAT, "
+       "WIDTHCNTRL, 0, 0 FROM FORMCOL WHERE CODFORM=" + form + " AND NUMCOL=2");
+  // The first person's units of parameter kinds 1 and 2 in the town: flow "м3/ч", head "м".
+  for (const char* type : {"3", "1"}) {
+    SCOPED_TRACE(type);
+    CInpPaspDlg dlg;
+    const std::string edge = PrepareRegulator(dlg);
+    dlg.m_nPerson = 1;
+    Net(std::string("UPDATE regulat SET TYPREG=") + type + " WHERE NEDGE=" + edge);
+    CString caption;
+    int captionW = 0, needW = 0;
+    WhenShown(dlg, [&] {
+      ulm::testing::PumpPending();
+      caption = Caption(dlg, "REGVAL");
+      const int k = dlg.FindCol("REGVAL");
+      if (CWnd* w = k < 0 ? nullptr : dlg.GetDlgItem(CInpPaspDlg::ColCaptionIdAt(k))) {
+        CRect r;
+        w->GetWindowRect(&r);
+        captionW = r.Width();
+        needW = dlg.CalcTextWidth("Уставка (м3/ч)");
+      }
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(caption, std::string(type) == "3" ? "Уставка (м3/ч)" : "Уставка (м)");
+    EXPECT_GE(captionW, needW);
+    dlg.FreeLists();
+  }
+}
+
+// On a regulator's node sublevel (input type 1, algorithm 9; a node regulator, type 4) the node
+// column shows in the template's combo 4066 with the regulator's node and no branch listed yet:
+// leaving the combo lists that node's branches in the branch column; a node typed there and left
+// lists its own; leaving it again on the same node keeps the branch chosen.
+TEST_F(DemoFormColumnsTest, LeavingTheTemplatesNodeComboListsTheBranchesOfItsNode) {
+  const std::string form = std::to_string(demo::kRegulatorForm * 100 + 11);
+  City("UPDATE FORMINP SET TYPINP=1 WHERE CODPROGRAM=" + std::to_string(demo::kRegulatorForm));
+  City("UPDATE formtit SET Numalg=9 WHERE CODFORM=" + form);
+  City("UPDATE FORMCOL SET FIELD_ID=" + FieldId("regulat", "NUMNODE") +
+       ", NAMECOL='Узел', TYPECOL=5, TYPECNTRL=41, WIDTHCNTRL=20, NUMROWLIST=4, FORMAT=NULL, "
+       "QUERYVAR='SELECT DISTINCT NUMNODE, NUMNODE AS NODETEXT FROM nodext ORDER BY NUMNODE', NUMCOLQV=1 WHERE CODFORM=" + form +
+       " AND NUMCOL=2");
+  City("UPDATE FORMCOL SET FIELD_ID=" + FieldId("regulat", "NBRANCH") +
+       ", NAMECOL='Ветвь', TYPECOL=5, TYPECNTRL=4, WIDTHCNTRL=20, NUMROWLIST=4, FORMAT=NULL, "
+       "QUERYVAR='SELECT DISTINCT NBRANCH, NBRANCH AS BRANCHTEXT, NUMNODE FROM nodext', NUMCOLQV=1 WHERE CODFORM=" + form +
+       " AND NUMCOL=3");
+  auto branches = [&](const std::string& node) {
+    std::vector<std::string> out;
+    for (auto& r : Sql(File("network.mdb"), "SELECT DISTINCT NBRANCH FROM nodext WHERE NUMNODE=" + node)) out.push_back(r[0]);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  CInpPaspDlg dlg;
+  const std::string edge = PrepareRegulator(dlg);
+  const auto own = Sql(File("network.mdb"), "SELECT NUMNODE FROM regulat WHERE NEDGE=" + edge);
+  ASSERT_EQ(own.size(), 1u);
+  const std::string ownNode = own[0][0];
+  // Another node with more than one branch (the nodes are listed in their order, so that the text
+  // typed completes to no longer number).
+  const auto other = Sql(File("network.mdb"), "SELECT NUMNODE FROM nodext WHERE NUMNODE<>" + ownNode +
+                                                  " GROUP BY NUMNODE HAVING COUNT(DISTINCT NBRANCH) > 1 ORDER BY NUMNODE");
+  ASSERT_FALSE(other.empty());
+  const std::string otherNode = other[0][0];
+  dlg.m_nTypReg = 4;  // a node regulator, as chosen on the sublevel before
+  std::vector<std::string> before, left, typed, kept;
+  CString shownNode, leftValue, typedValue, chosen;
+  int errors = -1;
+  auto listed = [&](int col) {
+    std::vector<std::string> out;
+    for (int i = 0; i < dlg.m_aCombo[col].GetCount(); ++i) {
+      CString t;
+      dlg.m_aCombo[col].GetLBText(i, t);
+      out.push_back(std::string(t.Trim()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  WhenShown(dlg, [&] {
+    ulm::testing::PumpPending();
+    const int node = dlg.FindCol("NUMNODE"), branch = dlg.FindCol("NBRANCH");
+    ASSERT_GE(node, 0);
+    ASSERT_GT(branch, node);
+    ASSERT_EQ(dlg.ColCtrlId(node), IDC_OR_NODE);
+    CWnd* combo = dlg.GetDlgItem(IDC_OR_NODE);
+    CWnd* name = dlg.GetDlgItem(dlg.ColCtrlId(0));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(name, nullptr);
+    combo->GetWindowText(shownNode);
+    before = listed(branch);
+    // Through the combo and out again, nothing typed.
+    combo->SetFocus();
+    name->SetFocus();
+    ulm::testing::PumpPending();
+    left = listed(branch);
+    leftValue = dlg.m_asColVal[node];
+    auto typeNode = [&](const std::string& n) {
+      combo->SetFocus();
+      combo->SetWindowText("");
+      ulm::testing::TypeText(combo->m_hWnd, n.c_str());
+      name->SetFocus();
+      ulm::testing::PumpPending();
+    };
+    typeNode(otherNode);
+    typed = listed(branch);
+    typedValue = dlg.m_asColVal[node];
+    dlg.m_aCombo[branch].SetCurSel(1);
+    dlg.m_aCombo[branch].GetLBText(1, chosen);
+    typeNode(otherNode);
+    kept = listed(branch);
+    if (dlg.m_aCombo[branch].GetCurSel() != 1) chosen = "lost";
+    errors = dlg.m_abColErr[node] + dlg.m_abColErr[branch];
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  RunPassportForm(dlg);
+  EXPECT_EQ(std::string(shownNode.Trim()), ownNode);
+  EXPECT_TRUE(before.empty());
+  EXPECT_EQ(left, branches(ownNode));
+  EXPECT_EQ(std::string(leftValue), ownNode);
+  EXPECT_EQ(typed, branches(otherNode));
+  EXPECT_EQ(std::string(typedValue), otherNode);
+  EXPECT_EQ(kept, typed);
+  EXPECT_NE(chosen, "lost");
+  EXPECT_EQ(errors, 0);
   dlg.FreeLists();
 }
