@@ -120,7 +120,8 @@ void CTroskDoc::LoadAsuParams() {
   CRavletApp* app = GetRavletApp();
   if (!app || !app->m_bAsuOn) return;
   try {
-    m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem);
+    m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem,
+                                   m_nVidObj == 35 ? m_nNumOrder : -1);
   } catch (...) {
     m_asuParams.clear();
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "BoundWriter.h"
@@ -14,6 +15,7 @@
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
@@ -117,6 +119,17 @@ bool CTroskDoc::SaveTrosk() {
              .Run(CString("DELETE FROM SCRGEDXY WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                   (xyOrder ? " AND NUMORDER=?" : ""));
   }
+  // The process-control windows' rows; a consumer's by its order number where the table has one.
+  CRavletApp* app = GetRavletApp();
+  const bool asu = app && app->m_bAsuOn && net->isTable("PARAMASU") >= 0;
+  bool asuOrder = false;
+  if (ok && asu) {
+    CParamASU probeAsu(net, app->m_nKeyFields);
+    asuOrder = m_nVidObj == 35 && probeAsu.isField("NUMORDER") >= 0;
+    key(w, asuOrder);
+    ok = w.Run(CString("DELETE FROM PARAMASU WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+               (asuOrder ? " AND NUMORDER=?" : ""));
+  }
   // 4. The equipment states.
   std::vector<StoredState> stored;
   int nextMeas = 1;
@@ -188,28 +201,104 @@ bool CTroskDoc::SaveTrosk() {
       ++nextMeas;
     }
   }
-  // 8. The window row: its size; a new one takes the agreement mark 2.
+  // 5. The equipment rows of every kind the scheme type allows, in increasing kind order.
+  int valvesOk = 1, pumpsOk = 1, highestKind = 0;
+  if (ok) {
+    std::map<int, CString> kinds;
+    try {
+      CWhForTSh rows(GetCurDB(3));
+      rows.m_strFilter.Format("VIDOBJ=%d AND TYPTROSK=%d", m_nVidObj, int(m_nSxem));
+      if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !rows.IsEOF(); rows.MoveNext())
+          if (!kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
+        rows.Close();
+      }
+    } catch (...) {
+      kinds.clear();
+    }
+    std::vector<CDrawPrimitiv*> symbols;
+    for (CDrawObj* o : m_objects)
+      if (auto* p = dynamic_cast<CDrawPrimitiv*>(o)) symbols.push_back(p);
+    for (auto& [kind, table] : kinds) {
+      if (!ok) break;
+      highestKind = std::max(highestKind, kind);
+      DebugRavlet("WriteWhateq");
+      ok = WriteWhateq(kind, table, &valvesOk, &pumpsOk, symbols) >= 0;
+    }
+  }
+  // 6. The states of valves and switches whose valve row is gone.
+  if (ok)
+    ok = w.Num(m_nNumNode)
+             .Num(m_nVidObj)
+             .Run("DELETE FROM stateqp WHERE NUMNODE=? AND VIDOBJ=? AND (WHATEQ=1 OR WHATEQ=80) AND NOT EXISTS "
+                  "(SELECT * FROM VALVE WHERE VALVE.NUMNODE=stateqp.NUMNODE AND VALVE.VIDOBJ=stateqp.VIDOBJ AND "
+                  "VALVE.NAMOBJ=stateqp.NAMOBJ)");
+  // 7. Equipment of the node drawn on no scheme (this one's rows are deleted above).
+  CString missingText;
+  if (ok && highestKind >= 1) {
+    CString valveText, pumpText;
+    for (const CEquipState& s : m_equipStates) {
+      if (s.m_nWhatEq != 1 && s.m_nWhatEq != 80 && s.m_nWhatEq != 10) continue;
+      bool here = false, elsewhere = false;
+      FindEquipOnSchemes(s.m_strNamObj, &here, &elsewhere);
+      if (elsewhere || FindEquipByName(s.m_strNamObj, s.m_nWhatEq)) continue;
+      CString& text = s.m_nWhatEq == 10 ? pumpText : valveText;
+      if (text.IsEmpty())
+        text = (s.m_nWhatEq == 10 ? Text(IDS_MISSING_PUMPS, "На схеме отсутствуют насосы:")
+                : (trosk::GetSystem() == 5 || trosk::GetSystem() == 9)
+                    ? Text(IDS_MISSING_SWITCHES, "На схеме отсутствуют переключатели: ")
+                    : Text(IDS_MISSING_VALVES, "На схеме отсутствуют задвижки: ")) +
+               " ";
+      text += s.m_strNamObj + " ";
+    }
+    missingText = valveText + "\n" + pumpText + "\n";
+    missingText.Trim();
+  }
+  // 8. The window row: its size and agreement mark (2 while a passported valve or pump is missing
+  // where the type agrees on them).
+  BYTE coord = 2;
+  {
+    bool maySwitch = false, mayEdge = false, mayGroup = false;
+    try {
+      CTpDraw types(GetCurDB(3));
+      if (types.OpenNet(types.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !types.IsEOF(); types.MoveNext())
+          if (types.m_TYPTROSK == m_nSxem && types.m_VIDOBJ == m_nVidObj) {
+            maySwitch = types.m_MAYSWITCH != FALSE;
+            mayEdge = types.m_MAYEDGE != FALSE;
+            mayGroup = types.m_MAYPGROUP != FALSE;
+            break;
+          }
+        types.Close();
+      }
+    } catch (...) {
+    }
+    if (maySwitch && (mayEdge || mayGroup)) {
+      const bool agreed = (!mayEdge || !valvesOk) && (!mayGroup || !pumpsOk);
+      coord = (mayEdge && mayGroup) ? ((valvesOk && pumpsOk) ? 2 : 1) : (agreed ? 1 : 2);
+    }
+  }
   if (ok) {
     DebugRavlet("Запись в OPRINO и проверка согласования ");
     try {
       COprino sheet(net, "OPRINO");
       const bool sheetOrder = sheet.m_bNUMORDER && m_nVidObj == 35;
       sheet.m_strFilter = SchemeFilter(sheet.m_bNUMORDER);
-      int found = -1, sizx = 0, sizy = 0;
+      int found = -1, sizx = 0, sizy = 0, oldCoord = 0;
       if (sheet.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
-        if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY;
+        if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY, oldCoord = sheet.m_COORD;
         sheet.Close();
       }
       if (found < 0) {
-        w.Num(m_nNumNode).Num(m_nSxem).Num(2).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
+        w.Num(m_nNumNode).Num(m_nSxem).Num(coord).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
         if (sheet.m_bNUMORDER) w.Num(m_nNumOrder);
         ok = w.Run(
             CString("INSERT INTO OPRINO (NUMNODE, SXEM, COORD, VIDOBJ, SIZX, SIZY") +
             (sheet.m_bNUMORDER ? ", NUMORDER) VALUES (?, ?, ?, ?, ?, ?, ?)" : ") VALUES (?, ?, ?, ?, ?, ?)"));
-      } else if (sizx != m_nWidth || sizy != m_nHeight) {
-        w.Num(m_nWidth).Num(m_nHeight);
+      } else if (sizx != m_nWidth || sizy != m_nHeight || oldCoord != coord) {
+        w.Num(coord).Num(m_nWidth).Num(m_nHeight);
         key(w, sheetOrder);
-        ok = w.Run(CString("UPDATE OPRINO SET SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+        ok = w.Run(CString("UPDATE OPRINO SET COORD=?, SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                    (sheetOrder ? " AND NUMORDER=?" : ""));
       }
     } catch (...) {
@@ -272,6 +361,28 @@ bool CTroskDoc::SaveTrosk() {
       ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
     }
   }
+  // 10. The process-control windows that have a parameter record.
+  if (ok && asu) {
+    DebugRavlet("Запись окон АСУ ТП");
+    const int keys = std::min(std::max(app->m_nKeyFields, 0), int(CParamAsuSet::kKeys));
+    for (CDrawObj* o : m_objects) {
+      if (!ok) break;
+      if (o->GetKind() != 23) continue;
+      const CParamAsuSet* rec = FindAsuParam(o->m_nIdObj);
+      if (!rec) continue;
+      CString cols = "NumNode, VidObj, Sxem, IDOBJ, TypPar, BGColor, TextColor, Format",
+              marks = "?, ?, ?, ?, ?, ?, ?, ?";
+      w.Num(m_nNumNode).Num(m_nVidObj).Num(m_nSxem).Num(o->m_nIdObj).Num(rec->m_nTypPar);
+      w.Num(long(rec->m_crBack)).Num(long(rec->m_crText)).Txt(rec->m_strFormat);
+      for (int k = 0; k < keys; ++k) {
+        cols += k ? ", FieldKey" + CString(char('0' + k)) : CString(", FieldKey");
+        marks += ", ?";
+        w.Txt(rec->m_strKey[k]);
+      }
+      if (asuOrder) cols += ", NUMORDER", marks += ", ?", w.Num(m_nNumOrder);
+      ok = w.Run("INSERT INTO PARAMASU (" + cols + ") VALUES (" + marks + ")");
+    }
+  }
   // The bindings of the node's inner edges drawn on this scheme.
   if (ok) ok = WriteInnerEdges(net);
   // 12. All or nothing.
@@ -281,6 +392,8 @@ bool CTroskDoc::SaveTrosk() {
     AfxMessageBox(Text(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
     return false;
   }
+  if (!missingText.IsEmpty()) AfxMessageBox(missingText, MB_OK);
+  m_nCoord = coord;
   // Only a committed save changes what the document knows to be stored.
   for (CEquipState& s : m_equipStates) {
     s.m_strNamObjOld = s.m_strNamObj;
@@ -289,12 +402,21 @@ bool CTroskDoc::SaveTrosk() {
   for (CDrawObj* o : m_objects) {
     o->m_bNew = FALSE;
     o->m_bStored = 1;
+    if (o->GetKind() == 25) o->m_strOldName = o->m_strName;
   }
   return true;
 }
 
 void CTroskDoc::OnFileSave() {
-  if (m_bFrameScheme ? SavePrintFrame() : SaveTrosk()) SetModifiedFlag(FALSE);
+  if (m_bFrameScheme) {
+    if (SavePrintFrame()) SetModifiedFlag(FALSE);
+    return;
+  }
+  // The background picture goes into the raster folder under the scheme's own name.
+  if (SaveTrosk()) {
+    CopySubstrateToRaster();
+    SetModifiedFlag(FALSE);
+  }
 }
 
 BOOL CTroskDoc::SaveModified() {

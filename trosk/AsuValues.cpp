@@ -173,11 +173,13 @@ void CTrosk::OnDestroy() {
 
 }  // namespace trosk
 
-std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem) {
+std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem,
+                                           int order) {
   std::vector<CParamAsuSet> out;
   if (!net || net->isTable("PARAMASU") < 0) return out;
   CParamASU rows(net, keyCount);
   rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND SXEM=%d", node, kind, sxem);
+  if (order >= 0 && rows.isField("NUMORDER") >= 0) rows.m_strFilter.AppendFormat(" AND NUMORDER=%d", order);
   if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return out;
   for (; !rows.IsEOF(); rows.MoveNext()) {
     CParamAsuSet p;

@@ -5,8 +5,16 @@ namespace demo {
 
 void WriteNodeStructures(Connection& c) {
   RunOrThrow(c, "UPDATE valve SET VIDOBJ=3, INPUT=0, CODTPEQUIP=0");
+  // A valve drawn on its chamber's scheme carries its symbol's codes (figure 2), as the scheme
+  // editor writes them.
+  RunOrThrow(c, "UPDATE valve SET CODEQUIP=1, CODTPEQUIP=2 WHERE EXISTS (SELECT * FROM scrged WHERE "
+                "scrged.NUMNODE=valve.NUMNODE AND scrged.VIDOBJ=3 AND scrged.VIDOBJGED=25 AND scrged.NUMFIG=2 AND "
+                "scrged.NAME=valve.NAMOBJ)");
   RunOrThrow(c, "UPDATE regulat SET VIDOBJ=3, INPUT=0, CODEQUIP=0, CODTPEQUIP=0");
   RunOrThrow(c, "UPDATE pump SET vidobj=3");
+  RunOrThrow(c, "UPDATE pump SET CODEQUIP=2, CODTPEQUIP=1 WHERE EXISTS (SELECT * FROM scrged WHERE "
+                "scrged.NUMNODE=pump.NUMNODE AND scrged.VIDOBJ=3 AND scrged.VIDOBJGED=25 AND scrged.NUMFIG=3 AND "
+                "scrged.NAME=pump.NAMOBJ)");
   // The resistance of the default valve type 14 by its opening.
   for (int pc = 10; pc <= 100; pc += 10)
     InsertRows(c, "resvalve", {"CODTV", "PERCENTAGE", "DZET"}, {{14, pc, 0.4 * (100.0 / pc) * (100.0 / pc)}});

@@ -45,8 +45,10 @@ class ULM_EXPORT CParamAsuSet : public CObject {
 };
 
 // The ParamASU rows of one scheme (node, object kind, scheme type) as parameter records, with
-// keyCount key fields; nothing when the base has no such table or it cannot be read.
-ULM_EXPORT std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem);
+// keyCount key fields; nothing when the base has no such table or it cannot be read. With an order
+// number (>= 0) only the rows of that order, where the table has the column.
+ULM_EXPORT std::vector<CParamAsuSet> ReadParamAsuRows(CDatabNet* net, int keyCount, long node, int kind, int sxem,
+                                                      int order = -1);
 
 // The library-wide state of process control, prepared by InitAsuTp. The switch itself is the
 // viewer's State().asuTp.
