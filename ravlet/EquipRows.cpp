@@ -435,6 +435,9 @@ int CTroskDoc::WriteWhateq(int whatEq, const CString& table, int* valvesOk, int*
     try {
       CUniEquip rs(net, name);
       rs.m_strTable = name;
+      // A table without the equipment columns holds no rows this writer keeps.
+      for (const char* column : {"NUMNODE", "NAMOBJ", "CODEQUIP", "CODTPEQUIP", "INPUT", "VIDOBJ"})
+        if (rs.isField(column) < 0) return 1;
       inputColumns = rs.m_bINPUTCODDISP && rs.m_bINPUTNNODE;
       rs.m_strFilter = filter;
       if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;

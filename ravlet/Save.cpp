@@ -254,8 +254,8 @@ bool CTroskDoc::SaveTrosk() {
     missingText = valveText + "\n" + pumpText + "\n";
     missingText.Trim();
   }
-  // 8. The window row: its size and agreement mark (2 while a passported valve or pump is missing
-  // where the type agrees on them).
+  // 8. The window row: its size; a new one takes the agreement mark of the type's flags and the
+  // passported equipment found missing.
   BYTE coord = 2;
   {
     bool maySwitch = false, mayEdge = false, mayGroup = false;
@@ -289,16 +289,18 @@ bool CTroskDoc::SaveTrosk() {
         if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY, oldCoord = sheet.m_COORD;
         sheet.Close();
       }
+      // An existing row keeps the agreement mark it has (the stored schemes' marks are their own).
+      if (found >= 0) coord = BYTE(oldCoord);
       if (found < 0) {
         w.Num(m_nNumNode).Num(m_nSxem).Num(coord).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
         if (sheet.m_bNUMORDER) w.Num(m_nNumOrder);
         ok = w.Run(
             CString("INSERT INTO OPRINO (NUMNODE, SXEM, COORD, VIDOBJ, SIZX, SIZY") +
             (sheet.m_bNUMORDER ? ", NUMORDER) VALUES (?, ?, ?, ?, ?, ?, ?)" : ") VALUES (?, ?, ?, ?, ?, ?)"));
-      } else if (sizx != m_nWidth || sizy != m_nHeight || oldCoord != coord) {
-        w.Num(coord).Num(m_nWidth).Num(m_nHeight);
+      } else if (sizx != m_nWidth || sizy != m_nHeight) {
+        w.Num(m_nWidth).Num(m_nHeight);
         key(w, sheetOrder);
-        ok = w.Run(CString("UPDATE OPRINO SET COORD=?, SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+        ok = w.Run(CString("UPDATE OPRINO SET SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                    (sheetOrder ? " AND NUMORDER=?" : ""));
       }
     } catch (...) {
