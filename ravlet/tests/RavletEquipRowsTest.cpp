@@ -329,3 +329,41 @@ TEST_F(RavletDemoEquipRows, ABackgroundPictureIsCopiedIntoTheRasterFolderAndItsO
 }
 
 }  // namespace
+
+namespace {
+
+// A pump or regulator bound to the structure counts from its edge's first point when its row's
+// input point is that point, else from the second; a symbol off the structure keeps its entry.
+TEST_F(RavletDemoEquipRows, TheInputPointMarksWhichEndOfItsEdgeAStructuralPumpCountsFrom) {
+  CTroskDoc d;
+  CInnerEdge e;
+  e.name = "Н-1";
+  e.codDisp1 = 1, e.nNode1 = 2, e.codDisp2 = 2, e.nNode2 = 5;
+  d.m_innerEdges.push_back(e);
+  auto* bound = new CDrawPrimitiv(CRect(0, 0, 0, 0));
+  bound->m_strName = "Н-1";
+  bound->m_prim.nWhatEq = 10;
+  bound->m_bStruct = TRUE;
+  d.Add(bound);
+  struct Case {
+    BYTE cod;
+    long node;
+    BYTE entry;
+  };
+  for (const Case& c : {Case{1, 2, 1}, Case{2, 5, 2}, Case{1, 5, 2}}) {
+    d.MarkEntry("Н-1", c.cod, c.node);
+    EXPECT_EQ(bound->m_prim.nEntry, c.entry) << int(c.cod) << " " << c.node;
+  }
+  bound->m_bStruct = FALSE;
+  bound->m_prim.nEntry = 0;
+  d.MarkEntry("Н-1", 1, 2);
+  EXPECT_EQ(bound->m_prim.nEntry, 0);
+  // Marks read with the states wait for the edges.
+  bound->m_bStruct = TRUE;
+  d.m_inputPoints.push_back({"Н-1", 2, 5});
+  d.MarkInputPoints();
+  EXPECT_EQ(bound->m_prim.nEntry, 2);
+  d.DeleteContents();
+}
+
+}  // namespace
