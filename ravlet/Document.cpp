@@ -256,6 +256,7 @@ BOOL CTroskDoc::OnNewDocument() {
     LoadTrosk();
     ReadEquipStates();
     LoadStructure();
+    MarkInputPoints();
   }
   ComputeScale();
   ComputeBounds();
@@ -331,11 +332,8 @@ int CTroskDoc::LoadTrosk() {
   if (!net) return 0;
   // The background picture of the scheme type's raster folder.
   bool picture = false;
-  if (app && app->m_nUse && app->m_pTypeTrosk && app->m_pTypeTrosk->GetInfo(m_nSxem)) {
-    CString folder = app->m_pTypeTrosk->m_RASTERPATH;
-    folder.TrimRight();
-    while (folder.GetLength() > 1 && (folder.Right(1) == "\\" || folder.Right(1) == "/"))
-      folder = folder.Left(folder.GetLength() - 1);
+  if (app && app->m_nUse) {
+    const CString folder = RasterFolder();
     if (!folder.IsEmpty()) {
       const DWORD a = GetFileAttributes(folder);
       if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -345,11 +343,7 @@ int CTroskDoc::LoadTrosk() {
         m.Format(f, folder.GetString());
         AfxMessageBox(m, MB_OK);
       } else {
-        CString mask;
-        if (m_nVidObj == 35)
-          mask.Format("%s/%ld_%d_%d_%d.*", folder.GetString(), m_nNumNode, int(m_nSxem), 35, m_nNumOrder);
-        else
-          mask.Format("%s/%ld_%d_%d.*", folder.GetString(), m_nNumNode, int(m_nSxem), m_nVidObj);
+        const CString mask = folder + "/" + PictureName("*");
         std::vector<CString> names;
         glob_t g{};
         if (glob(mask.GetString(), 0, nullptr, &g) == 0)
@@ -630,6 +624,7 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       auto* p = new CDrawPrimitiv();
       SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
       p->m_prim.dDistance = distance;
+      p->m_strOldName = name;  // the name its equipment row is stored under
       if (structFlag) {
         p->m_nAux2 = std::atoi(name.GetString());
         p->m_prim.nFCodNode = extra;

@@ -270,7 +270,7 @@ void CDrawRect::Draw(CDC* dc, CTrosk* view) {
               CPoint(int(view->WorldXToView(m_ptArcEnd.x)), int(view->WorldYToView(m_ptArcEnd.y))));
       break;
     case 5:
-      if (m_picture && m_picture->IsLoaded()) {
+      if (m_picture && m_picture->IsLoaded() && (!m_pDoc || m_pDoc->m_bShowSubstrate)) {
         CRect p = r;
         p.NormalizeRect();
         m_picture->Render(dc, p.left, p.top, p.Width(), p.Height());

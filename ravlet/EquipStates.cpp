@@ -76,36 +76,17 @@ int CTroskDoc::GetEquipState(const CString& name, int whatEq) {
 }
 
 void CTroskDoc::IsSymbolStored(const CString& name, BOOL& onThis, BOOL& onOther) {
-  onThis = onOther = FALSE;
-  CDatabNet* net = GetCurDB(4);
-  if (!net) return;
-  try {
-    CScrGed rows(net, "ScrGed");
-    // The name is compared here, not spliced into the statement.
-    rows.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d AND VIDOBJGED=25", m_nNumNode, m_nVidObj);
-    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return;
-    CString wanted = name;
-    wanted.Trim();
-    for (; !rows.IsEOF(); rows.MoveNext()) {
-      CString stored = rows.m_NAME;
-      stored.Trim();
-      if (stored.CompareNoCase(wanted) != 0) continue;
-      const BYTE whatEq = trosk::PrimitivArray().GetWhateqEquip(rows.m_NUMFIG);
-      if (whatEq != 1 && whatEq != 80 && whatEq != 10) continue;
-      if (rows.m_SXEM == m_nSxem)
-        onThis = TRUE;
-      else
-        onOther = TRUE;
-    }
-    rows.Close();
-  } catch (...) {
-  }
+  bool here = false, elsewhere = false;
+  FindEquipOnSchemes(name, &here, &elsewhere);
+  onThis = here;
+  onOther = elsewhere;
 }
 
 int CTroskDoc::ReadEquipStates() {
   CWaitCursor wait;
   DebugRavlet("Чтение состояний задвижек (переключателей) и насосов ");
   m_equipStates.clear();
+  m_inputPoints.clear();
   CRavletApp* app = GetRavletApp();
   CDatabNet* net = GetCurDB(4);
   const int system = app ? app->m_nSystem : 0, regime = app ? app->m_nRegime : 0;
@@ -210,6 +191,8 @@ int CTroskDoc::ReadEquipStates() {
       if (HasAllColumns(rows, {"NUMNODE", "NAMOBJ", "CODEQUIP", "CODTPEQUIP", "INPUT", "NGROUP", "vidobj"}) &&
           rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
         for (; !rows.IsEOF(); rows.MoveNext()) {
+          if (rows.m_bINPUTCODDISP && rows.m_bINPUTNNODE && !rows.IsFieldNull(&rows.m_INPUTCODDISP))
+            m_inputPoints.push_back({rows.m_NAMOBJ, rows.m_INPUTCODDISP, rows.m_INPUTNNODE});
           if (CEquipState* s = FindState(rows.m_NAMOBJ, 10)) {
             s->m_nOpen = 0;
             s->m_nNumRollV = 0;
@@ -226,7 +209,22 @@ int CTroskDoc::ReadEquipStates() {
     } catch (...) {
     }
   }
-  (void)regulators;  // the entries of pumps and regulators come with the node's inner edges
+  // 5. Regulators: their input points.
+  if (net && regulators && net->isTable("regulat") >= 0) {
+    try {
+      CUniEquip rows(net, "regulat");
+      rows.m_strTable = "regulat";
+      rows.m_strFilter = filter;
+      if (rows.m_bINPUTCODDISP && rows.m_bINPUTNNODE &&
+          rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !rows.IsEOF(); rows.MoveNext())
+          if (!rows.IsFieldNull(&rows.m_INPUTCODDISP))
+            m_inputPoints.push_back({rows.m_NAMOBJ, rows.m_INPUTCODDISP, rows.m_INPUTNNODE});
+        rows.Close();
+      }
+    } catch (...) {
+    }
+  }
   // 6. Valves, switches and pumps that no scheme of the object draws.
   CString valveText, pumpText;
   for (const CEquipState& s : m_equipStates) {
@@ -250,4 +248,8 @@ int CTroskDoc::ReadEquipStates() {
   message.Trim();
   if (!message.IsEmpty()) AfxMessageBox(message, MB_OK);
   return 1;
+}
+
+void CTroskDoc::MarkInputPoints() {
+  for (const CInputPoint& p : m_inputPoints) MarkEntry(p.name, p.codDisp, p.node);
 }

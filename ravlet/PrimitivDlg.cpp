@@ -7,6 +7,7 @@
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "Texts.h"
 #include "system/Profile.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Viewer.h"
@@ -392,6 +393,18 @@ void CPrimitivParamDlg::OnOK() {
       }
       if (!taken) {
         AfxMessageBox("Необходимо ввести имя, отличное от существующего.", MB_ICONEXCLAMATION);
+        m_bValid = 0;
+        return;
+      }
+      // A structural symbol's name belongs to its scheme type: the same symbol of another type of
+      // the node may not carry it.
+      if (m_pDoc && m_bStructSymbol &&
+          !m_pDoc->IsNameFreeInOtherTypes(trosk::PrimitivArray().GetNumfigCodequip(m_nNumFig),
+                                          trosk::PrimitivArray().GetNumfigCodTpequip(m_nNumFig), name, "")) {
+        AfxMessageBox(RavletText(IDS_EQUIP_NAME_IN_OTHER_TYPE,
+                                 "Выбранное наименование оборудования уже \n используется в другом типе схем.\n "
+                                 "Необходимо ввести другое имя."),
+                      MB_ICONSTOP);
         m_bValid = 0;
         return;
       }

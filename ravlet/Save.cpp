@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "BoundWriter.h"
@@ -14,6 +15,7 @@
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
@@ -188,20 +190,98 @@ bool CTroskDoc::SaveTrosk() {
       ++nextMeas;
     }
   }
-  // 8. The window row: its size; a new one takes the agreement mark 2.
+  // 5. The equipment rows of every kind the scheme type allows, in increasing kind order.
+  int valvesOk = 1, pumpsOk = 1, highestKind = 0;
+  if (ok) {
+    std::map<int, CString> kinds;
+    try {
+      CWhForTSh rows(GetCurDB(3));
+      rows.m_strFilter.Format("VIDOBJ=%d AND TYPTROSK=%d", m_nVidObj, int(m_nSxem));
+      if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !rows.IsEOF(); rows.MoveNext())
+          if (!kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
+        rows.Close();
+      }
+    } catch (...) {
+      kinds.clear();
+    }
+    std::vector<CDrawPrimitiv*> symbols;
+    for (CDrawObj* o : m_objects)
+      if (auto* p = dynamic_cast<CDrawPrimitiv*>(o)) symbols.push_back(p);
+    for (auto& [kind, table] : kinds) {
+      if (!ok) break;
+      highestKind = std::max(highestKind, kind);
+      DebugRavlet("WriteWhateq");
+      ok = WriteWhateq(kind, table, &valvesOk, &pumpsOk, symbols) >= 0;
+    }
+  }
+  // 6. The states of valves and switches whose valve row is gone.
+  if (ok)
+    ok = w.Num(m_nNumNode)
+             .Num(m_nVidObj)
+             .Run("DELETE FROM stateqp WHERE NUMNODE=? AND VIDOBJ=? AND (WHATEQ=1 OR WHATEQ=80) AND NOT EXISTS "
+                  "(SELECT * FROM VALVE WHERE VALVE.NUMNODE=stateqp.NUMNODE AND VALVE.VIDOBJ=stateqp.VIDOBJ AND "
+                  "VALVE.NAMOBJ=stateqp.NAMOBJ)");
+  // 7. Equipment of the node drawn on no scheme (this one's rows are deleted above).
+  CString missingText;
+  if (ok && highestKind >= 1) {
+    CString valveText, pumpText;
+    for (const CEquipState& s : m_equipStates) {
+      if (s.m_nWhatEq != 1 && s.m_nWhatEq != 80 && s.m_nWhatEq != 10) continue;
+      bool here = false, elsewhere = false;
+      FindEquipOnSchemes(s.m_strNamObj, &here, &elsewhere);
+      if (elsewhere || FindEquipByName(s.m_strNamObj, s.m_nWhatEq)) continue;
+      CString& text = s.m_nWhatEq == 10 ? pumpText : valveText;
+      if (text.IsEmpty())
+        text = (s.m_nWhatEq == 10 ? Text(IDS_MISSING_PUMPS, "На схеме отсутствуют насосы:")
+                : (trosk::GetSystem() == 5 || trosk::GetSystem() == 9)
+                    ? Text(IDS_MISSING_SWITCHES, "На схеме отсутствуют переключатели: ")
+                    : Text(IDS_MISSING_VALVES, "На схеме отсутствуют задвижки: ")) +
+               " ";
+      text += s.m_strNamObj + " ";
+    }
+    missingText = valveText + "\n" + pumpText + "\n";
+    missingText.Trim();
+  }
+  // 8. The window row: its size; a new one takes the agreement mark of the type's flags and the
+  // passported equipment found missing.
+  BYTE coord = 2;
+  {
+    bool maySwitch = false, mayEdge = false, mayGroup = false;
+    try {
+      CTpDraw types(GetCurDB(3));
+      if (types.OpenNet(types.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        for (; !types.IsEOF(); types.MoveNext())
+          if (types.m_TYPTROSK == m_nSxem && types.m_VIDOBJ == m_nVidObj) {
+            maySwitch = types.m_MAYSWITCH != FALSE;
+            mayEdge = types.m_MAYEDGE != FALSE;
+            mayGroup = types.m_MAYPGROUP != FALSE;
+            break;
+          }
+        types.Close();
+      }
+    } catch (...) {
+    }
+    if (maySwitch && (mayEdge || mayGroup)) {
+      const bool agreed = (!mayEdge || !valvesOk) && (!mayGroup || !pumpsOk);
+      coord = (mayEdge && mayGroup) ? ((valvesOk && pumpsOk) ? 2 : 1) : (agreed ? 1 : 2);
+    }
+  }
   if (ok) {
     DebugRavlet("Запись в OPRINO и проверка согласования ");
     try {
       COprino sheet(net, "OPRINO");
       const bool sheetOrder = sheet.m_bNUMORDER && m_nVidObj == 35;
       sheet.m_strFilter = SchemeFilter(sheet.m_bNUMORDER);
-      int found = -1, sizx = 0, sizy = 0;
+      int found = -1, sizx = 0, sizy = 0, oldCoord = 0;
       if (sheet.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
-        if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY;
+        if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY, oldCoord = sheet.m_COORD;
         sheet.Close();
       }
+      // An existing row keeps the agreement mark it has (the stored schemes' marks are their own).
+      if (found >= 0) coord = BYTE(oldCoord);
       if (found < 0) {
-        w.Num(m_nNumNode).Num(m_nSxem).Num(2).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
+        w.Num(m_nNumNode).Num(m_nSxem).Num(coord).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
         if (sheet.m_bNUMORDER) w.Num(m_nNumOrder);
         ok = w.Run(
             CString("INSERT INTO OPRINO (NUMNODE, SXEM, COORD, VIDOBJ, SIZX, SIZY") +
@@ -283,6 +363,8 @@ bool CTroskDoc::SaveTrosk() {
     AfxMessageBox(Text(IDS_SAVE_FAILED, "Схема не записана: изменения базы отменены."), MB_ICONSTOP);
     return false;
   }
+  if (!missingText.IsEmpty()) AfxMessageBox(missingText, MB_OK);
+  m_nCoord = coord;
   // Only a committed save changes what the document knows to be stored.
   for (CEquipState& s : m_equipStates) {
     s.m_strNamObjOld = s.m_strNamObj;
@@ -291,12 +373,21 @@ bool CTroskDoc::SaveTrosk() {
   for (CDrawObj* o : m_objects) {
     o->m_bNew = FALSE;
     o->m_bStored = 1;
+    if (o->GetKind() == 25) o->m_strOldName = o->m_strName;
   }
   return true;
 }
 
 void CTroskDoc::OnFileSave() {
-  if (m_bFrameScheme ? SavePrintFrame() : SaveTrosk()) SetModifiedFlag(FALSE);
+  if (m_bFrameScheme) {
+    if (SavePrintFrame()) SetModifiedFlag(FALSE);
+    return;
+  }
+  // The background picture goes into the raster folder under the scheme's own name.
+  if (SaveTrosk()) {
+    CopySubstrateToRaster();
+    SetModifiedFlag(FALSE);
+  }
 }
 
 BOOL CTroskDoc::SaveModified() {

@@ -1,6 +1,8 @@
 // A scheme of 5,000 free and name labels opened in the scheme editor's document (its sheet, page
 // and rows, each text built with its label type) and painted once, against the floor of reading the
 // same rows from the SQLite file and parsing their XY texts. Goal: within three times the floor.
+// The same scheme saved (rows and triples replaced in one transaction), against bound inserts of
+// the same rows straight on the file. Goal: within twice the floor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -115,7 +117,102 @@ void BM_ReadAndParseRows(benchmark::State& state) {
   state.counters["points"] = double(points);
 }
 
+// Saving the opened scheme as the save command does: its rows and point triples replaced in one
+// transaction, every value bound.
+void BM_SaveScheme(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  CTroskDoc doc;
+  OpenBenchScheme(doc);
+  for (auto _ : state)
+    if (!doc.SaveTrosk()) state.SkipWithError("the save failed");
+  state.counters["objects"] = double(doc.m_objects.size());
+}
+
+// The floor of the save: the same rows deleted and inserted again with bound values in one
+// transaction straight on the SQLite file.
+void BM_RawInsertRows(benchmark::State& state) {
+  if (!Town().ok) {
+    state.SkipWithError("no town");
+    return;
+  }
+  CTroskDoc doc;
+  OpenBenchScheme(doc);
+  struct Row {
+    int id, kind, numfig, n;
+    std::string name, xy;
+    std::vector<double> xs, ys;
+  };
+  std::vector<Row> rows;
+  std::vector<double> xs(10000), ys(10000);
+  for (CDrawObj* o : doc.m_objects) {
+    const int n = o->GetPoints(xs.data(), ys.data());
+    rows.push_back({o->m_nIdObj, o->GetKind(), o->m_nNumFig, n, o->m_strName.str(),
+                    CTroskDoc::FormatXY(xs.data(), ys.data(), n).str(), {xs.begin(), xs.begin() + n},
+                    {ys.begin(), ys.begin() + n}});
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open((Town().town.folder + "/network.mdb").c_str(), &db) != SQLITE_OK) {
+    state.SkipWithError("no base");
+    return;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* del = nullptr;
+    for (const char* t : {"DELETE FROM scrged WHERE NUMNODE=? AND VIDOBJ=3 AND SXEM=1 AND NUMORDER=0",
+                          "DELETE FROM scrgedxy WHERE NUMNODE=? AND VIDOBJ=3 AND SXEM=1 AND NUMORDER=0"}) {
+      sqlite3_prepare_v2(db, t, -1, &del, nullptr);
+      sqlite3_bind_int64(del, 1, kNode);
+      sqlite3_step(del);
+      sqlite3_finalize(del);
+    }
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_stmt* tri = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO scrged (NUMNODE, VIDOBJ, SXEM, NUMORDER, IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, "
+                       "NUMRING, NAME, XY, STRUCT) VALUES (?, 3, 1, 0, ?, ?, 1, ?, ?, ?, ?, 0)",
+                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3, "
+                       "NUMORDER) VALUES (?, 3, 1, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+                       -1, &tri, nullptr);
+    for (const Row& r : rows) {
+      sqlite3_bind_int64(ins, 1, kNode);
+      sqlite3_bind_int(ins, 2, r.id);
+      sqlite3_bind_int(ins, 3, r.kind);
+      sqlite3_bind_int(ins, 4, r.numfig);
+      sqlite3_bind_int(ins, 5, r.n);
+      sqlite3_bind_text(ins, 6, r.name.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(ins, 7, r.xy.c_str(), -1, SQLITE_STATIC);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+      for (int g = 0; g < (r.n + 2) / 3; ++g) {
+        sqlite3_bind_int64(tri, 1, kNode);
+        sqlite3_bind_int(tri, 2, r.id);
+        sqlite3_bind_int(tri, 3, 3 * g);
+        for (int k = 0; k < 3; ++k) {
+          const int i = 3 * g + k;
+          sqlite3_bind_double(tri, 4 + 2 * k, i < r.n ? float(r.xs[size_t(i)]) : 0.0);
+          sqlite3_bind_double(tri, 5 + 2 * k, i < r.n ? float(r.ys[size_t(i)]) : 0.0);
+        }
+        sqlite3_step(tri);
+        sqlite3_reset(tri);
+      }
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(tri);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+  state.counters["objects"] = double(rows.size());
+}
+
 BENCHMARK(BM_OpenAndPaintScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveScheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsertRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScheme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseRows)->Unit(benchmark::kMillisecond);
 

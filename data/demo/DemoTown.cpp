@@ -1219,6 +1219,7 @@ void WriteMetaDescription() {
   struct Row {
     std::vector<Value> table;
     std::vector<std::vector<Value>> fields, index;
+    bool ignoreNulls = false;
   };
   std::vector<std::pair<const DemoBase*, Row>> rows;
   // The meta base describes each kind of base once (by its first base, the heat network's where
@@ -1263,7 +1264,11 @@ void WriteMetaDescription() {
                             Value(), Value(), 1, Value()});
       }
       std::vector<std::string> key;
-      if (c.PrimaryKey(t, key))
+      // A valve drawn on a node's scheme may have no edge yet: its key, the edge, is a unique index
+      // that ignores nulls.
+      if (!c.PrimaryKey(t, key)) key.clear();
+      if (key.empty() && t == "valve") key = {"NEDGE"}, r.ignoreNulls = true;
+      if (!key.empty())
         for (size_t k = 0; k < key.size(); ++k)
           r.index.push_back({id, 1, int(k), fieldIds.second[key[k]], Value()});
       rows.push_back({&b, std::move(r)});
@@ -1300,7 +1305,9 @@ void WriteMetaDescription() {
                    {"Table_ID", "Index_ID", "IndexName", "IsPrimary", "IsUnique", "IgnoreNulls", "DefaultGen",
                     "NUMREG"});
       for (auto& [b, r] : rows)
-        if (wanted(b) && !r.index.empty()) idx({r.table[0], 1, "PrimaryKey", 1, 1, 0, 1, region(b)});
+        if (wanted(b) && !r.index.empty())
+          idx({r.table[0], 1, r.ignoreNulls ? "valve_NEDGE" : "PrimaryKey", 1, 1, r.ignoreNulls ? 1 : 0, 1,
+               region(b)});
     }
     {
       TableOut fld(o.c, "MetaIndexField", {"Table_ID", "Index_ID", "FieldNumber", "Field_ID", "NUMREG"});

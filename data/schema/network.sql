@@ -104,7 +104,7 @@ CREATE INDEX edge_NUMNODE ON edge (NUMNODE);
 CREATE TABLE valve (
   NUMNODE INTEGER NOT NULL,
   NAMOBJ VARCHAR(50),
-  NEDGE INTEGER NOT NULL,
+  NEDGE INTEGER,
   FROLLV INTEGER,
   NUMROLLV INTEGER,
   DIAMV REAL,
@@ -114,9 +114,11 @@ CREATE TABLE valve (
   PERCOPN INTEGER,
   nomaybeloc BYTE,
   SOST BYTE,
-  CODEQUIP INTEGER,
-  CONSTRAINT PK_valve PRIMARY KEY (NEDGE)
+  CODEQUIP INTEGER
 );
+-- A valve drawn on a node's scheme before it is put on an edge has no edge yet: the edge stays
+-- unique among the valves that have one.
+CREATE UNIQUE INDEX valve_NEDGE ON valve (NEDGE);
 CREATE INDEX valve_NUMNODE ON valve (NUMNODE);
 
 -- Resistance of a valve type at an opening percentage.

@@ -1457,6 +1457,14 @@ void CRecordset::WhereOfRow(std::string& sql, void* pParams) {
   auto& params = *static_cast<ParamValues*>(pParams);
   ReadKeys();
   std::vector<size_t> cols = im.keyFields;
+  // A unique index lets many rows hold null in its column: a null key does not single out the row.
+  for (size_t i : im.keyFields) {
+    const char* p = nullptr;
+    int32_t len = -1;
+    CellAt(im.editRow, i, p, len);
+    if (len < 0) cols.clear();
+  }
+  im.whereKeyed = !cols.empty();
   if (cols.empty())
     for (size_t i = 0; i < im.fields.size(); ++i) {
       RfxKind k = im.fields[i].kind;
@@ -1525,7 +1533,7 @@ void CRecordset::WriteOneRow(const std::string& sql, void* pParams, const std::s
         AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED, "01001",
         (std::string("More than one row of the table matches the row; ") + pszNothing).c_str());
   };
-  bool keyed = !im.keyFields.empty();
+  bool keyed = im.whereKeyed;
   if (!keyed) {
     ParamValues countParams = whereParams;
     SQLHSTMT h = SQL_NULL_HSTMT;

@@ -103,4 +103,5 @@ struct CRecordsetImpl {
   std::string editRow;  // the row as read, for the WHERE of UPDATE/DELETE
   bool keysRead = false;
   std::vector<size_t> keyFields;
+  bool whereKeyed = false;  // the last row's WHERE went by its key
 };

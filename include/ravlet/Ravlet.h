@@ -767,6 +767,36 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object
   // and on another one.
   void IsSymbolStored(const CString& name, BOOL& onThisScheme, BOOL& onOtherScheme);
+  // ---- The equipment rows of the scheme (EquipRows.cpp), written inside the save's transaction.
+  // Brings the rows of one equipment kind (its table DATANAME) into step with the symbols: a
+  // symbol without a row gets one (INPUT 0), a matched row is updated, an unmatched row without a
+  // passport is deleted with its states; a passported one stays and is reported (and clears
+  // *valvesOk or *pumpsOk). 1 done (also without a table), 0 a symbol's name holds a quote (nothing
+  // of the kind written), -1 a statement failed.
+  int WriteWhateq(int whatEq, const CString& table, int* valvesOk, int* pumpsOk,
+                  const std::vector<CDrawPrimitiv*>& symbols);
+  // False when the symbol of the codes is drawn with the name on a scheme of another type of the
+  // node (the table is not used).
+  bool IsNameFreeInOtherTypes(int codEquip, int codTpEquip, const CString& name, const CString& table) const;
+  // Whether a valve, switch or pump symbol of the name is stored on a scheme of the node's object
+  // of this type and of another type.
+  void FindEquipOnSchemes(const CString& name, bool* onThisType, bool* onOtherType) const;
+  // The inner edge a valve or pump of the name stands on, or null.
+  const CInnerEdge* FindInnerEdgeByName(const CString& name) const;
+  // The symbol's edge end from its row's input point: 1 the edge's first point, else 2; only for
+  // a symbol bound to the structure with an edge of the name.
+  void MarkEntry(const CString& name, BYTE inputCodDisp, long inputNNode);
+  // The name the symbol's row is stored under: its stored name while a rename waits, else its name.
+  static CString EquipKeyName(const CDrawPrimitiv& symbol);
+  // The input points of pumps and regulators read with the states, marked on their symbols once
+  // the node's inner edges are loaded.
+  struct CInputPoint {
+    CString name;
+    BYTE codDisp;
+    long node;
+  };
+  std::vector<CInputPoint> m_inputPoints;
+  void MarkInputPoints();
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
   std::vector<CEquipState> m_equipStates;
@@ -846,6 +876,15 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The history list of the undo and redo drop-downs (created by the main frame when first asked).
   class CUndoListDlg* m_pUndoListDlg = nullptr;
   CString m_strSubstrateFile;
+  // The background picture is painted (command 15631); not stored with the scheme.
+  BOOL m_bShowSubstrate = TRUE;
+  // The scheme type's raster folder (no trailing separator), "" when none.
+  CString RasterFolder() const;
+  // The scheme's own picture name: "<node>_<type>_<kind>.<ext>", a consumer's with its order.
+  CString PictureName(const CString& ext) const;
+  // The picture copied into the raster folder under its own name unless it is there already;
+  // false, said, when the copy failed.
+  bool CopySubstrateToRaster();
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
   int m_nNameMark = 0;
@@ -974,6 +1013,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
  public:
   CTrosk();
   CTroskDoc* GetDocument() const { return static_cast<CTroskDoc*>(m_pDocument); }
+  // The background picture: chosen from a file (15499), removed (15501), shown or hidden (15631).
+  afx_msg void OnSubstrateChoose();
+  afx_msg void OnSubstrateDelete();
+  afx_msg void OnSubstrateShow();
+  afx_msg void OnUpdateSubstrateChoose(CCmdUI* cmd);
+  afx_msg void OnUpdateSubstrateDelete(CCmdUI* cmd);
+  afx_msg void OnUpdateSubstrateShow(CCmdUI* cmd);
 
   void OnDraw(CDC* dc) override;
   void OnInitialUpdate() override;

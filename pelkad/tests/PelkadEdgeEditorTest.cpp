@@ -155,6 +155,8 @@ TEST_F(PelkadEdgeEditor, AnEdgeWithAValveIsAddedInTheThirdDialogAndWritten) {
 // Cancel after a change and OK without one write nothing (0); a renamed valve and a new diameter
 // are written (4), the valve's state following its name.
 TEST_F(PelkadEdgeEditor, TheEdgePropertiesExportWritesOnlyAConfirmedChange) {
+  // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   auto valve =
       Query(demotest::Net, "SELECT NEDGE, TRIM(NAMOBJ) FROM valve WHERE NUMNODE = 3 ORDER BY NEDGE")[0];
   const long edge = std::stol(valve[0]);
@@ -213,6 +215,8 @@ TEST_F(PelkadEdgeEditor, TheEdgePropertiesExportWritesOnlyAConfirmedChange) {
 // valves take 12; a Cyrillic letter is two bytes); an equipment diameter that is no number is
 // refused with 8624 and the one before stays.
 TEST_F(PelkadEdgeEditor, ANamesLengthCountsLettersAndADiameterMustBeANumber) {
+  // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   auto valve = Query(demotest::Net,
                      "SELECT NEDGE, CLng(DIAMV) FROM valve WHERE NUMNODE = 3 AND DIAMV > 0 ORDER BY NEDGE");
   ASSERT_FALSE(valve.empty());

@@ -108,10 +108,11 @@ TEST_F(PelkadExports, EveryChambersEdgesAreDrawnFromTheNodeToTheirExits) {
   }
 }
 
-// A deletion that fails midway (a valve with an equipment code cannot be detached: the demo's
-// valves need their edge) changes no row; without it the node's edges, their map objects, its
-// valves and their states are gone.
+// Deleting a node's structure: its edges, their map objects, its valves and their states go; a
+// valve with an equipment code of its own is taken off its edge and kept (a valve needs no edge).
 TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {
+  // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   const long node = 3;
   const std::string edges = EdgeList(node);
   const std::string before = Counts(node, edges);
@@ -119,15 +120,12 @@ TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {
   EXPECT_EQ(before.substr(0, 5), "6 12 ");
   const std::string last = edges.substr(edges.rfind(',') + 1);
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = 7 WHERE NEDGE = " + last));
-  m_boxes->SetDefaultAnswer(IDOK);
-  EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), -1);
-  EXPECT_GT(m_boxes->Count(), 0u);
-  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
-  EXPECT_EQ(Counts(node, edges), before);
-
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = 0 WHERE NEDGE = " + last));
+  // A valve with an identity of its own is taken off its edge and kept (a valve needs no edge);
+  // the rest goes.
   EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), 0);
-  EXPECT_EQ(Counts(node, edges), "0 0 0 0 0 0");
+  EXPECT_EQ(Counts(node, edges), "0 0 0 0 1 1");
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NEDGE IS NULL AND CODEQUIP = 7"),
+            1);
   // Another node keeps its structure.
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NUMNODE = 4"), 6);
   // A node without inner edges: nothing to do.

@@ -172,6 +172,8 @@ namespace {
 // valve to the second half when asked, a deletion frees the edge's exit and notes the stored edge,
 // a new inner point grows the count; undo gives back the rows but keeps the counts.
 TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
+  // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   EditedNode n(3);
   ASSERT_TRUE(n.ok);
   Qu_seled& ws = *n.ws;

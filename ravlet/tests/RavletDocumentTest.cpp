@@ -1067,6 +1067,10 @@ TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTable
   s->m_nState = 2;
   d->FindSymbol("З-2п", 1)->m_strName = "З-2п'Н";
   ASSERT_TRUE(d->SaveTrosk());
+  // The valves' rows are not written with a quote in a symbol's name (the state's rename is).
+  EXPECT_TRUE(m_boxes->Shown("содержит символы апостроф или кавычка"));
+  EXPECT_TRUE(m_boxes->Shown("Не была произведена запись состояний оборудования."));
+  m_boxes->Clear();
   EXPECT_EQ(
       Query(demotest::Net, "SELECT STATEC, STATEN FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'З-2п''Н'"),
       (demo::Rows{{"2", "2"}}));
@@ -1099,6 +1103,9 @@ TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTable
   d->OnFileSave();
   EXPECT_FALSE(d->IsModified());
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = 'З-3о-Н'"), 1);
+  // Its symbol still has the old name: the renamed valve is named as missing from the drawing.
+  EXPECT_TRUE(m_boxes->Shown("З-3о-Н"));
+  m_boxes->Clear();
 }
 
 }  // namespace
