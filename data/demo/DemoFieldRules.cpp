@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoKinds.h"
 #include "DemoTown.h"
 #include "OdbcLink.h"
 
@@ -107,10 +108,94 @@ const std::vector<Form>& Forms() {
   return forms;
 }
 
+// The water network's resistance level of a site (input type 2, algorithm 3).
+const std::vector<Form>& WaterForms() {
+  static const std::string ways = ListQuery("NAMEFORMGC", "NFORMGC", "formgc");
+  static const std::string states = "SELECT NAMESOST, SOSTP, NAMESOST AS SHOWN, CODMATP FROM sostpipe";
+  static const std::string formulas = "SELECT NAMEFF, NFORMMAT, NAMEFF AS SHOWN, NFORMMAT AS CODMATP FROM ff";
+  static const std::vector<Form> forms = {
+      {kWaterSiteResForm,
+       kWaterSiteResMainForm,
+       2,
+       3,
+       "site",
+       "Сопротивление участка водопровода",
+       "Сопротивление",
+       {{"NSITE", "Номер участка", 2, "3.0", 0, 4, ""},
+        {"NFORMGC", "Способ задания сопротивления", 5, "", 4, 30, ways.c_str()},
+        {"RES", "Сопротивление", 2, "12.6", 0, 12, ""},
+        {"YDRES", "Удельное сопротивление", 2, "12.8", 0, 12, ""},
+        {"DELEQ", "Эквивалентная шероховатость, мм", 2, "6.3", 0, 8, ""},
+        {"SOSTP", "Состояние трубы", 5, "", 4, 20, states.c_str()},
+        {"NFORMMAT", "Формула материала", 5, "", 4, 20, formulas.c_str()},
+        {"LOCRES", "Местные сопротивления", 2, "8.2", 0, 8, ""}}},
+  };
+  return forms;
+}
+
 // The subtype names of the assortment's series.
 const char* SubtypeName(int material, int subtype) {
   if (material == 1) return subtype == 1 ? "Бесшовная" : "Электросварная";
   return "ПЭ 100 SDR 11";
+}
+
+// The data source of a base of the town.
+std::string DsnOf(int number) {
+  for (const DemoBase& b : DemoBases())
+    if (b.number == number) return b.dsn;
+  throw std::runtime_error("no base " + std::to_string(number));
+}
+
+// The programs of the forms, one level with its one sublevel each, in a city base, with the meta
+// ids of the network base of the region.
+void WriteForms(Connection& main, Connection& city, int netRegion, const std::vector<Form>& forms) {
+  const std::string region = std::to_string(netRegion);
+  std::map<std::string, std::pair<int, std::map<std::string, int>>> ids;
+  auto idOf = [&](const std::string& table) -> std::pair<int, std::map<std::string, int>>& {
+    auto at = ids.find(table);
+    if (at != ids.end()) return at->second;
+    Rows found;
+    if (!main.Query("SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" + table + "'",
+                    found) ||
+        found.empty())
+      throw std::runtime_error("no meta table " + table);
+    auto& entry = ids[table];
+    entry.first = std::stoi(found[0][0]);
+    if (!main.Query("SELECT FieldName, Field_ID FROM MetaField WHERE NUMREG=" + region +
+                        " AND Table_ID=" + std::to_string(entry.first),
+                    found))
+      throw std::runtime_error(main.Error());
+    for (auto& r : found) entry.second[r[0]] = std::stoi(r[1]);
+    return entry;
+  };
+  std::vector<std::vector<Value>> inputs, lines, titles, cols;
+  for (const Form& f : forms) {
+    auto& t = idOf(f.table);
+    inputs.push_back({f.program, f.name, f.input, Value(), f.algorithm, 0});
+    lines.push_back({f.program, 1, f.level, 0, Value(), 0, 1, t.first, Value(), 1, f.algorithm, 0});
+    titles.push_back({f.program, 1, 1, f.form, f.level, 1, f.algorithm});
+    int n = 0;
+    for (const Col& c : f.cols) {
+      auto field = t.second.find(c.field);
+      if (field == t.second.end()) throw std::runtime_error(std::string("no meta field ") + f.table + "." + c.field);
+      ++n;
+      cols.push_back({f.form, n, t.first, field->second, c.caption, c.type, *c.format ? Value(c.format) : Value(),
+                      c.control ? Value(c.control) : Value(), c.width, Value(),
+                      *c.query ? Value(c.query) : Value(), *c.query ? Value(2) : Value(), Value(), 0, Value(),
+                      n == 1 && f.input == 2 ? 1 : 0});
+    }
+  }
+  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"}, inputs);
+  InsertRows(city, "FORMLINE",
+             {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
+              "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
+             lines);
+  InsertRows(city, "formtit", {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
+             titles);
+  InsertRows(city, "FORMCOL",
+             {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
+              "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
+             cols);
 }
 
 }  // namespace
@@ -181,54 +266,23 @@ void WriteFieldRuleData() {
                   "THICKNESSC = 80, CODEF = 0");
   RunOrThrow(net, "UPDATE compar SET CLOADLIN = 0.4");
 
-  // The forms: one program a level with its one sublevel.
-  const std::string region = std::to_string(kHeatNetworkBase);
-  std::map<std::string, std::pair<int, std::map<std::string, int>>> ids;
-  auto idOf = [&](const std::string& table) -> std::pair<int, std::map<std::string, int>>& {
-    auto at = ids.find(table);
-    if (at != ids.end()) return at->second;
-    Rows found;
-    if (!main.Query("SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" + table + "'",
-                    found) ||
-        found.empty())
-      throw std::runtime_error("no meta table " + table);
-    auto& entry = ids[table];
-    entry.first = std::stoi(found[0][0]);
-    if (!main.Query("SELECT FieldName, Field_ID FROM MetaField WHERE NUMREG=" + region +
-                        " AND Table_ID=" + std::to_string(entry.first),
-                    found))
-      throw std::runtime_error(main.Error());
-    for (auto& r : found) entry.second[r[0]] = std::stoi(r[1]);
-    return entry;
-  };
-  std::vector<std::vector<Value>> inputs, lines, titles, cols;
-  for (const Form& f : Forms()) {
-    auto& t = idOf(f.table);
-    inputs.push_back({f.program, f.name, f.input, Value(), f.algorithm, 0});
-    lines.push_back({f.program, 1, f.level, 0, Value(), 0, 1, t.first, Value(), 1, f.algorithm, 0});
-    titles.push_back({f.program, 1, 1, f.form, f.level, 1, f.algorithm});
-    int n = 0;
-    for (const Col& c : f.cols) {
-      auto field = t.second.find(c.field);
-      if (field == t.second.end()) throw std::runtime_error(std::string("no meta field ") + f.table + "." + c.field);
-      ++n;
-      cols.push_back({f.form, n, t.first, field->second, c.caption, c.type, *c.format ? Value(c.format) : Value(),
-                      c.control ? Value(c.control) : Value(), c.width, Value(),
-                      *c.query ? Value(c.query) : Value(), *c.query ? Value(2) : Value(), Value(), 0, Value(),
-                      n == 1 && f.input == 2 ? 1 : 0});
-    }
-  }
-  InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"}, inputs);
-  InsertRows(city, "FORMLINE",
-             {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
-              "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
-             lines);
-  InsertRows(city, "formtit", {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
-             titles);
-  InsertRows(city, "FORMCOL",
-             {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
-              "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
-             cols);
+  WriteForms(main, city, kHeatNetworkBase, Forms());
+
+  // The water network: the ways of giving a site's resistance, the pipe states of its materials and
+  // its resistance level.
+  const DemoKind* water = DemoKindOf(2);
+  if (!water) return;
+  Connection waterNet, waterCity;
+  if (!waterNet.Open(DsnOf(water->net)) || !waterCity.Open(DsnOf(water->city)))
+    throw std::runtime_error("field rule data: " + waterNet.Error() + waterCity.Error());
+  InsertRows(waterNet, "formgc", {"NFORMGC", "NAMEFORMGC"},
+             {{1, "Сопротивление"},
+              {2, "Удельное сопротивление"},
+              {3, "Эквивалентная шероховатость"},
+              {4, "Формула материала"}});
+  InsertRows(waterNet, "sostpipe", {"CODMATP", "SOSTP", "NAMESOST"},
+             {{1, 1, "Новая"}, {1, 2, "Эксплуатируемая"}, {1, 3, "Старая"}, {3, 1, "Новая"}});
+  WriteForms(main, waterCity, water->net, WaterForms());
 }
 
 }  // namespace demo

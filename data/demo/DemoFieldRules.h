@@ -20,6 +20,11 @@ constexpr int kSiteLayMainForm = 14911;
 // load.
 constexpr int kConsumerHeatForm = 150;
 constexpr int kConsumerHeatMainForm = 15011;
+// The water network's resistance level of a site (input type 2, algorithm 3): the way the
+// resistance is given and the resistance, specific resistance, roughness, pipe state, material
+// formula and local resistances it opens or closes (in the water network's city base).
+constexpr int kWaterSiteResForm = 151;
+constexpr int kWaterSiteResMainForm = 15111;
 // The classifiers (MetaGlobNam) of the laying codes by laying kind and of the supports.
 constexpr int kOverheadLayClass = 1101;
 constexpr int kUndergroundLayClass = 1102;

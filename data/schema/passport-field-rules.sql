@@ -4,9 +4,11 @@
 -- assortment subtype SUBTYPP, the permitted pressure PPIPE and the assortment pipe IDPIPE (wpipe);
 -- its channel type TYPC with the channel's height, width and wall; the laying kind CODHLAY with the
 -- laying code of each kind (1 overhead CODUPLAY, 2 underground CODULAY, 3 in premises CODPLAY,
--- 8 inside buildings CODINLAY), the support kind TYPOP and the sleeve mark CODEF (added to
--- network.sql's site). The comparison's hot-water share of the supply line CLOADLIN (added to
--- network.sql's compar).
+-- 8 inside buildings CODINLAY), the support kind TYPOP and the sleeve mark CODEF; on networks of
+-- system 2 the way the resistance is given NFORMGC (1 the resistance, 2 a specific resistance
+-- YDRES, 3 the equivalent roughness DELEQ of the pipe state SOSTP, 4 the material's formula
+-- NFORMMAT) (added to network.sql's site). The comparison's hot-water share of the supply line
+-- CLOADLIN (added to network.sql's compar).
 
 ALTER TABLE site ADD COLUMN MODEDEFD BYTE;
 ALTER TABLE site ADD COLUMN SUBTYPP BYTE;
@@ -23,6 +25,10 @@ ALTER TABLE site ADD COLUMN CODPLAY BYTE;
 ALTER TABLE site ADD COLUMN CODINLAY BYTE;
 ALTER TABLE site ADD COLUMN TYPOP BYTE;
 ALTER TABLE site ADD COLUMN CODEF BIT;
+ALTER TABLE site ADD COLUMN NFORMGC BYTE;
+ALTER TABLE site ADD COLUMN YDRES DOUBLE;
+ALTER TABLE site ADD COLUMN DELEQ REAL;
+ALTER TABLE site ADD COLUMN SOSTP BYTE;
 
 ALTER TABLE compar ADD COLUMN CLOADLIN REAL;
 
@@ -68,4 +74,19 @@ CREATE TABLE loadmode (
   CODMODE BYTE NOT NULL,
   NAMEMODE VARCHAR(40),
   CONSTRAINT PK_loadmode PRIMARY KEY (CODMODE)
+);
+
+-- The ways of giving a site's resistance on networks of system 2 (NFORMGC).
+CREATE TABLE formgc (
+  NFORMGC BYTE NOT NULL,
+  NAMEFORMGC VARCHAR(40),
+  CONSTRAINT PK_formgc PRIMARY KEY (NFORMGC)
+);
+
+-- The pipe states of each material (SOSTP of DELEQB), as the resistance form offers them.
+CREATE TABLE sostpipe (
+  CODMATP BYTE NOT NULL,
+  SOSTP BYTE NOT NULL,
+  NAMESOST VARCHAR(40),
+  CONSTRAINT PK_sostpipe PRIMARY KEY (CODMATP, SOSTP)
 );

@@ -293,3 +293,51 @@ TEST_F(DemoSiteRules, AConsumersHeatingPageLooksAsItsPicture) {
   EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-consumer.png"), "");
   form.FreeLists();
 }
+
+// The water network's way of giving a site's resistance, chosen in turn: each opens its own
+// columns and closes the others (the pipe states of the site's material, the material formulas).
+TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
+  Close();
+  SetCurrentRegion(town, 20);
+  Open();
+  // The water sites give no material: steel, whose pipe states the form offers.
+  const auto sites = Sql(File("water.mdb"), "SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_FALSE(sites.empty());
+  const auto& site = sites[0];
+  CInpPaspDlg form;
+  Bases(form);
+  form.m_nCodProgram = static_cast<BYTE>(demo::kWaterSiteResForm);
+  form.m_sTabl = "site";
+  const CString keys[3][2] = {{"NBRANCH", site[0].c_str()}, {"TFB", site[1].c_str()}, {"NSITE", site[2].c_str()}};
+  for (int i = 0; i < 3; ++i) {
+    form.m_asKeyField[i] = keys[i][0];
+    form.m_asKeyVal[i] = keys[i][1];
+    form.m_asKeyIn[i] = keys[i][1];
+  }
+  form.m_nKeys = 3;
+  // The network's kind, as the passport entries hand it to the form.
+  int system = 1;
+  GetKeyValue(-1, "", "SYSTEM", 1, system);
+  form.m_nSystem = static_cast<BYTE>(system);
+  std::vector<std::string> seen;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 8);
+    for (int entry = 0; entry < 4; ++entry) {
+      Choose(form, 1, entry);
+      seen.push_back(States(form, 2, 7));
+    }
+    Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  EXPECT_EQ(system, 2);
+  ASSERT_EQ(seen.size(), 4u);
+  // RES, YDRES, DELEQ, SOSTP, NFORMMAT, LOCRES: the resistance typed; the specific resistance; the
+  // roughness of new steel (DELEQB) with the state list of steel; steel's one formula, chosen and
+  // locked; the local resistances with the last two.
+  EXPECT_EQ(seen[0], "on=0.000012 | off | off | off | off | off");
+  EXPECT_EQ(seen[1], "off=0.000012 | on=0.00000000 | off | off | off | off");
+  EXPECT_EQ(seen[2], "off=0.000012 | off | on=0.500 | on=Новая | off | on");
+  EXPECT_EQ(seen[3], "off=0.000012 | off | off | off | off=Сталь | on");
+  form.FreeLists();
+}
