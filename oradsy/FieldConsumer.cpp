@@ -31,7 +31,8 @@ void CInpPaspDlg::CheckConsMax(CString maxField, CString factField, float* max, 
   *max = GetColFloat(maxField);
   if (FindCol(factField) < 0) return;
   *fact = GetColFloat(factField);
-  if (*max < *fact) Warn(*this, IDS_OR_MAX_BELOW_FACT);
+  // Loads the enabling pass clears (a mode without load) are no entry of the user's to warn about.
+  if (*max < *fact && !m_bKeepUseSel) Warn(*this, IDS_OR_MAX_BELOW_FACT);
 }
 
 bool CInpPaspDlg::RefuseGivenMode(int col, BYTE* mode, BYTE previous) {

@@ -150,10 +150,11 @@ BOOL CInpPaspDlg::ChngPipe(int col, CString field) {
       SetSubTypP();
       m_strSubTypP = m_asPipeText[0];
       if (!ReadSortPipe() || !ReadWPipeBySort()) return 0;
-      SetFieldVal(m_sTabl, "OUTD", m_strOutD, 0);
-      SetFieldVal(m_sTabl, "WPIPE", m_strWPipe, 0);
-      SetFieldVal(m_sTabl, "PPIPE", m_strPPipe, 0);
-      SetFieldVal(m_sTabl, "IDPIPE", m_strIdPipe, 0);
+      // Written as numbers (kind 2), not as values read from the row (kind 0).
+      SetFieldVal(m_sTabl, "OUTD", m_strOutD, 2);
+      SetFieldVal(m_sTabl, "WPIPE", m_strWPipe, 2);
+      SetFieldVal(m_sTabl, "PPIPE", m_strPPipe, 2);
+      SetFieldVal(m_sTabl, "IDPIPE", m_strIdPipe, 2);
     }
     return 1;
   }

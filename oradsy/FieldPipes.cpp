@@ -58,6 +58,8 @@ void CInpPaspDlg::ReadSiteVals() {
   if (text("ISGF", &v)) m_bIsGF = v == "1";
   m_fKL = m_fKH = m_fKY = 1.0f;
   m_nCodULay = text("CODULAY", &v) ? std::atoi(v) & 0xFF : 0;
+  // The laying kind of an existing site, so that its own laying code list opens with the form.
+  if (text("CODHLAY", &v)) m_nCodHLay = static_cast<BYTE>(std::atoi(v));
   if (text("CODBAL", &v)) m_nCodBal = static_cast<BYTE>(std::atoi(v));
   if (text("CODEXPORG", &v)) m_nCodExpOrg = static_cast<BYTE>(std::atoi(v));
   m_strIdPipe = text("IDPIPE", &v) ? v : CString();
@@ -302,10 +304,7 @@ int CInpPaspDlg::ShowSortPipe(int) {
       const float coef = m_afMeasCoef[26] != 0 ? m_afMeasCoef[26] : 1.0f;
       m_asColVal[i].Format(m_asColFormat[i].IsEmpty() ? CString("%.2f") : m_asColFormat[i],
                            double(m_fOutD / coef));
-      if (m_aEdit[i].m_hWnd) {
-        m_aEdit[i].SetWindowText(m_asColVal[i]);
-        m_aEdit[i].EnableWindow(FALSE);
-      }
+      ShowNumber(i, FALSE);
     }
     if (m_asColName[i] == "WPIPE" && m_abColType[i] == 5) {
       if (!FillWPipeList(i)) return 0;
@@ -333,11 +332,19 @@ void CInpPaspDlg::EnableWPipeCols(BYTE listOn, BYTE numberOn) {
     if (m_asColName[i] != "WPIPE" || m_abColType[i] != 2) continue;
     if (m_aStatic[i].m_hWnd) m_aStatic[i].EnableWindow(numberOn);
     if (number) m_asColVal[i].Format(m_asColFormat[i].IsEmpty() ? CString("%.1f") : m_asColFormat[i], wall);
-    if (m_aEdit[i].m_hWnd) {
-      m_aEdit[i].SetWindowText(m_asColVal[i]);
-      m_aEdit[i].EnableWindow(numberOn);
-    }
+    ShowNumber(i, numberOn);
   }
+}
+
+void CInpPaspDlg::ShowNumber(int col, BOOL enable) {
+  // A number column shows in its masked edit on a form, in a text edit where one was made for it.
+  CEdit& edit = m_abColCtrl[col] == 18 ? ColEdit(col) : m_aEdit[col];
+  if (!edit.m_hWnd) return;
+  if (m_abColCtrl[col] == 18)
+    SetColNumber(col, m_asColVal[col]);
+  else
+    edit.SetWindowText(m_asColVal[col]);
+  edit.EnableWindow(enable);
 }
 
 void CInpPaspDlg::EnableOutDPPipe(int enable) {

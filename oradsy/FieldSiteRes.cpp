@@ -170,7 +170,10 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
   }
   if (field == "NFORMGC" && (m_nSystem == 2 || m_nSystem == 3)) {
     const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;
-    if (sel >= 0) m_nNFormGC = static_cast<BYTE>(m_aCombo[col].GetItemData(sel));
+    // The entry's value as the list keeps it (a list the form filled carries no item data).
+    if (sel >= 0)
+      m_nNFormGC = static_cast<BYTE>(sel < m_asColItems[col].GetSize() ? std::atoi(m_asColItems[col][sel])
+                                                                     : m_aCombo[col].GetItemData(sel));
     EnableByNFormGC();
     if (m_nNFormGC == 1) ShowReal(*this, "RES", m_fRes);
     if (m_nNFormGC == 2) ShowReal(*this, "YDRES", m_dYdRes);

@@ -250,20 +250,22 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
       }
     }
     m_fLength = static_cast<float>(std::atof(GetFieldVal(strTabl, "LENGTH")));
+    // The assortment's pipe and values are written as numbers (kind 2): a value of kind 0 is
+    // one read from the row, which the write leaves out. Entered numbers (mode 2) stay as typed.
     if (m_nModeDefD == 2) {
       m_strIdPipe.Empty();
       m_nIdPipe = 0;
-      SetFieldVal("SITE", "IDPIPE", "", 0);
+      SetFieldVal("SITE", "IDPIPE", "", 2);
     } else if (m_nModeDefD == 1 && !m_strIdPipe.IsEmpty()) {
-      SetFieldVal("SITE", "IDPIPE", m_strIdPipe, 0);
+      SetFieldVal("SITE", "IDPIPE", m_strIdPipe, 2);
       m_nIdPipe = std::atoi(m_strIdPipe);
     }
-    if (subTyp < 0 && (m_nSystem == 1 || FindCol("MODEDEFD") >= 0)) {
+    if (subTyp < 0 && m_nModeDefD == 1 && (m_nSystem == 1 || FindCol("MODEDEFD") >= 0)) {
       const CString t = m_strFinTabl.IsEmpty() ? strTabl : m_strFinTabl;
-      SetFieldVal(t, "OUTD", m_strOutD, 0);
-      SetFieldVal(t, "WPIPE", m_strWPipe, 0);
-      SetFieldVal(t, "PPIPE", m_strPPipe, 0);
-      SetFieldVal(t, "IDPIPE", m_strIdPipe, 0);
+      SetFieldVal(t, "OUTD", m_strOutD, 2);
+      SetFieldVal(t, "WPIPE", m_strWPipe, 2);
+      SetFieldVal(t, "PPIPE", m_strPPipe, 2);
+      SetFieldVal(t, "IDPIPE", m_strIdPipe, 2);
     }
     if (FindCol("WPIPE") >= 0 && FindCol("OUTD") >= 0) {
       m_fOutD = static_cast<float>(std::atof(GetFieldVal(strTabl, "OUTD")));
@@ -618,7 +620,8 @@ int CInpPaspDlg::ButFinChannel(CString table, CString field, int col) {
   if (m_anColNoCor[col]) return 0;
   if (m_nTypInp == 2) {
     if (m_nNumAlg == 14 && (field == "WIDTHC" || field == "HEIGHTC" || field == "THICKNESSC") && m_strLotok != "0") {
-      SetFieldVal(table, field, "", 0);
+      // The type gives the sizes: the stored ones are cleared (kind 2, so that the write reaches them).
+      SetFieldVal(table, field, "", 2);
       return 0;
     }
     if (m_nVospra && field == "RES") {

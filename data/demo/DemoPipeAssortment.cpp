@@ -28,7 +28,7 @@ void WritePipeAssortment() {
     int material, subtype;
     const double* outd;
   };
-  const Series series[] = {{1, 1, kSeamless}, {1, 2, kWelded}, {2, 1, kPolyethylene}};
+  const Series series[] = {{1, 1, kSeamless}, {1, 2, kWelded}, {3, 1, kPolyethylene}};
   const int n = int(sizeof kPipeDiameters / sizeof *kPipeDiameters);
   int id = 0;
   for (const Series& s : series)

@@ -48,7 +48,7 @@ void WriteRuleTables() {
       {1, 1, 0.5, 0.2, 1.0},
       {1, 2, 1.0, 0.5, 2.0},
       {1, 3, 2.0, 1.0, 4.0},
-      {2, 1, 0.01, 0.005, 0.02},
+      {3, 1, 0.01, 0.005, 0.02},
   };
   InsertRows(meta, "DELEQB", {"CODMATP", "SOSTP", "DELEQ", "DELEQMN", "DELEQMX"}, roughness);
   InsertRows(net, "subfeeder", {"NUMSF", "NUMF", "NAMSF"},

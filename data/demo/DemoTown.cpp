@@ -52,6 +52,7 @@
 #include "DemoGroupForms.h"
 #include "DemoPassportKinds.h"
 #include "DemoSiteForms.h"
+#include "DemoFieldRules.h"
 #include "DemoPipeAssortment.h"
 #include "DemoRuleTables.h"
 #include "DemoSchemes.h"
@@ -1580,6 +1581,7 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteFinishingData();
     WritePipeAssortment();
     WriteRuleTables();
+    WriteFieldRuleData();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
   } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 -- groups: 0
 -- Meta base (group 0): the pipe assortment, one row a position (idsort): material CODMATP (1 steel,
--- 2 polyethylene), subtype SUBTYPP (steel: 1 seamless, 2 welded), nominal diameter DIAM in mm and
--- the outer diameter OUTD in mm. The wall thicknesses of each position are the network base's wpipe.
+-- 3 polyethylene: the town's material codes, 2 cast iron has no positions), subtype SUBTYPP (steel:
+-- 1 seamless, 2 welded), nominal diameter DIAM in mm and the outer diameter OUTD in mm.
+-- The wall thicknesses of each position are the network base's wpipe.
 
 CREATE TABLE sortPIPE (
   idsort INTEGER NOT NULL,

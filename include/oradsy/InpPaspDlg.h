@@ -1074,6 +1074,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // numberOn.
   void EnableWPipeCols(BYTE listOn, BYTE numberOn);
   void EnableOutDPPipe(int enable);
+  // A number column's value text shown in its edit, which is then enabled or disabled.
+  void ShowNumber(int col, BOOL enable);
   // The first column of the field with the TYPECOL; -1 when none.
   int FindColOfType(CString field, BYTE type);
   // The thickness rows of the position (read again on each use) and their position.

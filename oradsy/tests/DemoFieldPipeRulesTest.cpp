@@ -33,11 +33,11 @@ class DemoPipeRules : public DemoBasesTest {
     auto net = [&](const char* sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql; };
     net("CREATE TABLE rulemat (NAME VARCHAR(20), CODMATP INTEGER)");
     net("INSERT INTO rulemat VALUES ('Сталь', 1)");
-    net("INSERT INTO rulemat VALUES ('Полиэтилен', 2)");
+    net("INSERT INTO rulemat VALUES ('Полиэтилен', 3)");
     net("CREATE TABLE rulesubtyp (NAMESUB VARCHAR(20), CODMATP INTEGER, SUBTYPP INTEGER, DIAM REAL)");
     net("INSERT INTO rulesubtyp VALUES ('Бесшовная', 1, 1, 100)");
     net("INSERT INTO rulesubtyp VALUES ('Сварная', 1, 2, 100)");
-    net("INSERT INTO rulesubtyp VALUES ('ПЭ-100', 2, 1, 100)");
+    net("INSERT INTO rulesubtyp VALUES ('ПЭ-100', 3, 1, 100)");
     // The town's assortment at DN 100: seamless steel is position 4 (outer diameter 108; walls
     // 4.5 mm, pipe 41, 1.6 MPa and 6.8 mm, pipe 42, 2.5 MPa), welded steel position 18 (114;
     // pipes 181, 182 alike), polyethylene position 32 (110; walls 6.5 mm, pipe 321, 0.6 MPa and
@@ -179,7 +179,7 @@ TEST_F(DemoPipeRules, MaterialDiameterSubtypeAndWallAreChosenInTurn) {
 
     // Another material: its only subtype and position.
     Pick(0, 1);
-    EXPECT_EQ(dlg.m_strCodMatP, "2");
+    EXPECT_EQ(dlg.m_strCodMatP, "3");
     EXPECT_EQ(dlg.m_aCombo[3].GetCount(), 1);
     EXPECT_EQ(Text(6), "110.00");
     EXPECT_EQ(Text(7), "0.60");

@@ -134,11 +134,19 @@ TEST_F(DemoNetReaders, TheComparisonCoefficientsReadWhatTheTableHas) {
 
   dlg.m_nVospra = 1;
   ASSERT_TRUE(dlg.ReadComparHReg(&lin, &circ));
-  EXPECT_FALSE(dlg.m_bHasCLoadLin);
+  EXPECT_TRUE(dlg.m_bHasCLoadLin);
   EXPECT_TRUE(dlg.m_bHasCLoadCirc);
-  EXPECT_EQ(lin, 0);
+  EXPECT_FLOAT_EQ(lin, 0.4f);  // the demo's share of the supply line
   EXPECT_FLOAT_EQ(circ, 1.5f);
   EXPECT_FLOAT_EQ(dlg.m_aRuleVal.COEFEL, 0.25f);
+
+  // A comparison without the share: read as 0, the rest as before.
+  ASSERT_EQ(net->ExecuteSQLNet("ALTER TABLE compar DROP COLUMN CLOADLIN"), 1);
+  lin = 9;
+  ASSERT_TRUE(dlg.ReadComparHReg(&lin, &circ));
+  EXPECT_FALSE(dlg.m_bHasCLoadLin);
+  EXPECT_EQ(lin, 0);
+  EXPECT_FLOAT_EQ(circ, 1.5f);
 
   ASSERT_EQ(net->ExecuteSQLNet("UPDATE compar SET COEFEL=NULL, CLOADCIRC=NULL"), 1);
   ASSERT_TRUE(dlg.ReadComparHReg(&lin, &circ));

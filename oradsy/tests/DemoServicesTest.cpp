@@ -407,8 +407,7 @@ class DemoOtherSystemsTest : public DemoServicesTest {
 TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
   ASSERT_NO_FATAL_FAILURE(UseSystem(2));
   Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, RES, DEGR) VALUES (" + branch + ", 0, 0, 0)");
-  AddColumns("network.mdb", "site",
-             {"NFORMGC SMALLINT", "DELEQ REAL", "YDRES FLOAT", "KL REAL", "KH REAL", "KY REAL"});
+  AddColumns("network.mdb", "site", {"KL REAL", "KH REAL", "KY REAL"});
   AddColumns("network.mdb", "ff", {"KRAS FLOAT", "PRAS FLOAT"});
   NetExec("DELETE FROM ff WHERE NFORMMAT = 9");
   NetExec("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR, KRAS, PRAS) VALUES (9, 'Сталь', 1.9, 0.0015, 5.1)");

@@ -1,0 +1,343 @@
+// The demo town's passport levels on which the field rules answer every choice, opened as the map
+// opens them and worked as a hand does it (both engines): a section's pipe switched to the
+// assortment and given a material, a diameter and a wall; its channel type fixing or freeing the
+// channel's sizes; each laying kind opening its own code list; a consumer's heating page after
+// the enabling pass, compared with docs/images/passport-consumer.png.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoBasesTest.h"
+#include "DemoFieldRules.h"
+#include "DemoPipeAssortment.h"
+#include "DemoSqlite.h"
+#include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
+#include "semvolt/CurBases.h"
+#include "testing/UiImages.h"
+#include "testing/UiTestApp.h"
+
+using namespace demotest;
+using ulm::testing::Click;
+using ulm::testing::WhenShown;
+
+namespace {
+
+class DemoSiteRules : public DemoBasesTest {
+ protected:
+  void SetUp() override {
+    DemoBasesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Open();
+  }
+  std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  void Bases(CInpPaspDlg& form) {
+    form.m_pDBNet = GetCurDB(CBS_NET);
+    form.m_pDBCity = GetCurDB(CBS_CITY);
+    form.m_pDBMain = GetCurDB(6);
+    form.m_pDBMeta = GetCurDB(CBS_META);
+    form.m_pDBNames = GetCurDB(1);
+  }
+  // The form of a program on an existing site (the supply pipe of a section).
+  void OnSite(CInpPaspDlg& form, int program, const std::string& branch, const std::string& number) {
+    Bases(form);
+    form.m_nCodProgram = static_cast<BYTE>(program);
+    form.m_sTabl = "site";
+    const CString keys[3][2] = {{"NBRANCH", branch.c_str()}, {"TFB", "1"}, {"NSITE", number.c_str()}};
+    for (int i = 0; i < 3; ++i) {
+      form.m_asKeyField[i] = keys[i][0];
+      form.m_asKeyVal[i] = keys[i][1];
+      form.m_asKeyIn[i] = keys[i][1];
+    }
+    form.m_nKeys = 3;
+    form.m_sCaption = ("Участок " + branch).c_str();
+  }
+  // An entry of a column's list chosen as a hand does it: the selection and its notice.
+  static void Choose(CInpPaspDlg& form, int k, int entry) {
+    CComboBox& combo = form.m_aCombo[k];
+    combo.SetCurSel(entry);
+    form.SendMessage(WM_COMMAND, MAKEWPARAM(form.ColCtrlId(k), CBN_SELCHANGE), LPARAM(combo.m_hWnd));
+  }
+  // A number typed into a column's edit at once (as pasted).
+  static void Type(CInpPaspDlg& form, int k, const char* text) { form.ColEdit(k).SetWindowText(text); }
+  // A column's state: "on"/"off", then a list's chosen text or a number's text after "=".
+  static std::string State(CInpPaspDlg& form, int k) {
+    const bool list = form.m_aCombo[k].m_hWnd != nullptr;
+    CWnd& w = list ? static_cast<CWnd&>(form.m_aCombo[k])
+                   : form.m_aCheck[k].m_hWnd ? static_cast<CWnd&>(form.m_aCheck[k])
+                                             : static_cast<CWnd&>(form.ColEdit(k));
+    std::string s = w.IsWindowEnabled() ? "on" : "off";
+    CString text;
+    if (list) {
+      const int sel = form.m_aCombo[k].GetCurSel();
+      if (sel >= 0) form.m_aCombo[k].GetLBText(sel, text);
+    } else if (form.m_aCheck[k].m_hWnd) {
+      text = form.m_aCheck[k].GetCheck() ? "x" : "";
+    } else {
+      text = form.GetColNumber(k);
+    }
+    text.Trim();
+    if (!text.IsEmpty()) s += "=" + text.str();
+    return s;
+  }
+  static std::string States(CInpPaspDlg& form, int from, int to) {
+    std::string s;
+    for (int k = from; k <= to; ++k) s += (k > from ? " | " : "") + State(form, k);
+    return s;
+  }
+  static int Count(CInpPaspDlg& form, int k) { return form.m_aCombo[k].GetCount(); }
+};
+
+// The columns of the pipe level by the assortment.
+enum { kNsite, kMat, kMode, kDiam, kSub, kWallList, kWall, kOutD, kPPipe };
+
+std::string Tenth(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+}  // namespace
+
+// An existing steel section whose dimensions were entered as numbers is put on the assortment,
+// then given another diameter and the thicker wall: each step shows the position's outer diameter
+// and the wall's permitted pressure locked; a material without positions is refused; finished,
+// the section keeps the assortment's pipe.
+TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
+  const auto sites = Net(
+      "SELECT NBRANCH, NSITE, DIAM, OUTD FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
+      "ORDER BY NBRANCH, NSITE");
+  ASSERT_FALSE(sites.empty());
+  const auto& site = sites[0];
+  const int dn = static_cast<int>(std::stod(site[2]));
+  // The seamless steel positions are numbered 1-14 in the order of the nominal diameters.
+  auto position = [](int d) {
+    int i = 0;
+    while (demo::kPipeDiameters[i] != d) ++i;
+    return i + 1;
+  };
+  const int other = dn == 150 ? 200 : 150;
+  const char* outer = other == 150 ? "159.0" : "219.0";
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteAssortForm, site[0], site[1]);
+  std::vector<std::string> opened, assort, refused, again, diameter, thicker;
+  std::string subtypes, idPipe, modeDefD;
+  bool refusedMarked = false;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 9);
+    opened = {States(form, kMat, kDiam), States(form, kSub, kPPipe)};
+    // The assortment: the material's subtypes of the diameter, the first position shown.
+    Choose(form, kMode, 0);
+    Choose(form, kSub, 0);
+    assort = {States(form, kMat, kDiam), States(form, kSub, kPPipe)};
+    for (int i = 0; i < Count(form, kSub); ++i) {
+      CString t;
+      form.m_aCombo[kSub].GetLBText(i, t);
+      subtypes += (i ? "," : "") + t.Trim().str();
+    }
+    // Cast iron has no positions: refused with a message, the column marked; steel again.
+    Choose(form, kMat, 1);
+    refused = {States(form, kSub, kPPipe)};
+    refusedMarked = form.m_abColErr[kMat] != 0;
+    Choose(form, kMat, 0);
+    again = {States(form, kSub, kPPipe)};
+    // Another diameter typed: its position, its first wall.
+    Type(form, kDiam, std::to_string(other).c_str());
+    diameter = {States(form, kSub, kPPipe)};
+    // The thicker wall.
+    Choose(form, kWallList, 1);
+    thicker = {States(form, kSub, kPPipe)};
+    idPipe = form.m_strIdPipe.str();
+    modeDefD = std::to_string(form.m_nModeDefD);
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  const std::string wall = Tenth(demo::SteelWall(dn)), wall2 = Tenth(demo::SteelWall(other));
+  const std::string thick2 = Tenth(std::round(demo::SteelWall(other) * 15.0) / 10.0);
+  // Opened in numbers: the subtype and wall lists closed, the numbers open.
+  EXPECT_EQ(opened[0], "on=Сталь | on=Вводом | on=" + std::to_string(dn));
+  EXPECT_EQ(opened[1], "off | off | on=" + wall + " | on=" + Tenth(std::stod(site[3])) + " | on");
+  EXPECT_EQ(subtypes, "Бесшовная,Электросварная");
+  EXPECT_EQ(assort[0], "on=Сталь | on=Из сортамента | on=" + std::to_string(dn));
+  const char* outer1 = dn == 100 ? "108.0" : dn == 125 ? "133.0" : "159.0";
+  EXPECT_EQ(assort[1], "on=Бесшовная | on=" + wall + " | off=" + wall + " | off=" + outer1 + " | off=1.60");
+  EXPECT_TRUE(m_boxes->Shown("сортамент")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  EXPECT_TRUE(refusedMarked);
+  EXPECT_EQ(again[0], assort[1]);
+  EXPECT_EQ(diameter[0], "on=Бесшовная | on=" + wall2 + " | off=" + wall2 + " | off=" + outer + " | off=1.60");
+  EXPECT_EQ(thicker[0], "on=Бесшовная | on=" + thick2 + " | off=" + thick2 + " | off=" + outer + " | off=2.50");
+  EXPECT_EQ(idPipe, std::to_string(position(other) * 10 + 2));
+  EXPECT_EQ(modeDefD, "1");
+  const auto row = Net("SELECT DIAM, OUTD, WPIPE, PPIPE, IDPIPE, SUBTYPP, MODEDEFD, CODMAT FROM site WHERE NBRANCH=" +
+                       site[0] + " AND TFB=1 AND NSITE=" + site[1]);
+  ASSERT_EQ(row.size(), 1u);
+  std::vector<double> numbers;
+  for (const std::string& v : row[0]) numbers.push_back(v.empty() ? -1 : std::stod(v));
+  const std::vector<double> want = {double(other), std::stod(outer), std::stod(thick2), 2.5,
+                                    std::stod(idPipe), 1, 1, 1};
+  ASSERT_EQ(numbers.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(numbers[i], want[i], 1e-4) << "column " << i;
+  m_boxes->Clear();
+  form.FreeLists();
+}
+
+// A channel of fixed sizes shows them locked; a channel built in place frees them with what was
+// entered; another fixed type shows its own; finished, the section keeps the type, whose sizes
+// stand for its own (the stored ones are cleared).
+TEST_F(DemoSiteRules, AChannelTypeFixesOrFreesTheChannelsSizes) {
+  const auto site = Net("SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteChannelForm, site[0], site[1]);
+  std::vector<std::string> seen;
+  std::string lotok;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 5);
+    seen.push_back(States(form, 1, 4));
+    Choose(form, 1, 2);
+    seen.push_back(States(form, 1, 4));
+    lotok = form.m_strLotok.str();
+    Type(form, 2, "500");
+    Choose(form, 1, 1);
+    seen.push_back(States(form, 1, 4));
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"on=Канал КЛ 60-30 | off=300 | off=600 | off=80",
+                                            "on=Канал по месту | on=300 | on=600 | on=80",
+                                            "on=Канал КЛ 90-45 | off=450 | off=900 | off=100"}));
+  EXPECT_EQ(lotok, "0");
+  EXPECT_EQ(Net("SELECT TYPC, HEIGHTC, WIDTHC, THICKNESSC FROM site WHERE NBRANCH=" + site[0] +
+                " AND TFB=1 AND NSITE=" + site[1]),
+            (std::vector<std::vector<std::string>>{{"2", "", "", ""}}));
+  form.FreeLists();
+}
+
+// Each laying kind opens its own code list (filled from its classifier) and closes the others;
+// overhead laying opens the supports, underground laying the sleeve mark.
+TEST_F(DemoSiteRules, EachLayingKindOpensItsOwnCodeList) {
+  const auto site = Net("SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteLayForm, site[0], site[1]);
+  // The kinds in the list's order: 1 overhead, 2 underground, 3 in premises, 4 in a collector,
+  // 8 inside buildings.
+  struct Case {
+    int entry;
+    const char* want;  // overhead, underground, premises, inside, supports, sleeve
+  };
+  const Case cases[] = {
+      {0, "on=На низких опорах | off | off | off | on=Скользящие | off"},
+      {1, "off | on=В непроходном канале | off | off | off | on"},
+      {2, "off | off | on=В подвале | off | off | off"},
+      {4, "off | off | off | on=По стене | off | off"},
+      {3, "off | off | off | off | off | off"},
+  };
+  std::string opened;
+  std::vector<std::string> seen;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 8);
+    opened = States(form, 1, 7);
+    for (const Case& c : cases) {
+      Choose(form, 1, c.entry);
+      seen.push_back(States(form, 2, 7));
+    }
+    Choose(form, 1, 1);
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  EXPECT_EQ(opened, "on=Подземная | off | on=В непроходном канале | off | off | off | on");
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].want) << "entry " << cases[i].entry;
+  EXPECT_EQ(Net("SELECT CODHLAY, CODULAY FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
+            (std::vector<std::vector<std::string>>{{"2", "2"}}));
+  form.FreeLists();
+}
+
+// A consumer's heating page after the enabling pass: its mode chosen, the design load locked, the
+// maximal and actual loads open; as docs/images/passport-consumer.png shows it.
+TEST_F(DemoSiteRules, AConsumersHeatingPageLooksAsItsPicture) {
+  const auto cons = Net("SELECT CODCONS, LOADH FROM consumer WHERE LOADH > 0 ORDER BY CODCONS")[0];
+  CInpPaspDlg form;
+  Bases(form);
+  form.m_nCodProgram = static_cast<BYTE>(demo::kConsumerHeatForm);
+  form.m_sTabl = "consumer";
+  form.m_asKeyField[0] = "CODCONS";
+  form.m_asKeyVal[0] = cons[0].c_str();
+  form.m_asKeyIn[0] = cons[0].c_str();
+  form.m_nKeys = 1;
+  form.m_sCaption = ("Потребитель " + cons[0]).c_str();
+  const std::string png = File("passport-consumer.png");
+  bool saved = false;
+  std::string states, noLoad;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    saved = ulm::testing::GrabPng(form.m_hWnd, png);
+    states = States(form, 0, 3);
+    // No load: the columns after the mode close.
+    Choose(form, 0, 0);
+    noLoad = States(form, 1, 3);
+    Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  char load[32];
+  std::snprintf(load, sizeof load, "%.4f", std::stod(cons[1]));
+  EXPECT_EQ(states, std::string("on=По фактической | off=") + load + " | on=" + load + " | on=" + load);
+  EXPECT_EQ(noLoad.substr(0, 3), "off");
+  EXPECT_EQ(noLoad.find("| on"), std::string::npos) << noLoad;
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-consumer.png"), "");
+  form.FreeLists();
+}
+
+// The water network's way of giving a site's resistance, chosen in turn: each opens its own
+// columns and closes the others (the pipe states of the site's material, the material formulas).
+TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
+  Close();
+  SetCurrentRegion(town, 20);
+  Open();
+  // The water sites give no material: steel, whose pipe states the form offers.
+  const auto sites = Sql(File("water.mdb"), "SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_FALSE(sites.empty());
+  const auto& site = sites[0];
+  CInpPaspDlg form;
+  Bases(form);
+  form.m_nCodProgram = static_cast<BYTE>(demo::kWaterSiteResForm);
+  form.m_sTabl = "site";
+  const CString keys[3][2] = {{"NBRANCH", site[0].c_str()}, {"TFB", site[1].c_str()}, {"NSITE", site[2].c_str()}};
+  for (int i = 0; i < 3; ++i) {
+    form.m_asKeyField[i] = keys[i][0];
+    form.m_asKeyVal[i] = keys[i][1];
+    form.m_asKeyIn[i] = keys[i][1];
+  }
+  form.m_nKeys = 3;
+  // The network's kind, as the passport entries hand it to the form.
+  int system = 1;
+  GetKeyValue(-1, "", "SYSTEM", 1, system);
+  form.m_nSystem = static_cast<BYTE>(system);
+  std::vector<std::string> seen;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 8);
+    for (int entry = 0; entry < 4; ++entry) {
+      Choose(form, 1, entry);
+      seen.push_back(States(form, 2, 7));
+    }
+    Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  EXPECT_EQ(system, 2);
+  ASSERT_EQ(seen.size(), 4u);
+  // RES, YDRES, DELEQ, SOSTP, NFORMMAT, LOCRES: the resistance typed; the specific resistance; the
+  // roughness of new steel (DELEQB) with the state list of steel; steel's one formula, chosen and
+  // locked; the local resistances with the last two.
+  EXPECT_EQ(seen[0], "on=0.000012 | off | off | off | off | off");
+  EXPECT_EQ(seen[1], "off=0.000012 | on=0.00000000 | off | off | off | off");
+  EXPECT_EQ(seen[2], "off=0.000012 | off | on=0.500 | on=Новая | off | on");
+  EXPECT_EQ(seen[3], "off=0.000012 | off | off | off | off=Сталь | on");
+  form.FreeLists();
+}
