@@ -180,6 +180,7 @@ struct TreeArgs {
 struct LevelPick {
   CString form;
   int levelCount = 0, mayAdd = 0, mayDelete = 0, count = 0, numAlg = 0, singleForm = 0;
+  int singleSubLevel = 0;
 };
 
 // The state of one line-form run: the form engine lives for the whole run; the level list (or the
@@ -280,7 +281,8 @@ class LineFormRun {
       m_quickExit = list.m_bShown;
       // An equipment form cancelled after its search found an object stops the equipment step.
       if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
-      return false;
+      if (list.m_bShown && (list.m_bExit || list.m_bCancelled)) return false;
+      return BackToRecordList();
     }
     m_firstEntry = 0;
     m_formSel = list.m_nFormSel;
@@ -306,7 +308,7 @@ class LineFormRun {
     if (m_codDoc != 0) {
       // A list level: its record list chooses, adds or deletes the record the form works on.
       const LevelPick pick{list.m_sForm,  list.m_nLevelCount, list.m_bMayAdd,  list.m_bMayDelete,
-                           list.m_nCount, list.m_nNumAlg,     list.m_nSingleForm};
+                           list.m_nCount, list.m_nNumAlg,     list.m_nSingleForm, list.m_nSingleSubLevel};
       const int listed = RecordList(pick, table, sameLevel);
       if (listed < 0) return false;
       if (listed == 0) return true;
@@ -383,6 +385,9 @@ class LineFormRun {
   // The record list of a list level: 1 a record chosen, added or to be deleted; 0 back to the
   // level list; -1 the run ends.
   int RecordList(const LevelPick& level, const CString& table, bool sameLevel) {
+    m_lastPick = level;
+    m_lastTable = table;
+    m_lastSameLevel = sameLevel;
     CDialNul nul;
     nul.UseCurrentBases();
     nul.m_nCodDoc = m_codDoc;
@@ -519,8 +524,13 @@ class LineFormRun {
       m_stopped = true;
       return false;
     }
+    if (m_t) {
+      if (r != IDOK && !LeftFormGoesOn(back)) return false;
+      // Through the tree a form left backwards goes on to the tree.
+      if (cancelled && !back) return false;
+      return TreeGoesOn();
+    }
     if (cancelled && !backToList) return false;
-    if (m_t) return TreeGoesOn();
     // A form worked on freely ends the run.
     if (e.m_bFreeInput) return false;
     // A new object written, or a form of one level with one form, ends the run; otherwise the
@@ -531,6 +541,27 @@ class LineFormRun {
   }
 
   bool PrepareLevel() { return e.PrepLevelTabl() != 0; }
+
+  // The level list or the tree left without a choice while the form came from a record list that
+  // has rows: that record list again, then the record's form; otherwise the run ends.
+  bool BackToRecordList() {
+    if (!m_fromList || m_listRows == 0) return false;
+    m_levelSel = e.m_nLevel - 1;
+    e.m_nCodForm = 0;
+    if (!PrepareLevel()) return false;
+    const LevelPick pick = m_lastPick;
+    const int listed = RecordList(pick, m_lastTable, m_lastSameLevel);
+    if (listed < 0) return false;
+    if (listed == 0) return true;
+    if (pick.singleForm != 0) {
+      if (pick.singleSubLevel != 0) {
+        e.m_nSubLevel = BYTE(pick.singleSubLevel);
+        e.SelectSubLevel();
+      }
+      e.m_nCodForm = pick.singleForm;
+    }
+    return ShowForm(m_mode);
+  }
 
   // Whether the program has one level with one form and no record list.
   bool OneFormOnly() const {
@@ -592,7 +623,7 @@ class LineFormRun {
       }
       // An equipment form cancelled after its search found an object stops the equipment step.
       if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
-      return false;
+      return BackToRecordList();
     }
     return TreeChosen(tree);
   }
@@ -635,6 +666,23 @@ class LineFormRun {
     tree.m_bListNoRows = m_firstEntry;
     tree.m_bHideListForms = m_listSaved;
     TrailToList(tree);
+    if (m_loaded) {
+      // The values that decide which forms are offered, and the form's level tables, as the engine
+      // has them.
+      tree.m_nTypReg = e.m_nTypReg;
+      tree.m_nCodPriv = e.m_nCodPriv;
+      tree.m_nCodHLay = e.m_nCodHLay;
+      tree.m_nCodULay = e.m_nCodULay;
+      tree.m_nCodSysTh = e.m_nCodSysTh;
+      tree.m_bIsGf = e.m_bIsGF ? 1 : 0;
+      tree.m_nCodOw = e.m_nCodOw;
+      tree.m_nLevelTabl = 0;
+      for (int i = 0; i < e.m_nLevels && i < CDialTree::kMaxKeys; ++i) {
+        CString name;
+        if (e.m_anLevelTabl[i] != 0 && e.GetTablName(e.m_anLevelTabl[i], &name)) tree.m_sLevelTabl[i] = name;
+        tree.m_nLevelTabl = i + 1;
+      }
+    }
     tree.m_nForms = m_t->forms;
     for (int i = 0; i < tree.m_nForms; ++i) {
       tree.m_sFormName[i] = m_t->names[i];
@@ -696,8 +744,8 @@ class LineFormRun {
       e.m_nTrailCount = 0;
       m_fromList = false;
     } else {
-      const LevelPick pick{tree.m_sForm, e.m_nLevels, tree.m_bMayAdd, 0, tree.m_nCount, tree.m_nNumAlg,
-                           tree.m_nSingleForm};
+      const LevelPick pick{tree.m_sForm,  e.m_nLevels,       tree.m_bMayAdd, 0, tree.m_nCount, tree.m_nNumAlg,
+                           tree.m_nSingleForm, tree.m_nSingleSubLevel};
       const int listed = RecordList(pick, table, false);
       if (listed < 0) return false;
       if (listed == 0) return true;
@@ -726,6 +774,20 @@ class LineFormRun {
     return true;
   }
 
+  // A form of a tree run left unconfirmed while its record list had no rows: the level list would
+  // come first next. In a line object's run, a new record left backwards keeps the list's work, and
+  // a deletion, or that new record, of a form whose first level of two is fictitious ends the run.
+  bool LeftFormGoesOn(bool back) {
+    if (m_listRows != 0 || e.m_nTypInp == 4) return true;
+    m_levelSel = e.m_nLevel - 1;
+    m_firstEntry = 1;
+    if (!e.m_bLineCall) return true;
+    if (m_mode == 3 && back && m_fromList) m_listSaved = true;
+    const bool ends = (m_mode == 2 || (m_mode == 3 && back)) && m_fromList && e.m_nLevels == 2 &&
+                      e.m_anFictLevel[0] != 0;
+    return !ends;
+  }
+
   // After a form of a tree run: the tree comes back while the object has its rows (or a list
   // record was added to a form worked on freely), when the tree asked for it, or after an
   // equipment form in a special mode left as new; otherwise the run ends.
@@ -750,6 +812,10 @@ class LineFormRun {
   bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
   bool m_ordersA = false, m_ordersB = false, m_afterWrite = false;
   bool m_immediate = false;
+  // The record list last shown: the level it listed, its table, whether the level was the same.
+  LevelPick m_lastPick;
+  CString m_lastTable;
+  bool m_lastSameLevel = false;
   int m_immediateResult = 0;
   // The tree's run.
   const TreeArgs* m_t;

@@ -755,3 +755,95 @@ TEST_F(DemoLineForm, AnotherPipeChosenInTheTreeKeysTheSameFormAfresh) {
   ASSERT_EQ(g_lineShown.size(), 2u);
   EXPECT_EQ(g_lineShown[0].engine, g_lineShown[1].engine);
 }
+
+// The tree closed without a choice, Back or Cancel after the form of a record whose list has rows
+// opens that record list again (and the record's form after it).
+TEST_F(DemoLineForm, ATreeClosedWithoutAChoiceGoesBackToItsRecordList) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  struct Case {
+    const char* what;
+    BYTE type;
+    void (*sets)(CInpPaspDlg&);
+    int lists, forms, result;
+  };
+  const std::vector<Case> cases = {
+      {"a node form left backwards", 1, &BackFromFirst, 2, 1, 0},
+  };
+  NodeForms f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    g_lineSets = {c.sets};
+    BYTE types[2] = {c.type, c.type};
+    int lists = 0, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 1); });
+      acts.Then<CDialNul>([&](CDialNul& d) {
+        ++lists;
+        d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+      });
+      // Closed by neither of its buttons.
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        t.EndDialog(IDCANCEL);
+      });
+      if (c.lists > 1) {
+        acts.Then<CDialNul>([&](CDialNul& d) {
+          ++lists;
+          Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd);
+        });
+        acts.Then<CDialTree>([](CDialTree& t) { Click(t.GetDlgItem(IDCANCEL)->m_hWnd); });
+      }
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, types,
+                            f.algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_EQ(int(g_lineShown.size()), c.forms);
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+// The tree gets the values that decide which forms it offers, and the form's level tables, from
+// the engine of the run.
+TEST_F(DemoLineForm, TheTreeGetsTheEnginesDecidingValuesAndLevelTables) {
+  LineFormShow() = [](CInpPaspDlg& e) -> INT_PTR {
+    e.m_nTypReg = 5;
+    e.m_nCodOw = 2;
+    e.m_nCodPriv = 1;
+    e.m_nFormMode = 1;
+    e.m_bWritten = 1;
+    return IDOK;
+  };
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  NodeForms f;
+  int typReg = -1, codOw = -1, codPriv = -1, levelTables = -1;
+  std::string firstTable;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+    acts.Then<CDialTree>([&](CDialTree& t) {
+      typReg = t.m_nTypReg;
+      codOw = t.m_nCodOw;
+      codPriv = t.m_nCodPriv;
+      levelTables = t.m_nLevelTabl;
+      firstTable = t.m_sLevelTabl[0].str();
+      Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types, f.algs);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(typReg, 5);
+  EXPECT_EQ(codOw, 2);
+  EXPECT_EQ(codPriv, 1);
+  EXPECT_GE(levelTables, 1);
+  EXPECT_FALSE(firstTable.empty());
+}
