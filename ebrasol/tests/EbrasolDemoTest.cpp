@@ -360,7 +360,7 @@ TEST_F(EbrasolDemo, LoadsOfTheWholeTownAllOrNothing) {
 TEST_F(EbrasolDemo, TheSilentRecalculationShowsNothingAndTellsTheThread) {
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_EQ(VospraForm(1, 2, true), 0);
-  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20, GV_PAR=10, GV_O=10");
+  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20, GV_PAR=10, GV_O=10, VENT=0");
   Exec(demotest::Net, "UPDATE consumer SET CODSCHEM=1, CODSCHHW=1, LOADH=2, LOADHW=1");
   bool shown = false;
   Then([&](CEConsStateDlg& dlg) {

@@ -358,9 +358,15 @@ TEST_F(HtmlTest, LinksOutOfThePagesOpenOnlyDocumentsAndAddressesAfterAQuestion) 
   EXPECT_EQ(boxes.Count(), 2u);
   EXPECT_TRUE(boxes.Shown("doc.txt"));
   EXPECT_TRUE(boxes.Shown("https://example.invalid/x"));
-  for (int i = 0; i < 2000 && !std::filesystem::exists(opened); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::string got = std::filesystem::exists(opened) ? ReadTextFile(opened) : std::string();
+  // The opener runs on its own: its shell makes the file before it writes the line, so the line is
+  // awaited whole.
+  auto written = [&] {
+    if (!std::filesystem::exists(opened)) return std::string();
+    std::string text = ReadTextFile(opened);
+    return !text.empty() && text.back() == '\n' ? text : std::string();
+  };
+  for (int i = 0; i < 2000 && written().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string got = written();
   EXPECT_NE(got.find("doc.txt"), std::string::npos) << got;
   EXPECT_EQ(got.find("example.invalid"), std::string::npos) << got;
   EXPECT_FALSE(std::filesystem::exists("ran"));
