@@ -84,7 +84,12 @@ void RegisterLanguageFileTypes(const CString& library) {
 
 }  // namespace
 
-CRavletApp::CRavletApp() : CWinApp("Ravlet") {}
+// The editor announces its message loop as soon as its application exists: the map program that
+// started it then waits until it is ready for input, with its start lists opened and written,
+// however long the libraries and the window system take to load on a busy machine.
+CRavletApp::CRavletApp() : CWinApp("Ravlet") {
+  ulm::AnnounceInputQueue();
+}
 
 CRavletApp::~CRavletApp() {
   delete m_pRecentSchemeList;
@@ -125,7 +130,6 @@ BOOL CRavletApp::OnIdle(LONG lCount) {
 }
 
 BOOL CRavletApp::InitInstance() {
-  ulm::AnnounceInputQueue();
   // The private clipboard format is known before the first window.
   RavletClipboardFormat();
   m_pszHelpFilePath = "Ravlet.chm";

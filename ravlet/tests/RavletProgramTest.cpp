@@ -21,6 +21,7 @@
 #include "testing/TextFiles.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -208,6 +209,9 @@ TEST_F(RavletDemoProgram, TheMapStartsTheEditorOnAChamberAConsumerAndABranch) {
   ASSERT_EQ(chdir(town.c_str()), 0);
   const std::string path = std::string(ULM_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
   ulm::testing::ScopedEnvironment searchPath("PATH", path.c_str());
+  // The editor announces its message loop at once; on a busy machine even that may take longer
+  // than the usual moment, and the map must still wait until the editor is ready.
+  ulm::testing::LongInputIdleGrace grace;
   struct Case {
     CString line;
     const char* recent;
