@@ -1031,6 +1031,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
   afx_msg void OnEquipDescription();
   afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // Unpassported equipment (15395): the scheme (saved) lists its equipment of a passport kind whose
+  // passport is not entered; the chosen one's passport is opened. Enabled while passports are on,
+  // but not for a single symbol of a kind without passports.
+  afx_msg void OnUnpassportedEquip();
+  afx_msg void OnUpdateUnpassportedEquip(CCmdUI* cmd);
+  // The command's choices (kind, then name) up to the passport call: true with the command filled.
+  bool ChooseUnpassportedEquip(CInpCom& command);
   // Valves, pumps and switches, and kinds whose description names a passport table.
   static bool IsPassportKind(BYTE whatEq);
   // The passport command of a symbol of the scheme (its catalogue's technology code; 255 kept or

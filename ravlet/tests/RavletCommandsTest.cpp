@@ -15,6 +15,7 @@
 #include "oradsy/InpCom.h"
 #include "RavletDemoDoc.h"
 #include "ravlet/Commands.h"
+#include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -353,6 +354,153 @@ TEST_F(RavletDemoCmd, TheViewsCommandsFollowTheirEnablingRulesAndThePassportGets
   m_boxes->Clear();
   EXPECT_TRUE(d->IsModified());
   WritePrivateProfileString("GENGEN", "DESEQUIP", "0", (town + "/city3/gengen.ini").c_str());
+}
+
+// Unpassported equipment: its enabling rule, each message that ends it, and the kind and name
+// choices up to the passport command of the chosen symbol.
+TEST_F(RavletDemoCmd, UnpassportedEquipmentListsTheSchemesSymbolsWithoutAPassport) {
+  const std::string ini = town + "/city3/gengen.ini";
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "1", ini.c_str());
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  std::vector<CDrawPrimitiv*> valves;
+  CDrawObj* text = nullptr;
+  for (CDrawObj* o : d->m_objects) {
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_prim.nWhatEq == 1) valves.push_back(p);
+    if (!text && dynamic_cast<CDrawText*>(o)) text = o;
+  }
+  ASSERT_EQ(valves.size(), 6u);
+  ASSERT_NE(text, nullptr);
+  const auto enabled = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_UNPASSPORTED_EQUIP;
+    ui.DoUpdate(v, FALSE);
+    return ui.m_bEnabled != FALSE;
+  };
+  struct Rule {
+    const char* what;
+    std::vector<CDrawObj*> selected;
+    BYTE kind;  // the first valve's kind meanwhile
+    bool enabled;
+  };
+  const Rule rules[] = {{"nothing", {}, 1, true},
+                        {"a valve", {valves[0]}, 1, true},
+                        {"a text", {text}, 1, true},
+                        {"a symbol of a kind without passports", {valves[0]}, 5, false},
+                        {"it with a text", {valves[0], text}, 5, true}};
+  for (const Rule& r : rules) {
+    v->m_selection = r.selected;
+    valves[0]->m_prim.nWhatEq = r.kind;
+    EXPECT_EQ(enabled(), r.enabled) << r.what;
+  }
+  valves[0]->m_prim.nWhatEq = 1;
+  v->m_selection.clear();
+
+  // Each way the command ends with a message, asking nothing more.
+  const auto said = [&](std::function<void()> change) {
+    change();
+    CInpCom command;
+    EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+    std::vector<std::string> texts;
+    for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+    m_boxes->Clear();
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(said([&] { d->SetModifiedFlag(); }), Texts{"Необходимо записать схему"});
+  d->SetModifiedFlag(FALSE);
+  EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 1 WHERE NUMNODE = 3"); }),
+            Texts{"Для  Запорная арматура  не обнаружено непаспартизированного оборудования"});
+  EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 0, NAMOBJ = 'З-9' WHERE NAMOBJ = 'З-2о'"); }),
+            Texts{"Схема не\tсодержит непаспартизированного оборудования <Запорная арматура>"});
+
+  // Two unentered valves of the scheme: the list is titled by the kind; the chosen one's passport.
+  Exec("UPDATE valve SET INPUT = 0 WHERE NAMOBJ IN ('З-1п', 'З-3о')");
+  ulm::testing::ModalActs acts;
+  std::string title;
+  std::vector<std::string> listed;
+  const auto choose = [&](const char* name) {
+    acts.Then<CListChoiceDlg>([&, name](CListChoiceDlg& dlg) {
+      CString caption;
+      dlg.GetWindowText(caption);
+      title = caption.GetString();
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15514));
+      listed.clear();
+      for (int i = 0; i < list->GetCount(); ++i) {
+        CString item;
+        list->GetText(i, item);
+        listed.push_back(item.GetString());
+      }
+      if (name) list->SetCurSel(list->FindStringExact(-1, name));
+      ClickButton(dlg, name ? IDOK : IDCANCEL);
+    });
+  };
+  CInpCom command;
+  choose(nullptr);
+  EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"З-1п", "З-3о"}));
+  EXPECT_EQ(title, "Запорная арматура");
+  choose("З-3о");
+  ASSERT_TRUE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(command.NamObj, "З-3о");
+  EXPECT_EQ(command.WhatEq, 1);
+  EXPECT_EQ(command.NumNode, 3);
+  EXPECT_EQ(command.NameNumNode, d->m_strObjName);
+
+  // Another kind drawn: the kind is chosen first; its passport table is read by its name, and a name
+  // that is no plain table name reads nothing.
+  ASSERT_TRUE(Db(demotest::City)
+                  .Execute("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NECCOND, INSTRUCT, ForDamage) "
+                           "VALUES (55, 'Опоры', ' support ', 0, 0, 0), (56, 'Прочее', 'valve; --', 0, 0, 0)"))
+      << Db(demotest::City).Error();
+  Exec("CREATE TABLE support (NUMNODE INTEGER, NAMOBJ VARCHAR(50), CODEQUIP INTEGER, CODTPEQUIP INTEGER, "
+       "INPUT INTEGER, VIDOBJ INTEGER)");
+  // The base's catalogue, read when it was opened, learns the new table.
+  ReadTableList(GetCurDB(4), GetCurDB(4)->m_tableTypes, GetCurDB(4)->m_tableNames);
+  // The node's row of a symbol of this kind, one of a symbol of another kind, one of another node.
+  valves[1]->m_prim.nWhatEq = 55;
+  valves[2]->m_prim.nWhatEq = 56;
+  const std::string support = valves[1]->m_strName.GetString();
+  Exec("INSERT INTO support VALUES (3, '" + support + "', 1, 1, 0, 3), (3, '" +
+       std::string(valves[0]->m_strName.GetString()) + "', 1, 1, 0, 3), (4, '" + support + "', 1, 1, 0, 3)");
+  const auto kind = [&](const char* name, std::vector<std::string>* kinds) {
+    acts.Then<CEquipTypeChoiceDlg>([&, name, kinds](CEquipTypeChoiceDlg& dlg) {
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15515));
+      for (int i = 0; kinds && i < list->GetCount(); ++i) {
+        CString item;
+        list->GetText(i, item);
+        kinds->push_back(item.GetString());
+      }
+      if (name) list->SetCurSel(list->FindStringExact(-1, name));
+      ClickButton(dlg, name ? IDOK : IDCANCEL);
+    });
+  };
+  std::vector<std::string> kinds;
+  kind(nullptr, &kinds);
+  EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Запорная арматура", "Опоры", "Прочее"}));
+  kind("Опоры", nullptr);
+  listed.clear();
+  acts.Then<CListChoiceDlg>([&](CListChoiceDlg& dlg) {
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15514));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString item;
+      list->GetText(i, item);
+      listed.push_back(item.GetString());
+    }
+    ClickButton(dlg, IDOK);
+  });
+  ASSERT_TRUE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(listed, std::vector<std::string>{support});
+  EXPECT_EQ(command.NamObj, support.c_str());
+  EXPECT_EQ(command.WhatEq, 55);
+  kind("Прочее", nullptr);
+  EXPECT_EQ(said([] {}), Texts{"Для  Прочее  не обнаружено непаспартизированного оборудования"});
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3"), 6);
+  for (CDrawPrimitiv* p : valves) p->m_prim.nWhatEq = 1;
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "0", ini.c_str());
 }
 
 // The context menus tracked, never shown: the command of every item of the last one.
