@@ -568,7 +568,71 @@ TEST_F(RavletDemoCmd, AContextMenuIsTheObjectsOwnTrimmedOrTheSchemes) {
     // The object is selected alone; empty space empties the selection.
     EXPECT_EQ(v->m_selection, c.obj ? std::vector<CDrawObj*>{c.obj} : std::vector<CDrawObj*>{}) << c.what;
   }
+  const auto menuAt = [&](CPoint p) {
+    g_menuItems.clear();
+    v->ClientToScreen(&p);
+    v->SendMessage(WM_CONTEXTMENU, WPARAM(v->GetSafeHwnd()), MAKELPARAM(p.x, p.y));
+    return g_menuItems;
+  };
+  // An outer structural symbol: its structural pop-up while no inner edge reaches its connection,
+  // else the plain equipment pop-up without binding.
+  auto* symbol = static_cast<CDrawPrimitiv*>(valve);
+  symbol->m_bStruct = 1;
+  symbol->m_nTypeInNode = 1;
+  symbol->m_nAux2 = 7;
+  EXPECT_EQ(menuAt(on(valve)), with({15379, 32806, 15376, 15387}));
+  CInnerEdge edge;
+  edge.codDisp1 = 2, edge.nNode1 = 1, edge.codDisp2 = 1, edge.nNode2 = 7;
+  d->m_innerEdges.push_back(edge);
+  EXPECT_EQ(d->CountEdgesAtNode(7), 1);
+  EXPECT_EQ(d->CountEdgesAtNode(1), 0);
+  EXPECT_EQ(menuAt(on(valve)), with({15379, 15376}));
+  d->m_innerEdges.pop_back();
+  symbol->m_bStruct = 0;
+  symbol->m_nTypeInNode = 0;
+  // Over empty space on a structure scheme: the structure pop-up, its restore item kept only for a
+  // node type of topology 2 with screen form 1 or 3.
+  const BOOL structure = v->m_bStructure;
+  const int gedInstr = app->m_nGedInstr;
+  v->m_bStructure = TRUE;
+  app->m_nGedInstr = 1;
+  const BYTE type = GetTypeNode(3, GetCurDB(4));
+  const BYTE topology = GetTypeTopo(GetCurDB(3), type), form = GetTypeScr(GetCurDB(3), type);
+  std::vector<UINT> items{57600, UINT(-1), 15211, 15212, 57635, 57634, 57637, UINT(-1)};
+  if (topology == 2 && (form == 1 || form == 3)) items.push_back(ID_RESTORE_STRUCTURE);
+  if (GetCurDB(4)->isTable("EDGEGED") >= 0) EXPECT_EQ(menuAt(CPoint(3, 3)), items);
+  v->m_bStructure = structure;
+  app->m_nGedInstr = gedInstr;
+  // While an edge is bound by its two nodes a right click only says so.
+  d->m_nTwoNodeMode = 1;
+  EXPECT_TRUE(menuAt(CPoint(3, 3)).empty());
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text,
+            "Запущен режим привязки ребра к структуре. Укажите узлы или отмените операцию (ESC).");
+  m_boxes->Clear();
+  d->m_nTwoNodeMode = 0;
   AfxSetTrackPopupHandler(previous);
+}
+
+// The structure pop-up's items by network system, topology and screen form.
+TEST(RavletContextMenus, TheStructurePopUpIsTrimmedBySystemTopologyAndForm) {
+  struct Case {
+    int system, topology, form;
+    std::vector<UINT> removed;
+  };
+  const Case cases[] = {
+      {1, 2, 3, {17004}},                // heat, a restorable type: both pipe steps and the restore
+      {1, 2, 1, {17004}},
+      {1, 1, 3, {57894, 17004, 17004}},  // not restorable
+      {1, 2, 2, {57894, 17004, 17004}},
+      {2, 2, 1, {17002, 17003}},         // another system: the inner step
+      {2, 0, 0, {57894, 17004, 17002, 17003}},
+      {5, 2, 1, {57894, 17002, 17003}},  // water and sewerage
+      {9, 0, 0, {57894, 17002, 17003}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTrosk::StructureMenuRemovals(c.system, c.topology, c.form), c.removed)
+        << c.system << " " << c.topology << " " << c.form;
 }
 
 // The folder browser answered: cancelled while the answer is empty, else that folder chosen.
