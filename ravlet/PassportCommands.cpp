@@ -89,9 +89,10 @@ struct PassportKind {
   CString table;
 };
 
-void Inform(UINT id, const char* fallback, const CString& kind = CString()) {
+// A message of the command, with the kind's name in place of its %s where it has one.
+void Inform(UINT id, const char* fallback, const CString* kind = nullptr) {
   CString text = RavletText(id, fallback);
-  if (!kind.IsEmpty()) text.Format(CString(text).GetString(), kind.GetString());
+  if (kind) text.Format(CString(text).GetString(), kind->GetString());
   AfxMessageBox(text, MB_ICONINFORMATION);
 }
 
@@ -156,7 +157,7 @@ bool CTrosk::ChooseUnpassportedEquip(CInpCom& command) {
     }
   }
   if (names.empty()) {
-    Inform(IDS_KIND_ALL_PASSPORTED, "Для  %s  не обнаружено непаспартизированного оборудования", kind.name);
+    Inform(IDS_KIND_ALL_PASSPORTED, "Для  %s  не обнаружено непаспартизированного оборудования", &kind.name);
     return false;
   }
   // Only the names that a symbol of this kind on the scheme carries.
@@ -172,7 +173,7 @@ bool CTrosk::ChooseUnpassportedEquip(CInpCom& command) {
   for (const CString& name : names)
     if (symbolNamed(name)) onScheme.push_back(name);
   if (onScheme.empty()) {
-    Inform(IDS_SCHEME_NO_UNPASSPORTED, "Схема не\tсодержит непаспартизированного оборудования <%s>", kind.name);
+    Inform(IDS_SCHEME_NO_UNPASSPORTED, "Схема не\tсодержит непаспартизированного оборудования <%s>", &kind.name);
     return false;
   }
   CListChoiceDlg list(&onScheme, this);
