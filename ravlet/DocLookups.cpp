@@ -122,7 +122,7 @@ void CTroskDoc::LoadAsuParams() {
   try {
     // A consumer's windows are told from the other consumers' by the order number.
     m_asuParams = ReadParamAsuRows(GetCurDB(4), app->m_nKeyFields, m_nNumNode, m_nVidObj, m_nSxem,
-                                   m_nVidObj == 35 ? m_nNumOrder : -1);
+                                   AsuOrder(m_nVidObj, m_nNumOrder));
   } catch (...) {
     m_asuParams.clear();
   }

@@ -106,6 +106,13 @@ CDrawRect* CTroskDoc::ChamberBorder() const {
   return nullptr;
 }
 
+int CTroskDoc::CountEdgesAtNode(long nodext) const {
+  int n = 0;
+  for (const CInnerEdge& e : m_innerEdges)
+    n += (e.codDisp1 == 1 && e.nNode1 == nodext) + (e.codDisp2 == 1 && e.nNode2 == nodext);
+  return n;
+}
+
 CDrawPrimitiv* CTroskDoc::FindStructSymbol(BYTE code, long number, bool last) const {
   CDrawPrimitiv* found = nullptr;
   for (CDrawObj* o : m_objects) {

@@ -178,18 +178,19 @@ CString AsuFormatPattern(const CString& format) {
 
 namespace {
 
-CString WindowFilter(long numnode, int idobj, int vidobj, int sxem) {
-  CString f;
-  f.Format("NUMNODE=%ld AND IDOBJ=%d AND VIDOBJ=%d AND SXEM=%d", numnode, idobj, vidobj, sxem);
-  return f;
+// The filter of one window's ParamASU row; an order of 0 or more (a consumer's scheme) keeps to the
+// rows of that order number where the table has the column NUMORDER, as the editor writes them.
+void SetWindowFilter(CParamASU& row, long numnode, int idobj, int vidobj, int sxem, int order) {
+  row.m_strFilter.Format("NUMNODE=%ld AND IDOBJ=%d AND VIDOBJ=%d AND SXEM=%d", numnode, idobj, vidobj, sxem);
+  if (order >= 0 && row.isField("NUMORDER") >= 0) row.m_strFilter.AppendFormat(" AND NUMORDER=%d", order);
 }
 
 // The window's ParamASU row without key columns: false when the table, the open or the row fails.
 template <class Read>
-bool ReadWindow(long numnode, int idobj, int vidobj, int sxem, Read read) {
+bool ReadWindow(long numnode, int idobj, int vidobj, int sxem, int order, Read read) {
   if (!HasParamTable()) return false;
   CParamASU row(GetCurDB(CBS_NET), 0);
-  row.m_strFilter = WindowFilter(numnode, idobj, vidobj, sxem);
+  SetWindowFilter(row, numnode, idobj, vidobj, sxem, order);
   if (row.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return false;
   const bool found = !row.IsEOF();
   if (found) read(row);
@@ -234,21 +235,21 @@ class CBoundAsuValue : public CTableAsu {
 
 }  // namespace
 
-CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem) {
+CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem, int order) {
   CString format;
-  ReadWindow(numnode, idobj, vidobj, sxem, [&](CParamASU& r) { format = r.m_Format; });
+  ReadWindow(numnode, idobj, vidobj, sxem, order, [&](CParamASU& r) { format = r.m_Format; });
   return format;
 }
 
-COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem) {
+COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem, int order) {
   COLORREF c = 0xC0C0C0;
-  ReadWindow(numnode, idobj, vidobj, sxem, [&](CParamASU& r) { c = COLORREF(r.m_BGColor); });
+  ReadWindow(numnode, idobj, vidobj, sxem, order, [&](CParamASU& r) { c = COLORREF(r.m_BGColor); });
   return c;
 }
 
-COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem) {
+COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem, int order) {
   COLORREF c = 0;
-  ReadWindow(numnode, idobj, vidobj, sxem, [&](CParamASU& r) { c = COLORREF(r.m_TextColor); });
+  ReadWindow(numnode, idobj, vidobj, sxem, order, [&](CParamASU& r) { c = COLORREF(r.m_TextColor); });
   return c;
 }
 
@@ -276,12 +277,12 @@ bool ReadKeyFields(AsuKeyFields& k) {
 }
 
 // The value text of a window with the key fields read.
-CString ValueText(const AsuKeyFields& keys, long numnode, int idobj, int vidobj, int sxem) {
+CString ValueText(const AsuKeyFields& keys, long numnode, int idobj, int vidobj, int sxem, int order) {
   // The window's row gives its keys and its format at once.
   CString values[5], pattern;
   {
     CParamASU row(GetCurDB(CBS_NET), keys.positions[keys.count - 1] + 1);
-    row.m_strFilter = WindowFilter(numnode, idobj, vidobj, sxem);
+    SetWindowFilter(row, numnode, idobj, vidobj, sxem, order);
     if (row.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) != 1) return CString();
     if (row.IsEOF()) {
       row.Close();
@@ -305,7 +306,8 @@ CString ValueText(const AsuKeyFields& keys, long numnode, int idobj, int vidobj,
 
 }  // namespace
 
-std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs, int vidobj, int sxem) {
+std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs, int vidobj, int sxem,
+                                   int order) {
   std::vector<CString> texts(idobjs.size(), CString("  "));
   if (!Enabled() || !HasParamTable() || idobjs.empty()) return texts;
   AsuKeyFields keys;
@@ -314,14 +316,14 @@ std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs,
     AfxMessageBox(CStringRc(IDS_TROSK_NO_KEY_FIELD), MB_ICONEXCLAMATION);
     return std::vector<CString>(idobjs.size());
   }
-  for (size_t i = 0; i < idobjs.size(); ++i) texts[i] = ValueText(keys, numnode, idobjs[i], vidobj, sxem);
+  for (size_t i = 0; i < idobjs.size(); ++i) texts[i] = ValueText(keys, numnode, idobjs[i], vidobj, sxem, order);
   return texts;
 }
 
-CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem) {
-  return AsuValueTexts(numnode, {idobj}, vidobj, sxem).front();
+CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem, int order) {
+  return AsuValueTexts(numnode, {idobj}, vidobj, sxem, order).front();
 }
 
-CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem) {
-  return GetAsuValueText(numnode, idobj, vidobj, sxem);
+CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem, int order) {
+  return GetAsuValueText(numnode, idobj, vidobj, sxem, order);
 }

@@ -75,7 +75,7 @@ void CTroskDoc::ReadAsuParams() {
   m_asuParams.clear();
   if (!State().asuTp) return;
   m_asuParams = ReadParamAsuRows(GetCurDB(CBS_NET), AsuTp().fieldCount, m_nNumNode, m_nVidObj, m_nSxem,
-                                 m_nVidObj == 35 ? m_nNumOrder : -1);
+                                 AsuOrder(m_nVidObj, m_nNumOrder));
 }
 
 CString CTroskDoc::GetValueTP(int idobj) {
@@ -131,7 +131,8 @@ int RefreshAsuWindows(CTroskDoc* doc) {
   for (CDrawObj* o : doc->GetObjects())
     if (o->GetVidobjged() == 23) windows.push_back(o), ids.push_back(o->m_nIdObj);
   if (windows.empty()) return 0;
-  const std::vector<CString> texts = AsuValueTexts(doc->m_nNumNode, ids, doc->m_nVidObj, doc->m_nSxem);
+  const std::vector<CString> texts = AsuValueTexts(doc->m_nNumNode, ids, doc->m_nVidObj, doc->m_nSxem,
+                                                      AsuOrder(doc->m_nVidObj, doc->m_nNumOrder));
   for (size_t i = 0; i < windows.size(); ++i) windows[i]->m_strValue = texts[i];
   return int(windows.size());
 }

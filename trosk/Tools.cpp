@@ -223,11 +223,12 @@ class CPolyTool : public CDrawTool {
         o->m_nIdObj = idobj;
         o->m_nKind = 4;
         auto* doc = numfig == kPrintFrameRow ? nullptr : static_cast<CTroskDoc*>(owner);
+        const int order = doc ? AsuOrder(doc->m_nVidObj, doc->m_nNumOrder) : -1;
         o->m_logpen.lopnColor =
-            doc ? GetAsuTextColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem) : RGB(255, 255, 255);
+            doc ? GetAsuTextColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem, order) : RGB(255, 255, 255);
         o->m_crFill =
-            doc ? GetAsuBkColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem) : RGB(192, 192, 192);
-        if (doc) o->m_strValue = GetAsuValueText(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem);
+            doc ? GetAsuBkColor(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem, order) : RGB(192, 192, 192);
+        if (doc) o->m_strValue = GetAsuValueText(doc->m_nNumNode, idobj, doc->m_nVidObj, doc->m_nSxem, order);
         o->m_logpen.lopnWidth.x = o->m_logpen.lopnWidth.y = 1;
         o->m_nNumfig = numfig;
         o->m_nDrawType = codobj;

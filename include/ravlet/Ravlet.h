@@ -923,6 +923,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   double GetDiameterByName(const CString& name) const;
   CDrawObj* FindObjectById(long id) const;
   CDrawRect* ChamberBorder() const;
+  // The inner edges' points at an outer connection (CODDISP 1 and the node's NODEXT), each end apart.
+  int CountEdgesAtNode(long nodext) const;
   // The structural symbol of a point (the first, or with last the last of several).
   CDrawPrimitiv* FindStructSymbol(BYTE code, long number, bool last = false) const;
   bool IsStructNodePlaced(long number, BYTE code) const;
@@ -1073,6 +1075,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
   // The pop-up position of an object's own context menu.
   static int ContextMenuPosition(const CDrawObj* obj);
+  // The items the structure pop-up loses: for water and sewerage (systems 5, 9) the restore and the
+  // supply and return steps; elsewhere the restore and the inner step unless the node type has
+  // topology 2 with screen form 1 or 3, then the inner step in heat (1), else the two pipe steps.
+  static std::vector<UINT> StructureMenuRemovals(int system, int topology, int form);
   // The last context menu's scheme point (world units).
   static CPoint s_ptContext;
   afx_msg void OnUpdateDamages(CCmdUI* cmd);
@@ -1080,6 +1086,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
   afx_msg void OnEquipDescription();
   afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // Unpassported equipment (15395): the scheme (saved) lists its equipment of a passport kind whose
+  // passport is not entered; the chosen one's passport is opened. Enabled while passports are on,
+  // but not for a single symbol of a kind without passports.
+  afx_msg void OnUnpassportedEquip();
+  afx_msg void OnUpdateUnpassportedEquip(CCmdUI* cmd);
+  // The command's choices (kind, then name) up to the passport call: true with the command filled.
+  bool ChooseUnpassportedEquip(CInpCom& command);
   // Valves, pumps and switches, and kinds whose description names a passport table.
   static bool IsPassportKind(BYTE whatEq);
   // The passport command of a symbol of the scheme (its catalogue's technology code; 255 kept or

@@ -177,6 +177,7 @@
 #define ID_PLACE_OUTER_NODES 15618
 #define ID_NEXT_INNER_NODE 17004
 #define ID_NEXT_SUPPLY_NODE 17002
+#define IDS_DRAW_CHAMBER_BORDER 15630
 #define ID_NEXT_RETURN_NODE 17003
 #define ID_BIND_NODE 17007
 #define ID_INSERT_STRUCT_NODE 32803
@@ -213,6 +214,12 @@
 // The equipment passport command.
 #define ID_EQUIP_DESCRIPTION 15379
 #define IDS_NOT_STORED 15567
+#define ID_UNPASSPORTED_EQUIP 15395
+#define IDS_DESEQUIP_EMPTY 15569
+#define IDS_SAVE_SCHEME_FIRST 15571
+#define IDS_NO_UNPASSPORTED 15572
+#define IDS_KIND_ALL_PASSPORTED 32810
+#define IDS_SCHEME_NO_UNPASSPORTED 32811
 
 // The scheme view's context menus (pop-ups by position: 0 rectangles, 1 polylines, 2 symbols,
 // 3 structural symbols, 4 structural polylines, 5 process-control windows, 6 the scheme).

@@ -75,14 +75,18 @@ ULM_EXPORT bool InitAsuTp();
 // one point and digits after it, else (any other text) the pattern of the empty format, "%f".
 ULM_EXPORT CString AsuFormatPattern(const CString& format);
 
-// The window (numnode, idobj, vidobj, sxem): its value text, colours and format.
-ULM_EXPORT CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem);
-ULM_EXPORT COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem);
-ULM_EXPORT COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem);
-ULM_EXPORT CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem);
+// The window (numnode, idobj, vidobj, sxem): its value text, colours and format. An order of 0 or
+// more (a consumer's scheme, kind 35: AsuOrder) keeps to the ParamASU rows of that order number
+// where the table has the column NUMORDER, as the editor's save keys them.
+ULM_EXPORT CString GetAsuValueText(long numnode, int idobj, int vidobj, int sxem, int order = -1);
+ULM_EXPORT COLORREF GetAsuBkColor(long numnode, int idobj, int vidobj, int sxem, int order = -1);
+ULM_EXPORT COLORREF GetAsuTextColor(long numnode, int idobj, int vidobj, int sxem, int order = -1);
+ULM_EXPORT CString GetAsuFormat(long numnode, int idobj, int vidobj, int sxem, int order = -1);
+// The order number a scheme's ParamASU rows are keyed by: a consumer's (kind 35) order, else -1.
+inline int AsuOrder(int vidobj, int numorder) { return vidobj == 35 ? numorder : -1; }
 // The value texts of several windows of a scheme, the key fields read once for them all (a timer's
 // refresh).
 ULM_EXPORT std::vector<CString> AsuValueTexts(long numnode, const std::vector<int>& idobjs, int vidobj,
-                                              int sxem);
+                                              int sxem, int order = -1);
 // The value text the view's timer shows.
-ULM_EXPORT CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem);
+ULM_EXPORT CString AsuValueText(long numnode, int idobj, int vidobj, BYTE sxem, int order = -1);

@@ -15,6 +15,7 @@
 #include "oradsy/InpCom.h"
 #include "RavletDemoDoc.h"
 #include "ravlet/Commands.h"
+#include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
@@ -355,6 +356,153 @@ TEST_F(RavletDemoCmd, TheViewsCommandsFollowTheirEnablingRulesAndThePassportGets
   WritePrivateProfileString("GENGEN", "DESEQUIP", "0", (town + "/city3/gengen.ini").c_str());
 }
 
+// Unpassported equipment: its enabling rule, each message that ends it, and the kind and name
+// choices up to the passport command of the chosen symbol.
+TEST_F(RavletDemoCmd, UnpassportedEquipmentListsTheSchemesSymbolsWithoutAPassport) {
+  const std::string ini = town + "/city3/gengen.ini";
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "1", ini.c_str());
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  std::vector<CDrawPrimitiv*> valves;
+  CDrawObj* text = nullptr;
+  for (CDrawObj* o : d->m_objects) {
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_prim.nWhatEq == 1) valves.push_back(p);
+    if (!text && dynamic_cast<CDrawText*>(o)) text = o;
+  }
+  ASSERT_EQ(valves.size(), 6u);
+  ASSERT_NE(text, nullptr);
+  const auto enabled = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_UNPASSPORTED_EQUIP;
+    ui.DoUpdate(v, FALSE);
+    return ui.m_bEnabled != FALSE;
+  };
+  struct Rule {
+    const char* what;
+    std::vector<CDrawObj*> selected;
+    BYTE kind;  // the first valve's kind meanwhile
+    bool enabled;
+  };
+  const Rule rules[] = {{"nothing", {}, 1, true},
+                        {"a valve", {valves[0]}, 1, true},
+                        {"a text", {text}, 1, true},
+                        {"a symbol of a kind without passports", {valves[0]}, 5, false},
+                        {"it with a text", {valves[0], text}, 5, true}};
+  for (const Rule& r : rules) {
+    v->m_selection = r.selected;
+    valves[0]->m_prim.nWhatEq = r.kind;
+    EXPECT_EQ(enabled(), r.enabled) << r.what;
+  }
+  valves[0]->m_prim.nWhatEq = 1;
+  v->m_selection.clear();
+
+  // Each way the command ends with a message, asking nothing more.
+  const auto said = [&](std::function<void()> change) {
+    change();
+    CInpCom command;
+    EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+    std::vector<std::string> texts;
+    for (const auto& b : m_boxes->Boxes()) texts.push_back(b.text);
+    m_boxes->Clear();
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(said([&] { d->SetModifiedFlag(); }), Texts{"Необходимо записать схему"});
+  d->SetModifiedFlag(FALSE);
+  EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 1 WHERE NUMNODE = 3"); }),
+            Texts{"Для  Запорная арматура  не обнаружено непаспартизированного оборудования"});
+  EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 0, NAMOBJ = 'З-9' WHERE NAMOBJ = 'З-2о'"); }),
+            Texts{"Схема не\tсодержит непаспартизированного оборудования <Запорная арматура>"});
+
+  // Two unentered valves of the scheme: the list is titled by the kind; the chosen one's passport.
+  Exec("UPDATE valve SET INPUT = 0 WHERE NAMOBJ IN ('З-1п', 'З-3о')");
+  ulm::testing::ModalActs acts;
+  std::string title;
+  std::vector<std::string> listed;
+  const auto choose = [&](const char* name) {
+    acts.Then<CListChoiceDlg>([&, name](CListChoiceDlg& dlg) {
+      CString caption;
+      dlg.GetWindowText(caption);
+      title = caption.GetString();
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15514));
+      listed.clear();
+      for (int i = 0; i < list->GetCount(); ++i) {
+        CString item;
+        list->GetText(i, item);
+        listed.push_back(item.GetString());
+      }
+      if (name) list->SetCurSel(list->FindStringExact(-1, name));
+      ClickButton(dlg, name ? IDOK : IDCANCEL);
+    });
+  };
+  CInpCom command;
+  choose(nullptr);
+  EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"З-1п", "З-3о"}));
+  EXPECT_EQ(title, "Запорная арматура");
+  choose("З-3о");
+  ASSERT_TRUE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(command.NamObj, "З-3о");
+  EXPECT_EQ(command.WhatEq, 1);
+  EXPECT_EQ(command.NumNode, 3);
+  EXPECT_EQ(command.NameNumNode, d->m_strObjName);
+
+  // Another kind drawn: the kind is chosen first; its passport table is read by its name, and a name
+  // that is no plain table name reads nothing.
+  ASSERT_TRUE(Db(demotest::City)
+                  .Execute("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NECCOND, INSTRUCT, ForDamage) "
+                           "VALUES (55, 'Опоры', ' support ', 0, 0, 0), (56, 'Прочее', 'valve; --', 0, 0, 0)"))
+      << Db(demotest::City).Error();
+  Exec("CREATE TABLE support (NUMNODE INTEGER, NAMOBJ VARCHAR(50), CODEQUIP INTEGER, CODTPEQUIP INTEGER, "
+       "INPUT INTEGER, VIDOBJ INTEGER)");
+  // The base's catalogue, read when it was opened, learns the new table.
+  ReadTableList(GetCurDB(4), GetCurDB(4)->m_tableTypes, GetCurDB(4)->m_tableNames);
+  // The node's row of a symbol of this kind, one of a symbol of another kind, one of another node.
+  valves[1]->m_prim.nWhatEq = 55;
+  valves[2]->m_prim.nWhatEq = 56;
+  const std::string support = valves[1]->m_strName.GetString();
+  Exec("INSERT INTO support VALUES (3, '" + support + "', 1, 1, 0, 3), (3, '" +
+       std::string(valves[0]->m_strName.GetString()) + "', 1, 1, 0, 3), (4, '" + support + "', 1, 1, 0, 3)");
+  const auto kind = [&](const char* name, std::vector<std::string>* kinds) {
+    acts.Then<CEquipTypeChoiceDlg>([&, name, kinds](CEquipTypeChoiceDlg& dlg) {
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15515));
+      for (int i = 0; kinds && i < list->GetCount(); ++i) {
+        CString item;
+        list->GetText(i, item);
+        kinds->push_back(item.GetString());
+      }
+      if (name) list->SetCurSel(list->FindStringExact(-1, name));
+      ClickButton(dlg, name ? IDOK : IDCANCEL);
+    });
+  };
+  std::vector<std::string> kinds;
+  kind(nullptr, &kinds);
+  EXPECT_FALSE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Запорная арматура", "Опоры", "Прочее"}));
+  kind("Опоры", nullptr);
+  listed.clear();
+  acts.Then<CListChoiceDlg>([&](CListChoiceDlg& dlg) {
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(15514));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString item;
+      list->GetText(i, item);
+      listed.push_back(item.GetString());
+    }
+    ClickButton(dlg, IDOK);
+  });
+  ASSERT_TRUE(v->ChooseUnpassportedEquip(command));
+  EXPECT_EQ(listed, std::vector<std::string>{support});
+  EXPECT_EQ(command.NamObj, support.c_str());
+  EXPECT_EQ(command.WhatEq, 55);
+  kind("Прочее", nullptr);
+  EXPECT_EQ(said([] {}), Texts{"Для  Прочее  не обнаружено непаспартизированного оборудования"});
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3"), 6);
+  for (CDrawPrimitiv* p : valves) p->m_prim.nWhatEq = 1;
+  WritePrivateProfileString("GENGEN", "DESEQUIP", "0", ini.c_str());
+}
+
 // The context menus tracked, never shown: the command of every item of the last one.
 std::vector<UINT> g_menuItems;
 UINT RecordMenu(CMenu* menu, int, int) {
@@ -420,7 +568,71 @@ TEST_F(RavletDemoCmd, AContextMenuIsTheObjectsOwnTrimmedOrTheSchemes) {
     // The object is selected alone; empty space empties the selection.
     EXPECT_EQ(v->m_selection, c.obj ? std::vector<CDrawObj*>{c.obj} : std::vector<CDrawObj*>{}) << c.what;
   }
+  const auto menuAt = [&](CPoint p) {
+    g_menuItems.clear();
+    v->ClientToScreen(&p);
+    v->SendMessage(WM_CONTEXTMENU, WPARAM(v->GetSafeHwnd()), MAKELPARAM(p.x, p.y));
+    return g_menuItems;
+  };
+  // An outer structural symbol: its structural pop-up while no inner edge reaches its connection,
+  // else the plain equipment pop-up without binding.
+  auto* symbol = static_cast<CDrawPrimitiv*>(valve);
+  symbol->m_bStruct = 1;
+  symbol->m_nTypeInNode = 1;
+  symbol->m_nAux2 = 7;
+  EXPECT_EQ(menuAt(on(valve)), with({15379, 32806, 15376, 15387}));
+  CInnerEdge edge;
+  edge.codDisp1 = 2, edge.nNode1 = 1, edge.codDisp2 = 1, edge.nNode2 = 7;
+  d->m_innerEdges.push_back(edge);
+  EXPECT_EQ(d->CountEdgesAtNode(7), 1);
+  EXPECT_EQ(d->CountEdgesAtNode(1), 0);
+  EXPECT_EQ(menuAt(on(valve)), with({15379, 15376}));
+  d->m_innerEdges.pop_back();
+  symbol->m_bStruct = 0;
+  symbol->m_nTypeInNode = 0;
+  // Over empty space on a structure scheme: the structure pop-up, its restore item kept only for a
+  // node type of topology 2 with screen form 1 or 3.
+  const BOOL structure = v->m_bStructure;
+  const int gedInstr = app->m_nGedInstr;
+  v->m_bStructure = TRUE;
+  app->m_nGedInstr = 1;
+  const BYTE type = GetTypeNode(3, GetCurDB(4));
+  const BYTE topology = GetTypeTopo(GetCurDB(3), type), form = GetTypeScr(GetCurDB(3), type);
+  std::vector<UINT> items{57600, UINT(-1), 15211, 15212, 57635, 57634, 57637, UINT(-1)};
+  if (topology == 2 && (form == 1 || form == 3)) items.push_back(ID_RESTORE_STRUCTURE);
+  if (GetCurDB(4)->isTable("EDGEGED") >= 0) EXPECT_EQ(menuAt(CPoint(3, 3)), items);
+  v->m_bStructure = structure;
+  app->m_nGedInstr = gedInstr;
+  // While an edge is bound by its two nodes a right click only says so.
+  d->m_nTwoNodeMode = 1;
+  EXPECT_TRUE(menuAt(CPoint(3, 3)).empty());
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text,
+            "Запущен режим привязки ребра к структуре. Укажите узлы или отмените операцию (ESC).");
+  m_boxes->Clear();
+  d->m_nTwoNodeMode = 0;
   AfxSetTrackPopupHandler(previous);
+}
+
+// The structure pop-up's items by network system, topology and screen form.
+TEST(RavletContextMenus, TheStructurePopUpIsTrimmedBySystemTopologyAndForm) {
+  struct Case {
+    int system, topology, form;
+    std::vector<UINT> removed;
+  };
+  const Case cases[] = {
+      {1, 2, 3, {17004}},                // heat, a restorable type: both pipe steps and the restore
+      {1, 2, 1, {17004}},
+      {1, 1, 3, {57894, 17004, 17004}},  // not restorable
+      {1, 2, 2, {57894, 17004, 17004}},
+      {2, 2, 1, {17002, 17003}},         // another system: the inner step
+      {2, 0, 0, {57894, 17004, 17002, 17003}},
+      {5, 2, 1, {57894, 17002, 17003}},  // water and sewerage
+      {9, 0, 0, {57894, 17002, 17003}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTrosk::StructureMenuRemovals(c.system, c.topology, c.form), c.removed)
+        << c.system << " " << c.topology << " " << c.form;
 }
 
 // The folder browser answered: cancelled while the answer is empty, else that folder chosen.

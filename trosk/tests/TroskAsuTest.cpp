@@ -119,6 +119,48 @@ TEST_F(TroskDemo, ProcessControlWindowsShowTheirValuesAtEveryTick) {
   EXPECT_STREQ(GetAsuValueText(chambers[1], first, 3, 1), "  ");
 }
 
+// A consumer's scheme (kind 35) keeps its windows under its order number: two consumers at one node
+// with a window of the same number each read their own colours, format and value; a scheme of
+// another kind ignores the order number.
+TEST_F(TroskDemo, AConsumersWindowIsReadUnderItsOrderNumber) {
+  ASSERT_TRUE(Show(chambers[1], 1));
+  ASSERT_EQ(trosk::State().asuTp, 1);
+  const long node = chambers[1];
+  const std::string values = "(NumNode, IDOBJ, VidObj, Sxem, FieldKey, FieldKey1, TypPar, Format, BGColor, "
+                             "TextColor, NUMORDER) VALUES (" +
+                             std::to_string(node);
+  // Order 2's row comes first, so that a look-up without the order number would find it.
+  Exec("INSERT INTO ParamASU " + values + ", 900, 35, 1, '2', '0', 1, '5.2', 222, 22, 2)");
+  Exec("INSERT INTO ParamASU " + values + ", 900, 35, 1, '1', '0', 1, '6.1', 111, 11, 1)");
+  struct Case {
+    int order;
+    COLORREF back, text;
+    const char* format;
+    std::string value;
+  };
+  const Case cases[] = {{1, 111, 11, "6.1", AsuText("%6.1f", 6.35)},
+                        {2, 222, 22, "5.2", AsuText("%5.2f", 71.84)},
+                        {3, 0xC0C0C0, 0, "", "  "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const int order = AsuOrder(35, c.order);
+    EXPECT_EQ(GetAsuBkColor(node, 900, 35, 1, order), c.back);
+    EXPECT_EQ(GetAsuTextColor(node, 900, 35, 1, order), c.text);
+    EXPECT_STREQ(GetAsuFormat(node, 900, 35, 1, order), c.format);
+    EXPECT_EQ(std::string(GetAsuValueText(node, 900, 35, 1, order)), c.value);
+    const auto rows = ReadParamAsuRows(GetCurDB(CBS_NET), AsuTp().fieldCount, node, 35, 1, order);
+    EXPECT_EQ(rows.size(), c.order < 3 ? 1u : 0u);
+  }
+  // A chamber's scheme has no order: its windows are read as they are whatever its order field says.
+  EXPECT_EQ(AsuOrder(3, 2), -1);
+  const auto chamber = Query(demotest::Net, "SELECT IDOBJ, BGColor FROM ParamASU WHERE NumNode = " +
+                                                std::to_string(node) + " AND VidObj = 3 AND FieldKey = '1'");
+  ASSERT_EQ(chamber.size(), 1u);
+  EXPECT_EQ(GetAsuBkColor(node, std::stoi(chamber[0][0]), 3, 1, AsuOrder(3, 2)),
+            COLORREF(std::stol(chamber[0][1])));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
 // Each failure of the set-up: its message, its result and whether process control stays on.
 TEST_F(TroskDemo, TheProcessControlSetUpSaysWhatIsMissing) {
   ASSERT_TRUE(Show(chambers[1], 1));
