@@ -262,3 +262,74 @@ TEST(SubFormKinds, TheAddressKindFollowsTheTable) {
                                                {"source", 6},   {"pstation", 7}, {"hydrant", 8}, {"NODE", 10}};
   for (auto& [table, kind] : cases) EXPECT_EQ(CInpPaspDlg::AddressKind(table), kind) << table;
 }
+
+namespace {
+
+class DemoWaterRegLoad : public DemoBasesTest {};
+
+}  // namespace
+
+// The load of the current regime on the water region: the comparison regime chooses the winter or
+// the summer flow as the consumer's load and its inlet pressure as the known head, for an existing
+// row whose form shows WHATIN and for a new row on its first level's last sublevel; elsewhere, or
+// in a regime of neither season, the load and head are not taken from them.
+TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
+  SetCurrentRegion(town, 20);
+  Open();
+  struct Case {
+    const char* what;
+    int mode;     // 1 existing row, 0 new
+    bool whatIn;  // the form shows WHATIN
+    int subLevel;
+    int regime;
+    const char* load;  // expected LOAD, "" for none written
+    const char* head;  // expected HKNOWN, "" for none written
+  } cases[] = {
+      {"existing, winter", 1, true, 1, 1, "4.5", "31"},
+      {"existing, summer", 1, true, 1, 2, "2.25", "28"},
+      {"existing, no WHATIN", 1, false, 1, 1, "", ""},
+      {"new, last sublevel, summer", 0, false, 2, 2, "2.25", "28"},
+      {"new, not the last sublevel", 0, false, 1, 1, "", ""},
+      {"existing, regime of neither season", 1, true, 1, 3, "0", ""},
+  };
+  CDatabNet* net = GetCurDB(CBS_NET);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
+      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
+    }
+    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(c.regime)).c_str()), 1);
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = net;
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nSystem = 3;
+    dlg.m_nInpNumAlg = 3;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nVospra = 0;
+    dlg.m_nFormMode = static_cast<BYTE>(c.mode);
+    dlg.m_nLevels = 1;
+    dlg.m_abLevel[0] = 1;
+    dlg.m_nLevel = 1;
+    dlg.m_nSubLevels = 2;
+    dlg.m_abSubLevel[0] = 1;
+    dlg.m_abSubLevel[1] = 2;
+    dlg.m_nSubLevel = static_cast<BYTE>(c.subLevel);
+    if (c.whatIn) {
+      dlg.m_asColName[0] = "WHATIN";
+      dlg.m_nColCount = 1;
+    }
+    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
+      dlg.SetFieldVal("CONSUMER", field, value, 0);
+    EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), 1);
+    const CString load = dlg.GetFieldVal("CONSUMER", "LOAD"), head = dlg.GetFieldVal("CONSUMER", "HKNOWN");
+    if (*c.load)
+      EXPECT_NEAR(std::atof(load), std::atof(c.load), 1e-6) << load.GetString();
+    else
+      EXPECT_EQ(load, "");
+    EXPECT_EQ(std::string(head.GetString()), c.head);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
+}
