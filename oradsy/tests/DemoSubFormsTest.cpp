@@ -145,6 +145,60 @@ TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+// The address form on a later sublevel: First and Back are offered and the write button reads
+// "next"; each of them closes the form with its own answer and leaves the address base and the
+// object's address as they were, for the form to go back.
+TEST_F(DemoSubForms, FirstAndBackOfTheAddressFormAnswerThemselvesAndWriteNothing) {
+  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
+  const std::string uses = Names("SELECT COUNT(*) FROM useadr")[0][0];
+  const std::string area = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
+  for (const int button : {IDC_OR_AREA_FIRST, IDC_OR_AREA_BACK}) {
+    SCOPED_TRACE(button == IDC_OR_AREA_FIRST ? "First" : "Back");
+    CStringArray keyNames, keyValues, outNames, outValues, list;
+    keyNames.Add("NUMAREA");
+    keyValues.Add(area.c_str());
+    CAreaStat stat;
+    stat.m_pDBNames = GetCurDB(CBS_TOWNNAMES);
+    stat.m_pDBType = GetCurDB(6);
+    stat.m_pDBThird = GetCurDB(CBS_NET);
+    stat.m_bFirst = stat.m_bBack = stat.m_bNextLabel = 1;
+    stat.m_nFormMode = 1;
+    stat.m_pFormNames = &keyNames;
+    stat.m_pFormValues = &keyValues;
+    stat.m_pResNames = &outNames;
+    stat.m_pResValues = &outValues;
+    stat.m_pAddrArray = &list;
+    stat.m_nKind = CInpPaspDlg::AddressKind("node");
+    bool firstOn = false, backOn = false;
+    CString writeText;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      d.GetDlgItemText(IDC_OR_AREA_WRITE, writeText);
+      ChooseStreet(d, "Лесная");
+      ulm::testing::PostClick(d.GetDlgItem(button)->m_hWnd);
+    });
+    EXPECT_TRUE(stat.AreaStatForm());
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_TRUE(firstOn);
+    EXPECT_TRUE(backOn);
+    CString next;
+    next.LoadString(IDS_OR_NEXT);
+    EXPECT_EQ(writeText, next);
+    EXPECT_EQ(stat.m_bFirst, button == IDC_OR_AREA_FIRST ? 1 : 0);
+    EXPECT_EQ(stat.m_bBack, button == IDC_OR_AREA_BACK ? 1 : 0);
+    EXPECT_EQ(stat.m_bLast, 0);
+    EXPECT_EQ(stat.m_bCancel, 0);
+    EXPECT_EQ(stat.m_bRowsToWrite, 0);
+    EXPECT_EQ(outValues.GetSize(), 0);
+  }
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM useadr")[0][0], uses);
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], area);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // The node's row refused: the write fails (said once) and the address form is shown again, where
 // the user may cancel; the node keeps its address.
 TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
