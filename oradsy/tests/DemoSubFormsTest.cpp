@@ -145,6 +145,60 @@ TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+// The address form on a later sublevel: First and Back are offered and the write button reads
+// "next"; each of them closes the form with its own answer and leaves the address base and the
+// object's address as they were, for the form to go back.
+TEST_F(DemoSubForms, FirstAndBackOfTheAddressFormAnswerThemselvesAndWriteNothing) {
+  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
+  const std::string uses = Names("SELECT COUNT(*) FROM useadr")[0][0];
+  const std::string area = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
+  for (const int button : {IDC_OR_AREA_FIRST, IDC_OR_AREA_BACK}) {
+    SCOPED_TRACE(button == IDC_OR_AREA_FIRST ? "First" : "Back");
+    CStringArray keyNames, keyValues, outNames, outValues, list;
+    keyNames.Add("NUMAREA");
+    keyValues.Add(area.c_str());
+    CAreaStat stat;
+    stat.m_pDBNames = GetCurDB(CBS_TOWNNAMES);
+    stat.m_pDBType = GetCurDB(6);
+    stat.m_pDBThird = GetCurDB(CBS_NET);
+    stat.m_bFirst = stat.m_bBack = stat.m_bNextLabel = 1;
+    stat.m_nFormMode = 1;
+    stat.m_pFormNames = &keyNames;
+    stat.m_pFormValues = &keyValues;
+    stat.m_pResNames = &outNames;
+    stat.m_pResValues = &outValues;
+    stat.m_pAddrArray = &list;
+    stat.m_nKind = CInpPaspDlg::AddressKind("node");
+    bool firstOn = false, backOn = false;
+    CString writeText;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      d.GetDlgItemText(IDC_OR_AREA_WRITE, writeText);
+      ChooseStreet(d, "Лесная");
+      ulm::testing::PostClick(d.GetDlgItem(button)->m_hWnd);
+    });
+    EXPECT_TRUE(stat.AreaStatForm());
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_TRUE(firstOn);
+    EXPECT_TRUE(backOn);
+    CString next;
+    next.LoadString(IDS_OR_NEXT);
+    EXPECT_EQ(writeText, next);
+    EXPECT_EQ(stat.m_bFirst, button == IDC_OR_AREA_FIRST ? 1 : 0);
+    EXPECT_EQ(stat.m_bBack, button == IDC_OR_AREA_BACK ? 1 : 0);
+    EXPECT_EQ(stat.m_bLast, 0);
+    EXPECT_EQ(stat.m_bCancel, 0);
+    EXPECT_EQ(stat.m_bRowsToWrite, 0);
+    EXPECT_EQ(outValues.GetSize(), 0);
+  }
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM useadr")[0][0], uses);
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], area);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // The node's row refused: the write fails (said once) and the address form is shown again, where
 // the user may cancel; the node keeps its address.
 TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
@@ -261,4 +315,75 @@ TEST(SubFormKinds, TheAddressKindFollowsTheTable) {
   const std::pair<const char*, int> cases[] = {{"consumer", 2}, {"AREALINE", 1}, {"well", 3}, {"ГРП", 5},
                                                {"source", 6},   {"pstation", 7}, {"hydrant", 8}, {"NODE", 10}};
   for (auto& [table, kind] : cases) EXPECT_EQ(CInpPaspDlg::AddressKind(table), kind) << table;
+}
+
+namespace {
+
+class DemoWaterRegLoad : public DemoBasesTest {};
+
+}  // namespace
+
+// The load of the current regime on the water region: the comparison regime chooses the winter or
+// the summer flow as the consumer's load and its inlet pressure as the known head, for an existing
+// row whose form shows WHATIN and for a new row on its first level's last sublevel; elsewhere, or
+// in a regime of neither season, the load and head are not taken from them.
+TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
+  SetCurrentRegion(town, 20);
+  Open();
+  struct Case {
+    const char* what;
+    int mode;     // 1 existing row, 0 new
+    bool whatIn;  // the form shows WHATIN
+    int subLevel;
+    int regime;
+    const char* load;  // expected LOAD, "" for none written
+    const char* head;  // expected HKNOWN, "" for none written
+  } cases[] = {
+      {"existing, winter", 1, true, 1, 1, "4.5", "31"},
+      {"existing, summer", 1, true, 1, 2, "2.25", "28"},
+      {"existing, no WHATIN", 1, false, 1, 1, "", ""},
+      {"new, last sublevel, summer", 0, false, 2, 2, "2.25", "28"},
+      {"new, not the last sublevel", 0, false, 1, 1, "", ""},
+      {"existing, regime of neither season", 1, true, 1, 3, "0", ""},
+  };
+  CDatabNet* net = GetCurDB(CBS_NET);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
+      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
+    }
+    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(c.regime)).c_str()), 1);
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = net;
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nSystem = 3;
+    dlg.m_nInpNumAlg = 3;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nVospra = 0;
+    dlg.m_nFormMode = static_cast<BYTE>(c.mode);
+    dlg.m_nLevels = 1;
+    dlg.m_abLevel[0] = 1;
+    dlg.m_nLevel = 1;
+    dlg.m_nSubLevels = 2;
+    dlg.m_abSubLevel[0] = 1;
+    dlg.m_abSubLevel[1] = 2;
+    dlg.m_nSubLevel = static_cast<BYTE>(c.subLevel);
+    if (c.whatIn) {
+      dlg.m_asColName[0] = "WHATIN";
+      dlg.m_nColCount = 1;
+    }
+    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
+      dlg.SetFieldVal("CONSUMER", field, value, 0);
+    EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), 1);
+    const CString load = dlg.GetFieldVal("CONSUMER", "LOAD"), head = dlg.GetFieldVal("CONSUMER", "HKNOWN");
+    if (*c.load)
+      EXPECT_NEAR(std::atof(load), std::atof(c.load), 1e-6) << load.GetString();
+    else
+      EXPECT_EQ(load, "");
+    EXPECT_EQ(std::string(head.GetString()), c.head);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
 }
