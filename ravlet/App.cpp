@@ -8,6 +8,7 @@
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Clipboard.h"
+#include "ravlet/PrimitivBar.h"
 #include "ravlet/Commands.h"
 #include "hesmok/Search.h"
 #include "ravlet/Ravlet.h"
@@ -93,6 +94,7 @@ CRavletApp::CRavletApp() : CWinApp("Ravlet") {
 
 CRavletApp::~CRavletApp() {
   delete m_pRecentSchemeList;
+  for (CPrimitivBar* bar : m_listTypeBars) delete bar;
 }
 
 CRavletApp* GetRavletApp() {

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "ravlet/Commands.h"
+#include "ravlet/PrimitivBar.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/Templates.h"
@@ -32,6 +33,9 @@ AFX_MSG_ENTRY(WM_INITMENUPOPUP, AFX_THIS->OnInitMenuPopup(CMenu::FromHandle((HME
 ON_COMMAND(ID_SEARCH_AREA, OnSearchArea)
 ON_MESSAGE(WM_USER + 100, OnUserHundred)
 ON_NOTIFY(TBN_DROPDOWN, AFX_IDW_TOOLBAR, OnToolBarDropDown)
+ON_WM_PAINT()
+ON_COMMAND_RANGE(ID_PRIMITIV_FIRST, ID_PRIMITIV_LAST, OnPrimitivButton)
+ON_UPDATE_COMMAND_UI_RANGE(ID_PRIMITIV_FIRST, ID_PRIMITIV_LAST, OnUpdatePrimitivButton)
 END_MESSAGE_MAP()
 
 namespace {
@@ -72,6 +76,8 @@ void CChildFrame::OnMDIActivate(BOOL, CWnd*, CWnd*) {
     while (pos) doc = dynamic_cast<CTroskDoc*>(app->m_pTemplate->GetNextDoc(pos));
   }
   if (!doc) return;
+  // Only the palettes of the scheme's type and structure-input mode stay on screen.
+  ShowPrimitivBars(main, doc, true);
   HMENU bar = ::GetMenu(main->m_hWnd);
   HMENU objects = bar ? ::GetSubMenu(bar, 4) : nullptr;
   if (!objects) return;
@@ -135,8 +141,24 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   AddRavletMenuIcons();
   SetMainToolBar(app && app->m_bLargeButtons);
   RecalcLayout();
+  CreatePrimitivBars(this);
   return 0;
 }
+
+void CMainFrame::OnPaint() {
+  Default();
+  CMDIChildWnd* child = MDIGetActive();
+  if (auto* doc = child ? dynamic_cast<CTroskDoc*>(child->GetActiveDocument()) : nullptr)
+    ShowPrimitivBars(this, doc, false);
+}
+
+void CMainFrame::OnPrimitivButton(UINT) {
+  if (CRavletApp* app = GetRavletApp())
+    for (CPrimitivBar* bar : app->m_listTypeBars)
+      if (bar->m_nButtons && ::IsWindow(bar->GetSafeHwnd())) bar->Invalidate();
+}
+
+void CMainFrame::OnUpdatePrimitivButton(CCmdUI*) {}
 
 void CMainFrame::SetMainToolBar(BOOL large) {
   if (!m_wndToolBar.GetSafeHwnd()) return;
@@ -293,6 +315,7 @@ void CMainFrame::OnSearchArea() {
 void CMainFrame::OnClose() {
   DebugRavlet("CMainFrame::OnClose Begin " + ClockText());
   DebugRavlet("CMainFrame::OnClose Сохранение настроек панелей примитивов Begin " + ClockText());
+  SavePrimitivBars();
   DebugRavlet("CMainFrame::OnClose Сохранение настроек панелей примитивов End " + ClockText());
   DebugRavlet("CMDIFrameWnd::OnClose Begin " + ClockText());
   CMDIFrameWnd::OnClose();

@@ -6,6 +6,7 @@
 #include "Texts.h"
 #include "ravlet/Commands.h"
 #include "ravlet/GlobalSettings.h"
+#include "ravlet/PrimitivBar.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "trosk/Viewer.h"
@@ -333,6 +334,7 @@ void CTrosk::ApplyGlobalSettings(const CGlobalImagery& imagery, const CGlobalDra
   if (setting.m_nButtonSize != app->m_nButtonSize || setting.m_nButtonImageSize != app->m_nButtonImageSize) {
     app->m_nButtonSize = setting.m_nButtonSize;
     app->m_nButtonImageSize = setting.m_nButtonImageSize;
+    ResizePrimitivBars();
     Invalidate(TRUE);
     if (CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) main->RecalcLayout();
   }

@@ -159,6 +159,8 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   // (0: the first symbol of the catalogue).
   std::map<int, std::pair<int, int>> m_primitivChoice;
   int ChosenPrimitiv(int sxem, bool structural) const;
+  // The symbol palettes in creation order (two per scheme type at most; see PrimitivBar.h).
+  std::vector<class CPrimitivBar*> m_listTypeBars;
   int m_nLeftMargin = 150, m_nBottomMargin = 200, m_nPrintWidth = 19000;
   int m_nButtonSize = 31, m_nButtonImageSize = 23;
 
@@ -1469,7 +1471,8 @@ class ULM_EXPORT CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
  public:
   CChildFrame() = default;
-  // Keeps the main window's menu in step with the active scheme: the object menu's name item
+  // Keeps the main window's palettes and menu in step with the active scheme: only the palettes of
+  // its type and structure-input mode are shown; the object menu's name item
   // names a branch, a consumer or a node; the inner-structure items go when the scheme has no
   // structure.
   void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
@@ -1509,6 +1512,10 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg LRESULT OnUserHundred(WPARAM, LPARAM);
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+  // The frame's paint shows the palettes of the active scheme; a palette's button repaints them.
+  afx_msg void OnPaint();
+  afx_msg void OnPrimitivButton(UINT id);
+  afx_msg void OnUpdatePrimitivButton(CCmdUI* cmd);
  public:
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
  protected:
