@@ -225,7 +225,7 @@ TEST_F(RavletDemoEquipRowsLock, ARowAnotherProcessHoldsMakesTheSaveFailWithNothi
 
 // Consumers of one node keep their process-control windows apart by their order number.
 TEST_F(RavletDemoEquipRows, SavingOneConsumersSchemeKeepsAnotherConsumersWindows) {
-  Exec("ALTER TABLE ParamASU ADD COLUMN NUMORDER SMALLINT");
+  // The town's ParamASU carries NUMORDER already.
   const demo::Rows consumer = Query(demotest::Net, "SELECT NUMNODE FROM consumer ORDER BY NUMNODE");
   ASSERT_FALSE(consumer.empty());
   const std::string node = consumer[0][0];
