@@ -134,7 +134,63 @@ CPoint CDrawRect::GetHandle(int n) const {
   return CDrawObj::GetHandle(n);
 }
 
+bool CDrawRect::IsStretchedByFrame(const CDrawObj* obj) {
+  const int kind = obj->GetKind();
+  const auto* rect = dynamic_cast<const CDrawRect*>(obj);
+  return kind >= 31 && kind <= 35 && !(rect && rect->m_bScaleFrame);
+}
+
+void CDrawRect::StretchDrawing(int n, CPoint pt) {
+  // The frame's side that handle n drags gives the factors; every figure grows by the same share of
+  // its own size on the same side.
+  const CRect f = m_rcPos;
+  LONG dx = f.left - pt.x, dy = 0;
+  switch (n) {
+    case 1: dx = f.left - pt.x, dy = f.top - pt.y; break;
+    case 2: dx = 0, dy = f.top - pt.y; break;
+    case 3: dx = f.right - pt.x, dy = f.top - pt.y; break;
+    case 4: dx = f.right - pt.x, dy = 0; break;
+    case 5: dx = f.right - pt.x, dy = f.bottom - pt.y; break;
+    case 6: dx = 0, dy = f.bottom - pt.y; break;
+    case 7: dx = f.left - pt.x, dy = f.bottom - pt.y; break;
+    default: break;
+  }
+  const auto side = [](double v) { return v >= 0 && v < 500 ? 500.0 : v < 0 && v > -500 ? -500.0 : v; };
+  const double sx = dx / side(double(f.right) - f.left), sy = dy / side(double(f.bottom) - f.top);
+  const bool frameFlippedX = f.left > f.right, frameFlippedY = f.top > f.bottom;
+  std::vector<CDrawObj*> objects{this};
+  if (m_pDoc) objects = m_pDoc->m_objects;
+  for (CDrawObj* o : objects) {
+    if (o == this) {
+      CDrawObj::MoveHandleTo(n, pt);
+      continue;
+    }
+    if (!IsStretchedByFrame(o)) continue;
+    // The figure is turned as the frame is, so that handle n names the same side of both; it is
+    // turned back afterwards, so that a segment keeps its direction.
+    CRect& r = o->m_rcPos;
+    const bool swapX = frameFlippedX && !(r.left > r.right), swapY = frameFlippedY && !(r.top > r.bottom);
+    if (swapX) std::swap(r.left, r.right);
+    if (swapY) std::swap(r.top, r.bottom);
+    const double w = double(r.right) - r.left, h = double(r.bottom) - r.top;
+    const CPoint from = o->CDrawObj::GetHandle(n);
+    const CPoint to(LONG(from.x - w * sx), LONG(from.y - h * sy));
+    // A segment's box takes the point on the sides handle n moves; the other figures move their handle.
+    if (o->GetKind() == 31)
+      o->CDrawObj::MoveHandleTo(n, to);
+    else
+      o->MoveHandleTo(n, to);
+    if (swapX) std::swap(r.left, r.right);
+    if (swapY) std::swap(r.top, r.bottom);
+  }
+  if (m_pDoc) m_pDoc->SetModifiedFlag();
+}
+
 void CDrawRect::MoveHandleTo(int n, CPoint pt) {
+  if (m_bScaleFrame) {
+    StretchDrawing(n, pt);
+    return;
+  }
   if (m_nShape == 3 && n == 2) n = 5;
   CRect r = m_rcPos;
   r.NormalizeRect();

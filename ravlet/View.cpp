@@ -564,9 +564,12 @@ void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
   if (m_nDragMode == 1) {
     FocusRect(this, m_ptDown, m_ptLast);
     SelectWithinRect(CRect(m_ptDown, point), true);
-  } else if (m_nDragMode == 2 || m_nDragMode == 3) {
+  } else if (m_nDragMode == 2) {
     // A click, or a drag that came back to where it began, leaves no undo record behind.
     GetDocument()->PruneUnchanged(m_selection);
+  } else if (m_nDragMode == 3) {
+    GetDocument()->PruneUnchanged(m_stretched);
+    m_stretched.clear();
   }
   m_nDragMode = 0;
   Invalidate(FALSE);
@@ -750,8 +753,19 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
       if (int n = m_selection[0]->HitTestHandle(point, this)) {
         m_nDragMode = 3;
         m_nDragHandle = n;
-        m_selection[0]->m_nUndoOp = 8;
-        doc->PushUndo(m_selection[0]);
+        m_stretched.clear();
+        auto* frame = dynamic_cast<CDrawRect*>(m_selection[0]);
+        if (frame && frame->m_bScaleFrame) {
+          // The scaling frame is never saved: the figures it stretches are recorded instead.
+          for (CDrawObj* o : doc->m_objects)
+            if (CDrawRect::IsStretchedByFrame(o)) m_stretched.push_back(o);
+        } else {
+          m_stretched.push_back(m_selection[0]);
+        }
+        for (CDrawObj* o : m_stretched) {
+          o->m_nUndoOp = 8;
+          doc->PushUndo(o);
+        }
       }
     if (m_nDragMode == 0) {
       if (CDrawObj* hit = doc->ObjectAt(at)) {

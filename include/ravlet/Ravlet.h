@@ -401,7 +401,14 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   // A segment's handle 2 is its second corner; a rounded rectangle's 9 the corner ellipse; an
   // arc's 9 and 10 its two points.
   CPoint GetHandle(int n) const override;
+  // The scaling frame's handle stretches the whole drawing with it (StretchDrawing).
   void MoveHandleTo(int n, CPoint world) override;
+  // The scaling frame's handle n dragged to a world point: the frame follows, and every segment,
+  // rectangle, rounded rectangle, ellipse and arc moves its handle n by its own width and height
+  // times the share by which the frame's side moved.
+  void StretchDrawing(int n, CPoint world);
+  // Whether the scaling frame's drag changes the object.
+  static bool IsStretchedByFrame(const CDrawObj* obj);
   // Whether the rectangle touches the figure (a thin box widened by 3 units; a segment's band).
   bool Intersects(const CRect& world) const override;
   void AssignFrom(const CDrawObj& other) override;
@@ -1303,6 +1310,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void ApplyGlobalSettings(const CGlobalImagery& imagery, const CGlobalDrawing& drawing,
                            const CGlobalSetting& setting);
   int m_bStretchFrame = 0;
+  // The objects recorded for undo when the scaling frame's handle drag began.
+  std::vector<CDrawObj*> m_stretched;
   CRect m_rcSelExtent{0, 0, 0, 0};
 
  protected:

@@ -4,6 +4,7 @@
 // the settings sheet by clicks with its rules, and the view's command table with its enabling rules.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ class RavletDemoArrange : public RavletDemoDoc {
     return out;
   }
   void Command(CTrosk* v, UINT id) { v->SendMessage(WM_COMMAND, id, 0); }
+  static void FreeUndo(CTroskDoc& d) {
+    for (CUndoRedoInfo* r : d.m_undoList) delete r;
+    d.m_undoList.clear();
+  }
   // A key with Shift or Ctrl held (the mouse over the view tells the keyboard state).
   void Key(CTrosk* v, int vk, bool shift, bool ctrl) {
     ulm::testing::MoveTo(v->GetSafeHwnd(), 5, 5, (shift ? MK_SHIFT : 0) | (ctrl ? MK_CONTROL : 0));
@@ -311,6 +316,80 @@ TEST_F(RavletDemoArrange, TheStretchFrameLiesOneUnitOutsideTheDrawingWithItsSide
   v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   EXPECT_EQ(d->m_objects.size(), count);
   EXPECT_EQ(v->m_bStretchFrame, 0);
+}
+
+TEST_F(RavletDemoArrange, DraggingTheStretchFramesHandleStretchesEveryFigureByTheFramesShareAndIsUndone) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  const HWND hwnd = v->GetSafeHwnd();
+  // A drawing of the test's own figures, in view.
+  while (!d->m_objects.empty()) d->DeleteObject(d->m_objects.back());
+  FreeUndo(*d);
+  const auto figure = [&](int shape, CPoint a, CPoint b) {
+    auto* r = new CDrawRect(CRect(v->ClientToWorld(a), v->ClientToWorld(b)));
+    r->m_nShape = shape;
+    r->m_nIdObj = d->m_nLastIdObj + 1;
+    d->Add(r);
+    return r;
+  };
+  const std::vector<CDrawRect*> stretched = {
+      figure(0, {150, 100}, {200, 130}),  // rectangle
+      figure(2, {160, 140}, {190, 170}),  // ellipse
+      figure(3, {150, 180}, {210, 180}),  // horizontal segment: no height
+      figure(3, {220, 160}, {250, 100}),  // segment drawn upwards
+      figure(4, {230, 180}, {260, 200}),  // arc
+  };
+  CDrawRect* outline = figure(6, {170, 200}, {200, 220});  // the node's outline stays as it is
+  std::vector<std::unique_ptr<CDrawObj>> before;
+  for (CDrawObj* o : d->m_objects) before.emplace_back(o->Clone(nullptr));
+
+  Command(v, ID_STRETCH_FRAME);
+  auto* frame = dynamic_cast<CDrawRect*>(d->m_objects.back());
+  ASSERT_TRUE(frame && frame->m_bScaleFrame);
+  const CRect f0 = frame->m_rcPos;
+  ASSERT_GT(f0.left, f0.right);
+  const CPoint h4 = v->WorldToClient(frame->GetHandle(4));
+  ASSERT_EQ(frame->HitTestHandle(h4, v), 4);
+
+  // A press on the handle released where it was changes nothing and leaves no undo record.
+  ulm::testing::ClickAt(hwnd, h4.x, h4.y);
+  EXPECT_TRUE(d->m_undoList.empty());
+  for (size_t i = 0; i + 1 < d->m_objects.size(); ++i) EXPECT_TRUE(d->m_objects[i]->SameAs(*before[i])) << i;
+
+  // The frame's right side (the drawing's left, the sides being exchanged) dragged 40 pixels
+  // outward: every figure grows on that side by the share the frame grew, its other side stays.
+  ulm::testing::DragWithMouse(hwnd, h4.x, h4.y, h4.x - 40, h4.y);
+  const CRect f1 = frame->m_rcPos;
+  EXPECT_EQ(f1.left, f0.left);
+  EXPECT_LT(f1.right, f0.right);
+  EXPECT_EQ(f1.top, f0.top);
+  const double share = double(f1.right - f1.left) / (f0.right - f0.left);
+  EXPECT_GT(share, 1.1);
+  for (size_t i = 0; i < stretched.size(); ++i) {
+    const CRect was = before[i]->m_rcPos, now = stretched[i]->m_rcPos;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(now.right, was.right);
+    EXPECT_EQ(now.top, was.top);
+    EXPECT_EQ(now.bottom, was.bottom);
+    // Truncation at each of the drag's steps costs at most a drawing unit a step.
+    EXPECT_NEAR(now.right - now.left, (was.right - was.left) * share, 8);
+    // A segment keeps the direction it was drawn in.
+    EXPECT_EQ(now.left < now.right, was.left < was.right);
+  }
+  EXPECT_TRUE(outline->SameAs(*before[5]));
+  EXPECT_EQ(v->m_bStretchFrame, 1);
+  EXPECT_TRUE(d->IsModified());
+  // One record of code 8 for each figure; none for the frame, which is never saved.
+  ASSERT_EQ(d->m_undoList.size(), stretched.size());
+  for (const CUndoRedoInfo* r : d->m_undoList) EXPECT_EQ(r->Code(), 8);
+
+  // Escape takes the frame off; undo brings every figure back as it was.
+  Key(v, VK_ESCAPE, false, false);
+  EXPECT_EQ(d->m_objects.size(), before.size());
+  for (size_t i = 0; i < stretched.size(); ++i) Command(v, ID_EDIT_UNDO);
+  EXPECT_TRUE(d->m_undoList.empty());
+  for (size_t i = 0; i < d->m_objects.size(); ++i) EXPECT_TRUE(d->m_objects[i]->SameAs(*before[i])) << i;
 }
 
 TEST_F(RavletDemoArrange, TheInsertScaleDialogAcceptsAboveZeroToTen) {
