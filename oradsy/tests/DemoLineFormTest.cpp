@@ -847,3 +847,38 @@ TEST_F(DemoLineForm, TheTreeGetsTheEnginesDecidingValuesAndLevelTables) {
   EXPECT_GE(levelTables, 1);
   EXPECT_FALSE(firstTable.empty());
 }
+
+// The valve's equipment form (input type 3) left backwards after its object search found an
+// object, and the tree then closed without a choice, Back or Cancel: the equipment step stops (-1).
+// Left the same way without a search hit, the run ends as a form left from its first sublevel (1).
+TEST_F(DemoLineForm, AnEquipmentFormLeftAfterASearchHitStopsTheStepThroughTheTree) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string edge = One(4, "SELECT MIN(NEDGE) FROM valve");
+  ASSERT_FALSE(edge.empty());
+  for (bool hit : {true, false}) {
+    SCOPED_TRACE(hit ? "search hit" : "no search hit");
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    int typInp = -1;
+    g_lineSets = {[&](CInpPaspDlg& e) {
+      typInp = e.m_nTypInp;
+      e.m_bSearchHit = hit ? 1 : 0;
+      BackFromFirst(e);
+    }};
+    CString names[1] = {"Задвижка"};
+    BYTE programs[1] = {BYTE(demo::kValveForm)}, types[1] = {3}, algs[1] = {0};
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+      acts.Then<CDialTree>([](CDialTree& t) { t.EndDialog(IDCANCEL); });  // neither of its buttons
+      CString keys[1] = {CString(edge.c_str())};
+      result = LineFormTree(keys, 1, "Задвижка", 0, 2, 0, 0, false, nullptr, nullptr, 1, names, programs, types,
+                            algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(typInp, 3);
+    EXPECT_EQ(int(g_lineShown.size()), 1);
+    EXPECT_EQ(result, hit ? -1 : 1);
+  }
+}
