@@ -778,7 +778,9 @@ class LineFormRun {
   // come first next. In a line object's run, a new record left backwards keeps the list's work, and
   // a deletion, or that new record, of a form whose first level of two is fictitious ends the run.
   bool LeftFormGoesOn(bool back) {
-    if (m_listRows != 0 || e.m_nTypInp == 4) return true;
+    // The list's Add counts the new record among its rows: the rows it had are one fewer.
+    const int rowsListed = m_mode == 3 && m_fromList ? m_listRows - 1 : m_listRows;
+    if (rowsListed > 0 || e.m_nTypInp == 4) return true;
     m_levelSel = e.m_nLevel - 1;
     m_firstEntry = 1;
     if (!e.m_bLineCall) return true;

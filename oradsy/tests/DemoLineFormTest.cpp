@@ -847,3 +847,85 @@ TEST_F(DemoLineForm, TheTreeGetsTheEnginesDecidingValuesAndLevelTables) {
   EXPECT_GE(levelTables, 1);
   EXPECT_FALSE(firstTable.empty());
 }
+
+// A line object's run with one offered form whose list level has no rows: the record list adds a
+// record as it opens, then the new record's form is left with Back. The next tree hides the list levels' forms (the list's
+// work is kept); with the form's first level of the two fictitious the run ends after the form.
+TEST_F(DemoLineForm, ALineCallsNewRecordLeftBackwardsKeepsTheListOrEndsTheRun) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  for (int fict : {0, 1}) {
+    SCOPED_TRACE(fict ? "first level fictitious" : "both levels real");
+    Exec(3, "UPDATE FORMLINE SET FICTLEVEL=" + std::to_string(fict) + " WHERE NLEVEL=1 AND CODPROGRAM=" + p);
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    g_lineExisting = false;
+    CString names[1] = {"Узел по уровням"};
+    BYTE programs[1] = {BYTE(demo::kNodeLevelsForm)}, types[1] = {1}, algs[1] = {0};
+    int trees = 0, hidden = -1, mode = -1, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      if (!fict)
+        acts.Then<CDialTree>([&](CDialTree& t) {
+          ++trees;
+          PickInTree(t, 0, 1);
+        });
+      if (!fict)
+        acts.Then<CDialTree>([&](CDialTree& t) {
+          ++trees;
+          hidden = t.m_bHideListForms;
+          Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+        });
+      g_lineSets = {[&](CInpPaspDlg& e) {
+        mode = e.m_nFormMode;
+        BackFromFirst(e);
+      }};
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormTree(keys, 1, "Узел", 0, 3, 200, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(int(g_lineShown.size()), 1);
+    EXPECT_EQ(mode, 0);  // a new record
+    EXPECT_EQ(trees, fict ? 0 : 2);
+    if (!fict) EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(result, fict ? 1 : 0);  // the form left from its first sublevel; the tree's Cancel
+  }
+}
+
+// The valve's equipment form (input type 3) left backwards after its object search found an
+// object, and the tree then closed without a choice, Back or Cancel: the equipment step stops (-1).
+// Left the same way without a search hit, the run ends as a form left from its first sublevel (1).
+TEST_F(DemoLineForm, AnEquipmentFormLeftAfterASearchHitStopsTheStepThroughTheTree) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string edge = One(4, "SELECT MIN(NEDGE) FROM valve");
+  ASSERT_FALSE(edge.empty());
+  for (bool hit : {true, false}) {
+    SCOPED_TRACE(hit ? "search hit" : "no search hit");
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    int typInp = -1;
+    g_lineSets = {[&](CInpPaspDlg& e) {
+      typInp = e.m_nTypInp;
+      e.m_bSearchHit = hit ? 1 : 0;
+      BackFromFirst(e);
+    }};
+    CString names[1] = {"Задвижка"};
+    BYTE programs[1] = {BYTE(demo::kValveForm)}, types[1] = {3}, algs[1] = {0};
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+      acts.Then<CDialTree>([](CDialTree& t) { t.EndDialog(IDCANCEL); });  // neither of its buttons
+      CString keys[1] = {CString(edge.c_str())};
+      result = LineFormTree(keys, 1, "Задвижка", 0, 2, 0, 0, false, nullptr, nullptr, 1, names, programs, types,
+                            algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(typInp, 3);
+    EXPECT_EQ(int(g_lineShown.size()), 1);
+    EXPECT_EQ(result, hit ? -1 : 1);
+  }
+}
