@@ -49,6 +49,12 @@ const std::vector<Form>& Forms() {
       "SELECT NAMETYPC, TYPC, NAMETYPC AS SHOWN, LOTOK, S1, S2, S3 FROM typchannel";
   static const std::string kinds = ListQuery("NAMEHLAY", "CODHLAY", "kindlay");
   static const std::string loadModes = ListQuery("NAMEMODE", "CODMODE", "loadmode");
+  // The three calculation forms of a heat site, in the order of their numbers (the form takes the
+  // entry's place for the number).
+  static const std::string resForms =
+      "SELECT 'По сопротивлению' AS NAMEFORM, 1 AS NFORM, 'По сопротивлению' AS SHOWN UNION ALL "
+      "SELECT 'По доле местных потерь', 2, 'По доле местных потерь' UNION ALL "
+      "SELECT 'По местным сопротивлениям', 3, 'По местным сопротивлениям' ORDER BY 2";
   static const std::vector<Form> forms = {
       {kSiteAssortForm,
        kSiteAssortMainForm,
@@ -104,6 +110,19 @@ const std::vector<Form>& Forms() {
         {"LOADH", "Расчётная нагрузка, Гкал/ч", 2, "10.4", 0, 10, ""},
         {"QHMAX", "Максимальная нагрузка, Гкал/ч", 2, "10.4", 0, 10, ""},
         {"QHFACT", "Фактическая нагрузка, Гкал/ч", 2, "10.4", 0, 10, ""}}},
+      {kSiteResForm,
+       kSiteResMainForm,
+       2,
+       3,
+       "site",
+       "Сопротивление участка",
+       "Сопротивление",
+       {{"NSITE", "Номер участка", 2, "3.0", 0, 4, ""},
+        {"NFORM", "Форма расчёта", 5, "", 4, 40, resForms.c_str()},
+        {"ROUGHS", "Шероховатость, мм", 2, "6.2", 0, 8, ""},
+        {"LOCPOT", "Коэффициент местных потерь", 2, "6.2", 0, 8, ""},
+        {"LOCRES", "Местные сопротивления", 2, "8.2", 0, 8, ""},
+        {"RES", "Сопротивление", 2, "12.6", 0, 12, ""}}},
   };
   return forms;
 }

@@ -25,6 +25,10 @@ constexpr int kConsumerHeatMainForm = 15011;
 // formula and local resistances it opens or closes (in the water network's city base).
 constexpr int kWaterSiteResForm = 151;
 constexpr int kWaterSiteResMainForm = 15111;
+// A heat site's resistance level (input type 2, algorithm 3): its calculation form NFORM and the
+// roughness, local loss share, local resistances and resistance that each form opens or closes.
+constexpr int kSiteResForm = 152;
+constexpr int kSiteResMainForm = 15211;
 // The classifiers (MetaGlobNam) of the laying codes by laying kind and of the supports.
 constexpr int kOverheadLayClass = 1101;
 constexpr int kUndergroundLayClass = 1102;

@@ -341,3 +341,88 @@ TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
   EXPECT_EQ(seen[3], "off=0.000012 | off | off | off | off=Сталь | on");
   form.FreeLists();
 }
+
+// A section on the assortment put back to numbers: the subtype and wall lists close (the subtype
+// list emptied), the wall, outer diameter and pressure open with the position's values; a wall
+// typed then stands, and the finished section keeps mode 2 with the typed wall.
+TEST_F(DemoSiteRules, ASectionOnTheAssortmentGoesBackToNumbers) {
+  const auto site = Net(
+      "SELECT NBRANCH, NSITE, DIAM FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
+      "ORDER BY NBRANCH, NSITE")[0];
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteAssortForm, site[0], site[1]);
+  std::string assort, numbers, typed;
+  int subtypes = -1;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    Choose(form, kMode, 0);
+    Choose(form, kSub, 0);
+    assort = States(form, kSub, kPPipe);
+    Choose(form, kMode, 1);
+    numbers = States(form, kMode, kPPipe);
+    subtypes = Count(form, kSub);
+    Type(form, kWall, "7.5");
+    typed = States(form, kWall, kPPipe);
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  const int dn = static_cast<int>(std::stod(site[2]));
+  const std::string wall = Tenth(demo::SteelWall(dn));
+  const char* outer = dn == 100 ? "108.0" : dn == 125 ? "133.0" : "159.0";
+  EXPECT_EQ(assort, "on=Бесшовная | on=" + wall + " | off=" + wall + " | off=" + outer + " | off=1.60");
+  EXPECT_EQ(numbers, "on=Вводом | on=" + std::to_string(dn) + " | off | off | on=" + wall + " | on=" + outer +
+                         " | on=1.60");
+  EXPECT_EQ(subtypes, 0);
+  EXPECT_EQ(typed, "on=7.5 | on=" + std::string(outer) + " | on=1.60");
+  const auto row = Net("SELECT MODEDEFD, WPIPE FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "2");
+  EXPECT_NEAR(std::stod(row[0][1]), 7.5, 1e-4);
+  m_boxes->Clear();
+  form.FreeLists();
+}
+
+// A heat site's calculation form chosen in turn on the demo's resistance level: each opens its
+// own columns with the site's values and closes the others (the stored resistance shown locked
+// where the form computes it); a roughness of 0 is refused with a message; the form finished with
+// the third form keeps it and the roughness typed.
+TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
+  const auto site = Net("SELECT NBRANCH, NSITE, RES FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  Exec(File("network.mdb"), "UPDATE site SET ROUGHS = 0.5, LOCPOT = 0.3, LOCRES = 1.5 WHERE NBRANCH=" + site[0] +
+            " AND TFB=1 AND NSITE=" + site[1]);
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteResForm, site[0], site[1]);
+  form.m_nSystem = 1;
+  std::string opened;
+  std::vector<std::string> seen;
+  bool refused = false;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 6);
+    opened = States(form, 1, 5);
+    for (int entry = 0; entry < 3; ++entry) {
+      Choose(form, 1, entry);
+      seen.push_back(States(form, 2, 5));
+    }
+    Type(form, 2, "0");
+    refused = form.ChngPipe(2, "ROUGHS") == 0;
+    Type(form, 2, "0.8");
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  char res[32];
+  std::snprintf(res, sizeof res, "%.6f", std::stod(site[2]));
+  // The site opens on its stored form 1: the resistance typed, the rest closed.
+  EXPECT_EQ(opened, std::string("on=По сопротивлению | off | off | off | on=") + res);
+  // ROUGHS, LOCPOT, LOCRES, RES for forms 1, 2, 3.
+  const std::vector<std::string> want = {std::string("off | off | off | on=") + res,
+                                         std::string("on=0.50 | on=0.30 | off | off=") + res,
+                                         std::string("on=0.50 | off | on=1.50 | off=") + res};
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(m_boxes->Shown("Шероховатость")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  EXPECT_EQ(Net("SELECT NFORM, ROUGHS FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
+            (std::vector<std::vector<std::string>>{{"3", "0.8"}}));
+  m_boxes->Clear();
+  form.FreeLists();
+}
