@@ -1,5 +1,5 @@
-// Test helper: holds a write transaction on a data source until a file appears (or ten minutes
-// pass), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE
+// Test helper: holds a write transaction on a data source until a file appears (or its folder is
+// gone, or ten minutes pass), as another user of the database would. Usage: lockholder DSN STATEMENT READYFILE
 // RELEASEFILE [rollback]; with "rollback" the transaction is rolled back at the end instead of
 // committed. RELEASEFILE "ms:N:FILE" holds the transaction N milliseconds more once FILE appears.
 #include <sql.h>
@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     more = std::stoi(release.substr(3, colon - 3));
     release = release.substr(colon + 1);
   }
-  for (int i = 0; i < 12000 && !std::filesystem::exists(release); ++i)
+  // A test that writes the file and removes its folder at once can do both between two looks.
+  std::filesystem::path folder = std::filesystem::path(release).parent_path();
+  if (folder.empty()) folder = ".";
+  for (int i = 0; i < 12000 && !std::filesystem::exists(release) && std::filesystem::exists(folder); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(more));
   SQLEndTran(SQL_HANDLE_DBC, dbc, argc == 6 ? SQL_ROLLBACK : SQL_COMMIT);
