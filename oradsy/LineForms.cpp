@@ -800,7 +800,11 @@ class LineFormRun {
   bool Load(BYTE program, BYTE typInp) {
     e.FreeLists();
     e.m_bPrepare = 0;
-    if (!PrepareFormRun(e, m_keys, m_keyCount, m_name, m_specMode, program, typInp)) return false;
+    // A branch's site form of algorithm 28 is keyed by the branch alone.
+    BYTE keyCount = m_keyCount;
+    for (int i = 0; typInp == 2 && m_t->algorithms && i < m_t->forms; ++i)
+      if (m_t->programs[i] == program && m_t->algorithms[i] == 28) keyCount = 1;
+    if (!PrepareFormRun(e, m_keys, keyCount, m_name, m_specMode, program, typInp)) return false;
     HandFieldValues(e, m_t->values, m_t->fields);
     e.m_bEntryLine = TRUE;
     e.m_nEntryMode = 1;

@@ -1117,3 +1117,28 @@ TEST_F(DemoLineForm, TheLineObjectEntryRunsItsOneFormAsALineCall) {
   EXPECT_EQ(treeRun, 1);
   EXPECT_EQ(result, 11);
 }
+
+// A branch's site form of algorithm 28 chosen in the tree is keyed by the branch alone: the pipe's
+// key is not handed to it.
+TEST_F(DemoLineForm, ASiteFormOfAlgorithm28IsKeyedByTheBranchAlone) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string branch = One(4, "SELECT MIN(NBRANCH) FROM branch");
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  for (BYTE alg : {BYTE(0), BYTE(28)}) {
+    SCOPED_TRACE(int(alg));
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    std::string pipe = "-";
+    g_lineSets = {[&](CInpPaspDlg& e) { pipe = e.m_asKeyIn[1].str(); }};
+    CString names[1] = {"Участок"};
+    BYTE programs[1] = {BYTE(demo::kBranchForm)}, types[1] = {2}, algs[1] = {alg};
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+      CString keyVals[2] = {CString(branch.c_str()), "1"};
+      LineFormTree(keyVals, 2, "Участок", 0, 0, 0, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(pipe, alg == 28 ? "" : "1");  // the pipe's key handed or not
+  }
+}
