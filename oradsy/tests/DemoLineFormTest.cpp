@@ -1142,3 +1142,42 @@ TEST_F(DemoLineForm, ASiteFormOfAlgorithm28IsKeyedByTheBranchAlone) {
     EXPECT_EQ(pipe, alg == 28 ? "" : "1");  // the pipe's key handed or not
   }
 }
+
+// In special mode 111 a record list of one row chooses it by itself: its form left backwards ends
+// the run, as the list would only choose the row again. Without the mode the level list follows.
+TEST_F(DemoLineForm, AFormOfAListThatChoosesItsOneRowByItselfEndsTheRunWhenLeft) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  for (BYTE mode : {BYTE(111), BYTE(0)}) {
+    SCOPED_TRACE(int(mode));
+    g_lineShown.clear();
+    g_lineWrites = {true, false};
+    g_lineSets = {nullptr, &BackFromFirst};
+    int levelLists = 0, lists = 0;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      });
+      if (mode == 0)
+        acts.Then<CDialNul>([&](CDialNul& d) {
+          ++lists;
+          d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+          Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+        });
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        Click(d.GetDlgItem(IDC_OR_FL_EXIT)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, mode, 1, "Узел", nullptr, nullptr);
+    }
+    EXPECT_EQ(int(g_lineShown.size()), 2);
+    EXPECT_EQ(levelLists, mode == 111 ? 1 : 2);
+  }
+}
