@@ -1181,3 +1181,43 @@ TEST_F(DemoLineForm, AFormOfAListThatChoosesItsOneRowByItselfEndsTheRunWhenLeft)
     EXPECT_EQ(levelLists, mode == 111 ? 1 : 2);
   }
 }
+
+// A record list reached from the tree's first visit works on the object as new (mode 0): left
+// backwards it ends the run with 1 (the passport command then starts again); a list reached after
+// a form of the object had its rows goes back to the tree.
+TEST_F(DemoLineForm, ARecordListLeftBackwardsEndsARunOnANewObject) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  NodeForms f;
+  for (bool formFirst : {false, true}) {
+    SCOPED_TRACE(formFirst ? "after the object's form" : "first visit");
+    g_lineShown.clear();
+    g_lineWrites = {true};
+    int trees = 0, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      if (formFirst)
+        acts.Then<CDialTree>([&](CDialTree& t) {
+          ++trees;
+          PickInTree(t, 0, 0);
+        });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        PickInTree(t, 0, 1);
+      });
+      acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
+                            f.algs);
+    }
+    EXPECT_EQ(trees, formFirst ? 3 : 1);
+    EXPECT_EQ(result, formFirst ? 10 : 1);
+  }
+}
