@@ -113,7 +113,11 @@ int CallLineForm(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE 
     forms.CalcSiteDefaults();
     AddSiteDefaults(forms, values, fields);
   }
-  return LineFormN(keys, keyCount, name, program, specMode, inputType, formName, &values, &fields);
+  // One form offered to the tree, in the run of the line-object entry (topology mark 200).
+  CString names[1] = {formName};
+  BYTE programs[1] = {program}, types[1] = {inputType}, algorithms[1] = {algorithm};
+  return LineFormTree(keys, keyCount, name, specMode, vidObj, 200, codTech, false, &values, &fields, 1, names,
+                      programs, types, algorithms);
 }
 
 int IsInpLine(BYTE codTech) {

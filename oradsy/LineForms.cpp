@@ -3,6 +3,9 @@
 #include "InpRuns.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "FormRows.h"
@@ -426,10 +429,12 @@ class LineFormRun {
         nul.m_sLevelTitle[e.m_nLevel - 1].Empty();
       }
     }
-    // The level's keys that have values filter the list; the others are what it gives back.
+    // The level's keys that have values filter the list; the others are what it gives back. A key
+    // the list gave back before stays its own: the record chosen then does not filter it now.
+    std::set<std::string>& own = m_ownKeys[CString(table).MakeUpper().str()];
     if (CTableKey* key = e.FindTablKey(table)) {
       for (int j = 0; j < key->m_nKey && j < CDialNul::kMaxKeys; ++j) {
-        if (!key->m_asKeyVal[j].IsEmpty()) {
+        if (!key->m_asKeyVal[j].IsEmpty() && !own.count(CString(key->m_asKeyField[j]).MakeUpper().str())) {
           nul.m_sKeyName[nul.m_nKeyCount] = key->m_asKeyField[j];
           nul.m_sKeyVal[nul.m_nKeyCount] = key->m_asKeyVal[j];
           nul.m_nKeyQuote[nul.m_nKeyCount] = key->m_abKeyType[j] == 1 ? 1 : 0;
@@ -439,6 +444,7 @@ class LineFormRun {
         }
       }
     }
+    for (int k = 0; k < nul.m_nResKeyCount; ++k) own.insert(CString(nul.m_sResKeyName[k]).MakeUpper().str());
     if (nul.DoModal() != IDOK) {
       m_listLeft = nul.m_bCancelled != 0;
       m_listSaved = nul.m_bBack != 0;
@@ -452,10 +458,15 @@ class LineFormRun {
           e.m_nLevel - 1 < CDialNul::kMaxKeys)
         nul.m_sLevelVal[e.m_nLevel - 1].Empty();
       TrailFromList(nul);
-      // A name list ends with its list.
+      // The run ends where nothing else is offered: the list's only form on the form's one level
+      // (or its one shown level), a name list, a form of node connections, a list left at once.
+      if (m_mode != 0 && level.singleForm != 0 && (e.m_nLevels == 1 || ShownLevels() == 1)) return -1;
       if (e.m_nTypInp == 4) return -1;
+      if (FirstLevelTable().CompareNoCase("NODEXT") == 0) return -1;
       if (m_quickExit && m_listLeft) return -1;
       m_fromList = false;
+      // A new object, or one worked on freely, has no other level to go to.
+      if (m_mode == 0 || e.m_bFreeInput) return -1;
       return 0;
     }
     m_listLeft = nul.m_bCancelled != 0;
@@ -476,19 +487,33 @@ class LineFormRun {
       e.m_abLabelFirst = nul.m_nLabelFirst;
       e.m_abLabelLast = nul.m_nLabelLast;
     }
-    if (m_mode == 3) {
-      // A new record: the number the list offered is only shown; the write takes the next
-      // number among the level's rows again inside its transaction.
-      if (nul.m_bNewKey && nul.m_nResKeyCount > 0) {
-        CString filter;
-        nul.m_list.KeyFilter(false, &filter);
-        TakeNewRecordNumber(e, table, nul.m_sResKeyName[0], nul.m_sResKeyVal[0], filter);
-      }
-    } else {
-      for (int k = 0; k < nul.m_nResKeyCount; ++k)
-        e.SetKeyVal(table, nul.m_sResKeyName[k], nul.m_sResKeyVal[k]);
+    // Every key the list gives back keys the level's table: the chosen record's, or for a new
+    // record the number offered (and no earlier record's values).
+    for (int k = 0; k < nul.m_nResKeyCount; ++k) e.SetKeyVal(table, nul.m_sResKeyName[k], nul.m_sResKeyVal[k]);
+    // The number offered to a new record is only shown: the write takes the next number among the
+    // level's rows again inside its transaction.
+    if (m_mode == 3 && nul.m_bNewKey && nul.m_nResKeyCount > 0) {
+      CString filter;
+      nul.m_list.KeyFilter(false, &filter);
+      TakeNewRecordNumber(e, table, nul.m_sResKeyName[0], nul.m_sResKeyVal[0], filter);
     }
+    // The record the list added is not there until its form writes it.
+    m_formWrote = false;
     return 1;
+  }
+
+  // The levels of the form shown in the lists (not fictitious).
+  int ShownLevels() const {
+    int shown = 0;
+    for (int i = 0; i < e.m_nLevels && i < CInpPaspDlg::kMaxLevels; ++i)
+      if (!e.m_anFictLevel[i]) ++shown;
+    return shown;
+  }
+  // The table of the form's first level.
+  CString FirstLevelTable() {
+    CString table;
+    if (e.m_nLevels > 0 && e.m_anLevelTabl[0] != 0) e.GetTablName(e.m_anLevelTabl[0], &table);
+    return table;
   }
 
   // Shows the form in the mode (0 and 3 a new record, 1 the record, 2 its deletion); false when
@@ -509,6 +534,7 @@ class LineFormRun {
     m_quickExit = back ? 0 : 1;
     if (e.m_bWritten) m_written = true;
     if (r == IDOK) m_afterWrite = true;
+    m_formWrote = r == IDOK;
     if (mode == kFirstForm) m_mode = e.m_nFormMode;
     // Left backwards from its first sublevel, an existing object's form returns to the level list;
     // otherwise a form left ends the run.
@@ -520,16 +546,20 @@ class LineFormRun {
     }
     // The object search asked to leave or stop the run.
     if (e.m_bSearchExit || e.m_bSearchStop) return false;
+    // A list that chooses its one row by itself would only choose it again.
+    if (r != IDOK && ListRowsNow() == 1 && e.m_nWhatEq == 111) return false;
     if (e.m_bStop || e.m_bFormFail) {
       m_stopped = true;
       return false;
     }
     if (m_t) {
       if (r != IDOK && !LeftFormGoesOn(back)) return false;
+      if (r != IDOK && DeletionLeft(mode)) return false;
       // Through the tree a form left backwards goes on to the tree.
       if (cancelled && !back) return false;
       return TreeGoesOn();
     }
+    if (r != IDOK && DeletionLeft(mode)) return false;
     if (cancelled && !backToList) return false;
     // A form worked on freely ends the run.
     if (e.m_bFreeInput) return false;
@@ -542,10 +572,14 @@ class LineFormRun {
 
   bool PrepareLevel() { return e.PrepLevelTabl() != 0; }
 
+  // A deletion's form left unconfirmed at a form level ends the run (the object's level is gone or
+  // kept as it was; only a record list has other records to go back to).
+  bool DeletionLeft(int mode) const { return mode == 2 && m_codDoc == 0; }
+
   // The level list or the tree left without a choice while the form came from a record list that
   // has rows: that record list again, then the record's form; otherwise the run ends.
   bool BackToRecordList() {
-    if (!m_fromList || m_listRows == 0) return false;
+    if (!m_fromList || ListRowsNow() == 0) return false;
     m_levelSel = e.m_nLevel - 1;
     e.m_nCodForm = 0;
     if (!PrepareLevel()) return false;
@@ -766,7 +800,11 @@ class LineFormRun {
   bool Load(BYTE program, BYTE typInp) {
     e.FreeLists();
     e.m_bPrepare = 0;
-    if (!PrepareFormRun(e, m_keys, m_keyCount, m_name, m_specMode, program, typInp)) return false;
+    // A branch's site form of algorithm 28 is keyed by the branch alone.
+    BYTE keyCount = m_keyCount;
+    for (int i = 0; typInp == 2 && m_t->algorithms && i < m_t->forms; ++i)
+      if (m_t->programs[i] == program && m_t->algorithms[i] == 28) keyCount = 1;
+    if (!PrepareFormRun(e, m_keys, keyCount, m_name, m_specMode, program, typInp)) return false;
     HandFieldValues(e, m_t->values, m_t->fields);
     e.m_bEntryLine = TRUE;
     e.m_nEntryMode = 1;
@@ -774,13 +812,15 @@ class LineFormRun {
     return true;
   }
 
+  // The rows the level's record list has now. The list counts the record its Add made (and
+  // leaves out the one its Delete took); a new record whose form was left unwritten is not there.
+  int ListRowsNow() const { return m_mode == 3 && m_fromList && !m_formWrote ? m_listRows - 1 : m_listRows; }
+
   // A form of a tree run left unconfirmed while its record list had no rows: the level list would
   // come first next. In a line object's run, a new record left backwards keeps the list's work, and
   // a deletion, or that new record, of a form whose first level of two is fictitious ends the run.
   bool LeftFormGoesOn(bool back) {
-    // The list's Add counts the new record among its rows: the rows it had are one fewer.
-    const int rowsListed = m_mode == 3 && m_fromList ? m_listRows - 1 : m_listRows;
-    if (rowsListed > 0 || e.m_nTypInp == 4) return true;
+    if (ListRowsNow() > 0 || e.m_nTypInp == 4) return true;
     m_levelSel = e.m_nLevel - 1;
     m_firstEntry = 1;
     if (!e.m_bLineCall) return true;
@@ -795,7 +835,7 @@ class LineFormRun {
   // equipment form in a special mode left as new; otherwise the run ends.
   bool TreeGoesOn() {
     if (m_mode != 0 && !e.m_bFreeInput) return true;
-    if (m_mode == 3 && m_listRows == 1 && e.m_bFreeInput) return true;
+    if (m_mode == 3 && ListRowsNow() == 1 && e.m_bFreeInput) return true;
     if (e.m_bTreeNext) return true;
     if (!e.m_bLineCall && e.m_nTypInp == 3 && m_specMode != 0 && m_mode == 0) {
       e.m_bTreeNext = 1;
@@ -812,8 +852,10 @@ class LineFormRun {
   int m_levelSel = 0, m_formSel = 0, m_codDoc = 0, m_listRow = -1, m_listRows = 0, m_quickExit = 0;
   bool m_written = false, m_cancelled = false, m_stopped = false, m_listLeft = false, m_listSaved = false;
   bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
-  bool m_ordersA = false, m_ordersB = false, m_afterWrite = false;
+  bool m_ordersA = false, m_ordersB = false, m_afterWrite = false, m_formWrote = false;
   bool m_immediate = false;
+  // The keys each level table's record list gives back (by table).
+  std::map<std::string, std::set<std::string>> m_ownKeys;
   // The record list last shown: the level it listed, its table, whether the level was the same.
   LevelPick m_lastPick;
   CString m_lastTable;

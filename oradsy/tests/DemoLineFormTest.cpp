@@ -929,3 +929,295 @@ TEST_F(DemoLineForm, AnEquipmentFormLeftAfterASearchHitStopsTheStepThroughTheTre
     EXPECT_EQ(result, hit ? -1 : 1);
   }
 }
+
+// A list level visited again gives back its own key, not a filter of the record chosen before: the
+// pressure level's key gains the pressure (the list offers the largest plus one); a row is chosen
+// and written, then the list is opened again and a new record added under the number offered.
+TEST_F(DemoLineForm, AListVisitedAgainKeysANewRecordByTheNumberItOffers) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  Exec(3, "UPDATE FORMLINE SET [COUNT]=1 WHERE NLEVEL=2 AND CODPROGRAM=" + std::to_string(demo::kNodeLevelsForm));
+  // FIXPRESS second in fixnode's primary index.
+  Exec(6,
+       "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) SELECT x.Table_ID, "
+       "x.Index_ID, 1, f.Field_ID, x.NUMREG FROM MetaIndexField x, MetaIndex i, MetaTable t, MetaField f WHERE "
+       "t.TableName='fixnode' AND i.NUMREG=t.NUMREG AND i.Table_ID=t.Table_ID AND i.IsPrimary<>0 AND "
+       "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND x.FieldNumber=0 AND "
+       "f.NUMREG=t.NUMREG AND f.Table_ID=t.Table_ID AND f.FieldName='FIXPRESS'");
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  g_lineWrites = {true, true, false};
+  std::vector<std::string> keyed;
+  auto keepKey = [&](CInpPaspDlg& e) { keyed.push_back(e.GetKeyVal("FIXNODE", "FIXPRESS").str()); };
+  g_lineSets = {nullptr, keepKey, keepKey};
+  int filters = -1, results = -1;
+  {
+    ulm::testing::ModalActs acts;
+    auto openList = [](CDialFormLine& d) {
+      PickLevel(d, 1);
+      Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+    };
+    acts.Then<CDialFormLine>(openList);
+    acts.Then<CDialNul>([](CDialNul& d) {
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    acts.Then<CDialFormLine>(openList);
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      filters = d.m_nKeyCount;
+      results = d.m_nResKeyCount;
+      Click(d.GetDlgItem(IDC_OR_NUL_ADD)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  ASSERT_EQ(g_lineShown.size(), 3u);
+  EXPECT_EQ(g_lineShown[2].mode, 0);  // a new record
+  EXPECT_EQ(keyed, std::vector<std::string>({"12", "13"}));
+  EXPECT_EQ(filters, 1);  // the node
+  EXPECT_EQ(results, 1);  // the pressure
+}
+
+// A new record's form left unwritten leaves the list with the rows it had before its Add. Through
+// the tree: closed without a choice, an emptied list is not opened again (it would add once more);
+// a form worked on freely goes back to the tree only when its list has one row.
+TEST_F(DemoLineForm, ANewRecordLeftUnwrittenLeavesTheListItsEarlierRows) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  struct Case {
+    const char* what;
+    bool row, freeInput, closeTree;
+    int trees, forms;
+  };
+  const std::vector<Case> cases = {
+      {"empty list, the tree closed without a choice", false, false, true, 2, 1},
+      {"empty list, worked on freely", false, true, false, 1, 1},
+      {"one row, worked on freely", true, true, false, 2, 1},
+  };
+  NodeForms f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+    if (c.row) Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+    g_lineShown.clear();
+    g_lineWrites = {false, false};
+    const bool freeInput = c.freeInput;
+    g_lineSets = {[freeInput](CInpPaspDlg& e) {
+      BackFromFirst(e);
+      if (freeInput) FreeInput(e);
+    }};
+    int trees = 0;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        PickInTree(t, 0, 1);
+      });
+      if (c.row) acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_NUL_ADD)->m_hWnd); });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        if (c.closeTree)
+          t.EndDialog(IDCANCEL);  // neither of its buttons
+        else
+          Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types, f.algs);
+      EXPECT_EQ(acts.Pending(), c.trees == 2 ? 0u : 1u);
+    }
+    EXPECT_EQ(trees, c.trees);
+    EXPECT_EQ(int(g_lineShown.size()), c.forms);
+  }
+}
+
+// Where a record list left backwards has nothing else to offer the run ends: a form whose first
+// level is on the node connections (NODEXT). A deletion's form left unconfirmed at a form level
+// ends the run too (a written deletion goes back to the level list).
+TEST_F(DemoLineForm, AListOrADeletionLeftEndsTheRunWhereNothingElseIsOffered) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  const std::string nodext = One(6, "SELECT MIN(Table_ID) FROM MetaTable WHERE TableName='nodext'");
+  ASSERT_FALSE(nodext.empty());
+  struct Case {
+    const char* what;
+    bool nodext, deletion, deletionWrites;
+    int levelLists, result;
+  };
+  const std::vector<Case> cases = {
+      {"the list left backwards", false, false, false, 2, 10},
+      {"the list of a node connections' form left backwards", true, false, false, 1, 11},
+      {"a deletion written", false, true, true, 2, 10},
+      {"a deletion left", false, true, false, 1, 11},
+  };
+  const std::string firstTable = One(3, "SELECT TABLE_ID FROM FORMLINE WHERE NLEVEL=1 AND CODPROGRAM=" + p);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(3, "UPDATE FORMLINE SET TABLE_ID=" + (c.nodext ? nodext : firstTable) + " WHERE NLEVEL=1 AND CODPROGRAM=" + p);
+    g_lineShown.clear();
+    g_lineWrites = {true, c.deletionWrites};
+    int levelLists = 0, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        PickLevel(d, c.deletion ? 0 : 1);
+        Click(d.GetDlgItem(c.deletion ? IDC_OR_NUL_DELETE : IDC_OR_FL_LIST)->m_hWnd);
+      });
+      if (!c.deletion) acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        Click(d.GetDlgItem(IDC_OR_FL_EXIT)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      EXPECT_EQ(acts.Pending(), c.levelLists == 2 ? 0u : 1u);
+    }
+    EXPECT_EQ(levelLists, c.levelLists);
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+// The exported line-object entry runs its one form through the tree as a line call: the tree
+// offers that form alone with Back enabled, and the form's run knows it is a line call; Back after
+// a written form gives 11.
+TEST_F(DemoLineForm, TheLineObjectEntryRunsItsOneFormAsALineCall) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  g_lineWrites = {true};
+  int lineCall = -1, treeRun = -1, forms = -1, backEnabled = -1;
+  g_lineSets = {[&](CInpPaspDlg& e) {
+    lineCall = e.m_bLineCall;
+    treeRun = e.m_bTreeRun;
+  }};
+  int result = -5;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialTree>([&](CDialTree& t) {
+      forms = t.m_nForms;
+      PickInTree(t, 0, 0);
+    });
+    acts.Then<CDialTree>([&](CDialTree& t) {
+      backEnabled = t.GetDlgItem(IDC_OR_BACK)->IsWindowEnabled() ? 1 : 0;
+      Click(t.GetDlgItem(IDC_OR_BACK)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    result = CallLineForm(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел по уровням", 3, 0, 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(backEnabled, 1);
+  EXPECT_EQ(lineCall, 1);
+  EXPECT_EQ(treeRun, 1);
+  EXPECT_EQ(result, 11);
+}
+
+// A branch's site form of algorithm 28 chosen in the tree is keyed by the branch alone: the pipe's
+// key is not handed to it.
+TEST_F(DemoLineForm, ASiteFormOfAlgorithm28IsKeyedByTheBranchAlone) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string branch = One(4, "SELECT MIN(NBRANCH) FROM branch");
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + branch);
+  for (BYTE alg : {BYTE(0), BYTE(28)}) {
+    SCOPED_TRACE(int(alg));
+    g_lineShown.clear();
+    g_lineWrites = {false};
+    std::string pipe = "-";
+    g_lineSets = {[&](CInpPaspDlg& e) { pipe = e.m_asKeyIn[1].str(); }};
+    CString names[1] = {"Участок"};
+    BYTE programs[1] = {BYTE(demo::kBranchForm)}, types[1] = {2}, algs[1] = {alg};
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+      CString keyVals[2] = {CString(branch.c_str()), "1"};
+      LineFormTree(keyVals, 2, "Участок", 0, 0, 0, 0, false, nullptr, nullptr, 1, names, programs, types, algs);
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    EXPECT_EQ(pipe, alg == 28 ? "" : "1");  // the pipe's key handed or not
+  }
+}
+
+// In special mode 111 a record list of one row chooses it by itself: its form left backwards ends
+// the run, as the list would only choose the row again. Without the mode the level list follows.
+TEST_F(DemoLineForm, AFormOfAListThatChoosesItsOneRowByItselfEndsTheRunWhenLeft) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  for (BYTE mode : {BYTE(111), BYTE(0)}) {
+    SCOPED_TRACE(int(mode));
+    g_lineShown.clear();
+    g_lineWrites = {true, false};
+    g_lineSets = {nullptr, &BackFromFirst};
+    int levelLists = 0, lists = 0;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        PickLevel(d, 1);
+        Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+      });
+      if (mode == 0)
+        acts.Then<CDialNul>([&](CDialNul& d) {
+          ++lists;
+          d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+          Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+        });
+      acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+        ++levelLists;
+        Click(d.GetDlgItem(IDC_OR_FL_EXIT)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, mode, 1, "Узел", nullptr, nullptr);
+    }
+    EXPECT_EQ(int(g_lineShown.size()), 2);
+    EXPECT_EQ(levelLists, mode == 111 ? 1 : 2);
+  }
+}
+
+// A record list reached from the tree's first visit works on the object as new (mode 0): left
+// backwards it ends the run with 1 (the passport command then starts again); a list reached after
+// a form of the object had its rows goes back to the tree.
+TEST_F(DemoLineForm, ARecordListLeftBackwardsEndsARunOnANewObject) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  NodeForms f;
+  for (bool formFirst : {false, true}) {
+    SCOPED_TRACE(formFirst ? "after the object's form" : "first visit");
+    g_lineShown.clear();
+    g_lineWrites = {true};
+    int trees = 0, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      if (formFirst)
+        acts.Then<CDialTree>([&](CDialTree& t) {
+          ++trees;
+          PickInTree(t, 0, 0);
+        });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        PickInTree(t, 0, 1);
+      });
+      acts.Then<CDialNul>([](CDialNul& d) { Click(d.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[1] = {CString(node.c_str())};
+      result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
+                            f.algs);
+    }
+    EXPECT_EQ(trees, formFirst ? 3 : 1);
+    EXPECT_EQ(result, formFirst ? 10 : 1);
+  }
+}
