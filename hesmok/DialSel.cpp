@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -39,10 +40,15 @@ CString TrimmedRight(CString text) {
 // or for a text that starts with no number). Read for every row of a selection: no copies.
 double BoundNumber(const CString* value) {
   if (!value) return 0;
-  const char* s = value->GetString();
-  const char* end = s + value->GetLength();
+  const std::string_view text = value->view();
+  const char* s = text.data();
+  const char* end = s + text.size();
   while (s < end && (*s == ' ' || *s == '\t')) ++s;
   if (s < end && *s == '+') ++s;
+  // A whole number (the squares are) is read as one: the same value the reading as a real gives.
+  long long whole = 0;
+  const auto [wholeStop, wholeError] = std::from_chars(s, end, whole);
+  if (wholeError == std::errc() && wholeStop == end && !(whole == 0 && *s == '-')) return static_cast<double>(whole);
   double number = 0;
   const auto [stop, error] = std::from_chars(s, end, number);
   if (error != std::errc()) return 0;
@@ -54,14 +60,24 @@ double BoundNumber(const CString* value) {
 // A bound value as a whole number, as atol reads it.
 long BoundWhole(const CString* value) {
   if (!value) return 0;
-  const char* s = value->GetString();
-  const char* end = s + value->GetLength();
+  const std::string_view text = value->view();
+  const char* s = text.data();
+  const char* end = s + text.size();
   while (s < end && (*s == ' ' || *s == '\t')) ++s;
   if (s < end && *s == '+') ++s;
   long number = 0;
   const auto [stop, error] = std::from_chars(s, end, number);
   (void)stop;
   return error == std::errc() ? number : 0;
+}
+
+// Appends the values to the caller's array at once: it grows once, not every few rows.
+template <class T, class V>
+void AppendAll(CArray<T, T>* array, const std::vector<V>& values) {
+  if (!array || values.empty()) return;
+  const INT_PTR at = array->GetSize();
+  array->SetSize(at + static_cast<INT_PTR>(values.size()));
+  std::copy(values.begin(), values.end(), array->GetData() + at);
 }
 
 }  // namespace
@@ -797,6 +813,9 @@ bool CDialSel::CollectObjects(int) {
   const CString* selectValue = select ? r.BoundValue(CString("[select]")) : nullptr;
   const CString* xValue = centre || squares ? r.BoundValue(CString(centre ? "[XCENTER]" : "[SQX]")) : nullptr;
   const CString* yValue = centre || squares ? r.BoundValue(CString(centre ? "[YCENTER]" : "[SQY]")) : nullptr;
+  // The rows' numbers and styles are gathered here and handed to the caller's arrays at the end.
+  std::vector<long> numbers;
+  std::vector<BYTE> styles;
   for (; !r.IsEOF(); r.MoveNext()) {
     const long number = BoundWhole(numValue);
     BYTE style = 1;
@@ -809,9 +828,8 @@ bool CDialSel::CollectObjects(int) {
       m_lastSelect = v;
       m_lastStyle = style;
     }
-    if (m_pKinds) m_pKinds->Add(kind);
-    if (m_pNumbers) m_pNumbers->Add(number);
-    if (m_pStyles) m_pStyles->Add(style);
+    numbers.push_back(number);
+    styles.push_back(style);
     if (m_goTo && (centre || squares)) {
       m_x = BoundNumber(xValue);
       m_y = BoundNumber(yValue);
@@ -828,6 +846,9 @@ bool CDialSel::CollectObjects(int) {
       if (m_y > m_maxY) m_maxY = m_y;
     }
   }
+  AppendAll(m_pKinds, std::vector<BYTE>(numbers.size(), kind));
+  AppendAll(m_pNumbers, numbers);
+  AppendAll(m_pStyles, styles);
   FreeSet(m_pResult);
   return true;
 }

@@ -3,7 +3,6 @@
 // town, against the floor of reading its query's rows straight from the SQLite file. Goal: within
 // three times the floor.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -30,13 +29,6 @@ struct DocumentTown {
     if (town.ok) AfxSetMessageBoxHandler(&YesMessageBox);
   }
 };
-
-// The minor page faults of the process so far: each is a first touch of a fresh memory page.
-long PageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
 
 DocumentTown& Town() {
   static DocumentTown town;
@@ -75,7 +67,7 @@ bool BuildInto(Records& r) {
 template <class Records>
 void BuildFresh(benchmark::State& state) {
   long cells = 0, rows = 0;
-  const long faults = PageFaults();
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state) {
     Records r;
     if (!BuildInto(r)) {
@@ -87,7 +79,7 @@ void BuildFresh(benchmark::State& state) {
   }
   state.counters["rows"] = double(rows);
   state.counters["cells"] = double(cells);
-  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 // Each build into records made for it, as the entry point makes them for each call (argument 1; 0:
@@ -117,7 +109,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     return;
   }
   long cells = 0;
-  const long faults = PageFaults();
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state) {
     r.data.SetSize(0);
     r.lines.SetSize(0);
@@ -128,7 +120,7 @@ void BM_BuildTheNodeDocumentIntoKeptRecords(benchmark::State& state) {
     cells = static_cast<long>(r.data.GetSize());
   }
   state.counters["cells"] = double(cells);
-  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_RawReadOfTheQueryRows(benchmark::State& state) {
@@ -137,25 +129,25 @@ void BM_RawReadOfTheQueryRows(benchmark::State& state) {
     return;
   }
   long rows = 0;
-  const long faults = PageFaults();
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state)
     rows = ulmbench::RawReadRows(Town().town.folder + "/network.mdb",
                                  "SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE",
                                  4);
   state.counters["rows"] = double(rows);
-  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 // Making the records the entry point lends, alone (no build): argument 1 as it lends them now, 0
 // every heading record made.
 template <class Records>
 void MakeRecords(benchmark::State& state) {
-  const long faults = PageFaults();
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state) {
     Records r;
     benchmark::DoNotOptimize(r.docs.data());
   }
-  state.counters["faults"] = double(PageFaults() - faults) / double(state.iterations());
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_MakeTheLentRecords(benchmark::State& state) {

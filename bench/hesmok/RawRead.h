@@ -1,8 +1,9 @@
 // The floor the documents library's benchmarks are measured against: a query's rows read straight
-// from a SQLite file, every column as text.
+// from a SQLite file, every column as text; and the page-fault count both benchmarks report.
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -29,6 +30,13 @@ inline long RawReadRows(const std::string& file, const char* sql, int columns) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return rows;
+}
+
+// The minor page faults of the process so far: each is a first touch of a fresh memory page.
+inline long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 }  // namespace ulmbench

@@ -12,6 +12,10 @@
 #include "hesmok/DialSel.h"
 #include "system/Profile.h"
 
+// After the town's header, whose members Qt's keywords would rename.
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 struct SelectionTown {
@@ -37,6 +41,7 @@ void BM_RunTheActiveSelection(benchmark::State& state) {
     return;
   }
   long objects = 0;
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state) {
     CArray<BYTE, BYTE> kinds, styles;
     CArray<long, long> numbers;
@@ -56,8 +61,12 @@ void BM_RunTheActiveSelection(benchmark::State& state) {
       return;
     }
     objects = long(numbers.GetSize());
+    // The map program's message loop then deletes the dialog's closed windows, as its next turn
+    // does: without a loop they would pile up, and every run would take fresh memory.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   state.counters["objects"] = double(objects);
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 void BM_RawReadOfTheSelectionRows(benchmark::State& state) {
@@ -66,10 +75,12 @@ void BM_RawReadOfTheSelectionRows(benchmark::State& state) {
     return;
   }
   long rows = 0;
+  const long faults = ulmbench::PageFaults();
   for (auto _ : state)
     rows = ulmbench::RawReadRows(Town().town.folder + "/network.mdb",
                                  "SELECT NUMNODE, TYPENODE, SQX, SQY FROM node ORDER BY NUMNODE", 4);
   state.counters["rows"] = double(rows);
+  state.counters["faults"] = double(ulmbench::PageFaults() - faults) / double(state.iterations());
 }
 
 BENCHMARK(BM_RunTheActiveSelection)->Unit(benchmark::kMillisecond)->Iterations(5);

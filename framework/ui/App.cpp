@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "core/MessageBox.h"
@@ -29,6 +32,19 @@
 #include "ui/internal/WndImpl.h"
 
 namespace {
+
+// A desktop program builds and drops the same large arrays again and again (a document's cells, a
+// result set's rows): freed memory is kept for the next of them instead of being handed back to the
+// system, whose fresh pages cost a first touch each. Blocks of up to 32 MB come from the heap, and
+// its top is given back only past 64 MB free (the largest figures the C library would grow its own
+// limits to while it runs).
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 CWinApp* g_app = nullptr;
 HINSTANCE g_instance = reinterpret_cast<HINSTANCE>(0x400000);
 CWinApp* g_defaultApp = nullptr;  // made by AfxInitUserInterface when the program has none
@@ -596,6 +612,7 @@ void AfxInitUserInterface() {
   static bool done = false;
   if (!done) {
     done = true;
+    KeepFreedMemory();
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(DialogFont("MS Sans Serif", 8, 400, false));
     QApplication::setQuitOnLastWindowClosed(false);
