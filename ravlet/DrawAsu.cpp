@@ -67,6 +67,10 @@ CPoint CDrawAsu::GetHandle(int n) const {
   return m_points[size_t(n)];
 }
 
+HCURSOR CDrawAsu::GetHandleCursor(int n) const {
+  return FrameHandleCursor(n, m_nAngle, m_nDirection);
+}
+
 void CDrawAsu::AddPoint(CPoint p) {
   if (!m_points.empty() && m_points.back() == p) return;
   m_points.push_back(p);

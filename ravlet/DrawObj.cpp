@@ -62,6 +62,47 @@ void CDrawObj::DrawTracker(CDC* dc, CTrosk* view) const {
   }
 }
 
+HCURSOR CDrawObj::GetHandleCursor(int n) const {
+  switch (n) {
+    case 1:
+    case 5:
+      return RavletCursor(RavletCursorKind::SizeNWSE);
+    case 2:
+    case 6:
+      return RavletCursor(RavletCursorKind::SizeNS);
+    case 3:
+    case 7:
+      return RavletCursor(RavletCursorKind::SizeNESW);
+    case 4:
+    case 8:
+      return RavletCursor(RavletCursorKind::SizeWE);
+    default:
+      return RavletCursor(RavletCursorKind::Arrow);
+  }
+}
+
+HCURSOR FrameHandleCursor(int n, int angle, int direction) {
+  const bool steep = (angle > 45 && angle < 135) || (angle > -135 && angle < -45);
+  switch (n) {
+    case 1:
+    case 5:
+      if (direction == 2) return RavletCursor(RavletCursorKind::Rotate);
+      return RavletCursor(steep ? RavletCursorKind::SizeNWSE : RavletCursorKind::SizeNESW);
+    case 3:
+    case 7:
+      if (direction == 2) return RavletCursor(RavletCursorKind::Rotate);
+      return RavletCursor(steep ? RavletCursorKind::SizeNESW : RavletCursorKind::SizeNWSE);
+    case 2:
+    case 6:
+      return RavletCursor(steep ? RavletCursorKind::SizeWE : RavletCursorKind::SizeNS);
+    case 4:
+    case 8:
+      return RavletCursor(steep ? RavletCursorKind::SizeNS : RavletCursorKind::SizeWE);
+    default:
+      return RavletCursor(RavletCursorKind::Arrow);
+  }
+}
+
 CPoint CDrawObj::GetHandle(int n) const {
   const CRect& r = m_rcPos;
   const LONG mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
@@ -298,6 +339,10 @@ void CDrawText::MoveBy(CPoint d) {
 CPoint CDrawText::GetHandle(int n) const {
   if (m_points.size() < 9 || n < 1 || n > 8) return CDrawObj::GetHandle(n);
   return m_points[size_t(n)];
+}
+
+HCURSOR CDrawText::GetHandleCursor(int n) const {
+  return FrameHandleCursor(n, m_nAngle, m_nDirection);
 }
 
 void CDrawText::MoveHandleTo(int n, CPoint world) {

@@ -134,6 +134,25 @@ CPoint CDrawRect::GetHandle(int n) const {
   return CDrawObj::GetHandle(n);
 }
 
+HCURSOR CDrawRect::GetHandleCursor(int n) const {
+  if ((m_nShape == 1 && n == 9) || (m_nShape == 4 && (n == 9 || n == 10)))
+    return RavletCursor(RavletCursorKind::SizeAll);
+  if (m_nShape == 3 && n == 2) n = 5;
+  if (m_nShape == 5) {
+    switch (n) {
+      case 1:
+      case 5:
+        return RavletCursor(RavletCursorKind::SizeNESW);
+      case 3:
+      case 7:
+        return RavletCursor(RavletCursorKind::SizeNWSE);
+      default:
+        break;  // the sides and the arrow as every figure's
+    }
+  }
+  return CDrawObj::GetHandleCursor(n);
+}
+
 bool CDrawRect::IsStretchedByFrame(const CDrawObj* obj) {
   const int kind = obj->GetKind();
   const auto* rect = dynamic_cast<const CDrawRect*>(obj);
@@ -421,6 +440,11 @@ int CDrawParallelogram::GetPoints(double* xs, double* ys) const {
 CPoint CDrawParallelogram::GetHandle(int n) const {
   if (m_points.size() < 9 || n < 1 || n > 8) return CDrawObj::GetHandle(n);
   return m_points[size_t(n)];
+}
+
+HCURSOR CDrawParallelogram::GetHandleCursor(int n) const {
+  if (n < 1 || n > 8) return RavletCursor(RavletCursorKind::Arrow);
+  return RavletCursor(n % 2 == 1 ? RavletCursorKind::Rotate : RavletCursorKind::SizeAll);
 }
 
 void CDrawParallelogram::MoveHandleTo(int n, CPoint pt) {

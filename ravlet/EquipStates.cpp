@@ -150,7 +150,7 @@ int CTroskDoc::ReadEquipStates() {
     s.m_nState = 0;
     s.m_nStateRead = 255;
     s.m_nNumRollV = 100;
-    if (s.m_nWhatEq == 1) s.m_nCodTv = 14;
+    if (s.m_nWhatEq == 1) s.m_nCodTv = 14, s.m_nValveFlag = 1;
     m_equipStates.push_back(s);
   }
   // 3. Valves: their position, resistance, spindle turns, edge, type and diameter.
@@ -176,6 +176,7 @@ int CTroskDoc::ReadEquipStates() {
           s->m_nNumRollV = rows.m_NUMROLLV;
           s->m_nEdge = rows.IsFieldNull(&rows.m_NEDGE) ? 0 : rows.m_NEDGE;
           s->m_nCodTv = rows.m_CODTV == 0 ? 14 : rows.m_CODTV;
+          s->m_nValveFlag = 1;
           s->m_dDiam = rows.m_DIAMV;
         }
         rows.Close();

@@ -61,6 +61,31 @@ CRavletCursors& RavletCursors() {
   return cursors;
 }
 
+HCURSOR RavletCursor(RavletCursorKind kind) {
+  const CRavletCursors& c = RavletCursors();
+  const auto either = [](HCURSOR set, LPCTSTR standard) { return set ? set : ::LoadCursor(nullptr, standard); };
+  switch (kind) {
+    case RavletCursorKind::Cross:
+      return ::LoadCursor(nullptr, IDC_CROSS);
+    case RavletCursorKind::SizeNS:
+      return either(c.hSizeNS, IDC_SIZENS);
+    case RavletCursorKind::SizeWE:
+      return either(c.hSizeWE, IDC_SIZEWE);
+    case RavletCursorKind::SizeNESW:
+      return either(c.hSizeNESW, IDC_SIZENESW);
+    case RavletCursorKind::SizeNWSE:
+      return either(c.hSizeNWSE, IDC_SIZENWSE);
+    case RavletCursorKind::SizeAll:
+      return ::LoadCursor(nullptr, IDC_SIZEALL);
+    case RavletCursorKind::Rotate:
+      return either(c.hRotate, MAKEINTRESOURCE(IDC_RAVLET_ROTATE));
+    case RavletCursorKind::Zoom:
+      return either(c.hZoom, MAKEINTRESOURCE(IDC_RAVLET_ZOOM));
+    default:
+      return ::LoadCursor(nullptr, IDC_ARROW);
+  }
+}
+
 CImageList& RavletMenuImages() {
   // Kept to the program's end, past the framework's own image lists (never destroyed at exit).
   static CImageList* images = new CImageList;

@@ -13,6 +13,7 @@
 #include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "ravlet/ScrObjSet.h"
 #include "Texts.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
@@ -31,11 +32,10 @@ int ReadOnlyForward(CRecordNet& rs) {
 // stops at the first one missing).
 int ReadMapPoints(CDatabNet* graphics, int kind, long num, double* values, int max, double* centre) {
   if (!graphics) return -1;
-  Tb_scr scr(graphics, "scr");
-  scr.SetParams(kind, num);
-  if (ReadOnlyForward(scr) != 1 || scr.IsEOF()) return -1;
+  CScrObjSet scr(graphics);
+  if (scr.OpenObject(kind, num) != 1 || scr.IsEOF()) return -1;
   if (centre) centre[0] = scr.m_XCENTER, centre[1] = scr.m_YCENTER;
-  if (scr.m_nXY >= 0) return ParseMapXY(scr.m_XY, values, max);
+  if (scr.m_bXY) return ParseMapXY(scr.m_XY, values, max);
   if (graphics->isTable("scrxy") < 0) return 0;
   Tb_scrxy xy(graphics, "scrxy");
   xy.m_strFilter = "VIDOBJ=? AND NUM=?";

@@ -234,6 +234,17 @@ int CDrawPrimitiv::GetHandleCursorKind(int n) const {
   return turned ? 3 : 2;
 }
 
+HCURSOR CDrawPrimitiv::GetHandleCursor(int n) const {
+  switch (GetHandleCursorKind(n)) {
+    case 1:
+      return RavletCursor(RavletCursorKind::Rotate);
+    case 2:
+      return RavletCursor(RavletCursorKind::SizeWE);
+    default:
+      return RavletCursor(RavletCursorKind::SizeNS);
+  }
+}
+
 bool CDrawPrimitiv::Intersects(const CRect& world) const {
   if (m_prim.aPoints.size() < 5) return false;
   CRect r(world.left / 100, world.top / 100, world.right / 100, world.bottom / 100);
@@ -340,18 +351,16 @@ using ArWord = unsigned short;
 using ArLong = int32_t;
 
 void StoreState(CArchive& ar, const CEquipState& s) {
-  ar << ArLong(s.m_nNumNode) << s.m_nWhatEq << s.m_strNamObj << s.m_nState << s.m_nStateRead << BYTE(0);
+  ar << ArLong(s.m_nNumNode) << s.m_nWhatEq << s.m_strNamObj << s.m_nState << s.m_nStateRead << s.m_nValveFlag;
   ar << ArLong(s.m_nNumRollV) << ArLong(s.m_nOpen) << ArLong(s.m_nEdge) << ArLong(s.m_tSwitched);
-  ar << s.m_dRes << s.m_dDiam << s.m_nCodTv << 0.0;
+  ar << s.m_dRes << s.m_dDiam << s.m_nCodTv << s.m_dResPrev;
 }
 
 void LoadState(CArchive& ar, CEquipState& s) {
   ArLong node = 0, rolls = 0, open = 0, edge = 0, switched = 0;
-  BYTE spare = 0;
-  double spareD = 0;
-  ar >> node >> s.m_nWhatEq >> s.m_strNamObj >> s.m_nState >> s.m_nStateRead >> spare;
+  ar >> node >> s.m_nWhatEq >> s.m_strNamObj >> s.m_nState >> s.m_nStateRead >> s.m_nValveFlag;
   ar >> rolls >> open >> edge >> switched;
-  ar >> s.m_dRes >> s.m_dDiam >> s.m_nCodTv >> spareD;
+  ar >> s.m_dRes >> s.m_dDiam >> s.m_nCodTv >> s.m_dResPrev;
   s.m_nNumNode = node, s.m_nNumRollV = rolls, s.m_nOpen = open, s.m_nEdge = edge, s.m_tSwitched = switched;
 }
 

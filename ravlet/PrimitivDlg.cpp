@@ -7,6 +7,8 @@
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/Grafstr.h"
 #include "Texts.h"
 #include "system/Profile.h"
 #include "trosk/Recordsets.h"
@@ -334,7 +336,7 @@ void CPrimitivParamDlg::UpdateStates(const CString& name, bool renamed) {
     s.m_nWhatEq = m_nWhatEq;
     s.m_nStateRead = 255;
     s.m_nState = m_nState;
-    if (m_nWhatEq == 1) s.m_nCodTv = 14;
+    if (m_nWhatEq == 1) s.m_nCodTv = 14, s.m_nValveFlag = 1;
     m_pDoc->m_equipStates.push_back(s);
     record = &m_pDoc->m_equipStates.back();
     if (!renamed) m_pDoc->m_bStatesChanged = TRUE;
@@ -458,6 +460,26 @@ void CPrimitivParamDlg::OnOK() {
 
 // ---- The symbol's property editing
 
+void CTroskDoc::RecalcValveResistance(CEquipState& s) {
+  int opening = -1;
+  if (GetModeCond() == 1) {
+    if (s.m_nNumRollV != 0) opening = s.m_nOpen * 100 / s.m_nNumRollV;
+  } else {
+    opening = s.m_nOpen;
+  }
+  if (opening == -1) return;
+  // The valve types' resistances live in the meta base, or beside the valves in the network base.
+  CDatabNet* meta = GetCurDB(0);
+  CDatabNet* db = meta && meta->isTable("RESVALVE") >= 0 ? meta : GetCurDB(4);
+  if (!db || db->isTable("RESVALVE") < 0) return;
+  // A negative answer is no resistance but a refusal (an opening outside 1-99 per cent, a diameter
+  // below 10, a type without rows): the valve keeps the resistance it has.
+  const float res = ResPtClv(db, s.m_nCodTv, opening, float(s.m_dDiam));
+  if (res < 0) return;
+  s.m_dResPrev = s.m_dRes;
+  s.m_dRes = res;
+}
+
 bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   CTroskDoc* doc = m_pDoc;
   CPrimitivArray& cat = trosk::PrimitivArray();
@@ -526,6 +548,11 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
     doc->m_strCurText = m_strName;
     doc->m_nNameMark = m_nNumFig;
   }
+  // A valve whose state changed takes the resistance of its type at its opening.
+  if (doc && m_prim.nWhatEq == 1)
+    if (CEquipState* s = doc->FindState(m_strName, m_prim.nWhatEq);
+        s && s->m_nState != s->m_nStateRead && s->m_nValveFlag != 0)
+      doc->RecalcValveResistance(*s);
   m_bNew = FALSE;
   RecalcHandles(view);
   if (view) view->Invalidate(FALSE);

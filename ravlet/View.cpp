@@ -520,10 +520,33 @@ void CTrosk::OnUpdateCoordinates(CCmdUI* cmd) {
   cmd->SetCheck(m_bShowCoordinates ? 1 : 0);
 }
 
+void CTrosk::ShowToolCursor(CPoint point) {
+  CTroskDoc* doc = GetDocument();
+  RavletCursorKind kind = RavletCursorKind::Arrow;
+  if (m_bPastePending || (m_nZoomDir == 0 && (s_nToolKind != 0 || (doc && doc->m_nPlaceMode != 0)))) {
+    kind = RavletCursorKind::Cross;
+  } else if (m_nZoomDir != 0) {
+    kind = RavletCursorKind::Zoom;
+  } else if (m_bDragging) {
+    // A handle dragged keeps its cursor (the stretch frame's too); moves and rubber bands the arrow.
+    if (m_nDragMode == 3 && !m_selection.empty()) {
+      ::SetCursor(m_selection.front()->GetHandleCursor(m_nDragHandle));
+      return;
+    }
+  } else if (m_selection.size() == 1) {
+    if (const int n = m_selection.front()->HitTestHandle(point, this)) {
+      ::SetCursor(m_selection.front()->GetHandleCursor(n));
+      return;
+    }
+  }
+  ::SetCursor(RavletCursor(kind));
+}
+
 void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   m_lastMouse = point;
   if (m_bShowCoordinates) SetStatusText(CoordinatesText(point), 1);
   ShowStructPrompt();
+  ShowToolCursor(point);
   if (m_bPastePending) {
     DrawGhost(point);
     return;
@@ -813,6 +836,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
   }
   Invalidate();
   m_nZoomDir = 0;
+  ShowToolCursor(point);
 }
 
 void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
@@ -830,4 +854,5 @@ void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
     doc->m_nPlaceMode = 0;
     s_nToolKind = 0;
   }
+  ShowToolCursor(point);
 }

@@ -54,6 +54,11 @@ struct ULM_EXPORT CRavletCursors {
   HCURSOR hRotate = nullptr, hZoom = nullptr;
 };
 ULM_EXPORT CRavletCursors& RavletCursors();
+// The cursors the view and its objects show: the six of the frame (until the frame has set them up,
+// the system's sizing cursors and the language library's rotate and zoom), the system's four-way
+// sizing cursor, the cross and the arrow.
+enum class RavletCursorKind { Arrow, Cross, SizeNS, SizeWE, SizeNESW, SizeNWSE, SizeAll, Rotate, Zoom };
+ULM_EXPORT HCURSOR RavletCursor(RavletCursorKind kind);
 
 // The images of the menu icons (bitmap 9002, 16 pixels each, magenta transparent), made once.
 ULM_EXPORT CImageList& RavletMenuImages();

@@ -208,6 +208,9 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual CPoint GetHandle(int n) const;
   // The handle under a client point of the view, 0 when none.
   int HitTestHandle(CPoint client, CTrosk* view) const;
+  // The cursor over handle n: for the base the sizing cursor along the handle's diagonal or side;
+  // the arrow for a number that is no handle.
+  virtual HCURSOR GetHandleCursor(int n) const;
   // Drags handle n to the world point.
   virtual void MoveHandleTo(int n, CPoint world);
   // Whether the object touches the world rectangle (any corner order).
@@ -254,6 +257,7 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
   CPoint GetHandle(int n) const override;
+  HCURSOR GetHandleCursor(int n) const override;
   void MoveHandleTo(int n, CPoint world) override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
@@ -313,6 +317,10 @@ ULM_EXPORT void FrameFontSize(int frameHeight, int frameWidth, int length, doubl
 ULM_EXPORT void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, const CRect& clip,
                               const CString& text, int h, int w, int esc, bool upright, BYTE charSet,
                               const CString& face, int angle);
+// The cursor over handle n of a nine-point frame at an angle and a text direction: a corner turns a
+// frame written at any angle (direction 2), other corners and sides size it along their diagonal
+// or across their side, as the frame stands (steep between 45 and 135 degrees either way).
+ULM_EXPORT HCURSOR FrameHandleCursor(int n, int angle, int direction);
 // Width (side 1-3) and height (side 1-7) in whole world units.
 ULM_EXPORT void MeasureFrame(const std::vector<CPoint>& points, int& width, int& height);
 
@@ -332,6 +340,7 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
   CPoint GetHandle(int n) const override;
+  HCURSOR GetHandleCursor(int n) const override;
   void MoveHandleTo(int n, CPoint world) override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
@@ -401,6 +410,9 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   // A segment's handle 2 is its second corner; a rounded rectangle's 9 the corner ellipse; an
   // arc's 9 and 10 its two points.
   CPoint GetHandle(int n) const override;
+  // The corner ellipse and an arc's points size every way; a segment's end counts as corner 5; a
+  // background picture's diagonals are the other way round.
+  HCURSOR GetHandleCursor(int n) const override;
   // The scaling frame's handle stretches the whole drawing with it (StretchDrawing).
   void MoveHandleTo(int n, CPoint world) override;
   // The scaling frame's handle n dragged to a world point: the frame follows, and every segment,
@@ -451,6 +463,8 @@ class ULM_EXPORT CDrawParallelogram : public CDrawObj {
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
   CPoint GetHandle(int n) const override;
+  // Corners turn, sides move every way.
+  HCURSOR GetHandleCursor(int n) const override;
   // A side moves parallel to itself by the mouse's displacement; a corner turns the figure.
   void MoveHandleTo(int n, CPoint world) override;
   void AssignFrom(const CDrawObj& other) override;
@@ -497,6 +511,8 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   int GetHandleCount() const override { return m_nPoints; }
   // Handle n is point n - 1.
   CPoint GetHandle(int n) const override;
+  // Every vertex shows the turning cursor.
+  HCURSOR GetHandleCursor(int n) const override { return RavletCursor(RavletCursorKind::Rotate); }
   void MoveHandleTo(int n, CPoint world) override;
   // Whether the rectangle touches the band about a segment (the closing side of a polygon is not
   // tested); m_nAux1 keeps the segment tested last.
@@ -613,6 +629,7 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   static void GetSymbolRect(int numfig, CRect* rect);
   // The cursor of a handle: 1 turning, 2 sizing west-east, 3 sizing north-south.
   int GetHandleCursorKind(int n) const;
+  HCURSOR GetHandleCursor(int n) const override;
   void Scale(double f);
   // The fixed size of the figure in Ravlet.ini ("PrimitivsCoef_", key the figure number).
   void ApplyFixedSettings();
@@ -642,10 +659,12 @@ struct ULM_EXPORT CEquipState {
   int m_nNumRollV;
   int m_nOpen = 0;
   double m_dRes = 0.0;
+  double m_dResPrev = 0.0;  // the resistance before the opening last changed it
   double m_dDiam = 0.0;
   BYTE m_nCodTv = 255;
   time_t m_tSwitched = 0;
   long m_nEdge = 0;
+  BYTE m_nValveFlag = 0;  // non-zero for a valve whose resistance follows its opening (it has a type)
 };
 
 class CDrawItem;
@@ -769,6 +788,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int ReadEquipStates();
   // The record of the trimmed name and kind on the scheme's object; null when none.
   CEquipState* FindState(const CString& name, int whatEq);
+  // A valve's resistance from its type's table at its opening (turns over full turns in mode 1, the
+  // per cent otherwise); the old one becomes the previous. A refusal of the table keeps it.
+  void RecalcValveResistance(CEquipState& state);
   // The equipment symbol of the trimmed name and kind; null when none.
   CDrawPrimitiv* FindSymbol(const CString& name, int whatEq) const;
   // The state shown for a symbol; 255 when none.
@@ -1226,6 +1248,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CString StructPrompt() const;
   // The prompt in the status bar's first pane while a placement runs (at every mouse move).
   void ShowStructPrompt();
+  // The cursor for the mouse at a client point: the cross for a paste and every drawing tool, the
+  // zoom cursor while a zoom waits for its click, over a handle of the one selected object (and
+  // while it is dragged) that handle's cursor, else the arrow.
+  void ShowToolCursor(CPoint point);
   // A text in a pane of the main frame's status bar, redrawn at once (0: prompts, 1: coordinates).
   static void SetStatusText(const CString& text, int pane);
   // The pointer's scheme coordinates, " ( %8.2f , %8.2f )", of a client point.

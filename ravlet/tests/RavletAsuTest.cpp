@@ -447,3 +447,111 @@ TEST_F(RavletDemoAsu, AConsumersWindowsAreWrittenUnderItsOrderNumberAndAnotherCo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RavletDemoAsu, ThreeKeyLevelsCascadeEachFromTheLevelsAboveAndAreSavedAsThreeKeys) {
+  // A third level of its own: the channels of a measuring point at a node, listed by a stored query
+  // of two parameters (the point and the node chosen above it).
+  const std::string n = std::to_string(node);
+  Exec("CREATE TABLE AsuChannel (KEYASU INTEGER, NUMNODE INTEGER, CHANNEL INTEGER, NAMECHAN VARCHAR(50))");
+  for (const std::string& row : std::vector<std::string>{"1, " + n + ", 11, 'Канал 1.11'", "1, " + n + ", 10, 'Канал 1.10'",
+                                 "2, " + n + ", 20, 'Канал 2.20'", "2, 999999, 29, 'Канал чужого узла'"})
+    Exec("INSERT INTO AsuChannel (KEYASU, NUMNODE, CHANNEL, NAMECHAN) VALUES (" + row + ")");
+  Exec("CREATE PROCEDURE qAsuChannels (pkey LONG, pnode LONG) AS SELECT NAMECHAN, CHANNEL FROM AsuChannel "
+       "WHERE KEYASU = pkey AND NUMNODE = pnode ORDER BY CHANNEL");
+  CDatabNet* net = GetCurDB(4);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto& city = Db(demotest::City);
+  ASSERT_TRUE(city.Execute("DELETE FROM KeyFieldParamASU")) << city.Error();
+  for (const char* row : {"'Точка измерения', 'KEYASU', 1, 'qAsuKeys'", "'Узел', 'NUMNODE', 0, 'qAsuNodes'",
+                          "'Канал', 'CHANNEL', 1, 'qAsuChannels'"})
+    ASSERT_TRUE(city.Execute(std::string("INSERT INTO KeyFieldParamASU (NameKey, FieldKey, IsKey, QueryList) VALUES (") +
+                             row + ")"))
+        << city.Error();
+  app->m_nKeyFields = 3;  // as the program's start counts the rows
+  const auto items = [](CAsuTpDlg& dlg, int level) {
+    std::vector<CString> out;
+    CComboBox* box = Combo(dlg, IDC_ASU_LEVEL_FIRST + 2 * level);
+    for (int i = 0; i < box->GetCount(); ++i) {
+      CString t;
+      box->GetLBText(i, t);
+      out.push_back(t);
+    }
+    return out;
+  };
+  struct Seen {
+    std::vector<CString> labels, channelsFirst, channelsOfPoint2, channelsAgain;
+    std::vector<bool> shown;
+    std::vector<long> nodesOfPoint2;
+    int channelSel = -1;
+  } seen;
+  std::vector<CString> labels;
+  const CPoint click = EmptyPlace();
+  v->SendMessage(WM_COMMAND, ID_TOOL_ASU, 0);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CAsuTpDlg>([&](CAsuTpDlg& dlg) {
+      for (int k = 0; k < 5; ++k) {
+        CString label;
+        dlg.GetDlgItemText(IDC_ASU_LEVEL_LABEL_FIRST + k, label);
+        seen.shown.push_back(dlg.GetDlgItem(IDC_ASU_LEVEL_FIRST + 2 * k)->IsWindowVisible() != FALSE);
+        if (k < 3) seen.labels.push_back(label);
+      }
+      // The third list opens from the first item of each list above it.
+      seen.channelsFirst = items(dlg, 2);
+      // Another point refills the node and the channel lists, each from the first item above.
+      Choose(dlg, IDC_ASU_LEVEL_FIRST, 1);
+      seen.nodesOfPoint2 = dlg.m_keys[1];
+      seen.channelsOfPoint2 = items(dlg, 2);
+      Choose(dlg, IDC_ASU_LEVEL_FIRST, 0);
+      seen.channelsAgain = items(dlg, 2);
+      Choose(dlg, IDC_ASU_LEVEL_FIRST + 4, 1);
+      Choose(dlg, IDC_ASU_TYPE, 2);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    for (int i = 0; i < 2; ++i)
+      acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) {
+        labels.push_back(dlg.m_strText);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      });
+    ulm::testing::ClickAt(hwnd, click.x, click.y);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(seen.labels, (std::vector<CString>{"Точка измерения", "Узел", "Канал"}));
+  EXPECT_EQ(seen.shown, (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_EQ(seen.channelsFirst, (std::vector<CString>{"Канал 1.10", "Канал 1.11"}));
+  EXPECT_EQ(seen.nodesOfPoint2, std::vector<long>{node});
+  // The other node's channel of point 2 is not offered: the node chosen is the second parameter.
+  EXPECT_EQ(seen.channelsOfPoint2, std::vector<CString>{"Канал 2.20"});
+  EXPECT_EQ(seen.channelsAgain, seen.channelsFirst);
+  // The window's name is the item of the last level.
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[1], "Канал 1.11");
+
+  // Saved: the three keys in the window's row, read directly.
+  std::vector<CDrawAsu*> windows = Windows();
+  ASSERT_EQ(windows.size(), 3u);
+  CDrawAsu* w = windows.back();
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  EXPECT_EQ(Query(demotest::Net, "SELECT FieldKey, FieldKey1, FieldKey2 FROM ParamASU WHERE NUMNODE = " + n +
+                                     " AND IDOBJ = " + std::to_string(w->m_nIdObj)),
+            (demo::Rows{{"1", n, "11"}}));
+  // Opened again, each list selects the stored key, the third listed by the two stored above it.
+  v->m_selection = {w};
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CAsuTpDlg>([&](CAsuTpDlg& dlg) {
+      seen.channelSel = Combo(dlg, IDC_ASU_LEVEL_FIRST + 4)->GetCurSel();
+      seen.channelsAgain = items(dlg, 2);
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    v->SendMessage(WM_COMMAND, ID_OBJECT_PROPERTIES, 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(seen.channelsAgain, seen.channelsFirst);
+  EXPECT_EQ(seen.channelSel, 1);
+}
+
+}  // namespace

@@ -804,3 +804,61 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
 }
 
 }  // namespace
+
+#include "ravlet/ScrObjSet.h"
+
+namespace {
+
+TEST_F(RavletDemoStructure, TheMapsScreenObjectsAreReadFromTheirXYTextWhereTheTableKeepsOne) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  // The demo's screen table keeps its points as rows: the recordset reads the object's row and no
+  // outline text.
+  {
+    CScrObjSet scr(GetCurDB(14));
+    EXPECT_FALSE(scr.m_bXY);
+    ASSERT_EQ(scr.OpenObject(3, node), 1);
+    ASSERT_FALSE(scr.IsEOF());
+    EXPECT_EQ(scr.m_VIDOBJ, 3);
+    EXPECT_EQ(scr.m_NUM, node);
+    EXPECT_FLOAT_EQ(scr.m_XCENTER, 1000);
+    EXPECT_FLOAT_EQ(scr.m_YCENTER, 2000);
+    const auto row = Query(demotest::Scr, "SELECT TYPE, NAME FROM scr WHERE VIDOBJ = 3 AND NUM = " + N());
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::to_string(scr.m_TYPE), row[0][0]);
+    EXPECT_EQ(std::string(scr.m_NAME.GetString()), row[0][1]);
+    scr.Close();
+    ASSERT_EQ(scr.OpenObject(3, 999999), 1);
+    EXPECT_TRUE(scr.IsEOF());
+  }
+  // A screen table with the outline in its XY column, and no point rows: the restore reads the
+  // corners and the edges' ends from the texts and places the inner nodes as from the rows.
+  auto& graphics = Db(demotest::Scr);
+  const auto run = [&](const std::string& sql) { ASSERT_TRUE(graphics.Execute(sql)) << sql << graphics.Error(); };
+  run("ALTER TABLE scr ADD COLUMN XY VARCHAR(255)");
+  run("UPDATE scr SET XY = '998;1998 1002;1998 998;2002' WHERE VIDOBJ = 3 AND NUM = " + N());
+  for (auto [e, y] : {std::pair{supply, 1999}, std::pair{ret, 2001}})
+    run("UPDATE scr SET XY = '998;" + std::to_string(y) + " 1000;" + std::to_string(y) +
+        "' WHERE VIDOBJ = 4 AND NUM = " + std::to_string(e));
+  run("DELETE FROM scrxy WHERE (VIDOBJ = 3 AND NUM = " + N() + ") OR (VIDOBJ = 4 AND NUM IN (" +
+      std::to_string(supply) + ", " + std::to_string(ret) + "))");
+  {
+    CScrObjSet scr(GetCurDB(14));
+    EXPECT_TRUE(scr.m_bXY);
+    ASSERT_EQ(scr.OpenObject(4, ret), 1);
+    ASSERT_FALSE(scr.IsEOF());
+    EXPECT_EQ(scr.m_XY, "998;2001 1000;2001");
+  }
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  Command(ViewOf(d), ID_RESTORE_STRUCTURE);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // As from the point rows (see the restore above): the inner ends at (500, 481) and (480, 523).
+  ASSERT_NE(Symbol(d, 2, 1), nullptr);
+  ASSERT_NE(Symbol(d, 2, 2), nullptr);
+  EXPECT_EQ(Symbol(d, 2, 1)->GetBasePoint(), CPoint(500, 481));
+  EXPECT_EQ(Symbol(d, 2, 2)->GetBasePoint(), CPoint(480, 523));
+  EXPECT_EQ(Symbol(d, 1, returnExit)->GetBasePoint(), CPoint(400, 543));
+  d->SetModifiedFlag(FALSE);
+}
+
+}  // namespace
