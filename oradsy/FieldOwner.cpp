@@ -67,8 +67,7 @@ void CInpPaspDlg::EnableOwnerCols() {
   // form holds no other), so that an existing owner's documents open and are not cleared.
   auto take = [&](const char* field, BYTE* member) {
     const int k = FindCol(field);
-    if (k >= 0 && GetColVal(k, CString()))
-      *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
+    if (k >= 0 && GetColVal(k, CString())) *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
   };
   if (m_nNumAlg == 40) {
     BYTE kind = static_cast<BYTE>(m_nCodOw);

@@ -493,8 +493,10 @@ TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) 
   const std::string sewer = File("sewer.mdb");
   EXPECT_EQ(Sql(sewer, "SELECT AmaxQ, WmaxQ, RmaxQ, K1n, K2n, Dn FROM compar"),
             (std::vector<std::vector<std::string>>{{"0.9", "1.1", "0.8", "0.013", "0.014", "100"}}));
-  EXPECT_EQ(Net("SELECT AmaxQ, K1n, alfMin FROM compar"), (std::vector<std::vector<std::string>>{{"", "", ""}}));
-  const auto rows = Sql(sewer, "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 1 ORDER BY NBRANCH");
+  EXPECT_EQ(Net("SELECT AmaxQ, K1n, alfMin FROM compar"),
+            (std::vector<std::vector<std::string>>{{"", "", ""}}));
+  const auto rows =
+      Sql(sewer, "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 1 ORDER BY NBRANCH");
   ASSERT_FALSE(rows.empty());
   const std::string branch = rows[0][0];
   Exec(sewer, "UPDATE site SET LENGTH = 200, OUTD = 114, WPIPE = 7, OBLITE = 0 WHERE NBRANCH = " + branch);
