@@ -536,6 +536,17 @@ TEST_F(DemoServicesTest, ConsumerWaterLoadsComeFromTheInhabitantsAndTheNorm) {
   Exec(water, "UPDATE consumer SET CODCONS = 'O''" + first + "' WHERE CODCONS = '" + first + "'");
   Exec(water, "UPDATE consumer SET SUPPL_WAT = 2 WHERE CODCONS = (SELECT max(CODCONS) FROM consumer)");
   Open();
+  {
+    // The passport reads the same group for its water-supply rule.
+    CInpPaspDlg form;
+    form.m_pDBNet = GetCurDB(CBS_NET);
+    form.m_nSystem = 2;
+    ASSERT_TRUE(form.ReadCompar());
+    EXPECT_EQ(form.m_bComparAlf, 1);
+    EXPECT_EQ(std::vector<float>({form.m_fAlfMin, form.m_fAlfMax, form.m_fBetMin, form.m_fBetMax,
+                                  form.m_fKmin, form.m_fKmax}),
+              std::vector<float>({1.1f, 1.3f, 0.9f, 1.2f, 0.8f, 1.5f}));
+  }
   ASSERT_EQ(VospraForm(2, 1, true), 0);  // the water network's calculation graph
   EXPECT_TRUE(CorrConsComcLoad(GetCurDB(CBS_NET), "SUPPL_WAT=1 AND NUMNODE IS NOT NULL", 2, 150.0f));
   Close();
