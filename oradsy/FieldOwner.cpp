@@ -63,10 +63,11 @@ BOOL CInpPaspDlg::ChngCodOw(int col, CString field) {
 }
 
 void CInpPaspDlg::EnableOwnerCols() {
+  // The deciding value as the column shows it, for an existing row too: the row's own value (the
+  // form holds no other), so that an existing owner's documents open and are not cleared.
   auto take = [&](const char* field, BYTE* member) {
     const int k = FindCol(field);
-    if (m_nFormMode == 0 && k >= 0 && GetColVal(k, CString()))
-      *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
+    if (k >= 0 && GetColVal(k, CString())) *member = static_cast<BYTE>(std::atoi(m_asColVal[k]));
   };
   if (m_nNumAlg == 40) {
     BYTE kind = static_cast<BYTE>(m_nCodOw);

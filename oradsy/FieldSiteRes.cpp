@@ -136,6 +136,14 @@ void CInpPaspDlg::EnableByNFormGC() {
 
 int CInpPaspDlg::ChngSiteRes(int col, CString field) {
   if (m_nTypInp != 2 || m_nNumAlg != 3) return 1;
+  // The value of the list's chosen entry as the list keeps it (a list the form filled carries no
+  // item data); -1 when nothing is chosen.
+  auto chosenValue = [&]() {
+    const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;
+    if (sel < 0) return -1;
+    return sel < m_asColItems[col].GetSize() ? std::atoi(m_asColItems[col][sel])
+                                             : static_cast<int>(m_aCombo[col].GetItemData(sel));
+  };
   CString table = m_sTabl;
   table.MakeUpper();
   if (field == "NFORM" && m_nSystem == 1 && table == "SITE") {
@@ -143,8 +151,9 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
       m_nNFormOpen = m_nNForm;
       m_bNFormOpenKnown = 1;
     }
-    const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;
-    m_nNForm = static_cast<BYTE>(sel + 1);
+    // The chosen entry's value, whatever the list's order (nothing chosen: no form).
+    const int chosen = chosenValue();
+    m_nNForm = static_cast<BYTE>(chosen < 0 ? 0 : chosen);
     m_aSrcByte.NFORM = m_nNForm;
     EnableByNForm();
     // The site's local resistances go with the form's write, when the form chosen is not the one
@@ -169,11 +178,8 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
     }
   }
   if (field == "NFORMGC" && (m_nSystem == 2 || m_nSystem == 3)) {
-    const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;
-    // The entry's value as the list keeps it (a list the form filled carries no item data).
-    if (sel >= 0)
-      m_nNFormGC = static_cast<BYTE>(sel < m_asColItems[col].GetSize() ? std::atoi(m_asColItems[col][sel])
-                                                                     : m_aCombo[col].GetItemData(sel));
+    const int chosen = chosenValue();
+    if (chosen >= 0) m_nNFormGC = static_cast<BYTE>(chosen);
     EnableByNFormGC();
     if (m_nNFormGC == 1) ShowReal(*this, "RES", m_fRes);
     if (m_nNFormGC == 2) ShowReal(*this, "YDRES", m_dYdRes);

@@ -44,7 +44,8 @@ std::string ListQuery(const std::string& text, const std::string& value, const s
 const std::vector<Form>& Forms() {
   static const std::string material = ListQuery("NAME", "CODSCLAS", "cod9");
   static const std::string modes = ListQuery("NAMEMODE", "MODEDEFD", "dimmode");
-  static const std::string subtypes = "SELECT NAMESUB, SUBTYPP, NAMESUB AS SHOWN, CODMATP, DIAM FROM pipesubtyp";
+  static const std::string subtypes =
+      "SELECT NAMESUB, SUBTYPP, NAMESUB AS SHOWN, CODMATP, DIAM FROM pipesubtyp";
   static const std::string channels =
       "SELECT NAMETYPC, TYPC, NAMETYPC AS SHOWN, LOTOK, S1, S2, S3 FROM typchannel";
   static const std::string kinds = ListQuery("NAMEHLAY", "CODHLAY", "kindlay");
@@ -123,8 +124,157 @@ const std::vector<Form>& Forms() {
         {"LOCPOT", "Коэффициент местных потерь", 2, "6.2", 0, 8, ""},
         {"LOCRES", "Местные сопротивления", 2, "8.2", 0, 8, ""},
         {"RES", "Сопротивление", 2, "12.6", 0, 12, ""}}},
+      {kValveTypeForm,
+       kValveTypeMainForm,
+       3,
+       6,
+       "valve",
+       "Тип задвижки",
+       "Задвижка",
+       {{"NAMOBJ", "Наименование", 1, "30", 0, 30, ""},
+        {"TYPVAL", "Тип", 5, "", 4, 24, ""},
+        {"CODLABV", "Марка", 5, "", 4, 20, ""},
+        {"CODROLLV", "Привод", 5, "", 4, 20, ""}}},
+      {kValveLinkForm,
+       kValveLinkMainForm,
+       3,
+       7,
+       "valve",
+       "Связь задвижки",
+       "Связь",
+       {{"NAMOBJ", "Наименование", 1, "30", 0, 30, ""},
+        {"TYPLINK", "Вид связи", 5, "", 4, 24, ""},
+        {"NUMLINK", "Связанная задвижка", 2, "8.0", 0, 8, ""}}},
+      {kSourceSchemeForm,
+       kSourceSchemeMainForm,
+       3,
+       2,
+       "source",
+       "Схема теплоснабжения источника",
+       "Схема",
+       {{"NAMESRC", "Наименование", 1, "50", 0, 40, ""},
+        {"SETH", "Система отопления", 5, "", 4, 24, ""},
+        {"CODSYSTH", "Система горячего водоснабжения", 5, "", 4, 24, ""},
+        {"TROSKA", "Схема закрытой системы", 5, "", 4, 30, ""},
+        {"TROSKAOP", "Схема открытой системы", 5, "", 4, 30, ""},
+        {"CODNUMS", "Номер схемы", 5, "", 4, 16, ""}}},
+      {kSourceOwnerForm,
+       kSourceOwnerMainForm,
+       1,
+       40,
+       "source",
+       "Собственник источника",
+       "Собственник",
+       {{"CODOW", "Вид собственности", 5, "", 4, 30, ""},
+        {"NUMDOCOW", "Номер свидетельства", 1, "30", 0, 20, ""},
+        {"KEMOW", "Кем выдано", 1, "80", 0, 30, ""},
+        {"DATOW", "Дата выдачи", 3, "dd.MM.yyyy", 0, 12, ""},
+        {"NUMCADA", "Кадастровый номер", 1, "30", 0, 20, ""},
+        {"NAMEJP", "Собственник (физическое лицо)", 1, "80", 0, 30, ""},
+        {"NAMEJA", "Собственник (организация)", 1, "80", 0, 30, ""},
+        {"CODTO", "Эксплуатирующая организация", 5, "", 4, 30, ""}}},
+      {kSourceUseForm,
+       kSourceUseMainForm,
+       1,
+       41,
+       "source",
+       "Пользование источником",
+       "Пользование",
+       {{"CODFORMUSE", "Форма пользования", 5, "", 4, 30, ""},
+        {"NUMOWZ", "Номер свидетельства", 1, "30", 0, 20, ""},
+        {"KEMOWZ", "Кем выдано", 1, "80", 0, 30, ""},
+        {"DATOWZ", "Дата выдачи", 3, "dd.MM.yyyy", 0, 12, ""},
+        {"CKEM", "С кем заключён договор", 1, "80", 0, 30, ""},
+        {"NUMDOG", "Номер договора", 1, "30", 0, 20, ""},
+        {"DATDOG", "Дата договора", 3, "dd.MM.yyyy", 0, 12, ""},
+        {"DATBEGDOG", "Начало действия", 3, "dd.MM.yyyy", 0, 12, ""},
+        {"ENDDATDOG", "Окончание действия", 3, "dd.MM.yyyy", 0, 12, ""},
+        {"SQZ", "Площадь, м2", 2, "10.2", 0, 10, ""},
+        {"NUMCADAZ", "Кадастровый номер", 1, "30", 0, 20, ""}}},
   };
-  return forms;
+  // The balance belonging of a site under each algorithm that reads it: one shape.
+  static const std::vector<Form> all = [] {
+    std::vector<Form> v = forms;
+    const std::pair<int, int> balance[] = {
+        {kSiteBalance29Form, 29}, {kSiteBalance23Form, 23}, {kSiteBalance34Form, 34}};
+    for (const auto& [program, alg] : balance)
+      v.push_back({program,
+                   program * 100 + 11,
+                   2,
+                   alg,
+                   "site",
+                   "Балансовая принадлежность участка",
+                   "Балансовая принадлежность",
+                   {{"NSITE", "Номер участка", 2, "3.0", 0, 4, ""},
+                    {"CODBAL", "Балансовая принадлежность", 5, "", 4, 30, ""},
+                    {"INVNUMBER", "Инвентарный номер", 1, "30", 0, 20, ""},
+                    {"NAMPRICE", "Прейскурант", 1, "80", 0, 30, ""},
+                    {"NAMORG", "Организация", 1, "80", 0, 30, ""},
+                    {"INVNUMBERV", "Инвентарный номер владельца", 1, "30", 0, 20, ""},
+                    {"CODOWNER", "Владелец", 5, "", 4, 30, ""}}});
+    return v;
+  }();
+  return all;
+}
+
+// The classifiers of the columns of the valve, heat-scheme, owner and balance levels: table,
+// field, the class's name and its values (kFirstRuleClass on, in this order).
+struct Classed {
+  const char* table;
+  const char* field;
+  const char* name;
+  std::vector<std::pair<int, const char*>> values;
+};
+const std::vector<Classed>& ClassedColumns() {
+  static const std::vector<Classed> classed = {
+      {"valve",
+       "TYPVAL",
+       "Типы задвижек",
+       {{1, "Задвижка клиновая"}, {3, "Затвор дисковый"}, {17, "Клапан обратный"}}},
+      {"valve", "CODLABV", "Марки задвижек", {{1, "30с41нж"}, {2, "30ч6бр"}}},
+      {"valve", "CODROLLV", "Приводы задвижек", {{1, "Ручной"}, {2, "Электропривод"}}},
+      {"valve", "TYPLINK", "Связи задвижек", {{1, "Обводная линия"}, {2, "Спаренная"}, {4, "Без связи"}}},
+      {"source", "SETH", "Системы отопления", {{1, "Паровая"}, {2, "Водяная"}}},
+      {"source", "CODSYSTH", "Системы горячего водоснабжения", {{1, "Закрытая"}, {2, "Открытая"}}},
+      {"source",
+       "TROSKA",
+       "Схемы закрытой системы",
+       {{1, "Параллельная"}, {2, "Смешанная"}, {3, "Последовательная"}}},
+      {"source", "TROSKAOP", "Схемы открытой системы", {{1, "Непосредственный водоразбор"}, {2, "С баком"}}},
+      {"source", "CODNUMS", "Номера схем", {{1, "Схема 1"}, {2, "Схема 2"}}},
+      {"source",
+       "CODOW",
+       "Виды собственности",
+       {{0, "Не определена"},
+        {1, "Собственность предприятия"},
+        {2, "Муниципальная"},
+        {3, "Государственная"},
+        {4, "Ведомственная"},
+        {5, "Арендованная"},
+        {6, "Частная"},
+        {7, "Бесхозяйная"}}},
+      {"source", "CODTO", "Эксплуатирующие организации", {{1, "Теплосеть"}, {2, "Водоканал"}}},
+      {"source",
+       "CODFORMUSE",
+       "Формы пользования",
+       {{1, "Регистрация права"}, {2, "Аренда"}, {3, "Безвозмездное пользование"}}},
+      {"site",
+       "CODBAL",
+       "Балансовая принадлежность",
+       {{1, "Предприятия"},
+        {2, "Филиала"},
+        {3, "По прейскуранту"},
+        {4, "Потребителя"},
+        {5, "Не определена"},
+        {6, "Сторонней организации"},
+        {7, "Прочая"},
+        {13, "В управлении"}}},
+      {"site",
+       "CODOWNER",
+       "Владельцы участков",
+       {{1, "Управляющая компания"}, {2, "Товарищество собственников"}}},
+  };
+  return classed;
 }
 
 // The water network's resistance level of a site (input type 2, algorithm 3).
@@ -174,8 +324,9 @@ void WriteForms(Connection& main, Connection& city, int netRegion, const std::ve
     auto at = ids.find(table);
     if (at != ids.end()) return at->second;
     Rows found;
-    if (!main.Query("SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" + table + "'",
-                    found) ||
+    if (!main.Query(
+            "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" + table + "'",
+            found) ||
         found.empty())
       throw std::runtime_error("no meta table " + table);
     auto& entry = ids[table];
@@ -196,12 +347,13 @@ void WriteForms(Connection& main, Connection& city, int netRegion, const std::ve
     int n = 0;
     for (const Col& c : f.cols) {
       auto field = t.second.find(c.field);
-      if (field == t.second.end()) throw std::runtime_error(std::string("no meta field ") + f.table + "." + c.field);
+      if (field == t.second.end())
+        throw std::runtime_error(std::string("no meta field ") + f.table + "." + c.field);
       ++n;
-      cols.push_back({f.form, n, t.first, field->second, c.caption, c.type, *c.format ? Value(c.format) : Value(),
-                      c.control ? Value(c.control) : Value(), c.width, Value(),
-                      *c.query ? Value(c.query) : Value(), *c.query ? Value(2) : Value(), Value(), 0, Value(),
-                      n == 1 && f.input == 2 ? 1 : 0});
+      cols.push_back({f.form, n, t.first, field->second, c.caption, c.type,
+                      *c.format ? Value(c.format) : Value(), c.control ? Value(c.control) : Value(), c.width,
+                      Value(), *c.query ? Value(c.query) : Value(), *c.query ? Value(2) : Value(), Value(), 0,
+                      Value(), n == 1 && f.input == 2 ? 1 : 0});
     }
   }
   InsertRows(city, "FORMINP", {"CODPROGRAM", "NAMEINP", "TYPINP", "LDINP", "Numalg", "COUNTFIRST"}, inputs);
@@ -209,8 +361,8 @@ void WriteForms(Connection& main, Connection& city, int netRegion, const std::ve
              {"CODPROGRAM", "NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID",
               "INDEX_ID", "MAYADD", "NUMALG", "FICTLEVEL"},
              lines);
-  InsertRows(city, "formtit", {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"},
-             titles);
+  InsertRows(city, "formtit",
+             {"CODPROGRAM", "NLEVEL", "NSUBLEVEL", "CODFORM", "NAMFORM", "TYPFORM", "Numalg"}, titles);
   InsertRows(city, "FORMCOL",
              {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
               "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
@@ -240,8 +392,9 @@ void WriteFieldRuleData() {
              {{1, "Канал КЛ 60-30", 1, 600, 300, 80},
               {2, "Канал КЛ 90-45", 1, 900, 450, 100},
               {3, "Канал по месту", 0, Value(), Value(), Value()}});
-  InsertRows(net, "kindlay", {"CODHLAY", "NAMEHLAY"},
-             {{1, "Надземная"}, {2, "Подземная"}, {3, "В помещениях"}, {4, "В коллекторе"}, {8, "Внутри зданий"}});
+  InsertRows(
+      net, "kindlay", {"CODHLAY", "NAMEHLAY"},
+      {{1, "Надземная"}, {2, "Подземная"}, {3, "В помещениях"}, {4, "В коллекторе"}, {8, "Внутри зданий"}});
   InsertRows(net, "loadmode", {"CODMODE", "NAMEMODE"},
              {{0, "Нет нагрузки"},
               {1, "По фактической"},
@@ -276,13 +429,38 @@ void WriteFieldRuleData() {
                                                  {"TYPOP", kSupportClass}};
   for (Connection* c : {&main, &meta})
     for (const auto& [field, cls] : classed)
-      RunOrThrow(*c, "UPDATE MetaField SET FieldType = 8, ClassID = " + std::to_string(cls) + " WHERE FieldName = '" +
-                         field + "' AND Table_ID IN (SELECT Table_ID FROM MetaTable WHERE TableName = 'site')");
+      RunOrThrow(*c, "UPDATE MetaField SET FieldType = 8, ClassID = " + std::to_string(cls) +
+                         " WHERE FieldName = '" + field +
+                         "' AND Table_ID IN (SELECT Table_ID FROM MetaTable WHERE TableName = 'site')");
+
+  std::vector<std::vector<Value>> titles, names;
+  int cls = kFirstRuleClass;
+  for (const Classed& c : ClassedColumns()) {
+    titles.push_back({cls, c.name});
+    for (const auto& [value, text] : c.values) names.push_back({cls, value, text});
+    for (Connection* db : {&main, &meta})
+      RunOrThrow(*db, "UPDATE MetaField SET FieldType = 8, ClassID = " + std::to_string(cls) +
+                          " WHERE FieldName = '" + c.field +
+                          "' AND Table_ID IN (SELECT Table_ID FROM MetaTable WHERE TableName = '" + c.table +
+                          "')");
+    ++cls;
+  }
+  InsertRows(meta, "MetaGlobTit", {"ClassID", "ClassName"}, titles);
+  InsertRows(meta, "MetaGlobNam", {"ClassID", "ClassValueID", "ClassValue"}, names);
+  // The valves are wedge gate valves of the first label, hand-driven, without links; the sources
+  // have water heating with a closed hot-water system on the parallel scheme, belong to the
+  // operator by its registration; the sections are on the operator's balance.
+  RunOrThrow(net, "UPDATE valve SET TYPVAL = 1, CODLABV = 1, CODROLLV = 1, TYPLINK = 4");
+  RunOrThrow(net,
+             "UPDATE source SET SETH = 2, CODSYSTH = 1, TROSKA = 1, CODOW = 1, NUMDOCOW = '66-АБ 000123', "
+             "KEMOW = 'Росреестр', CODFORMUSE = 1, NUMOWZ = '66-АБ 000124', KEMOWZ = 'Росреестр'");
+  RunOrThrow(net, "UPDATE site SET CODBAL = 1, INVNUMBER = '0001-ТС'");
 
   // The heat network's sections lie underground in non-passable channels of the first type; the
   // comparison's hot-water share of the supply line is the closed scheme's.
-  RunOrThrow(net, "UPDATE site SET CODHLAY = 2, CODULAY = 2, TYPC = 1, HEIGHTC = 300, WIDTHC = 600, "
-                  "THICKNESSC = 80, CODEF = 0");
+  RunOrThrow(net,
+             "UPDATE site SET CODHLAY = 2, CODULAY = 2, TYPC = 1, HEIGHTC = 300, WIDTHC = 600, "
+             "THICKNESSC = 80, CODEF = 0");
   RunOrThrow(net, "UPDATE compar SET CLOADLIN = 0.4");
 
   WriteForms(main, city, kHeatNetworkBase, Forms());
@@ -302,6 +480,20 @@ void WriteFieldRuleData() {
   InsertRows(waterNet, "sostpipe", {"CODMATP", "SOSTP", "NAMESOST"},
              {{1, 1, "Новая"}, {1, 2, "Эксплуатируемая"}, {1, 3, "Старая"}, {3, 1, "Новая"}});
   WriteForms(main, waterCity, water->net, WaterForms());
+  // The comparison's factors of the other kinds, as the heat network has its own: the water
+  // network's coefficients of the inhabitants' loads (the least and the greatest of the day's
+  // unevenness, of the inhabitants' count and of the hour), the sewers' factors of the carrying
+  // capacity (a pipe of 100 mm and less takes K1n, a larger one K2n).
+  RunOrThrow(waterNet,
+             "UPDATE compar SET alfMin = 1.1, alfMax = 1.3, betMin = 0.9, betMax = 1.2, Kmin = 0.8, "
+             "Kmax = 1.5");
+  if (const DemoKind* sewer = DemoKindOf(4)) {
+    Connection sewerNet;
+    if (!sewerNet.Open(DsnOf(sewer->net))) throw std::runtime_error("field rule data: " + sewerNet.Error());
+    RunOrThrow(sewerNet,
+               "UPDATE compar SET AmaxQ = 0.9, WmaxQ = 1.1, RmaxQ = 0.8, K1n = 0.013, K2n = 0.014, "
+               "Dn = 100");
+  }
 }
 
 }  // namespace demo

@@ -29,12 +29,38 @@ constexpr int kWaterSiteResMainForm = 15111;
 // roughness, local loss share, local resistances and resistance that each form opens or closes.
 constexpr int kSiteResForm = 152;
 constexpr int kSiteResMainForm = 15211;
+// A valve's type with its label and drive (input type 3, algorithm 6), and its link to another
+// valve (algorithm 7).
+constexpr int kValveTypeForm = 153;
+constexpr int kValveTypeMainForm = 15311;
+constexpr int kValveLinkForm = 154;
+constexpr int kValveLinkMainForm = 15411;
+// A source's heat scheme (input type 3, algorithm 2): SETH, CODSYSTH, TROSKA, TROSKAOP, CODNUMS.
+constexpr int kSourceSchemeForm = 155;
+constexpr int kSourceSchemeMainForm = 15511;
+// A source's owner kind with the owner's documents (input type 1, algorithm 40), and its use form
+// with the registration or the contract (algorithm 41).
+constexpr int kSourceOwnerForm = 156;
+constexpr int kSourceOwnerMainForm = 15611;
+constexpr int kSourceUseForm = 157;
+constexpr int kSourceUseMainForm = 15711;
+// A site's balance belonging with its inventory, price, organisation and owner columns (input
+// type 2) under algorithms 29, 23 and 34.
+constexpr int kSiteBalance29Form = 158;
+constexpr int kSiteBalance29MainForm = 15811;
+constexpr int kSiteBalance23Form = 159;
+constexpr int kSiteBalance23MainForm = 15911;
+constexpr int kSiteBalance34Form = 160;
+constexpr int kSiteBalance34MainForm = 16011;
 // The classifiers (MetaGlobNam) of the laying codes by laying kind and of the supports.
 constexpr int kOverheadLayClass = 1101;
 constexpr int kUndergroundLayClass = 1102;
 constexpr int kPremisesLayClass = 1103;
 constexpr int kInsideLayClass = 1104;
 constexpr int kSupportClass = 1105;
+// The classifiers of the valve, heat-scheme, owner and balance columns, from 1106 on in the order
+// of ClassedColumns() (DemoFieldRules.cpp).
+constexpr int kFirstRuleClass = 1106;
 
 void WriteFieldRuleData();
 

@@ -9,6 +9,18 @@
 -- YDRES, 3 the equivalent roughness DELEQ of the pipe state SOSTP, 4 the material's formula
 -- NFORMMAT) (added to network.sql's site). The comparison's hot-water share of the supply line
 -- CLOADLIN (added to network.sql's compar).
+-- A site's balance belonging CODBAL with the inventory number INVNUMBER, the price list NAMPRICE,
+-- the organisation NAMORG, the other side's inventory number INVNUMBERV and the owner CODOWNER;
+-- a sewer site's carrying capacity CarCpt. A valve's type TYPVAL with its label CODLABV and drive
+-- CODROLLV, and its link to another valve (TYPLINK, NUMLINK). A source's heat scheme: the heating
+-- system SETH, the hot-water system CODSYSTH (1 closed, 2 open), the scheme of a closed system
+-- TROSKA or of an open one TROSKAOP, and the scheme's number CODNUMS; its owner kind CODOW with the
+-- owner's documents (NUMDOCOW, KEMOW, DATOW, NUMCADA), the person's or organisation's name (NAMEJP,
+-- NAMEJA) and the operating organisation CODTO; its use form CODFORMUSE with the registration
+-- (NUMOWZ, KEMOWZ, DATOWZ) or the contract (CKEM, NUMDOG, DATDOG, DATBEGDOG, ENDDATDOG, SQZ,
+-- NUMCADAZ). The comparison's factor groups of the water network's consumer loads (alfMin ...
+-- Kmax) and of the sewers' carrying capacity (AmaxQ, WmaxQ, RmaxQ, K1n, K2n for diameters up to
+-- and above Dn): every network base has them, the water and sewer networks fill them.
 
 ALTER TABLE site ADD COLUMN MODEDEFD BYTE;
 ALTER TABLE site ADD COLUMN SUBTYPP BYTE;
@@ -30,7 +42,58 @@ ALTER TABLE site ADD COLUMN YDRES DOUBLE;
 ALTER TABLE site ADD COLUMN DELEQ REAL;
 ALTER TABLE site ADD COLUMN SOSTP BYTE;
 
+ALTER TABLE site ADD COLUMN CODBAL BYTE;
+ALTER TABLE site ADD COLUMN INVNUMBER VARCHAR(30);
+ALTER TABLE site ADD COLUMN NAMPRICE VARCHAR(80);
+ALTER TABLE site ADD COLUMN NAMORG VARCHAR(80);
+ALTER TABLE site ADD COLUMN INVNUMBERV VARCHAR(30);
+ALTER TABLE site ADD COLUMN CODOWNER BYTE;
+ALTER TABLE site ADD COLUMN CarCpt REAL;
+
+ALTER TABLE valve ADD COLUMN TYPVAL BYTE;
+ALTER TABLE valve ADD COLUMN CODLABV BYTE;
+ALTER TABLE valve ADD COLUMN CODROLLV BYTE;
+ALTER TABLE valve ADD COLUMN TYPLINK BYTE;
+ALTER TABLE valve ADD COLUMN NUMLINK INTEGER;
+
+ALTER TABLE source ADD COLUMN SETH BYTE;
+ALTER TABLE source ADD COLUMN CODSYSTH BYTE;
+ALTER TABLE source ADD COLUMN TROSKA BYTE;
+ALTER TABLE source ADD COLUMN TROSKAOP BYTE;
+ALTER TABLE source ADD COLUMN CODNUMS BYTE;
+ALTER TABLE source ADD COLUMN CODOW BYTE;
+ALTER TABLE source ADD COLUMN NUMDOCOW VARCHAR(30);
+ALTER TABLE source ADD COLUMN KEMOW VARCHAR(80);
+ALTER TABLE source ADD COLUMN DATOW DATETIME;
+ALTER TABLE source ADD COLUMN NUMCADA VARCHAR(30);
+ALTER TABLE source ADD COLUMN NAMEJP VARCHAR(80);
+ALTER TABLE source ADD COLUMN NAMEJA VARCHAR(80);
+ALTER TABLE source ADD COLUMN CODTO BYTE;
+ALTER TABLE source ADD COLUMN CODFORMUSE BYTE;
+ALTER TABLE source ADD COLUMN NUMOWZ VARCHAR(30);
+ALTER TABLE source ADD COLUMN KEMOWZ VARCHAR(80);
+ALTER TABLE source ADD COLUMN DATOWZ DATETIME;
+ALTER TABLE source ADD COLUMN CKEM VARCHAR(80);
+ALTER TABLE source ADD COLUMN NUMDOG VARCHAR(30);
+ALTER TABLE source ADD COLUMN DATDOG DATETIME;
+ALTER TABLE source ADD COLUMN DATBEGDOG DATETIME;
+ALTER TABLE source ADD COLUMN ENDDATDOG DATETIME;
+ALTER TABLE source ADD COLUMN SQZ REAL;
+ALTER TABLE source ADD COLUMN NUMCADAZ VARCHAR(30);
+
 ALTER TABLE compar ADD COLUMN CLOADLIN REAL;
+ALTER TABLE compar ADD COLUMN alfMin REAL;
+ALTER TABLE compar ADD COLUMN alfMax REAL;
+ALTER TABLE compar ADD COLUMN betMin REAL;
+ALTER TABLE compar ADD COLUMN betMax REAL;
+ALTER TABLE compar ADD COLUMN Kmin REAL;
+ALTER TABLE compar ADD COLUMN Kmax REAL;
+ALTER TABLE compar ADD COLUMN AmaxQ REAL;
+ALTER TABLE compar ADD COLUMN WmaxQ REAL;
+ALTER TABLE compar ADD COLUMN RmaxQ REAL;
+ALTER TABLE compar ADD COLUMN K1n REAL;
+ALTER TABLE compar ADD COLUMN K2n REAL;
+ALTER TABLE compar ADD COLUMN Dn INTEGER;
 
 -- The two dimension modes of a pipe, in the order the form offers them.
 CREATE TABLE dimmode (

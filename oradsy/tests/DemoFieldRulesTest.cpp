@@ -408,8 +408,6 @@ TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
 // 1.0; on sewerage the sewer loads add the hot-water share, which the supply kind 1 (160, no hot
 // water) forces to 0. A heat network derives nothing.
 TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
-  for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
-    Exec(CString("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
   if (Read("SELECT COUNT(*) FROM compar")[0][0] == "0") Exec("INSERT INTO compar (REGIME) VALUES (1)");
   Exec("UPDATE compar SET alfMin=1, alfMax=1, betMin=1, betMax=1, Kmin=1, Kmax=1");
   Column(0, "KOLPEOPL", 2, 18, "100", "%.0f");

@@ -15,6 +15,7 @@
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
+#include "oradsy/InpPaspDlg.h"
 #include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 #include "system/CodePage.h"
@@ -466,9 +467,6 @@ TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
 // missing group stops the run before any site with the message.
 TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
   ASSERT_NO_FATAL_FAILURE(UseSystem(4));
-  AddColumns("network.mdb", "site", {"CarCpt REAL"});
-  AddColumns("network.mdb", "compar",
-             {"AmaxQ REAL", "WmaxQ REAL", "RmaxQ REAL", "K1n REAL", "K2n REAL", "Dn INTEGER"});
   NetExec("UPDATE compar SET AmaxQ = 0.9, WmaxQ = 1.1, RmaxQ = 0.8, K1n = 0, K2n = 0.014, Dn = 100");
   Open();
   EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_NET), "NBRANCH=" + branch), 0);
@@ -487,6 +485,42 @@ TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
   EXPECT_NEAR(Site("CarCpt"), expected, 1e-5 * expected);
 }
 
+// The demo's sewer network: a site's carrying capacity, worked out by the passport's resistance
+// rule after its form, takes the factors of the sewers' own comparison row (a pipe of 100 mm takes
+// K1n); the heat network's row has the columns but no factors, and nothing there reads them.
+TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) {
+  SetCurrentRegion(town, 40);
+  const std::string sewer = File("sewer.mdb");
+  EXPECT_EQ(Sql(sewer, "SELECT AmaxQ, WmaxQ, RmaxQ, K1n, K2n, Dn FROM compar"),
+            (std::vector<std::vector<std::string>>{{"0.9", "1.1", "0.8", "0.013", "0.014", "100"}}));
+  EXPECT_EQ(Net("SELECT AmaxQ, K1n, alfMin FROM compar"),
+            (std::vector<std::vector<std::string>>{{"", "", ""}}));
+  const auto rows =
+      Sql(sewer, "SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING count(*) = 1 ORDER BY NBRANCH");
+  ASSERT_FALSE(rows.empty());
+  const std::string branch = rows[0][0];
+  Exec(sewer, "UPDATE site SET LENGTH = 200, OUTD = 114, WPIPE = 7, OBLITE = 0 WHERE NBRANCH = " + branch);
+  const auto ends = Sql(sewer, "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + branch);
+  ASSERT_EQ(ends.size(), 1u);
+  Exec(sewer, "UPDATE nodext SET GEODH = 150 WHERE NBRANCH = " + branch + " AND NUMNODE = " + ends[0][0]);
+  Exec(sewer, "UPDATE nodext SET GEODH = 148 WHERE NBRANCH = " + branch + " AND NUMNODE = " + ends[0][1]);
+  Open();
+  CInpPaspDlg form;
+  form.m_pDBNet = GetCurDB(CBS_NET);
+  form.m_pDBMeta = GetCurDB(CBS_META);
+  form.m_nSystem = 4;
+  form.m_nTypInp = 2;
+  form.m_nObjNum = std::stoi(branch);
+  form.m_fLength = 200;
+  EXPECT_TRUE(form.CalcSiteRes());
+  Close();
+  const double d = 0.1, slope = 2.0 / 200;
+  const double expected = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d, 2.5) *
+                          (17.72 * std::log10(0.8 * d) + 1 / 0.013) * std::sqrt(slope);
+  EXPECT_NEAR(std::stod(Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch)[0][0]), expected,
+              1e-5 * expected);
+}
+
 // The water network's consumers: loads from their inhabitants and the norm by COMPAR's
 // coefficients (REGIME 2 takes the greatest), the code bound as it is (an apostrophe in it), the
 // consumers the filter leaves out untouched, then the hydraulic steps.
@@ -495,16 +529,24 @@ TEST_F(DemoServicesTest, ConsumerWaterLoadsComeFromTheInhabitantsAndTheNorm) {
   const std::string water = File("water.mdb");
   for (const char* c : {"NUMINHAB INTEGER", "SUPPL_WAT INTEGER"})
     Exec(water, std::string("ALTER TABLE consumer ADD COLUMN ") + c);
-  for (const char* c : {"alfMin", "alfMax", "betMin", "betMax", "Kmin", "Kmax"})
-    Exec(water, std::string("ALTER TABLE compar ADD COLUMN ") + c + " REAL");
-  Exec(water,
-       "UPDATE compar SET REGIME = 2, alfMin = 1.1, alfMax = 1.3, betMin = 0.9, betMax = 1.2, Kmin = 0.8, "
-       "Kmax = 1.5");
+  // The coefficients are the water network's own (the demo's comparison row); the greatest taken.
+  Exec(water, "UPDATE compar SET REGIME = 2");
   Exec(water, "UPDATE consumer SET NUMINHAB = 120, SUPPL_WAT = 1, LOADMIN = -1, LOADMAX = -1");
   const std::string first = Sql(water, "SELECT min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
   Exec(water, "UPDATE consumer SET CODCONS = 'O''" + first + "' WHERE CODCONS = '" + first + "'");
   Exec(water, "UPDATE consumer SET SUPPL_WAT = 2 WHERE CODCONS = (SELECT max(CODCONS) FROM consumer)");
   Open();
+  {
+    // The passport reads the same group for its water-supply rule.
+    CInpPaspDlg form;
+    form.m_pDBNet = GetCurDB(CBS_NET);
+    form.m_nSystem = 2;
+    ASSERT_TRUE(form.ReadCompar());
+    EXPECT_EQ(form.m_bComparAlf, 1);
+    EXPECT_EQ(std::vector<float>({form.m_fAlfMin, form.m_fAlfMax, form.m_fBetMin, form.m_fBetMax,
+                                  form.m_fKmin, form.m_fKmax}),
+              std::vector<float>({1.1f, 1.3f, 0.9f, 1.2f, 0.8f, 1.5f}));
+  }
   ASSERT_EQ(VospraForm(2, 1, true), 0);  // the water network's calculation graph
   EXPECT_TRUE(CorrConsComcLoad(GetCurDB(CBS_NET), "SUPPL_WAT=1 AND NUMNODE IS NOT NULL", 2, 150.0f));
   Close();

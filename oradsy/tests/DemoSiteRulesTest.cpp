@@ -67,16 +67,23 @@ class DemoSiteRules : public DemoBasesTest {
   // A column's state: "on"/"off", then a list's chosen text or a number's text after "=".
   static std::string State(CInpPaspDlg& form, int k) {
     const bool list = form.m_aCombo[k].m_hWnd != nullptr;
-    CWnd& w = list ? static_cast<CWnd&>(form.m_aCombo[k])
-                   : form.m_aCheck[k].m_hWnd ? static_cast<CWnd&>(form.m_aCheck[k])
-                                             : static_cast<CWnd&>(form.ColEdit(k));
-    std::string s = w.IsWindowEnabled() ? "on" : "off";
+    CWnd& w = list                       ? static_cast<CWnd&>(form.m_aCombo[k])
+              : form.m_aCheck[k].m_hWnd  ? static_cast<CWnd&>(form.m_aCheck[k])
+              : form.m_abColCtrl[k] == 1 ? static_cast<CWnd&>(form.m_aEdit[k])
+                                         : static_cast<CWnd&>(form.ColEdit(k));
+    const bool date = form.m_abColCtrl[k] == 19;
+    std::string s = (date ? form.m_aDateTime[k].IsWindowEnabled() : w.IsWindowEnabled()) ? "on" : "off";
     CString text;
-    if (list) {
+    if (date) {
+      text = form.GetColDate(k);
+      if (text.Left(4) == "1800") text.Empty();
+    } else if (list) {
       const int sel = form.m_aCombo[k].GetCurSel();
       if (sel >= 0) form.m_aCombo[k].GetLBText(sel, text);
     } else if (form.m_aCheck[k].m_hWnd) {
       text = form.m_aCheck[k].GetCheck() ? "x" : "";
+    } else if (form.m_abColCtrl[k] == 1) {
+      form.m_aEdit[k].GetWindowText(text);
     } else {
       text = form.GetColNumber(k);
     }
@@ -108,9 +115,9 @@ std::string Tenth(double v) {
 // and the wall's permitted pressure locked; a material without positions is refused; finished,
 // the section keeps the assortment's pipe.
 TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
-  const auto sites = Net(
-      "SELECT NBRANCH, NSITE, DIAM, OUTD FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
-      "ORDER BY NBRANCH, NSITE");
+  const auto sites =
+      Net("SELECT NBRANCH, NSITE, DIAM, OUTD FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
+          "ORDER BY NBRANCH, NSITE");
   ASSERT_FALSE(sites.empty());
   const auto& site = sites[0];
   const int dn = static_cast<int>(std::stod(site[2]));
@@ -169,17 +176,20 @@ TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
   EXPECT_TRUE(m_boxes->Shown("сортамент")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
   EXPECT_TRUE(refusedMarked);
   EXPECT_EQ(again[0], assort[1]);
-  EXPECT_EQ(diameter[0], "on=Бесшовная | on=" + wall2 + " | off=" + wall2 + " | off=" + outer + " | off=1.60");
-  EXPECT_EQ(thicker[0], "on=Бесшовная | on=" + thick2 + " | off=" + thick2 + " | off=" + outer + " | off=2.50");
+  EXPECT_EQ(diameter[0],
+            "on=Бесшовная | on=" + wall2 + " | off=" + wall2 + " | off=" + outer + " | off=1.60");
+  EXPECT_EQ(thicker[0],
+            "on=Бесшовная | on=" + thick2 + " | off=" + thick2 + " | off=" + outer + " | off=2.50");
   EXPECT_EQ(idPipe, std::to_string(position(other) * 10 + 2));
   EXPECT_EQ(modeDefD, "1");
-  const auto row = Net("SELECT DIAM, OUTD, WPIPE, PPIPE, IDPIPE, SUBTYPP, MODEDEFD, CODMAT FROM site WHERE NBRANCH=" +
-                       site[0] + " AND TFB=1 AND NSITE=" + site[1]);
+  const auto row =
+      Net("SELECT DIAM, OUTD, WPIPE, PPIPE, IDPIPE, SUBTYPP, MODEDEFD, CODMAT FROM site WHERE NBRANCH=" +
+          site[0] + " AND TFB=1 AND NSITE=" + site[1]);
   ASSERT_EQ(row.size(), 1u);
   std::vector<double> numbers;
   for (const std::string& v : row[0]) numbers.push_back(v.empty() ? -1 : std::stod(v));
-  const std::vector<double> want = {double(other), std::stod(outer), std::stod(thick2), 2.5,
-                                    std::stod(idPipe), 1, 1, 1};
+  const std::vector<double> want = {
+      double(other), std::stod(outer), std::stod(thick2), 2.5, std::stod(idPipe), 1, 1, 1};
   ASSERT_EQ(numbers.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(numbers[i], want[i], 1e-4) << "column " << i;
   m_boxes->Clear();
@@ -253,8 +263,9 @@ TEST_F(DemoSiteRules, EachLayingKindOpensItsOwnCodeList) {
   EXPECT_EQ(RunPassportForm(form), IDOK);
   EXPECT_EQ(opened, "on=Подземная | off | on=В непроходном канале | off | off | off | on");
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].want) << "entry " << cases[i].entry;
-  EXPECT_EQ(Net("SELECT CODHLAY, CODULAY FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
-            (std::vector<std::vector<std::string>>{{"2", "2"}}));
+  EXPECT_EQ(
+      Net("SELECT CODHLAY, CODULAY FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
+      (std::vector<std::vector<std::string>>{{"2", "2"}}));
   form.FreeLists();
 }
 
@@ -290,46 +301,61 @@ TEST_F(DemoSiteRules, AConsumersHeatingPageLooksAsItsPicture) {
   EXPECT_EQ(noLoad.substr(0, 3), "off");
   EXPECT_EQ(noLoad.find("| on"), std::string::npos) << noLoad;
   ASSERT_TRUE(saved);
-  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-consumer.png"), "");
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-consumer.png"),
+            "");
   form.FreeLists();
 }
 
 // The water network's way of giving a site's resistance, chosen in turn: each opens its own
-// columns and closes the others (the pipe states of the site's material, the material formulas).
+// columns and closes the others (the pipe states of the site's material, the material formulas);
+// the level with the pipe state's roughness looks as docs/images/passport-water-site.png.
 TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
   Close();
   SetCurrentRegion(town, 20);
   Open();
   // The water sites give no material: steel, whose pipe states the form offers.
-  const auto sites = Sql(File("water.mdb"), "SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
+  const auto sites =
+      Sql(File("water.mdb"), "SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
   ASSERT_FALSE(sites.empty());
   const auto& site = sites[0];
   CInpPaspDlg form;
   Bases(form);
   form.m_nCodProgram = static_cast<BYTE>(demo::kWaterSiteResForm);
   form.m_sTabl = "site";
-  const CString keys[3][2] = {{"NBRANCH", site[0].c_str()}, {"TFB", site[1].c_str()}, {"NSITE", site[2].c_str()}};
+  const CString keys[3][2] = {
+      {"NBRANCH", site[0].c_str()}, {"TFB", site[1].c_str()}, {"NSITE", site[2].c_str()}};
   for (int i = 0; i < 3; ++i) {
     form.m_asKeyField[i] = keys[i][0];
     form.m_asKeyVal[i] = keys[i][1];
     form.m_asKeyIn[i] = keys[i][1];
   }
   form.m_nKeys = 3;
+  form.m_sCaption = ("Участок " + site[0]).c_str();
   // The network's kind, as the passport entries hand it to the form.
   int system = 1;
   GetKeyValue(-1, "", "SYSTEM", 1, system);
   form.m_nSystem = static_cast<BYTE>(system);
   std::vector<std::string> seen;
+  // The level with the roughness of the pipe's state, as docs/images/passport-water-site.png shows it.
+  const std::string png = File("passport-water-site.png");
+  bool saved = false;
   WhenShown(form, [&] {
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 8);
     for (int entry = 0; entry < 4; ++entry) {
       Choose(form, 1, entry);
       seen.push_back(States(form, 2, 7));
+      if (entry == 2) {
+        ulm::testing::PumpPending();
+        saved = ulm::testing::GrabPng(form.m_hWnd, png);
+      }
     }
     Click(form.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/passport-water-site.png"),
+            "");
   EXPECT_EQ(system, 2);
   ASSERT_EQ(seen.size(), 4u);
   // RES, YDRES, DELEQ, SOSTP, NFORMMAT, LOCRES: the resistance typed; the specific resistance; the
@@ -346,9 +372,9 @@ TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
 // list emptied), the wall, outer diameter and pressure open with the position's values; a wall
 // typed then stands, and the finished section keeps mode 2 with the typed wall.
 TEST_F(DemoSiteRules, ASectionOnTheAssortmentGoesBackToNumbers) {
-  const auto site = Net(
-      "SELECT NBRANCH, NSITE, DIAM FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
-      "ORDER BY NBRANCH, NSITE")[0];
+  const auto site =
+      Net("SELECT NBRANCH, NSITE, DIAM FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
+          "ORDER BY NBRANCH, NSITE")[0];
   CInpPaspDlg form;
   OnSite(form, demo::kSiteAssortForm, site[0], site[1]);
   std::string assort, numbers, typed;
@@ -374,7 +400,8 @@ TEST_F(DemoSiteRules, ASectionOnTheAssortmentGoesBackToNumbers) {
                          " | on=1.60");
   EXPECT_EQ(subtypes, 0);
   EXPECT_EQ(typed, "on=7.5 | on=" + std::string(outer) + " | on=1.60");
-  const auto row = Net("SELECT MODEDEFD, WPIPE FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]);
+  const auto row =
+      Net("SELECT MODEDEFD, WPIPE FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]);
   ASSERT_EQ(row.size(), 1u);
   EXPECT_EQ(row[0][0], "2");
   EXPECT_NEAR(std::stod(row[0][1]), 7.5, 1e-4);
@@ -388,8 +415,8 @@ TEST_F(DemoSiteRules, ASectionOnTheAssortmentGoesBackToNumbers) {
 // the third form keeps it and the roughness typed.
 TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
   const auto site = Net("SELECT NBRANCH, NSITE, RES FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
-  Exec(File("network.mdb"), "UPDATE site SET ROUGHS = 0.5, LOCPOT = 0.3, LOCRES = 1.5 WHERE NBRANCH=" + site[0] +
-            " AND TFB=1 AND NSITE=" + site[1]);
+  Exec(File("network.mdb"), "UPDATE site SET ROUGHS = 0.5, LOCPOT = 0.3, LOCRES = 1.5 WHERE NBRANCH=" +
+                                site[0] + " AND TFB=1 AND NSITE=" + site[1]);
   CInpPaspDlg form;
   OnSite(form, demo::kSiteResForm, site[0], site[1]);
   form.m_nSystem = 1;
@@ -421,8 +448,211 @@ TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
   EXPECT_EQ(seen, want);
   EXPECT_TRUE(refused);
   EXPECT_TRUE(m_boxes->Shown("Шероховатость")) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
-  EXPECT_EQ(Net("SELECT NFORM, ROUGHS FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
-            (std::vector<std::vector<std::string>>{{"3", "0.8"}}));
+  EXPECT_EQ(
+      Net("SELECT NFORM, ROUGHS FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
+      (std::vector<std::vector<std::string>>{{"3", "0.8"}}));
   m_boxes->Clear();
   form.FreeLists();
+}
+
+// The calculation form is the chosen entry's value, not its place: on a list ordered 3, 2, 1 the
+// first entry is the third form, which opens its own columns and is what the site keeps.
+TEST_F(DemoSiteRules, TheCalculationFormIsTheChosenEntrysValue) {
+  Exec(File("city.mdb"), "UPDATE FORMCOL SET QUERYVAR = '" +
+                             std::string("SELECT ''По местным сопротивлениям'' AS NAMEFORM, 3 AS NFORM, "
+                                         "''По местным сопротивлениям'' AS SHOWN UNION ALL "
+                                         "SELECT ''По доле местных потерь'', 2, ''По доле местных потерь'' "
+                                         "UNION ALL SELECT ''По сопротивлению'', 1, ''По сопротивлению'' "
+                                         "ORDER BY 2 DESC") +
+                             "' WHERE CODFORM = " + std::to_string(demo::kSiteResMainForm) +
+                             " AND NUMCOL = 2");
+  const auto site = Net("SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  Exec(File("network.mdb"), "UPDATE site SET ROUGHS = 0.5, LOCRES = 1.5 WHERE NBRANCH=" + site[0] +
+                                " AND TFB=1 AND NSITE=" + site[1]);
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteResForm, site[0], site[1]);
+  form.m_nSystem = 1;
+  std::string opened, third, second;
+  int form3 = 0, form2 = 0;
+  WhenShown(form, [&] {
+    ulm::testing::PumpPending();
+    opened = State(form, 1);
+    Choose(form, 1, 0);
+    form3 = form.m_nNForm;
+    third = States(form, 2, 4);
+    Choose(form, 1, 1);
+    form2 = form.m_nNForm;
+    second = States(form, 2, 4);
+    Choose(form, 1, 0);
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  EXPECT_EQ(opened, "on=По сопротивлению");
+  EXPECT_EQ(form3, 3);
+  EXPECT_EQ(third, "on=0.50 | off | on=1.50");
+  EXPECT_EQ(form2, 2);
+  EXPECT_EQ(second.substr(0, 12), "on=0.50 | on");
+  EXPECT_EQ(Net("SELECT NFORM FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
+            (std::vector<std::vector<std::string>>{{"3"}}));
+  form.FreeLists();
+}
+
+// The deciding choices of the demo's valve, source and site levels, each made on its real form as
+// a hand makes it: a case a level, its steps the entries chosen in turn with the states of the
+// columns they decide (the list's entries in the order of their codes), then the form finished and
+// the deciding values read back from the row (the valve's and the source's cases follow on one
+// row: each reads what the case before it wrote; the site starts each case from the demo's values).
+TEST_F(DemoSiteRules, EachDecidingChoiceOpensItsOwnColumns) {
+  const auto valve = Net("SELECT NEDGE FROM valve WHERE NEDGE IS NOT NULL ORDER BY NEDGE")[0][0];
+  const auto source = Net("SELECT NUMNODE FROM source ORDER BY NUMNODE")[0][0];
+  const auto site = Net("SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  struct Step {
+    int col, entry;
+    const char* want;
+  };
+  struct Case {
+    int program;
+    const char* table;
+    int from, to;        // the columns the steps decide
+    const char* opened;  // their states as the form opens
+    std::vector<Step> steps;
+    const char* written;  // the row's deciding values after the form is finished
+    const char* read;
+  };
+  const std::string siteWhere = " FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1];
+  const std::string valveRead =
+      "SELECT TYPVAL, CODLABV, CODROLLV, TYPLINK, NUMLINK FROM valve WHERE NEDGE=" + valve;
+  const std::string sourceRead =
+      "SELECT SETH, CODSYSTH, TROSKA, CODOW, NUMDOCOW, CODFORMUSE, NUMOWZ FROM source "
+      "WHERE NUMNODE=" +
+      source;
+  const std::string siteRead = "SELECT CODBAL, INVNUMBER, CODOWNER" + siteWhere;
+  const std::vector<Case> cases = {
+      // A valve of type 17 has no label and no drive; type 3 has them again, the first of each.
+      {demo::kValveTypeForm,
+       "valve",
+       2,
+       3,
+       "on=30с41нж | on=Ручной",
+       {{1, 2, "off | off"}, {1, 1, "on=30с41нж | on=Ручной"}},
+       "3|1|1|4|",
+       valveRead.c_str()},
+      // A link of type 4 closes the columns after it; type 1 opens them.
+      {demo::kValveLinkForm,
+       "valve",
+       2,
+       2,
+       "off",
+       {{1, 0, "on"}, {1, 2, "off"}, {1, 0, "on"}},
+       "3|1|1|1|",
+       valveRead.c_str()},
+      // The heat scheme chain: TROSKA 3 opens CODNUMS; an open system its own scheme instead of
+      // TROSKA; steam heating closes all four; water heating opens the system and the scheme again.
+      {demo::kSourceSchemeForm,
+       "source",
+       2,
+       5,
+       "on=Закрытая | on=Параллельная | off | off",
+       {{3, 2, "on=Закрытая | on=Последовательная | off | on=Схема 1"},
+        {2, 1, "on=Открытая | off | on=Непосредственный водоразбор | off"},
+        {1, 0, "off | off | off | off"},
+        {1, 1, "on=Закрытая | on=Параллельная | off | off"}},
+       "2|1|1|1|66-АБ 000123|1|66-АБ 000124",
+       sourceRead.c_str()},
+      // The owner kinds 1, 6, 0 (the names and the organisation as they were), 7, 1.
+      {demo::kSourceOwnerForm,
+       "source",
+       1,
+       7,
+       "on=66-АБ 000123 | on=Росреестр | on | on | off | off | off",
+       {{0, 6, "off | off | off | off | on | on | on=Теплосеть"},
+        {0, 0, "off | off | off | off | off | on | on=Теплосеть"},
+        {0, 7, "off | off | off | off | off | off | off"},
+        {0, 1, "on | on | on | on | off | off | off"}},
+       "2|1|1|1||1|66-АБ 000124",
+       sourceRead.c_str()},
+      // The use forms: registration for 1, the contract for 2 and 3.
+      {demo::kSourceUseForm,
+       "source",
+       1,
+       10,
+       "on=66-АБ 000124 | on=Росреестр | on | off | off | off | off | off | off | off",
+       {{0, 1, "off | off | off | on | on | on | on | on | on | on"},
+        {0, 2, "off | off | off | on | on | on | on | on | on | on"},
+        {0, 0, "on | on | on | off | off | off | off | off | off | off"}},
+       "2|1|1|1||1|",
+       sourceRead.c_str()},
+      // The balance belonging under algorithm 29: the inventory for 1, the price for 3, the
+      // organisation for 6, 7 changes nothing.
+      {demo::kSiteBalance29Form,
+       "site",
+       2,
+       6,
+       "on=0001-ТС | off | off | off | on",
+       {{1, 2, "off | on | off | off | on"},
+        {1, 5, "off | off | on | off | on"},
+        {1, 6, "off | off | on | off | on"}},
+       "7||",
+       siteRead.c_str()},
+      // Under 23: the inventory for 1, the owner for 2, neither for 5.
+      {demo::kSiteBalance23Form,
+       "site",
+       2,
+       6,
+       "on=0001-ТС | on | on | on | off",
+       {{1, 1, "off | on | on | on | on=Управляющая компания"}, {1, 4, "off | on | on | on | off"}},
+       "5||",
+       siteRead.c_str()},
+      // Under 34: the owner for 13 alone.
+      {demo::kSiteBalance34Form,
+       "site",
+       2,
+       6,
+       "on=0001-ТС | on | on | on | off",
+       {{1, 7, "on=0001-ТС | on | on | on | on=Управляющая компания"}},
+       "13|0001-ТС|1",
+       siteRead.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    CInpPaspDlg form;
+    if (std::string(c.table) == "site") {
+      // Each algorithm starts from the site as the demo has it.
+      Exec(File("network.mdb"), "UPDATE site SET CODBAL = 1, INVNUMBER = '0001-ТС', CODOWNER = NULL" +
+                                    siteWhere.substr(std::string(" FROM site").size()));
+      OnSite(form, c.program, site[0], site[1]);
+    } else {
+      Bases(form);
+      form.m_nCodProgram = static_cast<BYTE>(c.program);
+      form.m_sTabl = c.table;
+      const bool isValve = std::string(c.table) == "valve";
+      form.m_asKeyField[0] = isValve ? "NEDGE" : "NUMNODE";
+      form.m_asKeyVal[0] = form.m_asKeyIn[0] = (isValve ? valve : source).c_str();
+      form.m_nKeys = 1;
+      form.m_sCaption = c.table;
+    }
+    form.m_nSystem = 1;
+    std::string opened;
+    std::vector<std::string> seen;
+    WhenShown(form, [&] {
+      ulm::testing::PumpPending();
+      opened = States(form, c.from, c.to);
+      for (const Step& s : c.steps) {
+        Choose(form, s.col, s.entry);
+        seen.push_back(States(form, c.from, c.to));
+      }
+      Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(form), IDOK);
+    EXPECT_EQ(opened, c.opened);
+    ASSERT_EQ(seen.size(), c.steps.size());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], c.steps[i].want) << "step " << i;
+    std::string row;
+    const auto values = Net(c.read)[0];
+    for (size_t i = 0; i < values.size(); ++i) row += (i ? "|" : "") + values[i];
+    EXPECT_EQ(row, c.written);
+    EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+    m_boxes->Clear();
+    form.FreeLists();
+  }
 }

@@ -5,6 +5,9 @@
 // section is left unchanged. CONSUMER.png: the heating page of the first consumer with a heating
 // load, after the enabling pass. It opens the current bases of the folder it runs in; messages go
 // to the standard error. Exit code 0 when both pictures were written.
+//   passportrules --water WATER.png
+// WATER.png: the water network's resistance level of its first site (the water network the
+// current region), its resistance given by the roughness of the pipe's state; nothing written.
 #include <cstdio>
 #include <string>
 
@@ -18,6 +21,8 @@ namespace {
 // The demo's programs: a section's pipe by the assortment and a consumer's heating load.
 constexpr int kSiteAssortProgram = 147;
 constexpr int kConsumerHeatProgram = 150;
+// The water network's resistance level of a site.
+constexpr int kWaterSiteResProgram = 151;
 // The pipe level's columns: material, dimension mode, diameter, subtype, wall list.
 enum { kMode = 2, kDiam = 3, kSub = 4, kWallList = 5 };
 
@@ -117,11 +122,49 @@ bool DrawConsumer(const char* png) {
   return saved;
 }
 
+bool DrawWater(const char* png) {
+  const auto site = FirstRow("SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE", 3);
+  if (site.empty()) {
+    std::fprintf(stderr, "passportrules: the network has no site\n");
+    return false;
+  }
+  bool saved = false;
+  CInpPaspDlg dlg;
+  Bases(dlg);
+  dlg.m_nCodProgram = kWaterSiteResProgram;
+  dlg.m_sTabl = "site";
+  const CString keys[3][2] = {{"NBRANCH", site[0]}, {"TFB", site[1]}, {"NSITE", site[2]}};
+  for (int i = 0; i < 3; ++i) {
+    dlg.m_asKeyField[i] = keys[i][0];
+    dlg.m_asKeyVal[i] = keys[i][1];
+    dlg.m_asKeyIn[i] = keys[i][1];
+  }
+  dlg.m_nKeys = 3;
+  dlg.m_sCaption = "Участок " + site[0];
+  // The network's kind, as the passport entries hand it to the form.
+  int system = 1;
+  GetKeyValue(-1, "", "SYSTEM", 1, system);
+  dlg.m_nSystem = static_cast<BYTE>(system);
+  ulm::testing::WhenShown(dlg, [&] {
+    ulm::testing::PumpPending();
+    if (dlg.m_nColCount > 1) {
+      Choose(dlg, 1, 2);
+      ulm::testing::PumpPending();
+      saved = ulm::testing::GrabPng(dlg.m_hWnd, png);
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  RunPassportForm(dlg);
+  dlg.FreeLists();
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool water = argc == 3 && std::string(argv[1]) == "--water";
   if (argc != 3) {
-    std::fprintf(stderr, "usage: passportrules SITE.png CONSUMER.png\n");
+    std::fprintf(stderr, "usage: passportrules SITE.png CONSUMER.png | passportrules --water WATER.png\n");
     return 2;
   }
   AfxSetMessageBoxHandler(PrintMessage);
@@ -130,6 +173,12 @@ int main(int argc, char** argv) {
   if (InitCurBases2(0xFFFFFFFFUL & ~1UL, nullptr) != 1) {
     std::fprintf(stderr, "passportrules: the current bases cannot be opened\n");
     return 1;
+  }
+  if (water) {
+    const bool drawn = DrawWater(argv[2]);
+    DoneCurBases();
+    if (drawn) std::printf("passportrules: the water site's resistance level drawn into %s\n", argv[2]);
+    return drawn ? 0 : 1;
   }
   const bool site = DrawSite(argv[1]);
   const bool consumer = DrawConsumer(argv[2]);
