@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QTextLayout>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ thread_local bool t_kept = true;
 // most segments and texts kept at once (the whole store is dropped when it is full).
 constexpr int kLongestKeptSegment = 64;
 constexpr size_t kMostKept = 4096;
+constexpr size_t kMostKeptFonts = 256;
 constexpr int kLargestKeptGlyphs = 64;
 // The largest box whose frame is kept, either way.
 constexpr int kLargestKeptFrame = 128;
@@ -206,13 +208,15 @@ struct KeptText {
 
 namespace {
 
-struct TextKey {
-  QFont font;
-  QString text;
-  bool operator==(const TextKey& o) const { return text == o.text && font == o.font; }
+struct TextHash {
+  size_t operator()(const QString& t) const { return qHash(t); }
 };
-struct TextKeyHash {
-  size_t operator()(const TextKey& k) const { return qHash(k.text) * 31 + qHash(k.font); }
+
+// The texts kept for one font. The fonts are few (one per description a program draws with) and
+// come in runs, so the last one is compared first: the text alone is hashed then.
+struct FontTexts {
+  QFont font;
+  std::unordered_map<QString, KeptText, TextHash> texts;
 };
 
 // Texts that `drawText` lays out as one left-to-right run of items: printable characters of the
@@ -230,11 +234,31 @@ const KeptText* KeptTextOf(const QFont& font, const QString& text) {
   if (!t_kept || text.isEmpty() || !PlainText(text) || font.underline() || font.strikeOut() ||
       font.overline() || font.pixelSize() <= 0 || font.pixelSize() >= kLargestKeptGlyphs)
     return nullptr;
-  thread_local std::unordered_map<TextKey, KeptText, TextKeyHash> kept;
-  TextKey key{font, text};
-  auto it = kept.find(key);
-  if (it != kept.end()) return &it->second;
-  if (kept.size() >= kMostKept) kept.clear();
+  thread_local std::vector<std::unique_ptr<FontTexts>> fonts;
+  thread_local FontTexts* last = nullptr;
+  thread_local size_t keptTexts = 0;
+  if (!last || !(last->font == font)) {
+    last = nullptr;
+    for (auto& f : fonts)
+      if (f->font == font) last = f.get();
+    if (!last) {
+      fonts.push_back(std::make_unique<FontTexts>());
+      fonts.back()->font = font;
+      last = fonts.back().get();
+    }
+  }
+  auto it = last->texts.find(text);
+  if (it != last->texts.end()) return &it->second;
+  if (keptTexts >= kMostKept || fonts.size() > kMostKeptFonts) {
+    // Full: everything is dropped, the font asked for is kept (empty).
+    std::unique_ptr<FontTexts> keep;
+    for (auto& f : fonts)
+      if (f.get() == last) keep = std::move(f);
+    fonts.clear();
+    keep->texts.clear();
+    fonts.push_back(std::move(keep));
+    keptTexts = 0;
+  }
   KeptText t;
   t.width = QFontMetricsF(font).horizontalAdvance(text);
   QTextLayout layout(text, font);
@@ -257,7 +281,8 @@ const KeptText* KeptTextOf(const QFont& font, const QString& text) {
     for (QPointF& pos : positions) pos.ry() -= base;
     run.setPositions(positions);
   }
-  return &kept.emplace(std::move(key), std::move(t)).first->second;
+  ++keptTexts;
+  return &last->texts.emplace(text, std::move(t)).first->second;
 }
 
 double KeptTextWidth(const KeptText& t) {
