@@ -11,8 +11,8 @@ namespace ostevan_detail {
 constexpr double kPi = 3.14159265359;
 inline double Radians(int degrees) { return degrees * kPi * 0.005555555555555556; }
 
-// Creates and selects the pen (and for filled figures the fill brush and background colour) of one
-// element drawing; selects the previous objects back when it goes.
+// Selects the pen (and for filled figures the fill brush and background colour) of one element
+// drawing, kept for their description; selects the previous objects back when it goes.
 class DrawFrame {
  public:
   DrawFrame(CDC* dc, int penStyle, int penWidth, COLORREF penColor);
@@ -27,6 +27,7 @@ class DrawFrame {
   std::unique_ptr<CFillBrush> m_brush;
   CPen* m_oldPen = nullptr;
   CBrush* m_oldBrush = nullptr;
+  bool m_hasBrush = false;
 };
 
 void WidenRect(CRect* rect, int x, int y);

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <tuple>
 
 #include "ElementDraw.h"
 #include "ui/CDC.h"
@@ -46,22 +49,66 @@ CString UnescapeSymbolText(const CString& text) {
 
 namespace ostevan_detail {
 
+namespace {
+
+// Pens and fill brushes kept for their descriptions: the symbols of a scheme draw with a few of
+// them, many times. Never deleted (one may be selected in a context); past the limit a drawing makes
+// its own.
+constexpr size_t kMostKeptTools = 512;
+
+template <typename Tool>
+Tool* KeptTool(std::map<std::tuple<int, int, COLORREF>, std::unique_ptr<Tool>>& kept, std::tuple<int, int, COLORREF> key,
+               const std::function<std::unique_ptr<Tool>()>& make) {
+  auto it = kept.find(key);
+  if (it != kept.end()) return it->second.get();
+  if (kept.size() >= kMostKeptTools) return nullptr;
+  std::unique_ptr<Tool> tool = make();
+  if (!tool || !tool->m_hObject) return nullptr;
+  return kept.emplace(key, std::move(tool)).first->second.get();
+}
+
+CPen* KeptPen(int style, int width, COLORREF colour) {
+  static auto* pens = new std::map<std::tuple<int, int, COLORREF>, std::unique_ptr<CPen>>;
+  return KeptTool<CPen>(*pens, {style, width, colour}, [&] {
+    auto pen = std::make_unique<CPen>();
+    pen->CreatePen(style, width, colour);
+    return pen;
+  });
+}
+
+CBrush* KeptFill(int style, COLORREF colour) {
+  static auto* brushes = new std::map<std::tuple<int, int, COLORREF>, std::unique_ptr<CBrush>>;
+  return KeptTool<CBrush>(*brushes, {style >= 6 ? 6 : style, 0, colour},
+                          [&] { return std::unique_ptr<CBrush>(std::make_unique<CFillBrush>(style, colour)); });
+}
+
+}  // namespace
+
 DrawFrame::DrawFrame(CDC* dc, int penStyle, int penWidth, COLORREF penColor) : m_dc(dc) {
-  m_pen.CreatePen(penStyle, penWidth, penColor);
-  m_oldPen = dc->SelectObject(&m_pen);
+  CPen* pen = KeptPen(penStyle, penWidth, penColor);
+  if (!pen) {
+    m_pen.CreatePen(penStyle, penWidth, penColor);
+    pen = &m_pen;
+  }
+  m_oldPen = dc->SelectObject(pen);
 }
 
 DrawFrame::DrawFrame(CDC* dc, int penStyle, int penWidth, COLORREF penColor, int fillStyle, COLORREF fill,
                      COLORREF back)
     : DrawFrame(dc, penStyle, penWidth, penColor) {
-  m_brush = std::make_unique<CFillBrush>(fillStyle, fill);
-  m_oldBrush = dc->SelectObject(m_brush.get());
+  CBrush* brush = KeptFill(fillStyle, fill);
+  if (!brush) {
+    m_brush = std::make_unique<CFillBrush>(fillStyle, fill);
+    brush = m_brush.get();
+  }
+  m_oldBrush = dc->SelectObject(brush);
+  m_hasBrush = true;
   dc->SetBkColor(back);
 }
 
 DrawFrame::~DrawFrame() {
   m_dc->SelectObject(m_oldPen);
-  if (m_brush) m_dc->SelectObject(m_oldBrush);
+  if (m_hasBrush) m_dc->SelectObject(m_oldBrush);
 }
 
 }  // namespace ostevan_detail

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "jentrup/DrawLineInfo.h"
@@ -402,6 +403,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
   try {
     CScrGed rows(net, "ScrGed");
     rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
+    rows.BindLoadedColumnsOnly();
     if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
     if (rows.IsEOF() && !hasPicture) {
       rows.Close();
@@ -424,19 +426,21 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
       std::fill(ys.begin(), ys.begin() + dirty, 0.0);
       dirty = 0;
       const CString& text = rows.m_XY;
-      const char* chars = text.GetString();
-      int at = 0, group = 0;
+      // The separators are single bytes: the text is walked by bytes.
+      const char* at = text.GetString();
+      const char* const stop = at + text.GetByteLength();
+      int group = 0;
       bool bad = false;
-      while (at < text.GetLength() && !bad) {
+      while (at < stop && !bad) {
         double v[6];
         for (int i = 0; i < 6; ++i) {
-          const int end = text.Find(i < 5 ? ',' : ';', at);
-          if (end < 0) {
+          const char* end = static_cast<const char*>(std::memchr(at, i < 5 ? ',' : ';', size_t(stop - at)));
+          if (!end) {
             bad = true;
             break;
           }
           // The number stops at its separator: read in place.
-          v[i] = end > at ? std::strtod(chars + at, nullptr) : 0.0;
+          v[i] = end > at ? std::strtod(at, nullptr) : 0.0;
           at = end + 1;
         }
         if (bad) break;

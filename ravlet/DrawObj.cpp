@@ -409,6 +409,7 @@ std::vector<CPoint> FrameFromCorners(const double* xs, const double* ys) {
                             {dx, dy},
                             {(dx + ax) * 0.5, (dy + ay) * 0.5}};
   std::vector<CPoint> points;
+  points.reserve(9);
   for (const auto& p : pts) points.emplace_back(int(p[0]), int(p[1]));
   return points;
 }

@@ -1,6 +1,9 @@
 // The scheme drawing object: kinds, points, bounds, handles, hit tests, drawing-line and label
 // types, angles and the outline of equipment symbols.
+#include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/LabelCaches.h"
@@ -313,6 +316,38 @@ int CDrawObj::GetTextAngle(int x1, int y1, int x2, int y2, int x3, int y3) {
   return int(a);
 }
 
+namespace {
+
+// A symbol's frame corners turned and scaled about its middle (before its place is added), kept for
+// the symbol's box, half size and angle; the store is emptied past 4,096 of them.
+struct TurnKey {
+  int left, top, right, bottom, half, angle;
+  bool operator<(const TurnKey& o) const {
+    return std::tie(left, top, right, bottom, half, angle) <
+           std::tie(o.left, o.top, o.right, o.bottom, o.half, o.angle);
+  }
+};
+using Turned = double[8][2];
+
+template <typename Make>
+const Turned& TurnedCorners(const CRect& box, int half, int angle, Make make) {
+  static auto* kept = new std::map<TurnKey, std::array<std::array<double, 2>, 8>>;
+  thread_local Turned out;
+  const TurnKey key{box.left, box.top, box.right, box.bottom, half, angle};
+  auto it = kept->find(key);
+  if (it == kept->end()) {
+    make(out);
+    if (kept->size() >= 4096) kept->clear();
+    std::array<std::array<double, 2>, 8> corners{};
+    for (int k = 0; k < 8; ++k) corners[size_t(k)] = {out[k][0], out[k][1]};
+    it = kept->emplace(key, corners).first;
+  }
+  for (int k = 0; k < 8; ++k) out[k][0] = it->second[size_t(k)][0], out[k][1] = it->second[size_t(k)][1];
+  return out;
+}
+
+}  // namespace
+
 int CDrawObj::RecalcSymbolFrame(CTrosk* view) {
   m_strText.TrimRight();
   CRect box(75, 75, 125, 125);
@@ -333,15 +368,23 @@ int CDrawObj::RecalcSymbolFrame(CTrosk* view) {
   if (m_nPoints == 0) return 1;
   const CPoint p = m_points[0];
   const int x0 = int(p.x / 100.0 - 100), y0 = int(p.y / 100.0 + 100);
-  const double f = std::abs(m_nSizeX / 2) / 100.0;
-  const double theta = m_nAngle * kPi / 180.0;
+  const int half = std::abs(m_nSizeX / 2);
   const bool onlyInsertion = m_nPoints == 1;
+  // The corners turned and scaled about the symbol's middle depend only on its box, size and angle:
+  // kept for them (a scheme's symbols share a few), the place added to them as before.
+  const auto& turned = TurnedCorners(box, half, m_nAngle, [&](double (&out)[8][2]) {
+    const double f = half / 100.0;
+    const double theta = m_nAngle * kPi / 180.0;
+    for (int k = 0; k < 8; ++k) {
+      const double px = corners[k].x, py = corners[k].y;
+      double phi = px == 100 ? (py < 101 ? -kPi / 2 : kPi / 2) : std::atan2(py - 100, px - 100);
+      const double r = std::hypot(px - 100, py - 100) * f;
+      out[k][0] = std::cos(phi + theta) * r + 100;
+      out[k][1] = std::sin(phi + theta) * 0.8 * r;
+    }
+  });
   for (int k = 0; k < 8; ++k) {
-    const double px = corners[k].x, py = corners[k].y;
-    double phi = px == 100 ? (py < 101 ? -kPi / 2 : kPi / 2) : std::atan2(py - 100, px - 100);
-    const double r = std::hypot(px - 100, py - 100) * f;
-    const CPoint q(int(std::cos(phi + theta) * r + 100 + x0 + 0.5) * 100,
-                   int(std::sin(phi + theta) * 0.8 * r + y0 - 100 + 0.5) * 100);
+    const CPoint q(int(turned[k][0] + x0 + 0.5) * 100, int(turned[k][1] + y0 - 100 + 0.5) * 100);
     if (onlyInsertion)
       AddPoint(q, nullptr);
     else if (k + 1 < m_nPoints)

@@ -44,24 +44,30 @@ CString CScrGed::GetDefaultSQL() {
 }
 void CScrGed::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
-  RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
-  RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
+  const bool all = !m_bLoadedOnly;
+  if (all) RFX_Byte(pFX, "[VIDOBJ]", m_VIDOBJ);
+  if (all) RFX_Long(pFX, "[NUMNODE]", m_NUMNODE);
   RFX_Int(pFX, "[IDOBJ]", m_IDOBJ);
-  RFX_Byte(pFX, "[SXEM]", m_SXEM);
+  if (all) RFX_Byte(pFX, "[SXEM]", m_SXEM);
   RFX_Byte(pFX, "[VIDOBJGED]", m_VIDOBJGED);
   RFX_Byte(pFX, "[CODOBJ]", m_CODOBJ);
   RFX_Int(pFX, "[NUMFIG]", m_NUMFIG);
   RFX_Byte(pFX, "[NUMRING]", m_NUMRING);
   RFX_Text(pFX, "[NAME]", m_NAME, 255);
-  if (m_bNUMORDER) RFX_Int(pFX, "[NUMORDER]", m_NUMORDER);
+  if (all && m_bNUMORDER) RFX_Int(pFX, "[NUMORDER]", m_NUMORDER);
   if (m_bSTRUCT) RFX_Bool(pFX, "[STRUCT]", m_STRUCT);
   if (m_bXY) RFX_Text(pFX, "[XY]", m_XY, 50000);
   if (m_bFCODNODE) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
   if (m_bTYPEINNODE) RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
   if (m_bDISTANCE) RFX_Double(pFX, "[DISTANCE]", m_DISTANCE);
-  if (m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
-  if (m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
-  if (m_bFLAGB) RFX_Int(pFX, "[FLAGB]", m_FLAGB);
+  if (all && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
+  if (all && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
+  if (all && m_bFLAGB) RFX_Int(pFX, "[FLAGB]", m_FLAGB);
+}
+void CScrGed::BindLoadedColumnsOnly() {
+  m_bLoadedOnly = true;
+  m_nFields = 6;
+  for (bool b : {m_bSTRUCT, m_bXY, m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE}) m_nFields += b ? 1 : 0;
 }
 
 // ---- CScrGedXY

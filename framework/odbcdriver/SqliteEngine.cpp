@@ -311,6 +311,9 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
   sqlite3* db = nullptr;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;
+  // A connection is used by one thread at a time (the driver's handles are not shared between
+  // threads at once): without its own mutex, reading each value of a fetched row locks nothing.
+  flags |= SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -1460,7 +1460,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     op.p.setBrush(Qt::NoBrush);
     if (op.penWidth > 1) {
       int w = op.penWidth;
-      op.p.drawRect(QRectF(r.left() + w / 2.0, r.top() + w / 2.0, r.width() - w, r.height() - w));
+      if (!DrawKeptFrame(op.p, r))
+        op.p.drawRect(QRectF(r.left() + w / 2.0, r.top() + w / 2.0, r.width() - w, r.height() - w));
     } else {
       // Four edges, each pixel once.
       QPoint tl = r.topLeft(), br(r.right(), r.bottom());

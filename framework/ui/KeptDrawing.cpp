@@ -1,11 +1,13 @@
-// Drawing kept between calls: the pixel runs of short wide segments and the shaped glyphs of text.
+// Drawing kept between calls: the pixel runs of short wide segments and of small boxes' wide frames,
+// and the shaped glyphs of text.
 //
 // A wide pen's segment is stroked by Qt with its caps, the outline flattened and filled: costly for
 // the many short segments of a scheme or a map. Filling is exact and moves with whole pixels, so the
 // pixels of a segment depend only on its pen and its offset: they are found once, by drawing the
 // segment on a scratch picture, and then filled as runs at each place (each pixel once, so raster
-// operations come out as from the stroke). A text line is shaped once for its font and drawn from
-// its glyph runs, which place each glyph where `drawText` places it.
+// operations come out as from the stroke). A box's wide frame is kept the same way, by its size. A
+// text line is shaped once for its font and drawn from its glyph runs, which place each glyph where
+// `drawText` places it.
 #include "internal/KeptDrawing.h"
 
 #include <QFontMetricsF>
@@ -16,6 +18,7 @@
 #include <QRect>
 #include <QTextLayout>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +32,10 @@ thread_local bool t_kept = true;
 // most segments and texts kept at once (the whole store is dropped when it is full).
 constexpr int kLongestKeptSegment = 64;
 constexpr size_t kMostKept = 4096;
+constexpr size_t kMostKeptFonts = 256;
 constexpr int kLargestKeptGlyphs = 64;
+// The largest box whose frame is kept, either way.
+constexpr int kLargestKeptFrame = 128;
 
 struct SegmentKey {
   int dx, dy, width, cap, join;
@@ -44,23 +50,21 @@ struct SegmentKeyHash {
   }
 };
 
-// The pixels of a segment drawn from (0, 0), as rectangles (rows of equal runs joined).
-std::vector<QRect> SegmentPixels(const QPen& pen, QPoint d) {
-  const int w = pen.width(), margin = w + 4;
-  const QPoint o(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
-  QImage scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1,
-                 QImage::Format_ARGB32_Premultiplied);
-  scratch.fill(Qt::white);
-  {
-    QPainter sp(&scratch);
-    sp.setRenderHint(QPainter::Antialiasing, false);
-    sp.setCompositionMode(QPainter::CompositionMode_Source);
-    QPen black(pen);
-    black.setColor(Qt::black);
-    sp.setPen(black);
-    sp.setBrush(Qt::NoBrush);
-    sp.drawLine(o, o + d);
+struct FrameKey {
+  int w, h, width, cap, join;
+  bool operator==(const FrameKey& o) const {
+    return w == o.w && h == o.h && width == o.width && cap == o.cap && join == o.join;
   }
+};
+struct FrameKeyHash {
+  size_t operator()(const FrameKey& k) const {
+    size_t h = size_t(k.w) * 2053 + size_t(k.h);
+    return (h * 131 + size_t(k.width)) * 31 + size_t(k.cap * 7 + k.join);
+  }
+};
+
+// The black pixels of a scratch picture as rectangles (rows of equal runs joined), from origin o.
+std::vector<QRect> BlackPixels(const QImage& scratch, QPoint o) {
   std::vector<QRect> rects;
   std::vector<std::pair<int, int>> prev;  // the runs of the row above, as (x, length)
   std::vector<size_t> prevRect;           // the rectangle each of them continues
@@ -94,6 +98,57 @@ std::vector<QRect> SegmentPixels(const QPen& pen, QPoint d) {
   return rects;
 }
 
+// A white scratch picture and its painter with the pen in black, for finding a stroke's pixels.
+struct Scratch {
+  QImage image;
+  Scratch(int w, int h) : image(w, h, QImage::Format_ARGB32_Premultiplied) { image.fill(Qt::white); }
+  template <typename Draw>
+  void Stroke(const QPen& pen, Draw draw) {
+    QPainter sp(&image);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.setCompositionMode(QPainter::CompositionMode_Source);
+    QPen black(pen);
+    black.setColor(Qt::black);
+    sp.setPen(black);
+    sp.setBrush(Qt::NoBrush);
+    draw(sp);
+  }
+};
+
+// The pixels of a segment drawn from (0, 0).
+std::vector<QRect> SegmentPixels(const QPen& pen, QPoint d) {
+  const int w = pen.width(), margin = w + 4;
+  const QPoint o(margin + std::max(0, -d.x()), margin + std::max(0, -d.y()));
+  Scratch scratch(std::abs(d.x()) + 2 * margin + 1, std::abs(d.y()) + 2 * margin + 1);
+  scratch.Stroke(pen, [&](QPainter& sp) { sp.drawLine(o, o + d); });
+  return BlackPixels(scratch.image, o);
+}
+
+// The pixels of the frame of a box of w x h pixels at (0, 0), its lines inside the box.
+std::vector<QRect> FramePixels(const QPen& pen, int w, int h) {
+  const int pw = pen.width(), margin = pw + 4;
+  const QPoint o(margin, margin);
+  Scratch scratch(w + 2 * margin + 1, h + 2 * margin + 1);
+  scratch.Stroke(pen, [&](QPainter& sp) { sp.drawRect(QRectF(o.x() + pw / 2.0, o.y() + pw / 2.0, w - pw, h - pw)); });
+  return BlackPixels(scratch.image, o);
+}
+
+// Whether the painter and its pen draw the kept pixels of a wide solid stroke whose pixels lie
+// within `footprint`: a raster painter without transformation, smoothing or transparency, and a
+// footprint inside the picture and the clip (a stroke cut at their edge is cut in its geometry).
+bool KeepsStroke(QPainter& p, const QRect& footprint) {
+  const QPen& pen = p.pen();
+  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.width() <= 1 ||
+      pen.widthF() != pen.width() || pen.isCosmetic())
+    return false;
+  QPaintEngine* engine = p.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || p.testRenderHint(QPainter::Antialiasing) ||
+      p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0)
+    return false;
+  return QRect(0, 0, p.device()->width(), p.device()->height()).contains(footprint) &&
+         (!p.hasClipping() || p.clipBoundingRect().toAlignedRect().contains(footprint));
+}
+
 }  // namespace
 
 void SetKeptDrawing(bool on) {
@@ -112,20 +167,10 @@ bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e) {
   if (d.isNull() || std::abs(d.x()) > kLongestKeptSegment || std::abs(d.y()) > kLongestKeptSegment)
     return false;
   const QPen& pen = p.pen();
-  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.width() <= 1 ||
-      pen.widthF() != pen.width() || pen.isCosmetic())
-    return false;
-  QPaintEngine* engine = p.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || p.testRenderHint(QPainter::Antialiasing) ||
-      p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0)
-    return false;
   // A stroke that crosses the edge of the picture or of the clip is cut in its geometry by the
   // painter (a flat or square cap's line is clipped before it is filled): drawn as it is.
   const int reach = pen.width() + 2;
-  const QRect footprint = QRect(a, e).normalized().adjusted(-reach, -reach, reach, reach);
-  if (!QRect(0, 0, p.device()->width(), p.device()->height()).contains(footprint) ||
-      (p.hasClipping() && !p.clipBoundingRect().toAlignedRect().contains(footprint)))
-    return false;
+  if (!KeepsStroke(p, QRect(a, e).normalized().adjusted(-reach, -reach, reach, reach))) return false;
   thread_local std::unordered_map<SegmentKey, std::vector<QRect>, SegmentKeyHash> kept;
   const SegmentKey key{d.x(), d.y(), pen.width(), int(pen.capStyle()), int(pen.joinStyle())};
   auto it = kept.find(key);
@@ -138,6 +183,24 @@ bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e) {
   return true;
 }
 
+bool DrawKeptFrame(QPainter& p, const QRect& box) {
+  if (!t_kept || box.width() > kLargestKeptFrame || box.height() > kLargestKeptFrame) return false;
+  const QPen& pen = p.pen();
+  const int reach = pen.width() + 2;
+  if (!KeepsStroke(p, box.adjusted(-reach, -reach, reach, reach))) return false;
+  thread_local std::unordered_map<FrameKey, std::vector<QRect>, FrameKeyHash> kept;
+  const FrameKey key{box.width(), box.height(), pen.width(), int(pen.capStyle()), int(pen.joinStyle())};
+  auto it = kept.find(key);
+  if (it == kept.end()) {
+    if (kept.size() >= kMostKept) kept.clear();
+    it = kept.emplace(key, FramePixels(pen, box.width(), box.height())).first;
+  }
+  const QColor colour = pen.color();
+  const QPoint at = box.topLeft();
+  for (const QRect& r : it->second) p.fillRect(r.translated(at), colour);
+  return true;
+}
+
 struct KeptText {
   double width = 0;
   QList<QGlyphRun> runs;  // glyph positions from the start of the base line
@@ -145,13 +208,15 @@ struct KeptText {
 
 namespace {
 
-struct TextKey {
-  QFont font;
-  QString text;
-  bool operator==(const TextKey& o) const { return text == o.text && font == o.font; }
+struct TextHash {
+  size_t operator()(const QString& t) const { return qHash(t); }
 };
-struct TextKeyHash {
-  size_t operator()(const TextKey& k) const { return qHash(k.text) * 31 + qHash(k.font); }
+
+// The texts kept for one font. The fonts are few (one per description a program draws with) and
+// come in runs, so the last one is compared first: the text alone is hashed then.
+struct FontTexts {
+  QFont font;
+  std::unordered_map<QString, KeptText, TextHash> texts;
 };
 
 // Texts that `drawText` lays out as one left-to-right run of items: printable characters of the
@@ -169,11 +234,31 @@ const KeptText* KeptTextOf(const QFont& font, const QString& text) {
   if (!t_kept || text.isEmpty() || !PlainText(text) || font.underline() || font.strikeOut() ||
       font.overline() || font.pixelSize() <= 0 || font.pixelSize() >= kLargestKeptGlyphs)
     return nullptr;
-  thread_local std::unordered_map<TextKey, KeptText, TextKeyHash> kept;
-  TextKey key{font, text};
-  auto it = kept.find(key);
-  if (it != kept.end()) return &it->second;
-  if (kept.size() >= kMostKept) kept.clear();
+  thread_local std::vector<std::unique_ptr<FontTexts>> fonts;
+  thread_local FontTexts* last = nullptr;
+  thread_local size_t keptTexts = 0;
+  if (!last || !(last->font == font)) {
+    last = nullptr;
+    for (auto& f : fonts)
+      if (f->font == font) last = f.get();
+    if (!last) {
+      fonts.push_back(std::make_unique<FontTexts>());
+      fonts.back()->font = font;
+      last = fonts.back().get();
+    }
+  }
+  auto it = last->texts.find(text);
+  if (it != last->texts.end()) return &it->second;
+  if (keptTexts >= kMostKept || fonts.size() > kMostKeptFonts) {
+    // Full: everything is dropped, the font asked for is kept (empty).
+    std::unique_ptr<FontTexts> keep;
+    for (auto& f : fonts)
+      if (f.get() == last) keep = std::move(f);
+    fonts.clear();
+    keep->texts.clear();
+    fonts.push_back(std::move(keep));
+    keptTexts = 0;
+  }
   KeptText t;
   t.width = QFontMetricsF(font).horizontalAdvance(text);
   QTextLayout layout(text, font);
@@ -196,7 +281,8 @@ const KeptText* KeptTextOf(const QFont& font, const QString& text) {
     for (QPointF& pos : positions) pos.ry() -= base;
     run.setPositions(positions);
   }
-  return &kept.emplace(std::move(key), std::move(t)).first->second;
+  ++keptTexts;
+  return &last->texts.emplace(text, std::move(t)).first->second;
 }
 
 double KeptTextWidth(const KeptText& t) {

@@ -1,5 +1,6 @@
-// Drawing that is kept between calls of a drawing context: the pixels of short wide segments and
-// the shaped glyphs of text lines. Each gives the same pixels as drawing through the painter.
+// Drawing that is kept between calls of a drawing context: the pixels of short wide segments and of
+// small boxes' wide frames, and the shaped glyphs of text lines. Each gives the same pixels as
+// drawing through the painter.
 // Only framework sources (and their tests) include this header.
 #pragma once
 
@@ -19,6 +20,11 @@ bool KeptDrawing();
 // offset, as `drawLine` would with the painter's pen; false when the segment, the pen or the painter
 // is not one whose pixels are kept (the caller draws it then).
 bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e);
+
+// Draws the frame of the box (device pixels, right and bottom exclusive) with the wide pen's lines
+// inside it, as `drawRect` of the box shrunk by half the pen's width would, from the pixels kept for
+// its pen and size; false when the box, the pen or the painter is not one whose pixels are kept.
+bool DrawKeptFrame(QPainter& p, const QRect& box);
 
 // A line of text shaped in a font: its width (as `QFontMetricsF::horizontalAdvance`) and glyphs.
 struct KeptText;

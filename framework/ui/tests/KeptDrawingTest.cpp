@@ -1,5 +1,6 @@
-// The kept drawing (pixels of short wide segments, shaped texts) draws the same pixels as drawing
-// through the painter each time: random scenes of lines and labels, drawn both ways, compared exactly.
+// The kept drawing (pixels of short wide segments and boxes' frames, shaped texts) draws the same
+// pixels as drawing through the painter each time: random scenes of lines, boxes and labels, drawn
+// both ways, compared exactly.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,8 +18,9 @@ QImage KeptSnapshot(CImageDC& dc) {
   return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32);
 }
 
-// A seeded scene: wide polylines of every cap and raster operation, also leaving the picture and
-// clipped (by a rectangle or a region of two), then labels of many fonts, alignments and places.
+// A seeded scene: wide polylines and boxes of every cap, join and raster operation, also leaving the
+// picture and clipped (by a rectangle or a region of two), then labels of many fonts, alignments and
+// places.
 void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
   std::mt19937 rnd(seed);
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
@@ -58,12 +60,24 @@ void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
       dc.SelectClipRgn(&region);
     }
     int x = in(-step, span + step), y = in(-step, span + step);
-    dc.MoveTo(x, y);
-    for (int i = in(1, 6); i > 0; --i) {
-      const int reach = in(0, 4) == 0 ? step * 2 : step / 4;
-      x += in(0, 6) == 0 ? 0 : in(-reach, reach);
-      y += in(0, 6) == 0 ? 0 : in(-reach, reach);
-      dc.LineTo(x, y);
+    if (in(0, 3) == 0) {
+      // A box: its frame of the wide pen over a brush or none, small or past the kept size.
+      CBrush brush;
+      brush.CreateSolidBrush(RGB(in(0, 255), in(0, 255), in(0, 255)));
+      CBrush* oldBrush = in(0, 1) ? dc.SelectObject(&brush) : nullptr;
+      CGdiObject* oldStock = oldBrush ? nullptr : dc.SelectStockObject(NULL_BRUSH);
+      const int reach = in(0, 5) == 0 ? step * 3 : step / 2;
+      dc.Rectangle(x, y, x + in(-reach, reach), y + in(-reach, reach));
+      if (oldBrush) dc.SelectObject(oldBrush);
+      if (oldStock) dc.SelectObject(oldStock);
+    } else {
+      dc.MoveTo(x, y);
+      for (int i = in(1, 6); i > 0; --i) {
+        const int reach = in(0, 4) == 0 ? step * 2 : step / 4;
+        x += in(0, 6) == 0 ? 0 : in(-reach, reach);
+        y += in(0, 6) == 0 ? 0 : in(-reach, reach);
+        dc.LineTo(x, y);
+      }
     }
     dc.SelectClipRgn(nullptr);
     dc.SetROP2(R2_COPYPEN);
@@ -130,7 +144,7 @@ TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
     }
 }
 
-TEST(KeptDrawingTest, OnlyShortSolidSegmentsOfARasterPainterAreKept) {
+TEST(KeptDrawingTest, OnlyShortSolidSegmentsAndSmallFramesOfARasterPainterAreKept) {
   ulm::testing::EnsureUiApp();
   QImage picture(50, 50, QImage::Format_ARGB32_Premultiplied);
   QPainter p(&picture);
@@ -138,6 +152,10 @@ TEST(KeptDrawingTest, OnlyShortSolidSegmentsOfARasterPainterAreKept) {
   EXPECT_TRUE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12)));
   EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(10, 10))) << "a point";
   EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(0, 0), QPoint(200, 3))) << "a long segment";
+  EXPECT_TRUE(ulm::ui::DrawKeptFrame(p, QRect(10, 10, 20, 15)));
+  EXPECT_TRUE(ulm::ui::DrawKeptFrame(p, QRect(10, 10, 6, 5))) << "lines meeting inside the box";
+  EXPECT_FALSE(ulm::ui::DrawKeptFrame(p, QRect(10, 10, 20, 200))) << "a large box";
+  EXPECT_FALSE(ulm::ui::DrawKeptFrame(p, QRect(-5, 10, 20, 15))) << "a box leaving the picture";
   p.setPen(QPen(Qt::red, 1));
   EXPECT_FALSE(ulm::ui::DrawKeptSegment(p, QPoint(10, 10), QPoint(13, 12))) << "a one-pixel pen";
   p.setPen(QPen(Qt::red, 4, Qt::DashLine));
