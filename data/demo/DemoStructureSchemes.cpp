@@ -6,7 +6,6 @@
 // on chambers that have none of those: the viewer's chambers and pictures stay as they are.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -38,18 +37,6 @@ std::pair<double, double> InnerAt(int point) {
   return {500, point % 2 == 1 ? 490 : 510};
 }
 
-Rows Read(Connection& c, const std::string& sql) {
-  Rows rows;
-  if (!c.Query(sql, rows)) throw std::runtime_error(sql + ": " + c.Error());
-  return rows;
-}
-
-std::string Num(double v) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-
 // The chambers of their own types: a square chamber drawn on the map as a parallelogram (screen
 // form 1) and a round one drawn about its centre (screen form 3), both of topology 2 with their
 // inner structure.
@@ -66,7 +53,7 @@ std::vector<std::string> StructureChamberNodes(Connection& net) {
   std::vector<std::string> nodes;
   const std::string types = std::to_string(kStructureChambers[0].type) + ", " +
                             std::to_string(kStructureChambers[1].type);
-  for (const auto& r : Read(net,
+  for (const auto& r : QueryOrThrow(net,
                             "SELECT NUMNODE FROM nodext WHERE NUMNODE IN (SELECT NUMNODE FROM node WHERE TYPENODE IN (3, " +
                                 types +
                                 ")) AND NUMNODE NOT IN (SELECT NUMNODE FROM scrged) AND NUMNODE IN (SELECT NUMNODE "
@@ -119,12 +106,12 @@ void WriteStructureChamberDrawings(int squareSize) {
     throw std::runtime_error("structure chamber drawings: " + scr.Error() + net.Error());
   std::vector<std::string> nodes;
   for (const StructureChamber& t : kStructureChambers) {
-    Rows r = Read(net, "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(t.type));
+    Rows r = QueryOrThrow(net, "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(t.type));
     if (r.size() != 1) throw std::runtime_error("structure chamber drawings: no single chamber of type " + std::to_string(t.type));
     nodes.push_back(r[0][0]);
   }
   const auto centreOf = [&](const std::string& node) {
-    Rows r = Read(scr, "SELECT XCENTER, YCENTER FROM scr WHERE VIDOBJ = 3 AND NUM = " + node);
+    Rows r = QueryOrThrow(scr, "SELECT XCENTER, YCENTER FROM scr WHERE VIDOBJ = 3 AND NUM = " + node);
     if (r.empty()) throw std::runtime_error("structure chamber drawings: node " + node + " is not on the map");
     return std::pair<double, double>(std::stod(r[0][0]), std::stod(r[0][1]));
   };
@@ -137,10 +124,10 @@ void WriteStructureChamberDrawings(int squareSize) {
     // radius: the round chamber is drawn 2 m about its centre, the frame its inner edges are read in.
     const double half = square ? 5.0 : 2.0;
     if (!square)
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + Num(half) + " WHERE VIDOBJ = 3 AND NPOINT = 2 AND NUM = " + node);
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(half) + " WHERE VIDOBJ = 3 AND NPOINT = 2 AND NUM = " + node);
     // Each inner edge from its exit, on the wall where its branch leaves (the supply line's a metre
     // to one side of the branch, the return line's to the other), to the inner point of its line.
-    Rows edges = Read(net,
+    Rows edges = QueryOrThrow(net,
                       "SELECT edge.NEDGE, edge.NNODE1, edge.NNODE2, edge.FCODEDGE, branch.NUMNODE, branch.ANUMNODE "
                       "FROM edge INNER JOIN nodext ON nodext.NUMNODE = edge.NUMNODE AND nodext.NODEXT = edge.NNODE1 "
                       "INNER JOIN branch ON branch.NBRANCH = nodext.NBRANCH WHERE edge.NUMNODE = " +
@@ -162,10 +149,10 @@ void WriteStructureChamberDrawings(int squareSize) {
       const double inner = square ? 1.5 : 0.8;
       const double x1 = xc + (e[2] == "2" ? inner : -inner), y1 = yc + (e[2] == "2" ? -inner : inner);
       const std::string n = e[0];
-      RunOrThrow(scr, "UPDATE scr SET XCENTER = " + Num((x0 + x1) / 2) + ", YCENTER = " + Num((y0 + y1) / 2) +
-                          ", SIZEOBJ = " + Num(std::hypot(x1 - x0, y1 - y0)) + " WHERE VIDOBJ = 4 AND NUM = " + n);
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + Num(x0) + ", Y = " + Num(y0) + " WHERE VIDOBJ = 4 AND NPOINT = 1 AND NUM = " + n);
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + Num(x1) + ", Y = " + Num(y1) + " WHERE VIDOBJ = 4 AND NPOINT = 2 AND NUM = " + n);
+      RunOrThrow(scr, "UPDATE scr SET XCENTER = " + MapNumber((x0 + x1) / 2) + ", YCENTER = " + MapNumber((y0 + y1) / 2) +
+                          ", SIZEOBJ = " + MapNumber(std::hypot(x1 - x0, y1 - y0)) + " WHERE VIDOBJ = 4 AND NUM = " + n);
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x0) + ", Y = " + MapNumber(y0) + " WHERE VIDOBJ = 4 AND NPOINT = 1 AND NUM = " + n);
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x1) + ", Y = " + MapNumber(y1) + " WHERE VIDOBJ = 4 AND NPOINT = 2 AND NUM = " + n);
       RunOrThrow(scr, "DELETE FROM scrsq WHERE VIDOBJ = 4 AND NUM = " + n);
       std::set<std::pair<int, int>> squares;
       for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
