@@ -74,14 +74,19 @@ void WriteMapFigures(int squareSize) {
                         MapNumber(y0) + ")");
     RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 2, " + MapNumber(x1) + ", " +
                         MapNumber(y1) + ")");
-    std::set<std::pair<int, int>> squares;
-    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
-      squares.insert({int(std::floor(x / squareSize)), int(std::floor(y / squareSize))});
-    for (auto [sx, sy] : squares)
-      RunOrThrow(scr, "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + n + ", " + std::to_string(sx) + ", " +
-                          std::to_string(sy) + ")");
+    WriteEdgeSquares(scr, n, x0, y0, x1, y1, squareSize);
   }
   if (!scr.Commit()) throw std::runtime_error(scr.Error());
+}
+
+void WriteEdgeSquares(Connection& scr, const std::string& edge, double x0, double y0, double x1, double y1,
+                      int squareSize) {
+  std::set<std::pair<int, int>> squares;
+  for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
+    squares.insert({int(std::floor(x / squareSize)), int(std::floor(y / squareSize))});
+  for (auto [sx, sy] : squares)
+    RunOrThrow(scr, "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + edge + ", " + std::to_string(sx) +
+                        ", " + std::to_string(sy) + ")");
 }
 
 }  // namespace demo

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DemoMapFigures.h"
 #include "DemoSchemes.h"
 #include "DemoStructures.h"
 
@@ -53,13 +53,12 @@ std::vector<std::string> StructureChamberNodes(Connection& net) {
   std::vector<std::string> nodes;
   const std::string types = std::to_string(kStructureChambers[0].type) + ", " +
                             std::to_string(kStructureChambers[1].type);
-  for (const auto& r : QueryOrThrow(net,
-                            "SELECT NUMNODE FROM nodext WHERE NUMNODE IN (SELECT NUMNODE FROM node WHERE TYPENODE IN (3, " +
-                                types +
-                                ")) AND NUMNODE NOT IN (SELECT NUMNODE FROM scrged) AND NUMNODE IN (SELECT NUMNODE "
-                                "FROM edge) AND NUMNODE NOT IN (SELECT NUMNODE FROM edge WHERE NEDGE NOT IN (SELECT "
-                                "NEDGE FROM valve)) GROUP BY NUMNODE HAVING COUNT(DISTINCT NBRANCH) = 3 AND COUNT(*) "
-                                "= 6 ORDER BY NUMNODE DESC"))
+  const std::string sql =
+      "SELECT NUMNODE FROM nodext WHERE NUMNODE IN (SELECT NUMNODE FROM node WHERE TYPENODE IN (3, " + types +
+      ")) AND NUMNODE NOT IN (SELECT NUMNODE FROM scrged) AND NUMNODE IN (SELECT NUMNODE FROM edge) AND NUMNODE "
+      "NOT IN (SELECT NUMNODE FROM edge WHERE NEDGE NOT IN (SELECT NEDGE FROM valve)) GROUP BY NUMNODE HAVING "
+      "COUNT(DISTINCT NBRANCH) = 3 AND COUNT(*) = 6 ORDER BY NUMNODE DESC";
+  for (const auto& r : QueryOrThrow(net, sql))
     if (nodes.size() < std::size(kStructureChambers)) nodes.push_back(r[0]);
   if (nodes.size() < std::size(kStructureChambers))
     throw std::runtime_error("the structure chambers: too few three-branch chambers");
@@ -107,7 +106,8 @@ void WriteStructureChamberDrawings(int squareSize) {
   std::vector<std::string> nodes;
   for (const StructureChamber& t : kStructureChambers) {
     Rows r = QueryOrThrow(net, "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(t.type));
-    if (r.size() != 1) throw std::runtime_error("structure chamber drawings: no single chamber of type " + std::to_string(t.type));
+    if (r.size() != 1)
+      throw std::runtime_error("structure chamber drawings: no single chamber of type " + std::to_string(t.type));
     nodes.push_back(r[0][0]);
   }
   const auto centreOf = [&](const std::string& node) {
@@ -149,17 +149,13 @@ void WriteStructureChamberDrawings(int squareSize) {
       const double inner = square ? 1.5 : 0.8;
       const double x1 = xc + (e[2] == "2" ? inner : -inner), y1 = yc + (e[2] == "2" ? -inner : inner);
       const std::string n = e[0];
-      RunOrThrow(scr, "UPDATE scr SET XCENTER = " + MapNumber((x0 + x1) / 2) + ", YCENTER = " + MapNumber((y0 + y1) / 2) +
-                          ", SIZEOBJ = " + MapNumber(std::hypot(x1 - x0, y1 - y0)) + " WHERE VIDOBJ = 4 AND NUM = " + n);
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x0) + ", Y = " + MapNumber(y0) + " WHERE VIDOBJ = 4 AND NPOINT = 1 AND NUM = " + n);
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x1) + ", Y = " + MapNumber(y1) + " WHERE VIDOBJ = 4 AND NPOINT = 2 AND NUM = " + n);
-      RunOrThrow(scr, "DELETE FROM scrsq WHERE VIDOBJ = 4 AND NUM = " + n);
-      std::set<std::pair<int, int>> squares;
-      for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
-        squares.insert({int(std::floor(x / squareSize)), int(std::floor(y / squareSize))});
-      for (auto [sx, sy] : squares)
-        RunOrThrow(scr, "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + n + ", " + std::to_string(sx) + ", " +
-                            std::to_string(sy) + ")");
+      const std::string key = " WHERE VIDOBJ = 4 AND NUM = " + n;
+      RunOrThrow(scr, "UPDATE scr SET XCENTER = " + MapNumber((x0 + x1) / 2) + ", YCENTER = " +
+                          MapNumber((y0 + y1) / 2) + ", SIZEOBJ = " + MapNumber(std::hypot(x1 - x0, y1 - y0)) + key);
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x0) + ", Y = " + MapNumber(y0) + key + " AND NPOINT = 1");
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x1) + ", Y = " + MapNumber(y1) + key + " AND NPOINT = 2");
+      RunOrThrow(scr, "DELETE FROM scrsq" + key);
+      WriteEdgeSquares(scr, n, x0, y0, x1, y1, squareSize);
     }
   }
   if (!scr.Commit()) throw std::runtime_error(scr.Error());
