@@ -211,6 +211,10 @@ void CDrawRect::MoveHandleTo(int n, CPoint pt) {
     return;
   }
   if (m_nShape == 3 && n == 2) n = 5;
+  if (m_nShape == 5) {
+    ResizePictureKeepingProportions(n, pt);
+    return;
+  }
   CRect r = m_rcPos;
   r.NormalizeRect();
   if (m_nShape == 4 && (n == 9 || n == 10)) {
@@ -224,6 +228,33 @@ void CDrawRect::MoveHandleTo(int n, CPoint pt) {
     m_ptRound = CPoint((r.right - pt.x) * 2, (r.bottom - pt.y) * 2);
   } else {
     CDrawObj::MoveHandleTo(n, pt);
+  }
+  if (m_pDoc) m_pDoc->SetModifiedFlag();
+}
+
+void CDrawRect::ResizePictureKeepingProportions(int n, CPoint pt) {
+  // The picture grows or shrinks about its centre: the dragged side goes to the pointer, the
+  // opposite side moves as far the other way, and the other extent follows the picture's width to
+  // height ratio. The sides keep their order (the scheme's y axis runs upwards).
+  const CSize pixels = m_picture && m_picture->IsLoaded() ? m_picture->GetPixelSize() : CSize(0, 0);
+  CRect& r = m_rcPos;
+  if (pixels.cx <= 0 || pixels.cy <= 0) {
+    CDrawObj::MoveHandleTo(n, pt);
+  } else {
+    const double ratio = double(pixels.cx) / pixels.cy;
+    const LONG cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
+    const int signX = r.right >= r.left ? 1 : -1, signY = r.bottom >= r.top ? 1 : -1;
+    if (n == 2 || n == 6) {
+      const LONG half = std::max<LONG>(100, std::abs(pt.y - cy));  // at least a unit
+      const LONG halfW = LONG(half * ratio);
+      r.top = cy - signY * half, r.bottom = cy + signY * half;
+      r.left = cx - signX * halfW, r.right = cx + signX * halfW;
+    } else {
+      const LONG half = std::max<LONG>(100, std::abs(pt.x - cx));
+      const LONG halfH = LONG(half / ratio);
+      r.left = cx - signX * half, r.right = cx + signX * half;
+      r.top = cy - signY * halfH, r.bottom = cy + signY * halfH;
+    }
   }
   if (m_pDoc) m_pDoc->SetModifiedFlag();
 }

@@ -12,22 +12,6 @@
 
 namespace demo {
 
-namespace {
-
-Rows QueryOrThrow(Connection& c, const std::string& sql) {
-  Rows rows;
-  if (!c.Query(sql, rows)) throw std::runtime_error(sql + ": " + c.Error());
-  return rows;
-}
-
-std::string Num(double v) {
-  char buf[64];
-  snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-
-}  // namespace
-
 void WriteMapFigures(int squareSize) {
   Connection city, scr, net;
   if (!city.Open("Ulm_City") || !scr.Open("Ulm_Scr") || !net.Open("Ulm_Net"))
@@ -59,11 +43,11 @@ void WriteMapFigures(int squareSize) {
     if (kind == 1) {
       // A square of the type's size about the node: corner, and the ends of its two sides.
       double h = size / 2;
-      RunOrThrow(scr, "UPDATE scrxy SET X = " + Num(x - h) + ", Y = " + Num(y - h) + key + " AND NPOINT = 1");
+      RunOrThrow(scr, "UPDATE scrxy SET X = " + MapNumber(x - h) + ", Y = " + MapNumber(y - h) + key + " AND NPOINT = 1");
       RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (3, " + std::to_string(num) + ", 2, " +
-                          Num(x + h) + ", " + Num(y - h) + ")");
+                          MapNumber(x + h) + ", " + MapNumber(y - h) + ")");
       RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (3, " + std::to_string(num) + ", 3, " +
-                          Num(x - h) + ", " + Num(y + h) + ")");
+                          MapNumber(x - h) + ", " + MapNumber(y + h) + ")");
       RunOrThrow(scr, "UPDATE scr SET NUMPOINT = 3" + key);
     } else if (kind == 3) {
       // The circle's radius as the x of its second point.
@@ -84,20 +68,25 @@ void WriteMapFigures(int squareSize) {
     double x1 = x0 + 6 * std::cos(a), y1 = y0 + 6 * std::sin(a);
     std::string n = std::to_string(nedge);
     RunOrThrow(scr, "INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, NAME, XCENTER, YCENTER, SIZEOBJ, NUMPOINT) VALUES (4, " +
-                        n + ", " + edgeLevel + ", 1, '', " + Num((x0 + x1) / 2) + ", " +
-                        Num((y0 + y1) / 2) + ", 6, 2)");
-    RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 1, " + Num(x0) + ", " +
-                        Num(y0) + ")");
-    RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 2, " + Num(x1) + ", " +
-                        Num(y1) + ")");
-    std::set<std::pair<int, int>> squares;
-    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
-      squares.insert({int(std::floor(x / squareSize)), int(std::floor(y / squareSize))});
-    for (auto [sx, sy] : squares)
-      RunOrThrow(scr, "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + n + ", " + std::to_string(sx) + ", " +
-                          std::to_string(sy) + ")");
+                        n + ", " + edgeLevel + ", 1, '', " + MapNumber((x0 + x1) / 2) + ", " +
+                        MapNumber((y0 + y1) / 2) + ", 6, 2)");
+    RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 1, " + MapNumber(x0) + ", " +
+                        MapNumber(y0) + ")");
+    RunOrThrow(scr, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + n + ", 2, " + MapNumber(x1) + ", " +
+                        MapNumber(y1) + ")");
+    WriteEdgeSquares(scr, n, x0, y0, x1, y1, squareSize);
   }
   if (!scr.Commit()) throw std::runtime_error(scr.Error());
+}
+
+void WriteEdgeSquares(Connection& scr, const std::string& edge, double x0, double y0, double x1, double y1,
+                      int squareSize) {
+  std::set<std::pair<int, int>> squares;
+  for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
+    squares.insert({int(std::floor(x / squareSize)), int(std::floor(y / squareSize))});
+  for (auto [sx, sy] : squares)
+    RunOrThrow(scr, "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + edge + ", " + std::to_string(sx) +
+                        ", " + std::to_string(sy) + ")");
 }
 
 }  // namespace demo

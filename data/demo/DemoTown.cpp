@@ -1560,7 +1560,9 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     }
     WriteMetaExtras();
     WriteShellMenu();
+    WriteStructureChamberTypes();
     WriteMapFigures(kSquare);
+    WriteStructureChamberDrawings(kSquare);
     WriteEditingData();
     WriteCharacteristicQueries();
     WriteAddressNames();

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -330,6 +331,18 @@ void InsertRows(Connection& c, const std::string& table, const std::vector<std::
 
 void RunOrThrow(Connection& c, const std::string& sql) {
   if (!c.Execute(sql)) throw std::runtime_error(sql + ": " + c.Error());
+}
+
+Rows QueryOrThrow(Connection& c, const std::string& sql) {
+  Rows rows;
+  if (!c.Query(sql, rows)) throw std::runtime_error(sql + ": " + c.Error());
+  return rows;
+}
+
+std::string MapNumber(double v) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
 }
 
 }  // namespace demo

@@ -110,5 +110,9 @@ void InsertRows(Connection& c, const std::string& table, const std::vector<std::
 
 // Runs one statement; a failure throws std::runtime_error with the statement and the driver's message.
 void RunOrThrow(Connection& c, const std::string& sql);
+// Runs one query; a failure throws std::runtime_error with the statement and the driver's message.
+Rows QueryOrThrow(Connection& c, const std::string& sql);
+// A map coordinate or length as statement text, to the millimetre.
+std::string MapNumber(double v);
 
 }  // namespace demo

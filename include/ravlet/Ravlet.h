@@ -419,6 +419,8 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   // rectangle, rounded rectangle, ellipse and arc moves its handle n by its own width and height
   // times the share by which the frame's side moved.
   void StretchDrawing(int n, CPoint world);
+  // A background picture's handle resizes it about its centre keeping the picture's proportions.
+  void ResizePictureKeepingProportions(int n, CPoint world);
   // Whether the scaling frame's drag changes the object.
   static bool IsStretchedByFrame(const CDrawObj* obj);
   // Whether the rectangle touches the figure (a thin box widened by 3 units; a segment's band).

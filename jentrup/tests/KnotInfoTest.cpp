@@ -26,15 +26,15 @@ class Knots : public demotest::DemoTownTest {
 };
 
 TEST_F(Knots, UsageOrderZeroMakesRoomAndTypesAreKeyedByCode) {
-  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = USEORDER - 1");  // orders 0..6
+  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = USEORDER - 1");  // orders 0..8
   {
     CKnotInfo knots(&m_city, true, 0);
-    EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER), MAX(USEORDER) FROM corresp"), (demo::Rows{{"1", "7"}}));
+    EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER), MAX(USEORDER) FROM corresp"), (demo::Rows{{"1", "9"}}));
     EXPECT_TRUE(knots.IsValid(3));
     EXPECT_FALSE(knots.IsValid(0));  // unfilled slots are empty
     EXPECT_FALSE(knots.IsValid(12));
     BYTE order[512];
-    ASSERT_EQ(knots.GetSortOrder(order), 14);
+    ASSERT_EQ(knots.GetSortOrder(order), 18);
     EXPECT_EQ(order[0], 1);
     EXPECT_EQ(order[1], 1);
     sKnotSet s;

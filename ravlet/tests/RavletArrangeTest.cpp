@@ -17,6 +17,7 @@
 #include "jentrup/Options.h"
 #include "res/CommandIds.h"
 #include "system/Profile.h"
+#include "testing/UiFileAnswer.h"
 #include "testing/UiModalActs.h"
 #include "ui/CPropertySheet.h"
 
@@ -390,6 +391,78 @@ TEST_F(RavletDemoArrange, DraggingTheStretchFramesHandleStretchesEveryFigureByTh
   for (size_t i = 0; i < stretched.size(); ++i) Command(v, ID_EDIT_UNDO);
   EXPECT_TRUE(d->m_undoList.empty());
   for (size_t i = 0; i < d->m_objects.size(); ++i) EXPECT_TRUE(d->m_objects[i]->SameAs(*before[i])) << i;
+}
+
+TEST_F(RavletDemoArrange, ABackgroundPicturesHandleResizesItAboutItsCentreKeepingItsProportions) {
+  app->m_nUse = 1;
+  const demo::Rows pictures =
+      Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJGED = 36 AND SXEM = 1 AND VIDOBJ = 3");
+  ASSERT_FALSE(pictures.empty());
+  // The demo's plan picture: 64 x 44 pixels.
+  const std::string chosen = town + "/raster/" + pictures[0][0] + "_1_3.bmp";
+  const double ratio = 64.0 / 44.0;
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  const HWND hwnd = v->GetSafeHwnd();
+  while (!d->m_objects.empty()) d->DeleteObject(d->m_objects.back());
+  FreeUndo(*d);
+  {
+    ulm::testing::FileDialogAnswerer files({chosen});
+    Command(v, ID_SUBSTRATE_CHOOSE);
+    ASSERT_EQ(files.Shown(), 1);
+  }
+  auto* picture = dynamic_cast<CDrawRect*>(d->FindSubstrate());
+  ASSERT_NE(picture, nullptr);
+  const CRect p0 = picture->m_rcPos;
+  const auto centreOf = [](const CRect& r) {
+    return std::pair<double, double>((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  };
+  // Proportions, centre and the sides' order (the scheme's y runs upwards) after each drag.
+  const auto kept = [&](const CRect& r, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(std::abs(double(r.right - r.left)) / std::abs(double(r.bottom - r.top)), ratio, 0.02);
+    EXPECT_NEAR(centreOf(r).first, centreOf(p0).first, 100);
+    EXPECT_NEAR(centreOf(r).second, centreOf(p0).second, 100);
+    EXPECT_EQ(r.right > r.left, p0.right > p0.left);
+    EXPECT_EQ(r.bottom > r.top, p0.bottom > p0.top);
+  };
+  kept(p0, "as placed");
+
+  // Selected by a click, then its right side dragged 30 pixels outward: the side lands on the
+  // pointer, the left side moves as far the other way and the height follows.
+  const CPoint middle = v->WorldToClient(p0.CenterPoint());
+  ulm::testing::ClickAt(hwnd, middle.x, middle.y);
+  ASSERT_EQ(v->m_selection.size(), 1u);
+  ASSERT_EQ(v->m_selection[0], picture);
+  const CPoint h4 = v->WorldToClient(picture->GetHandle(4));
+  ASSERT_EQ(picture->HitTestHandle(h4, v), 4);
+  const int outward = v->WorldToClient(CPoint(p0.right, p0.top)).x > middle.x ? 30 : -30;
+  ulm::testing::DragWithMouse(hwnd, h4.x, h4.y, h4.x + outward, h4.y);
+  const CRect p1 = picture->m_rcPos;
+  EXPECT_EQ(p1.right, v->ClientToScheme(CPoint(h4.x + outward, h4.y)).x * 100);
+  EXPECT_GT(std::abs(p1.right - p1.left), std::abs(p0.right - p0.left));
+  EXPECT_GT(std::abs(p1.bottom - p1.top), std::abs(p0.bottom - p0.top));
+  kept(p1, "wider");
+
+  // Its top dragged 8 pixels towards the middle: lower, and narrower in step.
+  const CPoint h2 = v->WorldToClient(picture->GetHandle(2));
+  ASSERT_EQ(picture->HitTestHandle(h2, v), 2);
+  const int inward = middle.y > h2.y ? 8 : -8;
+  ulm::testing::DragWithMouse(hwnd, h2.x, h2.y, h2.x, h2.y + inward);
+  const CRect p2 = picture->m_rcPos;
+  EXPECT_EQ(p2.top, v->ClientToScheme(CPoint(h2.x, h2.y + inward)).y * 100);
+  EXPECT_LT(std::abs(p2.bottom - p2.top), std::abs(p1.bottom - p1.top));
+  EXPECT_LT(std::abs(p2.right - p2.left), std::abs(p1.right - p1.left));
+  kept(p2, "lower");
+
+  // Each drag is one undo step.
+  ASSERT_EQ(d->m_undoList.size(), 2u);
+  Command(v, ID_EDIT_UNDO);
+  ASSERT_NE(d->FindSubstrate(), nullptr);
+  EXPECT_EQ(d->FindSubstrate()->m_rcPos, p1);
+  Command(v, ID_EDIT_UNDO);
+  EXPECT_EQ(d->FindSubstrate()->m_rcPos, p0);
 }
 
 TEST_F(RavletDemoArrange, TheInsertScaleDialogAcceptsAboveZeroToTen) {

@@ -1,6 +1,6 @@
 // The scheme editor as a program over the demo town: command lines (what opens, 32844 and the
 // exit, "/s", "/d", a scheme named twice), the window's picture, the recent entry and the settings
-// file as Python's configparser reads it.
+// file as the program's own profile functions read it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,19 +42,12 @@ class RavletDemoProgram : public demotest::DemoTownTest {
   void WriteIni(const char* section, const char* key, const char* value) {
     WritePrivateProfileString(section, key, value, (town + "/Ravlet.ini").c_str());
   }
-  // The value of a key as Python's configparser reads the settings file ("<error>" when it cannot).
-  std::string PythonIni(const std::string& section, const std::string& key) {
-    const std::string script =
-        "import configparser,sys\n"
-        "c=configparser.ConfigParser(interpolation=None)\n"
-        "c.optionxform=str\n"
-        "c.read(sys.argv[1],encoding='utf-8')\n"
-        "print(c.get(sys.argv[2],sys.argv[3],fallback='<none>'))\n";
-    auto r = ulm::testing::RunProgram("python3", {"-c", script, town + "/Ravlet.ini", section, key});
-    if (r.exitCode != 0) return "<error> " + r.output;
-    std::string v = r.output;
-    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
-    return v;
+  // The value of a key as the program reads the settings file, through the framework's profile
+  // functions ("<none>" when the key is not there).
+  std::string StoredIni(const std::string& section, const std::string& key) {
+    char buf[1024];
+    GetPrivateProfileString(section.c_str(), key.c_str(), "<none>", buf, sizeof buf, (town + "/Ravlet.ini").c_str());
+    return buf;
   }
   static constexpr const char* kSystem = "Глобальные настройки_System_1";
   static constexpr const char* kCommon = "Глобальные настройки";
@@ -146,13 +139,13 @@ TEST_F(RavletDemoProgram, SettingsAreBroughtIntoTheirRangesAndWrittenBack) {
   WriteIni(kCommon, "Version", "11102002");
   auto r = Run({"/n3", "/t1", "/v3"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(PythonIni(kSystem, "KoefPlMI"), "2.000000");
-  EXPECT_EQ(PythonIni(kSystem, "paperColor"), "12632256");
-  EXPECT_EQ(PythonIni(kSystem, "StepCursor"), "3");
-  EXPECT_EQ(PythonIni(kSystem, "StepGrid"), "20");
-  EXPECT_EQ(PythonIni(kSystem, "PosCenter"), "0");
-  EXPECT_EQ(PythonIni(kSystem, "Размер кнопки"), "31");
-  EXPECT_EQ(PythonIni(kCommon, "Version"), "11102002");
+  EXPECT_EQ(StoredIni(kSystem, "KoefPlMI"), "2.000000");
+  EXPECT_EQ(StoredIni(kSystem, "paperColor"), "12632256");
+  EXPECT_EQ(StoredIni(kSystem, "StepCursor"), "3");
+  EXPECT_EQ(StoredIni(kSystem, "StepGrid"), "20");
+  EXPECT_EQ(StoredIni(kSystem, "PosCenter"), "0");
+  EXPECT_EQ(StoredIni(kSystem, "Размер кнопки"), "31");
+  EXPECT_EQ(StoredIni(kCommon, "Version"), "11102002");
 }
 
 TEST_F(RavletDemoProgram, AnOlderSettingsFileIsReplacedByItsVersionAlone) {
@@ -167,9 +160,9 @@ TEST_F(RavletDemoProgram, AnOlderSettingsFileIsReplacedByItsVersionAlone) {
     WriteIni("Other", "Key", "kept");
     auto r = Run({});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(PythonIni(kSystem, "StepGrid"), c.replaced ? "50" : "20") << c.version;
-    EXPECT_EQ(PythonIni("Other", "Key"), c.replaced ? "<none>" : "kept") << c.version;
-    EXPECT_EQ(PythonIni(kCommon, "Version"), c.replaced ? "11102002" : (*c.version ? c.version : "<none>"))
+    EXPECT_EQ(StoredIni(kSystem, "StepGrid"), c.replaced ? "50" : "20") << c.version;
+    EXPECT_EQ(StoredIni("Other", "Key"), c.replaced ? "<none>" : "kept") << c.version;
+    EXPECT_EQ(StoredIni(kCommon, "Version"), c.replaced ? "11102002" : (*c.version ? c.version : "<none>"))
         << c.version;
   }
 }

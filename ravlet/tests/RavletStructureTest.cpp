@@ -5,6 +5,7 @@
 // and damaged payloads refused.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/CArchive.h"
 #include "core/CMemFile.h"
 #include "ravlet/Clipboard.h"
+#include "ravlet/FigureDialogs.h"
 #include "ravlet/InnerStruct.h"
 #include "ravlet/StructNodeDlg.h"
 #include "testing/UiModalActs.h"
@@ -302,7 +304,9 @@ class RavletDemoStructure : public RavletDemoDoc {
     d->Add(border);
     return d;
   }
-  CDrawPrimitiv* Symbol(CTroskDoc* d, BYTE code, long number) { return d->FindStructSymbol(code, number); }
+  CDrawPrimitiv* Symbol(CTroskDoc* d, BYTE code, long number, bool last = false) {
+    return d->FindStructSymbol(code, number, last);
+  }
   // The world point scrolled to the middle of the window.
   static void CenterOn(CTrosk* v, CPoint world) {
     CRect client;
@@ -686,6 +690,94 @@ TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
   v->OnPrepareDC(&dc, nullptr);
   v->OnDraw(&dc);
   EXPECT_EQ(ulm::testing::CompareWithReference(dc, ULM_SOURCE_DIR "/docs/images/ravlet-inner-structure.png"), "");
+}
+
+// The demo's square chamber (screen form 1) and round chamber (screen form 3) as the town has them:
+// the border drawn with its tool, which the restore chooses first, then the structure restored from
+// the map's drawings of the inner edges. The tour keeps both pictures.
+TEST_F(RavletDemoStructure, TheTourRestoresTheDemosSquareAndRoundChambersFromTheMap) {
+  // A closed line type for the border's figure (the town's chamber schemes have only the wall's,
+  // a symbol's type).
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO DRAWLINE (TYPTROSK, CODOBJ, PLACEQ, NAMEOBJ, TYPLINE, ICOLBOUM, WIDTH, CLOSE, ICOLOUR, ICOLDASH, "
+      "STYLDASH, CODELINE) VALUES (1, 10, 2, 'Граница камеры', 0, 8421504, 1, 1, 16777215, -1, 0, 0)"))
+      << Db(demotest::City).Error();
+  DelAllInfo();
+  SetAllInfo(GetCurDB(3), GetCurDB(3));
+  struct Case {
+    int type, form;
+    const char* picture;
+  };
+  for (const Case& c : {Case{8, 1, "scheme-tour-structure.png"}, Case{9, 3, "scheme-tour-structure-round.png"}}) {
+    SCOPED_TRACE(c.type);
+    const auto chambers = Query(demotest::Net, "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(c.type));
+    ASSERT_EQ(chambers.size(), 1u);
+    const long chamber = std::stol(chambers[0][0]);
+    const std::string n = chambers[0][0];
+    EXPECT_EQ(GetTypeTopo(GetCurDB(3), BYTE(c.type)), 2);
+    EXPECT_EQ(GetTypeScr(GetCurDB(3), BYTE(c.type)), c.form);
+    CTroskDoc* d = Open(chamber, kSxem);
+    ASSERT_NE(d, nullptr);
+    m_boxes->Clear();  // the chamber has no scheme of this type yet
+    CTrosk* v = ViewOf(d);
+    ASSERT_TRUE(v->m_bStructure);
+    ASSERT_EQ(d->ChamberBorder(), nullptr);
+    Command(v, ID_RESTORE_STRUCTURE);
+    EXPECT_EQ(CTrosk::s_nToolKind, 13);
+    {
+      ulm::testing::ModalActs acts;
+      // The border's line type chosen, then OK (a dialog still open is cancelled: no border).
+      acts.Then<CFigurePropDlg>([](CFigurePropDlg& dlg) {
+        dlg.m_list.SetCurSel(0);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+        dlg.SendMessage(WM_COMMAND, IDOK);
+      });
+      acts.Then<CFigurePropDlg>([](CFigurePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL); });
+      ulm::testing::DragWithMouse(v->GetSafeHwnd(), 80, 60, 380, 260);
+    }
+    ASSERT_NE(d->ChamberBorder(), nullptr);
+    Command(v, ID_RESTORE_STRUCTURE);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    // Every exit and the two lines' inner points placed, each once; a pipe for every inner edge,
+    // named by its valve, between its ends' symbols.
+    const auto exits = Query(demotest::Net, "SELECT NODEXT FROM nodext WHERE NUMNODE = " + n);
+    ASSERT_EQ(exits.size(), 6u);
+    for (const auto& e : exits) {
+      CDrawPrimitiv* s = Symbol(d, 1, std::stol(e[0]));
+      ASSERT_NE(s, nullptr) << "exit " << e[0];
+      EXPECT_EQ(Symbol(d, 1, std::stol(e[0]), true), s) << "exit " << e[0];
+    }
+    ASSERT_NE(Symbol(d, 2, 1), nullptr);
+    ASSERT_NE(Symbol(d, 2, 2), nullptr);
+    const auto edges = Query(demotest::Net, "SELECT edge.NEDGE, valve.NAMOBJ FROM edge INNER JOIN valve ON "
+                                            "valve.NEDGE = edge.NEDGE WHERE edge.NUMNODE = " + n);
+    ASSERT_EQ(edges.size(), 6u);
+    size_t pipes = 0;
+    for (const CInnerEdge& e : d->m_innerEdges) {
+      if (e.sxem != kSxem) continue;
+      ++pipes;
+      auto* poly = dynamic_cast<CDrawPoly*>(d->FindObjectById(e.idObj));
+      ASSERT_NE(poly, nullptr);
+      EXPECT_EQ(poly->m_nFirstSymbol, Symbol(d, e.codDisp1, e.nNode1)->m_nIdObj);
+      EXPECT_EQ(poly->m_nSecondSymbol, Symbol(d, e.codDisp2, e.nNode2)->m_nIdObj);
+      EXPECT_FALSE(poly->m_strName.IsEmpty());
+    }
+    EXPECT_EQ(pipes, edges.size());
+    if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+      v->m_selection.clear();
+      CRect border = d->ChamberBorder()->m_rcPos;
+      CenterOn(v, border.CenterPoint());
+      CRect client;
+      v->GetClientRect(&client);
+      CImageDC dc(client.Width(), client.Height());
+      v->OnPrepareDC(&dc, nullptr);
+      v->OnDraw(&dc);
+      EXPECT_TRUE(dc.SavePng((std::string(run) + "/" + c.picture).c_str()));
+    }
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    ulm::testing::PumpPending();
+  }
 }
 
 // ---- The clipboard between two windows

@@ -20,10 +20,11 @@ TEST_F(DemoNameMaskTest, NewChamberNameTakesTheNextFreeNumberOfTheTown) {
   EnterTown(IDCANCEL);
   const std::string mask = Query(City, "SELECT MASK FROM tpmask WHERE NUMMASK = 1")[0][0];
   ASSERT_EQ(mask, "ТК-@O04");
-  // Every chamber is named under the mask; the largest order number among them.
+  // Every chamber, of the heat chambers' type and of the square and round chambers' types, is named
+  // under the mask; the largest order number among them.
   const std::string prefix = "ТК-";
   int top = 0;
-  for (auto& r : Query(Net, "SELECT n.NAMENODE FROM node n WHERE n.TYPENODE = 3")) {
+  for (auto& r : Query(Net, "SELECT n.NAMENODE FROM node n WHERE n.TYPENODE IN (3, 8, 9)")) {
     ASSERT_EQ(r[0].size(), prefix.size() + 4) << r[0];
     ASSERT_EQ(r[0].compare(0, prefix.size(), prefix), 0) << r[0];
     top = std::max(top, std::stoi(r[0].substr(prefix.size())));
