@@ -733,6 +733,7 @@ int CInpPaspDlg::OpenFormTabl() {
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;
+  m_sRowJustRead = found ? m_sTabl + "\n" + m_sFilter : CString();
   // A new object starts from the values of the row last written in this table.
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
@@ -752,10 +753,19 @@ int CInpPaspDlg::OpenFormTabl() {
 }
 
 int CInpPaspDlg::PrepLevelTabl() {
+  const CString justRead = m_sRowJustRead;
+  m_sRowJustRead.Empty();
   CString table;
   if (!GetTablName(m_nTablIdCur, &table)) return 0;
   m_sTabl = table;
   if (!FormKeyTabl(table)) return 0;
+  // The first level of a form being opened: the row OpenFormTabl read a moment ago, with the same
+  // keys, is not read a second time.
+  const CString filter = FormFilterTabl(table);
+  if (!justRead.IsEmpty() && justRead == table + "\n" + filter) {
+    m_sFilter = m_sObjFilter = filter;
+    return 1;
+  }
   return LoadTablRow(table) < 0 ? 0 : 1;
 }
 

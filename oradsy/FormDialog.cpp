@@ -124,6 +124,7 @@ BOOL CInpPaspDlg::OnInitDialog() {
     }
     m_bPrepare = 1;  // later runs of the same object go on from the state the steps set
   }
+  m_sRowJustRead.Empty();
   if (m_nCodForm == 0 && m_nLevel == m_abLevel[0]) {
     CDialog::OnOK();
     return TRUE;

@@ -374,6 +374,7 @@ class LineFormRun {
           !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl())
         return false;
       e.m_bPrepare = 1;
+      e.m_sRowJustRead.Empty();  // lists may come between: the level reads its row afresh
     }
     e.m_nLevel = level;
     if (!e.LoadFormLevel()) return false;

@@ -196,17 +196,21 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
       if (changed && heatOrWater) {
         const long side = std::atol(GetKeyVal("SITE", "TFB"));
         const int sides = heat && m_nSymSite ? 2 : 1;
-        // Both sides' edges in one transaction.
+        // Both sides' edges in one transaction; the sides' sums read with one statement.
+        CString sql;
+        if (heat)
+          sql.Format("SELECT TFB, SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld GROUP BY TFB", obj);
+        else
+          sql.Format("SELECT 0, SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld", obj);
+        oradsy::Rows sums;
+        if (!oradsy::ReadRows(m_pDBNet, sql, 2, sums)) return FALSE;
         CStringArray edges;
         for (int p = 0; p < sides; ++p) {
           const long tfb = heat ? (p == 0 ? side : (side == 1 ? 2 : 1)) : 0;
-          CString sql;
-          if (heat)
-            sql.Format("SELECT SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld AND TFB=%ld", obj, tfb);
-          else
-            sql.Format("SELECT SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld", obj);
+          // A side without sections sums to 0.
           float sum = 0;
-          if (!GetSqlFloat(m_pDBNet, sql, &sum)) return FALSE;
+          for (const auto& row : sums)
+            if (std::atol(row[0]) == tfb) sum = static_cast<float>(std::atof(row[1]));
           SideLedgeResSql(obj, int(tfb), sum, false, edges);
         }
         if (!RunLedgeResSql(edges)) return FALSE;

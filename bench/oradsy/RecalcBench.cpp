@@ -5,8 +5,12 @@
 // the database core. The form's preparation is not timed. Goal: at most 1.5 times the direct work.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,34 @@ ulmbench::BenchTown& Town() {
   return town;
 }
 
+// The processor time of this thread over the timed parts of an iteration and its page faults there,
+// per iteration: what the form's own work costs, apart from the timer's pauses around the preparation.
+struct ThreadUsage {
+  double cpu = 0, faults = 0;
+  timespec at{};
+  long faultsAt = 0;
+  static long Faults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+  }
+  void Start() {
+    faultsAt = Faults();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+  }
+  void Stop() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    cpu += double(now.tv_sec - at.tv_sec) * 1e3 + double(now.tv_nsec - at.tv_nsec) / 1e6;
+    faults += double(Faults() - faultsAt);
+  }
+  void Report(benchmark::State& state) const {
+    const double n = state.iterations() ? double(state.iterations()) : 1.0;
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["faults"] = faults / n;
+  }
+};
+
 // A branch with one site on each pipe side.
 std::string Branch() {
   return One(GetCurDB(4), "SELECT MIN(NBRANCH) FROM site WHERE NSITE=1 AND NBRANCH NOT IN (SELECT NBRANCH FROM site "
@@ -111,9 +143,12 @@ void BM_PassportSiteWrite(benchmark::State& state) {
   }
   const std::string branch = Branch();
   int n = 0;
+  ThreadUsage usage;
   for (auto _ : state) {
     state.PauseTiming();
-    CInpPaspDlg dlg;
+    // Made and destroyed outside the timed part, as the preparation is.
+    auto form = std::make_unique<CInpPaspDlg>();
+    CInpPaspDlg& dlg = *form;
     const bool ready = PrepareForm(dlg, branch);
     char res[32];
     std::snprintf(res, sizeof res, "0.%08d", 1000 + (++n % 1000));
@@ -125,12 +160,16 @@ void BM_PassportSiteWrite(benchmark::State& state) {
       dlg.FreeLists();
       return;
     }
+    usage.Start();
     dlg.OnButfin();
+    usage.Stop();
     if (!dlg.m_bWritten || dlg.m_bCorrPending) state.SkipWithError("the write or its hooks failed");
     state.PauseTiming();
     dlg.FreeLists();
+    form.reset();
     state.ResumeTiming();
   }
+  usage.Report(state);
 }
 
 void BM_DirectSiteWrite(benchmark::State& state) {
@@ -142,7 +181,9 @@ void BM_DirectSiteWrite(benchmark::State& state) {
   CDatabNet* net = GetCurDB(4);
   CDatabNet* calc = GetCurDB(16);
   int n = 0;
+  ThreadUsage usage;
   for (auto _ : state) {
+    usage.Start();
     char res[32];
     std::snprintf(res, sizeof res, "0.%08d", 1000 + (++n % 1000));
     bool ok = net->BeginTrans() != FALSE;
@@ -163,8 +204,10 @@ void BM_DirectSiteWrite(benchmark::State& state) {
                                                 .c_str());
         ok = ok && EdSiteGlcomp2(std::atol(lnode.c_str()), 1, v) == 0;
       }
+    usage.Stop();
     if (!ok) state.SkipWithError("a statement failed");
   }
+  usage.Report(state);
 }
 
 BENCHMARK(BM_PassportSiteWrite)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -284,8 +284,17 @@ int BindParams(Stmt* s, EngineStatement* st, int& offset) {
 }
 
 void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
+  // A statement kept and run again describes its columns as the last time, unless the engine
+  // compiled it anew meanwhile (a schema change).
+  const long long compiled = st->Recompiled();
+  if (st->described && st->describedAt == compiled) {
+    s->cols = *st->described;
+    return;
+  }
+  st->described.reset();
   int n = st->ColumnCount();
   s->cols.assign(size_t(n), ColumnInfo());
+  bool declared = true;
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = s->cols[size_t(i)];
     EngineColumn e = st->Column(i);
@@ -293,6 +302,7 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
     c.table = e.table;
     c.baseColumn = e.baseColumn;
     TypeDesc t;
+    if (e.declType.empty()) declared = false;
     if (!e.declType.empty()) {
       t = DescribeDeclaredType(e.declType);
     } else if (haveRow) {
@@ -326,6 +336,11 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
       c.nullable = notNull ? SQL_NO_NULLS : SQL_NULLABLE;
       if (autoinc) c.autoIncrement = true;
     }
+  }
+  // Only a description that no row decided is kept (a computed column's type is its value's).
+  if (declared) {
+    st->described = std::make_shared<const std::vector<ColumnInfo>>(s->cols);
+    st->describedAt = compiled;
   }
 }
 

@@ -70,6 +70,8 @@ struct EngineValue {
   size_t n = 0;
 };
 
+struct ColumnInfo;
+
 // Where a result column comes from: its name, declared type and source table (empty when computed).
 struct EngineColumn {
   std::string name;
@@ -137,6 +139,13 @@ class EngineStatement {
   virtual bool ReadOnly() = 0;
   // The statement's text as the engine runs it.
   virtual std::string Text() = 0;
+  // How often the engine compiled the statement anew since it was prepared (its result columns
+  // may differ after that).
+  virtual long long Recompiled() { return 0; }
+  // The driver's description of the result columns, kept with the statement while it is not
+  // compiled anew (at describedAt) when no column's type depends on the row read.
+  std::shared_ptr<const std::vector<ColumnInfo>> described;
+  long long describedAt = -1;
 };
 
 // Binds a value read from another statement.

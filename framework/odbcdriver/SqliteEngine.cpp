@@ -104,6 +104,8 @@ void SqliteStatement::Values(int count, EngineValue* out) {
 bool SqliteStatement::ReadOnly() { return sqlite3_stmt_readonly(st_) != 0; }
 std::string SqliteStatement::Text() { return Str(sqlite3_sql(st_)); }
 
+long long SqliteStatement::Recompiled() { return sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
 SqliteEngine::~SqliteEngine() {
   sqlite3_finalize(schemaVersion_);
   // Statements still open keep the database until they are finalized.

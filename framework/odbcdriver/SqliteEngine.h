@@ -28,6 +28,7 @@ class SqliteStatement final : public EngineStatement {
   void Values(int count, EngineValue* out) override;
   bool ReadOnly() override;
   std::string Text() override;
+  long long Recompiled() override;
   sqlite3_stmt* Native() const { return st_; }
 
  private:

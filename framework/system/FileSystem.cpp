@@ -179,7 +179,7 @@ bool MakeFolders(const std::string& path) {
   return IsDir(p);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable) {
+bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable, struct stat* written) {
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
   std::string tmp = TempNameBeside(path);
@@ -205,6 +205,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, bool dura
     off += w;
   }
   if (!durable) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The renamed file keeps its inode, size and modification time.
+  if (written && fstat(fd, written) != 0) memset(written, 0, sizeof *written);
   if ((durable && fsync(fd) != 0) || close(fd) != 0) {
     FailWithErrno();
     unlink(tmp.c_str());

@@ -112,6 +112,8 @@ ULM_EXPORT UINT GetTempFileName(LPCTSTR lpPathName, LPCTSTR lpPrefixString, UINT
 ULM_EXPORT void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
 ULM_EXPORT void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);
 
+struct stat;
+
 namespace ulm {
 // The user's configuration folder of the system ($XDG_CONFIG_HOME/ulmavet/ or ~/.config/ulmavet/),
 // with a trailing '/'. Read afresh on each call, so that tests can point it elsewhere.
@@ -123,7 +125,9 @@ ULM_EXPORT bool MakeFolders(const std::string& path);
 // With durable the data reach the disk before the name is taken (an fsync); without it the data
 // are only sent on their way, so that a program killed at any point still leaves the old or the
 // new file whole, and the file system's ordering of a replacing rename covers a crash of the machine.
-ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable = true);
+// written, when given, receives the new file's status as it was written.
+ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable = true,
+                                struct stat* written = nullptr);
 // Whether name matches a pattern of '*' and '?' without regard to case.
 ULM_EXPORT bool MatchPattern(const char* pattern, const char* name);
 

@@ -46,6 +46,7 @@ struct Line {
 struct IniFile {
   bool bom = false;
   bool crlf = false;
+  bool oldCodePage = false;  // read from the single-byte code page: a write stores it as UTF-8
   std::vector<Line> lines;
 
   // Index of the header of the first section named name, or -1.
@@ -112,8 +113,10 @@ bool IsUtf8(std::string_view s) {
 // and is read in that, so that its Russian names and values come through. A later write stores it
 // as UTF-8.
 IniFile ParseIni(const std::string& raw) {
-  const std::string& data = IsUtf8(raw) ? raw : ulm::FromCodePage(raw, 1251);
+  const bool utf8 = IsUtf8(raw);
+  const std::string& data = utf8 ? raw : ulm::FromCodePage(raw, 1251);
   IniFile f;
+  f.oldCodePage = !utf8;
   size_t i = 0;
   if (data.compare(0, 3, kBom) == 0) {
     f.bom = true;
@@ -177,10 +180,15 @@ bool ReadAll(const std::string& path, std::string& data, struct stat* st) {
   return n == 0;
 }
 
-// The file's contents; a missing or unreadable file reads as empty.
-std::shared_ptr<const IniFile> Load(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::make_shared<IniFile>();
+// The file's contents; a missing or unreadable file reads as empty. status, when given, receives the
+// file's status (zeroed when there is no file).
+std::shared_ptr<const IniFile> Load(const std::string& path, struct stat* status = nullptr) {
+  struct stat own;
+  struct stat& st = status ? *status : own;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    memset(&st, 0, sizeof st);
+    return std::make_shared<IniFile>();
+  }
   {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     auto it = g_cache.find(path);
@@ -255,6 +263,7 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
     return FALSE;
   }
   std::string path = ProfilePath(lpFileName);
+  const std::string named = path;
   // A link is followed, so that the file it names is the one changed.
   char real[4096];
   if (realpath(path.c_str(), real)) path = real;
@@ -275,12 +284,38 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   std::string text = FormatIni(ini);
   if (exists && text == data) return TRUE;
   // Remembered settings: replaced in one step without waiting for the disk on each key.
-  bool written = ulm::WriteFileAtomic(path, text, false);
+  struct stat now;
+  bool written = ulm::WriteFileAtomic(path, text, false, &now);
   {
     std::lock_guard<std::mutex> cacheLock(g_cacheLock);
     g_cache.erase(path);
+    g_cache.erase(named);
+    // The next read under the name it was written by takes the text written, while the file is
+    // still the one written (the same inode, size and time).
+    if (written && now.st_ino != 0)
+      g_cache[named] = CacheEntry{now.st_dev, now.st_ino, now.st_size, now.st_mtim,
+                                  std::make_shared<const IniFile>(ParseIni(text))};
   }
   return written ? TRUE : FALSE;
+}
+
+// Whether the file, writable, already holds the key's line as a write of the value would leave it
+// (a value remembered again): read from the parsed file kept while it is unchanged, so such a
+// write costs neither the folder's lock nor a read of the file.
+bool SameKeyText(LPCTSTR lpFileName, std::string_view app, LPCTSTR lpKeyName, LPCTSTR lpString) {
+  const std::string path = ProfilePath(lpFileName);
+  struct stat st;
+  auto ini = Load(path, &st);
+  const int h = ini->FindSection(app);
+  const int k = h >= 0 ? ini->FindKey(h, Trim(lpKeyName)) : -1;
+  if (k < 0 || ini->oldCodePage) return false;
+  const Line& line = ini->lines[k];
+  if (line.text.size() != line.name.size() + 1 + strlen(lpString) ||
+      line.text.compare(0, line.name.size(), line.name) != 0 || line.text[line.name.size()] != '=' ||
+      line.text.compare(line.name.size() + 1, std::string::npos, lpString) != 0)
+    return false;
+  // A read-only file refuses the write, as Modify does.
+  return (st.st_mode & S_IWUSR) && access(path.c_str(), W_OK) == 0;
 }
 
 std::string UserProfile() {
@@ -383,6 +418,8 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (lpKeyName && lpString && lpFileName && *lpFileName && SameKeyText(lpFileName, app, lpKeyName, lpString))
+    return TRUE;
   return Modify(lpFileName, [&](IniFile& ini) {
     int h = ini.FindSection(app);
     if (!lpKeyName) {

@@ -664,6 +664,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sTablLast;
   CString m_sFilter;
   CString m_sObjFilter;
+  // The table and key filter whose row OpenFormTabl has just read, for the PrepLevelTabl that
+  // follows it at once when the form opens (it takes that row as read); empty otherwise.
+  CString m_sRowJustRead;
   CString m_sPrevFilterSect;
   CString m_asKeyIn[200];
   CString m_asKeyField[kMaxKeys];

@@ -271,6 +271,26 @@ TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(ReadTextFile("old.ini"), "[Сети]\nk=1\n");
 }
 
+// A value remembered again is answered from the file as read, unless the file can no longer be
+// written; the file this process wrote is read back as written until another program replaces it.
+TEST_F(ProfileTest, ARememberedValueIsCheckedAgainstTheFileAsItNowIs) {
+  ASSERT_TRUE(WriteTextFile("r.ini", "[A]\nx=1\n"));
+  EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "r.ini"), 1u);
+  chmod("r.ini", 0440);
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", "r.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  chmod("r.ini", 0640);
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "1", "r.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", "r.ini"));
+  EXPECT_EQ(Get("A", "x", "", "r.ini"), "3");
+  // Another program puts a file of the same size in its place.
+  ASSERT_TRUE(WriteTextFile("other.ini", "[A]\nx=4\n"));
+  std::filesystem::rename("other.ini", "r.ini");
+  EXPECT_EQ(Get("A", "x", "", "r.ini"), "4");
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", "r.ini"));
+  EXPECT_EQ(ReadTextFile("r.ini"), "[A]\nx=3\n");
+}
+
 // A writer killed at whatever point of its writes leaves the file whole: every key it wrote before,
 // in order, each line complete.
 TEST_F(ProfileTest, AWriterKilledWhileWritingLeavesTheFileWhole) {
