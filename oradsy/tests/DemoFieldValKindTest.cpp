@@ -90,6 +90,13 @@ TEST_F(DemoFieldValKind, RuleValuesOfKindZeroAreWrittenAndReadValuesAreNot) {
       dlg.m_anColUnit[i] = 0;
     }
   };
+  // Twice the passport's impeller: HF x4, QMIN x2.
+  auto pumpCurve = [&] {
+    dlg.m_fDFact = 800;
+    dlg.m_fRFact = 1450;
+    dlg.m_fElp = 400;
+    return dlg.CalcPumpCurve("47");
+  };
   struct Case {
     const char* name;
     const char* table;
@@ -117,21 +124,11 @@ TEST_F(DemoFieldValKind, RuleValuesOfKindZeroAreWrittenAndReadValuesAreNot) {
        "LOADH", 12.5, "NAMCONS"},
       {"the pump group's curve from the passport", "PGROUP", {{"NUMNODE", node, 2}, {"NGROUP", group, 2}},
        groupWhere, "HF=1, QMIN=1, LABMOTOR='прежний'",
-       [&] {
-         dlg.m_fDFact = 800;
-         dlg.m_fRFact = 1450;
-         dlg.m_fElp = 400;
-         return dlg.CalcPumpCurve("47");
-       },
+       pumpCurve,
        "HF", 160, "LABMOTOR"},
       {"the pump group's least flow", "PGROUP", {{"NUMNODE", node, 2}, {"NGROUP", group, 2}}, groupWhere,
        "HF=1, QMIN=1, LABMOTOR='прежний'",
-       [&] {
-         dlg.m_fDFact = 800;
-         dlg.m_fRFact = 1450;
-         dlg.m_fElp = 400;
-         return dlg.CalcPumpCurve("47");
-       },
+       pumpCurve,
        "QMIN", 100, "LABMOTOR"},
   };
   // The core's write (bound values) and the rules' text statement.
