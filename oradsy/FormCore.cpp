@@ -82,7 +82,8 @@ bool CInpPaspDlg::WritesField(const CTableField& f) {
   if (it == m_mapTablCols.end()) {
     Rows none;
     std::vector<CString> names;
-    if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + f.m_sTabl + " WHERE 1=0", 0, none, &names)) names.clear();
+    if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + f.m_sTabl + " WHERE 1=0", 0, none, &names))
+      names.clear();
     it = m_mapTablCols.emplace(f.m_sTabl, std::move(names)).first;
   }
   for (const CString& n : it->second)

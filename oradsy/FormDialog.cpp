@@ -813,7 +813,9 @@ int CInpPaspDlg::WrTabl(int index) {
     sets += field + "=" + mark;
   };
   // Every value put by a rule or the user is written; what the core only read from the row is not.
-  auto written = [&](const CTableField* f) { return f->m_sTabl == table && f->m_nKind != 6 && WritesField(*f); };
+  auto written = [&](const CTableField* f) {
+    return f->m_sTabl == table && f->m_nKind != 6 && WritesField(*f);
+  };
   for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
     CTableField* f = m_listField.GetNext(pos);
     if (!written(f)) continue;

@@ -109,27 +109,48 @@ TEST_F(DemoFieldValKind, RuleValuesOfKindZeroAreWrittenAndReadValuesAreNot) {
     const char* other;  // a field the form only read, changed in the row meanwhile
   };
   const std::vector<Case> cases = {
-      {"no heating load by mode 0", "CONSUMER", {{"CODCONS", cons, 1}}, consWhere, "LOADH=5, NAMCONS='прежний'",
+      {"no heating load by mode 0",
+       "CONSUMER",
+       {{"CODCONS", cons, 1}},
+       consWhere,
+       "LOADH=5, NAMCONS='прежний'",
        [&] {
          columns({{"MODEHEAT", "0"}});
          return dlg.CalcLoadsMode("CONSUMER") != 0;
        },
-       "LOADH", 0, "NAMCONS"},
-      {"the heating load of mode 2 is the greatest", "CONSUMER", {{"CODCONS", cons, 1}}, consWhere,
+       "LOADH",
+       0,
+       "NAMCONS"},
+      {"the heating load of mode 2 is the greatest",
+       "CONSUMER",
+       {{"CODCONS", cons, 1}},
+       consWhere,
        "LOADH=5, NAMCONS='прежний'",
        [&] {
          columns({{"MODEHEAT", "2"}, {"QHMAX", "12.5"}});
          return dlg.CalcLoadsMode("CONSUMER") != 0;
        },
-       "LOADH", 12.5, "NAMCONS"},
-      {"the pump group's curve from the passport", "PGROUP", {{"NUMNODE", node, 2}, {"NGROUP", group, 2}},
-       groupWhere, "HF=1, QMIN=1, LABMOTOR='прежний'",
-       pumpCurve,
-       "HF", 160, "LABMOTOR"},
-      {"the pump group's least flow", "PGROUP", {{"NUMNODE", node, 2}, {"NGROUP", group, 2}}, groupWhere,
+       "LOADH",
+       12.5,
+       "NAMCONS"},
+      {"the pump group's curve from the passport",
+       "PGROUP",
+       {{"NUMNODE", node, 2}, {"NGROUP", group, 2}},
+       groupWhere,
        "HF=1, QMIN=1, LABMOTOR='прежний'",
        pumpCurve,
-       "QMIN", 100, "LABMOTOR"},
+       "HF",
+       160,
+       "LABMOTOR"},
+      {"the pump group's least flow",
+       "PGROUP",
+       {{"NUMNODE", node, 2}, {"NGROUP", group, 2}},
+       groupWhere,
+       "HF=1, QMIN=1, LABMOTOR='прежний'",
+       pumpCurve,
+       "QMIN",
+       100,
+       "LABMOTOR"},
   };
   // The core's write (bound values) and the rules' text statement.
   for (const bool text : {false, true}) {
