@@ -117,8 +117,8 @@ void CInpPaspDlg::ReadConsVals() {
   if (m_bRowFound) {
     if (text("CODCONS", &v)) {
       m_strCodConsOld = v;
-      // Kept as read (kind 0): the core's write sends what the user entered.
-      if (GetFieldValKind("CONSUMER", "CODCONS") == 0) SetFieldVal("CONSUMER", "CODCONS", v, 0);
+      // Kept as read: the core's write sends what the user entered.
+      if (IsFieldValRead("CONSUMER", "CODCONS")) SetFieldRead("CONSUMER", "CODCONS", v);
     }
     if (text("NUMORDER", &v)) {
       m_strNumOrder = v;

@@ -167,8 +167,8 @@ int CInpPaspDlg::WrTabl(CString table) {
   int written = 0;
   for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
     CTableField* f = m_listField.GetNext(pos);
-    // Values only read from the row (kind 0) are not written back.
-    if (f->m_sTabl != table || f->m_nKind == 0 || FindTablWrite(f->m_sField)) continue;
+    // Values the core only read from the row are not written back; a plain value (kind 0) is.
+    if (f->m_sTabl != table || !WritesField(*f) || FindTablWrite(f->m_sField)) continue;
     CString value = f->m_sVal;
     if (m_nFormMode == 0 && !m_strCodConsOld.IsEmpty() && table == "CONSUMER" && f->m_sField == "CODCONS") {
       value = m_strCodConsOld;

@@ -81,7 +81,7 @@ void CInpPaspDlg::ReadObjRowVals() {
   if (m_nTypInp == 3 && tableUp == "VALVE") m_bArea = val("CODPRIV", &v) ? std::atoi(v) : 0;
   if (m_nTypInp == 30 && val("NUMAREA", &v)) {
     m_sNumArea = v;
-    SetFieldVal(table, "NUMAREA", v, 0);
+    SetFieldRead(table, "NUMAREA", v);
     if (!m_sNumArea.IsEmpty()) ReadArea(m_sNumArea);
   }
   if ((m_nTypInp == 2 || m_nTypInp == 1 || m_nTypInp == 5) && FindRowVal(table, "NUMS2", &v))

@@ -39,22 +39,56 @@ CString CInpPaspDlg::SqlText(const CString& value) {
 // ---- Field-value and key lists
 
 void CInpPaspDlg::SetFieldVal(CString table, CString field, CString value, BYTE kind) {
+  PutFieldVal(table, field, value, kind, false);
+}
+
+void CInpPaspDlg::SetFieldRead(CString table, CString field, CString value) {
+  PutFieldVal(table, field, value, 0, true);
+}
+
+void CInpPaspDlg::PutFieldVal(CString table, CString field, CString value, BYTE kind, bool read) {
+  table.MakeUpper();
+  field.MakeUpper();
+  CTableField* f = nullptr;
+  for (POSITION pos = m_listField.GetHeadPosition(); pos && !f;) {
+    CTableField* e = m_listField.GetNext(pos);
+    if (e->m_sTabl == table && e->m_sField == field) f = e;
+  }
+  if (!f) {
+    f = new CTableField;
+    f->m_sTabl = table;
+    f->m_sField = field;
+    m_listField.AddTail(f);
+  }
+  f->m_sVal = value;
+  f->m_nKind = kind;
+  f->m_bRead = read ? 1 : 0;
+}
+
+BOOL CInpPaspDlg::IsFieldValRead(CString table, CString field) {
   table.MakeUpper();
   field.MakeUpper();
   for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
     CTableField* f = m_listField.GetNext(pos);
-    if (f->m_sTabl == table && f->m_sField == field) {
-      f->m_sVal = value;
-      f->m_nKind = kind;
-      return;
-    }
+    if (f->m_sTabl == table && f->m_sField == field) return f->m_bRead;
   }
-  auto* f = new CTableField;
-  f->m_sTabl = table;
-  f->m_sField = field;
-  f->m_sVal = value;
-  f->m_nKind = kind;
-  m_listField.AddTail(f);
+  return TRUE;
+}
+
+bool CInpPaspDlg::WritesField(const CTableField& f) {
+  if (f.m_bRead) return false;
+  if (f.m_nKind != 0) return true;
+  auto it = m_mapTablCols.find(f.m_sTabl);
+  if (it == m_mapTablCols.end()) {
+    Rows none;
+    std::vector<CString> names;
+    if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + f.m_sTabl + " WHERE 1=0", 0, none, &names))
+      names.clear();
+    it = m_mapTablCols.emplace(f.m_sTabl, std::move(names)).first;
+  }
+  for (const CString& n : it->second)
+    if (n == f.m_sField) return true;
+  return false;
 }
 
 CString CInpPaspDlg::GetFieldVal(CString table, CString field) {
@@ -613,7 +647,7 @@ int CInpPaspDlg::FormKeyTabl(CString table) {
       if (v.IsEmpty()) v = GetFieldVal(key->m_sLeadTabl, key->m_asLeadFld[r]);
       if (v.IsEmpty()) continue;
       SetKeyVal(key->m_sTabl, key->m_asThisFld[r], v);
-      SetFieldVal(key->m_sTabl, key->m_asThisFld[r], v, 0);
+      SetFieldRead(key->m_sTabl, key->m_asThisFld[r], v);
     }
   return 1;
 }
@@ -658,8 +692,8 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   const int found = rows.empty() ? 0 : 1;
   if (found) {
     for (size_t i = 0; i < names.size(); ++i)
-      // Values the user already entered in this form stay.
-      if (GetFieldValKind(table, names[i]) == 0) SetFieldVal(table, names[i], rows[0][i], 0);
+      // Values the user entered or the rules put in this form stay.
+      if (IsFieldValRead(table, names[i])) SetFieldRead(table, names[i], rows[0][i]);
     if (!m_lstRowTabl.Find(key->m_sTabl)) m_lstRowTabl.AddTail(key->m_sTabl);
   }
   m_sFilter = m_sObjFilter = filter;
@@ -714,7 +748,7 @@ int CInpPaspDlg::ReadPrevRow(CString table) {
     bool isKey = false;
     for (int j = 0; j < key->m_nKey; ++j)
       if (key->m_asKeyField[j] == names[i]) isKey = true;
-    if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldVal(table, names[i], rows[0][i], 0);
+    if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldRead(table, names[i], rows[0][i]);
   }
   return 1;
 }
@@ -728,7 +762,7 @@ int CInpPaspDlg::OpenFormTabl() {
   m_sTabl = m_sTablLevel;
   for (int i = 0; i < m_nKeys; ++i) {
     SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
-    SetFieldVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i], 0);
+    SetFieldRead(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
   }
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();

@@ -701,7 +701,7 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
       const CString field = key->m_asUnicIndFld[k * 10 + j];
       if (FindCol(field) >= 0) shown = true;
       const CString v = GetFieldVal(table, field);
-      if (GetFieldValKind(table, field) != 0) changed = true;
+      if (!IsFieldValRead(table, field)) changed = true;
       if (v.IsEmpty()) {
         complete = false;
         break;
@@ -767,7 +767,7 @@ int CInpPaspDlg::WrTabl(int index) {
       m_nGenNum = n;
     }
     key->m_asKeyVal[j] = v;
-    SetFieldVal(table, key->m_asKeyField[j], v, 0);
+    SetFieldRead(table, key->m_asKeyField[j], v);
   }
   // Fields the field rules marked take the next number among the rows of their filter here, inside
   // the write's transaction; a number another user took meanwhile is retried as a key is.
@@ -813,9 +813,13 @@ int CInpPaspDlg::WrTabl(int index) {
     marks += mark;
     sets += field + "=" + mark;
   };
+  // Every value put by a rule or the user is written; what the core only read from the row is not.
+  auto written = [&](const CTableField* f) {
+    return f->m_sTabl == table && f->m_nKind != 6 && WritesField(*f);
+  };
   for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
     CTableField* f = m_listField.GetNext(pos);
-    if (f->m_sTabl != table || f->m_nKind == 0 || f->m_nKind == 6) continue;
+    if (!written(f)) continue;
     bool isKey = false;
     for (int j = 0; j < key->m_nKey; ++j)
       if (key->m_asKeyField[j] == f->m_sField) isKey = true;
@@ -834,7 +838,7 @@ int CInpPaspDlg::WrTabl(int index) {
       bool listed = false;
       for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
         CTableField* f = m_listField.GetNext(pos);
-        if (f->m_sTabl == table && f->m_sField == key->m_asKeyField[j] && f->m_nKind != 0) listed = true;
+        if (written(f) && f->m_sField == key->m_asKeyField[j]) listed = true;
       }
       if (!listed) add(key->m_asKeyField[j], key->m_asKeyVal[j], 0, key->m_abKeyType[j]);
     }
@@ -872,11 +876,12 @@ int CInpPaspDlg::WriteTabl() {
   struct Field {
     CString table, field, value;
     BYTE kind;
+    bool read;
   };
   std::vector<Field> fields;
   for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
     CTableField* f = m_listField.GetNext(pos);
-    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind});
+    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind, f->m_bRead != 0});
   }
   auto restore = [&] {
     m_lstRowTabl.RemoveAll();
@@ -887,7 +892,7 @@ int CInpPaspDlg::WriteTabl() {
       for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
     }
     while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
-    for (const Field& f : fields) SetFieldVal(f.table, f.field, f.value, f.kind);
+    for (const Field& f : fields) PutFieldVal(f.table, f.field, f.value, f.kind, f.read);
   };
 
   // The object's address rows: written now inside their own transaction on the town-names base,
@@ -1011,8 +1016,9 @@ int CInpPaspDlg::WriteOtherSide() {
   const CString other = side == "1" ? "2" : "1";
   const CString sideField = GetFieldVal("SITE", "TFB");
   const BYTE sideKind = GetFieldValKind("SITE", "TFB");
+  const bool sideRead = IsFieldValRead("SITE", "TFB");
   site->m_asKeyVal[tfb] = other;
-  SetFieldVal("SITE", "TFB", other, 0);
+  SetFieldRead("SITE", "TFB", other);
   oradsy::Rows rows;
   int result =
       oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
@@ -1025,7 +1031,7 @@ int CInpPaspDlg::WriteOtherSide() {
   }
   // The form goes on with the side it shows.
   site->m_asKeyVal[tfb] = side;
-  SetFieldVal("SITE", "TFB", sideField, sideKind);
+  PutFieldVal("SITE", "TFB", sideField, sideKind, sideRead);
   POSITION pos = m_lstRowTabl.Find("SITE");
   if (hadRow && !pos) m_lstRowTabl.AddTail("SITE");
   if (!hadRow && pos) m_lstRowTabl.RemoveAt(pos);
@@ -1134,7 +1140,7 @@ void CInpPaspDlg::OnCancel() {
   if (m_sTablOpen.CompareNoCase("ORDBOULE") == 0 && m_nKeys > 0) {
     m_asKeyVal[0].Empty();
     SetKeyVal("ORDBOULE", m_asKeyField[0], "");
-    SetFieldVal("ORDBOULE", m_asKeyField[0], "", 0);
+    SetFieldRead("ORDBOULE", m_asKeyField[0], "");
   }
   m_sTablOpen.Empty();
   if (m_nFormMode == 1 && m_bWritten) m_nNumAlg = m_nInpNumAlg;

@@ -63,6 +63,7 @@ int CInpPaspDlg::WriteGroup() {
   }
   const CString ownVal = key->m_asKeyVal[at], ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
+  const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
   int result = 1;
   for (size_t p = 0; result == 1 && p < objects.size();) {
@@ -71,7 +72,7 @@ int CInpPaspDlg::WriteGroup() {
     m_nObjNum = int(objects[p]);
     m_asKeyIn[0] = text;
     SetKeyVal(m_sTabl, field, text);
-    SetFieldVal(m_sTabl, field, text, 0);
+    SetFieldRead(m_sTabl, field, text);
     for (INT_PTR t = 0; t < own.GetSize(); ++t)
       if (!m_lstRowTabl.Find(own[t])) m_lstRowTabl.AddTail(own[t]);
     size_t next = p + 1;
@@ -95,10 +96,10 @@ int CInpPaspDlg::WriteGroup() {
         CString other;
         other.Format("%ld", objects[q]);
         SetKeyVal(m_sTabl, field, other);
-        SetFieldVal(m_sTabl, field, other, 0);
+        SetFieldRead(m_sTabl, field, other);
         result = WrTabl(i);
         SetKeyVal(m_sTabl, field, text);
-        SetFieldVal(m_sTabl, field, text, 0);
+        SetFieldRead(m_sTabl, field, text);
       }
     }
     p = next;
@@ -107,7 +108,7 @@ int CInpPaspDlg::WriteGroup() {
   m_nObjNum = ownObj;
   m_asKeyIn[0] = ownIn;
   SetKeyVal(m_sTabl, field, ownVal);
-  SetFieldVal(m_sTabl, field, ownField, ownKind);
+  PutFieldVal(m_sTabl, field, ownField, ownKind, ownRead);
   for (INT_PTR t = 0; t < own.GetSize(); ++t) {
     POSITION pos = m_lstRowTabl.Find(own[t]);
     if (!ownRows[t] && pos) m_lstRowTabl.RemoveAt(pos);

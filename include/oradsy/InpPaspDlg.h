@@ -49,13 +49,16 @@ struct COLDESCR {
 };
 
 // One entry of the field-value list: table and field in capitals, the value as text and its kind
-// (the column's data type, or 0).
+// (the column's data type, or 0 for a plain value). m_bRead marks a value the core itself read from
+// the object's row (or set as a key): the table write skips it, so the row keeps its own values.
+// Any value a rule or the user puts, of any kind, clears the mark and is written.
 class ULM_EXPORT CTableField : public CObject {
  public:
   CString m_sTabl;
   CString m_sField;
   CString m_sVal;
   BYTE m_nKind = 0;
+  BYTE m_bRead = 0;
 };
 
 // The key description of one table of the form, with the current key values.
@@ -126,7 +129,18 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
 
  public:
   // ---- Field-value and key lists
+  // A value a rule or the user puts: written by the table write whatever its kind.
   void SetFieldVal(CString table, CString field, CString value, BYTE kind);
+  // A value the core reads from the row (or a key it sets): kind 0, not written back.
+  void SetFieldRead(CString table, CString field, CString value);
+  // Puts an entry with its kind and read mark (restoring one saved before).
+  void PutFieldVal(CString table, CString field, CString value, BYTE kind, bool read);
+  // TRUE when the list has no entry for the field or only the core's read value.
+  BOOL IsFieldValRead(CString table, CString field);
+  // Whether the table write sends the entry: a value put by a rule or the user, not one the core
+  // only read; a plain value (kind 0) only for a column its table has (a rule may derive values
+  // for columns an older base lacks).
+  bool WritesField(const CTableField& f);
   CString GetFieldVal(CString table, CString field);
   BYTE GetFieldValKind(CString table, CString field);
   void SetKeyVal(CString table, CString field, CString value);
@@ -1051,6 +1065,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
     int classId = 0;
   };
   std::map<int, std::map<int, MetaFieldInfo>> m_colFieldNames;  // per form table: field id -> field
+  std::map<CString, std::vector<CString>> m_mapTablCols;  // the columns of each table written, read once
   // The fields of a form table, read once for the dialog; null when they cannot be read.
   const std::map<int, MetaFieldInfo>* TableMetaFields(int tableId);
 

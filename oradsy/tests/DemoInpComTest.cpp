@@ -774,13 +774,16 @@ TEST_F(DemoInpCom, AConsumersPassportIsKeyedByItsKeySetting) {
 
 // The group input of marked objects: the regulator nodes' group form is shown once, for the first
 // node, and its value is written for every marked node that has its row (a number without one is
-// left out, other nodes keep theirs); a kind without group forms says so; a branch group settles
-// its first branch's pipe and runs its form.
+// left out, other nodes keep theirs, and each node keeps its other values); a kind without group
+// forms says so; a branch group settles its first branch's pipe and runs its form.
 TEST_F(DemoInpCom, AGroupInputWritesEveryMarkedObjectThatHasItsRow) {
   // The town's regulator node, and a branch point made one.
   Exec(4, "UPDATE node SET TYPENODE=7 WHERE NUMNODE=" + std::to_string(FirstNode(4)));
   const auto regulators = Net("SELECT NUMNODE FROM node WHERE TYPENODE=7 ORDER BY NUMNODE");
   ASSERT_GE(regulators.size(), 2u);
+  // Each node's own ground level: the first node's, read by the form, is not written onto the others.
+  for (size_t i = 0; i < regulators.size(); ++i)
+    Exec(4, "UPDATE node SET GEOHNODE=" + std::to_string(101 + i) + " WHERE NUMNODE=" + regulators[i][0]);
   const long chamber = FirstNode(3);
   const auto chamberBefore = Net("SELECT INDNODE FROM node WHERE NUMNODE=" + std::to_string(chamber));
   CArray<long, long> numbers;
@@ -812,8 +815,11 @@ TEST_F(DemoInpCom, AGroupInputWritesEveryMarkedObjectThatHasItsRow) {
   EXPECT_TRUE(GroupInpPasp(3, 2, &numbers));
   EXPECT_EQ(shows, 1);
   EXPECT_NE(std::string(caption).find("Индексы регуляторных узлов"), std::string::npos) << caption.str();
-  for (const auto& r : regulators)
-    EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + r[0])[0][0], "77") << r[0];
+  for (size_t i = 0; i < regulators.size(); ++i) {
+    const std::string& n = regulators[i][0];
+    EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + n)[0][0], "77") << n;
+    EXPECT_EQ(std::atof(Net("SELECT GEOHNODE FROM node WHERE NUMNODE=" + n)[0][0].c_str()), 101.0 + i) << n;
+  }
   EXPECT_EQ(Net("SELECT INDNODE FROM node WHERE NUMNODE=" + std::to_string(chamber)), chamberBefore);
   EXPECT_TRUE(Net("SELECT NUMNODE FROM node WHERE NUMNODE=99999999").empty());
 

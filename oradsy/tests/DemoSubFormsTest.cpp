@@ -17,6 +17,7 @@
 #include "kulvent/GridCtrl.h"
 #include "oradsy/Address.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
 #include "oradsy/ServiceResource.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiModalActs.h"
