@@ -2,6 +2,7 @@
 #include "db/KeptStatements.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <mutex>
 #include <unordered_map>
 
@@ -34,6 +35,18 @@ bool PreservesPrepared(SQLHDBC hdbc) {
   return SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_CURSOR_COMMIT_BEHAVIOR, &commit, sizeof commit, nullptr)) &&
          SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_CURSOR_ROLLBACK_BEHAVIOR, &rollback, sizeof rollback, nullptr)) &&
          commit == SQL_CB_PRESERVE && rollback == SQL_CB_PRESERVE;
+}
+
+// Whether the text begins with one of the words (case aside), after blanks and parentheses.
+bool BeginsWithWord(const std::string& sql, std::initializer_list<const char*> words) {
+  size_t i = 0;
+  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+  for (const char* w : words) {
+    size_t n = 0;
+    while (w[n] && i + n < sql.size() && std::toupper(static_cast<unsigned char>(sql[i + n])) == w[n]) ++n;
+    if (!w[n] && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])))) return true;
+  }
+  return false;
 }
 
 void FreeAll(Kept& k) {
@@ -87,7 +100,8 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
       k.known = true;
       k.keepable = PreservesPrepared(hdbc);
     }
-    if (k.keepable && !k.idle.count(sql)) {
+    // Only writes are kept: a call of a stored query could run a body another connection changed.
+    if (k.keepable && BeginsWithWord(sql, {"INSERT", "UPDATE", "DELETE"}) && !k.idle.count(sql)) {
       if (k.idle.size() >= kMaxKept) FreeAll(k);
       k.idle.emplace(sql, h);
       return;
@@ -105,13 +119,5 @@ void AfxForgetKeptStatements(SQLHDBC hdbc) {
 }
 
 bool AfxIsDefinition(const std::string& sql) {
-  size_t i = 0;
-  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
-  auto word = [&](const char* w) {
-    size_t n = 0;
-    for (; w[n]; ++n)
-      if (i + n >= sql.size() || std::toupper(static_cast<unsigned char>(sql[i + n])) != w[n]) return false;
-    return i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
-  };
-  return word("CREATE") || word("DROP") || word("ALTER");
+  return BeginsWithWord(sql, {"CREATE", "DROP", "ALTER"});
 }

@@ -16,9 +16,9 @@
 ULM_EXPORT SQLHSTMT AfxTakeKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLRETURN* rc,
                                          SQLHSTMT* failed);
 
-// The handle back after its run. A handle that ran well is kept for its text (cursor closed,
-// parameters unbound) where the driver keeps prepared statements across transactions; one that
-// failed is freed, so the next run of its text is prepared afresh.
+// The handle back after its run. A write (INSERT, UPDATE, DELETE) that ran well is kept for its
+// text (cursor closed, parameters unbound) where the driver keeps prepared statements across
+// transactions; anything else is freed, so the next run of its text is prepared afresh.
 ULM_EXPORT void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, bool ranWell);
 
 // Frees every statement the connection keeps: when it closes, when a transaction is rolled back
