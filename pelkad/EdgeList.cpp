@@ -349,8 +349,10 @@ float Secdlg::GetEquipDiameter(int exitNo) {
 // ---- the node's equipment
 
 int Secdlg::LoadValveList(Tb_valv* rs) {
-  rs->m_nParams = 0;
-  rs->m_strFilter.Format("NUMNODE=%ld", m_pWork->m_nNumNode);
+  // The node is bound, so one prepared statement serves every node.
+  rs->m_nParams = 1;
+  rs->m_NUMNODEParam = m_pWork->m_nNumNode;
+  rs->m_strFilter = "NUMNODE=?";
   if (OpenForward(*rs) != 1) return -1;
   for (; !rs->IsEOF(); rs->MoveNext()) {
     CString name = rs->m_NAMOBJ;

@@ -203,7 +203,7 @@ Tb_edged::Tb_edged(CDatabNet* db, CString table) : CRecordNet(db, table) {
   m_strFromPart =
       " FROM EdgeGed INNER JOIN scrged ON (EdgeGed.NumNode = scrged.NUMNODE) AND (EdgeGed.IdObj = "
       "scrged.IDOBJ) "
-      "WHERE ((scrged.VIDOBJ=3) AND (EdgeGed.NumNode=%ld))ORDER BY EdgeGed.NumNode, EdgeGed.IdObj, "
+      "WHERE ((scrged.VIDOBJ=3) AND (EdgeGed.NumNode=?))ORDER BY EdgeGed.NumNode, EdgeGed.IdObj, "
       "EdgeGed.BegEnd;";
   m_nDiamEdgeField = Probe(*this, "DIAMEDGE");
   m_nWhatEqField = Probe(*this, "WHATEQ");
@@ -225,12 +225,17 @@ void Tb_edged::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Text(pFX, "[NAME]", m_NAME, 255);
   if (m_nDiamEdgeField > -1) RFX_Single(pFX, "[DiamEdge]", m_DiamEdge);
   if (m_nWhatEqField > -1) RFX_Byte(pFX, "[WHATEQ]", m_WHATEQ);
+  if (m_nParams != 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NumNode]", m_NUMNODEParam);
+  }
 }
 
 int Tb_edged::LoadEdges(long numNode, int flagB) {
-  CString sql;
-  sql.Format(m_strSQL, numNode);
-  if (OpenForward(*this, sql) != 1) return 0;
+  // The node is bound, so one prepared statement serves every node.
+  m_nParams = 1;
+  m_NUMNODEParam = numNode;
+  if (OpenForward(*this, m_strSQL) != 1) return 0;
   int result = 0;
   for (; !IsEOF(); MoveNext()) {
     if (m_BegEnd == 1) {
@@ -420,7 +425,7 @@ void Tb_valv::DoFieldExchange(CFieldExchange* pFX) {
   if (m_nParams != 0) {
     pFX->SetFieldType(CFieldExchange::param);
     RFX_Long(pFX, "[NUMNODE]", m_NUMNODEParam);
-    RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
+    if (m_nParams > 1) RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "pelkad/Pelkad.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
-#include "semvolt/Descr.h"
 
 namespace {
 
@@ -22,10 +21,9 @@ int Redraw(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNe
 
   if (list.LoadValveList(&valves) < 0) return 1;
   int instructField = -1;
-  {
-    SrcDescr tables(classifiers);
-    if (tables.isTable("DESEQUIP") >= 0) instructField = Tb_dseq(classifiers, "DESEQUIP").m_nInstructField;
-  }
+  // The base's table list as read when it was opened (as for TPLEV below), not read again a node.
+  if (classifiers->isTable("DESEQUIP") >= 0)
+    instructField = Tb_dseq(classifiers, "DESEQUIP").m_nInstructField;
   Tb_eqst states(classifiers, "EQSTATE", instructField);
   if (states.LoadStates(&list) < 0) return 1;
   ws.m_nTplev = classifiers->isTable("TPLEV");

@@ -4,6 +4,7 @@
 
 #include "Texts.h"
 
+#include <charconv>
 #include <functional>
 
 #include "ravlet/Resource.h"
@@ -31,10 +32,19 @@ class BoundWriter {
  public:
   explicit BoundWriter(CDatabNet* db) : m_db(db) {}
   BoundWriter& Num(long long v) {
-    CString s;
-    s.Format("%lld", v);
-    m_values.Add(s);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    m_values.Add(CString(digits, int(end - digits)));
     m_numbers.Add(1);
+    return *this;
+  }
+  // A real number, bound as the number its fifteen significant digits give (as a text of them
+  // read by the statement would be).
+  BoundWriter& Dbl(double v) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 15).ptr;
+    m_values.Add(CString(digits, int(end - digits)));
+    m_numbers.Add(kBoundReal);
     return *this;
   }
   BoundWriter& Txt(const CString& v) {

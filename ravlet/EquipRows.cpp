@@ -23,12 +23,6 @@ CString Trimmed(CString s) {
   return s;
 }
 
-CString Real(double v) {
-  CString s;
-  s.Format("%.15g", v);
-  return s;
-}
-
 bool HasQuote(const CString& s) {
   return s.Find('\'') >= 0 || s.Find('"') >= 0;
 }
@@ -289,8 +283,8 @@ int CTroskDoc::WriteWhateq(int whatEq, const CString& table, int* valvesOk, int*
         if (hasFrollv) set += ", FROLLV=?", w.Num(frollv);
         if (system == 1 && hasPercopn) set += ", PERCOPN=?", w.Num(opening);
         if (hasNumrollv) set += ", NUMROLLV=?", w.Num(full);
-        if (resColumn) set += CString(", ") + resName + "=CDbl(?)", w.Txt(Real(res));
-        if (hasDiamv) set += ", DIAMV=CDbl(?)", w.Txt(Real(float(state->m_dDiam)));
+        if (resColumn) set += CString(", ") + resName + "=?", w.Dbl(res);
+        if (hasDiamv) set += ", DIAMV=?", w.Dbl(float(state->m_dDiam));
         if (hasCodtv && r.codtv == 0) set += ", CODTV=?", w.Num(state->m_nCodTv);
         if (!w.Run("UPDATE VALVE SET " + set + whereRow(r))) return -1;
         continue;
@@ -330,8 +324,8 @@ int CTroskDoc::WriteWhateq(int whatEq, const CString& table, int* valvesOk, int*
       if (hasFrollv) cols += ", FROLLV", marks += ", ?", w.Num(valve ? state->m_nOpen : state->m_nState);
       if (valve) {
         if (system == 1 && hasPercopn) cols += ", PERCOPN", marks += ", ?", w.Num(state->m_nOpen);
-        if (resColumn) cols += CString(", ") + resName, marks += ", CDbl(?)", w.Txt(Real(state->m_dRes));
-        if (hasDiamv) cols += ", DIAMV", marks += ", CDbl(?)", w.Txt(Real(float(state->m_dDiam)));
+        if (resColumn) cols += CString(", ") + resName, marks += ", ?", w.Dbl(state->m_dRes);
+        if (hasDiamv) cols += ", DIAMV", marks += ", ?", w.Dbl(float(state->m_dDiam));
         if (hasCodtv) cols += ", CODTV", marks += ", ?", w.Num(state->m_nCodTv);
       }
       if (!w.Run("INSERT INTO VALVE (" + cols + ") VALUES (" + marks + ")")) return -1;

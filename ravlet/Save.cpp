@@ -39,12 +39,6 @@ CString Text(UINT id, const char* fallback) {
   return RavletText(id, fallback);
 }
 
-CString Real(double v) {
-  CString s;
-  s.Format("%.15g", v);
-  return s;
-}
-
 struct StoredState {
   CString name;  // NAMOBJ as stored
   BYTE whatEq;
@@ -299,6 +293,14 @@ bool CTroskDoc::SaveTrosk() {
   // 9. The graphic rows and their point triples.
   if (ok) DebugRavlet("Запись в scrged scrgedxy ");
   const bool xyColumn = probe.m_bXY;
+  // The trace setting is read once for the save, not once a row.
+  const bool tracing = DebugRavletOn();
+  // One text for every triple.
+  const CString xySql =
+      order ? "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3, NUMORDER) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            : "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   std::vector<double> xs(10000), ys(10000);
   for (CDrawObj* o : m_objects) {
     if (!ok) break;
@@ -330,26 +332,24 @@ bool CTroskDoc::SaveTrosk() {
       if (probe.m_bFCODNODE) cols += ", FCODNODE", marks += ", ?", w.Num(code);
     }
     if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
-      cols += ", DISTANCE", marks += ", CDbl(?)", w.Txt(Real(sym->m_prim.dDistance));
-    CString trace;
-    trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
-                 o->m_nIdObj, kind, int(o->m_nCodObj), o->m_strName.GetString(), o->m_nNumFig, int(m_nSxem));
-    DebugRavlet(trace);
+      cols += ", DISTANCE", marks += ", ?", w.Dbl(sym->m_prim.dDistance);
+    if (tracing) {
+      CString trace;
+      trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
+                   o->m_nIdObj, kind, int(o->m_nCodObj), o->m_strName.GetString(), o->m_nNumFig,
+                   int(m_nSxem));
+      DebugRavlet(trace);
+    }
     ok = w.Run("INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")");
     for (int g = 0; ok && triples && g < (n + 2) / 3; ++g) {
       key(w, false);
       w.Num(o->m_nIdObj).Num(3 * g);
       for (int k = 0; k < 3; ++k) {
         const int i = 3 * g + k;
-        w.Txt(Real(i < n ? float(xs[size_t(i)]) : 0.0)).Txt(Real(i < n ? float(ys[size_t(i)]) : 0.0));
+        w.Dbl(i < n ? float(xs[size_t(i)]) : 0.0).Dbl(i < n ? float(ys[size_t(i)]) : 0.0);
       }
-      CString xyCols = "NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3";
-      // Real numbers go as texts the statement turns into numbers.
-      CString xyMarks =
-          "?, ?, ?, ?, ?, CDbl(?), CDbl(?), CDbl(?), CDbl(?), "
-          "CDbl(?), CDbl(?)";
-      if (order) xyCols += ", NUMORDER", xyMarks += ", ?", w.Num(m_nNumOrder);
-      ok = w.Run("INSERT INTO scrgedxy (" + xyCols + ") VALUES (" + xyMarks + ")");
+      if (order) w.Num(m_nNumOrder);
+      ok = w.Run(xySql);
     }
   }
   // 10. The process-control windows' parameters.

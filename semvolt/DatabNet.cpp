@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/KeptStatements.h"
 #include "res/resource.h"
 #include "tolvar/DbmsInfo.h"
 #include "tolvar/OdbcApi.h"
@@ -161,21 +162,40 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
   return r;
 }
 
+// asNumber[i]: 0 (or past its end) binds values[i] as text, kBoundReal as a real number read from
+// the text, any other value as a whole number.
 int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
   m_blok.m_strStatement = sql;
+  const std::string text = sql.str();
   return RetryLoop(
       m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0,
       [&]() -> bool {
-        SQLHSTMT st = SQL_NULL_HSTMT;
-        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &st);
-        if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+        // The statement is kept prepared by its text on the connection, so a run of rows written
+        // with one text prepares and translates it once.
+        SQLRETURN rc = SQL_SUCCESS;
+        SQLHSTMT failed = SQL_NULL_HSTMT;
+        SQLHSTMT st = AfxTakeKeptStatement(m_hdbc, text, &rc, &failed);
+        if (st == SQL_NULL_HSTMT) {
+          if (failed == SQL_NULL_HSTMT) ThrowDBException(rc);
+          try {
+            ThrowDBException(rc, failed);
+          } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_STMT, failed);
+            throw;
+          }
+        }
         std::vector<std::string> texts(values.GetSize());
         std::vector<SQLINTEGER> numbers(values.GetSize());
+        std::vector<double> reals(values.GetSize());
         std::vector<SQLLEN> lengths(values.GetSize());
-        rc = SQLPrepare(st, (SQLCHAR*)sql.GetString(), SQL_NTS);
         for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
-          bool number = i < asNumber.GetSize() && asNumber[i];
-          if (number) {
+          const int kind = i < asNumber.GetSize() ? asNumber[i] : 0;
+          if (kind == kBoundReal) {
+            reals[i] = std::strtod(values[i].GetString(), nullptr);
+            lengths[i] = 0;
+            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                  &reals[i], 0, &lengths[i]);
+          } else if (kind) {
             numbers[i] = SQLINTEGER(atol(values[i]));
             lengths[i] = 0;
             rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
@@ -192,11 +212,11 @@ int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CA
           try {
             ThrowDBException(rc, st);
           } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            AfxGiveBackKeptStatement(m_hdbc, text, st, false);
             throw;
           }
         }
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        AfxGiveBackKeptStatement(m_hdbc, text, st, true);
         return true;
       },
       NoHook);

@@ -225,15 +225,24 @@ void PreviewTrosk(int count, int, int, int, CString* names) {
   ::MessageBox(nullptr, text.GetString(), "DEBUG. На печать отправлены следующие схемы", MB_OK);
 }
 
-void DebugRavlet(CString text) {
-  text += "\n\r";
+namespace {
+// Whether the trace runs inside the editor (its own key and file) or in another program.
+bool TraceInEditor() {
   CString app = AfxGetApp() ? CString(AfxGetApp()->m_pszAppName) : CString();
   app.Trim();
   app.MakeUpper();
-  const bool editor = app.IsEmpty() || app == "RAVLET";
-  const char* key = editor ? "RAVLET" : "Trosk";
-  const char* file = editor ? "RavletDebug.txt" : "TroskDebug.txt";
-  if (GetPrivateProfileInt("Debug", key, 0, "./Ravlet.ini") != 1) return;
+  return app.IsEmpty() || app == "RAVLET";
+}
+}  // namespace
+
+bool DebugRavletOn() {
+  return GetPrivateProfileInt("Debug", TraceInEditor() ? "RAVLET" : "Trosk", 0, "./Ravlet.ini") == 1;
+}
+
+void DebugRavlet(CString text) {
+  text += "\n\r";
+  const char* file = TraceInEditor() ? "RavletDebug.txt" : "TroskDebug.txt";
+  if (!DebugRavletOn()) return;
   if (FILE* f = std::fopen(file, "a+")) {
     std::fputs(text.GetString(), f);
     std::fclose(f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/CRecordset.h"
+#include "db/KeptStatements.h"
 
 SQLHENV AfxGetHENV() {
   static SQLHENV henv = [] {
@@ -158,6 +159,7 @@ void CDatabase::Close() {
     SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
     m_bInTransaction = FALSE;
   }
+  AfxForgetKeptStatements(m_hdbc);
   SQLDisconnect(m_hdbc);
   SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
   m_hdbc = SQL_NULL_HDBC;
@@ -234,6 +236,7 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL) {
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
   OnSetOptions(hstmt);
   std::string sql = NativeSQL(lpszSQL ? lpszSQL : "");
+  if (AfxIsDefinition(sql)) AfxForgetKeptStatements(m_hdbc);
   rc = SQLExecDirect(hstmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
   bool first = true;
   while (SQL_SUCCEEDED(rc)) {
@@ -270,7 +273,10 @@ BOOL CDatabase::BeginTrans() {
 BOOL CDatabase::CommitTrans() {
   if (!IsOpen() || !m_bInTransaction) return FALSE;
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_COMMIT);
-  if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+  if (!SQL_SUCCEEDED(rc)) {
+    AfxForgetKeptStatements(m_hdbc);
+    ThrowDBException(rc);
+  }
   m_bInTransaction = FALSE;
   Check(SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
   return TRUE;
@@ -280,6 +286,7 @@ BOOL CDatabase::Rollback() {
   if (!IsOpen() || !m_bInTransaction) return FALSE;
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
   m_bInTransaction = FALSE;
+  AfxForgetKeptStatements(m_hdbc);
   if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
   Check(SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
   return TRUE;

@@ -16,6 +16,7 @@
 #include "core/COleDateTime.h"
 #include "core/CTime.h"
 #include "db/CRecordsetImpl.h"
+#include "db/KeptStatements.h"
 
 using ulm::db::Field;
 using ulm::db::Param;
@@ -894,7 +895,7 @@ void CRecordset::Bind() {
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_STATUS_PTR, im.blockStatus.data(), 0));
     Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.blockFetched, 0));
   }
-  if (im.bindBuf.size() < im.rowSize * im.blockRows) im.bindBuf.assign(im.rowSize * im.blockRows, '\0');
+  if (im.bindBuf.size() < im.rowSize * im.blockRows) im.bindBuf.resize(im.rowSize * im.blockRows);
   for (size_t i = 0; i < im.fields.size(); ++i) {
     Field& f = im.fields[i];
     if (!f.bound) continue;
@@ -1495,24 +1496,36 @@ void CRecordset::WhereOfRow(std::string& sql, void* pParams) {
   }
 }
 
+// The write's statement is kept prepared by its text on the connection (KeptStatements.h): a
+// recordset that adds or changes many rows prepares each text once.
 long CRecordset::RunWrite(const std::string& sql, const void* pParams) {
   auto& params = *const_cast<ParamValues*>(static_cast<const ParamValues*>(pParams));
-  SQLHSTMT h = SQL_NULL_HSTMT;
-  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &h);
-  if (!SQL_SUCCEEDED(rc)) m_pDatabase->ThrowDBException(rc);
+  const SQLHDBC hdbc = m_pDatabase->m_hdbc;
+  const std::string native = m_pDatabase->NativeSQL(sql);
+  SQLRETURN rc = SQL_SUCCESS;
+  SQLHSTMT failed = SQL_NULL_HSTMT;
+  SQLHSTMT h = AfxTakeKeptStatement(hdbc, native, &rc, &failed);
+  if (h == SQL_NULL_HSTMT) {
+    if (failed == SQL_NULL_HSTMT) m_pDatabase->ThrowDBException(rc);
+    try {
+      ThrowDBException(rc, failed);
+    } catch (CException*) {
+      SQLFreeHandle(SQL_HANDLE_STMT, failed);
+      throw;
+    }
+  }
   m_pDatabase->OnSetOptions(h);
   try {
     params.Bind(h, this);
-    std::string native = m_pDatabase->NativeSQL(sql);
-    rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
+    rc = SQLExecute(h);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc, h);
   } catch (CException*) {
-    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    AfxGiveBackKeptStatement(hdbc, native, h, false);
     throw;
   }
   SQLLEN count = 0;
   if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(SQLRowCount(h, &count))) count = rc == SQL_NO_DATA ? 0 : -1;
-  SQLFreeHandle(SQL_HANDLE_STMT, h);
+  AfxGiveBackKeptStatement(hdbc, native, h, true);
   return static_cast<long>(count);
 }
 

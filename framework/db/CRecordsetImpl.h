@@ -4,11 +4,33 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/CRecordset.h"
 
 namespace ulm::db {
+
+// An allocator whose elements start uninitialised. The bind buffers are written by the driver
+// before they are read, so a recordset's block of rows (up to 256 KB) is not cleared at each open.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+};
 
 // One bound column: the member, its binding for single-row reads, its status.
 struct Field {
@@ -72,7 +94,7 @@ struct CRecordsetImpl {
   // Single-row reads.
   // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only
   // read fetches blockRows rows at a time (bound by rows) and serves them one by one.
-  std::vector<char> bindBuf;
+  std::vector<char, ulm::db::UninitAllocator<char>> bindBuf;
   size_t rowSize = 0;
   size_t blockRows = 1;
   SQLULEN blockFetched = 0;

@@ -7,6 +7,9 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "DriverHandles.h"
 #include "SqliteEngine.h"
@@ -184,7 +187,7 @@ bool IsNameByte(unsigned char ch) {
 // another file's tables, and the connection's views name linked tables only). A name of letters,
 // digits and '_' is looked for among the words of the text, another anywhere in it, in any case.
 bool MayNameHiddenTable(const Dbc* c, std::string_view text) {
-  std::vector<std::string> words;
+  std::unordered_set<std::string> words;
   for (size_t i = 0; i < text.size();) {
     if (!IsNameByte(static_cast<unsigned char>(text[i]))) {
       ++i;
@@ -192,18 +195,21 @@ bool MayNameHiddenTable(const Dbc* c, std::string_view text) {
     }
     size_t j = i;
     while (j < text.size() && IsNameByte(static_cast<unsigned char>(text[j]))) ++j;
-    words.push_back(ToUpperAscii(text.substr(i, j - i)));
+    words.insert(ToUpperAscii(text.substr(i, j - i)));
     i = j;
   }
   std::string upperText;
+  // A table's pages (its own and its indexes') carry its name once each: each name is looked at once.
+  std::unordered_set<std::string_view> seen;
   for (const auto& schema : c->hiddenPages)
     for (const auto& page : schema.second) {
+      if (!seen.insert(page.second).second) continue;
       std::string name = ToUpperAscii(page.second);
       bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
         return IsNameByte(static_cast<unsigned char>(ch));
       });
       if (plain) {
-        if (std::find(words.begin(), words.end(), name) != words.end()) return true;
+        if (words.count(name)) return true;
         continue;
       }
       if (upperText.empty()) upperText = ToUpperAscii(text);

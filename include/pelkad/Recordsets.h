@@ -148,6 +148,7 @@ class ULM_EXPORT Tb_edged : public CRecordNet {
   CString m_NAME;
   float m_DiamEdge = 0;
   BYTE m_WHATEQ = 0;
+  long m_NUMNODEParam = 0;  // the node LoadEdges reads, bound
   int m_nDiamEdgeField = -1, m_nWhatEqField = -1;
   CString m_strSelect, m_strDiamPart, m_strWhatEqPart, m_strFromPart, m_strSQL;
 

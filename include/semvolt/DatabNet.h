@@ -14,6 +14,9 @@ class CDatabNet;
 // Results of the database operations: 1 done, 0 failed (message shown), -1 the user gave up.
 enum { DBNET_DONE = 1, DBNET_FAILED = 0, DBNET_GAVEUP = -1 };
 
+// The kind of a bound value that ExecuteBoundNet binds as a real number (its text read as one).
+constexpr int kBoundReal = 2;
+
 // Classifier of database exceptions and the lock window shown while a lock is waited out.
 class ULM_EXPORT BlokDial : public CDialog {
  public:
@@ -72,8 +75,10 @@ class ULM_EXPORT CDatabNet : public CDatabase {
 
   int OpenNet(CString source, int readOnly);
   int ExecuteSQLNet(CString sql);
-  // A statement with '?' parameters, each bound from values: as a whole number where asNumber
-  // says so, else as text; in the retry loop like ExecuteSQLNet. Values never become SQL text.
+  // A statement with '?' parameters, each bound from values: as a real number where asNumber says
+  // kBoundReal, as a whole number where it says another non-zero value, else as text; in the retry
+  // loop like ExecuteSQLNet. Values never become SQL text. The statement stays prepared on the
+  // connection for the next run of the same text (db/KeptStatements.h).
   int ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber);
   int ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where);
   int ExecuteJoinDelete(CString table, CString joined, CString where);

@@ -21,6 +21,8 @@ ULM_EXPORT bool DrawPrintFrame(CDC* dc);
 ULM_EXPORT void PreviewTrosk(int count, int, int, int, CString* names);
 // The trace of the scheme modules (TroskDebug.txt, or RavletDebug.txt inside the editor).
 ULM_EXPORT void DebugRavlet(CString text);
+// Whether that trace is on: a writer of many rows asks once and builds its lines only then.
+ULM_EXPORT bool DebugRavletOn();
 }
 
 typedef bool (*PFN_InitTrosk)();

@@ -393,4 +393,51 @@ TEST_P(RecordsetWrite, DuplicateKeyOnAddNewThrowsAndWritesNothing) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "3");
 }
 
+// A write's statement stays prepared on the connection for the next row of the same text. It
+// writes into the table as it is now: after a rolled-back transaction, after another connection
+// made the table again with its columns in another order, and after this connection did.
+TEST_P(RecordsetWrite, KeptWriteStatementsWriteIntoTheTableAsItIsNow) {
+  MakeNodes(1);
+  const auto add = [&](long n, const char* name) {
+    CNodeSet rs(&m_db);
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot, nullptr, CRecordset::appendOnly));
+    rs.AddNew();
+    rs.m_NUMNODE = n;
+    rs.m_NAME = name;
+    rs.m_KIND = BYTE(n);
+    CDBException* e = CatchWrite([&] { rs.Update(); });
+    ASSERT_EQ(e, nullptr) << n << ": " << e->m_strStateNativeOrigin.GetString() << e->m_strError.GetString();
+  };
+  add(2, "два");
+  add(3, "три");
+  ASSERT_TRUE(m_db.BeginTrans());
+  add(4, "откат");
+  ASSERT_TRUE(m_db.Rollback());
+  add(5, "пять");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "4");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node WHERE NUMNODE = 4"), "0");
+
+  const char* again =
+      "CREATE TABLE node (NTYPE INTEGER, FLAG BIT, SIZ REAL, HEAD DOUBLE, KIND BYTE, NAME VARCHAR(255), "
+      "NUMNODE INTEGER NOT NULL PRIMARY KEY)";
+  {
+    CDatabase other;
+    OpenSecond(other);
+    Exec(other, "DROP TABLE node");
+    Exec(other, again);
+  }
+  add(6, "шесть");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "1");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 6"), "шесть");
+  EXPECT_EQ(ValueOf(m_db, "SELECT KIND FROM node WHERE NUMNODE = 6"), "6");
+
+  Exec(m_db, "DROP TABLE node");
+  Exec(m_db, again);
+  add(7, "семь");
+  add(8, "восемь");
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "2");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 8"), "восемь");
+  EXPECT_EQ(ValueOf(m_db, "SELECT KIND FROM node WHERE NUMNODE = 7"), "7");
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS, DriverName);
