@@ -18,7 +18,10 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   const CString field = m_asColName[col];
   BOOL ok = TRUE;
   if (field == "CODUSE" && m_nNumAlg == 3) ok = ChngDeveloning(col);
-  if (field == "SETH" || field == "CODSYSTH" || field == "TROSKA") ok = ChngSetH(col, field) && ok;
+  // The heat scheme chain is a source's (input type 3, algorithm 2): a consumer's CODSYSTH has a
+  // rule of its own.
+  if (m_nTypInp == 3 && m_nNumAlg == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
+    ok = ChngSetH(col, field) && ok;
   if (field == "HREGIME" && m_nTypInp == 9 && m_nNumAlg == 8) ChngWasCur(TRUE);
   // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
   struct PipeCol {
@@ -62,8 +65,8 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
     }
   }
   // A valve's type, a link's type, a system's calculation form.
-  if (field == "TYPVAL" && m_nNumAlg == 6) ok = ChngCodLabV(col) && ok;
-  if (field == "TYPLINK" && m_nNumAlg == 7) ok = ChngEnableFrom(col) && ok;
+  if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg == 6) ok = ChngCodLabV(col) && ok;
+  if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg == 7) ok = ChngEnableFrom(col) && ok;
   if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg == 7) ChngFormNCalcG(col);
   // The owner kind and the use form of a property passport.
   if ((field == "CODOW" && m_nNumAlg == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||

@@ -80,6 +80,8 @@ class DemoChoiceRules : public FormColumnsTest {
 // form is first enabled the chain is walked from the top.
 TEST_F(DemoChoiceRules, TheHeatSchemeChainOpensItsColumnsInTurn) {
   Columns({{"SETH", 4}, {"CODSYSTH", 4}, {"TROSKA", 4}, {"TROSKAOP", 4}, {"CODNUMS", 4}});
+  dlg.m_nTypInp = 3;
+  dlg.m_nNumAlg = 2;
   const std::vector<const char*> chain = {"CODSYSTH", "TROSKA", "TROSKAOP", "CODNUMS"};
   struct Step {
     const char* field;
@@ -483,6 +485,7 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
 // the form when it leaves the full forms (No takes the choice back), and says what the write did.
 TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
   Columns({{"TYPVAL", 4}, {"CODLABV", 4}, {"CODROLLV", 4}});
+  dlg.m_nTypInp = 3;
   dlg.m_nNumAlg = 6;
   Choose("TYPVAL", 17);
   EXPECT_EQ(States({"CODLABV", "CODROLLV"}), "off off");
@@ -518,6 +521,40 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
   ASSERT_EQ(m_boxes->Count(), 1u);
   EXPECT_TRUE(m_boxes->Shown("Расчётная схема сформирована."));
   m_boxes->Clear();
+}
+
+// The heat scheme chain, the valve label and the link rules belong to a valve's or a source's form
+// (input type 3) of their own algorithm: the same column on another form type or algorithm (a
+// consumer's CODSYSTH, a site's or a node's TYPVAL) leaves the columns after it as they were.
+TEST_F(DemoChoiceRules, TheSchemeValveAndLinkRulesRunOnlyOnTheirOwnForms) {
+  struct Case {
+    BYTE typInp, alg;
+    const char* field;
+    int code;
+    const char* dependent;
+    bool ran;
+  };
+  const Case cases[] = {
+      {3, 2, "SETH", 1, "CODSYSTH", true},       {3, 2, "CODSYSTH", 2, "TROSKA", true},
+      {5, 12, "CODSYSTH", 2, "TROSKA", false},   {5, 20, "CODSYSTH", 2, "TROSKA", false},
+      {1, 2, "SETH", 1, "CODSYSTH", false},      {3, 6, "SETH", 1, "CODSYSTH", false},
+      {3, 6, "TYPVAL", 17, "CODLABV", true},     {2, 6, "TYPVAL", 17, "CODLABV", false},
+      {1, 6, "TYPVAL", 17, "CODLABV", false},    {3, 7, "TYPLINK", 4, "NUMLINK", true},
+      {2, 7, "TYPLINK", 4, "NUMLINK", false},    {5, 7, "TYPLINK", 4, "NUMLINK", false},
+  };
+  for (const Case& c : cases) {
+    Columns({{"NAME", 1}, {c.field, 4}, {c.dependent, 4}, {"CODNUMS", 4}});
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg = c.alg;
+    Choose(c.field, c.code);
+    const std::string state = State(c.dependent);
+    EXPECT_EQ(state.substr(0, 2) == "on", !c.ran)
+        << int(c.typInp) << "/" << int(c.alg) << " " << c.field << ": " << state;
+    EXPECT_EQ(dlg.m_abColErr[1], 0) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+    EXPECT_EQ(m_boxes->Count(), 0u) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+    m_boxes->Clear();
+    TearDownColumns();
+  }
 }
 
 // The owner kind: its document columns for 1, the names and the code for 2-6 (the person's name
