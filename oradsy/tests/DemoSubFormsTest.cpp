@@ -18,6 +18,7 @@
 #include "oradsy/Address.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/ServiceResource.h"
+#include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -383,6 +384,63 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
     else
       EXPECT_EQ(load, "");
     EXPECT_EQ(std::string(head.GetString()), c.head);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
+}
+
+// With a calculation graph the regime's load is shown with the node's head and the node's whole
+// load (the new consumer's and those standing at the node) before the form goes on: OK lets the
+// finish go on, Cancel stops it there.
+TEST_F(DemoWaterRegLoad, WithAGraphTheNodesLoadsAreShownAndTheAnswerDecides) {
+  SetCurrentRegion(town, 20);
+  Open();
+  const std::string water = File("water.mdb");
+  const std::string node = Sql(water, "SELECT MIN(NUMNODE) FROM consumer")[0][0];
+  const auto others = Sql(water, "SELECT SUM(LOAD) FROM consumer WHERE NUMNODE=" + node);
+  ASSERT_FALSE(others.empty());
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (Sql(water, "SELECT COUNT(*) FROM compar")[0][0] == "0") {
+    ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
+  }
+  ASSERT_EQ(net->ExecuteSQLNet("UPDATE compar SET GREGIME=2"), 1);
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = net;
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nSystem = 3;
+    dlg.m_nInpNumAlg = dlg.m_nNumAlg = 3;
+    dlg.m_nVospra = 1;
+    dlg.m_nFormMode = 0;  // a new consumer at the node, on its level's last sublevel
+    dlg.m_nLevels = 1;
+    dlg.m_abLevel[0] = 1;
+    dlg.m_nLevel = 1;
+    dlg.m_nSubLevels = 1;
+    dlg.m_abSubLevel[0] = 1;
+    dlg.m_nSubLevel = 1;
+    dlg.m_sKeyField1 = "CODCONS";
+    dlg.m_sNodeNum = node.c_str();
+    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
+      dlg.SetFieldVal("CONSUMER", field, value, 0);
+    CString shown[3];
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialInfo>([&](CDialInfo& d) {
+      const int ids[3] = {IDC_OR_INFO_VAL1, IDC_OR_INFO_VAL2, IDC_OR_INFO_VAL3};
+      for (int i = 0; i < 3; ++i) d.GetDlgItemText(ids[i], shown[i]);
+      if (ok)
+        ulm::testing::PostClick(d.GetDlgItem(IDC_OR_INFO_OK)->m_hWnd);
+      else
+        d.PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), ok ? 1 : 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_NEAR(std::atof(shown[0]), 2.25, 1e-6) << shown[0].GetString();
+    EXPECT_NEAR(std::atof(shown[1]), 28, 1e-6) << shown[1].GetString();
+    EXPECT_NEAR(std::atof(shown[2]), 2.25 + std::atof(others[0][0].c_str()), 1e-4) << shown[2].GetString();
+    EXPECT_NEAR(std::atof(dlg.GetFieldVal("CONSUMER", "LOAD")), 2.25, 1e-6);
     EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
