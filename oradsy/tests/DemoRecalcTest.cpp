@@ -443,6 +443,8 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
        "SELECT NUMNODE FROM source WHERE PRIOR=2", 2, "3", "PRIOR", false},
       {"regulator, its diameter", demo::kRegulatorForm, 3, 12, "regulat", "NEDGE", "SELECT MIN(NEDGE) FROM regulat", 1,
        "0.2", nullptr, false},
+      {"pump station, its node's name", demo::kPumpStationForm, 1, 11, "node", "NUMNODE",
+       "SELECT MIN(NUMNODE) FROM pstation", 0, "НС-1", nullptr, false},
       {"consumer, its building's height", demo::kConsumerForm, 5, 3, "consumer", "CODCONS",
        "SELECT MIN(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL", 2, "17", "HBUILD", true},
   };
