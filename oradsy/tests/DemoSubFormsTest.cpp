@@ -445,3 +445,91 @@ TEST_F(DemoWaterRegLoad, WithAGraphTheNodesLoadsAreShownAndTheAnswerDecides) {
     dlg.FreeLists();
   }
 }
+
+namespace {
+
+// A node's name on its first sublevel and its address on the second: input type 3, the address
+// sublevel's algorithm 13.
+constexpr int kNodeTwoStepForm = 186;
+constexpr int kNodeNameSubForm = 18601, kNodeAddressStepForm = 18602;
+
+}  // namespace
+
+// A new node's form of two sublevels: the name typed and finished, the address form follows with
+// First and Back offered; either of them brings the name's sublevel back with the name typed, and
+// the form cancelled there writes nothing.
+TEST_F(DemoSubForms, FirstAndBackOfALaterAddressSublevelReturnToTheNamesSublevel) {
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
+  ASSERT_FALSE(table.empty());
+  auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                         table[0][0] + " AND FieldName='NAMENODE'");
+  ASSERT_FALSE(field.empty());
+  const std::string p = std::to_string(kNodeTwoStepForm), f1 = std::to_string(kNodeNameSubForm),
+                    f2 = std::to_string(kNodeAddressStepForm);
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Новый узел', 3, 1, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Узел', 0, 0, 1, " + table[0][0] + ", 1, 1, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f1 + ", 'Название', 1, 1)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 2, " + f2 + ", 'Адрес', 1, 13)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f1 + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f2 + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string nodes = Net("SELECT COUNT(*) FROM node")[0][0];
+  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
+  const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+  for (const int button : {IDC_OR_AREA_FIRST, IDC_OR_AREA_BACK}) {
+    SCOPED_TRACE(button == IDC_OR_AREA_FIRST ? "First" : "Back");
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    dlg.m_nCodProgram = kNodeTwoStepForm;
+    dlg.m_asKeyVal[0] = fresh.c_str();
+    dlg.m_asKeyIn[0] = fresh.c_str();
+    dlg.m_nFormMode = 0;
+    bool firstOn = false, backOn = false, nameShown = false;
+    int subLevelBack = 0;
+    CString nameBack;
+    ulm::testing::ModalActs acts;
+    // Each act posts its click, so that it has ended before the next window comes.
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      CWnd* edit = d.GetDlgItem(d.ColCtrlId(0));
+      nameShown = edit != nullptr;
+      if (!edit) {
+        ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, "Новый");
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      ulm::testing::PostClick(d.GetDlgItem(button)->m_hWnd);
+    });
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      subLevelBack = d.m_nSubLevel;
+      if (CWnd* edit = d.GetDlgItem(d.ColCtrlId(0))) edit->GetWindowText(nameBack);
+      ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_TRUE(nameShown);
+    EXPECT_TRUE(firstOn);
+    EXPECT_TRUE(backOn);
+    EXPECT_EQ(subLevelBack, 1);
+    EXPECT_EQ(nameBack, "Новый");
+    EXPECT_FALSE(dlg.m_bWritten);
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM node")[0][0], nodes);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
