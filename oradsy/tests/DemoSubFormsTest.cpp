@@ -45,13 +45,18 @@ class DemoSubForms : public DemoBasesTest {
   }
   std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   std::vector<std::vector<std::string>> Names(const std::string& sql) { return Sql(File("townnames.mdb"), sql); }
-  void WriteForm() {
+  // The meta numbers of the node table and of its NAMENODE field in the current region.
+  void NodeNameIds(std::vector<std::vector<std::string>>* table, std::vector<std::vector<std::string>>* field) {
     const std::string region = std::to_string(GetCurBaseNum());
-    auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
-    ASSERT_FALSE(table.empty());
-    auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                           table[0][0] + " AND FieldName='NAMENODE'");
-    ASSERT_FALSE(field.empty());
+    *table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
+    ASSERT_FALSE(table->empty());
+    *field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                       (*table)[0][0] + " AND FieldName='NAMENODE'");
+    ASSERT_FALSE(field->empty());
+  }
+  void WriteForm() {
+    std::vector<std::vector<std::string>> table, field;
+    ASSERT_NO_FATAL_FAILURE(NodeNameIds(&table, &field));
     CDatabNet* city = GetCurDB(CBS_CITY);
     const std::string p = std::to_string(kNodeAddressForm), f = std::to_string(kNodeAddressSubForm);
     for (const std::string& sql :
@@ -320,7 +325,29 @@ TEST(SubFormKinds, TheAddressKindFollowsTheTable) {
 
 namespace {
 
-class DemoWaterRegLoad : public DemoBasesTest {};
+class DemoWaterRegLoad : public DemoBasesTest {
+ protected:
+  // The comparison regime of the water base (its one row made when there is none).
+  void Regime(int regime) {
+    CDatabNet* net = GetCurDB(CBS_NET);
+    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
+      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
+    }
+    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(regime)).c_str()), 1);
+  }
+  // A water consumer's form at step H: its bases, input algorithm 3 and the seasons' flows and
+  // pressures.
+  void Prepare(CInpPaspDlg& dlg) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nSystem = 3;
+    dlg.m_nInpNumAlg = dlg.m_nNumAlg = 3;
+    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
+      dlg.SetFieldVal("CONSUMER", field, value, 0);
+  }
+};
 
 }  // namespace
 
@@ -347,21 +374,11 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
       {"new, not the last sublevel", 0, false, 1, 1, "", ""},
       {"existing, regime of neither season", 1, true, 1, 3, "0", ""},
   };
-  CDatabNet* net = GetCurDB(CBS_NET);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
-      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
-    }
-    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(c.regime)).c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(Regime(c.regime));
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = net;
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_nSystem = 3;
-    dlg.m_nInpNumAlg = 3;
-    dlg.m_nNumAlg = 3;
+    Prepare(dlg);
     dlg.m_nVospra = 0;
     dlg.m_nFormMode = static_cast<BYTE>(c.mode);
     dlg.m_nLevels = 1;
@@ -375,8 +392,6 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
       dlg.m_asColName[0] = "WHATIN";
       dlg.m_nColCount = 1;
     }
-    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
-      dlg.SetFieldVal("CONSUMER", field, value, 0);
     EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), 1);
     const CString load = dlg.GetFieldVal("CONSUMER", "LOAD"), head = dlg.GetFieldVal("CONSUMER", "HKNOWN");
     if (*c.load)
@@ -399,20 +414,11 @@ TEST_F(DemoWaterRegLoad, WithAGraphTheNodesLoadsAreShownAndTheAnswerDecides) {
   const std::string node = Sql(water, "SELECT MIN(NUMNODE) FROM consumer")[0][0];
   const auto others = Sql(water, "SELECT SUM(LOAD) FROM consumer WHERE NUMNODE=" + node);
   ASSERT_FALSE(others.empty());
-  CDatabNet* net = GetCurDB(CBS_NET);
-  if (Sql(water, "SELECT COUNT(*) FROM compar")[0][0] == "0") {
-    ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
-  }
-  ASSERT_EQ(net->ExecuteSQLNet("UPDATE compar SET GREGIME=2"), 1);
+  ASSERT_NO_FATAL_FAILURE(Regime(2));
   for (const bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = net;
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_nSystem = 3;
-    dlg.m_nInpNumAlg = dlg.m_nNumAlg = 3;
+    Prepare(dlg);
     dlg.m_nVospra = 1;
     dlg.m_nFormMode = 0;  // a new consumer at the node, on its level's last sublevel
     dlg.m_nLevels = 1;
@@ -423,8 +429,6 @@ TEST_F(DemoWaterRegLoad, WithAGraphTheNodesLoadsAreShownAndTheAnswerDecides) {
     dlg.m_nSubLevel = 1;
     dlg.m_sKeyField1 = "CODCONS";
     dlg.m_sNodeNum = node.c_str();
-    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
-      dlg.SetFieldVal("CONSUMER", field, value, 0);
     CString shown[3];
     ulm::testing::ModalActs acts;
     acts.Then<CDialInfo>([&](CDialInfo& d) {
@@ -459,12 +463,8 @@ constexpr int kNodeNameSubForm = 18601, kNodeAddressStepForm = 18602;
 // First and Back offered; either of them brings the name's sublevel back with the name typed, and
 // the form cancelled there writes nothing.
 TEST_F(DemoSubForms, FirstAndBackOfALaterAddressSublevelReturnToTheNamesSublevel) {
-  const std::string region = std::to_string(GetCurBaseNum());
-  auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
-  ASSERT_FALSE(table.empty());
-  auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                         table[0][0] + " AND FieldName='NAMENODE'");
-  ASSERT_FALSE(field.empty());
+  std::vector<std::vector<std::string>> table, field;
+  ASSERT_NO_FATAL_FAILURE(NodeNameIds(&table, &field));
   const std::string p = std::to_string(kNodeTwoStepForm), f1 = std::to_string(kNodeNameSubForm),
                     f2 = std::to_string(kNodeAddressStepForm);
   for (const std::string& sql :
