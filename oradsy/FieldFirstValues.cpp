@@ -194,9 +194,9 @@ int CInpPaspDlg::ChngCoordCons(int col, CString table, CString field, CString* v
 
   // Connection, heat system and the node choice.
   if (isNew && field == "NAMCONN" && col >= 0 && m_abColCtrl[col] == 1) {
-    if (m_bNodeCall && m_nNodeEnd == 2) m_sConsNode = m_asKeyValText[1];
+    if (m_bNodeCall && m_nNodeEnd == 2) m_strConsNode = m_asKeyValText[1];
     const CString kept = m_sNodeNum;
-    m_sNodeNum = m_sConsNode;
+    m_sNodeNum = m_strConsNode;
     text = ReadNodeBranches();
     m_sNodeNum = kept;
   }
@@ -214,7 +214,7 @@ int CInpPaspDlg::ChngCoordCons(int col, CString table, CString field, CString* v
   }
   if (existing && alg == 23 && noTable) {
     long other = 0;
-    if (!ReadBranchNodes(std::atol(m_sConsNode), &other)) other = 0;
+    if (!ReadBranchNodes(std::atol(m_strConsNode), &other)) other = 0;
     text.Format("%ld", other);
     m_asColVal[col] = text;
   }

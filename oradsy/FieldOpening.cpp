@@ -124,7 +124,7 @@ void CInpPaspDlg::ReadConsVals() {
       m_strNumOrder = v;
       SetKeyVal("CONSUMER", "NUMORDER", v);
     }
-    if (text("NUMNODE", &v)) m_sConsNode = v;
+    if (text("NUMNODE", &v)) m_strConsNode = v;
   }
   BYTE b = 0;
   long n = 0;

@@ -283,9 +283,9 @@ int CInpPaspDlg::FillDepCombos(int col) {
     }
   }
   if (m_nTypInp == 5) {
-    if (m_nNumAlg == 23 && col > 0 && m_anColTablId[col - 1] == 0 && existing && !m_sConsNode.IsEmpty()) {
+    if (m_nNumAlg == 23 && col > 0 && m_anColTablId[col - 1] == 0 && existing && !m_strConsNode.IsEmpty()) {
       CString name;
-      if (!ReadNodeName(std::atol(m_sConsNode), name)) return 0;
+      if (!ReadNodeName(std::atol(m_strConsNode), name)) return 0;
       if (m_aCombo[col].m_hWnd) {
         m_aCombo[col].ResetContent();
         m_aCombo[col].AddString(name);

@@ -103,9 +103,9 @@ BOOL CInpPaspDlg::ReadConsNode() {
   };
   if (!requery("CODCONS=" + SqlText(m_sCodCons))) return FALSE;
   CString node;
-  if (!m_pRecQuery->IsEOF() && m_pRecQuery->FindValue("[NUMNODE]", &node)) m_sConsNode = node.Trim();
-  if (m_sConsNode.IsEmpty()) return TRUE;
-  if (!requery("NUMNODE=" + FilterValue(m_sConsNode))) return FALSE;
+  if (!m_pRecQuery->IsEOF() && m_pRecQuery->FindValue("[NUMNODE]", &node)) m_strConsNode = node.Trim();
+  if (m_strConsNode.IsEmpty()) return TRUE;
+  if (!requery("NUMNODE=" + FilterValue(m_strConsNode))) return FALSE;
   CString& other = m_asPumpText[4];
   other = m_sCodCons;
   for (; !m_pRecQuery->IsEOF(); m_pRecQuery->MoveNext()) {

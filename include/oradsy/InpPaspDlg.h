@@ -415,7 +415,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void FreeQuery();
   // The name of the node across a branch at m_sNodeNum; empty without one.
   CString ReadNodeBranches();
-  // The node of the consumer m_sCodCons (m_sConsNode) and another consumer at that node (the last
+  // The node of the consumer m_sCodCons (m_strConsNode) and another consumer at that node (the last
   // m_asPumpText; m_sCodCons when there is none).
   BOOL ReadConsNode();
   // The name source (DESCRDOC.QUERYDATA) of the level's document into m_sNameSource.
@@ -507,7 +507,6 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bConsChanged = 0;
   CString m_sKeyField1;
   CString m_sNodeNum;
-  CString m_sConsNode;
   CString m_sCodCons;
   CString m_asPumpText[5];
   CString m_sNameSource;
@@ -1571,7 +1570,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_strLoadText;     // a column's value as the generic store put it (units converted)
   CString m_strObjKeyField;  // the object's key field and value
   CString m_strObjKeyVal;
-  // Remembered by the per-column finishing for the form's finishing, write and recalculation.
+  // Remembered by the per-column finishing for the form's finishing, write and recalculation
+  // (the consumer's node m_strConsNode is read as the form opens, and the hooks take it).
   CString m_strNumNode, m_strConsNode, m_strNodeCodCons, m_strConsNodeOld, m_strNamObj, m_strWhatEq;
   long m_nInputBranch = 0;
   BYTE m_nNeedComp = 0, m_bGeoHChanged = 0, m_bTypContrChanged = 0, m_bRegValNeeded = 0, m_bRegResEntered = 0;

@@ -72,25 +72,25 @@ TEST_F(DemoQueryHelpers, TheConsumersOfANodeAndAnotherConsumerThere) {
 
   dlg.m_sCodCons = "O'Neil";
   ASSERT_TRUE(dlg.ReadConsNode());
-  EXPECT_EQ(dlg.m_sConsNode, lone[0][1].c_str());
+  EXPECT_EQ(dlg.m_strConsNode, lone[0][1].c_str());
   EXPECT_EQ(dlg.m_asPumpText[4], lone[0][0].c_str());
   EXPECT_TRUE(dlg.m_bConsChanged);
 
   dlg.m_sCodCons = lone[1][0].c_str();
-  dlg.m_sConsNode.Empty();
+  dlg.m_strConsNode.Empty();
   ASSERT_TRUE(dlg.ReadConsNode());
-  EXPECT_EQ(dlg.m_sConsNode, lone[1][1].c_str());
+  EXPECT_EQ(dlg.m_strConsNode, lone[1][1].c_str());
   EXPECT_EQ(dlg.m_asPumpText[4], lone[1][0].c_str());
 
   Exec(CBS_NET, "INSERT INTO consumer (CODCONS) VALUES ('Д''Арк')");
   dlg.m_sCodCons = "Д'Арк";
-  dlg.m_sConsNode.Empty();
+  dlg.m_strConsNode.Empty();
   dlg.m_bConsChanged = 0;
   dlg.m_asPumpText[4] = "before";
   ASSERT_TRUE(dlg.ReadConsNode());
   ASSERT_NE(dlg.m_pRecQuery, nullptr);
   EXPECT_FALSE(dlg.m_pRecQuery->IsEOF());
-  EXPECT_TRUE(dlg.m_sConsNode.IsEmpty());
+  EXPECT_TRUE(dlg.m_strConsNode.IsEmpty());
   EXPECT_FALSE(dlg.m_bConsChanged);
   EXPECT_EQ(dlg.m_asPumpText[4], "before");
 }

@@ -20,7 +20,10 @@
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
+#include "oradsy/ServiceResource.h"
+#include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -431,14 +434,19 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
     const char* table;
     const char* key;
     const char* keySql;  // the object edited
-    int col;             // the column typed
+    int col;             // the column typed (from 0)
     const char* value;
     const char* extraCol;  // a column added to the form's first sublevel, or null
+    bool protocol;         // the consumer's load protocol is shown before the hooks
   } cases[] = {
       {"source, its priority", demo::kSourceForm, 1, 6, "source", "NUMNODE",
-       "SELECT NUMNODE FROM source WHERE PRIOR=2", 2, "3", "PRIOR"},
+       "SELECT NUMNODE FROM source WHERE PRIOR=2", 2, "3", "PRIOR", false},
       {"regulator, its diameter", demo::kRegulatorForm, 3, 12, "regulat", "NEDGE", "SELECT MIN(NEDGE) FROM regulat", 1,
-       "0.2", nullptr},
+       "0.2", nullptr, false},
+      {"pump station, its node's name", demo::kPumpStationForm, 1, 11, "node", "NUMNODE",
+       "SELECT MIN(NUMNODE) FROM pstation", 0, "НС-1", nullptr, false},
+      {"consumer, its building's height", demo::kConsumerForm, 5, 3, "consumer", "CODCONS",
+       "SELECT MIN(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL", 2, "17", "HBUILD", true},
   };
   ASSERT_EQ(VospraForm(1, 0, true), 0);
   const std::string region = std::to_string(GetCurBaseNum());
@@ -491,17 +499,36 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
     dlg.m_bCorrNow = 1;
     WhenShown(dlg, [&] {
       CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(c.col));
-      ASSERT_NE(edit, nullptr);
+      if (!edit) {
+        ADD_FAILURE() << "no control for column " << c.col;
+        Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, c.value);
-      for (int i = 0; i < 3 && dlg.m_hWnd && dlg.IsWindowVisible(); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      // A form that has ended stays on the screen until its loop returns: no second finish.
+      auto open = [&] { return dlg.m_hWnd && dlg.IsWindowVisible() && dlg.ContinueModal(); };
+      for (int i = 0; i < 3 && open(); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (open()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
+    int protocols = 0;
+    ulm::testing::ModalActs acts;
+    if (c.protocol)
+      acts.Then<CDialStateProt>([&](CDialStateProt& d) {
+        ++protocols;
+        // The button's command as its press gives it: a click posted from inside the form's
+        // own finish (itself a click being handled) reaches no button.
+        CWnd* close = d.GetDlgItem(IDC_OR_STATEPROT_CLOSE);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_STATEPROT_CLOSE, BN_CLICKED), LPARAM(close->m_hWnd));
+      });
     RunPassportForm(dlg);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(protocols, c.protocol ? 1 : 0);
     EXPECT_TRUE(dlg.m_bWritten);
     EXPECT_EQ(dlg.m_bRecalcDone, 1);
-    EXPECT_EQ(dlg.m_bCorrPending, 0);
+    // A consumer's node is re-formed at once; the rest of its loads' correction stays due.
+    EXPECT_EQ(dlg.m_bCorrPending, c.protocol ? 1 : 0);
     EXPECT_EQ(dlg.m_strHookFailed, "");
     for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
     m_boxes->Clear();

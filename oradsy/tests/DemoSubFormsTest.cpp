@@ -19,6 +19,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "oradsy/ServiceResource.h"
+#include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
@@ -45,13 +46,18 @@ class DemoSubForms : public DemoBasesTest {
   }
   std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   std::vector<std::vector<std::string>> Names(const std::string& sql) { return Sql(File("townnames.mdb"), sql); }
-  void WriteForm() {
+  // The meta numbers of the node table and of its NAMENODE field in the current region.
+  void NodeNameIds(std::vector<std::vector<std::string>>* table, std::vector<std::vector<std::string>>* field) {
     const std::string region = std::to_string(GetCurBaseNum());
-    auto table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
-    ASSERT_FALSE(table.empty());
-    auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                           table[0][0] + " AND FieldName='NAMENODE'");
-    ASSERT_FALSE(field.empty());
+    *table = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='node'");
+    ASSERT_FALSE(table->empty());
+    *field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                       (*table)[0][0] + " AND FieldName='NAMENODE'");
+    ASSERT_FALSE(field->empty());
+  }
+  void WriteForm() {
+    std::vector<std::vector<std::string>> table, field;
+    ASSERT_NO_FATAL_FAILURE(NodeNameIds(&table, &field));
     CDatabNet* city = GetCurDB(CBS_CITY);
     const std::string p = std::to_string(kNodeAddressForm), f = std::to_string(kNodeAddressSubForm);
     for (const std::string& sql :
@@ -320,7 +326,29 @@ TEST(SubFormKinds, TheAddressKindFollowsTheTable) {
 
 namespace {
 
-class DemoWaterRegLoad : public DemoBasesTest {};
+class DemoWaterRegLoad : public DemoBasesTest {
+ protected:
+  // The comparison regime of the water base (its one row made when there is none).
+  void Regime(int regime) {
+    CDatabNet* net = GetCurDB(CBS_NET);
+    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
+      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
+    }
+    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(regime)).c_str()), 1);
+  }
+  // A water consumer's form at step H: its bases, input algorithm 3 and the seasons' flows and
+  // pressures.
+  void Prepare(CInpPaspDlg& dlg) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_nSystem = 3;
+    dlg.m_nInpNumAlg = dlg.m_nNumAlg = 3;
+    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
+      dlg.SetFieldVal("CONSUMER", field, value, 0);
+  }
+};
 
 }  // namespace
 
@@ -347,21 +375,11 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
       {"new, not the last sublevel", 0, false, 1, 1, "", ""},
       {"existing, regime of neither season", 1, true, 1, 3, "0", ""},
   };
-  CDatabNet* net = GetCurDB(CBS_NET);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (Sql(File("water.mdb"), "SELECT COUNT(*) FROM compar")[0][0] == "0") {
-      ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO compar (REGIME) VALUES (1)"), 1);
-    }
-    ASSERT_EQ(net->ExecuteSQLNet(("UPDATE compar SET GREGIME=" + std::to_string(c.regime)).c_str()), 1);
+    ASSERT_NO_FATAL_FAILURE(Regime(c.regime));
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = net;
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_nSystem = 3;
-    dlg.m_nInpNumAlg = 3;
-    dlg.m_nNumAlg = 3;
+    Prepare(dlg);
     dlg.m_nVospra = 0;
     dlg.m_nFormMode = static_cast<BYTE>(c.mode);
     dlg.m_nLevels = 1;
@@ -375,8 +393,6 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
       dlg.m_asColName[0] = "WHATIN";
       dlg.m_nColCount = 1;
     }
-    for (auto [field, value] : {std::pair{"QWINTER", "4.5"}, {"QSUMMER", "2.25"}, {"PINW", "31"}, {"PINS", "28"}})
-      dlg.SetFieldVal("CONSUMER", field, value, 0);
     EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), 1);
     const CString load = dlg.GetFieldVal("CONSUMER", "LOAD"), head = dlg.GetFieldVal("CONSUMER", "HKNOWN");
     if (*c.load)
@@ -387,4 +403,134 @@ TEST_F(DemoWaterRegLoad, TheRegimeChoosesTheSeasonsFlowAndPressure) {
     EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
+}
+
+// With a calculation graph the regime's load is shown with the node's head and the node's whole
+// load (the new consumer's and those standing at the node) before the form goes on: OK lets the
+// finish go on, Cancel stops it there.
+TEST_F(DemoWaterRegLoad, WithAGraphTheNodesLoadsAreShownAndTheAnswerDecides) {
+  SetCurrentRegion(town, 20);
+  Open();
+  const std::string water = File("water.mdb");
+  const std::string node = Sql(water, "SELECT MIN(NUMNODE) FROM consumer")[0][0];
+  const auto others = Sql(water, "SELECT SUM(LOAD) FROM consumer WHERE NUMNODE=" + node);
+  ASSERT_FALSE(others.empty());
+  ASSERT_NO_FATAL_FAILURE(Regime(2));
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    dlg.m_nVospra = 1;
+    dlg.m_nFormMode = 0;  // a new consumer at the node, on its level's last sublevel
+    dlg.m_nLevels = 1;
+    dlg.m_abLevel[0] = 1;
+    dlg.m_nLevel = 1;
+    dlg.m_nSubLevels = 1;
+    dlg.m_abSubLevel[0] = 1;
+    dlg.m_nSubLevel = 1;
+    dlg.m_sKeyField1 = "CODCONS";
+    dlg.m_sNodeNum = node.c_str();
+    CString shown[3];
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialInfo>([&](CDialInfo& d) {
+      const int ids[3] = {IDC_OR_INFO_VAL1, IDC_OR_INFO_VAL2, IDC_OR_INFO_VAL3};
+      for (int i = 0; i < 3; ++i) d.GetDlgItemText(ids[i], shown[i]);
+      if (ok)
+        ulm::testing::PostClick(d.GetDlgItem(IDC_OR_INFO_OK)->m_hWnd);
+      else
+        d.PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.ButFinRegLoad("CONSUMER"), ok ? 1 : 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_NEAR(std::atof(shown[0]), 2.25, 1e-6) << shown[0].GetString();
+    EXPECT_NEAR(std::atof(shown[1]), 28, 1e-6) << shown[1].GetString();
+    EXPECT_NEAR(std::atof(shown[2]), 2.25 + std::atof(others[0][0].c_str()), 1e-4) << shown[2].GetString();
+    EXPECT_NEAR(std::atof(dlg.GetFieldVal("CONSUMER", "LOAD")), 2.25, 1e-6);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    dlg.FreeLists();
+  }
+}
+
+namespace {
+
+// A node's name on its first sublevel and its address on the second: input type 3, the address
+// sublevel's algorithm 13.
+constexpr int kNodeTwoStepForm = 186;
+constexpr int kNodeNameSubForm = 18601, kNodeAddressStepForm = 18602;
+
+}  // namespace
+
+// A new node's form of two sublevels: the name typed and finished, the address form follows with
+// First and Back offered; either of them brings the name's sublevel back with the name typed, and
+// the form cancelled there writes nothing.
+TEST_F(DemoSubForms, FirstAndBackOfALaterAddressSublevelReturnToTheNamesSublevel) {
+  std::vector<std::vector<std::string>> table, field;
+  ASSERT_NO_FATAL_FAILURE(NodeNameIds(&table, &field));
+  const std::string p = std::to_string(kNodeTwoStepForm), f1 = std::to_string(kNodeNameSubForm),
+                    f2 = std::to_string(kNodeAddressStepForm);
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Новый узел', 3, 1, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Узел', 0, 0, 1, " + table[0][0] + ", 1, 1, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f1 + ", 'Название', 1, 1)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 2, " + f2 + ", 'Адрес', 1, 13)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f1 + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f2 + ", 1, " + table[0][0] + ", " + field[0][0] + ", 'Название', 1, '', 20, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string nodes = Net("SELECT COUNT(*) FROM node")[0][0];
+  const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
+  const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+  for (const int button : {IDC_OR_AREA_FIRST, IDC_OR_AREA_BACK}) {
+    SCOPED_TRACE(button == IDC_OR_AREA_FIRST ? "First" : "Back");
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    dlg.m_nCodProgram = kNodeTwoStepForm;
+    dlg.m_asKeyVal[0] = fresh.c_str();
+    dlg.m_asKeyIn[0] = fresh.c_str();
+    dlg.m_nFormMode = 0;
+    bool firstOn = false, backOn = false, nameShown = false;
+    int subLevelBack = 0;
+    CString nameBack;
+    ulm::testing::ModalActs acts;
+    // Each act posts its click, so that it has ended before the next window comes.
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      CWnd* edit = d.GetDlgItem(d.ColCtrlId(0));
+      nameShown = edit != nullptr;
+      if (!edit) {
+        ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, "Новый");
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      firstOn = d.GetDlgItem(IDC_OR_AREA_FIRST)->IsWindowEnabled();
+      backOn = d.GetDlgItem(IDC_OR_AREA_BACK)->IsWindowEnabled();
+      ulm::testing::PostClick(d.GetDlgItem(button)->m_hWnd);
+    });
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      subLevelBack = d.m_nSubLevel;
+      if (CWnd* edit = d.GetDlgItem(d.ColCtrlId(0))) edit->GetWindowText(nameBack);
+      ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_TRUE(nameShown);
+    EXPECT_TRUE(firstOn);
+    EXPECT_TRUE(backOn);
+    EXPECT_EQ(subLevelBack, 1);
+    EXPECT_EQ(nameBack, "Новый");
+    EXPECT_FALSE(dlg.m_bWritten);
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM node")[0][0], nodes);
+  EXPECT_EQ(Names("SELECT COUNT(*) FROM area")[0][0], areas);
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
