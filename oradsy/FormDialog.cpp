@@ -658,6 +658,7 @@ void CInpPaspDlg::OnButfin() {
       m_nNumAlg = m_nNumAlg2;
       return;
     }
+    m_sLastTabl = m_sTabl;
     CDialog::OnCancel();
     return;
   }
@@ -668,6 +669,7 @@ void CInpPaspDlg::OnButfin() {
       return;
     }
   }
+  m_sLastTabl = m_sTabl;
   if ((!lastLevel && m_nFormMode != 3) || !lastSub) {
     KeepFinishQueue();
     NextLevel();
