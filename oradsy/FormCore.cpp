@@ -155,8 +155,12 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   return 1;
 }
 
-void CInpPaspDlg::FreeLists() {
+void CInpPaspDlg::FreeFieldVals() {
   while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
+}
+
+void CInpPaspDlg::FreeLists() {
+  FreeFieldVals();
   while (!m_listKey.IsEmpty()) delete m_listKey.RemoveHead();
 }
 

@@ -659,6 +659,7 @@ void CInpPaspDlg::OnButfin() {
       m_nNumAlg = m_nNumAlg2;
       return;
     }
+    m_sLastTabl = m_sTabl;
     CDialog::OnCancel();
     return;
   }
@@ -669,6 +670,7 @@ void CInpPaspDlg::OnButfin() {
       return;
     }
   }
+  m_sLastTabl = m_sTabl;
   if ((!lastLevel && m_nFormMode != 3) || !lastSub) {
     KeepFinishQueue();
     NextLevel();

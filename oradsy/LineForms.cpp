@@ -239,6 +239,7 @@ class LineFormRun {
 
   // One visit of the level list and what it chose; false when the run ends.
   bool Cycle() {
+    if (NewLevelUnfinished()) return false;
     // Order goods are read again at the second level after the record list chose or stepped.
     if (e.m_nTypInp == 13 && e.m_nLevel == 2 && (m_ordersA || m_ordersB)) {
       if (!e.ReadOrdGoods()) return EndNow(0);
@@ -277,6 +278,8 @@ class LineFormRun {
     list.m_nConsMode = e.m_nKeyConsum;
     list.m_sConsCode = e.m_sCodCons;
     TrailToList(list);
+    // The values a form left for its fields are not carried to the form chosen next.
+    e.FreeFieldVals();
     const INT_PTR answer = list.DoModal();
     if (answer != IDOK) {
       m_levelCancelled = list.m_bCancelled != 0;
@@ -308,14 +311,20 @@ class LineFormRun {
       e.m_sTitleLine.Empty();
     // A form level starts the key trail afresh.
     if (m_codDoc == 0) e.m_nTrailCount = 0;
-    if (m_codDoc != 0) {
+    if (m_codDoc != 0 && m_recChosen && sameLevel && codForm != 0) {
+      // The form chosen for the record the level's list chose before.
+      m_recChosen = false;
+    } else if (m_codDoc != 0) {
+      m_recChosen = false;
       // A list level: its record list chooses, adds or deletes the record the form works on.
       const LevelPick pick{list.m_sForm,  list.m_nLevelCount, list.m_bMayAdd,  list.m_bMayDelete,
                            list.m_nCount, list.m_nNumAlg,     list.m_nSingleForm, list.m_nSingleSubLevel};
       const int listed = RecordList(pick, table, sameLevel);
       if (listed < 0) return false;
       if (listed == 0) return true;
+      if (FormOfRecordToChoose(codForm, list.m_nSingleForm)) return true;
     } else {
+      m_recChosen = false;
       m_fromList = false;
     }
     // A record of a list level opens the level's only form; otherwise the form chosen, or the
@@ -477,6 +486,9 @@ class LineFormRun {
     m_listRows = nul.m_nRows;
     m_mode = nul.m_nMode;
     m_fromList = true;
+    // Through the tree, a record chosen on a level of several forms is worked on through the form
+    // chosen for it, not freely.
+    if (m_t && m_mode == 1 && level.singleForm == 0) e.m_bFreeInput = 0;
     if (nul.m_bChosen) m_ordersA = true;
     TrailFromList(nul);
     if (e.m_nTypInp == 4) {
@@ -501,6 +513,19 @@ class LineFormRun {
     // The record the list added is not there until its form writes it.
     m_formWrote = false;
     return 1;
+  }
+
+  // A new object's run at a deeper level whose table the form did not finish with the finish button
+  // has nothing more to do.
+  bool NewLevelUnfinished() const { return m_mode == 0 && e.m_nLevel > 1 && e.m_sTabl != e.m_sLastTabl; }
+
+  // A record chosen on a level of several forms, no form chosen yet: the level list comes back to
+  // offer the level's forms for it (the record list is not shown again).
+  bool FormOfRecordToChoose(int codForm, int singleForm) {
+    if (codForm != 0 || singleForm != 0 || m_mode != 1 || e.m_bFreeInput) return false;
+    m_recChosen = true;
+    m_levelSel = e.m_nLevel - 1;
+    return true;
   }
 
   // The levels of the form shown in the lists (not fictitious).
@@ -580,6 +605,8 @@ class LineFormRun {
   // The level list or the tree left without a choice while the form came from a record list that
   // has rows: that record list again, then the record's form; otherwise the run ends.
   bool BackToRecordList() {
+    // Only a list level the run stands on has a record list to go back to.
+    if (m_codDoc == 0) m_fromList = false;
     if (!m_fromList || ListRowsNow() == 0) return false;
     m_levelSel = e.m_nLevel - 1;
     e.m_nCodForm = 0;
@@ -640,12 +667,14 @@ class LineFormRun {
 
   // One visit of the tree and what it chose; false when the run ends.
   bool TreeCycle() {
+    if (NewLevelUnfinished()) return false;
     if (e.m_nTypInp == 13 && e.m_nLevel == 2 && (m_ordersA || m_ordersB)) {
       if (!e.ReadOrdGoods()) return EndNow(0);
       m_ordersA = m_ordersB = false;
     }
     CDialTree tree;
     FillTree(tree);
+    e.FreeFieldVals();
     const INT_PTR answer = tree.DoModal();
     m_firstShow = false;
     if (answer != IDOK) {
@@ -756,6 +785,8 @@ class LineFormRun {
     if (progChanged && m_loaded && m_mode != 2) FinalRecalc(e, e.m_sTabl);
     e.m_bProgChanged = progChanged ? 1 : 0;
     m_codDoc = tree.m_nCodDoc;
+    // A form level's form comes from no record list.
+    if (m_codDoc == 0) m_fromList = false;
     if (progChanged || keysChanged || m_codDoc != 0) {
       if (tree.m_bKindMode && (progChanged || m_codDoc != 0)) m_mode = 0;
       if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return false;
@@ -855,6 +886,8 @@ class LineFormRun {
   bool m_levelExit = false, m_levelCancelled = false, m_formCancelled = false, m_fromList = false;
   bool m_ordersA = false, m_ordersB = false, m_afterWrite = false, m_formWrote = false;
   bool m_immediate = false;
+  // A record of the list level has been chosen; the form chosen next in the level list opens for it.
+  bool m_recChosen = false;
   // The keys each level table's record list gives back (by table).
   std::map<std::string, std::set<std::string>> m_ownKeys;
   // The record list last shown: the level it listed, its table, whether the level was the same.

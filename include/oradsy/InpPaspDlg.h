@@ -150,6 +150,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int AddTablWrite(CString table, int tablId);
   // Deletes every entry of both lists (the creator's clean-up).
   void FreeLists();
+  // Deletes every entry of the field-value list alone.
+  void FreeFieldVals();
 
   // The measurement units of the person (Selmeas of the network base, person 1 when the person has
   // none) into m_asMeasName and m_afMeasCoef by TYPPAR; 1 when read.
@@ -675,6 +677,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_sTabl;
   CString m_sTablOpen;
   CString m_sTablLast;
+  // The table of the level last finished with the finish button (a line-form run on a new object
+  // ends when its level's table was not).
+  CString m_sLastTabl;
   CString m_sFilter;
   CString m_sObjFilter;
   // The table and key filter whose row OpenFormTabl has just read, for the PrepLevelTabl that

@@ -10,6 +10,7 @@
 #include "DemoBasesTest.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
+#include "DemoPassportKinds.h"
 #include "oradsy/DialFormLine.h"
 #include "oradsy/DialNul.h"
 #include "oradsy/InpCom.h"
@@ -47,6 +48,8 @@ INT_PTR ScriptedLineForm(CInpPaspDlg& e) {
   if (n == 0) e.m_nFormMode = g_lineExisting ? 1 : 0;
   const bool writes = n < g_lineWrites.size() && g_lineWrites[n];
   e.m_bWritten = writes ? 1 : 0;
+  // A form written was finished at its level with the finish button.
+  if (writes) e.m_sLastTabl = e.m_sTabl;
   if (n < g_lineSets.size() && g_lineSets[n]) g_lineSets[n](e);
   return writes ? IDOK : IDCANCEL;
 }
@@ -1219,5 +1222,152 @@ TEST_F(DemoLineForm, ARecordListLeftBackwardsEndsARunOnANewObject) {
     }
     EXPECT_EQ(trees, formFirst ? 3 : 1);
     EXPECT_EQ(result, formFirst ? 10 : 1);
+  }
+}
+
+// The values a form left for its fields are not carried past the level list or the tree: the
+// pressure form chosen after the node's form does not find the node form's value.
+TEST_F(DemoLineForm, AFormsFieldValuesAreNotCarriedPastTheLevelListOrTheTree) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  NodeForms f;
+  for (bool tree : {false, true}) {
+    SCOPED_TRACE(tree ? "the tree" : "the level list");
+    g_lineShown.clear();
+    g_lineWrites = {true, true};
+    std::string found = "unset";
+    g_lineSets = {[](CInpPaspDlg& e) { e.SetFieldVal("fixnode", "NOTE", "left by the node form", 1); },
+                  [&](CInpPaspDlg& e) { found = e.GetFieldVal("fixnode", "NOTE").str(); }};
+    int result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      CString keys[1] = {CString(node.c_str())};
+      if (tree) {
+        acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 0); });
+        acts.Then<CDialTree>([](CDialTree& t) { PickInTree(t, 0, 1); });
+        acts.Then<CDialTree>([](CDialTree& t) { Click(t.GetDlgItem(IDCANCEL)->m_hWnd); });
+        result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
+                              f.algs);
+      } else {
+        acts.Then<CDialFormLine>([](CDialFormLine& d) {
+          PickLevel(d, 1);
+          Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+        });
+        acts.Then<CDialFormLine>([](CDialFormLine& d) { Click(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+        result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+      }
+      EXPECT_EQ(acts.Pending(), 0u);
+    }
+    ASSERT_EQ(g_lineShown.size(), 2u);
+    EXPECT_EQ(g_lineShown[1].level, 2);
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(result, tree ? 10 : 11);
+  }
+}
+
+// The pressure level of two forms: a record chosen in its list brings the level list back with the
+// level's forms, and the form chosen there opens for that record without the record list again.
+TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheLevelList) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  Exec(3, "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM) VALUES (" +
+              std::to_string(demo::kNodeLevelsForm) + ", 2, 2, 204, 'Давление, замеры', 1)");
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  g_lineWrites = {true, true};
+  int lists = 0, levelLists = 0, result = -5;
+  std::vector<std::string> forms;
+  std::string keyAtForm;
+  g_lineSets = {nullptr, [&](CInpPaspDlg& e) { keyAtForm = e.GetKeyVal("fixnode", "NUMNODE").str(); }};
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+      ++levelLists;
+      PickLevel(d, 1);
+      Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+    });
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      ++lists;
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+      ++levelLists;
+      CString t;
+      for (int i = 0; i < d.m_listForms.GetCount(); ++i) {
+        d.m_listForms.GetText(i, t);
+        forms.push_back(t.str());
+      }
+      d.m_listForms.SetCurSel(1);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_FL_FORMS, LBN_SELCHANGE), LPARAM(d.m_listForms.m_hWnd));
+      // A list that offers no form to open is cancelled, so that nothing waits.
+      CWnd* open = d.GetDlgItem(IDC_OR_NUL_CHOOSE);
+      Click(open->IsWindowEnabled() && d.m_listForms.GetCount() > 1 ? open->m_hWnd : d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    acts.Then<CDialFormLine>([&](CDialFormLine& d) {
+      ++levelLists;
+      Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    result = LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(levelLists, 3);
+  EXPECT_EQ(forms, std::vector<std::string>({"Давление", "Давление, замеры"}));
+  ASSERT_EQ(g_lineShown.size(), 2u);
+  EXPECT_EQ(g_lineShown[1].level, 2);
+  EXPECT_EQ(g_lineShown[1].codForm, 204);
+  EXPECT_EQ(g_lineShown[1].mode, 1);
+  EXPECT_EQ(keyAtForm, node);
+  EXPECT_EQ(result, 11);
+}
+
+// A node's passport by its kind (an equipment form in the node's kind, the kind fixed), given a
+// pressure level: the tree's pressure level opens as new. Written with the finish button, the tree
+// comes back; left backwards, its level's table unfinished, the run ends.
+TEST_F(DemoLineForm, ANewObjectsDeeperLevelLeftUnfinishedEndsATreeRun) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string kind = std::to_string(demo::kNodeKindForm), levels = std::to_string(demo::kNodeLevelsForm);
+  Exec(3,
+       "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, "
+       "INDEX_ID, MAYADD, NUMALG, FICTLEVEL) SELECT " +
+           kind +
+           ", 2, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, NUMALG, FICTLEVEL "
+           "FROM FORMLINE WHERE NLEVEL=2 AND CODPROGRAM=" +
+           levels);
+  Exec(3, "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM) VALUES (" + kind +
+              ", 2, 1, 3021, 'Давление', 1)");
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished" : "left backwards");
+    g_lineShown.clear();
+    g_lineWrites = {finished};
+    g_lineSets = {finished ? nullptr : &BackFromFirst};
+    g_lineExisting = false;
+    CString names[1] = {"Узел"};
+    BYTE programs[1] = {BYTE(demo::kNodeKindForm)}, types[1] = {3}, algs[1] = {0};
+    int trees = 0, result = -5;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        PickInTree(t, 0, 1);
+      });
+      acts.Then<CDialTree>([&](CDialTree& t) {
+        ++trees;
+        Click(t.GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+      CString keys[3] = {"3", CString(node.c_str()), ""};
+      result = LineFormTree(keys, 3, "Узел", BYTE(demo::kKindNode), 3, 1, 0, false, nullptr, nullptr, 1, names,
+                            programs, types, algs);
+      EXPECT_EQ(acts.Pending(), finished ? 0u : 1u);
+    }
+    ASSERT_EQ(g_lineShown.size(), 1u);
+    EXPECT_EQ(g_lineShown[0].level, 2);
+    EXPECT_EQ(g_lineShown[0].mode, 0);
+    EXPECT_EQ(trees, finished ? 2 : 1);
+    EXPECT_EQ(result, finished ? 10 : 1);
   }
 }
