@@ -1,7 +1,8 @@
 // Drawing objects through the clipboard between scheme windows, of this editor or another one
 // running: the private format "MFC Ravlet" holds a version word and the objects' archive form; the
 // paste shows a rectangle of the group's size that follows the mouse, and the next click puts the
-// group's lower-left corner there. A payload of another version, of any class but the editor's
+// group's lower-left corner there. Texts and linked or embedded objects travel as the other
+// drawing objects do (a name label stays behind). A payload of another version, of any class but the editor's
 // drawing objects, or with a length past its end is refused whole.
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ namespace {
 // The classes a payload may hold: the drawing objects that have an archive form.
 bool IsPastableClass(const CRuntimeClass* c) {
   return c == RUNTIME_CLASS(CDrawPoly) || c == RUNTIME_CLASS(CDrawRect) || c == RUNTIME_CLASS(CDrawParallelogram) ||
-         c == RUNTIME_CLASS(CDrawPrimitiv);
+         c == RUNTIME_CLASS(CDrawPrimitiv) || c == RUNTIME_CLASS(CDrawText) || c == RUNTIME_CLASS(CDrawOleObj);
 }
 
 void FreeAll(std::vector<CDrawObj*>& objects) {
@@ -45,6 +46,11 @@ void ScaleObject(CDrawObj* o, double k) {
     g->Scale(k);
   else if (auto* s = dynamic_cast<CDrawPrimitiv*>(o))
     s->Scale(k);
+  else if (auto* t = dynamic_cast<CDrawText*>(o))
+    t->Scale(k);
+  else if (auto* ole = dynamic_cast<CDrawOleObj*>(o))
+    ole->m_rcPos = CRect(int(ole->m_rcPos.left * k), int(ole->m_rcPos.top * k), int(ole->m_rcPos.right * k),
+                         int(ole->m_rcPos.bottom * k));
 }
 
 }  // namespace
@@ -98,6 +104,16 @@ bool LoadClipboardObjects(const std::vector<unsigned char>& bytes, CTroskDoc* do
       o->Serialize(ar);
       made.release();
       out.push_back(o);
+      // A linked or embedded object owns its item alone: one missing, or read twice, is a damaged payload.
+      if (auto* ole = dynamic_cast<CDrawOleObj*>(o)) {
+        if (!ole->m_pItem || ole->m_pItem->m_data.empty()) AfxThrowArchiveException(CArchiveException::badIndex);
+        for (CDrawObj* earlier : out)
+          if (auto* e = dynamic_cast<CDrawOleObj*>(earlier))
+            if (e != ole && ole->m_pItem && e->m_pItem == ole->m_pItem) {
+              ole->m_pItem = nullptr;
+              AfxThrowArchiveException(CArchiveException::badIndex);
+            }
+      }
     }
     ar.Close();
   } catch (CException* e) {

@@ -13,7 +13,7 @@
 #include "ui/CDC.h"
 
 IMPLEMENT_DYNCREATE(CDrawObj, CObject)
-IMPLEMENT_DYNCREATE(CDrawText, CDrawObj)
+IMPLEMENT_SERIAL(CDrawText, CDrawObj, 0)
 IMPLEMENT_DYNCREATE(CDrawAsu, CDrawObj)
 
 namespace {
@@ -329,6 +329,39 @@ CDrawObj* CDrawText::Clone(CTroskDoc*) const {
   *c = *this;
   c->m_pDoc = nullptr;
   return c;
+}
+
+void CDrawText::Serialize(CArchive& ar) {
+  COLORREF aux = 0;
+  int aux2 = 0;
+  BOOL fill = FALSE, outline = TRUE;
+  SerializeCommon(ar, fill, outline, aux, aux2);
+  if (ar.IsStoring()) {
+    ar << int32_t(m_nAngle) << int32_t(m_nHeight) << int32_t(m_nWidth) << m_strFontFace << BYTE(m_nFontStyle)
+       << BYTE(m_nCharSet) << int32_t(m_points.size());
+    for (const CPoint& p : m_points) ar << int32_t(p.x) << int32_t(p.y);
+    ar << BYTE(m_nDirection);
+    return;
+  }
+  int32_t angle = 0, height = 0, width = 0, count = 0;
+  BYTE style = 0, charSet = 0, direction = 0;
+  ar >> angle >> height >> width >> m_strFontFace >> style >> charSet >> count;
+  if (count < 0 || count > 1000) AfxThrowArchiveException(CArchiveException::badIndex);
+  m_points.assign(size_t(count), CPoint(0, 0));
+  for (CPoint& p : m_points) {
+    int32_t x = 0, y = 0;
+    ar >> x >> y;
+    p = CPoint(x, y);
+  }
+  ar >> direction;
+  m_nAngle = angle, m_nHeight = height, m_nWidth = width;
+  m_nFontStyle = style, m_nCharSet = charSet, m_nDirection = direction;
+}
+
+void CDrawText::Scale(double f) {
+  m_rcPos = CRect(int(m_rcPos.left * f), int(m_rcPos.top * f), int(m_rcPos.right * f), int(m_rcPos.bottom * f));
+  for (CPoint& p : m_points) p = CPoint(int(p.x * f), int(p.y * f));
+  if (m_points.size() >= 9) RecalcFrame();
 }
 
 void CDrawText::MoveBy(CPoint d) {

@@ -34,6 +34,12 @@ void CDrawOleObj::Serialize(CArchive& ar) {
     int l = 0, t = 0, r = 0, b = 0, cx = 0, cy = 0;
     ar >> l >> t >> r >> b >> m_nIdObj;
     m_rcPos = CRect(l, t, r, b);
+    // Read into a document, it takes the document's next number as every drawing object does.
+    if (auto* doc = dynamic_cast<CTroskDoc*>(ar.m_pDocument)) {
+      m_pDoc = doc;
+      m_bStored = 0;
+      m_nIdObj = ++doc->m_nLastIdObj;
+    }
     ar >> cx >> cy;
     m_sizeExtent = {cx, cy};
     m_pItem = static_cast<CDrawItem*>(ar.ReadObject(RUNTIME_CLASS(CDrawItem)));
@@ -56,6 +62,7 @@ CDrawObj* CDrawOleObj::Clone(CTroskDoc* doc) const {
   copy->m_pen = m_pen;
   copy->m_brush = m_brush;
   copy->m_nIdObj = m_nIdObj;
+  copy->m_nUndoOp = m_nUndoOp;  // an undo record's copy keeps the change it records
   copy->m_sizeExtent = m_sizeExtent;
   if (doc) doc->Add(copy);
   return copy;

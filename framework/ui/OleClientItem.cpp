@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ui/OleClientItem.h"
 
 IMPLEMENT_SERIAL(COleClientItem, CDocItem, 0)
@@ -16,9 +18,17 @@ void COleClientItem::Serialize(CArchive& ar) {
   } else {
     unsigned int count = 0;
     ar >> count;
-    m_data.assign(count, 0);
-    if (count && ar.Read(m_data.data(), UINT(count)) != count)
-      AfxThrowArchiveException(CArchiveException::endOfFile);
+    // Read in steps: a count past the archive's end fails at the end, not in one huge allocation.
+    m_data.clear();
+    while (m_data.size() < count) {
+      const size_t step = std::min<size_t>(count - m_data.size(), 65536);
+      const size_t at = m_data.size();
+      m_data.resize(at + step);
+      if (ar.Read(m_data.data() + at, UINT(step)) != step) {
+        m_data.clear();
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+      }
+    }
     int cx = 0, cy = 0;
     ar >> cx >> cy;
     m_extent = {cx, cy};

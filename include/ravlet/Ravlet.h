@@ -248,7 +248,7 @@ class ULM_EXPORT CDrawObj : public CObject {
 
 // A free label (24) or a name label (26): the text centred in its nine-point frame.
 class ULM_EXPORT CDrawText : public CDrawObj {
-  DECLARE_DYNCREATE(CDrawText)
+  DECLARE_SERIAL(CDrawText)
  public:
   CDrawText();
   explicit CDrawText(const CRect& position);
@@ -261,6 +261,11 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   void MoveHandleTo(int n, CPoint world) override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
+  // The common part, then angle, height, width, font face, style, character set, the frame's points
+  // and the direction; a point count past 1000 is a damaged archive.
+  void Serialize(CArchive& ar) override;
+  // The frame and its sizes scaled about the origin by f.
+  void Scale(double f);
   // Rebuilds a stored text from its three corners (x, y in hundredths); null when the row makes no
   // text (empty name, or the base line within one scheme unit).
   static CDrawText* CreateFromRecord(CTroskDoc* doc, int idobj, BYTE codobj, int numfig, const CString& name,

@@ -181,6 +181,50 @@ TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
   EXPECT_EQ(dynamic_cast<CDrawPoly*>(read[1])->m_points, poly.m_points);
   for (CDrawObj* o : read) delete o;
 
+  // A free text and an embedded object come back whole; the text scales with its frame.
+  CDrawText text(CRect(0, 0, 0, 0));
+  text.m_strName = "надпись";
+  text.m_nDirection = 1;
+  text.m_nCharSet = 0;
+  text.m_strFontFace = "Arial";
+  text.m_points = {CPoint(2000, 500), CPoint(1000, 0),    CPoint(2000, 0),    CPoint(3000, 0),   CPoint(3000, 500),
+                   CPoint(3000, 1000), CPoint(2000, 1000), CPoint(1000, 1000), CPoint(1000, 500)};
+  text.RecalcFrame();
+  CDrawOleObj ole(CRect(100, 900, 700, 100));
+  ole.m_pItem = new CDrawItem(nullptr, &ole);
+  ole.m_pItem->m_data = {7, 8, 9};
+  ole.m_pItem->SetExtent({1270, 2540});
+  ole.m_sizeExtent = {1270, 2540};
+  const std::vector<unsigned char> both = StoreClipboardObjects({&text, &ole}, nullptr);
+  ASSERT_TRUE(LoadClipboardObjects(both, nullptr, read));
+  ASSERT_EQ(read.size(), 2u);
+  auto* t = dynamic_cast<CDrawText*>(read[0]);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->m_strName, "надпись");
+  EXPECT_EQ(t->m_points, text.m_points);
+  EXPECT_EQ(t->m_nDirection, 1);
+  EXPECT_EQ(t->m_strFontFace, "Arial");
+  EXPECT_EQ(t->m_nWidth, text.m_nWidth);
+  t->Scale(2.0);
+  EXPECT_EQ(t->m_points[3], CPoint(6000, 0));
+  EXPECT_EQ(t->m_nWidth, 2 * text.m_nWidth);
+  auto* o = dynamic_cast<CDrawOleObj*>(read[1]);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->m_rcPos, ole.m_rcPos);
+  ASSERT_NE(o->m_pItem, nullptr);
+  EXPECT_EQ(o->m_pItem->m_data, ole.m_pItem->m_data);
+  EXPECT_EQ(o->m_pItem->m_pOwner, o);
+  for (CDrawObj* x : read) delete x;
+  read.clear();
+  // The item's byte count says four thousand million: refused without reading that much.
+  auto hugeItem = StoreClipboardObjects({&ole}, nullptr);
+  {
+    const std::vector<unsigned char> marker = {3, 0, 0, 0, 7, 8, 9};
+    auto it = std::search(hugeItem.begin(), hugeItem.end(), marker.begin(), marker.end());
+    ASSERT_NE(it, hugeItem.end());
+    it[0] = 0xFF, it[1] = 0xFF, it[2] = 0xFF, it[3] = 0xFF;
+  }
+
   auto withVersion = good;
   withVersion[0] = 2;
   auto truncatedHalf = std::vector<unsigned char>(good.begin(), good.begin() + long(good.size() / 2));
@@ -221,10 +265,12 @@ TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
                         {"cut at the end", truncatedEnd},
                         {"foreign class", classPayload("CMemFile")},
                         {"unknown class", classPayload("CNoSuchClass")},
-                        {"the OLE object", classPayload("CDrawOleObj")},
+                        {"a process-control window", classPayload("CDrawAsu")},
+                        {"an OLE object without its item", classPayload("CDrawOleObj")},
                         {"huge count", hugeCount},
                         {"huge point count", hugePoints},
                         {"huge name", hugeName},
+                        {"huge embedded object", hugeItem},
                         {"empty", {}}};
   CTroskDoc doc;
   doc.m_nLastIdObj = 41;
@@ -800,7 +846,21 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
   auto* rect = new CDrawRect(CRect(41000, 46000, 43000, 47000));
   rect->m_nIdObj = from->m_nLastIdObj + 1;
   from->Add(rect);
-  vf->m_selection = {exit, valve, rect};
+  // A free text and an embedded object go with them.
+  auto* text = new CDrawText(CRect(0, 0, 0, 0));
+  text->m_strName = "надпись";
+  text->m_points = {CPoint(42000, 48500), CPoint(41000, 48000), CPoint(42000, 48000),
+                    CPoint(43000, 48000), CPoint(43000, 48500), CPoint(43000, 49000),
+                    CPoint(42000, 49000), CPoint(41000, 49000), CPoint(41000, 48500)};
+  text->RecalcFrame();
+  text->m_nIdObj = from->m_nLastIdObj + 2;
+  from->Add(text);
+  auto* ole = new CDrawOleObj(CRect(44000, 49000, 45000, 48000));
+  ole->m_pItem = new CDrawItem(from, ole);
+  ole->m_pItem->m_data = {1, 2, 3, 4};
+  ole->m_nIdObj = from->m_nLastIdObj + 3;
+  from->Add(ole);
+  vf->m_selection = {exit, valve, rect, text, ole};
   int minX = INT32_MAX, minY = INT32_MAX;
   for (CDrawObj* o : vf->m_selection) {
     CRect r = o->m_rcPos;
@@ -829,7 +889,7 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
     ulm::testing::MoveTo(vt->GetSafeHwnd(), at.x, at.y);
     ulm::testing::ClickAt(vt->GetSafeHwnd(), at.x, at.y);
     EXPECT_FALSE(vt->m_bPastePending);
-    ASSERT_EQ(vt->m_selection.size(), 3u);
+    ASSERT_EQ(vt->m_selection.size(), 5u);
     int pMinX = INT32_MAX, pMinY = INT32_MAX;
     for (CDrawObj* o : vt->m_selection) {
       CRect r = o->m_rcPos;
@@ -848,22 +908,40 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
     ASSERT_NE(pastedValve, nullptr);
     // Chamber 3 has a valve of that name: "~name", then "2~name".
     EXPECT_EQ(pastedValve->m_strName, (round == 0 ? "~" : "2~") + valveName);
+    // The text and the embedded object moved with the group, the rectangle's offset kept.
+    auto* pastedText = dynamic_cast<CDrawText*>(vt->m_selection[3]);
+    ASSERT_NE(pastedText, nullptr);
+    EXPECT_EQ(pastedText->m_strName, "надпись");
+    const CPoint shift = vt->m_selection[2]->m_rcPos.TopLeft() - rect->m_rcPos.TopLeft();
+    EXPECT_EQ(pastedText->m_points[1], text->m_points[1] + shift);
+    auto* pastedOle = dynamic_cast<CDrawOleObj*>(vt->m_selection[4]);
+    ASSERT_NE(pastedOle, nullptr);
+    ASSERT_NE(pastedOle->m_pItem, nullptr);
+    EXPECT_EQ(pastedOle->m_pItem->m_data, ole->m_pItem->m_data);
+    CRect moved = ole->m_rcPos;
+    moved.OffsetRect(shift);
+    EXPECT_EQ(pastedOle->m_rcPos, moved);
+    EXPECT_EQ(pastedOle->m_pDoc, to);
   }
-  EXPECT_EQ(to->m_objects.size(), before + 6);
+  EXPECT_EQ(to->m_objects.size(), before + 10);
   EXPECT_TRUE(to->IsModified());
   // Ctrl+Z takes a pasted object back.
   ctrlKey(vt, 'Z');
-  EXPECT_EQ(to->m_objects.size(), before + 5);
+  EXPECT_EQ(to->m_objects.size(), before + 9);
 
   // Scaled by 2: the rectangle twice its size.
   vt->BeginPaste(2.0);
   ulm::testing::ClickAt(vt->GetSafeHwnd(), 300, client.Height() / 2);
-  ASSERT_EQ(vt->m_selection.size(), 3u);
+  ASSERT_EQ(vt->m_selection.size(), 5u);
   CRect scaled = vt->m_selection[2]->m_rcPos;
   scaled.NormalizeRect();
   EXPECT_EQ(scaled.Width(), 2 * 2000);
   EXPECT_EQ(scaled.Height(), 2 * 1000);
   EXPECT_EQ(vt->m_selection[1]->m_strName, "4~" + valveName);
+  EXPECT_EQ(dynamic_cast<CDrawText*>(vt->m_selection[3])->m_nWidth, 2 * text->m_nWidth);
+  CRect oleScaled = vt->m_selection[4]->m_rcPos;
+  oleScaled.NormalizeRect();
+  EXPECT_EQ(oleScaled.Width(), 2 * 1000);
 
   // A damaged payload: refused with a message, nothing pasted.
   std::vector<unsigned char> bytes;
