@@ -533,6 +533,9 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 // ---- Finishing
 
 void CInpPaspDlg::OnButfin() {
+  // The values the finish remembers replace the settings file once: the columns' after the loop
+  // over them, the previous filter's when the finish ends (a refused finish writes what it had).
+  ulm::ProfileWriteBatch remembered;
   m_bBackStep = 0;
   m_bFinErr = 0;
   // Statements an earlier, refused finishing of this level queued are made again by this one.
@@ -635,6 +638,7 @@ void CInpPaspDlg::OnButfin() {
       return;
     }
   }
+  remembered.Flush();
   for (int i = 0; i < m_nColCount; ++i)
     if (m_abColErr[i]) m_bFinErr = 1;
   // The finishing rules of the whole form.

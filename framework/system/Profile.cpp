@@ -180,9 +180,13 @@ bool ReadAll(const std::string& path, std::string& data, struct stat* st) {
   return n == 0;
 }
 
+void FlushPending(const std::string& path);
+
 // The file's contents; a missing or unreadable file reads as empty. status, when given, receives the
 // file's status (zeroed when there is no file).
 std::shared_ptr<const IniFile> Load(const std::string& path, struct stat* status = nullptr) {
+  // Values a batch still holds for the file are written first, so that a read sees them.
+  FlushPending(path);
   struct stat own;
   struct stat& st = status ? *status : own;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -264,6 +268,8 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   }
   std::string path = ProfilePath(lpFileName);
   const std::string named = path;
+  // Values a batch holds are written before any other change of a file.
+  FlushPending(std::string());
   // A link is followed, so that the file it names is the one changed.
   char real[4096];
   if (realpath(path.c_str(), real)) path = real;
@@ -317,6 +323,113 @@ bool SameKeyText(LPCTSTR lpFileName, std::string_view app, LPCTSTR lpKeyName, LP
   // A read-only file refuses the write, as Modify does.
   return (st.st_mode & S_IWUSR) && access(path.c_str(), W_OK) == 0;
 }
+
+// Sets (null value: deletes) a key, or with a null key deletes the section; whether the lines changed.
+bool SetKey(IniFile& ini, std::string_view app, LPCTSTR lpKeyName, LPCTSTR lpString) {
+    int h = ini.FindSection(app);
+    if (!lpKeyName) {
+      // Delete the section with all its lines.
+      if (h < 0) return false;
+      ini.lines.erase(ini.lines.begin() + h, ini.lines.begin() + ini.SectionEnd(h));
+      return true;
+    }
+    std::string key(Trim(lpKeyName));
+    int k = h >= 0 ? ini.FindKey(h, key) : -1;
+    if (!lpString) {
+      if (k < 0) return false;
+      ini.lines.erase(ini.lines.begin() + k);
+      return true;
+    }
+    if (k >= 0) {
+      // The key keeps its spelling in the file.
+      ini.lines[k] = ParseLine(ini.lines[k].name + "=" + lpString);
+      return true;
+    }
+    Line kl = ParseLine(key + "=" + lpString);
+    if (h < 0) {
+      ini.lines.push_back(ParseLine("[" + std::string(app) + "]"));
+      ini.lines.push_back(kl);
+      return true;
+    }
+    // After the section's last non-blank line.
+    size_t at = ini.SectionEnd(h);
+    while (at > static_cast<size_t>(h) + 1 && ini.lines[at - 1].kind == Line::Blank) --at;
+    ini.lines.insert(ini.lines.begin() + at, kl);
+    return true;
+}
+
+// Key values a ProfileWriteBatch of this thread holds until it ends, in the order written.
+struct Pending {
+  std::string file;  // as the caller named it
+  std::string path;  // resolved, as reads name it
+  std::string app, key, value;
+};
+thread_local std::vector<Pending>* t_batch = nullptr;
+
+// Writes the values held for the file (all files when path is empty) with one replacement of each.
+BOOL WritePending(const std::string& path) {
+  if (!t_batch || t_batch->empty()) return TRUE;
+  BOOL ok = TRUE;
+  while (true) {
+    auto first = t_batch->begin();
+    while (first != t_batch->end() && !path.empty() && first->path != path) ++first;
+    if (first == t_batch->end()) break;
+    std::vector<Pending> mine;
+    const std::string file = first->path;
+    for (auto it = t_batch->begin(); it != t_batch->end();)
+      if (it->path == file) {
+        mine.push_back(std::move(*it));
+        it = t_batch->erase(it);
+      } else {
+        ++it;
+      }
+    // The batch is set aside while it writes, so that the checks below read the file itself.
+    std::vector<Pending>* held = t_batch;
+    t_batch = nullptr;
+    bool same = true;
+    for (const Pending& p : mine)
+      same = same && SameKeyText(p.file.c_str(), p.app, p.key.c_str(), p.value.c_str());
+    if (!same && !Modify(mine.front().file.c_str(), [&](IniFile& ini) {
+          bool changed = false;
+          for (const Pending& p : mine) changed = SetKey(ini, p.app, p.key.c_str(), p.value.c_str()) || changed;
+          return changed;
+        }))
+      ok = FALSE;
+    t_batch = held;
+  }
+  return ok;
+}
+
+void FlushPending(const std::string& path) {
+  if (t_batch && !t_batch->empty()) WritePending(path);
+}
+
+}  // namespace
+
+namespace ulm {
+
+ProfileWriteBatch::ProfileWriteBatch() {
+  if (!t_batch) {
+    t_batch = new std::vector<Pending>();
+    owner_ = true;
+  }
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+  if (owner_) Flush();
+  if (owner_) {
+    delete t_batch;
+    t_batch = nullptr;
+  }
+}
+
+bool ProfileWriteBatch::Flush() {
+  return WritePending(std::string()) != FALSE;
+}
+
+}  // namespace ulm
+
+namespace {
 
 std::string UserProfile() {
   return std::string(ulm::UserConfigFolder()) + "win.ini";
@@ -406,8 +519,8 @@ DWORD GetPrivateProfileSectionNames(LPTSTR lpszReturnBuffer, DWORD nSize, LPCTST
 
 BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpString, LPCTSTR lpFileName) {
   if (!lpAppName) {
-    // With no section at all the call only asks for cached writes to be flushed: there are none.
-    if (!lpKeyName && !lpString) return TRUE;
+    // With no section at all the call only asks for held writes to be written.
+    if (!lpKeyName && !lpString) return WritePending(std::string());
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -418,40 +531,14 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (lpKeyName && lpString && lpFileName && *lpFileName && t_batch) {
+    // Kept for the batch's one replacement of the file.
+    t_batch->push_back(Pending{lpFileName, ProfilePath(lpFileName), std::string(app), lpKeyName, lpString});
+    return TRUE;
+  }
   if (lpKeyName && lpString && lpFileName && *lpFileName && SameKeyText(lpFileName, app, lpKeyName, lpString))
     return TRUE;
-  return Modify(lpFileName, [&](IniFile& ini) {
-    int h = ini.FindSection(app);
-    if (!lpKeyName) {
-      // Delete the section with all its lines.
-      if (h < 0) return false;
-      ini.lines.erase(ini.lines.begin() + h, ini.lines.begin() + ini.SectionEnd(h));
-      return true;
-    }
-    std::string key(Trim(lpKeyName));
-    int k = h >= 0 ? ini.FindKey(h, key) : -1;
-    if (!lpString) {
-      if (k < 0) return false;
-      ini.lines.erase(ini.lines.begin() + k);
-      return true;
-    }
-    if (k >= 0) {
-      // The key keeps its spelling in the file.
-      ini.lines[k] = ParseLine(ini.lines[k].name + "=" + lpString);
-      return true;
-    }
-    Line kl = ParseLine(key + "=" + lpString);
-    if (h < 0) {
-      ini.lines.push_back(ParseLine("[" + std::string(app) + "]"));
-      ini.lines.push_back(kl);
-      return true;
-    }
-    // After the section's last non-blank line.
-    size_t at = ini.SectionEnd(h);
-    while (at > static_cast<size_t>(h) + 1 && ini.lines[at - 1].kind == Line::Blank) --at;
-    ini.lines.insert(ini.lines.begin() + at, kl);
-    return true;
-  });
+  return Modify(lpFileName, [&](IniFile& ini) { return SetKey(ini, app, lpKeyName, lpString); });
 }
 
 BOOL WritePrivateProfileSection(LPCTSTR lpAppName, LPCTSTR lpString, LPCTSTR lpFileName) {

@@ -36,3 +36,24 @@ ULM_EXPORT DWORD GetProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR 
                                   LPTSTR lpReturnedString, DWORD nSize);
 ULM_EXPORT UINT GetProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault);
 ULM_EXPORT BOOL WriteProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpString);
+
+namespace ulm {
+
+// While one lives on a thread, the keys that thread sets with WritePrivateProfileString are held
+// and written when it ends (or at Flush), with one replacement of each file: a form that remembers
+// several values replaces its settings file once. A read or another change of a file writes what is
+// held for it first, so the thread always reads what it wrote. A held write answers TRUE; a file
+// that then refuses it (read-only) makes Flush answer false. Nested batches join the outer one.
+class ULM_EXPORT ProfileWriteBatch {
+ public:
+  ProfileWriteBatch();
+  ~ProfileWriteBatch();
+  ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+  ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+  bool Flush();
+
+ private:
+  bool owner_ = false;
+};
+
+}  // namespace ulm

@@ -291,6 +291,51 @@ TEST_F(ProfileTest, ARememberedValueIsCheckedAgainstTheFileAsItNowIs) {
   EXPECT_EQ(ReadTextFile("r.ini"), "[A]\nx=3\n");
 }
 
+// A batch writes all its keys of a file with one replacement when it ends; reads and other changes
+// of the file see what it holds, and a file that refuses the write makes Flush say so.
+TEST_F(ProfileTest, ABatchReplacesTheFileOnceAndIsReadAsWritten) {
+  ASSERT_TRUE(WriteTextFile("b.ini", "[A]\nx=1\n"));
+  struct stat before {}, now {};
+  ASSERT_EQ(stat("b.ini", &before), 0);
+  {
+    ulm::ProfileWriteBatch batch;
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "2", "b.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("B", "y", "3", "b.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "4", "b.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("C", "z", "5", "c.ini"));
+    // Nothing is written yet.
+    EXPECT_EQ(ReadTextFile("b.ini"), "[A]\nx=1\n");
+    EXPECT_FALSE(std::filesystem::exists("c.ini"));
+    ulm::ProfileWriteBatch inner;  // joins the outer one
+    EXPECT_TRUE(WritePrivateProfileString("A", "w", "6", "b.ini"));
+  }
+  EXPECT_EQ(ReadTextFile("b.ini"), "[A]\nx=4\nw=6\n[B]\ny=3\n");
+  EXPECT_EQ(ReadTextFile("c.ini"), "[C]\nz=5\n");
+  {
+    ulm::ProfileWriteBatch batch;
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "7", "b.ini"));
+    // A read of the file writes what is held for it first.
+    EXPECT_EQ(Get("A", "x", "", "b.ini"), "7");
+    EXPECT_EQ(ReadTextFile("b.ini"), "[A]\nx=7\nw=6\n[B]\ny=3\n");
+    // So does another change of it, which then applies after the held keys.
+    EXPECT_TRUE(WritePrivateProfileString("A", "y", "8", "b.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, "b.ini"));
+    EXPECT_EQ(ReadTextFile("b.ini"), "[B]\ny=3\n");
+    // Values already in the file leave it alone.
+    ASSERT_EQ(stat("b.ini", &before), 0);
+    EXPECT_TRUE(WritePrivateProfileString("B", "y", "3", "b.ini"));
+    EXPECT_TRUE(batch.Flush());
+    ASSERT_EQ(stat("b.ini", &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino);
+    // A read-only file refuses what was held for it.
+    chmod("b.ini", 0440);
+    EXPECT_TRUE(WritePrivateProfileString("B", "y", "9", "b.ini"));
+    EXPECT_FALSE(batch.Flush());
+    chmod("b.ini", 0640);
+  }
+  EXPECT_EQ(ReadTextFile("b.ini"), "[B]\ny=3\n");
+}
+
 // A writer killed at whatever point of its writes leaves the file whole: every key it wrote before,
 // in order, each line complete.
 TEST_F(ProfileTest, AWriterKilledWhileWritingLeavesTheFileWhole) {
