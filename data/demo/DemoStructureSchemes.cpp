@@ -49,6 +49,7 @@ constexpr StructureChamber kStructureChambers[] = {{8, "Камера прямо�
 
 // The chambers of those types: the last three-branch chambers of the town with valves on all their
 // inner edges and no scheme (the lower numbers, which other demo pieces take, stay heat chambers).
+// A small town may have fewer such chambers than types: the types without one are left out.
 std::vector<std::string> StructureChamberNodes(Connection& net) {
   std::vector<std::string> nodes;
   const std::string types = std::to_string(kStructureChambers[0].type) + ", " +
@@ -60,8 +61,6 @@ std::vector<std::string> StructureChamberNodes(Connection& net) {
       "COUNT(DISTINCT NBRANCH) = 3 AND COUNT(*) = 6 ORDER BY NUMNODE DESC";
   for (const auto& r : QueryOrThrow(net, sql))
     if (nodes.size() < std::size(kStructureChambers)) nodes.push_back(r[0]);
-  if (nodes.size() < std::size(kStructureChambers))
-    throw std::runtime_error("the structure chambers: too few three-branch chambers");
   return nodes;
 }
 
@@ -106,8 +105,9 @@ void WriteStructureChamberDrawings(int squareSize) {
   std::vector<std::string> nodes;
   for (const StructureChamber& t : kStructureChambers) {
     Rows r = QueryOrThrow(net, "SELECT NUMNODE FROM node WHERE TYPENODE = " + std::to_string(t.type));
+    if (r.empty()) break;  // the town had no chamber for this type (nor for the types after it)
     if (r.size() != 1)
-      throw std::runtime_error("structure chamber drawings: no single chamber of type " + std::to_string(t.type));
+      throw std::runtime_error("structure chamber drawings: more than one chamber of type " + std::to_string(t.type));
     nodes.push_back(r[0][0]);
   }
   const auto centreOf = [&](const std::string& node) {

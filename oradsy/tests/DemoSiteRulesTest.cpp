@@ -569,7 +569,8 @@ TEST_F(DemoSiteRules, EachDecidingChoiceOpensItsOwnColumns) {
         {0, 0, "off | off | off | off | off | on | on=Теплосеть"},
         {0, 7, "off | off | off | off | off | off | off"},
         {0, 1, "on | on | on | on | off | off | off"}},
-       "2|1|1|1||1|66-АБ 000124",
+       // A kind other than 1 cleared the use form's documents, and the finish wrote them so.
+       "2|1|1|1|||",
        sourceRead.c_str()},
       // The use forms: registration for 1, the contract for 2 and 3.
       {demo::kSourceUseForm,
@@ -580,7 +581,7 @@ TEST_F(DemoSiteRules, EachDecidingChoiceOpensItsOwnColumns) {
        {{0, 1, "off | off | off | on | on | on | on | on | on | on"},
         {0, 2, "off | off | off | on | on | on | on | on | on | on"},
         {0, 0, "on | on | on | off | off | off | off | off | off | off"}},
-       "2|1|1|1||1|",
+       "2|1|1|1|66-АБ 000123|1|",
        sourceRead.c_str()},
       // The balance belonging under algorithm 29: the inventory for 1, the price for 3, the
       // organisation for 6, 7 changes nothing.
@@ -622,6 +623,12 @@ TEST_F(DemoSiteRules, EachDecidingChoiceOpensItsOwnColumns) {
                                     siteWhere.substr(std::string(" FROM site").size()));
       OnSite(form, c.program, site[0], site[1]);
     } else {
+      // Each source case starts from the source as the demo has it.
+      if (std::string(c.table) == "source")
+        Exec(File("network.mdb"),
+             "UPDATE source SET SETH = 2, CODSYSTH = 1, TROSKA = 1, CODOW = 1, NUMDOCOW = '66-АБ 000123', "
+             "KEMOW = 'Росреестр', CODFORMUSE = 1, NUMOWZ = '66-АБ 000124', KEMOWZ = 'Росреестр' WHERE NUMNODE=" +
+                 source);
       Bases(form);
       form.m_nCodProgram = static_cast<BYTE>(c.program);
       form.m_sTabl = c.table;
