@@ -258,7 +258,6 @@ bool HasLineBreak(LPCTSTR s) {
   return s && strpbrk(s, "\r\n") != nullptr;
 }
 
-
 // Reads the file, lets change() alter it, and writes it back when change() says it changed.
 template <typename F>
 BOOL Modify(LPCTSTR lpFileName, F change) {
@@ -326,36 +325,36 @@ bool SameKeyText(LPCTSTR lpFileName, std::string_view app, LPCTSTR lpKeyName, LP
 
 // Sets (null value: deletes) a key, or with a null key deletes the section; whether the lines changed.
 bool SetKey(IniFile& ini, std::string_view app, LPCTSTR lpKeyName, LPCTSTR lpString) {
-    int h = ini.FindSection(app);
-    if (!lpKeyName) {
-      // Delete the section with all its lines.
-      if (h < 0) return false;
-      ini.lines.erase(ini.lines.begin() + h, ini.lines.begin() + ini.SectionEnd(h));
-      return true;
-    }
-    std::string key(Trim(lpKeyName));
-    int k = h >= 0 ? ini.FindKey(h, key) : -1;
-    if (!lpString) {
-      if (k < 0) return false;
-      ini.lines.erase(ini.lines.begin() + k);
-      return true;
-    }
-    if (k >= 0) {
-      // The key keeps its spelling in the file.
-      ini.lines[k] = ParseLine(ini.lines[k].name + "=" + lpString);
-      return true;
-    }
-    Line kl = ParseLine(key + "=" + lpString);
-    if (h < 0) {
-      ini.lines.push_back(ParseLine("[" + std::string(app) + "]"));
-      ini.lines.push_back(kl);
-      return true;
-    }
-    // After the section's last non-blank line.
-    size_t at = ini.SectionEnd(h);
-    while (at > static_cast<size_t>(h) + 1 && ini.lines[at - 1].kind == Line::Blank) --at;
-    ini.lines.insert(ini.lines.begin() + at, kl);
+  int h = ini.FindSection(app);
+  if (!lpKeyName) {
+    // Delete the section with all its lines.
+    if (h < 0) return false;
+    ini.lines.erase(ini.lines.begin() + h, ini.lines.begin() + ini.SectionEnd(h));
     return true;
+  }
+  std::string key(Trim(lpKeyName));
+  int k = h >= 0 ? ini.FindKey(h, key) : -1;
+  if (!lpString) {
+    if (k < 0) return false;
+    ini.lines.erase(ini.lines.begin() + k);
+    return true;
+  }
+  if (k >= 0) {
+    // The key keeps its spelling in the file.
+    ini.lines[k] = ParseLine(ini.lines[k].name + "=" + lpString);
+    return true;
+  }
+  Line kl = ParseLine(key + "=" + lpString);
+  if (h < 0) {
+    ini.lines.push_back(ParseLine("[" + std::string(app) + "]"));
+    ini.lines.push_back(kl);
+    return true;
+  }
+  // After the section's last non-blank line.
+  size_t at = ini.SectionEnd(h);
+  while (at > static_cast<size_t>(h) + 1 && ini.lines[at - 1].kind == Line::Blank) --at;
+  ini.lines.insert(ini.lines.begin() + at, kl);
+  return true;
 }
 
 // Key values a ProfileWriteBatch of this thread holds until it ends, in the order written.
@@ -391,7 +390,8 @@ BOOL WritePending(const std::string& path) {
       same = same && SameKeyText(p.file.c_str(), p.app, p.key.c_str(), p.value.c_str());
     if (!same && !Modify(mine.front().file.c_str(), [&](IniFile& ini) {
           bool changed = false;
-          for (const Pending& p : mine) changed = SetKey(ini, p.app, p.key.c_str(), p.value.c_str()) || changed;
+          for (const Pending& p : mine)
+            changed = SetKey(ini, p.app, p.key.c_str(), p.value.c_str()) || changed;
           return changed;
         }))
       ok = FALSE;
