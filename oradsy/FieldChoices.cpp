@@ -17,10 +17,12 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (col < 0 || col >= m_nColCount) return TRUE;
   const CString field = m_asColName[col];
   BOOL ok = TRUE;
-  if (field == "CODUSE" && m_nNumAlg == 3) ok = ChngDeveloning(col);
+  // The rules below that are decided by the sublevel's own algorithm number test it as read
+  // (m_nNumAlg2): the write and cancel steps put other numbers in m_nNumAlg for a while.
+  if (field == "CODUSE" && m_nTypInp == 31 && m_nNumAlg2 == 3) ok = ChngDeveloning(col);
   // The heat scheme chain is a source's (input type 3, algorithm 2): a consumer's CODSYSTH has a
   // rule of its own.
-  if (m_nTypInp == 3 && m_nNumAlg == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
+  if (m_nTypInp == 3 && m_nNumAlg2 == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
     ok = ChngSetH(col, field) && ok;
   if (field == "HREGIME" && m_nTypInp == 9 && m_nNumAlg == 8) ChngWasCur(TRUE);
   // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
@@ -65,8 +67,8 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
     }
   }
   // A valve's type, a link's type, a system's calculation form.
-  if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg == 6) ok = ChngCodLabV(col) && ok;
-  if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg == 7) ok = ChngEnableFrom(col) && ok;
+  if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg2 == 6) ok = ChngCodLabV(col) && ok;
+  if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg2 == 7) ok = ChngEnableFrom(col) && ok;
   if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg == 7) ChngFormNCalcG(col);
   // The owner kind and the use form of a property passport.
   if ((field == "CODOW" && m_nNumAlg == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||
@@ -79,7 +81,7 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   }
   if (field == "ADDRESS" && m_nNumAlg == 1) ok = ChngNumFlat(col) && ok;
   if (field == "CODSTREET" && m_nNumAlg == 35) ok = ChngStateStreet(col) && ok;
-  if (m_nNumAlg == 55) ok = ChngComboPrev(col) && ok;
+  if (m_nNumAlg2 == 55) ok = ChngComboPrev(col) && ok;
   ok = ChngObjectRules(col) && ok;
   return ok;
 }

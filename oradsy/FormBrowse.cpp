@@ -40,6 +40,8 @@ BYTE CInpPaspDlg::ChngIsPrior(int col) {
       m_asColVal[prior] = "0";
     }
     m_aCheck[prior].EnableWindow(mode != 2);
+    // Its label follows it.
+    if (m_aStatic[prior].m_hWnd) m_aStatic[prior].EnableWindow(mode != 2);
   }
   return mode;
 }

@@ -81,7 +81,7 @@ class DemoChoiceRules : public FormColumnsTest {
 TEST_F(DemoChoiceRules, TheHeatSchemeChainOpensItsColumnsInTurn) {
   Columns({{"SETH", 4}, {"CODSYSTH", 4}, {"TROSKA", 4}, {"TROSKAOP", 4}, {"CODNUMS", 4}});
   dlg.m_nTypInp = 3;
-  dlg.m_nNumAlg = 2;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 2;
   const std::vector<const char*> chain = {"CODSYSTH", "TROSKA", "TROSKAOP", "CODNUMS"};
   struct Step {
     const char* field;
@@ -154,7 +154,8 @@ TEST_F(DemoChoiceRules, TheBalanceBelongingOpensItsOwnColumns) {
 // choice. The hot-water regime 2 unchecks and closes WASCUR; another only opens it.
 TEST_F(DemoChoiceRules, UseAndHotWaterRegimeSwitchTheirColumns) {
   Columns({{"CODUSE", 4}, {"DEVELONING", 4}, {"USE", 4}});
-  dlg.m_nNumAlg = 3;
+  dlg.m_nTypInp = 31;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 3;
   dlg.m_aCombo[1].SetCurSel(2);
   Choose("CODUSE", 2);
   EXPECT_EQ(dlg.m_aCombo[1].GetCurSel(), 0);
@@ -182,6 +183,25 @@ TEST_F(DemoChoiceRules, UseAndHotWaterRegimeSwitchTheirColumns) {
   EXPECT_EQ(dlg.m_aCheck[1].GetCheck(), 1);
 }
 
+// On a level of algorithm 27 the free choice before a browse column sets its mode: 2 (a folder)
+// unchecks and closes the priority mark with its label, any other opens both again.
+TEST_F(DemoChoiceRules, TheBrowseModeClosesThePriorityMarkWithItsLabel) {
+  Columns({{"", 4}, {"PATH", 9}, {"ISPRIOR", 2}});
+  CStatic& label = dlg.m_aStatic[2];
+  ASSERT_TRUE(label.Create("Приоритетный", WS_CHILD | WS_VISIBLE, CRect(210, 62, 400, 86), &host, 0x7F00));
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 27;
+  dlg.m_aCheck[2].SetCheck(1);
+  Choose("", 2);
+  EXPECT_EQ(dlg.m_aCheck[2].GetCheck(), 0);
+  EXPECT_EQ(State("ISPRIOR"), "off");
+  EXPECT_FALSE(label.IsWindowEnabled());
+  EXPECT_EQ(dlg.ChngIsPrior(1), 2);
+  Choose("", 1);
+  EXPECT_EQ(State("ISPRIOR"), "on");
+  EXPECT_TRUE(label.IsWindowEnabled());
+  EXPECT_EQ(dlg.ChngIsPrior(1), 1);
+}
+
 // On algorithm 55 a free choice filters the next column's entries by PrevColVal; the same text
 // chosen again does not read them anew.
 TEST_F(DemoChoiceRules, AChoiceFiltersTheNextColumnsEntries) {
@@ -191,7 +211,7 @@ TEST_F(DemoChoiceRules, AChoiceFiltersTheNextColumnsEntries) {
   Exec("INSERT INTO rulenext VALUES ('Два-б', 22, 2)");
   Columns({{"FIRST", 4}, {"SECOND", 4}});
   dlg.m_aColLevel[1].QueryVar = "rulenext";
-  dlg.m_nNumAlg = 55;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 55;
   Choose("FIRST", 2);
   EXPECT_EQ(dlg.m_strColFilter, "PrevColVal=2");
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
@@ -486,7 +506,7 @@ TEST_F(DemoChoiceRules, LayingKindsAndChannelTypesOpenTheirColumns) {
 TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
   Columns({{"TYPVAL", 4}, {"CODLABV", 4}, {"CODROLLV", 4}});
   dlg.m_nTypInp = 3;
-  dlg.m_nNumAlg = 6;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 6;
   Choose("TYPVAL", 17);
   EXPECT_EQ(States({"CODLABV", "CODROLLV"}), "off off");
   Choose("TYPVAL", 3);
@@ -494,7 +514,7 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
   TearDownColumns();
 
   Columns({{"NAME", 1}, {"TYPLINK", 4}, {"NUMLINK", 1}, {"NOTE", 1}});
-  dlg.m_nNumAlg = 7;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 7;
   Choose("TYPLINK", 4);
   EXPECT_EQ(States({"NAME", "NUMLINK", "NOTE"}), "on* off off");
   Choose("TYPLINK", 1);
@@ -524,34 +544,44 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
 }
 
 // The heat scheme chain, the valve label and the link rules belong to a valve's or a source's form
-// (input type 3) of their own algorithm: the same column on another form type or algorithm (a
-// consumer's CODSYSTH, a site's or a node's TYPVAL) leaves the columns after it as they were.
+// (input type 3) of their own algorithm, and the use rule to a form of type 31 of algorithm 3: the
+// same column on another form type or algorithm (a consumer's CODSYSTH, a site's or a node's
+// TYPVAL) leaves the columns after it as they were. The sublevel's algorithm as read decides,
+// also while a write step has put another number in force.
 TEST_F(DemoChoiceRules, TheSchemeValveAndLinkRulesRunOnlyOnTheirOwnForms) {
   struct Case {
-    BYTE typInp, alg;
+    BYTE typInp, alg, inForce;  // the sublevel's algorithm, and the one in force at the choice
     const char* field;
     int code;
     const char* dependent;
     bool ran;
   };
   const Case cases[] = {
-      {3, 2, "SETH", 1, "CODSYSTH", true},       {3, 2, "CODSYSTH", 2, "TROSKA", true},
-      {5, 12, "CODSYSTH", 2, "TROSKA", false},   {5, 20, "CODSYSTH", 2, "TROSKA", false},
-      {1, 2, "SETH", 1, "CODSYSTH", false},      {3, 6, "SETH", 1, "CODSYSTH", false},
-      {3, 6, "TYPVAL", 17, "CODLABV", true},     {2, 6, "TYPVAL", 17, "CODLABV", false},
-      {1, 6, "TYPVAL", 17, "CODLABV", false},    {3, 7, "TYPLINK", 4, "NUMLINK", true},
-      {2, 7, "TYPLINK", 4, "NUMLINK", false},    {5, 7, "TYPLINK", 4, "NUMLINK", false},
+      {3, 2, 2, "SETH", 1, "CODSYSTH", true},        {3, 2, 2, "CODSYSTH", 2, "TROSKA", true},
+      {5, 12, 12, "CODSYSTH", 2, "TROSKA", false},   {5, 20, 20, "CODSYSTH", 2, "TROSKA", false},
+      {1, 2, 2, "SETH", 1, "CODSYSTH", false},       {3, 6, 6, "SETH", 1, "CODSYSTH", false},
+      {3, 6, 6, "TYPVAL", 17, "CODLABV", true},      {2, 6, 6, "TYPVAL", 17, "CODLABV", false},
+      {1, 6, 6, "TYPVAL", 17, "CODLABV", false},     {3, 7, 7, "TYPLINK", 4, "NUMLINK", true},
+      {2, 7, 7, "TYPLINK", 4, "NUMLINK", false},     {5, 7, 7, "TYPLINK", 4, "NUMLINK", false},
+      {31, 3, 3, "CODUSE", 1, "DEVELONING", true},   {1, 3, 3, "CODUSE", 1, "DEVELONING", false},
+      // Another number in force: the sublevel's own decides.
+      {3, 2, 11, "SETH", 1, "CODSYSTH", true},       {3, 11, 2, "CODSYSTH", 2, "TROSKA", false},
+      {3, 6, 1, "TYPVAL", 17, "CODLABV", true},      {3, 1, 6, "TYPVAL", 17, "CODLABV", false},
+      {3, 7, 3, "TYPLINK", 4, "NUMLINK", true},      {3, 3, 7, "TYPLINK", 4, "NUMLINK", false},
+      {31, 3, 5, "CODUSE", 1, "DEVELONING", true},   {31, 5, 3, "CODUSE", 1, "DEVELONING", false},
   };
   for (const Case& c : cases) {
+    const std::string name = std::to_string(c.typInp) + "/" + std::to_string(c.alg) + " (" +
+                             std::to_string(c.inForce) + ") " + c.field;
     Columns({{"NAME", 1}, {c.field, 4}, {c.dependent, 4}, {"CODNUMS", 4}});
     dlg.m_nTypInp = c.typInp;
-    dlg.m_nNumAlg = c.alg;
+    dlg.m_nNumAlg2 = c.alg;
+    dlg.m_nNumAlg = c.inForce;
     Choose(c.field, c.code);
     const std::string state = State(c.dependent);
-    EXPECT_EQ(state.substr(0, 2) == "on", !c.ran)
-        << int(c.typInp) << "/" << int(c.alg) << " " << c.field << ": " << state;
-    EXPECT_EQ(dlg.m_abColErr[1], 0) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
-    EXPECT_EQ(m_boxes->Count(), 0u) << int(c.typInp) << "/" << int(c.alg) << " " << c.field;
+    EXPECT_EQ(state.substr(0, 2) == "on", !c.ran) << name << ": " << state;
+    EXPECT_EQ(dlg.m_abColErr[1], 0) << name;
+    EXPECT_EQ(m_boxes->Count(), 0u) << name;
     m_boxes->Clear();
     TearDownColumns();
   }
