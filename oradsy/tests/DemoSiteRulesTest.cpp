@@ -19,6 +19,7 @@
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiImages.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
 using namespace demotest;
@@ -267,6 +268,111 @@ TEST_F(DemoSiteRules, EachLayingKindOpensItsOwnCodeList) {
       Net("SELECT CODHLAY, CODULAY FROM site WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1]),
       (std::vector<std::vector<std::string>>{{"2", "2"}}));
   form.FreeLists();
+}
+
+// The laying program with the channel's sublevel after the laying's: a new section goes on to its
+// channel only where its laying has one (not overhead, not in premises, not underground without a
+// channel), as chosen on the sublevel just finished; an existing section whose channel sublevel
+// comes first is asked for it by its stored laying.
+TEST_F(DemoSiteRules, TheChannelSublevelFollowsTheLayingJustChosen) {
+  const std::string program = std::to_string(demo::kSiteLayForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                ("INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" +
+                 program + ", 1, 2, " + std::to_string(demo::kSiteChannelMainForm) + ", 'Канал', 1, 14)")
+                    .c_str()),
+            1);
+  const std::string branch = Net("SELECT MIN(NBRANCH) FROM site WHERE TFB=1")[0][0];
+  struct Case {
+    int kind, underground;  // the entries chosen: the laying kind, the underground laying (-1 none)
+    const char* hLay;
+    bool channel;
+  };
+  // The kinds in the list's order: 1 overhead, 2 underground, 3 in premises, 4 in a collector,
+  // 8 inside buildings; underground: 1 without a channel, 2 in a channel.
+  const Case cases[] = {{0, -1, "1", false}, {1, 0, "2", false}, {1, 1, "2", true},
+                        {2, -1, "3", false}, {3, -1, "4", true},  {4, -1, "8", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind entry " + std::to_string(c.kind) + ", underground " + std::to_string(c.underground));
+    const std::string number =
+        std::to_string(std::atol(Net("SELECT MAX(NSITE) FROM site WHERE NBRANCH=" + branch + " AND TFB=1")[0][0].c_str()) + 1);
+    CInpPaspDlg form;
+    OnSite(form, demo::kSiteLayForm, branch, number);
+    form.m_nFormMode = 0;
+    int firstAlg = 0, secondAlg = 0;
+    std::string channelCols, chosen;
+    ulm::testing::ModalActs acts;
+    // Each act posts its click, so that its run has ended before the next one is shown.
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      // The choices count once the form's columns are built and filled.
+      ulm::testing::PumpUntil([&] { return d.m_bEndCreatForm && d.m_aCombo[1].GetCount() == 5; });
+      ulm::testing::PumpPending();
+      firstAlg = d.m_nNumAlg2;
+      Choose(d, 1, c.kind);
+      if (c.underground >= 0) Choose(d, 3, c.underground);
+      chosen = std::to_string(d.m_nCodHLay) + "/" + d.m_asColVal[3].str();
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    // The channel's sublevel where it is shown: a fixed channel type chosen and finished; shown
+    // where it is not to be, it is cancelled and the section is not written. The finished laying
+    // form stays visible until its run ends: the act waits for the channel's own run.
+    std::function<void(CInpPaspDlg&)> channel = [&](CInpPaspDlg& d) {
+      if (d.m_nColCount != 5) {
+        acts.Then<CInpPaspDlg>(channel);
+        return;
+      }
+      ulm::testing::PumpUntil([&] { return d.m_bEndCreatForm != 0; });
+      ulm::testing::PumpPending();
+      secondAlg = d.m_nNumAlg2;
+      if (!c.channel) {
+        ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      Choose(d, 1, 0);
+      channelCols = States(d, 1, 4);
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    };
+    acts.Then<CInpPaspDlg>(channel);
+    RunPassportForm(form);
+    EXPECT_EQ(firstAlg, 11);
+    EXPECT_EQ(chosen.substr(0, chosen.find('/')), c.hLay) << chosen;
+    EXPECT_EQ(secondAlg, c.channel ? 14 : 0);
+    EXPECT_EQ(acts.Pending(), c.channel ? 0u : 1u);
+    const auto row = Net("SELECT CODHLAY, TYPC FROM site WHERE NBRANCH=" + branch + " AND TFB=1 AND NSITE=" + number);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], c.hLay);
+    EXPECT_EQ(row[0][1], c.channel ? "1" : "");
+    if (c.channel) EXPECT_EQ(channelCols, "on=Канал КЛ 60-30 | off=300 | off=600 | off=80");
+    EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+    m_boxes->Clear();
+    form.FreeLists();
+  }
+  // The channel's sublevel first: an existing section is asked for its channel by the laying it
+  // has stored (the form is cancelled there).
+  for (const char* renumber : {"NSUBLEVEL + 10", "13 - NSUBLEVEL"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet((std::string("UPDATE formtit SET NSUBLEVEL=") + renumber +
+                                                 " WHERE CODPROGRAM=" + program + " AND NLEVEL=1")
+                                                    .c_str()),
+              1);
+  const auto site = Net("SELECT NBRANCH, NSITE FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
+  const std::string where = " WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1];
+  for (const auto& stored : std::vector<std::pair<std::string, int>>{{"2, CODULAY=2", 14}, {"1, CODULAY=0", 11},
+                                                                     {"2, CODULAY=1", 11}, {"4, CODULAY=0", 14}}) {
+    SCOPED_TRACE("stored CODHLAY=" + stored.first);
+    ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(("UPDATE site SET CODHLAY=" + stored.first + where).c_str()), 1);
+    CInpPaspDlg form;
+    OnSite(form, demo::kSiteLayForm, site[0], site[1]);
+    int shownAlg = 0;
+    ulm::testing::ModalActs acts;
+    acts.Then<CInpPaspDlg>([&](CInpPaspDlg& d) {
+      ulm::testing::PumpUntil([&] { return d.m_bEndCreatForm != 0; });
+      shownAlg = d.m_nNumAlg2;
+      ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(form);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(shownAlg, stored.second);
+    form.FreeLists();
+  }
 }
 
 // A consumer's heating page after the enabling pass: its mode chosen, the design load locked, the
