@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoFieldRules.h"
 #include "DemoPipeAssortment.h"
 #include "DemoSqlite.h"
@@ -135,6 +136,7 @@ TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
   std::string subtypes, idPipe, modeDefD;
   bool refusedMarked = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 9);
     opened = {States(form, kMat, kDiam), States(form, kSub, kPPipe)};
@@ -206,6 +208,7 @@ TEST_F(DemoSiteRules, AChannelTypeFixesOrFreesTheChannelsSizes) {
   std::vector<std::string> seen;
   std::string lotok;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 5);
     seen.push_back(States(form, 1, 4));
@@ -250,6 +253,7 @@ TEST_F(DemoSiteRules, EachLayingKindOpensItsOwnCodeList) {
   std::string opened;
   std::vector<std::string> seen;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 8);
     opened = States(form, 1, 7);
@@ -340,6 +344,7 @@ TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
   const std::string png = File("passport-water-site.png");
   bool saved = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 8);
     for (int entry = 0; entry < 4; ++entry) {
@@ -424,6 +429,7 @@ TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
   std::vector<std::string> seen;
   bool refused = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 6);
     opened = States(form, 1, 5);
