@@ -8,12 +8,14 @@
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoFormKinds.h"
 #include "DemoSiteForms.h"
 #include "DemoSqlite.h"
@@ -137,13 +139,14 @@ class DemoRecalc : public DemoBasesTest {
   // Runs the form, types the resistance and finishes it.
   void WriteRes(CInpPaspDlg& dlg, const char* res) {
     WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
       CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(1));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, res);
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     RunPassportForm(dlg);
   }
@@ -386,6 +389,7 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
   dlg.m_bSiteChanged = FALSE;  // the sublevel itself makes its changed columns count
   dlg.m_asKeyValText[0] = b.c_str();
   WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
     const std::pair<int, const char*> typed[] = {{1, "2"}, {2, "219"}, {3, "6"}};
     for (const auto& [col, text] : typed) {
       CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(col));
@@ -395,7 +399,7 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
       ulm::testing::TypeText(edit->m_hWnd, text);
     }
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   RunPassportForm(dlg);
   ASSERT_TRUE(dlg.m_bWritten);
@@ -508,9 +512,8 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, c.value);
       // A form that has ended stays on the screen until its loop returns: no second finish.
-      auto open = [&] { return dlg.m_hWnd && dlg.IsWindowVisible() && dlg.ContinueModal(); };
-      for (int i = 0; i < 3 && open(); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (open()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      for (int i = 0; i < 3 && StillOpen(dlg); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     int protocols = 0;
     ulm::testing::ModalActs acts;
@@ -553,5 +556,199 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
                     list->end());
     }
     EXPECT_EQ(onlyEdited, onlyFresh);
+  }
+}
+
+namespace {
+
+// A new heat source entered on two levels over its node: the node's name on the first (algorithm
+// 1), the source's name and state on the second (algorithm 6), both levels on the node's table so
+// that one write at the end takes both tables.
+constexpr int kNewSourceForm = 188;
+constexpr int kNewSourceNodeSubForm = 18811, kNewSourceSubForm = 18821;
+
+}  // namespace
+
+// A write of two tables, each under the algorithm of the sublevel that brought it: the node under
+// 1, the source under 6. The source's own step inside the write works out its change kind and
+// makes its equipment-state row; the recalculation after the commit runs under the algorithm of
+// the table written last (the source's), so the graph's correction of the new source is due;
+// the form's own algorithm is back afterwards.
+TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto table = [&](const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" +
+                                       name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  };
+  auto field = [&](const std::string& tableId, const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                       tableId + " AND FieldName='" + name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  };
+  const std::string node = table("node"), source = table("source");
+  const std::string p = std::to_string(kNewSourceForm), f1 = std::to_string(kNewSourceNodeSubForm),
+                    f2 = std::to_string(kNewSourceSubForm);
+  const std::string col = "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+                          "WIDTHCNTRL, NoSee, NoCor) VALUES (";
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Новый источник', 1, 6, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Узел', 0, 0, 1, " + node + ", 1, 1, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 2, 'Источник', 0, 0, 1, " + node + ", 1, 6, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f1 + ", 'Узел', 1, 1)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 2, 1, " + f2 + ", 'Источник', 1, 6)",
+        col + f1 + ", 1, " + node + ", " + field(node, "NAMENODE") + ", 'Узел', 1, '', 20, 0, 0)",
+        col + f2 + ", 1, " + source + ", " + field(source, "NAMESRC") + ", 'Источник', 1, '', 20, 0, 0)",
+        col + f2 + ", 2, " + source + ", " + field(source, "STATEN") + ", 'Состояние', 2, '1.0', 4, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+
+  CInpPaspDlg dlg;
+  dlg.m_pDBNet = GetCurDB(CBS_NET);
+  dlg.m_pDBCity = GetCurDB(CBS_CITY);
+  dlg.m_pDBMain = GetCurDB(6);
+  dlg.m_pDBMeta = GetCurDB(CBS_META);
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = kNewSourceForm;
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = fresh.c_str();
+  dlg.m_asKeyIn[0] = fresh.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_nFormMode = 0;
+  // Each level typed and finished; the next level's run is waited for before the click.
+  const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-2"}, {"ТЭЦ-2 «Южная»", "1"}};
+  size_t levels = 0;
+  std::function<void()> act = [&] {
+    const EndOnFatalFailure guard(dlg);
+    const auto& texts = typed[levels++];
+    for (size_t i = 0; i < texts.size(); ++i) {
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
+      ASSERT_NE(edit, nullptr) << "level " << levels << ", column " << i;
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
+    }
+    if (levels < typed.size()) WhenShown(dlg, act);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  EXPECT_EQ(levels, 2u);
+  ASSERT_TRUE(dlg.m_bWritten);
+  for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+  m_boxes->Clear();
+  // One write of both tables, each marked with its own algorithm.
+  EXPECT_EQ(std::string(dlg.m_asTablWrite[0]) + ":" + std::to_string(dlg.m_abTablWrAlg[0]) + " " +
+                std::string(dlg.m_asTablWrite[1]) + ":" + std::to_string(dlg.m_abTablWrAlg[1]),
+            "NODE:1 SOURCE:6");
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + fresh), Rows{{"ТЭЦ-2"}});
+  EXPECT_EQ(Net("SELECT NAMESRC, STATEN FROM source WHERE NUMNODE=" + fresh), (Rows{{"ТЭЦ-2 «Южная»", "1"}}));
+  // The source's step: a new working source, its state row made in the same write.
+  EXPECT_EQ(dlg.m_nSourceChange, 1);
+  EXPECT_EQ(Net("SELECT VIDOBJ, STATEN FROM stateqp WHERE NUMNODE=" + fresh), (Rows{{"3", "1"}}));
+  // The recalculation under the source's algorithm: without the hooks now, the correction is due.
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  EXPECT_EQ(dlg.m_bRecalcDone, 0);
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  dlg.FreeLists();
+}
+
+namespace {
+
+// The heat calculation's regime on a form of its own: input type 9 with algorithm 2, one level on
+// COMPAR (a table of one row without a key) showing REGIME.
+constexpr int kRegimeForm = 189;
+constexpr int kRegimeSubForm = 18911;
+
+}  // namespace
+
+// The regime changed through its form: the form reads and writes COMPAR's only row; the question
+// whether to carry the equipment states over is answered, Yes setting the current states from the
+// nominal ones (the regime the form opened with) and forming the graph anew, No leaving them; a
+// regime saved unchanged asks nothing.
+TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
+  const std::string region = std::to_string(GetCurBaseNum());
+  auto compar = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region +
+                                          " AND TableName='compar'");
+  ASSERT_FALSE(compar.empty());
+  auto regime = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
+                                          compar[0][0] + " AND FieldName='REGIME'");
+  ASSERT_FALSE(regime.empty());
+  const std::string p = std::to_string(kRegimeForm), f = std::to_string(kRegimeSubForm);
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Режим расчёта', 9, 2, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar[0][0] + ", 0, 2, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f + ", 'Режим', 1, 2)",
+        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+        "NoCor) VALUES (" + f + ", 1, " + compar[0][0] + ", " + regime[0][0] + ", 'Режим', 2, '1.0', 4, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  auto source = Net("SELECT MIN(NUMNODE) FROM source");
+  ASSERT_FALSE(source.empty());
+  const std::string hfixc = "SELECT HFIXC FROM source WHERE NUMNODE=" + source[0][0];
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  struct Case {
+    const char* what;
+    const char* typed;
+    int answer;  // 0: no question
+    double hfixc;
+  } cases[] = {
+      {"changed, Yes", "2", IDYES, 50},
+      {"changed, No", "2", IDNO, 61},
+      {"saved unchanged", "1", 0, 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(File("network.mdb"), "UPDATE compar SET REGIME=1");
+    Exec(File("network.mdb"), "UPDATE source SET HFIX=50, HFIXC=61 WHERE NUMNODE=" + source[0][0]);
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+    ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+    boxes.Answer("Режим расчёта изменён", c.answer ? c.answer : IDCANCEL);
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = kRegimeForm;
+    dlg.m_sTabl = "compar";
+    dlg.m_nKeys = 0;
+    dlg.m_nFormMode = 1;
+    CString shown;
+    WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(0));
+      ASSERT_NE(edit, nullptr);
+      edit->GetWindowText(shown);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, c.typed);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(std::string(shown.Trim()), "1");
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(Net("SELECT COUNT(*), MIN(REGIME) FROM compar"), (Rows{{"1", c.typed}}));
+    std::string asked;
+    for (auto& box : boxes.Boxes()) asked += box.text + "\n";
+    if (c.answer)
+      EXPECT_NE(asked.find("Режим расчёта изменён"), std::string::npos) << asked;
+    else
+      EXPECT_EQ(asked, "");
+    EXPECT_EQ(boxes.Count(), c.answer ? 1u : 0u) << asked;
+    EXPECT_NEAR(Num(Net(hfixc)[0][0]), c.hfixc, 1e-9);
+    EXPECT_EQ(dlg.m_strHookFailed, "");
+    dlg.FreeLists();
   }
 }
