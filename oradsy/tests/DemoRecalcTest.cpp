@@ -50,6 +50,29 @@ class DemoRecalc : public DemoBasesTest {
   Rows Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   Rows Calc(const std::string& sql) { return Sql(File("calc.mdb"), sql); }
   double Num(const std::string& text) { return std::atof(text.c_str()); }
+  // The form of a program on the demo's bases, over a table, as an entry opens it.
+  static void OnBases(CInpPaspDlg& dlg, int program, const char* table) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = static_cast<BYTE>(program);
+    dlg.m_sTabl = table;
+  }
+  // The meta numbers of a table of the region and of a field of it.
+  std::string MetaTable(const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                       " AND TableName='" + name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  }
+  std::string MetaField(const std::string& table, const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                       " AND Table_ID=" + table + " AND FieldName='" + name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  }
   // A branch with one site on each pipe side.
   std::string OneSiteBranch() {
     auto rows = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING COUNT(*)=2 ORDER BY NBRANCH");
@@ -92,39 +115,26 @@ class DemoRecalc : public DemoBasesTest {
   }
   // The test's site form in the city base, its columns from the region's meta description.
   void WriteSiteCalcForm() {
-    const std::string region = std::to_string(GetCurBaseNum());
-    auto site = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='site'");
-    ASSERT_FALSE(site.empty());
-    auto field = [&](const char* name) {
-      auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                         site[0][0] + " AND FieldName='" + name + "'");
-      EXPECT_FALSE(r.empty()) << name;
-      return r.empty() ? std::string("0") : r[0][0];
-    };
+    const std::string site = MetaTable("site");
+    auto field = [&](const char* name) { return MetaField(site, name); };
     CDatabNet* city = GetCurDB(CBS_CITY);
     const std::string p = std::to_string(kSiteCalcForm), f = std::to_string(kSiteCalcSubForm);
     for (const std::string& sql :
          {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
               ", 'Гидравлика участка', 2, 4, 0)",
           "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
-          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Участок', 0, 0, 1, " + site[0][0] + ", 1, 4, 0)",
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Участок', 0, 0, 1, " + site + ", 1, 4, 0)",
           "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
               ", 1, 1, " + f + ", 'Сопротивление', 1, 4)",
           "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-          "NoCor) VALUES (" + f + ", 1, " + site[0][0] + ", " + field("NSITE") + ", 'Номер участка', 2, '3.0', 4, 0, 1)",
+          "NoCor) VALUES (" + f + ", 1, " + site + ", " + field("NSITE") + ", 'Номер участка', 2, '3.0', 4, 0, 1)",
           "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-          "NoCor) VALUES (" + f + ", 2, " + site[0][0] + ", " + field("RES") + ", 'Сопротивление', 2, '12.8', 12, 0, 0)"})
+          "NoCor) VALUES (" + f + ", 2, " + site + ", " + field("RES") + ", 'Сопротивление', 2, '12.8', 12, 0, 0)"})
       ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
   // The form of the branch's site on pipe side 1 prepared as an entry prepares it.
   void Prepare(CInpPaspDlg& dlg, const std::string& branch) {
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = kSiteCalcForm;
-    dlg.m_sTabl = "site";
+    OnBases(dlg, kSiteCalcForm, "site");
     const std::string keys[3][2] = {{"NBRANCH", branch}, {"TFB", "1"}, {"NSITE", "1"}};
     for (int i = 0; i < 3; ++i) {
       dlg.m_asKeyField[i] = keys[i][0].c_str();
@@ -453,7 +463,6 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
        "SELECT MIN(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL", 2, "17", "HBUILD", true},
   };
   ASSERT_EQ(VospraForm(1, 0, true), 0);
-  const std::string region = std::to_string(GetCurBaseNum());
   auto nodes = [&] {
     std::multiset<std::string> out = Graph();
     for (const char* cc : {"", "c"})
@@ -475,12 +484,10 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
       auto form = Sql(File("city.mdb"), "SELECT CODFORM, TABLE_ID FROM FORMCOL WHERE CODFORM=(SELECT MIN(CODFORM) FROM "
                                         "formtit WHERE CODPROGRAM=" + p + ") AND NUMCOL=1");
       ASSERT_FALSE(form.empty());
-      auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                             form[0][1] + " AND FieldName='" + c.extraCol + "'");
-      ASSERT_FALSE(field.empty());
+      const std::string field = MetaField(form[0][1], c.extraCol);
       Exec(File("city.mdb"), "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
                              "WIDTHCNTRL, NoSee, NoCor) VALUES (" + form[0][0] + ", 3, " + form[0][1] + ", " +
-                                 field[0][0] + ", '" + c.extraCol + "', 2, '3.0', 4, 0, 0)");
+                                 field + ", '" + c.extraCol + "', 2, '3.0', 4, 0, 0)");
     }
     auto obj = Net(c.keySql);
     ASSERT_FALSE(obj.empty());
@@ -488,13 +495,7 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
     Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
     Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=0 WHERE GLCOMP<>0");
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = static_cast<BYTE>(c.program);
-    dlg.m_sTabl = c.table;
+    OnBases(dlg, c.program, c.table);
     dlg.m_asKeyField[0] = c.key;
     dlg.m_asKeyVal[0] = obj[0][0].c_str();
     dlg.m_asKeyIn[0] = obj[0][0].c_str();
@@ -575,20 +576,7 @@ constexpr int kNewSourceNodeSubForm = 18811, kNewSourceSubForm = 18821;
 // the table written last (the source's), so the graph's correction of the new source is due;
 // the form's own algorithm is back afterwards.
 TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
-  const std::string region = std::to_string(GetCurBaseNum());
-  auto table = [&](const char* name) {
-    auto r = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='" +
-                                       name + "'");
-    EXPECT_FALSE(r.empty()) << name;
-    return r.empty() ? std::string("0") : r[0][0];
-  };
-  auto field = [&](const std::string& tableId, const char* name) {
-    auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                       tableId + " AND FieldName='" + name + "'");
-    EXPECT_FALSE(r.empty()) << name;
-    return r.empty() ? std::string("0") : r[0][0];
-  };
-  const std::string node = table("node"), source = table("source");
+  const std::string node = MetaTable("node"), source = MetaTable("source");
   const std::string p = std::to_string(kNewSourceForm), f1 = std::to_string(kNewSourceNodeSubForm),
                     f2 = std::to_string(kNewSourceSubForm);
   const std::string col = "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
@@ -604,20 +592,14 @@ TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
             ", 1, 1, " + f1 + ", 'Узел', 1, 1)",
         "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
             ", 2, 1, " + f2 + ", 'Источник', 1, 6)",
-        col + f1 + ", 1, " + node + ", " + field(node, "NAMENODE") + ", 'Узел', 1, '', 20, 0, 0)",
-        col + f2 + ", 1, " + source + ", " + field(source, "NAMESRC") + ", 'Источник', 1, '', 20, 0, 0)",
-        col + f2 + ", 2, " + source + ", " + field(source, "STATEN") + ", 'Состояние', 2, '1.0', 4, 0, 0)"})
+        col + f1 + ", 1, " + node + ", " + MetaField(node, "NAMENODE") + ", 'Узел', 1, '', 20, 0, 0)",
+        col + f2 + ", 1, " + source + ", " + MetaField(source, "NAMESRC") + ", 'Источник', 1, '', 20, 0, 0)",
+        col + f2 + ", 2, " + source + ", " + MetaField(source, "STATEN") + ", 'Состояние', 2, '1.0', 4, 0, 0)"})
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
 
   CInpPaspDlg dlg;
-  dlg.m_pDBNet = GetCurDB(CBS_NET);
-  dlg.m_pDBCity = GetCurDB(CBS_CITY);
-  dlg.m_pDBMain = GetCurDB(6);
-  dlg.m_pDBMeta = GetCurDB(CBS_META);
-  dlg.m_pDBNames = GetCurDB(1);
-  dlg.m_nCodProgram = kNewSourceForm;
-  dlg.m_sTabl = "node";
+  OnBases(dlg, kNewSourceForm, "node");
   dlg.m_asKeyField[0] = "NUMNODE";
   dlg.m_asKeyVal[0] = fresh.c_str();
   dlg.m_asKeyIn[0] = fresh.c_str();
@@ -675,23 +657,17 @@ constexpr int kRegimeSubForm = 18911;
 // nominal ones (the regime the form opened with) and forming the graph anew, No leaving them; a
 // regime saved unchanged asks nothing.
 TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
-  const std::string region = std::to_string(GetCurBaseNum());
-  auto compar = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region +
-                                          " AND TableName='compar'");
-  ASSERT_FALSE(compar.empty());
-  auto regime = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                          compar[0][0] + " AND FieldName='REGIME'");
-  ASSERT_FALSE(regime.empty());
+  const std::string compar = MetaTable("compar"), regime = MetaField(compar, "REGIME");
   const std::string p = std::to_string(kRegimeForm), f = std::to_string(kRegimeSubForm);
   for (const std::string& sql :
        {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
             ", 'Режим расчёта', 9, 2, 0)",
         "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
-        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar[0][0] + ", 0, 2, 0)",
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar + ", 0, 2, 0)",
         "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
             ", 1, 1, " + f + ", 'Режим', 1, 2)",
         "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-        "NoCor) VALUES (" + f + ", 1, " + compar[0][0] + ", " + regime[0][0] + ", 'Режим', 2, '1.0', 4, 0, 0)"})
+        "NoCor) VALUES (" + f + ", 1, " + compar + ", " + regime + ", 'Режим', 2, '1.0', 4, 0, 0)"})
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   auto source = Net("SELECT MIN(NUMNODE) FROM source");
   ASSERT_FALSE(source.empty());
@@ -715,13 +691,7 @@ TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
     ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
     boxes.Answer("Режим расчёта изменён", c.answer ? c.answer : IDCANCEL);
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = kRegimeForm;
-    dlg.m_sTabl = "compar";
+    OnBases(dlg, kRegimeForm, "compar");
     dlg.m_nKeys = 0;
     dlg.m_nFormMode = 1;
     CString shown;
