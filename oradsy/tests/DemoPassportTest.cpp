@@ -289,7 +289,7 @@ TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
     WhenShown(dlg, [&] {
       Retype(dlg, c.col, c.text.c_str());
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL) << c.text;
     ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
@@ -434,7 +434,7 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
   WhenShown(dlg, [&] {
     Retype(dlg, 1, "Непроверенная");
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
   bool said = false;
@@ -738,7 +738,7 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
       dlg.m_bAddrWrite = 1;
       Retype(dlg, 3, "300");
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (fail) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (fail && StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), fail ? IDCANCEL : IDOK);
     if (fail) AllowWrites(File("network.mdb"), "fixnode");
