@@ -38,6 +38,9 @@ namespace {
 // one level on SITE showing the site number and its resistance.
 constexpr int kSiteCalcForm = 184;
 constexpr int kSiteCalcSubForm = 18401;
+// The program of the test's regime form (input type 9 on COMPAR).
+constexpr int kRegimeForm = 189;
+constexpr int kRegimeSubForm = 18911;
 
 class DemoRecalc : public DemoBasesTest {
  protected:
@@ -72,6 +75,46 @@ class DemoRecalc : public DemoBasesTest {
                                        " AND Table_ID=" + table + " AND FieldName='" + name + "'");
     EXPECT_FALSE(r.empty()) << name;
     return r.empty() ? std::string("0") : r[0][0];
+  }
+  // The regime form of the current region: input type 9 under the algorithm given, one level on
+  // COMPAR (a table of one row without a key) showing REGIME.
+  void WriteRegimeForm(int alg) {
+    const std::string compar = MetaTable("compar"), regime = MetaField(compar, "REGIME");
+    const std::string p = std::to_string(kRegimeForm), f = std::to_string(kRegimeSubForm), a = std::to_string(alg);
+    for (const std::string& sql :
+         {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+              ", 'Режим расчёта', 9, " + a + ", 0)",
+          "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar + ", 0, " + a + ", 0)",
+          "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+              ", 1, 1, " + f + ", 'Режим', 1, " + a + ")",
+          "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+          "NoCor) VALUES (" + f + ", 1, " + compar + ", " + regime + ", 'Режим', 2, '1.0', 4, 0, 0)"})
+      ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+  // Runs the regime form: keeps the regime it shows, types another and finishes (a form left open
+  // is cancelled).
+  CString RunRegimeForm(CInpPaspDlg& dlg, const char* typed) {
+    OnBases(dlg, kRegimeForm, "compar");
+    int system = 1;  // the base's kind, as the entries give it
+    GetKeyValue(-1, "", "SYSTEM", 1, system);
+    dlg.m_nSystem = static_cast<BYTE>(system);
+    dlg.m_nKeys = 0;
+    dlg.m_nFormMode = 1;
+    CString shown;
+    WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(0));
+      ASSERT_NE(edit, nullptr);
+      edit->GetWindowText(shown);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, typed);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    return shown.Trim();
   }
   // A branch with one site on each pipe side.
   std::string OneSiteBranch() {
@@ -643,32 +686,12 @@ TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
   dlg.FreeLists();
 }
 
-namespace {
-
-// The heat calculation's regime on a form of its own: input type 9 with algorithm 2, one level on
-// COMPAR (a table of one row without a key) showing REGIME.
-constexpr int kRegimeForm = 189;
-constexpr int kRegimeSubForm = 18911;
-
-}  // namespace
-
 // The regime changed through its form: the form reads and writes COMPAR's only row; the question
 // whether to carry the equipment states over is answered, Yes setting the current states from the
 // nominal ones (the regime the form opened with) and forming the graph anew, No leaving them; a
 // regime saved unchanged asks nothing.
 TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
-  const std::string compar = MetaTable("compar"), regime = MetaField(compar, "REGIME");
-  const std::string p = std::to_string(kRegimeForm), f = std::to_string(kRegimeSubForm);
-  for (const std::string& sql :
-       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
-            ", 'Режим расчёта', 9, 2, 0)",
-        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
-        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar + ", 0, 2, 0)",
-        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
-            ", 1, 1, " + f + ", 'Режим', 1, 2)",
-        "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-        "NoCor) VALUES (" + f + ", 1, " + compar + ", " + regime + ", 'Режим', 2, '1.0', 4, 0, 0)"})
-    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  ASSERT_NO_FATAL_FAILURE(WriteRegimeForm(2));
   auto source = Net("SELECT MIN(NUMNODE) FROM source");
   ASSERT_FALSE(source.empty());
   const std::string hfixc = "SELECT HFIXC FROM source WHERE NUMNODE=" + source[0][0];
@@ -691,23 +714,8 @@ TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
     ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
     boxes.Answer("Режим расчёта изменён", c.answer ? c.answer : IDCANCEL);
     CInpPaspDlg dlg;
-    OnBases(dlg, kRegimeForm, "compar");
-    dlg.m_nKeys = 0;
-    dlg.m_nFormMode = 1;
-    CString shown;
-    WhenShown(dlg, [&] {
-      const EndOnFatalFailure guard(dlg);
-      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(0));
-      ASSERT_NE(edit, nullptr);
-      edit->GetWindowText(shown);
-      edit->SetFocus();
-      edit->SendMessage(EM_SETSEL, 0, -1);
-      ulm::testing::TypeText(edit->m_hWnd, c.typed);
-      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
-    });
-    RunPassportForm(dlg);
-    EXPECT_EQ(std::string(shown.Trim()), "1");
+    const CString shown = RunRegimeForm(dlg, c.typed);
+    EXPECT_EQ(std::string(shown), "1");
     EXPECT_TRUE(dlg.m_bWritten);
     EXPECT_EQ(Net("SELECT COUNT(*), MIN(REGIME) FROM compar"), (Rows{{"1", c.typed}}));
     std::string asked;
@@ -719,6 +727,37 @@ TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
     EXPECT_EQ(boxes.Count(), c.answer ? 1u : 0u) << asked;
     EXPECT_NEAR(Num(Net(hfixc)[0][0]), c.hfixc, 1e-9);
     EXPECT_EQ(dlg.m_strHookFailed, "");
+    dlg.FreeLists();
+  }
+}
+
+// The water region's regime changed through its form (algorithm 1): the consumers take the loads
+// of the regime chosen (1 the minimal) and the calculation network is built again; saved
+// unchanged, the loads stay.
+TEST_F(DemoRecalc, TheWaterRegimeFormSwitchesTheConsumersLoads) {
+  Close();
+  SetCurrentRegion(town, 20);
+  Open();
+  ASSERT_NO_FATAL_FAILURE(WriteRegimeForm(1));
+  const std::string water = File("water.mdb");
+  const std::string differ = "SELECT COUNT(*) FROM consumer WHERE ABS(LOAD - LOADMIN) > 1e-9";
+  Exec(water, "UPDATE consumer SET LOAD = LOADMAX");
+  const std::string before = Sql(water, differ)[0][0];
+  ASSERT_NE(before, "0");
+  for (const char* typed : {"2", "1"}) {
+    SCOPED_TRACE(typed);
+    Exec(water, "UPDATE compar SET REGIME=2");
+    CInpPaspDlg dlg;
+    ASSERT_NE(dlg.m_nVospra, 0);
+    EXPECT_EQ(std::string(RunRegimeForm(dlg, typed)), "2");
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(Sql(water, "SELECT COUNT(*), MIN(REGIME) FROM compar"), (Rows{{"1", typed}}));
+    const bool changed = std::string(typed) == "1";
+    EXPECT_EQ(dlg.m_bRecalcDone, changed ? 1 : 0);
+    EXPECT_EQ(Sql(water, differ)[0][0], changed ? "0" : before);
+    EXPECT_EQ(dlg.m_strHookFailed, "");
+    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+    m_boxes->Clear();
     dlg.FreeLists();
   }
 }
