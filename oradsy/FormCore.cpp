@@ -688,8 +688,10 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   if (!key) return -1;
   for (int i = 0; i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
-  // A table without a key (a base's settings of one row, such as COMPAR) is read as its row.
-  const bool keyless = key->m_nKey == 0;
+  // A calculation-parameter form (input type 9) over a table without a key (a base's settings of
+  // one row, such as COMPAR) reads that row. Other keyless tables (SITELR, LONGPIPES) hold many
+  // rows: they stay unread here.
+  const bool keyless = key->m_nKey == 0 && m_nTypInp == 9;
   const CString filter = keyless ? CString() : FormFilterTabl(table);
   if (filter.IsEmpty() && !keyless) return 0;
   Rows rows;

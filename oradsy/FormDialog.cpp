@@ -837,8 +837,9 @@ int CInpPaspDlg::WrTabl(int index) {
   if (update) {
     if (sets.IsEmpty()) return 1;
     const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;
-    // A table without a key holds one row (a base's settings): the update is that row's.
-    const bool keyless = key->m_nKey == 0 && m_sGroupWhere.IsEmpty();
+    // A calculation-parameter form's table without a key holds one row (a base's settings): the
+    // update is that row's.
+    const bool keyless = key->m_nKey == 0 && m_nTypInp == 9 && m_sGroupWhere.IsEmpty();
     if (filter.IsEmpty() && !keyless) return 0;
     m_sTablSql = "UPDATE " + table + " SET " + sets + (keyless ? CString() : " WHERE " + filter);
   } else {
