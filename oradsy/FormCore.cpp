@@ -688,11 +688,17 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   if (!key) return -1;
   for (int i = 0; i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
-  const CString filter = FormFilterTabl(table);
-  if (filter.IsEmpty()) return 0;
+  // A calculation-parameter form (input type 9) over a table without a key (a base's settings of
+  // one row, such as COMPAR) reads that row. Other keyless tables (SITELR, LONGPIPES) hold many
+  // rows: they stay unread here.
+  const bool keyless = key->m_nKey == 0 && m_nTypInp == 9;
+  const CString filter = keyless ? CString() : FormFilterTabl(table);
+  if (filter.IsEmpty() && !keyless) return 0;
   Rows rows;
   std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter), 0, rows,
+                        &names))
+    return -1;
   const int found = rows.empty() ? 0 : 1;
   if (found) {
     for (size_t i = 0; i < names.size(); ++i)
@@ -700,7 +706,7 @@ int CInpPaspDlg::LoadTablRow(CString table) {
       if (IsFieldValRead(table, names[i])) SetFieldRead(table, names[i], rows[0][i]);
     if (!m_lstRowTabl.Find(key->m_sTabl)) m_lstRowTabl.AddTail(key->m_sTabl);
   }
-  m_sFilter = m_sObjFilter = filter;
+  if (!keyless) m_sFilter = m_sObjFilter = filter;
   return found;
 }
 

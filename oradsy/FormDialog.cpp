@@ -837,8 +837,11 @@ int CInpPaspDlg::WrTabl(int index) {
   if (update) {
     if (sets.IsEmpty()) return 1;
     const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;
-    if (filter.IsEmpty()) return 0;
-    m_sTablSql = "UPDATE " + table + " SET " + sets + " WHERE " + filter;
+    // A calculation-parameter form's table without a key holds one row (a base's settings): the
+    // update is that row's.
+    const bool keyless = key->m_nKey == 0 && m_nTypInp == 9 && m_sGroupWhere.IsEmpty();
+    if (filter.IsEmpty() && !keyless) return 0;
+    m_sTablSql = "UPDATE " + table + " SET " + sets + (keyless ? CString() : " WHERE " + filter);
   } else {
     for (int j = 0; j < key->m_nKey; ++j) {
       bool listed = false;

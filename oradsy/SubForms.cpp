@@ -138,6 +138,8 @@ BOOL CInpPaspDlg::RunSpecForm() {
   m_bSpecFirst = m_bSpecBack = m_bSpecWrite = m_bSpecCancel = 0;
   m_bSubFormCancel = 0;
   if (m_nNumAlg2 == 13 && m_bBackStep) m_bAddrWrite = 0;
+  // On the form's first showing Back is offered, as on the columns: from there it closes the form.
+  if (m_nQuickExit) m_bSpecRecalc = 1;
   const bool firstSub = m_nSubLevel == m_abSubLevel[0];
   const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
   const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoSiteForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
@@ -65,6 +66,7 @@ TEST_F(DemoClassifierColumnTest, ASitesLayingIsChosenByItsNameAndWrittenAsItsCod
   long cls = 0;
   CString value;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     const int k = form.FindCol("CODLAYING");
     ASSERT_GE(k, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
@@ -545,13 +546,14 @@ TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
     d.m_asKeyIn[0] = node.c_str();
     bool stayed = false;
     WhenShown(d, [&] {
+      const EndOnFatalFailure guard(d);
       CWnd* edit = d.GetDlgItem(d.ColCtrlId(2));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, "111.5");
       if (how != kCancelled) Click(d.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      stayed = d.m_hWnd && d.IsWindowVisible();
+      stayed = StillOpen(d);
       if (stayed) Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(d), how == kWritten ? IDOK : IDCANCEL) << how;

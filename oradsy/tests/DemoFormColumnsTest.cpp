@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
 #include "oradsy/InpPaspDlg.h"
@@ -220,6 +221,7 @@ TEST_F(DemoFormColumnsTest, TheChambersColumnsStandWhereTheLayoutPutsThem) {
   Prepare(dlg, node);
   bool looked = false;
   WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
     ulm::testing::PumpPending();
     looked = true;
     const int cw = dlg.m_nCharW;
@@ -315,6 +317,7 @@ TEST_F(DemoFormColumnsTest, TheTemplatesCheckBoxAndComboServeTheFirstColumnsThat
   CString afterOff, afterOn;
   BOOL enabledOff = TRUE, enabledOn = FALSE;
   std::function<void()> act = [&] {
+    const EndOnFatalFailure guard(dlg);
     ulm::testing::PumpPending();
     ++runs;
     const int cw = dlg.m_nCharW;
@@ -518,6 +521,7 @@ TEST_F(DemoFormColumnsTest, LeavingTheTemplatesNodeComboListsTheBranchesOfItsNod
     return out;
   };
   WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
     ulm::testing::PumpPending();
     const int node = dlg.FindCol("NUMNODE"), branch = dlg.FindCol("NBRANCH");
     ASSERT_GE(node, 0);

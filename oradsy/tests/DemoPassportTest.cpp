@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
@@ -81,7 +82,7 @@ class DemoPassportTest : public DemoBasesTest {
   // Button 4002; a form that stays open after it (a refused value) is cancelled.
   static void FinishOrCancel(CInpPaspDlg& dlg) {
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    if (dlg.m_hWnd && dlg.IsWindowVisible() && dlg.m_nModalResult < 0)
+    if (StillOpen(dlg))
       if (CWnd* cancel = dlg.GetDlgItem(IDCANCEL)) Click(cancel->m_hWnd);
   }
   static CString Text(CInpPaspDlg& dlg, int id) {
@@ -256,8 +257,8 @@ TEST_F(DemoPassportTest, AFailingSecondTableLeavesTheFirstTableAsItWas) {
     Retype(dlg, 1, "Не записанная");
     Retype(dlg, 3, "300");
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    stayed = dlg.IsWindowVisible() != FALSE;
-    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    stayed = StillOpen(dlg);
+    if (stayed) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
   EXPECT_TRUE(stayed);
@@ -288,7 +289,7 @@ TEST_F(DemoPassportTest, RefusedValuesWriteNothing) {
     WhenShown(dlg, [&] {
       Retype(dlg, c.col, c.text.c_str());
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL) << c.text;
     ASSERT_EQ(m_boxes->Count(), 1u) << c.text;
@@ -433,7 +434,7 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
   WhenShown(dlg, [&] {
     Retype(dlg, 1, "Непроверенная");
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
   bool said = false;
@@ -542,8 +543,8 @@ TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
       ulm::testing::PressKey(dlg.GetDlgItem(dlg.ColCtrlId(1))->m_hWnd, VK_RETURN);
       ulm::testing::PumpPending();
       if (yesEnter) return;
-      stayed = dlg.IsWindowVisible();
-      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      stayed = StillOpen(dlg);
+      if (stayed) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), yesEnter ? IDOK : IDCANCEL);
     EXPECT_EQ(dlg.m_bWritten, yesEnter);
@@ -737,7 +738,7 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
       dlg.m_bAddrWrite = 1;
       Retype(dlg, 3, "300");
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (fail) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (fail && StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     EXPECT_EQ(RunPassportForm(dlg), fail ? IDCANCEL : IDOK);
     if (fail) AllowWrites(File("network.mdb"), "fixnode");
@@ -1601,6 +1602,7 @@ TEST_F(DemoPassportTest, AComboChoosesTheFolderModeAndAPathLongerThanItsFieldIsR
   int boxesAfterLong = 0;
   bool openAfterLong = false;
   WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
     dlg.m_nNumAlg = 27;
     const int mode = dlg.FindCol("");
     const int k = dlg.FindCol("NAMENODE");
@@ -1613,7 +1615,8 @@ TEST_F(DemoPassportTest, AComboChoosesTheFolderModeAndAPathLongerThanItsFieldIsR
     afterLong = dlg.m_asColVal[k];
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
     boxesAfterLong = static_cast<int>(m_boxes->Count());
-    openAfterLong = dlg.IsWindowVisible() != FALSE;
+    openAfterLong = StillOpen(dlg);
+    if (!openAfterLong) return;  // written with the long name: nothing more to click
     browseFolderAnswer = shortDir;
     Click(dlg.GetDlgItem(dlg.ColCtrlId(k))->m_hWnd);
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);

@@ -8,12 +8,14 @@
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoFormKinds.h"
 #include "DemoSiteForms.h"
 #include "DemoSqlite.h"
@@ -36,6 +38,9 @@ namespace {
 // one level on SITE showing the site number and its resistance.
 constexpr int kSiteCalcForm = 184;
 constexpr int kSiteCalcSubForm = 18401;
+// The program of the test's regime form (input type 9 on COMPAR).
+constexpr int kRegimeForm = 189;
+constexpr int kRegimeSubForm = 18911;
 
 class DemoRecalc : public DemoBasesTest {
  protected:
@@ -48,6 +53,69 @@ class DemoRecalc : public DemoBasesTest {
   Rows Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   Rows Calc(const std::string& sql) { return Sql(File("calc.mdb"), sql); }
   double Num(const std::string& text) { return std::atof(text.c_str()); }
+  // The form of a program on the demo's bases, over a table, as an entry opens it.
+  static void OnBases(CInpPaspDlg& dlg, int program, const char* table) {
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    dlg.m_pDBCity = GetCurDB(CBS_CITY);
+    dlg.m_pDBMain = GetCurDB(6);
+    dlg.m_pDBMeta = GetCurDB(CBS_META);
+    dlg.m_pDBNames = GetCurDB(1);
+    dlg.m_nCodProgram = static_cast<BYTE>(program);
+    dlg.m_sTabl = table;
+  }
+  // The meta numbers of a table of the region and of a field of it.
+  std::string MetaTable(const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                       " AND TableName='" + name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  }
+  std::string MetaField(const std::string& table, const char* name) {
+    auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + std::to_string(GetCurBaseNum()) +
+                                       " AND Table_ID=" + table + " AND FieldName='" + name + "'");
+    EXPECT_FALSE(r.empty()) << name;
+    return r.empty() ? std::string("0") : r[0][0];
+  }
+  // The regime form of the current region: input type 9 under the algorithm given, one level on
+  // COMPAR (a table of one row without a key) showing REGIME.
+  void WriteRegimeForm(int alg) {
+    const std::string compar = MetaTable("compar"), regime = MetaField(compar, "REGIME");
+    const std::string p = std::to_string(kRegimeForm), f = std::to_string(kRegimeSubForm), a = std::to_string(alg);
+    for (const std::string& sql :
+         {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+              ", 'Режим расчёта', 9, " + a + ", 0)",
+          "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Режим', 0, 0, 0, " + compar + ", 0, " + a + ", 0)",
+          "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+              ", 1, 1, " + f + ", 'Режим', 1, " + a + ")",
+          "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
+          "NoCor) VALUES (" + f + ", 1, " + compar + ", " + regime + ", 'Режим', 2, '1.0', 4, 0, 0)"})
+      ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  }
+  // Runs the regime form: keeps the regime it shows, types another and finishes (a form left open
+  // is cancelled).
+  CString RunRegimeForm(CInpPaspDlg& dlg, const char* typed) {
+    OnBases(dlg, kRegimeForm, "compar");
+    int system = 1;  // the base's kind, as the entries give it
+    GetKeyValue(-1, "", "SYSTEM", 1, system);
+    dlg.m_nSystem = static_cast<BYTE>(system);
+    dlg.m_nKeys = 0;
+    dlg.m_nFormMode = 1;
+    CString shown;
+    WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(0));
+      ASSERT_NE(edit, nullptr);
+      edit->GetWindowText(shown);
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, typed);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    RunPassportForm(dlg);
+    return shown.Trim();
+  }
   // A branch with one site on each pipe side.
   std::string OneSiteBranch() {
     auto rows = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH HAVING COUNT(*)=2 ORDER BY NBRANCH");
@@ -90,39 +158,26 @@ class DemoRecalc : public DemoBasesTest {
   }
   // The test's site form in the city base, its columns from the region's meta description.
   void WriteSiteCalcForm() {
-    const std::string region = std::to_string(GetCurBaseNum());
-    auto site = Sql(File("main.mdb"), "SELECT Table_ID FROM MetaTable WHERE NUMREG=" + region + " AND TableName='site'");
-    ASSERT_FALSE(site.empty());
-    auto field = [&](const char* name) {
-      auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                         site[0][0] + " AND FieldName='" + name + "'");
-      EXPECT_FALSE(r.empty()) << name;
-      return r.empty() ? std::string("0") : r[0][0];
-    };
+    const std::string site = MetaTable("site");
+    auto field = [&](const char* name) { return MetaField(site, name); };
     CDatabNet* city = GetCurDB(CBS_CITY);
     const std::string p = std::to_string(kSiteCalcForm), f = std::to_string(kSiteCalcSubForm);
     for (const std::string& sql :
          {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
               ", 'Гидравлика участка', 2, 4, 0)",
           "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
-          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Участок', 0, 0, 1, " + site[0][0] + ", 1, 4, 0)",
+          "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Участок', 0, 0, 1, " + site + ", 1, 4, 0)",
           "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
               ", 1, 1, " + f + ", 'Сопротивление', 1, 4)",
           "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-          "NoCor) VALUES (" + f + ", 1, " + site[0][0] + ", " + field("NSITE") + ", 'Номер участка', 2, '3.0', 4, 0, 1)",
+          "NoCor) VALUES (" + f + ", 1, " + site + ", " + field("NSITE") + ", 'Номер участка', 2, '3.0', 4, 0, 1)",
           "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, WIDTHCNTRL, NoSee, "
-          "NoCor) VALUES (" + f + ", 2, " + site[0][0] + ", " + field("RES") + ", 'Сопротивление', 2, '12.8', 12, 0, 0)"})
+          "NoCor) VALUES (" + f + ", 2, " + site + ", " + field("RES") + ", 'Сопротивление', 2, '12.8', 12, 0, 0)"})
       ASSERT_EQ(city->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
   // The form of the branch's site on pipe side 1 prepared as an entry prepares it.
   void Prepare(CInpPaspDlg& dlg, const std::string& branch) {
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = kSiteCalcForm;
-    dlg.m_sTabl = "site";
+    OnBases(dlg, kSiteCalcForm, "site");
     const std::string keys[3][2] = {{"NBRANCH", branch}, {"TFB", "1"}, {"NSITE", "1"}};
     for (int i = 0; i < 3; ++i) {
       dlg.m_asKeyField[i] = keys[i][0].c_str();
@@ -137,13 +192,14 @@ class DemoRecalc : public DemoBasesTest {
   // Runs the form, types the resistance and finishes it.
   void WriteRes(CInpPaspDlg& dlg, const char* res) {
     WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
       CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(1));
       ASSERT_NE(edit, nullptr);
       edit->SetFocus();
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, res);
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     RunPassportForm(dlg);
   }
@@ -386,6 +442,7 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
   dlg.m_bSiteChanged = FALSE;  // the sublevel itself makes its changed columns count
   dlg.m_asKeyValText[0] = b.c_str();
   WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
     const std::pair<int, const char*> typed[] = {{1, "2"}, {2, "219"}, {3, "6"}};
     for (const auto& [col, text] : typed) {
       CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(col));
@@ -395,7 +452,7 @@ TEST_F(DemoRecalc, ASectionsHydraulicsReachBothPipesAndTheirEdges) {
       ulm::testing::TypeText(edit->m_hWnd, text);
     }
     Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-    if (dlg.m_hWnd && dlg.IsWindowVisible()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
   });
   RunPassportForm(dlg);
   ASSERT_TRUE(dlg.m_bWritten);
@@ -449,7 +506,6 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
        "SELECT MIN(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL", 2, "17", "HBUILD", true},
   };
   ASSERT_EQ(VospraForm(1, 0, true), 0);
-  const std::string region = std::to_string(GetCurBaseNum());
   auto nodes = [&] {
     std::multiset<std::string> out = Graph();
     for (const char* cc : {"", "c"})
@@ -471,12 +527,10 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
       auto form = Sql(File("city.mdb"), "SELECT CODFORM, TABLE_ID FROM FORMCOL WHERE CODFORM=(SELECT MIN(CODFORM) FROM "
                                         "formtit WHERE CODPROGRAM=" + p + ") AND NUMCOL=1");
       ASSERT_FALSE(form.empty());
-      auto field = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + region + " AND Table_ID=" +
-                                             form[0][1] + " AND FieldName='" + c.extraCol + "'");
-      ASSERT_FALSE(field.empty());
+      const std::string field = MetaField(form[0][1], c.extraCol);
       Exec(File("city.mdb"), "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
                              "WIDTHCNTRL, NoSee, NoCor) VALUES (" + form[0][0] + ", 3, " + form[0][1] + ", " +
-                                 field[0][0] + ", '" + c.extraCol + "', 2, '3.0', 4, 0, 0)");
+                                 field + ", '" + c.extraCol + "', 2, '3.0', 4, 0, 0)");
     }
     auto obj = Net(c.keySql);
     ASSERT_FALSE(obj.empty());
@@ -484,13 +538,7 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
     Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
     Exec(File("calc.mdb"), "UPDATE glcompc SET CALC=0 WHERE GLCOMP<>0");
     CInpPaspDlg dlg;
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
-    dlg.m_nCodProgram = static_cast<BYTE>(c.program);
-    dlg.m_sTabl = c.table;
+    OnBases(dlg, c.program, c.table);
     dlg.m_asKeyField[0] = c.key;
     dlg.m_asKeyVal[0] = obj[0][0].c_str();
     dlg.m_asKeyIn[0] = obj[0][0].c_str();
@@ -508,9 +556,8 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
       edit->SendMessage(EM_SETSEL, 0, -1);
       ulm::testing::TypeText(edit->m_hWnd, c.value);
       // A form that has ended stays on the screen until its loop returns: no second finish.
-      auto open = [&] { return dlg.m_hWnd && dlg.IsWindowVisible() && dlg.ContinueModal(); };
-      for (int i = 0; i < 3 && open(); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-      if (open()) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+      for (int i = 0; i < 3 && StillOpen(dlg); ++i) Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+      if (StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
     int protocols = 0;
     ulm::testing::ModalActs acts;
@@ -553,5 +600,164 @@ TEST_F(DemoRecalc, EachObjectsEditReachesTheGraphThroughItsForm) {
                     list->end());
     }
     EXPECT_EQ(onlyEdited, onlyFresh);
+  }
+}
+
+namespace {
+
+// A new heat source entered on two levels over its node: the node's name on the first (algorithm
+// 1), the source's name and state on the second (algorithm 6), both levels on the node's table so
+// that one write at the end takes both tables.
+constexpr int kNewSourceForm = 188;
+constexpr int kNewSourceNodeSubForm = 18811, kNewSourceSubForm = 18821;
+
+}  // namespace
+
+// A write of two tables, each under the algorithm of the sublevel that brought it: the node under
+// 1, the source under 6. The source's own step inside the write works out its change kind and
+// makes its equipment-state row; the recalculation after the commit runs under the algorithm of
+// the table written last (the source's), so the graph's correction of the new source is due;
+// the form's own algorithm is back afterwards.
+TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
+  const std::string node = MetaTable("node"), source = MetaTable("source");
+  const std::string p = std::to_string(kNewSourceForm), f1 = std::to_string(kNewSourceNodeSubForm),
+                    f2 = std::to_string(kNewSourceSubForm);
+  const std::string col = "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+                          "WIDTHCNTRL, NoSee, NoCor) VALUES (";
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Новый источник', 1, 6, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Узел', 0, 0, 1, " + node + ", 1, 1, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 2, 'Источник', 0, 0, 1, " + node + ", 1, 6, 0)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 1, 1, " + f1 + ", 'Узел', 1, 1)",
+        "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p +
+            ", 2, 1, " + f2 + ", 'Источник', 1, 6)",
+        col + f1 + ", 1, " + node + ", " + MetaField(node, "NAMENODE") + ", 'Узел', 1, '', 20, 0, 0)",
+        col + f2 + ", 1, " + source + ", " + MetaField(source, "NAMESRC") + ", 'Источник', 1, '', 20, 0, 0)",
+        col + f2 + ", 2, " + source + ", " + MetaField(source, "STATEN") + ", 'Состояние', 2, '1.0', 4, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+
+  CInpPaspDlg dlg;
+  OnBases(dlg, kNewSourceForm, "node");
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = fresh.c_str();
+  dlg.m_asKeyIn[0] = fresh.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_nFormMode = 0;
+  // Each level typed and finished; the next level's run is waited for before the click.
+  const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-2"}, {"ТЭЦ-2 «Южная»", "1"}};
+  size_t levels = 0;
+  std::function<void()> act = [&] {
+    const EndOnFatalFailure guard(dlg);
+    const auto& texts = typed[levels++];
+    for (size_t i = 0; i < texts.size(); ++i) {
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
+      ASSERT_NE(edit, nullptr) << "level " << levels << ", column " << i;
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
+    }
+    if (levels < typed.size()) WhenShown(dlg, act);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  EXPECT_EQ(levels, 2u);
+  ASSERT_TRUE(dlg.m_bWritten);
+  for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+  m_boxes->Clear();
+  // One write of both tables, each marked with its own algorithm.
+  EXPECT_EQ(std::string(dlg.m_asTablWrite[0]) + ":" + std::to_string(dlg.m_abTablWrAlg[0]) + " " +
+                std::string(dlg.m_asTablWrite[1]) + ":" + std::to_string(dlg.m_abTablWrAlg[1]),
+            "NODE:1 SOURCE:6");
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + fresh), Rows{{"ТЭЦ-2"}});
+  EXPECT_EQ(Net("SELECT NAMESRC, STATEN FROM source WHERE NUMNODE=" + fresh), (Rows{{"ТЭЦ-2 «Южная»", "1"}}));
+  // The source's step: a new working source, its state row made in the same write.
+  EXPECT_EQ(dlg.m_nSourceChange, 1);
+  EXPECT_EQ(Net("SELECT VIDOBJ, STATEN FROM stateqp WHERE NUMNODE=" + fresh), (Rows{{"3", "1"}}));
+  // The recalculation under the source's algorithm: without the hooks now, the correction is due.
+  EXPECT_EQ(dlg.m_bCorrPending, 1);
+  EXPECT_EQ(dlg.m_bRecalcDone, 0);
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  dlg.FreeLists();
+}
+
+// The regime changed through its form: the form reads and writes COMPAR's only row; the question
+// whether to carry the equipment states over is answered, Yes setting the current states from the
+// nominal ones (the regime the form opened with) and forming the graph anew, No leaving them; a
+// regime saved unchanged asks nothing.
+TEST_F(DemoRecalc, TheRegimeFormCarriesTheStatesOverOnlyWhenAskedTo) {
+  ASSERT_NO_FATAL_FAILURE(WriteRegimeForm(2));
+  auto source = Net("SELECT MIN(NUMNODE) FROM source");
+  ASSERT_FALSE(source.empty());
+  const std::string hfixc = "SELECT HFIXC FROM source WHERE NUMNODE=" + source[0][0];
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  struct Case {
+    const char* what;
+    const char* typed;
+    int answer;  // 0: no question
+    double hfixc;
+  } cases[] = {
+      {"changed, Yes", "2", IDYES, 50},
+      {"changed, No", "2", IDNO, 61},
+      {"saved unchanged", "1", 0, 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(File("network.mdb"), "UPDATE compar SET REGIME=1");
+    Exec(File("network.mdb"), "UPDATE source SET HFIX=50, HFIXC=61 WHERE NUMNODE=" + source[0][0]);
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+    ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+    boxes.Answer("Режим расчёта изменён", c.answer ? c.answer : IDCANCEL);
+    CInpPaspDlg dlg;
+    const CString shown = RunRegimeForm(dlg, c.typed);
+    EXPECT_EQ(std::string(shown), "1");
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(Net("SELECT COUNT(*), MIN(REGIME) FROM compar"), (Rows{{"1", c.typed}}));
+    std::string asked;
+    for (auto& box : boxes.Boxes()) asked += box.text + "\n";
+    if (c.answer)
+      EXPECT_NE(asked.find("Режим расчёта изменён"), std::string::npos) << asked;
+    else
+      EXPECT_EQ(asked, "");
+    EXPECT_EQ(boxes.Count(), c.answer ? 1u : 0u) << asked;
+    EXPECT_NEAR(Num(Net(hfixc)[0][0]), c.hfixc, 1e-9);
+    EXPECT_EQ(dlg.m_strHookFailed, "");
+    dlg.FreeLists();
+  }
+}
+
+// The water region's regime changed through its form (algorithm 1): the consumers take the loads
+// of the regime chosen (1 the minimal) and the calculation network is built again; saved
+// unchanged, the loads stay.
+TEST_F(DemoRecalc, TheWaterRegimeFormSwitchesTheConsumersLoads) {
+  Close();
+  SetCurrentRegion(town, 20);
+  Open();
+  ASSERT_NO_FATAL_FAILURE(WriteRegimeForm(1));
+  const std::string water = File("water.mdb");
+  const std::string differ = "SELECT COUNT(*) FROM consumer WHERE ABS(LOAD - LOADMIN) > 1e-9";
+  Exec(water, "UPDATE consumer SET LOAD = LOADMAX");
+  const std::string before = Sql(water, differ)[0][0];
+  ASSERT_NE(before, "0");
+  for (const char* typed : {"2", "1"}) {
+    SCOPED_TRACE(typed);
+    Exec(water, "UPDATE compar SET REGIME=2");
+    CInpPaspDlg dlg;
+    ASSERT_NE(dlg.m_nVospra, 0);
+    EXPECT_EQ(std::string(RunRegimeForm(dlg, typed)), "2");
+    EXPECT_TRUE(dlg.m_bWritten);
+    EXPECT_EQ(Sql(water, "SELECT COUNT(*), MIN(REGIME) FROM compar"), (Rows{{"1", typed}}));
+    const bool changed = std::string(typed) == "1";
+    EXPECT_EQ(dlg.m_bRecalcDone, changed ? 1 : 0);
+    EXPECT_EQ(Sql(water, differ)[0][0], changed ? "0" : before);
+    EXPECT_EQ(dlg.m_strHookFailed, "");
+    for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+    m_boxes->Clear();
+    dlg.FreeLists();
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "FormActGuard.h"
 #include "DemoFieldRules.h"
 #include "DemoPipeAssortment.h"
 #include "DemoSqlite.h"
@@ -136,6 +137,7 @@ TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
   std::string subtypes, idPipe, modeDefD;
   bool refusedMarked = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 9);
     opened = {States(form, kMat, kDiam), States(form, kSub, kPPipe)};
@@ -207,6 +209,7 @@ TEST_F(DemoSiteRules, AChannelTypeFixesOrFreesTheChannelsSizes) {
   std::vector<std::string> seen;
   std::string lotok;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 5);
     seen.push_back(States(form, 1, 4));
@@ -251,6 +254,7 @@ TEST_F(DemoSiteRules, EachLayingKindOpensItsOwnCodeList) {
   std::string opened;
   std::vector<std::string> seen;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 8);
     opened = States(form, 1, 7);
@@ -446,6 +450,7 @@ TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
   const std::string png = File("passport-water-site.png");
   bool saved = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 8);
     for (int entry = 0; entry < 4; ++entry) {
@@ -530,6 +535,7 @@ TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
   std::vector<std::string> seen;
   bool refused = false;
   WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
     ulm::testing::PumpPending();
     ASSERT_EQ(form.m_nColCount, 6);
     opened = States(form, 1, 5);

@@ -105,7 +105,7 @@ class DemoSubForms : public DemoBasesTest {
 
 // The address form in place of the level's columns: Cancel leaves everything and marks the
 // sub-form cancelled; Write takes the address chosen into the node's row. The form's only level
-// offers no way back (First and Back are off).
+// offers no First; Back, as on the form's first showing anywhere, closes the form.
 TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
   const std::string areaBefore = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0];
   const std::string areas = Names("SELECT COUNT(*) FROM area")[0][0];
@@ -122,10 +122,24 @@ TEST_F(DemoSubForms, TheAddressLevelIsAnsweredByItsFormsChoices) {
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
     EXPECT_EQ(acts.Pending(), 0u);
     EXPECT_FALSE(firstOn);
-    EXPECT_FALSE(backOn);
+    EXPECT_TRUE(backOn);  // the form's first showing: Back closes it
     EXPECT_EQ(dlg.m_bSubFormCancel, 1);
     EXPECT_EQ(dlg.m_bSpecCancel, 1);
     EXPECT_FALSE(dlg.m_bWritten);
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
+  {
+    // Back at the first showing closes the form; nothing is written and nothing is asked.
+    CInpPaspDlg dlg;
+    Prepare(dlg);
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialArea>([&](CDialArea& d) { ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_BACK)->m_hWnd); });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(dlg.m_bSpecBack, 1);
+    EXPECT_FALSE(dlg.m_bWritten);
+    EXPECT_EQ(m_boxes->Count(), 0u);
     dlg.FreeLists();
   }
   EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + node)[0][0], areaBefore);
