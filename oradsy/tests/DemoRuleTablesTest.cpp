@@ -17,7 +17,7 @@ using namespace demotest;
 
 namespace {
 
-// A column of a case: field, control kind (1 text, 2 check box, 4 combo, 18 number) and, for a
+// A column of a case: field, control kind (1 text, 2 check box, 4 combo, 18 number, 19 date) and, for a
 // combo, its query (empty: the codes 0-8 and 17, each entry's place its code but 17's, 9).
 struct Col {
   const char* field;
@@ -102,6 +102,7 @@ class DemoRuleTables : public FormColumnsTest {
     const BYTE ctrl = dlg.m_abColCtrl[k];
     CWnd& w = ctrl == 4    ? static_cast<CWnd&>(dlg.m_aCombo[k])
               : ctrl == 2  ? static_cast<CWnd&>(dlg.m_aCheck[k])
+              : ctrl == 19 ? static_cast<CWnd&>(dlg.m_aDateTime[k])
               : ctrl == 18 ? static_cast<CWnd&>(dlg.ColEdit(k))
                            : static_cast<CWnd&>(dlg.m_aEdit[k]);
     std::string s = w.IsWindowEnabled() ? "on" : "off";
@@ -121,6 +122,7 @@ class DemoRuleTables : public FormColumnsTest {
       if (!text.IsEmpty()) s += "*";
     }
     if (ctrl == 2 && dlg.m_aCheck[k].GetCheck() == BST_CHECKED) s += "*";
+    if (ctrl == 19 && dlg.GetColDate(k).Left(4) != "1800") s += "*";
     return s;
   }
   std::string Map() {
@@ -436,4 +438,53 @@ TEST_F(DemoRuleTables, APipeWithoutSubtypesIsLookedUpByTheRuleItself) {
   EXPECT_EQ(dlg.m_strPipeFilter, "CODMATP=1");
   EXPECT_EQ(dlg.m_strSubTypP, "2");
   m_boxes->Clear();
+}
+
+// The owner kind and the use form, each kind on a fresh form (texts and dates filled, the code
+// chosen): the documents open for 1, the names and code for 2-6 (the person's name for 6), nothing
+// for 7, the names and code as they were for 0 and 8; closed columns are cleared (a date to the
+// empty date). A date column made as a text edit is left alone. The use form opens the
+// registration for 1, the contract for 2 and 3, neither for 0.
+TEST_F(DemoRuleTables, EachOwnerKindAndUseFormOpensItsDocuments) {
+  const std::vector<Col> owner = {{"CODOW", 4},   {"NUMDOCOW", 1}, {"KEMOW", 1}, {"DATOW", 19},
+                                  {"NUMCADA", 1}, {"NAMEJP", 1},   {"NAMEJA", 1}, {"CODTO", 4}};
+  const std::vector<Col> ownerTextDate = {{"CODOW", 4}, {"DATOW", 1}, {"NAMEJA", 1}};
+  const std::vector<Col> use = {{"CODFORMUSE", 4}, {"NUMOWZ", 1},    {"KEMOWZ", 1},    {"DATOWZ", 19},
+                                {"CKEM", 1},       {"NUMDOG", 1},    {"DATDOG", 19},   {"DATBEGDOG", 19},
+                                {"ENDDATDOG", 19}, {"SQZ", 18},      {"NUMCADAZ", 1}};
+  const struct {
+    const std::vector<Col>* cols;
+    BYTE alg;
+    const char* field;
+    int code;
+    const char* want;  // the columns after the deciding one
+  } cases[] = {
+      {&owner, 40, "CODOW", 1, "on* on* on* on* off off off/10"},
+      {&owner, 40, "CODOW", 2, "off off off off off on* on=Ноль/10"},
+      {&owner, 40, "CODOW", 5, "off off off off off on* on=Ноль/10"},
+      {&owner, 40, "CODOW", 6, "off off off off on* on* on=Ноль/10"},
+      {&owner, 40, "CODOW", 7, "off off off off off off off/10"},
+      {&owner, 40, "CODOW", 0, "off off off off off on* on=Ноль/10"},
+      {&owner, 40, "CODOW", 8, "off off off off off on* on=Ноль/10"},
+      {&ownerTextDate, 40, "CODOW", 2, "on* on*"},
+      {&use, 41, "CODFORMUSE", 1, "on* on* on* off off off off off off off"},
+      {&use, 41, "CODFORMUSE", 2, "off off off on* on* on* on* on* on=5.00 on*"},
+      {&use, 41, "CODFORMUSE", 3, "off off off on* on* on* on* on* on=5.00 on*"},
+      {&use, 41, "CODFORMUSE", 0, "off off off off off off off off off off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.code));
+    Columns(*c.cols);
+    if (HasFatalFailure()) return;
+    dlg.m_nTypInp = 1;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = c.alg;
+    dlg.m_nFormMode = 1;
+    dlg.m_sTabl = "source";
+    Choose(c.field, c.code);
+    EXPECT_EQ(dlg.m_abColErr[0], 0);
+    std::string got;
+    for (int k = 1; k < dlg.m_nColCount; ++k) got += (got.empty() ? "" : " ") + StateAt(k);
+    EXPECT_EQ(got, c.want);
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
