@@ -1,8 +1,9 @@
 // Column rules as tables of cases, on real controls offscreen over the demo town's bases (both
 // engines): a site's insulation and number chains, a line's feeder, node and object, a pump
-// group's control columns, a consumer's heat post, an organisation and a laying kind, each choice
-// handed to the form's change dispatch; and the enabling pass of the form types and column sets
-// that give each its own map of enabled columns.
+// group's control columns, a consumer's heat post, an organisation, a street's state, a laying
+// kind, an owner kind and a use form, each choice handed to the form's change dispatch; the
+// pipe's rules on forms without a subtype column; and the enabling pass of the form types and
+// column sets that give each its own map of enabled columns.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,6 +231,20 @@ TEST_F(DemoRuleTables, EachChoiceOpensClosesOrRefillsTheColumnsItDecides) {
        {{"CODEXPORG", 1, "on=Один/10 off/10", false},
         {"CODEXPORG", 3, "on=Три/10 on=Ноль/10", false},
         {"CODEXPORG", 2, "on=Два/10 off/10", false}}},
+      {"a street's state 3 closes the state list; another opens it on its first entry",
+       1,
+       35,
+       "x",
+       0,
+       {{"CODSTREET", 4}, {"STATESTREET", 4}},
+       {{"CODSTREET", 3, "on=Три/10 off/10", false}, {"CODSTREET", 2, "on=Два/10 on=Ноль/10", false}}},
+      {"a street's state on a form without the state list changes nothing",
+       1,
+       35,
+       "x",
+       0,
+       {{"CODSTREET", 4}, {"NAME", 1}},
+       {{"CODSTREET", 3, "on=Три/10 on*", false}}},
       {"a line's laying kind 4 closes every laying list, the support and the sleeve",
        34,
        2,
