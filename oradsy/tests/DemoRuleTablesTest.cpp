@@ -73,7 +73,8 @@ class DemoRuleTables : public FormColumnsTest {
           dlg.FillComboCol(i);
         }
         dlg.m_aCombo[i].EnableWindow(TRUE);
-        if (dlg.m_aCombo[i].GetCount() > 0) dlg.m_asColVal[i].Format("%ld", long(dlg.m_aCombo[i].GetItemData(0)));
+        if (dlg.m_aCombo[i].GetCount() > 0)
+          dlg.m_asColVal[i].Format("%ld", long(dlg.m_aCombo[i].GetItemData(0)));
       } else if (dlg.m_abColCtrl[i] == 18) {
         dlg.SetColNumber(i, "5");
         dlg.m_asColVal[i] = dlg.GetColNumber(i);
@@ -152,6 +153,7 @@ TEST_F(DemoRuleTables, EachChoiceOpensClosesOrRefillsTheColumnsItDecides) {
     std::vector<Col> cols;
     std::vector<Step> steps;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"a site's insulation gives the next column its material's entries",
        2,
@@ -254,6 +256,7 @@ TEST_F(DemoRuleTables, EachChoiceOpensClosesOrRefillsTheColumnsItDecides) {
         {"CODEF", 2}},
        {{"CODHLAY", 4, "on=Четыре/10 off/10 off/10 off/10 off/10 off off", false}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Columns(c.cols);
@@ -296,7 +299,9 @@ TEST_F(DemoRuleTables, TheFirstPassGivesEachFormItsMap) {
   };
   // The wall list itself is switched through the form's window (the shown forms' tests see it);
   // here its choice is cleared in numbers.
-  const std::vector<Col> twoWalls = {{"LENSITE", 18}, {"WPIPE", 4}, {"WPIPE", 18}, {"OUTD", 18}, {"PPIPE", 18}};
+  const std::vector<Col> twoWalls = {
+      {"LENSITE", 18}, {"WPIPE", 4}, {"WPIPE", 18}, {"OUTD", 18}, {"PPIPE", 18}};
+  // clang-format off
   const std::vector<Case> cases = {
       {"valve type 17", 3, 6, 1, "valve", {{"TYPVAL", 4}, {"CODLABV", 4}, {"CODROLLV", 4}},
        [&] { Set("TYPVAL", 17); }, "on=Семнадцать/10 off/10 off/10"},
@@ -354,6 +359,7 @@ TEST_F(DemoRuleTables, TheFirstPassGivesEachFormItsMap) {
       {"any form of algorithm 33 behind a clear check", 9, 33, 1, "x", {{"CHECK", 2}, {"A", 18}, {"B", 1}},
        [] {}, "on off off"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Columns(c.cols);
@@ -461,12 +467,13 @@ TEST_F(DemoRuleTables, APipeWithoutSubtypesIsLookedUpByTheRuleItself) {
 // empty date). A date column made as a text edit is left alone. The use form opens the
 // registration for 1, the contract for 2 and 3, neither for 0.
 TEST_F(DemoRuleTables, EachOwnerKindAndUseFormOpensItsDocuments) {
-  const std::vector<Col> owner = {{"CODOW", 4},   {"NUMDOCOW", 1}, {"KEMOW", 1}, {"DATOW", 19},
+  const std::vector<Col> owner = {{"CODOW", 4},   {"NUMDOCOW", 1}, {"KEMOW", 1},  {"DATOW", 19},
                                   {"NUMCADA", 1}, {"NAMEJP", 1},   {"NAMEJA", 1}, {"CODTO", 4}};
   const std::vector<Col> ownerTextDate = {{"CODOW", 4}, {"DATOW", 1}, {"NAMEJA", 1}};
-  const std::vector<Col> use = {{"CODFORMUSE", 4}, {"NUMOWZ", 1},    {"KEMOWZ", 1},    {"DATOWZ", 19},
-                                {"CKEM", 1},       {"NUMDOG", 1},    {"DATDOG", 19},   {"DATBEGDOG", 19},
-                                {"ENDDATDOG", 19}, {"SQZ", 18},      {"NUMCADAZ", 1}};
+  const std::vector<Col> use = {{"CODFORMUSE", 4}, {"NUMOWZ", 1}, {"KEMOWZ", 1},  {"DATOWZ", 19},
+                                {"CKEM", 1},       {"NUMDOG", 1}, {"DATDOG", 19}, {"DATBEGDOG", 19},
+                                {"ENDDATDOG", 19}, {"SQZ", 18},   {"NUMCADAZ", 1}};
+  // clang-format off
   const struct {
     const std::vector<Col>* cols;
     BYTE alg;
@@ -487,6 +494,7 @@ TEST_F(DemoRuleTables, EachOwnerKindAndUseFormOpensItsDocuments) {
       {&use, 41, "CODFORMUSE", 3, "off off off on* on* on* on* on* on=5.00 on*"},
       {&use, 41, "CODFORMUSE", 0, "off off off off off off off off off off"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.code));
     Columns(*c.cols);
