@@ -41,8 +41,13 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   CString table = m_sTabl;
   table.MakeUpper();
   for (const PipeCol& p : pipeCols)
-    if (p.typInp == m_nTypInp && p.alg == m_nNumAlg && field == p.field && (!p.site || table == "SITE"))
-      ok = ChngPipe(col, field) && ok;
+    if (p.typInp == m_nTypInp && p.alg == m_nNumAlg && field == p.field && (!p.site || table == "SITE")) {
+      const BOOL served = ChngPipe(col, field);
+      ok = served && ok;
+      // A line's feeder refills its nodes; the node then chosen refills its objects in turn.
+      const int node = m_nTypInp == 34 && field == "NUMF" && served ? FindCol("NUMNODE") : -1;
+      if (node >= 0 && !ChngPipe(node, "NUMNODE")) m_abColErr[node] = 1;
+    }
   // A pump group's control columns.
   if (m_nTypInp == 1 && m_nNumAlg == 3 && table == "PGROUP" && (field == "TYPCONTR" || field == "CODCALCV"))
     ok = ChngMeter(col, field) && ok;

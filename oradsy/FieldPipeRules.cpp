@@ -96,8 +96,12 @@ BOOL CInpPaspDlg::ChngPipe(int col, CString field) {
         m_aCombo[diam].GetWindowText(m_asColVal[diam]);
         m_strDiam = m_asColVal[diam];
       }
-      if (m_nFormMode == 1 && m_nModeDefD == 2 && subTypCol < 0)
-        if (!ReadAssortFor(-1) || !ReadSortPipe() || !ReadWPipeBySort()) return 0;
+      if (m_nFormMode == 1 && m_nModeDefD == 2 && subTypCol < 0) {
+        if (!ReadAssortFor(-1)) return 0;
+        // A pipe entered in numbers has no subtype of its own: the assortment's first is looked up.
+        if (CString(m_strSubTypP).Trim().IsEmpty()) m_strSubTypP = m_asPipeText[0];
+        if (!ReadSortPipe() || !ReadWPipeBySort()) return 0;
+      }
       m_nModeDefD = 1;
       m_strIdPipe = "-1";
       if (!InitAssortMode(subTypCol)) return 0;

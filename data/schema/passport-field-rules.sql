@@ -113,6 +113,10 @@ CREATE TABLE pipesubtyp (
   CONSTRAINT PK_pipesubtyp PRIMARY KEY (idsort)
 );
 
+-- The assortment query of pipe forms without a subtype column: each position's material,
+-- diameter, name and subtype (the subtype the fourth column).
+CREATE VIEW gosttr AS SELECT CODMATP, DIAM, NAMESUB, SUBTYPP FROM pipesubtyp;
+
 -- Channel types: LOTOK 0 when the channel's sizes are entered by hand, else the fixed sizes
 -- S1 (width), S2 (height) and S3 (wall) in mm.
 CREATE TABLE typchannel (

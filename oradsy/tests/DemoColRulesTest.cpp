@@ -199,6 +199,8 @@ TEST_F(DemoColRules, AnOrdersStateIsReadFromItsGoodsAndLastOperation) {
 // assortment lacks becomes its first row's; an empty assortment of a built form says so; a
 // material that is not a code selects nothing.
 TEST_F(DemoColRules, ThePipeAssortmentFollowsMaterialAndDiameter) {
+  // An assortment of its own in place of the town's.
+  ExecOn(CBS_NET, "DROP VIEW gosttr");
   ExecOn(CBS_NET,
          "CREATE TABLE gosttr (CODMATP INTEGER, DIAM INTEGER, NAME VARCHAR(40), SUBTYPP VARCHAR(10))");
   ExecOn(CBS_NET, "INSERT INTO gosttr VALUES (1, 100, 'Сталь 100', 'A1')");
