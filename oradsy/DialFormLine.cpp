@@ -169,23 +169,20 @@ BOOL CDialFormLine::OnInitDialog() {
   }
   int count = 0;
   if (!SelectLevel(&count)) return TRUE;
-  if (m_nCodForm == 0 && m_nTypInp == 4 && m_nLevelCount == 1 && m_nSingleForm) {
+  // A choice the list makes by itself closes it unseen, its wait cursor ended.
+  auto chosen = [this] {
+    EndWaitCursor();
     EndDialog(IDOK);
     return TRUE;
-  }
+  };
+  if (m_nCodForm == 0 && m_nTypInp == 4 && m_nLevelCount == 1 && m_nSingleForm) return chosen();
   if (m_nCodForm == 0 && m_bFirstEntry) {
-    if (m_nLevelShown == 1 && m_nSingleForm) {
-      EndDialog(IDOK);
-      return TRUE;
-    }
+    if (m_nLevelShown == 1 && m_nSingleForm) return chosen();
     m_listForms.ResetContent();
     EndWaitCursor();
     return TRUE;
   }
-  if (m_nCodForm == 0 && m_nLevelCount == 1 && m_nSingleForm) {
-    EndDialog(IDOK);
-    return TRUE;
-  }
+  if (m_nCodForm == 0 && m_nLevelCount == 1 && m_nSingleForm) return chosen();
   if (count > 1) {
     if (m_nAction == 2 && IsListLevel())
       m_listForms.ResetContent();
@@ -200,8 +197,7 @@ BOOL CDialFormLine::OnInitDialog() {
   m_bShown = 1;
   if (m_nLevelCount == 1 && !m_bMayDelete && m_nSingleForm && !IsListLevel()) {
     m_nAction = 1;
-    EndDialog(IDOK);
-    return TRUE;
+    return chosen();
   }
   EndWaitCursor();
   return TRUE;
