@@ -467,6 +467,24 @@ bool CDialTree::ProbeForm(BYTE typInp) {
   probe.m_bOneTabl = 1;
   probe.DoModal();
   m_bRowsExist = probe.m_bRowFound ? 1 : 0;
+  // The object's values that decide which forms are offered (and the valve's diameter and the
+  // balance belonging the run takes back), as the object's row holds them.
+  if (probe.m_bRowFound) {
+    CString v;
+    auto has = [&](const char* field) {
+      if (!probe.FindRowVal(probe.m_sTablLevel, field, &v)) return false;
+      v.Trim();
+      return true;
+    };
+    if (has("CODHLAY")) m_nCodHLay = IntOf(v);
+    if (has("CODULAY")) m_nCodULay = IntOf(v);
+    if (has("ISGF")) m_bIsGf = IntOf(v) != 0 ? 1 : 0;
+    if (has("CODOW")) m_nCodOw = IntOf(v);
+    if (has("CODSYSTH")) m_nCodSysTh = IntOf(v);
+    if (has("NEEDCOMP")) m_bNeedComp = IntOf(v) != 0 ? 1 : 0;
+    if (has("CODBAL")) m_nCodBal = IntOf(v);
+    if (has("DIAMV")) m_sDiamV = v;
+  }
   probe.FreeLists();
   return true;
 }

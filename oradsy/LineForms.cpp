@@ -777,6 +777,7 @@ class LineFormRun {
       m_specMode = tree.m_nWhatEq;
       m_result = tree.m_sResult;
       m_kindName = tree.m_sKindName;
+      e.m_strDiamV = tree.m_sDiamV;
     }
     m_mode = BYTE(tree.m_bRowsExist);
     if (tree.m_bConsMode) {
@@ -807,6 +808,7 @@ class LineFormRun {
     if (m_codDoc == 0) m_listLeft = m_listSaved = false;
     e.m_bTreeNext = tree.m_bFirstEntry ? 1 : 0;
     m_firstEntry = 0;
+    e.m_nCodBal = BYTE(tree.m_nCodBal);
     e.m_sTitleLine = tree.m_sTitle;
     int codForm = tree.m_nCodForm;
     BYTE subLevel = tree.m_nSubLevel;

@@ -458,3 +458,23 @@ TEST_F(DemoPassportTree, MoreConsumersThanTheTreeHoldsOfferTheFirst299) {
 }
 
 }  // namespace
+
+// The unseen form that tells whether the object has its rows also gives the tree the object's
+// values that decide the forms offered: a source's owner kind and hot-water system.
+TEST_F(DemoPassportTree, TheObjectsRowGivesTheTreeItsDecidingValues) {
+  const auto s = Net("SELECT MIN(NUMNODE) FROM source");
+  ASSERT_FALSE(s.empty() || s[0][0].empty());
+  const std::string node = s[0][0];
+  Exec(4, "UPDATE source SET CODOW=2, CODSYSTH=2 WHERE NUMNODE=" + node);
+  CDialTree t;
+  TreeBases(t);
+  t.m_nVidObj = 3;
+  t.m_nTypInp = 3;
+  t.m_nKeyCount = 1;
+  t.m_sKeyVal[0] = node.c_str();
+  OfferForm(t, demo::kSourceForm, 3, "Источник");
+  OfferForm(t, demo::kChamberForm, 1, "Камера");
+  ShowTree(t, [] { return true; });
+  EXPECT_EQ(t.m_nCodOw, 2);
+  EXPECT_EQ(t.m_nCodSysTh, 2);
+}
