@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -141,6 +142,9 @@ void CDialFormLine::LevelWithoutForms() {
 
 BOOL CDialFormLine::OnInitDialog() {
   CDialog::OnInitDialog();
+  const HICON icon = AfxGetApp()->LoadIcon(IDI_OR_PASSPORT);
+  SetIcon(icon, TRUE);
+  SetIcon(icon, FALSE);
   BeginWaitCursor();
   SetWindowText(m_sCaption);
   m_bExit = m_bCancelled = 0;
