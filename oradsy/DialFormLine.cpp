@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -141,6 +142,9 @@ void CDialFormLine::LevelWithoutForms() {
 
 BOOL CDialFormLine::OnInitDialog() {
   CDialog::OnInitDialog();
+  const HICON icon = AfxGetApp()->LoadIcon(IDI_OR_PASSPORT);
+  SetIcon(icon, TRUE);
+  SetIcon(icon, FALSE);
   BeginWaitCursor();
   SetWindowText(m_sCaption);
   m_bExit = m_bCancelled = 0;
@@ -169,23 +173,20 @@ BOOL CDialFormLine::OnInitDialog() {
   }
   int count = 0;
   if (!SelectLevel(&count)) return TRUE;
-  if (m_nCodForm == 0 && m_nTypInp == 4 && m_nLevelCount == 1 && m_nSingleForm) {
+  // A choice the list makes by itself closes it unseen, its wait cursor ended.
+  auto chosen = [this] {
+    EndWaitCursor();
     EndDialog(IDOK);
     return TRUE;
-  }
+  };
+  if (m_nCodForm == 0 && m_nTypInp == 4 && m_nLevelCount == 1 && m_nSingleForm) return chosen();
   if (m_nCodForm == 0 && m_bFirstEntry) {
-    if (m_nLevelShown == 1 && m_nSingleForm) {
-      EndDialog(IDOK);
-      return TRUE;
-    }
+    if (m_nLevelShown == 1 && m_nSingleForm) return chosen();
     m_listForms.ResetContent();
     EndWaitCursor();
     return TRUE;
   }
-  if (m_nCodForm == 0 && m_nLevelCount == 1 && m_nSingleForm) {
-    EndDialog(IDOK);
-    return TRUE;
-  }
+  if (m_nCodForm == 0 && m_nLevelCount == 1 && m_nSingleForm) return chosen();
   if (count > 1) {
     if (m_nAction == 2 && IsListLevel())
       m_listForms.ResetContent();
@@ -200,8 +201,7 @@ BOOL CDialFormLine::OnInitDialog() {
   m_bShown = 1;
   if (m_nLevelCount == 1 && !m_bMayDelete && m_nSingleForm && !IsListLevel()) {
     m_nAction = 1;
-    EndDialog(IDOK);
-    return TRUE;
+    return chosen();
   }
   EndWaitCursor();
   return TRUE;

@@ -591,6 +591,10 @@ void CDialNul::OnButAdd() {
     DeleteQuery();
   else
     TakeRow();
+  // A new record without a number of the list's own: it is keyed by none of the row the list took
+  // as it opened (that would open the existing record as the new one).
+  if (!m_bNewKey && m_nTypInp != 4)
+    for (int k = 0; k < m_nResKeyCount && k < kMaxKeys; ++k) m_sResKeyVal[k].Empty();
   ++m_nRows;
   EndDialog(IDOK);
 }

@@ -85,8 +85,8 @@ void CDialTree::Close(int result) {
   EndDialog(result);
 }
 
-HTREEITEM CDialTree::AddItem(const CString& text, HTREEITEM parent, DWORD_PTR data, bool bold) {
-  HTREEITEM item = m_tree.InsertItem(text, parent ? parent : TVI_ROOT);
+HTREEITEM CDialTree::AddItem(const CString& text, HTREEITEM parent, DWORD_PTR data, Image image, bool bold) {
+  HTREEITEM item = m_tree.InsertItem(text, int(image), int(image), parent ? parent : TVI_ROOT);
   m_tree.SetItemData(item, data);
   if (bold) m_tree.SetItemState(item, TVIS_BOLD, TVIS_BOLD);
   return item;
@@ -118,6 +118,9 @@ void CDialTree::TakeFormKeys(int index) {
 
 BOOL CDialTree::OnInitDialog() {
   CDialog::OnInitDialog();
+  const HICON icon = AfxGetApp()->LoadIcon(IDI_OR_PASSPORT);
+  SetIcon(icon, TRUE);
+  SetIcon(icon, FALSE);
   m_bClosed = false;
   m_nKeyTypInp = m_nTypInp;
   const int right = int(GetPrivateProfileInt("SETUP", SizeKey("Right"), 0, kIni));
@@ -151,6 +154,12 @@ BOOL CDialTree::OnInitDialog() {
   m_bBack = 0;
   GetKeyValue(-1, "", "SYSTEM", 1, m_nSystem);
   ShowTitle(m_sTabl);
+  // The pictures of the items: 16 x 16 icons with their masks, five of them.
+  if (!m_images.m_hImageList && m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 9, 0)) {
+    for (UINT id : {IDI_OR_TREE_FORM, IDI_OR_TREE_FORMS, IDI_OR_TREE_LEVEL, IDI_OR_TREE_LIST, IDI_OR_TREE_ROOT})
+      m_images.Add(AfxGetApp()->LoadIcon(id));
+    m_tree.SetImageList(&m_images, TVSIL_NORMAL);
+  }
   m_sMarker[0] = ResText(IDS_OR_TREE_MARK1);
   m_sMarker[1] = ResText(IDS_OR_TREE_MARK2);
   m_sFormsRoot = ResText(IDS_OR_TREE_FORMS);
@@ -467,6 +476,24 @@ bool CDialTree::ProbeForm(BYTE typInp) {
   probe.m_bOneTabl = 1;
   probe.DoModal();
   m_bRowsExist = probe.m_bRowFound ? 1 : 0;
+  // The object's values that decide which forms are offered (and the valve's diameter and the
+  // balance belonging the run takes back), as the object's row holds them.
+  if (probe.m_bRowFound) {
+    CString v;
+    auto has = [&](const char* field) {
+      if (!probe.FindRowVal(probe.m_sTablLevel, field, &v)) return false;
+      v.Trim();
+      return true;
+    };
+    if (has("CODHLAY")) m_nCodHLay = IntOf(v);
+    if (has("CODULAY")) m_nCodULay = IntOf(v);
+    if (has("ISGF")) m_bIsGf = IntOf(v) != 0 ? 1 : 0;
+    if (has("CODOW")) m_nCodOw = IntOf(v);
+    if (has("CODSYSTH")) m_nCodSysTh = IntOf(v);
+    if (has("NEEDCOMP")) m_bNeedComp = IntOf(v) != 0 ? 1 : 0;
+    if (has("CODBAL")) m_nCodBal = IntOf(v);
+    if (has("DIAMV")) m_sDiamV = v;
+  }
   probe.FreeLists();
   return true;
 }
@@ -492,7 +519,7 @@ bool CDialTree::BuildFormTree() {
   bool any = !m_bConsMode || m_bLineCall || !m_nConsPass;
   for (int i = 0; i < m_nForms && !any; ++i) any = m_nFormTypInp[i] == m_nConsPass;
   if (!any) return true;
-  m_hFormsRoot = AddItem(m_sFormsRoot, TVI_ROOT, 0, !m_bAllMarked);
+  m_hFormsRoot = AddItem(m_sFormsRoot, TVI_ROOT, 0, kImageForms, !m_bAllMarked);
   m_nPrevProgram = m_nCodProgram;
   m_nPrevLevel = m_nLevel;
   const CString docSuffix = ResText(IDS_OR_TREE_DOC);
@@ -522,7 +549,7 @@ bool CDialTree::BuildFormTree() {
       // consumers are listed).
       if (m_nTypInp == 5 && !rows && m_hNewCons && m_sFormName[i].Find(m_sMarker[1]) < 0) continue;
     }
-    HTREEITEM form = AddItem(m_sFormName[i], m_hFormsRoot, m_nFormProgram[i], !m_bAllMarked);
+    HTREEITEM form = AddItem(m_sFormName[i], m_hFormsRoot, m_nFormProgram[i], kImageForm, !m_bAllMarked);
     if ((m_nForms > 1 && !firstList && !rows) || (m_bLineCall && !firstList && !rows) ||
         (m_nTypInp == 3 && !m_nWhatEqFix && m_nForms == 1 && !firstList && !rows) ||
         (m_nShownLevels == 1 && firstList && m_nTypInp != 4 && m_nTypInp != 6))
@@ -549,13 +576,13 @@ bool CDialTree::BuildFormTree() {
       if (!FillFormList()) return false;
       CString text = slot.name;
       if (slot.codDoc) text += " . " + docSuffix;
-      HTREEITEM level = AddItem(text, form, DWORD_PTR(slot.level));
+      HTREEITEM level = AddItem(text, form, DWORD_PTR(slot.level), slot.codDoc ? kImageList : kImageLevel);
       const bool subsShown = m_subs.size() > 1 &&
                              (!slot.codDoc || (!m_bHideListForms && m_nCodProgram == m_nPrevProgram &&
                                                slot.level == m_nPrevLevel)) &&
                              !(m_nTypInp == 6 && m_bListNoRows && singleOfFirst == 0);
       if (subsShown)
-        for (const auto& sub : m_subs) AddItem(sub.second, level, DWORD_PTR(sub.first));
+        for (const auto& sub : m_subs) AddItem(sub.second, level, DWORD_PTR(sub.first), kImageForm);
       m_tree.Expand(level, TVE_EXPAND);
     }
     m_tree.Expand(form, TVE_EXPAND);
@@ -905,8 +932,8 @@ bool CDialTree::BuildKindTree() {
     if (!LoadFormInp(kind.whatEq)) continue;
     kind.docCode = m_sDocCode;
     kept.push_back(kind);
-    if (!m_hKindsRoot) m_hKindsRoot = AddItem(ResText(IDS_OR_TREE_KINDS), TVI_ROOT, 0, true);
-    m_hLastKind = AddItem(kind.name, m_hKindsRoot, kind.whatEq);
+    if (!m_hKindsRoot) m_hKindsRoot = AddItem(ResText(IDS_OR_TREE_KINDS), TVI_ROOT, 0, kImageRoot, true);
+    m_hLastKind = AddItem(kind.name, m_hKindsRoot, kind.whatEq, kImageRoot);
     m_tree.EnsureVisible(m_hLastKind);
     if (kind.name == m_sKindName) m_hNamedKind = m_hLastKind;
   }
@@ -968,11 +995,11 @@ bool CDialTree::ShowSearchResults(BYTE whatEq, const CString& kindName, HTREEITE
   HTREEITEM under = kindItem ? kindItem : m_hLastKind;
   for (int g = 0; g < groups; ++g) {
     if (m_nGroupSize[g] == 0) continue;
-    HTREEITEM group = AddItem(titles[g], under, DWORD_PTR(g));
+    HTREEITEM group = AddItem(titles[g], under, DWORD_PTR(g), kImageRoot);
     m_tree.EnsureVisible(group);
     HTREEITEM chosen = nullptr;
     for (int i = 0; i < m_nGroupSize[g]; ++i) {
-      HTREEITEM result = AddItem(lists[g][i], group, DWORD_PTR(i));
+      HTREEITEM result = AddItem(lists[g][i], group, DWORD_PTR(i), kImageList);
       if (groups == 1 || m_nGroupSize[1 - g] == 0) m_tree.EnsureVisible(result);
       if (lists[g][i] == m_sResult) chosen = result;
     }
@@ -1124,10 +1151,10 @@ bool CDialTree::BuildConsumers() {
   long node = 0;
   if (!ConsumerNode(&node)) return true;
   if (!LoadConsumers()) return false;
-  m_hConsRoot = AddItem(ResText(IDS_OR_TREE_CONSUMERS), TVI_ROOT, 0);
+  m_hConsRoot = AddItem(ResText(IDS_OR_TREE_CONSUMERS), TVI_ROOT, 0, kImageRoot);
   HTREEITEM selected = nullptr;
   for (size_t i = 0; i < m_consumers.size(); ++i) {
-    HTREEITEM item = AddItem(m_consumers[i].first, m_hConsRoot, DWORD_PTR(i));
+    HTREEITEM item = AddItem(m_consumers[i].first, m_hConsRoot, DWORD_PTR(i), kImageList);
     m_tree.EnsureVisible(item);
     if (i + 1 == m_consumers.size())
       m_hNewCons = item;
@@ -1137,7 +1164,7 @@ bool CDialTree::BuildConsumers() {
   for (int i = 0; i < m_nForms; ++i) {
     if (m_nFormTypInp[i] != 5 || m_sFormName[i].Find(m_sMarker[1]) >= 0) continue;
     if (!m_bLineCall && m_nFormPrint[i] == 3 && m_consumers.size() > 1) continue;
-    AddItem(m_sFormName[i], m_hNewCons, m_nFormProgram[i], !m_bAllMarked);
+    AddItem(m_sFormName[i], m_hNewCons, m_nFormProgram[i], kImageForm, !m_bAllMarked);
   }
   m_tree.Expand(m_hConsRoot, TVE_EXPAND);
   if (m_consumers.size() == 1) m_tree.Expand(m_hNewCons, TVE_EXPAND);
@@ -1161,12 +1188,12 @@ bool CDialTree::BuildParts() {
       m_bWholeBranch = 0;
       return true;
     }
-    m_hPartsRoot = AddItem(ResText(IDS_OR_TREE_PARTS), TVI_ROOT, 0);
+    m_hPartsRoot = AddItem(ResText(IDS_OR_TREE_PARTS), TVI_ROOT, 0, kImageRoot);
     const UINT texts[3] = {IDS_OR_SITE_BOTH, IDS_OR_SITE_SUPPLY, IDS_OR_SITE_RETURN};
     const int chosen = m_bWholeBranch ? 0 : (m_nKeyCount > 1 ? IntOf(m_sKeyVal[1]) : 0);
     HTREEITEM selected = nullptr;
     for (int part = 0; part < 3; ++part) {
-      HTREEITEM item = AddItem(ResText(texts[part]), m_hPartsRoot, DWORD_PTR(part));
+      HTREEITEM item = AddItem(ResText(texts[part]), m_hPartsRoot, DWORD_PTR(part), kImageList);
       m_tree.EnsureVisible(item);
       if (part == chosen) selected = item;
     }
@@ -1177,12 +1204,12 @@ bool CDialTree::BuildParts() {
     m_nPartCount = branch.m_nLines;
     for (int i = 0; i < m_nPartCount && i < kMaxParts; ++i) m_nParts[i] = branch.m_aLine[i];
     if (m_nPartCount <= 1) return true;
-    m_hPartsRoot = AddItem(ResText(IDS_OR_TREE_LINES), TVI_ROOT, 0);
-    m_tree.EnsureVisible(AddItem(ResText(IDS_OR_SIDES_ALL), m_hPartsRoot, 0));
+    m_hPartsRoot = AddItem(ResText(IDS_OR_TREE_LINES), TVI_ROOT, 0, kImageRoot);
+    m_tree.EnsureVisible(AddItem(ResText(IDS_OR_SIDES_ALL), m_hPartsRoot, 0, kImageList));
     for (int i = 0; i < m_nPartCount; ++i) {
       CString text;
       text.Format(ResText(IDS_OR_SIDE_N), int(m_nParts[i]));
-      m_tree.EnsureVisible(AddItem(text, m_hPartsRoot, m_nParts[i]));
+      m_tree.EnsureVisible(AddItem(text, m_hPartsRoot, m_nParts[i], kImageList));
     }
     m_tree.Expand(m_hPartsRoot, TVE_EXPAND);
   }

@@ -147,6 +147,13 @@ BOOL CDialRect::OnInitDialog() {
 
 // ---- Input form
 
+namespace {
+// An input form's algorithm number, 0 when it has none (a null byte reads as 255).
+BYTE FormInpAlg(CRecFormInp& r) {
+  return r.IsFieldNull(&r.m_Numalg) ? 0 : r.m_Numalg;
+}
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDialFormInp, CDialog)
 ON_LBN_DBLCLK(IDC_OR_FORMS, OnDblClkForms)
 ON_BN_CLICKED(IDC_OR_CHOOSE, OnButChoose)
@@ -254,7 +261,7 @@ BOOL CDialFormInp::OnInitDialog() {
     if (hasOnlyGr && r.m_onlygr && r.m_SPACEFIND && !m_bOnlyGr) continue;
     m_sNameInp = r.m_NAMEINP;
     m_nCodProgram = r.m_CODPROGRAM;
-    m_nNumAlg = r.m_Numalg;
+    m_nNumAlg = FormInpAlg(r);
     bool offered = true;
     if ((m_nNumAlg == 12 || m_nNumAlg == 32) && !HasPumpStation()) offered = false;
     if (sitePersp != 0 && sitePersp == m_nCodProgram) offered = false;
@@ -265,7 +272,7 @@ BOOL CDialFormInp::OnInitDialog() {
       m_aCodProgram[collected] = r.m_CODPROGRAM;
       m_aNameInp[collected] = r.m_NAMEINP;
       m_aTypInp[collected] = r.m_TYPINP;
-      m_aNumAlg[collected] = r.m_Numalg;
+      m_aNumAlg[collected] = m_nNumAlg;
       ++collected;
     } else {
       m_listForms.AddString(r.m_NAMEINP);
@@ -326,7 +333,7 @@ void CDialFormInp::TakeForm() {
   m_nTypInp = m_pRecForm->m_TYPINP;
   m_nCodProgram = m_pRecForm->m_CODPROGRAM;
   m_nCountFirst = m_pRecForm->m_COUNTFIRST;
-  m_nNumAlg = m_pRecForm->m_Numalg;
+  m_nNumAlg = FormInpAlg(*m_pRecForm);
   if (m_nVidObj == 0 && m_nWhatEq == 0 && m_nNumAlg != 28) CalcSiteDefaults();
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FormRows.h"
 #include "core/MessageBox.h"
@@ -398,6 +399,9 @@ class LineFormRun {
   // The record list of a list level: 1 a record chosen, added or to be deleted; 0 back to the
   // level list; -1 the run ends.
   int RecordList(const LevelPick& level, const CString& table, bool sameLevel) {
+    // The record the list gives opens the level's one form: no value read for another record of the
+    // level reaches that form (nor keys a new record).
+    if (level.singleForm != 0) e.FreeFieldVals();
     m_lastPick = level;
     m_lastTable = table;
     m_lastSameLevel = sameLevel;
@@ -773,6 +777,7 @@ class LineFormRun {
       m_specMode = tree.m_nWhatEq;
       m_result = tree.m_sResult;
       m_kindName = tree.m_sKindName;
+      e.m_strDiamV = tree.m_sDiamV;
     }
     m_mode = BYTE(tree.m_bRowsExist);
     if (tree.m_bConsMode) {
@@ -787,6 +792,15 @@ class LineFormRun {
     m_codDoc = tree.m_nCodDoc;
     // A form level's form comes from no record list.
     if (m_codDoc == 0) m_fromList = false;
+    // A form of the level whose record the list chose before: the record's keys cross the reading
+    // of the description again, and the form opens for that record without the list.
+    const bool recordsForm = m_recChosen && m_codDoc != 0 && tree.m_nCodForm != 0 && !progChanged &&
+                             tree.m_nLevel == e.m_nLevel;
+    m_recChosen = false;
+    std::vector<std::pair<CString, CString>> recordKeys;
+    if (recordsForm)
+      if (CTableKey* key = e.FindTablKey(e.m_sTabl))
+        for (int j = 0; j < key->m_nKey && j < 10; ++j) recordKeys.emplace_back(key->m_asKeyField[j], key->m_asKeyVal[j]);
     if (progChanged || keysChanged || m_codDoc != 0) {
       if (tree.m_bKindMode && (progChanged || m_codDoc != 0)) m_mode = 0;
       if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return false;
@@ -794,6 +808,7 @@ class LineFormRun {
     if (m_codDoc == 0) m_listLeft = m_listSaved = false;
     e.m_bTreeNext = tree.m_bFirstEntry ? 1 : 0;
     m_firstEntry = 0;
+    e.m_nCodBal = BYTE(tree.m_nCodBal);
     e.m_sTitleLine = tree.m_sTitle;
     int codForm = tree.m_nCodForm;
     BYTE subLevel = tree.m_nSubLevel;
@@ -809,12 +824,16 @@ class LineFormRun {
     if (m_codDoc == 0) {
       e.m_nTrailCount = 0;
       m_fromList = false;
+    } else if (recordsForm) {
+      for (const auto& k : recordKeys) e.SetKeyVal(table, k.first, k.second);
     } else {
       const LevelPick pick{tree.m_sForm,  e.m_nLevels,       tree.m_bMayAdd, 0, tree.m_nCount, tree.m_nNumAlg,
                            tree.m_nSingleForm, tree.m_nSingleSubLevel};
       const int listed = RecordList(pick, table, false);
       if (listed < 0) return false;
       if (listed == 0) return true;
+      // A record of a level of several forms: the tree comes back with the level's forms.
+      if (FormOfRecordToChoose(codForm, tree.m_nSingleForm)) return true;
       if (codForm == 0 && tree.m_nSingleForm != 0) {
         codForm = tree.m_nSingleForm;
         subLevel = BYTE(tree.m_nSingleSubLevel);

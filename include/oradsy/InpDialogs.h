@@ -10,6 +10,7 @@
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
 #include "ui/CTreeCtrl.h"
+#include "ui/CommonControls.h"
 #include "ui/Controls.h"
 
 class CRecFormInp;
@@ -292,6 +293,9 @@ class ULM_EXPORT CDialTree : public CDialog {
   CString m_sMarker[2], m_sFormsRoot;
 
   CTreeCtrl m_tree;
+  // The tree's pictures (the dialog's own image list), by the place of their icons in it.
+  enum Image { kImageForm, kImageForms, kImageLevel, kImageList, kImageRoot };
+  CImageList m_images;
   CEdit m_editTitle;
   HTREEITEM m_hFormsRoot = nullptr, m_hKindsRoot = nullptr, m_hLastKind = nullptr, m_hNamedKind = nullptr;
   HTREEITEM m_hConsRoot = nullptr, m_hNewCons = nullptr, m_hPartsRoot = nullptr;
@@ -317,7 +321,7 @@ class ULM_EXPORT CDialTree : public CDialog {
   bool ReadObjType(const char* format, BYTE* type);
   bool ReadLevelForms(std::vector<std::vector<CString>>& rows);
   bool BuildParts();
-  HTREEITEM AddItem(const CString& text, HTREEITEM parent, DWORD_PTR data, bool bold = false);
+  HTREEITEM AddItem(const CString& text, HTREEITEM parent, DWORD_PTR data, Image image, bool bold = false);
   int m_nBaseCx = 0, m_nBaseCy = 0;
   bool m_bSized = false;
   bool m_bClosed = false;

@@ -3,6 +3,13 @@
 
 #define IDD_OR_PASSPORT 4329
 #define IDI_OR_PASSPORT 4345
+// The pictures of the passport tree's items: forms and sublevels, the forms root, ordinary levels,
+// list levels with the objects found, consumers and branch parts, and the other roots and groups.
+#define IDI_OR_TREE_FORM 4007
+#define IDI_OR_TREE_FORMS 4008
+#define IDI_OR_TREE_LEVEL 4346
+#define IDI_OR_TREE_LIST 4003
+#define IDI_OR_TREE_ROOT 4009
 #define IDC_OR_BACK 4001
 #define IDC_OR_FIN 4002
 #define IDC_OR_FIRST 4004

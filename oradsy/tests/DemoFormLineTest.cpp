@@ -12,6 +12,7 @@
 #include "oradsy/DialFormLine.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "ui/CWinApp.h"
 
 using namespace demotest;
 using ulm::testing::Click;
@@ -87,10 +88,13 @@ TEST_F(DemoFormLine, AOneFormLevelChoosesItselfAndTheButtonsEndAsTheySay) {
   Sets s(program);
   CDialFormLine d;
   SetUpList(d, s, program);
+  const int waiting = AfxGetApp()->m_nWaitCursorCount;
   EXPECT_EQ(d.DoModal(), IDOK);
   EXPECT_EQ(d.m_nAction, 1);
   EXPECT_EQ(d.m_nCodForm, program * 100 + 11);
   EXPECT_EQ(d.m_bShown, 1);
+  // Closed by itself, the list leaves no wait cursor behind.
+  EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, waiting);
 }
 
 // The node form with its first level hidden and a third level of two forms: entered at level 3

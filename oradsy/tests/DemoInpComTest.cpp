@@ -367,6 +367,8 @@ TEST_F(DemoInpCom, TheInputFormsAreTakenCollectedOrChosen) {
   }
   Exec(3, "UPDATE FORMINP SET TYPINP=3 WHERE CODPROGRAM=40");
   Exec(3, "UPDATE FORMINP SET TYPINP=3 WHERE CODPROGRAM=42");
+  // A form without an algorithm number has algorithm 0.
+  Exec(3, "UPDATE FORMINP SET Numalg=NULL WHERE CODPROGRAM=42");
   CDialFormInp sorted;
   setUp(sorted, 3, FirstNode(6));
   sorted.m_nTypInp = 3;
@@ -374,6 +376,7 @@ TEST_F(DemoInpCom, TheInputFormsAreTakenCollectedOrChosen) {
   sorted.m_bMulti = 1;
   ASSERT_EQ(sorted.DoModal(), IDOK);
   EXPECT_EQ(sorted.m_nCount, 3);
+  EXPECT_EQ(std::vector<int>(sorted.m_aNumAlg, sorted.m_aNumAlg + sorted.m_nCount), std::vector<int>({3, 12, 0}));
 
   CDialFormInp list;
   setUp(list, 3, FirstNode(6));
@@ -392,6 +395,7 @@ TEST_F(DemoInpCom, TheInputFormsAreTakenCollectedOrChosen) {
   EXPECT_EQ(lines, std::vector<std::string>({"Первая", "Насосная", "Вторая"}));
   EXPECT_EQ(Box(0), "Выберите форму ввода в списке.");
   EXPECT_EQ(list.m_nCodProgram, 42);
+  EXPECT_EQ(list.m_nNumAlg, 0);
   EXPECT_EQ(list.m_nCount, 0);
   m_boxes->Clear();
 }

@@ -90,6 +90,15 @@ class DemoLineForm : public DemoBasesTest {
          "VALUES (4590, 1, 'NUMNODE', 'Узел', 8, 1, 1, NULL, NULL)");
     Exec(3, "UPDATE FORMLINE SET CODDOC=4590, MAYADD=1 WHERE NLEVEL=2 AND CODPROGRAM=" + p);
   }
+  // FIXPRESS second in fixnode's primary index: a node's pressures are told apart by it.
+  void PressureKeyed() {
+    Exec(6,
+         "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) SELECT x.Table_ID, "
+         "x.Index_ID, 1, f.Field_ID, x.NUMREG FROM MetaIndexField x, MetaIndex i, MetaTable t, MetaField f WHERE "
+         "t.TableName='fixnode' AND i.NUMREG=t.NUMREG AND i.Table_ID=t.Table_ID AND i.IsPrimary<>0 AND "
+         "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND x.FieldNumber=0 AND "
+         "f.NUMREG=t.NUMREG AND f.Table_ID=t.Table_ID AND f.FieldName='FIXPRESS'");
+  }
   LineFormShower m_shower = LineFormShow();
 };
 
@@ -940,13 +949,7 @@ TEST_F(DemoLineForm, AListVisitedAgainKeysANewRecordByTheNumberItOffers) {
   LineFormShow() = &ScriptedLineForm;
   PressureListLevel();
   Exec(3, "UPDATE FORMLINE SET [COUNT]=1 WHERE NLEVEL=2 AND CODPROGRAM=" + std::to_string(demo::kNodeLevelsForm));
-  // FIXPRESS second in fixnode's primary index.
-  Exec(6,
-       "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) SELECT x.Table_ID, "
-       "x.Index_ID, 1, f.Field_ID, x.NUMREG FROM MetaIndexField x, MetaIndex i, MetaTable t, MetaField f WHERE "
-       "t.TableName='fixnode' AND i.NUMREG=t.NUMREG AND i.Table_ID=t.Table_ID AND i.IsPrimary<>0 AND "
-       "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND x.FieldNumber=0 AND "
-       "f.NUMREG=t.NUMREG AND f.Table_ID=t.Table_ID AND f.FieldName='FIXPRESS'");
+  PressureKeyed();
   const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
   Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
   Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
@@ -1370,4 +1373,133 @@ TEST_F(DemoLineForm, ANewObjectsDeeperLevelLeftUnfinishedEndsATreeRun) {
     EXPECT_EQ(trees, finished ? 2 : 1);
     EXPECT_EQ(result, finished ? 10 : 1);
   }
+}
+
+// Through the tree, the pressure level of two forms: a record chosen in its list brings the tree
+// back with the level's forms, and the form chosen there opens for that record (its own key too,
+// across the reading of the description again) without the record list.
+TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  PressureKeyed();
+  Exec(3, "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM) VALUES (" +
+              std::to_string(demo::kNodeLevelsForm) + ", 2, 2, 204, 'Давление, замеры', 1)");
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  g_lineWrites = {true};
+  int lists = 0, trees = 0, result = -5;
+  std::vector<std::string> subForms;
+  std::string nodeAtForm, pressureAtForm;
+  g_lineSets = {[&](CInpPaspDlg& e) {
+    nodeAtForm = e.GetKeyVal("fixnode", "NUMNODE").str();
+    pressureAtForm = e.GetKeyVal("fixnode", "FIXPRESS").str();
+  }};
+  NodeForms f;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialTree>([&](CDialTree& t) {
+      ++trees;
+      PickInTree(t, 0, 1);
+    });
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      ++lists;
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    // Whatever comes next is answered: the tree's second form of the pressure level is chosen, any
+    // other window is cancelled, so that nothing waits.
+    auto next = [&](CDialog& d) {
+      auto* t = dynamic_cast<CDialTree*>(&d);
+      if (!t) {
+        if (dynamic_cast<CDialNul*>(&d)) ++lists;
+        d.EndDialog(IDCANCEL);
+        return;
+      }
+      ++trees;
+      HTREEITEM form = t->m_hFormsRoot ? t->m_tree.GetChildItem(t->m_hFormsRoot) : nullptr;
+      HTREEITEM level = form ? t->m_tree.GetNextSiblingItem(t->m_tree.GetChildItem(form)) : nullptr;
+      HTREEITEM sub = level ? t->m_tree.GetChildItem(level) : nullptr;
+      for (HTREEITEM i = sub; i; i = t->m_tree.GetNextSiblingItem(i)) subForms.push_back(t->m_tree.GetItemText(i).str());
+      HTREEITEM second = sub ? t->m_tree.GetNextSiblingItem(sub) : nullptr;
+      if (second)
+        t->m_tree.SelectItem(second);
+      else
+        Click(t->GetDlgItem(IDCANCEL)->m_hWnd);
+    };
+    acts.Then<CDialog>(next);
+    // The tree's Cancel, and any other window closed; more of them than the run needs, so that a
+    // run going astray still ends.
+    auto cancel = [&](CDialog& d) {
+      if (dynamic_cast<CDialNul*>(&d)) ++lists;
+      if (!dynamic_cast<CDialTree*>(&d)) {
+        d.EndDialog(IDCANCEL);
+        return;
+      }
+      ++trees;
+      Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    };
+    for (int i = 0; i < 4; ++i) acts.Then<CDialog>(cancel);
+    CString keys[1] = {CString(node.c_str())};
+    result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
+                          f.algs);
+    EXPECT_EQ(acts.Pending(), 3u);
+  }
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(trees, 3);
+  EXPECT_EQ(subForms, std::vector<std::string>({"Давление", "Давление, замеры"}));
+  ASSERT_EQ(g_lineShown.size(), 1u);
+  EXPECT_EQ(g_lineShown[0].level, 2);
+  EXPECT_EQ(g_lineShown[0].codForm, 204);
+  EXPECT_EQ(g_lineShown[0].mode, 1);
+  EXPECT_EQ(nodeAtForm, node);
+  EXPECT_EQ(pressureAtForm, "12");
+  EXPECT_EQ(result, 10);
+}
+
+// A record list of a level of one form opened again (the level list closed by neither of its
+// buttons after a record's form): the values read for the record chosen before do not reach the
+// new record's form, which a level without a new-record number keys by nothing of that record.
+TEST_F(DemoLineForm, ANewRecordsFormGetsNoValueOfTheRecordChosenBefore) {
+  LineFormShow() = &ScriptedLineForm;
+  PressureListLevel();
+  PressureKeyed();
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
+  Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  g_lineWrites = {true, false, false};
+  std::vector<std::string> keyed;
+  auto keepKey = [&](CInpPaspDlg& e) { keyed.push_back(e.GetKeyVal("FIXNODE", "FIXPRESS").str()); };
+  g_lineSets = {nullptr,
+                [&](CInpPaspDlg& e) {
+                  keepKey(e);
+                  e.m_bBackFirst = 1;
+                },
+                keepKey};
+  int lists = 0;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialFormLine>([](CDialFormLine& d) {
+      PickLevel(d, 1);
+      Click(d.GetDlgItem(IDC_OR_FL_LIST)->m_hWnd);
+    });
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      ++lists;
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    // Closed by neither of its buttons: back to the record list.
+    acts.Then<CDialFormLine>([](CDialFormLine& d) { d.EndDialog(IDCANCEL); });
+    acts.Then<CDialNul>([&](CDialNul& d) {
+      ++lists;
+      Click(d.GetDlgItem(IDC_OR_NUL_ADD)->m_hWnd);
+    });
+    CString keys[1] = {CString(node.c_str())};
+    LineFormN(keys, 1, "Узел", demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_EQ(lists, 2);
+  ASSERT_EQ(g_lineShown.size(), 3u);
+  EXPECT_EQ(g_lineShown[2].mode, 0);  // a new record
+  EXPECT_EQ(keyed, std::vector<std::string>({"12", ""}));
 }

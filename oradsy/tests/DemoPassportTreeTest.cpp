@@ -458,3 +458,53 @@ TEST_F(DemoPassportTree, MoreConsumersThanTheTreeHoldsOfferTheFirst299) {
 }
 
 }  // namespace
+
+// The unseen form that tells whether the object has its rows also gives the tree the object's
+// values that decide the forms offered: a source's owner kind and hot-water system.
+TEST_F(DemoPassportTree, TheObjectsRowGivesTheTreeItsDecidingValues) {
+  const auto s = Net("SELECT MIN(NUMNODE) FROM source");
+  ASSERT_FALSE(s.empty() || s[0][0].empty());
+  const std::string node = s[0][0];
+  Exec(4, "UPDATE source SET CODOW=2, CODSYSTH=2 WHERE NUMNODE=" + node);
+  CDialTree t;
+  TreeBases(t);
+  t.m_nVidObj = 3;
+  t.m_nTypInp = 3;
+  t.m_nKeyCount = 1;
+  t.m_sKeyVal[0] = node.c_str();
+  OfferForm(t, demo::kSourceForm, 3, "Источник");
+  OfferForm(t, demo::kChamberForm, 1, "Камера");
+  ShowTree(t, [] { return true; });
+  EXPECT_EQ(t.m_nCodOw, 2);
+  EXPECT_EQ(t.m_nCodSysTh, 2);
+}
+
+// The tree's items carry the pictures of the language library by their kind: the forms root, a
+// form, an ordinary level and a list level.
+TEST_F(DemoPassportTree, TheItemsShowThePicturesOfTheirKind) {
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (4590, 'Давления', 'fixnode')");
+  Exec(3, "UPDATE FORMLINE SET CODDOC=4590 WHERE NLEVEL=2 AND CODPROGRAM=" + std::to_string(demo::kNodeLevelsForm));
+  CDialTree t;
+  TreeBases(t);
+  t.m_nVidObj = 3;
+  t.m_nTypInp = 1;
+  t.m_nKeyCount = 1;
+  t.m_sKeyVal[0] = std::to_string(FirstNode(1)).c_str();
+  OfferForm(t, demo::kNodeLevelsForm, 1, "Узел по уровням");
+  std::vector<int> images;
+  int count = 0;
+  ShowTree(t, [&] {
+    count = t.m_images.GetImageCount();
+    HTREEITEM form = t.m_tree.GetChildItem(t.m_hFormsRoot);
+    HTREEITEM first = form ? t.m_tree.GetChildItem(form) : nullptr;
+    for (HTREEITEM item : {t.m_hFormsRoot, form, first, first ? t.m_tree.GetNextSiblingItem(first) : nullptr}) {
+      int image = -1, selected = -1;
+      if (item) t.m_tree.GetItemImage(item, image, selected);
+      images.push_back(image);
+    }
+    return true;
+  });
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(images, std::vector<int>({CDialTree::kImageForms, CDialTree::kImageForm, CDialTree::kImageLevel,
+                                      CDialTree::kImageList}));
+}
