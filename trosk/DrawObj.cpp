@@ -1,5 +1,6 @@
 // The scheme drawing object: kinds, points, bounds, handles, hit tests, drawing-line and label
 // types, angles and the outline of equipment symbols.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -64,8 +65,9 @@ void CDrawObj::Invalidate() {
   if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, 1, this);
 }
 
-void CDrawObj::AddPoint(const CPoint& pt, CTrosk* view) {
-  if (m_nPoints > 0 && m_points[m_nPoints - 1] == pt) return;
+// Appends a point unless it repeats the last one (room grows by ten points); true when added.
+bool CDrawObj::AppendPoint(const CPoint& pt) {
+  if (m_nPoints > 0 && m_points[m_nPoints - 1] == pt) return false;
   if (m_nPoints == m_nAllocPoints) {
     CPoint* grown = new CPoint[size_t(m_nAllocPoints) + 10];
     for (int i = 0; i < m_nPoints; ++i) grown[i] = m_points[i];
@@ -74,7 +76,19 @@ void CDrawObj::AddPoint(const CPoint& pt, CTrosk* view) {
     m_nAllocPoints += 10;
   }
   m_points[m_nPoints++] = pt;
+  return true;
+}
+
+void CDrawObj::AddPoint(const CPoint& pt, CTrosk* view) {
+  if (!AppendPoint(pt)) return;
   if (!RecalcBounds(view) && view) view->InvalObj(this);
+}
+
+void CDrawObj::AddPoints(const CPoint* pts, int n) {
+  // The bounds are those of all points, whether taken after each point or once after the last.
+  bool added = false;
+  for (int i = 0; i < n; ++i) added = AppendPoint(pts[i]) || added;
+  if (added) RecalcBounds(nullptr);
 }
 
 BOOL CDrawObj::RecalcBounds(CTrosk* view) {
@@ -370,6 +384,18 @@ int CDrawObj::RecalcSymbolFrame(CTrosk* view) {
   const int x0 = int(p.x / 100.0 - 100), y0 = int(p.y / 100.0 + 100);
   const int half = std::abs(m_nSizeX / 2);
   const bool onlyInsertion = m_nPoints == 1;
+  // A drawing repeats the outline of a symbol made without a view: the outline is the one made last
+  // when neither its inputs nor its points changed since.
+  const int made = std::min(9, m_nPoints) - 1;
+  if (!onlyInsertion && m_frameMade.valid && m_frameMade.box == box && m_frameMade.at == p &&
+      m_frameMade.half == half && m_frameMade.angle == m_nAngle &&
+      std::equal(m_points + 1, m_points + 1 + made, m_frameMade.outline)) {
+    if (!view)
+      m_bFrameDirty = 1;
+    else
+      RecalcBounds(view);
+    return 1;
+  }
   // The corners turned and scaled about the symbol's middle depend only on its box, size and angle:
   // kept for them (a scheme's symbols share a few), the place added to them as before.
   const auto& turned = TurnedCorners(box, half, m_nAngle, [&](double (&out)[8][2]) {
@@ -383,13 +409,15 @@ int CDrawObj::RecalcSymbolFrame(CTrosk* view) {
       out[k][1] = std::sin(phi + theta) * 0.8 * r;
     }
   });
-  for (int k = 0; k < 8; ++k) {
-    const CPoint q(int(turned[k][0] + x0 + 0.5) * 100, int(turned[k][1] + y0 - 100 + 0.5) * 100);
-    if (onlyInsertion)
-      AddPoint(q, nullptr);
-    else if (k + 1 < m_nPoints)
-      m_points[k + 1] = q;
-  }
+  CPoint outline[8];
+  for (int k = 0; k < 8; ++k)
+    outline[k] = CPoint(int(turned[k][0] + x0 + 0.5) * 100, int(turned[k][1] + y0 - 100 + 0.5) * 100);
+  m_frameMade = {true, box, p, half, m_nAngle, {}};
+  std::copy(outline, outline + 8, m_frameMade.outline);
+  if (onlyInsertion)
+    AddPoints(outline, 8);
+  else
+    for (int k = 0; k + 1 < m_nPoints && k < 8; ++k) m_points[k + 1] = outline[k];
   if (!view)
     m_bFrameDirty = 1;
   else

@@ -225,12 +225,21 @@ void CDrawObj::Draw(CDC* dc) {
   const bool hatchBack = (rectKind || m_nKind == 6) && m_logbrush.lbStyle == BS_HATCHED && !mono;
   if (hatchBack) oldBk = dc->SetBkColor(m_crHatchBack);
   CRect client(ToClient(view, m_position.TopLeft()), ToClient(view, m_position.BottomRight()));
-  std::vector<POINT> pts(size_t(m_nPoints) + 2);
-  for (int i = 0; i < m_nPoints; ++i) pts[size_t(i)] = ToClient(view, m_points[i]);
+  // The points in client units (two spare, zero), on the stack for the usual few.
+  POINT few[16];
+  std::vector<POINT> many;
+  POINT* pts = few;
+  if (m_nPoints + 2 > 16) {
+    many.resize(size_t(m_nPoints) + 2);
+    pts = many.data();
+  } else {
+    std::fill(few, few + m_nPoints + 2, POINT{0, 0});
+  }
+  for (int i = 0; i < m_nPoints; ++i) pts[i] = ToClient(view, m_points[i]);
   const COLORREF penColour = mono ? 0 : m_logpen.lopnColor;
   switch (m_nKind) {
     case 0:
-      dc->Polygon(pts.data(), m_nPoints);
+      dc->Polygon(pts, m_nPoints);
       break;
     case 1:
       if (m_nPoints == 0) break;
@@ -242,7 +251,7 @@ void CDrawObj::Draw(CDC* dc) {
         if (!pen) break;
         CPen* old = dc->SelectObject(pen);
         if (m_logpen.lopnWidth.x <= 1) {
-          dc->Polyline(pts.data(), m_nPoints);
+          dc->Polyline(pts, m_nPoints);
         } else {
           for (int i = 1; i < m_nPoints; ++i) dc->LineTo(pts[size_t(i)]);
         }
@@ -322,7 +331,7 @@ void CDrawObj::Draw(CDC* dc) {
       }
       break;
     case 6:
-      if (m_nPoints > 1) dc->Polygon(pts.data() + 1, m_nPoints - 1);
+      if (m_nPoints > 1) dc->Polygon(pts + 1, m_nPoints - 1);
       break;
     case 7:
       dc->Rectangle(client);

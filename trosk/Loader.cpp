@@ -200,14 +200,19 @@ int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
   }
   doc->SetTitle("");
   double xs[kMaxPoints], ys[kMaxPoints];
+  // Every row starts from zeros: only what the row before may have written is cleared again.
+  int written = kMaxPoints;
   for (; !rs.IsEOF(); rs.MoveNext()) {
     if (rs.m_XY.IsEmpty()) {
       rs.Close();
       return -1;
     }
-    std::fill(xs, xs + kMaxPoints, 0.0);
-    std::fill(ys, ys + kMaxPoints, 0.0);
+    std::fill(xs, xs + written, 0.0);
+    std::fill(ys, ys + written, 0.0);
     const int n = ParseSchemeXY(rs.m_XY.GetString(), xs, ys, kMaxPoints);
+    // A refused row may have written part of its points; a text's third point is written by its
+    // making (within the first triple).
+    written = n < 0 ? kMaxPoints : std::max(n, 3);
     if (n < 0) {
       // An object whose points cannot be held or read is left out; the scheme goes on.
       DebugRavlet("Объект схемы пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));

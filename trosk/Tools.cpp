@@ -1,5 +1,6 @@
 // The viewer's tools: the selection tool of the mouse and the factories that turn a scheme row into
 // a drawing object.
+#include <algorithm>
 #include <cmath>
 #include <list>
 
@@ -37,15 +38,16 @@ void BuildFrame(CDrawObj* o, const double* xs, const double* ys) {
   const CPoint a{int(xs[0]), int(ys[0])}, b{int(xs[1]), int(ys[1])}, c{int(xs[2]), int(ys[2])};
   const CPoint centre{int((xs[0] + xs[2]) / 2), int((ys[0] + ys[2]) / 2)};
   const CPoint d(2 * centre.x - b.x, 2 * centre.y - b.y);
-  o->AddPoint(centre, nullptr);
-  o->AddPoint(a, nullptr);
-  o->AddPoint(CPoint(int((xs[0] + xs[1]) / 2), int((ys[0] + ys[1]) / 2)), nullptr);
-  o->AddPoint(b, nullptr);
-  o->AddPoint(CPoint(int((xs[2] + xs[1]) / 2), int((ys[2] + ys[1]) / 2)), nullptr);
-  o->AddPoint(c, nullptr);
-  o->AddPoint(CPoint((d.x + c.x) / 2, (d.y + c.y) / 2), nullptr);
-  o->AddPoint(d, nullptr);
-  o->AddPoint(CPoint((d.x + a.x) / 2, (d.y + a.y) / 2), nullptr);
+  const CPoint frame[9] = {centre,
+                           a,
+                           CPoint(int((xs[0] + xs[1]) / 2), int((ys[0] + ys[1]) / 2)),
+                           b,
+                           CPoint(int((xs[2] + xs[1]) / 2), int((ys[2] + ys[1]) / 2)),
+                           c,
+                           CPoint((d.x + c.x) / 2, (d.y + c.y) / 2),
+                           d,
+                           CPoint((d.x + a.x) / 2, (d.y + a.y) / 2)};
+  o->AddPoints(frame, 9);
 }
 
 int Length(const CPoint& p, const CPoint& q) {
@@ -137,7 +139,12 @@ class CPolyTool : public CDrawTool {
         AddToOwner(owner, numfig, o);
         o->m_nKind = m_nShape == 7 ? 0 : 1;
         o->m_bStruct = structFlag;
-        for (int k = 0; k < numring; ++k) o->AddPoint(CPoint(int(xs[k]), int(ys[k])), nullptr);
+        CPoint points[32];  // added 32 at a time
+        for (int k = 0; k < numring; k += 32) {
+          const int n = std::min(32, numring - k);
+          for (int j = 0; j < n; ++j) points[j] = CPoint(int(xs[k + j]), int(ys[k + j]));
+          o->AddPoints(points, n);
+        }
         o->m_nDrawType = codobj;
         o->ApplyDrawLineType();
         o->m_nIdObj = idobj;

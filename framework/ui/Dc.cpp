@@ -1012,6 +1012,24 @@ struct Op {
       nullPen = true;
       return;
     }
+    // The painter's pen depends only on the pen, the scale and the raster operation.
+    PenObj::Made& made = pen->made;
+    const double sx = ScaleX(s.a);
+    if (!made.valid || made.sx != sx || made.rop != s.a.rop2) {
+      made.pen = MakePen(pen);
+      made.penWidth = penWidth;
+      made.insideFrame = insideFrame;
+      made.sx = sx;
+      made.rop = s.a.rop2;
+      made.valid = true;
+    }
+    penWidth = made.penWidth;
+    insideFrame = made.insideFrame;
+    p.setPen(made.pen);
+  }
+
+  // The painter's pen of a pen (not null); sets penWidth and insideFrame.
+  QPen MakePen(const PenObj* pen) {
     UINT style = pen->style & PS_STYLE_MASK;
     bool geometric = pen->ext ? (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC : pen->width > 1;
     double w = geometric ? pen->width * ScaleX(s.a) : 1.0;
@@ -1086,7 +1104,7 @@ struct Op {
     if (!geometric || iw <= 1) cap = Qt::SquareCap, join = Qt::MiterJoin;
     qp.setCapStyle(cap);
     qp.setJoinStyle(join);
-    p.setPen(qp);
+    return qp;
   }
 
   void SetBrush() {
@@ -1448,6 +1466,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   QRect r = op.Inner(MapBox(m_pState->a, x1, y1, x2, y2));
   if (r.width() <= 0 || r.height() <= 0) return TRUE;
   QPen pen = op.p.pen();
+  const QBrush brush = op.p.brush();
   if (!op.nullBrush) {
     // The inside first (not under a one-pixel frame, so raster operations touch each pixel once).
     op.p.setPen(Qt::NoPen);
@@ -1474,7 +1493,10 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
         Segment(op.p, QPoint(tl.x(), br.y()), tl);
       }
     }
+    // The painter is left as the operation set it up, for the next one to reuse.
+    op.p.setBrush(brush);
   }
+  op.keep = true;
   return TRUE;
 }
 

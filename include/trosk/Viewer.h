@@ -76,6 +76,8 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void Invalidate();
 
   void AddPoint(const CPoint& pt, CTrosk* view);
+  // Adds points as AddPoint without a view does one by one, taking the bounds once at the end.
+  void AddPoints(const CPoint* pts, int n);
   BOOL RecalcBounds(CTrosk* view);
   int GetHandleCount() const;
   CPoint GetHandle(int n) const;
@@ -146,6 +148,15 @@ class ULM_EXPORT CDrawObj : public CObject {
 
  private:
   void Init();
+  bool AppendPoint(const CPoint& pt);
+  // What a symbol's outline was last made from, and the outline.
+  struct SymbolFrameMade {
+    bool valid = false;
+    CRect box;
+    CPoint at;
+    int half = 0, angle = 0;
+    CPoint outline[8];
+  } m_frameMade;
   CPoint ToClient(CTrosk* view, CPoint p) const;
   void DrawText(CDC* dc, CTrosk* view, const CString& text, int height, int width, int weight, BOOL italic,
                 BYTE charset, const CString& face, CPoint anchor, const CRect* clip, COLORREF colour);

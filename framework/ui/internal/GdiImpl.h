@@ -42,6 +42,16 @@ struct PenObj : GdiObj {
   COLORREF color = 0;
   std::vector<DWORD> dashes;
   bool ext = false;
+  // The painter's pen made last from this pen (which never changes once made), for the scale and
+  // raster operation it was made for.
+  struct Made {
+    bool valid = false;
+    double sx = 0;
+    int rop = 0;
+    QPen pen;
+    int penWidth = 1;
+    bool insideFrame = false;
+  } made;
 };
 
 struct BrushObj : GdiObj {
