@@ -781,16 +781,38 @@ TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylin
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
   CTrosk* v = ViewOf(d);
-  // The prompts in their order, each replacing the one before.
+  // The prompts in their order, each replacing the one before. The outer placement names the next
+  // connection by its label (the heat town: the pipe by the number's parity).
   EXPECT_EQ(v->StructPrompt(), "");
-  d->m_nPlaceMode = 1;
-  d->m_strStructNodeName = "3 - У5";
-  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел 3 - У5");
+  CNodeExtItem placed, next;
+  placed.name = "У4", placed.nodExt = 2;
+  next.name = "У5", next.nodExt = 3, next.nParal = 2, next.nLine = 1;
+  d->m_nodeExts = {placed, next};
+  CStructNodeItem entry;
+  entry.number = 2, entry.codDisp = 1, entry.symbolId = -1;
+  d->m_structNodes = {entry};
+  Command(v, ID_PLACE_OUTER_NODES);
+  EXPECT_EQ(d->m_nPlaceMode, 1);
+  EXPECT_EQ(d->m_nCurExt, 3);
+  EXPECT_EQ(d->m_strStructNodeName, "У5 подающий лин. №1 п/ветвь №2");
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел У5 подающий лин. №1 п/ветвь №2");
+  d->m_nodeExts.clear();
+  d->m_structNodes.clear();
   d->m_nPlaceMode = 2;
   d->m_strStructNodeName = "4";
   EXPECT_EQ(v->StructPrompt(), "Отметьте внутренний структурный узел 4");
+  // The diameter labels: the branch whose diameter is placed next, the last once the list is used.
+  d->m_diameters = {CDiamItem{"Т-1", 100.0}, CDiamItem{"Т-2", 80.0}};
+  d->m_bDiameterMode = TRUE;
+  d->m_nDiameterPos = 1;
+  EXPECT_EQ(v->StructPrompt(), "Вставьте диаметр ребра Т-1");
+  d->m_nDiameterPos = 2;
+  EXPECT_EQ(v->StructPrompt(), "Вставьте диаметр ребра Т-2");
+  d->m_bDiameterMode = FALSE;
+  d->m_diameters.clear();
   ulm::testing::MoveTo(v->GetSafeHwnd(), 20, 20);
   d->m_nPlaceMode = 0;
+  CTrosk::s_nToolKind = 0;
   // A segment bound to the structure: a two-point polyline with its number, second corner first.
   auto* segment = new CDrawRect(CRect(1000, 3000, 4000, 1000));
   segment->m_nShape = 3;
