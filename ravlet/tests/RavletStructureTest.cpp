@@ -905,6 +905,12 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
     moved.OffsetRect(shift);
     EXPECT_EQ(pastedOle->m_rcPos, moved);
     EXPECT_EQ(pastedOle->m_pDoc, to);
+    // Its item is one of the target document's items.
+    EXPECT_EQ(pastedOle->m_pItem->GetDocument(), to);
+    bool listed = false;
+    for (POSITION pos = to->GetStartPosition(); pos;)
+      if (to->GetNextItem(pos) == pastedOle->m_pItem) listed = true;
+    EXPECT_TRUE(listed);
   }
   EXPECT_EQ(to->m_objects.size(), before + 10);
   EXPECT_TRUE(to->IsModified());
