@@ -312,13 +312,9 @@ void CTrosk::OnRefresh() {
 void CTrosk::OnApplySettings() {
   CTroskDoc* doc = GetDocument();
   if (!doc) return;
-  // The kinds with fixed settings of their type: lines and symbols (texts take theirs when edited).
-  for (CDrawObj* o : doc->m_objects) {
-    if (auto* p = dynamic_cast<CDrawPoly*>(o))
-      p->ApplyFixedSettings();
-    else if (auto* s = dynamic_cast<CDrawPrimitiv*>(o))
-      s->ApplyFixedSettings();
-  }
+  // Each object by its own rule; a text whose label type changes records the change for undo.
+  for (CDrawObj* o : std::vector<CDrawObj*>(doc->m_objects)) o->ApplyFixedSettings();
+  Invalidate(FALSE);
 }
 
 void CTrosk::OnLegend() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ravlet/AsuDialog.h"
 #include "ravlet/Ravlet.h"
 #include "ui/CDC.h"
 
@@ -134,6 +135,11 @@ int CDrawAsu::CharWidth() const {
   // A window read from an archive or a clipboard may carry no sample text: it counts as one
   // character rather than dividing by zero.
   return m_nWidth / std::max(1, m_strInitText.GetLength());
+}
+
+void CDrawAsu::ApplyFixedSettings() {
+  ApplyFixedSettings(AsuSampleSize(true), AsuSampleSize(false),
+                     m_pDoc ? m_pDoc->GetAsuValueMask(m_nIdObj) : m_strInitText);
 }
 
 void CDrawAsu::ApplyFixedSettings(int height, int charWidth, const CString& text) {

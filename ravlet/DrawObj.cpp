@@ -566,6 +566,22 @@ void DrawFrameText(CDC* dc, CTrosk* view, const std::vector<CPoint>& points, con
   dc->SelectObject(old);
 }
 
+void CDrawText::ApplyFixedSettings() {
+  int height = 10, charWidth = 10;
+  FixedSizes(height, charWidth);
+  CRavletApp* app = GetRavletApp();
+  const BYTE fixed = app ? (GetKind() == 24 ? app->m_nTypText : app->m_nTypText1) : 0;
+  // Only a type that changes is a step of its own (no fixed type changes nothing).
+  if (fixed != 0 && m_nCodObj != fixed) {
+    if (!m_bNew && m_pDoc) {
+      m_nUndoOp = 4;
+      m_pDoc->PushUndo(this);
+    }
+    m_nCodObj = fixed;
+  }
+  ApplySizes(height, m_strName.GetLength() * charWidth);
+}
+
 void CDrawText::ApplySizes(int height, int width) {
   if (m_points.size() < 9) return;
   if (m_nHeight != height) {

@@ -43,7 +43,11 @@ void CDrawOleObj::Serialize(CArchive& ar) {
     ar >> cx >> cy;
     m_sizeExtent = {cx, cy};
     m_pItem = static_cast<CDrawItem*>(ar.ReadObject(RUNTIME_CLASS(CDrawItem)));
-    if (m_pItem) m_pItem->m_pOwner = this;
+    if (m_pItem) {
+      m_pItem->m_pOwner = this;
+      // The item joins the document's items, as one made in it does.
+      if (m_pDoc) m_pDoc->AddItem(m_pItem);
+    }
   }
 }
 

@@ -259,6 +259,15 @@ void CDrawRect::ResizePictureKeepingProportions(int n, CPoint pt) {
   if (m_pDoc) m_pDoc->SetModifiedFlag();
 }
 
+void CDrawRect::ApplyFixedSettings() {
+  // The figures only: a background picture, a chamber border and the stretch frame keep their own.
+  const int kind = GetKind();
+  CRavletApp* app = GetRavletApp();
+  if (!app || kind < 31 || kind > 35 || m_bScaleFrame) return;
+  const BYTE fixed = kind == 31 || kind == 35 ? app->m_nTypLine : app->m_nTypRect;
+  if (fixed != 0) m_nCodObj = fixed;
+}
+
 void CDrawRect::MoveBy(CPoint d) {
   if (d.x == 0 && d.y == 0) return;
   CDrawObj::MoveBy(d);
@@ -507,6 +516,11 @@ void CDrawParallelogram::MoveHandleTo(int n, CPoint pt) {
   m_nAngle = SideAngle(p[1].x, p[1].y, p[3].x, p[3].y);
   RecalcBounds();
   if (m_pDoc) m_pDoc->SetModifiedFlag();
+}
+
+void CDrawParallelogram::ApplyFixedSettings() {
+  CRavletApp* app = GetRavletApp();
+  if (app && app->m_nTypRect != 0) m_nCodObj = app->m_nTypRect;
 }
 
 void CDrawParallelogram::MoveBy(CPoint d) {

@@ -162,10 +162,9 @@ bool CTroskDoc::IsStructNameUsed(const CString& name, BYTE code) const {
   return false;
 }
 
+// An outer connection's display text in lists and prompts: its label.
 CString CTroskDoc::FormatNodeExt(const CNodeExtItem& e) const {
-  CString s;
-  s.Format("%d - %s", int(e.nodExt), e.name.GetString());
-  return s;
+  return GetNodeExtLabel(e);
 }
 
 // ---- Loading

@@ -31,6 +31,12 @@ CString CTrosk::StructPrompt() const {
                            outer ? "Отметьте внешний структурный узел %s" : "Отметьте внутренний структурный узел %s"),
                 doc->m_strStructNodeName.GetString());
   }
+  // The diameter labels name the branch whose diameter the text tool places next (the last one
+  // once the list is used up).
+  if (doc->m_bDiameterMode && !doc->m_diameters.empty()) {
+    const size_t at = std::min(doc->m_nDiameterPos > 0 ? doc->m_nDiameterPos - 1 : 0, doc->m_diameters.size() - 1);
+    text.Format(RavletText(IDS_INSERT_DIAMETER, "Вставьте диаметр ребра %s"), doc->m_diameters[at].title.GetString());
+  }
   if (doc->m_nAdjacentMode == 1)
     text = RavletText(IDS_CHOOSE_ADJACENT, "Выберите смежный структурный узел. Или ESC для отмены.");
   if (doc->m_nTwoNodeMode == 1)

@@ -22,6 +22,9 @@ const std::vector<DemoSymbol>& DemoSymbols() {
        "D,16777215,D;"},
       {7, 6, 1, "тепловой источник", "E,30,30,170,170,2,0,6,I,16777215,F;P,100,100,D;I,70,90,10,0,ТЭЦ,D;"},
       {8, 7, 1, "эллиптическая", "R,60,40,20,120,3,0,6,I,I,I;L,60,100,2,2,I,-40,0;"},
+      // A point of a chamber's inner structure: a small dot in its state colour, drawn at the
+      // structural symbols' size.
+      {9, 8, 1, "узел структуры", "E,90,90,110,110,1,0,6,I,16777215,I;"},
   };
   return symbols;
 }
@@ -37,18 +40,20 @@ void WriteSymbolsMeta(Connection& c) {
               {4, "Счётчик", "С"},
               {5, "Регулятор", "Р"},
               {6, "Источник", "И"},
-              {7, "Заглушка", "ЗГ"}});
+              {7, "Заглушка", "ЗГ"},
+              {8, "Узел структуры", "УС"}});
 }
 
 void WriteEquipment(Connection& c) {
-  // Valves are equipment kind 1, pumps kind 10 (as in stateqp); the others have no kind.
+  // Valves are equipment kind 1, pumps kind 10 (as in stateqp); the others have no kind. Pumps and
+  // the inner structure's point are the structural symbols.
   std::vector<std::vector<Value>> rows;
   for (const DemoSymbol& s : DemoSymbols()) {
     Value whateq = s.codequip == 1 ? Value(1) : s.codequip == 2 ? Value(10) : Value();
     rows.push_back({s.numfig, s.codequip, s.codtpequip, s.name, s.codequip <= 2,
                     std::string(s.text).find('I') != std::string::npos, whateq,
                     s.codequip == 1 ? Value(1) : Value(), s.codequip == 2 ? Value(3) : Value(2),
-                    s.codequip == 2, s.codequip == 4});
+                    s.codequip == 2 || s.codequip == 8, s.codequip == 4});
   }
   InsertRows(c, "Equip",
              {"NUMFIG", "CODEQUIP", "CODTPEQUIP", "NTPEQUIP", "NECNAM", "NECPIPE", "WHATEQ", "NUMMASK",
@@ -56,14 +61,15 @@ void WriteEquipment(Connection& c) {
              rows);
   InsertRows(
       c, "TPNAMEQ", {"CODEQUIP", "NAMEQUIP"},
-      {{1, "Задвижка"}, {2, "Насос"}, {3, "Затвор"}, {4, "Счётчик"}, {5, "Регулятор"}, {6, "Источник"}});
+      {{1, "Задвижка"}, {2, "Насос"}, {3, "Затвор"}, {4, "Счётчик"}, {5, "Регулятор"}, {6, "Источник"},
+       {8, "Узел структуры"}});
 }
 
 // The equipment allowed per scheme type: in the network base and, for the scheme editor's queries
 // that join it with the kinds of equipment, in the city base beside them.
 void WriteEquipUsn(Connection& c) {
   InsertRows(c, "EQUIPUSN", {"VIDOBJ", "CODEQUIP", "CODTPEQUIP", "TYPTROSK"},
-             {{3, 1, 1, 1}, {3, 1, 2, 1}, {3, 4, 1, 1}, {3, 2, 1, 2}, {3, 3, 1, 2}, {3, 1, 1, 2}});
+             {{3, 1, 1, 1}, {3, 1, 2, 1}, {3, 4, 1, 1}, {3, 8, 1, 1}, {3, 2, 1, 2}, {3, 3, 1, 2}, {3, 1, 1, 2}});
 }
 
 void WriteSymbolsNetwork(Connection& c) {
@@ -89,6 +95,8 @@ void WriteSymbolsCity(Connection& c) {
              {{1, 1, 0, "Подающий трубопровод", 0, 0x0000C0, 2, 0, 0xFFFFFF, -1, 0, 1},
               {1, 2, 0, "Обратный трубопровод", 2, 0xC00000, 2, 0, 0xFFFFFF, -1, 0, 2},
               {1, 3, 1, "Стенка камеры", 0, 0x000000, 3, 1, 0xE0E0E0, 0x808080, 3, 3},
+              // The border of a chamber's inner structure, a closed figure on its scheme.
+              {1, 5, 2, "Граница камеры", 0, 0x808080, 1, 1, 0xFFFFFF, -1, 0, 0},
               {2, 1, 0, "Подающий трубопровод", 0, 0x0000C0, 2, 0, 0xFFFFFF, -1, 0, 1},
               {2, 4, 0, "Всасывающий трубопровод", 1, 0x008000, 1, 0, 0xFFFFFF, -1, 0, 4}});
   // The node types show the symbols of their equipment.

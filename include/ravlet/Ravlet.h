@@ -221,6 +221,9 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual bool SameAs(const CDrawObj& other) const;
   // The points the object's row stores, in world units; their number (0: the kind stores none).
   virtual int GetPoints(double* xs, double* ys) const;
+  // Takes the fixed settings of its type that the application keeps (command 15200); nothing for
+  // the kinds without any.
+  virtual void ApplyFixedSettings() {}
   // The part of the archive form every kind writes first (the kind passes the fields it keeps of
   // its own: fill, outline, second colour, linked element). Read back, the object has no rows
   // and takes the archive's document's next object number.
@@ -279,6 +282,9 @@ class ULM_EXPORT CDrawText : public CDrawObj {
   void FixedSizes(int& height, int& charWidth) const;
   // Stretches the frame to a height and a width in world units.
   void ApplySizes(int height, int width);
+  // The application's fixed label type (recorded for undo when it changes a text that is not new)
+  // and the fixed sizes of the settings file.
+  void ApplyFixedSettings() override;
   void RecalcFrame();
   // Corners 1, 3 and 5 of the frame (the base line and the height) in world units; 3.
   int GetPoints(double* xs, double* ys) const override;
@@ -362,6 +368,8 @@ class ULM_EXPORT CDrawAsu : public CDrawObj {
   int CharWidth() const;
   // The fixed sizes of the settings file: the height, and the width per character of the text.
   void ApplyFixedSettings(int height, int charWidth, const CString& text);
+  // The same with the window's fixed sizes and its sample text.
+  void ApplyFixedSettings() override;
   // The properties dialog (only while the value table and its column are configured): the
   // measurement, colours, direction and sizes; OK writes the window's parameter record and fits the
   // window to the placeholder of its format. Cancelled, a new window leaves the document (and is
@@ -411,6 +419,8 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   CDrawObj* Clone(CTroskDoc* doc) const override;
   // The rectangle moves; an arc's two points follow it.
   void MoveBy(CPoint offset) override;
+  // A segment or an arc takes the fixed line type, the other shapes the fixed rectangle type.
+  void ApplyFixedSettings() override;
   int GetHandleCount() const override;
   // A segment's handle 2 is its second corner; a rounded rectangle's 9 the corner ellipse; an
   // arc's 9 and 10 its two points.
@@ -469,6 +479,8 @@ class ULM_EXPORT CDrawParallelogram : public CDrawObj {
   void Draw(CDC* dc, CTrosk* view) override;
   CDrawObj* Clone(CTroskDoc* doc) const override;
   void MoveBy(CPoint offset) override;
+  // The fixed rectangle type.
+  void ApplyFixedSettings() override;
   CPoint GetHandle(int n) const override;
   // Corners turn, sides move every way.
   HCURSOR GetHandleCursor(int n) const override;
@@ -544,7 +556,7 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   void Scale(double f);
   // The drawing-line type's pen and brush; the application's fixed type taken when set.
   void ApplyLineType();
-  void ApplyFixedSettings();
+  void ApplyFixedSettings() override;
   // The line-type dialog and, for a pipe of the structure, its equipment and diameter written into
   // its edge record; Cancel removes a new polyline (and a new pipe's edge record). True on OK.
   bool OnEditProperties(CTrosk* view);
@@ -639,7 +651,7 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   HCURSOR GetHandleCursor(int n) const override;
   void Scale(double f);
   // The fixed size of the figure in Ravlet.ini ("PrimitivsCoef_", key the figure number).
-  void ApplyFixedSettings();
+  void ApplyFixedSettings() override;
   // Takes the catalogue's data of the figure (kind, flags, codes, state class).
   void TakeCatalogueData();
   // The parameters dialog applied to the symbol, its name label and its line type; true on OK.

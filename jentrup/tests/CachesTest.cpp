@@ -249,16 +249,16 @@ TEST_F(Caches, FilledMasksOfTheCurrentCityBase) {
 TEST_F(Caches, OldDrawingLinesConvertOnce) {
   EXPECT_EQ(DrawLine2TpDrawLine(&m_city), DRAWLINE_CONVERTED);
   EXPECT_EQ(Sqlite("city.mdb", "SELECT TYPBLINE, NAMEOBJ, TYPLINE, WIDTH FROM TpDrawLine ORDER BY TYPBLINE"),
-            "1|Всасывающий трубопровод|1|1\n2|Обратный трубопровод|2|2\n3|Подающий трубопровод|0|2\n"
-            "4|Стенка камеры|0|3");
+            "1|Всасывающий трубопровод|1|1\n2|Граница камеры|0|1\n3|Обратный трубопровод|2|2\n"
+            "4|Подающий трубопровод|0|2\n5|Стенка камеры|0|3");
   EXPECT_EQ(Sqlite("city.mdb", "SELECT CODOBJ, TYPTROSK, TYPBLINE FROM DrawLineTrosk ORDER BY TYPTROSK, CODOBJ"),
-            "1|1|3\n2|1|2\n3|1|4\n1|2|3\n4|2|1");
+            "1|1|4\n2|1|3\n3|1|5\n5|1|2\n1|2|4\n4|2|1");
   m_city.Close();
   ASSERT_EQ(m_city.OpenNet("ODBC;DSN=Ulm_City", 0), 1);
   EXPECT_EQ(DrawLine2TpDrawLine(&m_city), DRAWLINE_NOTHING);
   CDrawLineInfo lines(&m_city, true, 1);
   CTypeLineInfo t;
-  t.TYPBLINE = 2;
+  t.TYPBLINE = 3;
   CDrLineArray uses;
   ASSERT_EQ(lines.GetLineDr(&t, uses), 1);
   EXPECT_STREQ(t.NAMEOBJ, "Обратный трубопровод");

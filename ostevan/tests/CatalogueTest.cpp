@@ -83,31 +83,31 @@ TEST_F(SymbolCatalogue, EditsWriteTheTables) {
   int numfig = 0;
   cat.AddNewGlobal("R,50,50,100,100,1,0,6,I,0,I;", info, numfig, &m_meta);
   EXPECT_EQ(info.CODTPEQUIP, 3);  // types 1 and 2 of code 1 are taken
-  EXPECT_EQ(numfig, 9);
+  EXPECT_EQ(numfig, 10);  // after the demo's nine symbols
   EXPECT_EQ(Count(Meta, "SELECT COUNT(*) FROM EquipGl WHERE CODEQUIP = 1 AND CODTPEQUIP = 3"), 1);
 
   cat.AddNewLocal("P,100,100,I;", info, &m_net);
-  EXPECT_TRUE(cat.IsValid(10));
-  EXPECT_EQ(Query(Net, "SELECT NECPIPE, WHATEQ FROM Equip WHERE NUMFIG = 10"),
+  EXPECT_TRUE(cat.IsValid(11));
+  EXPECT_EQ(Query(Net, "SELECT NECPIPE, WHATEQ FROM Equip WHERE NUMFIG = 11"),
             (demo::Rows{{"1", ""}}));
 
   info.WHATEQ = 255;
   info.NECNAM = 1;
-  cat.Cor(10, info, &m_net);
-  EXPECT_EQ(Query(Net, "SELECT NECNAM, WHATEQ FROM Equip WHERE NUMFIG = 10"), (demo::Rows{{"1", ""}}));
+  cat.Cor(11, info, &m_net);
+  EXPECT_EQ(Query(Net, "SELECT NECNAM, WHATEQ FROM Equip WHERE NUMFIG = 11"), (demo::Rows{{"1", ""}}));
   CEquipArray again;
   again.CreateFromEquip(&m_net, &m_meta);
-  EXPECT_EQ(again.GetWhateqEquip(10), 255);
+  EXPECT_EQ(again.GetWhateqEquip(11), 255);
 
-  cat.Cor(9, "E,20,20,180,180,1,0,6,I,0,I;", info, &m_meta);
+  cat.Cor(10, "E,20,20,180,180,1,0,6,I,0,I;", info, &m_meta);
   EXPECT_EQ(Query(Meta, "SELECT PRIMITIV FROM EquipGl WHERE CODEQUIP = 1 AND CODTPEQUIP = 3"),
             (demo::Rows{{"E,20,20,180,180,1,0,6,I,0,I;"}}));
 
   EXPECT_EQ(GetCount(&m_net, "Equip", "CODEQUIP=1"), 3);
-  cat.Del(10, &m_net);
-  EXPECT_FALSE(cat.IsValid(10));
+  cat.Del(11, &m_net);
+  EXPECT_FALSE(cat.IsValid(11));
   EXPECT_EQ(GetCount(&m_net, "Equip", "CODEQUIP=1"), 2);
-  EXPECT_EQ(GetCount(&m_net, "[Equip]", ""), 8);
+  EXPECT_EQ(GetCount(&m_net, "[Equip]", ""), 9);
   EXPECT_EQ(GetCount(&m_net, "NoSuchTable", ""), 0);
   EXPECT_EQ(GetCount(&m_net, "Equip", "NUMFIG > 100"), 0);
 }
@@ -115,7 +115,7 @@ TEST_F(SymbolCatalogue, EditsWriteTheTables) {
 TEST_F(SymbolCatalogue, GlobalCatalogueNumbersTheTypes) {
   CPrimitivArray cat;
   cat.CreateFromEquipGl(&m_meta);
-  EXPECT_EQ(cat.GetSize(), 15);  // the eight pieces of equipment and six pictures of icons
+  EXPECT_EQ(cat.GetSize(), 16);  // the nine pieces of equipment and six pictures of icons
   EXPECT_STREQ(cat.GetNumfigName(3), "Насос центробежный");
   EXPECT_STREQ(cat.GetText(8), demo::DemoSymbols()[7].text);
 }

@@ -777,20 +777,119 @@ TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnab
   EXPECT_DOUBLE_EQ(d->m_dScale, 0.2);
 }
 
+// "Применить установки": every object by its own rule. Figures take the fixed rectangle or line
+// type (a background picture keeps its own), polylines the fixed open or closed type, a text the
+// fixed label type (an undo step) and the sizes of the type it had.
+TEST_F(RavletDemoArrange, ApplyingTheFixedSettingsGivesEachKindItsOwn) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // A named label type of free texts (the town has none).
+  const int label = 7;
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO tpname (VIDOBJ, TYPNAM, NAMNAM, USEORDER, ICOLTEXT, NUMFONT, NUMEXPR, NUMTPNAM, LEVMN, LEVMX, "
+      "MOVE) VALUES (24, 7, 'Надпись', 1, 0, 1, 0, 1, 0, 0, 0)"))
+      << Db(demotest::City).Error();
+  DelAllInfo();
+  SetAllInfo(GetCurDB(3), GetCurDB(3));
+  const auto add = [&](CDrawObj* o) {
+    o->m_nIdObj = ++d->m_nLastIdObj;
+    d->Add(o);
+    return o;
+  };
+  const auto rect = [&](int shape) {
+    auto* r = new CDrawRect(CRect(1000, 3000, 4000, 1000));
+    r->m_nShape = shape;
+    r->m_nCodObj = 1;
+    return static_cast<CDrawRect*>(add(r));
+  };
+  CDrawRect* box = rect(0);
+  CDrawRect* segment = rect(3);
+  CDrawRect* arc = rect(4);
+  CDrawRect* picture = rect(5);
+  auto* figure = static_cast<CDrawParallelogram*>(add(new CDrawParallelogram(CRect(1000, 3000, 4000, 1000))));
+  auto* line = static_cast<CDrawPoly*>(add(new CDrawPoly(CRect(1000, 3000, 4000, 1000))));
+  line->m_bOpen = 1;
+  auto* polygon = static_cast<CDrawPoly*>(add(new CDrawPoly(CRect(1000, 3000, 4000, 1000))));
+  polygon->m_bOpen = 0;
+  auto* text = static_cast<CDrawText*>(add(new CDrawText(CRect(1000, 2000, 4000, 1000))));
+  text->m_points = {{2500, 1500}, {1000, 2000}, {2500, 2000}, {4000, 2000}, {4000, 1500},
+                    {4000, 1000}, {2500, 1000}, {1000, 1000}, {1000, 1500}};
+  text->m_strName = "АБВ";
+  text->RecalcFrame();
+  app->m_nTypRect = 12, app->m_nTypLine = 11, app->m_nTypPolyLine = 13, app->m_nTypText = BYTE(label);
+  CString key;
+  key.Format("VidObj24TypeName%d", label);
+  WritePrivateProfileString("Фиксирование высоты надписей", key, "30", app->m_strIniPath);
+  WritePrivateProfileString("Фиксирование ширины надписей", key, "20", app->m_strIniPath);
+  const auto textSteps = [&] {
+    return std::count_if(d->m_undoList.begin(), d->m_undoList.end(),
+                         [&](const CUndoRedoInfo* r) { return r->IdObj() == text->m_nIdObj; });
+  };
+  const auto steps = textSteps();
+  Command(v, ID_APPLY_SETTINGS);
+  EXPECT_EQ(box->m_nCodObj, 12);
+  EXPECT_EQ(segment->m_nCodObj, 11);
+  EXPECT_EQ(arc->m_nCodObj, 11);
+  EXPECT_EQ(picture->m_nCodObj, 1);
+  EXPECT_EQ(figure->m_nCodObj, 12);
+  EXPECT_EQ(line->m_nCodObj, 11);
+  EXPECT_EQ(polygon->m_nCodObj, 13);
+  // The text: its new type recorded once; the sizes of the type it had (none: 10 and 10 a letter).
+  EXPECT_EQ(text->m_nCodObj, label);
+  ASSERT_EQ(textSteps(), steps + 1);
+  for (const CUndoRedoInfo* r : d->m_undoList)
+    if (r->IdObj() == text->m_nIdObj) EXPECT_EQ(r->Code(), 4);
+  EXPECT_EQ(text->m_nHeight, 10);
+  EXPECT_EQ(text->m_nWidth, 30);
+  // Again: the fixed type's sizes, and no further undo step.
+  Command(v, ID_APPLY_SETTINGS);
+  EXPECT_EQ(text->m_nHeight, 30);
+  EXPECT_EQ(text->m_nWidth, 60);
+  EXPECT_EQ(textSteps(), steps + 1);
+  // Nothing fixed: every type stays.
+  app->m_nTypRect = app->m_nTypLine = app->m_nTypPolyLine = 0;
+  Command(v, ID_APPLY_SETTINGS);
+  EXPECT_EQ(box->m_nCodObj, 12);
+  EXPECT_EQ(line->m_nCodObj, 11);
+}
+
 TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylineFromItsSecondCorner) {
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
   CTrosk* v = ViewOf(d);
-  // The prompts in their order, each replacing the one before.
+  // The prompts in their order, each replacing the one before. The outer placement names the next
+  // connection by its label (the heat town: the pipe by the number's parity).
   EXPECT_EQ(v->StructPrompt(), "");
-  d->m_nPlaceMode = 1;
-  d->m_strStructNodeName = "3 - У5";
-  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел 3 - У5");
+  CNodeExtItem placed, next;
+  placed.name = "У4", placed.nodExt = 2;
+  next.name = "У5", next.nodExt = 3, next.nParal = 2, next.nLine = 1;
+  d->m_nodeExts = {placed, next};
+  CStructNodeItem entry;
+  entry.number = 2, entry.codDisp = 1, entry.symbolId = -1;
+  d->m_structNodes = {entry};
+  Command(v, ID_PLACE_OUTER_NODES);
+  EXPECT_EQ(d->m_nPlaceMode, 1);
+  EXPECT_EQ(d->m_nCurExt, 3);
+  EXPECT_EQ(d->m_strStructNodeName, "У5 подающий лин. №1 п/ветвь №2");
+  EXPECT_EQ(v->StructPrompt(), "Отметьте внешний структурный узел У5 подающий лин. №1 п/ветвь №2");
+  d->m_nodeExts.clear();
+  d->m_structNodes.clear();
   d->m_nPlaceMode = 2;
   d->m_strStructNodeName = "4";
   EXPECT_EQ(v->StructPrompt(), "Отметьте внутренний структурный узел 4");
+  // The diameter labels: the branch whose diameter is placed next, the last once the list is used.
+  d->m_diameters = {CDiamItem{"Т-1", 100.0}, CDiamItem{"Т-2", 80.0}};
+  d->m_bDiameterMode = TRUE;
+  d->m_nDiameterPos = 1;
+  EXPECT_EQ(v->StructPrompt(), "Вставьте диаметр ребра Т-1");
+  d->m_nDiameterPos = 2;
+  EXPECT_EQ(v->StructPrompt(), "Вставьте диаметр ребра Т-2");
+  d->m_bDiameterMode = FALSE;
+  d->m_diameters.clear();
   ulm::testing::MoveTo(v->GetSafeHwnd(), 20, 20);
   d->m_nPlaceMode = 0;
+  CTrosk::s_nToolKind = 0;
   // A segment bound to the structure: a two-point polyline with its number, second corner first.
   auto* segment = new CDrawRect(CRect(1000, 3000, 4000, 1000));
   segment->m_nShape = 3;

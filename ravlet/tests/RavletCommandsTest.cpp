@@ -128,6 +128,31 @@ TEST_F(RavletDemoCmd, ThePrintFramesDialogListsMakesAndDeletesFramesEachInOneTra
   EXPECT_TRUE(doc->m_bFrameScheme);
   EXPECT_EQ(doc->m_nNumNode, 1);
   EXPECT_EQ(doc->m_nVidObj, 36);
+  // Its drawing: the town's frame objects, which the scheme tour pictures.
+  ASSERT_EQ(long(doc->m_objects.size()), long(FrameObjects(1)));
+  ASSERT_FALSE(doc->m_objects.empty());
+  if (const char* run = std::getenv("ULM_DEMO_RUN")) {
+    CRect extent;
+    for (CDrawObj* o : doc->m_objects) {
+      CRect r = o->m_rcPos;
+      r.NormalizeRect();
+      extent = extent.IsRectNull() ? r : (extent | r);
+    }
+    CTrosk* v = ViewOf(doc);
+    ASSERT_NE(v, nullptr);
+    // Zoomed out with the view's own steps (Shift+Num -) until the whole frame fits the window; the
+    // frame lies in the drawing's lower left corner, where the scrolling stops.
+    CRect client;
+    v->GetClientRect(&client);
+    for (int step = 0; step < 40; ++step) {
+      const CPoint a = v->WorldToView(extent.left, extent.top), b = v->WorldToView(extent.right, extent.bottom);
+      if (std::abs(b.x - a.x) < client.Width() * 8 / 10 && std::abs(b.y - a.y) < client.Height() * 8 / 10) break;
+      v->SendMessage(WM_COMMAND, ID_ZOOM_OUT_STEP);
+      ulm::testing::PumpPending();
+    }
+    CenterOn(v, extent.CenterPoint());
+    EXPECT_TRUE(SaveViewPicture(v, std::string(run) + "/scheme-tour-frame.png"));
+  }
 }
 
 TEST_F(RavletDemoCmd, ANewFramesRowsHaveTheirValuesInTheNamedColumns) {

@@ -2,6 +2,7 @@
 // frame as the program's start makes them, and schemes loaded or opened in windows.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "testing/UiTestApp.h"
+#include "ui/CDC.h"
 #include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
 #include "trosk/Recordsets.h"
@@ -89,6 +91,24 @@ class RavletDemoDoc : public demotest::DemoCurBasesTest {
   static CTrosk* ViewOf(CTroskDoc* d) {
     POSITION pos = d->GetFirstViewPosition();
     return pos ? dynamic_cast<CTrosk*>(d->GetNextView(pos)) : nullptr;
+  }
+  // Scrolls the view so that a world point (hundredths) lies in the middle of its window.
+  static void CenterOn(CTrosk* v, CPoint world) {
+    CRect client;
+    v->GetClientRect(&client);
+    const CPoint vp = v->WorldToView(world.x, world.y);
+    v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
+                               std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
+    ulm::testing::PumpPending();
+  }
+  // The window's drawing as the view paints it, written to a PNG file.
+  static bool SaveViewPicture(CTrosk* v, const std::string& file) {
+    CRect client;
+    v->GetClientRect(&client);
+    CImageDC dc(client.Width(), client.Height());
+    v->OnPrepareDC(&dc, nullptr);
+    v->OnDraw(&dc);
+    return dc.SavePng(file.c_str());
   }
   static std::vector<const CDrawText*> Texts(const CTroskDoc& d) {
     std::vector<const CDrawText*> out;

@@ -53,23 +53,28 @@ class RavletDemoPalette : public RavletDemoDoc {
 };
 
 TEST_F(RavletDemoPalette, EachSchemeTypeGetsItsPalettesNumberedAndSizedFromItsSymbols) {
-  // Type 1 (chambers) has valves and meters only, type 2 (the station) also pumps, which are
-  // structure symbols; the consumers' type 3 has none.
+  // Type 1 (chambers) has valves, meters and the inner structure's point, type 2 (the station)
+  // also pumps; the point and the pumps are structure symbols; the consumers' type 3 has none.
   const std::vector<int> chamber = Symbols(1), station = Symbols(2);
   ASSERT_FALSE(chamber.empty());
   ASSERT_FALSE(station.empty());
-  std::vector<int> structural;
-  for (int f : station)
-    if (trosk::PrimitivArray().IsStruct(f)) structural.push_back(f);
+  const auto structuralOf = [](const std::vector<int>& symbols) {
+    std::vector<int> out;
+    for (int f : symbols)
+      if (trosk::PrimitivArray().IsStruct(f)) out.push_back(f);
+    return out;
+  };
+  const std::vector<int> chamberPoints = structuralOf(chamber), structural = structuralOf(station);
   ASSERT_FALSE(structural.empty());
-  for (int f : chamber) ASSERT_FALSE(trosk::PrimitivArray().IsStruct(f)) << f;
+  EXPECT_EQ(chamberPoints, std::vector<int>{9});
 
   struct Case {
     int sxem, variant;
     std::vector<int> symbols;
     int number;
   };
-  const std::vector<Case> cases = {{1, 0, chamber, 1}, {2, 0, station, 2}, {2, 1, structural, 3}, {3, 0, {}, 0}};
+  const std::vector<Case> cases = {
+      {1, 0, chamber, 1}, {1, 1, chamberPoints, 2}, {2, 0, station, 3}, {2, 1, structural, 4}, {3, 0, {}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sxem << "/" << c.variant);
     CPrimitivBar* bar = Bar(c.sxem, c.variant);
@@ -98,7 +103,6 @@ TEST_F(RavletDemoPalette, EachSchemeTypeGetsItsPalettesNumberedAndSizedFromItsSy
     EXPECT_EQ(c.variant ? choice.second : choice.first, c.symbols.front());
   }
   // No palette of a type without symbols in its structural variant, none for type 0.
-  EXPECT_EQ(Bar(1, 1), nullptr);
   EXPECT_EQ(Bar(3, 1), nullptr);
   EXPECT_EQ(Bar(0, 0), nullptr);
   const demo::Rows name = Query(demotest::City, "SELECT NAMSCHEM FROM typtrosk WHERE TYPTROSK = 2");
@@ -167,8 +171,10 @@ TEST_F(RavletDemoPalette, TheActiveSchemesPaletteShowsAndAClickChoosesItsSymbol)
 
 TEST_F(RavletDemoPalette, PlacesAreSavedForThePalettesShownAndReadBackWithinTheScreen) {
   const CString ini = app->SettingsPath();
-  // A never-shown palette keeps its section as it was.
-  WritePrivateProfileString(CPrimitivBar::Section(2), "Mark", "7", ini);
+  // A never-shown palette (the station's) keeps its section as it was.
+  ASSERT_NE(Bar(2, 0), nullptr);
+  const int station = Bar(2, 0)->m_nNumber;
+  WritePrivateProfileString(CPrimitivBar::Section(station), "Mark", "7", ini);
   CTroskDoc* chamber = Open(3, 1);
   ASSERT_NE(chamber, nullptr);
   CPrimitivBar* bar = Bar(1, 0);
@@ -187,12 +193,12 @@ TEST_F(RavletDemoPalette, PlacesAreSavedForThePalettesShownAndReadBackWithinTheS
   EXPECT_EQ(int(GetPrivateProfileInt(one, "MRUFloatXPos", 0, ini)), was.left);
   EXPECT_EQ(int(GetPrivateProfileInt(one, "MRUFloatYPos", 0, ini)), was.top);
   EXPECT_GT(was.left, 100);
-  EXPECT_EQ(GetPrivateProfileInt(CPrimitivBar::Section(2), "Mark", 0, ini), 7u);
-  EXPECT_EQ(GetPrivateProfileInt(CPrimitivBar::Section(2), "BarID", 0, ini), 0u);
+  EXPECT_EQ(GetPrivateProfileInt(CPrimitivBar::Section(station), "Mark", 0, ini), 7u);
+  EXPECT_EQ(GetPrivateProfileInt(CPrimitivBar::Section(station), "BarID", 0, ini), 0u);
 
   // Made again, the palette comes back where it was; a place far off the screen reads as 0.
-  WritePrivateProfileString(CPrimitivBar::Section(2), "MRUFloatXPos", "20000", ini);
-  WritePrivateProfileString(CPrimitivBar::Section(2), "MRUFloatYPos", "50", ini);
+  WritePrivateProfileString(CPrimitivBar::Section(station), "MRUFloatXPos", "20000", ini);
+  WritePrivateProfileString(CPrimitivBar::Section(station), "MRUFloatYPos", "50", ini);
   app->CloseAllDocuments(TRUE);
   CreatePrimitivBars(frame);
   CRect placed;

@@ -294,8 +294,9 @@ class RavletDemoStructure : public RavletDemoDoc {
     RavletDemoDoc::SetUp();
     if (HasFatalFailure()) return;
     app->m_nGedInstr = 1;
-    // The chamber scheme's symbols: valves (1) and, for structural nodes, a symbol without states (7).
-    app->m_primitivChoice[kSxem] = {1, 7};
+    // The chamber scheme's symbols as its palettes choose them: valves (1) and the town's structural
+    // point (9).
+    app->m_primitivChoice[kSxem] = {1, 9};
     auto rows = Query(demotest::Net, "SELECT MIN(NUMNODE) FROM EdgeGed WHERE TYPETROSK = 5");
     ASSERT_FALSE(rows.empty());
     node = std::stol(rows[0][0]);
@@ -352,15 +353,6 @@ class RavletDemoStructure : public RavletDemoDoc {
   }
   CDrawPrimitiv* Symbol(CTroskDoc* d, BYTE code, long number, bool last = false) {
     return d->FindStructSymbol(code, number, last);
-  }
-  // The world point scrolled to the middle of the window.
-  static void CenterOn(CTrosk* v, CPoint world) {
-    CRect client;
-    v->GetClientRect(&client);
-    const CPoint vp = v->WorldToView(world.x, world.y);
-    v->ScrollToPosition(CPoint(std::max(0, vp.x - client.Width() / 2),
-                               std::max(0, (v->m_nScrollCy - vp.y) - client.Height() / 2)));
-    ulm::testing::PumpPending();
   }
   void Command(CTrosk* v, UINT id) {
     v->SendMessage(WM_COMMAND, id);
@@ -742,14 +734,6 @@ TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
 // the border drawn with its tool, which the restore chooses first, then the structure restored from
 // the map's drawings of the inner edges. The tour keeps both pictures.
 TEST_F(RavletDemoStructure, TheTourRestoresTheDemosSquareAndRoundChambersFromTheMap) {
-  // A closed line type for the border's figure (the town's chamber schemes have only the wall's,
-  // a symbol's type).
-  ASSERT_TRUE(Db(demotest::City).Execute(
-      "INSERT INTO DRAWLINE (TYPTROSK, CODOBJ, PLACEQ, NAMEOBJ, TYPLINE, ICOLBOUM, WIDTH, CLOSE, ICOLOUR, ICOLDASH, "
-      "STYLDASH, CODELINE) VALUES (1, 10, 2, 'Граница камеры', 0, 8421504, 1, 1, 16777215, -1, 0, 0)"))
-      << Db(demotest::City).Error();
-  DelAllInfo();
-  SetAllInfo(GetCurDB(3), GetCurDB(3));
   struct Case {
     int type, form;
     const char* picture;
@@ -782,19 +766,23 @@ TEST_F(RavletDemoStructure, TheTourRestoresTheDemosSquareAndRoundChambersFromThe
       ulm::testing::DragWithMouse(v->GetSafeHwnd(), 80, 60, 380, 260);
     }
     ASSERT_NE(d->ChamberBorder(), nullptr);
+    // The town's own closed type for chamber borders, the only one of the chamber schemes.
+    EXPECT_EQ(d->ChamberBorder()->m_nCodObj, 5);
     Command(v, ID_RESTORE_STRUCTURE);
     EXPECT_EQ(m_boxes->Count(), 0u);
-    // Every exit and the two lines' inner points placed, each once; a pipe for every inner edge,
-    // named by its valve, between its ends' symbols.
+    // Every exit and the two lines' inner points placed, each once, as the town's structural point
+    // symbol; a pipe for every inner edge, named by its valve, between its ends' symbols.
     const auto exits = Query(demotest::Net, "SELECT NODEXT FROM nodext WHERE NUMNODE = " + n);
     ASSERT_EQ(exits.size(), 6u);
     for (const auto& e : exits) {
       CDrawPrimitiv* s = Symbol(d, 1, std::stol(e[0]));
       ASSERT_NE(s, nullptr) << "exit " << e[0];
       EXPECT_EQ(Symbol(d, 1, std::stol(e[0]), true), s) << "exit " << e[0];
+      EXPECT_EQ(s->m_nNumFig, 9) << "exit " << e[0];
     }
     ASSERT_NE(Symbol(d, 2, 1), nullptr);
     ASSERT_NE(Symbol(d, 2, 2), nullptr);
+    EXPECT_EQ(Symbol(d, 2, 1)->m_nNumFig, 9);
     const auto edges = Query(demotest::Net, "SELECT edge.NEDGE, valve.NAMOBJ FROM edge INNER JOIN valve ON "
                                             "valve.NEDGE = edge.NEDGE WHERE edge.NUMNODE = " + n);
     ASSERT_EQ(edges.size(), 6u);
@@ -813,12 +801,7 @@ TEST_F(RavletDemoStructure, TheTourRestoresTheDemosSquareAndRoundChambersFromThe
       v->m_selection.clear();
       CRect border = d->ChamberBorder()->m_rcPos;
       CenterOn(v, border.CenterPoint());
-      CRect client;
-      v->GetClientRect(&client);
-      CImageDC dc(client.Width(), client.Height());
-      v->OnPrepareDC(&dc, nullptr);
-      v->OnDraw(&dc);
-      EXPECT_TRUE(dc.SavePng((std::string(run) + "/" + c.picture).c_str()));
+      EXPECT_TRUE(SaveViewPicture(v, std::string(run) + "/" + c.picture));
     }
     d->SetModifiedFlag(FALSE);
     d->OnCloseDocument();
@@ -922,6 +905,12 @@ TEST_F(RavletDemoStructure, ObjectsTravelBetweenTwoWindowsWithRealKeys) {
     moved.OffsetRect(shift);
     EXPECT_EQ(pastedOle->m_rcPos, moved);
     EXPECT_EQ(pastedOle->m_pDoc, to);
+    // Its item is one of the target document's items.
+    EXPECT_EQ(pastedOle->m_pItem->GetDocument(), to);
+    bool listed = false;
+    for (POSITION pos = to->GetStartPosition(); pos;)
+      if (to->GetNextItem(pos) == pastedOle->m_pItem) listed = true;
+    EXPECT_TRUE(listed);
   }
   EXPECT_EQ(to->m_objects.size(), before + 10);
   EXPECT_TRUE(to->IsModified());

@@ -24,7 +24,7 @@ class RavletDemoTools : public RavletDemoDoc {
   void SetUp() override {
     RavletDemoDoc::SetUp();
     if (HasFatalFailure()) return;
-    // Line types of the chamber's figures: a closed wall (10), an open line (11) and a frame (12,
+    // Line types of the chamber's figures beside the town's border (5): a closed wall (10), an open line (11) and a frame (12,
     // line code 25); another scheme type's closed type (13) is never offered here.
     ASSERT_TRUE(Db(demotest::City).Execute(
         "INSERT INTO DRAWLINE (TYPTROSK, CODOBJ, PLACEQ, NAMEOBJ, TYPLINE, ICOLBOUM, WIDTH, CLOSE, ICOLOUR, "
@@ -151,7 +151,7 @@ TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFi
   }
   EXPECT_EQ(caption, "Свойства");
   EXPECT_EQ(name, "Наименование фигуры - прямоугольник");
-  EXPECT_EQ(listed, (std::vector<int>{10, 12}));
+  EXPECT_EQ(listed, (std::vector<int>{5, 10, 12}));  // the town's chamber border first
   EXPECT_EQ(d->m_objects.size(), objects);
   EXPECT_EQ(app->m_nTypRect, 0);
   EXPECT_EQ(app->m_bUstTypRect, 0);
@@ -162,7 +162,7 @@ TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFi
   {
     ulm::testing::ModalActs acts;
     acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
-      dlg.m_list.SetCurSel(1);
+      dlg.m_list.SetCurSel(2);
       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
       dlg.CheckDlgButton(IDC_FIG_MAKE_FIXED, 1);
       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_MAKE_FIXED, BN_CLICKED), 0);
@@ -192,7 +192,7 @@ TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFi
     ulm::testing::ModalActs acts;
     acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
       EXPECT_EQ(dlg.m_nLineType, 12);
-      dlg.m_list.SetCurSel(0);
+      dlg.m_list.SetCurSel(1);
       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
       dlg.SendMessage(WM_COMMAND, IDOK, 0);
     });
@@ -226,7 +226,7 @@ TEST_F(RavletDemoTools, AParallelogramIsASquareOfTwentyFiveUnitsWithItsFirstCorn
   EXPECT_EQ(f->m_points[1], p);
   EXPECT_EQ(f->m_points[5], CPoint(p.x + 2500, p.y + 2500));
   EXPECT_EQ(f->m_nAngle, 0);
-  EXPECT_EQ(f->m_nCodObj, 10);  // the first closed type listed
+  EXPECT_EQ(f->m_nCodObj, 5);  // the first closed type listed: the town's chamber border
   EXPECT_FALSE(f->m_bNew);
   EXPECT_EQ(CTrosk::s_nToolKind, 0);
   double xs[4] = {}, ys[4] = {};
