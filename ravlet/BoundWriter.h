@@ -6,8 +6,10 @@
 
 #include <charconv>
 #include <functional>
+#include <vector>
 
 #include "ravlet/Resource.h"
+#include "semvolt/BoundValues.h"
 #include "semvolt/DatabNet.h"
 #include "trosk/Trosk.h"
 #include "ui/CWinApp.h"
@@ -32,10 +34,7 @@ class BoundWriter {
  public:
   explicit BoundWriter(CDatabNet* db) : m_db(db) {}
   BoundWriter& Num(long long v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    m_values.Add(CString(digits, int(end - digits)));
-    m_numbers.Add(1);
+    m_values.push_back(AfxParamValue::Whole(v));
     return *this;
   }
   // A real number, bound as the number its fifteen significant digits give (as a text of them
@@ -43,27 +42,35 @@ class BoundWriter {
   BoundWriter& Dbl(double v) {
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 15).ptr;
-    m_values.Add(CString(digits, int(end - digits)));
-    m_numbers.Add(kBoundReal);
+    double rounded = v;
+    std::from_chars(digits, end, rounded);
+    m_values.push_back(AfxParamValue::Real(rounded));
     return *this;
   }
   BoundWriter& Txt(const CString& v) {
-    m_values.Add(v);
-    m_numbers.Add(0);
+    m_texts.push_back(v);
+    AfxParamValue p;  // its bytes are taken from m_texts when the statement runs
+    p.length = m_texts.size() - 1;
+    m_values.push_back(p);
     return *this;
   }
   bool Run(const CString& sql) {
-    const int r = m_db->ExecuteBoundNet(sql, m_values, m_numbers);
-    m_values.RemoveAll();
-    m_numbers.RemoveAll();
+    for (AfxParamValue& p : m_values)
+      if (p.kind == AfxParamValue::kText) {
+        const CString& t = m_texts[p.length];
+        p = AfxParamValue::Text(t.GetString(), t.str().size());
+      }
+    const int r = ExecuteBoundValues(m_db, sql, m_values.data(), m_values.size());
+    m_values.clear();
+    m_texts.clear();
     if (r != 1) DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + sql);
     return r == 1;
   }
 
  private:
   CDatabNet* m_db;
-  CStringArray m_values;
-  CArray<int, int> m_numbers;
+  std::vector<AfxParamValue> m_values;
+  std::vector<CString> m_texts;
 };
 
 // Runs the statements of write in one transaction of the base: committed when all succeed (true),

@@ -301,16 +301,17 @@ bool CTroskDoc::SaveTrosk() {
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             : "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  CString rowSqls[64];
   std::vector<double> xs(10000), ys(10000);
   for (CDrawObj* o : m_objects) {
     if (!ok) break;
     const int kind = o->GetKind();
     if (kind < 0) continue;  // a linked object has no rows
     const int n = std::min(o->GetPoints(xs.data(), ys.data()), 10000);
-    CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
+    // The optional columns this row writes, one bit each in the order of rowColumns.
+    unsigned mask = 0;
     key(w, false);
-    if (order) cols += ", NUMORDER", marks += ", ?", w.Num(m_nNumOrder);
-    cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
+    if (order) mask |= 1, w.Num(m_nNumOrder);
     // A stored process-control window shows its value mask in place of its name: its row keeps the
     // name it was read with.
     const auto* asu = dynamic_cast<const CDrawAsu*>(o);
@@ -320,19 +321,18 @@ bool CTroskDoc::SaveTrosk() {
       const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
                              ? o->m_strStoredXY
                              : FormatXY(xs.data(), ys.data(), n);
-      cols += ", XY", marks += ", ?", w.Txt(xy);
+      mask |= 2, w.Txt(xy);
     }
-    if (probe.m_bSTRUCT) cols += ", STRUCT", marks += ", ?", w.Num(o->m_bStruct ? 1 : 0);
+    if (probe.m_bSTRUCT) mask |= 4, w.Num(o->m_bStruct ? 1 : 0);
     if (o->m_bStruct) {
       BYTE code = 0;
       if (const auto* poly = dynamic_cast<const CDrawPoly*>(o)) code = poly->m_nLineCode;
       if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o)) code = sym->m_prim.nFCodNode;
-      if (probe.m_bTYPEINNODE)
-        cols += ", TYPEINNODE", marks += ", ?", w.Num(kind == 21 ? 0 : o->m_nTypeInNode);
-      if (probe.m_bFCODNODE) cols += ", FCODNODE", marks += ", ?", w.Num(code);
+      if (probe.m_bTYPEINNODE) mask |= 8, w.Num(kind == 21 ? 0 : o->m_nTypeInNode);
+      if (probe.m_bFCODNODE) mask |= 16, w.Num(code);
     }
     if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
-      cols += ", DISTANCE", marks += ", ?", w.Dbl(sym->m_prim.dDistance);
+      mask |= 32, w.Dbl(sym->m_prim.dDistance);
     if (tracing) {
       CString trace;
       trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
@@ -340,7 +340,18 @@ bool CTroskDoc::SaveTrosk() {
                    int(m_nSxem));
       DebugRavlet(trace);
     }
-    ok = w.Run("INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")");
+    // The row's statement text, made once a save for each set of columns.
+    CString& rowSql = rowSqls[mask];
+    if (rowSql.IsEmpty()) {
+      CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
+      if (mask & 1) cols += ", NUMORDER", marks += ", ?";
+      cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
+      static const char* const optional[] = {", XY", ", STRUCT", ", TYPEINNODE", ", FCODNODE", ", DISTANCE"};
+      for (int b = 0; b < 5; ++b)
+        if (mask & (2u << b)) cols += optional[b], marks += ", ?";
+      rowSql = "INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")";
+    }
+    ok = w.Run(rowSql);
     for (int g = 0; ok && triples && g < (n + 2) / 3; ++g) {
       key(w, false);
       w.Num(o->m_nIdObj).Num(3 * g);
