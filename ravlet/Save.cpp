@@ -3,9 +3,11 @@
 // and the window row kept; any failure rolls everything back. The save command and the prompt
 // before a modified scheme closes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "BoundWriter.h"
@@ -50,9 +52,21 @@ bool SamePoints(const CString& xy, const double* xs, const double* ys, int n) {
   if (xy.IsEmpty()) return false;
   std::vector<double> v;
   const char* at = xy.GetString();
+  const char* const stop = at + xy.str().size();
   while (*at) {
-    char* end = nullptr;
-    v.push_back(std::strtod(at, &end));
+    // The plain decimal numbers the texts hold are read with from_chars, a few times quicker (the
+    // same value: both round correctly); anything else is left to strtod as before.
+    double value = 0;
+    const char* end = at;
+    const auto [past, error] = std::from_chars(at, stop, value);
+    if (error == std::errc() && (*past == ',' || *past == ';' || !*past)) {
+      end = past;
+    } else {
+      char* e = nullptr;
+      value = std::strtod(at, &e);
+      end = e;
+    }
+    v.push_back(value);
     if (end == at) return false;
     at = *end ? end + 1 : end;
   }
