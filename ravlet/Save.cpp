@@ -3,9 +3,11 @@
 // and the window row kept; any failure rolls everything back. The save command and the prompt
 // before a modified scheme closes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "BoundWriter.h"
@@ -50,9 +52,21 @@ bool SamePoints(const CString& xy, const double* xs, const double* ys, int n) {
   if (xy.IsEmpty()) return false;
   std::vector<double> v;
   const char* at = xy.GetString();
+  const char* const stop = at + xy.str().size();
   while (*at) {
-    char* end = nullptr;
-    v.push_back(std::strtod(at, &end));
+    // The plain decimal numbers the texts hold are read with from_chars, a few times quicker (the
+    // same value: both round correctly); anything else is left to strtod as before.
+    double value = 0;
+    const char* end = at;
+    const auto [past, error] = std::from_chars(at, stop, value);
+    if (error == std::errc() && (*past == ',' || *past == ';' || !*past)) {
+      end = past;
+    } else {
+      char* e = nullptr;
+      value = std::strtod(at, &e);
+      end = e;
+    }
+    v.push_back(value);
     if (end == at) return false;
     at = *end ? end + 1 : end;
   }
@@ -301,16 +315,17 @@ bool CTroskDoc::SaveTrosk() {
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             : "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  CString rowSqls[64];
   std::vector<double> xs(10000), ys(10000);
   for (CDrawObj* o : m_objects) {
     if (!ok) break;
     const int kind = o->GetKind();
     if (kind < 0) continue;  // a linked object has no rows
     const int n = std::min(o->GetPoints(xs.data(), ys.data()), 10000);
-    CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
+    // The optional columns this row writes, one bit each in the order of rowColumns.
+    unsigned mask = 0;
     key(w, false);
-    if (order) cols += ", NUMORDER", marks += ", ?", w.Num(m_nNumOrder);
-    cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
+    if (order) mask |= 1, w.Num(m_nNumOrder);
     // A stored process-control window shows its value mask in place of its name: its row keeps the
     // name it was read with.
     const auto* asu = dynamic_cast<const CDrawAsu*>(o);
@@ -320,19 +335,18 @@ bool CTroskDoc::SaveTrosk() {
       const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
                              ? o->m_strStoredXY
                              : FormatXY(xs.data(), ys.data(), n);
-      cols += ", XY", marks += ", ?", w.Txt(xy);
+      mask |= 2, w.Txt(xy);
     }
-    if (probe.m_bSTRUCT) cols += ", STRUCT", marks += ", ?", w.Num(o->m_bStruct ? 1 : 0);
+    if (probe.m_bSTRUCT) mask |= 4, w.Num(o->m_bStruct ? 1 : 0);
     if (o->m_bStruct) {
       BYTE code = 0;
       if (const auto* poly = dynamic_cast<const CDrawPoly*>(o)) code = poly->m_nLineCode;
       if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o)) code = sym->m_prim.nFCodNode;
-      if (probe.m_bTYPEINNODE)
-        cols += ", TYPEINNODE", marks += ", ?", w.Num(kind == 21 ? 0 : o->m_nTypeInNode);
-      if (probe.m_bFCODNODE) cols += ", FCODNODE", marks += ", ?", w.Num(code);
+      if (probe.m_bTYPEINNODE) mask |= 8, w.Num(kind == 21 ? 0 : o->m_nTypeInNode);
+      if (probe.m_bFCODNODE) mask |= 16, w.Num(code);
     }
     if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
-      cols += ", DISTANCE", marks += ", ?", w.Dbl(sym->m_prim.dDistance);
+      mask |= 32, w.Dbl(sym->m_prim.dDistance);
     if (tracing) {
       CString trace;
       trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
@@ -340,7 +354,18 @@ bool CTroskDoc::SaveTrosk() {
                    int(m_nSxem));
       DebugRavlet(trace);
     }
-    ok = w.Run("INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")");
+    // The row's statement text, made once a save for each set of columns.
+    CString& rowSql = rowSqls[mask];
+    if (rowSql.IsEmpty()) {
+      CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
+      if (mask & 1) cols += ", NUMORDER", marks += ", ?";
+      cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
+      static const char* const optional[] = {", XY", ", STRUCT", ", TYPEINNODE", ", FCODNODE", ", DISTANCE"};
+      for (int b = 0; b < 5; ++b)
+        if (mask & (2u << b)) cols += optional[b], marks += ", ?";
+      rowSql = "INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")";
+    }
+    ok = w.Run(rowSql);
     for (int g = 0; ok && triples && g < (n + 2) / 3; ++g) {
       key(w, false);
       w.Num(o->m_nIdObj).Num(3 * g);

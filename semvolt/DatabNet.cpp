@@ -1,6 +1,7 @@
 // The network database and the recordset base: every operation in the retry loop of the lock and
 // error classifier.
 #include "semvolt/DatabNet.h"
+#include "semvolt/BoundValues.h"
 
 #include <cstdlib>
 #include <string>
@@ -63,6 +64,18 @@ int RetryLoop(BlokDial& dial, CDatabNet* db, UINT operation, CString& lastState,
 }
 
 auto NoHook = [](CDBException*) {};
+
+// A table's column list for a recordset: kept by the connection between recordsets of the same
+// table while the driver's schema stamp holds (db/KeptStatements.h), else read through the
+// catalogue. Only a table the base listed as its own is kept (not a link or a stored query).
+void ColumnsOf(CDatabNet* db, const CString& table, CStringArray& names) {
+  const std::string key = CatalogueName(table).str();
+  long long stamp = -1;
+  if (AfxKeptColumnNames(db->m_hdbc, key, names, &stamp)) return;
+  ReadColumnList((void*)db->m_hdbc, table, names);
+  if (stamp >= 0 && names.GetSize() > 0 && db->isTable(table) >= 0)
+    AfxKeepColumnNames(db->m_hdbc, key, names, stamp);
+}
 }  // namespace
 
 bool GetIsDynaset() {
@@ -165,58 +178,52 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
 // asNumber[i]: 0 (or past its end) binds values[i] as text, kBoundReal as a real number read from
 // the text, any other value as a whole number.
 int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
-  m_blok.m_strStatement = sql;
+  std::vector<AfxParamValue> bound(size_t(values.GetSize()));
+  for (int i = 0; i < values.GetSize(); ++i) {
+    const int kind = i < asNumber.GetSize() ? asNumber[i] : 0;
+    if (kind == kBoundReal)
+      bound[size_t(i)] = AfxParamValue::Real(std::strtod(values[i].GetString(), nullptr));
+    else if (kind)
+      bound[size_t(i)] = AfxParamValue::Whole(atol(values[i]));
+    else
+      bound[size_t(i)] = AfxParamValue::Text(values[i].GetString(), values[i].str().size());
+  }
+  return ExecuteBoundValues(this, sql, bound.data(), bound.size());
+}
+
+int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n) {
+  db->m_blok.m_strStatement = sql;
   const std::string text = sql.str();
+  const SQLHDBC hdbc = db->m_hdbc;
   return RetryLoop(
-      m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0,
+      db->m_blok, db, IDS_OP_EXECUTE, db->m_strLastState, db->m_strLastNative, 0,
       [&]() -> bool {
-        // The statement is kept prepared by its text on the connection, so a run of rows written
-        // with one text prepares and translates it once.
+        // The statement is kept prepared by its text on the connection, its parameters bound to
+        // buffers kept with it: a run of rows written with one text prepares, translates and binds
+        // it once.
         SQLRETURN rc = SQL_SUCCESS;
         SQLHSTMT failed = SQL_NULL_HSTMT;
-        SQLHSTMT st = AfxTakeKeptStatement(m_hdbc, text, &rc, &failed);
+        SQLHSTMT st = AfxTakeKeptStatement(hdbc, text, &rc, &failed);
         if (st == SQL_NULL_HSTMT) {
-          if (failed == SQL_NULL_HSTMT) ThrowDBException(rc);
+          if (failed == SQL_NULL_HSTMT) db->ThrowDBException(rc);
           try {
-            ThrowDBException(rc, failed);
+            db->ThrowDBException(rc, failed);
           } catch (...) {
             SQLFreeHandle(SQL_HANDLE_STMT, failed);
             throw;
           }
         }
-        std::vector<std::string> texts(values.GetSize());
-        std::vector<SQLINTEGER> numbers(values.GetSize());
-        std::vector<double> reals(values.GetSize());
-        std::vector<SQLLEN> lengths(values.GetSize());
-        for (int i = 0; SQL_SUCCEEDED(rc) && i < values.GetSize(); ++i) {
-          const int kind = i < asNumber.GetSize() ? asNumber[i] : 0;
-          if (kind == kBoundReal) {
-            reals[i] = std::strtod(values[i].GetString(), nullptr);
-            lengths[i] = 0;
-            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                  &reals[i], 0, &lengths[i]);
-          } else if (kind) {
-            numbers[i] = SQLINTEGER(atol(values[i]));
-            lengths[i] = 0;
-            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                  &numbers[i], 0, &lengths[i]);
-          } else {
-            texts[i] = values[i].str();
-            lengths[i] = SQLLEN(texts[i].size());
-            rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                  texts[i].size() + 1, 0, texts[i].data(), 0, &lengths[i]);
-          }
-        }
+        rc = AfxBindKeptParameters(st, values, n);
         if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
           try {
-            ThrowDBException(rc, st);
+            db->ThrowDBException(rc, st);
           } catch (...) {
-            AfxGiveBackKeptStatement(m_hdbc, text, st, false);
+            AfxGiveBackKeptStatement(hdbc, text, st, false);
             throw;
           }
         }
-        AfxGiveBackKeptStatement(m_hdbc, text, st, true);
+        AfxGiveBackKeptStatement(hdbc, text, st, true, true);
         return true;
       },
       NoHook);
@@ -309,7 +316,7 @@ void CRecordNet::InitRecordNet(CDatabNet* db, CString tableOrSql) {
   m_strTableOrSql = tableOrSql;
   m_blok.m_strStatement = tableOrSql;
   if (db && db->IsOpen())
-    ReadColumnList((void*)db->m_hdbc, tableOrSql, m_columns);
+    ColumnsOf(db, tableOrSql, m_columns);
   else
     m_columns.RemoveAll();
   m_strLastState.Empty();

@@ -1,10 +1,16 @@
 // Statements a connection keeps prepared by their text (see KeptStatements.h).
 #include "db/KeptStatements.h"
 
+#include "db/DriverAttributes.h"
+
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -12,11 +18,28 @@ namespace {
 // uses a handful of texts, so the set fills only where texts differ run by run).
 constexpr size_t kMaxKept = 32;
 
+// At most this many tables' column lists a connection; past it they are all dropped.
+constexpr size_t kMaxColumnLists = 256;
+
 struct Kept {
   bool known = false;     // whether the driver's behaviour below has been asked
   bool keepable = false;  // the driver keeps prepared statements across commits and rollbacks
   std::unordered_map<std::string, SQLHSTMT> idle;
+  long long stamp = -1;  // the driver's schema stamp the column lists were read under
+  std::unordered_map<std::string, CStringArray> columns;
 };
+
+// The buffers a kept handle's parameters are bound to (AfxBindKeptParameters).
+struct Slot {
+  AfxParamValue::Kind kind = AfxParamValue::kText;
+  bool bound = false;
+  SQLINTEGER whole = 0;
+  double real = 0;
+  std::unique_ptr<char[]> text;
+  size_t capacity = 0;
+  SQLLEN indicator = 0;
+};
+using Binding = std::vector<Slot>;
 
 std::mutex& Lock() {
   static std::mutex m;
@@ -26,6 +49,17 @@ std::mutex& Lock() {
 std::unordered_map<SQLHDBC, Kept>& Connections() {
   static auto* all = new std::unordered_map<SQLHDBC, Kept>;
   return *all;
+}
+
+std::unordered_map<SQLHSTMT, Binding>& Bindings() {
+  static auto* all = new std::unordered_map<SQLHSTMT, Binding>;
+  return *all;
+}
+
+// Frees a handle and the buffers its parameters were bound to (the lock held).
+void FreeHandle(SQLHSTMT h) {
+  Bindings().erase(h);
+  SQLFreeHandle(SQL_HANDLE_STMT, h);
 }
 
 // Whether prepared statements outlive the end of a transaction on this connection (a driver that
@@ -50,7 +84,7 @@ bool BeginsWithWord(const std::string& sql, std::initializer_list<const char*> w
 }
 
 void FreeAll(Kept& k) {
-  for (auto& [text, h] : k.idle) SQLFreeHandle(SQL_HANDLE_STMT, h);
+  for (auto& [text, h] : k.idle) FreeHandle(h);
   k.idle.clear();
 }
 
@@ -89,12 +123,16 @@ SQLHSTMT AfxTakeKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLRETURN* r
   return h;
 }
 
-void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, bool ranWell) {
+void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, bool ranWell,
+                              bool keepBinding) {
   if (h == SQL_NULL_HSTMT) return;
+  std::lock_guard<std::mutex> hold(Lock());
   if (ranWell) {
     SQLFreeStmt(h, SQL_CLOSE);
-    SQLFreeStmt(h, SQL_RESET_PARAMS);
-    std::lock_guard<std::mutex> hold(Lock());
+    if (!keepBinding) {
+      SQLFreeStmt(h, SQL_RESET_PARAMS);
+      Bindings().erase(h);
+    }
     Kept& k = Connections()[hdbc];
     if (!k.known) {
       k.known = true;
@@ -107,7 +145,60 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
       return;
     }
   }
-  SQLFreeHandle(SQL_HANDLE_STMT, h);
+  FreeHandle(h);
+}
+
+SQLRETURN AfxBindKeptParameters(SQLHSTMT h, const AfxParamValue* values, size_t n) {
+  Binding* b = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(Lock());
+    b = &Bindings()[h];  // the handle is its caller's while it runs: no one else touches its slots
+  }
+  if (b->size() != n) {
+    // Another count of values (or the first run): every parameter is bound afresh.
+    SQLFreeStmt(h, SQL_RESET_PARAMS);
+    b->clear();
+    b->resize(n);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const AfxParamValue& v = values[i];
+    Slot& s = (*b)[i];
+    bool bind = !s.bound || s.kind != v.kind;
+    s.kind = v.kind;
+    s.indicator = 0;
+    switch (v.kind) {
+      case AfxParamValue::kWhole:
+        s.whole = SQLINTEGER(v.whole);
+        break;
+      case AfxParamValue::kReal:
+        s.real = v.real;
+        break;
+      case AfxParamValue::kText:
+        if (v.length + 1 > s.capacity) {
+          s.capacity = std::max<size_t>(v.length + 1, std::max<size_t>(32, 2 * s.capacity));
+          s.text.reset(new char[s.capacity]);
+          bind = true;
+        }
+        std::memcpy(s.text.get(), v.text, v.length);
+        s.text[v.length] = 0;
+        s.indicator = SQLLEN(v.length);
+        break;
+    }
+    if (!bind) continue;
+    s.bound = false;
+    SQLRETURN rc = SQL_SUCCESS;
+    const auto number = SQLUSMALLINT(i + 1);
+    if (v.kind == AfxParamValue::kWhole)
+      rc = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &s.whole, 0, &s.indicator);
+    else if (v.kind == AfxParamValue::kReal)
+      rc = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &s.real, 0, &s.indicator);
+    else
+      rc = SQLBindParameter(h, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, s.capacity, 0, s.text.get(),
+                            SQLLEN(s.capacity), &s.indicator);
+    if (!SQL_SUCCEEDED(rc)) return rc;
+    s.bound = true;
+  }
+  return SQL_SUCCESS;
 }
 
 void AfxForgetKeptStatements(SQLHDBC hdbc) {
@@ -120,4 +211,47 @@ void AfxForgetKeptStatements(SQLHDBC hdbc) {
 
 bool AfxIsDefinition(const std::string& sql) {
   return BeginsWithWord(sql, {"CREATE", "DROP", "ALTER"});
+}
+
+namespace {
+
+// The driver's schema stamp of the connection, read now; false where it tells none.
+bool ReadSchemaStamp(SQLHDBC hdbc, long long& stamp) {
+  long long value = 0;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kUlmAttrSchemaStamp, &value, sizeof value, &length)) ||
+      length != SQLINTEGER(sizeof value))
+    return false;
+  stamp = value;
+  return true;
+}
+
+}  // namespace
+
+bool AfxKeptColumnNames(SQLHDBC hdbc, const std::string& table, CStringArray& names, long long* read) {
+  long long stamp = -1;
+  if (read) *read = -1;
+  if (!ReadSchemaStamp(hdbc, stamp) || stamp < 0) return false;
+  if (read) *read = stamp;
+  std::lock_guard<std::mutex> hold(Lock());
+  auto conn = Connections().find(hdbc);
+  if (conn == Connections().end()) return false;
+  Kept& k = conn->second;
+  if (k.stamp != stamp) {
+    k.columns.clear();
+    return false;
+  }
+  auto it = k.columns.find(table);
+  if (it == k.columns.end()) return false;
+  names.Copy(it->second);
+  return true;
+}
+
+void AfxKeepColumnNames(SQLHDBC hdbc, const std::string& table, const CStringArray& names, long long stamp) {
+  if (stamp < 0) return;
+  std::lock_guard<std::mutex> hold(Lock());
+  Kept& k = Connections()[hdbc];
+  if (k.stamp != stamp || k.columns.size() >= kMaxColumnLists) k.columns.clear();
+  k.stamp = stamp;
+  k.columns[table].Copy(names);
 }

@@ -5,8 +5,10 @@
 // handles here.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "core/CArray.h"
 #include "core/wintypes.h"
 #include "db/Odbc.h"
 
@@ -17,9 +19,47 @@ ULM_EXPORT SQLHSTMT AfxTakeKeptStatement(SQLHDBC hdbc, const std::string& sql, S
                                          SQLHSTMT* failed);
 
 // The handle back after its run. A write (INSERT, UPDATE, DELETE) that ran well is kept for its
-// text (cursor closed, parameters unbound) where the driver keeps prepared statements across
-// transactions; anything else is freed, so the next run of its text is prepared afresh.
-ULM_EXPORT void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, bool ranWell);
+// text (cursor closed) where the driver keeps prepared statements across transactions; anything
+// else is freed, so the next run of its text is prepared afresh. Its parameters are unbound, unless
+// they were bound by AfxBindKeptParameters and keepBinding says so: then they stay bound to the
+// buffers kept with the handle for its next run.
+ULM_EXPORT void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, bool ranWell,
+                                         bool keepBinding = false);
+
+// A value for a parameter of a kept statement: a whole number (bound as a 32-bit integer), a real
+// or a text (its bytes, not copied: they must last until the statement has run).
+struct AfxParamValue {
+  enum Kind : unsigned char { kText, kWhole, kReal };
+  Kind kind = kText;
+  long long whole = 0;
+  double real = 0;
+  const char* text = "";
+  size_t length = 0;
+  static AfxParamValue Whole(long long v) {
+    AfxParamValue p;
+    p.kind = kWhole;
+    p.whole = v;
+    return p;
+  }
+  static AfxParamValue Real(double v) {
+    AfxParamValue p;
+    p.kind = kReal;
+    p.real = v;
+    return p;
+  }
+  static AfxParamValue Text(const char* t, size_t n) {
+    AfxParamValue p;
+    p.text = t ? t : "";
+    p.length = t ? n : 0;
+    return p;
+  }
+};
+
+// Binds values to the parameters of h, a handle of AfxTakeKeptStatement, through buffers kept with
+// the handle: a later run of the same handle copies its values into them and binds again only a
+// parameter whose kind changed or whose text outgrew its buffer (the driver manager is asked once,
+// not for every value of every row). Give the handle back with keepBinding true.
+ULM_EXPORT SQLRETURN AfxBindKeptParameters(SQLHSTMT h, const AfxParamValue* values, size_t n);
 
 // Frees every statement the connection keeps: when it closes, when a transaction is rolled back
 // or fails to commit (what was prepared inside it may name what the rollback takes back) and when
@@ -29,3 +69,14 @@ ULM_EXPORT void AfxForgetKeptStatements(SQLHDBC hdbc);
 // Whether a statement text defines or removes something (CREATE, DROP, ALTER), after which kept
 // statements may name what is gone.
 ULM_EXPORT bool AfxIsDefinition(const std::string& sql);
+
+// The column names of a table of the connection as they were last listed (AfxKeepColumnNames),
+// while the driver's schema stamp (db/DriverAttributes.h) has not moved since: no table of the base
+// was made, changed or removed since, by this connection or another. False where none are kept or
+// the driver tells no stamp; the caller then lists the columns through the catalogue and keeps
+// them with the stamp read here (*stamp, -1 where the driver tells none), so that a change made
+// while it lists them is never kept as current. Only a table of the base itself may be kept (a
+// link's or a stored query's columns change with no stamp here).
+ULM_EXPORT bool AfxKeptColumnNames(SQLHDBC hdbc, const std::string& table, CStringArray& names, long long* stamp);
+ULM_EXPORT void AfxKeepColumnNames(SQLHDBC hdbc, const std::string& table, const CStringArray& names,
+                                   long long stamp);

@@ -1,7 +1,14 @@
-// The editor's pieces that need no base: the command line's parameters and switches, and the
-// text's font size.
+// The editor's pieces that need no base: the command line's parameters and switches, the text's
+// font size, and the rounding of the reals the save binds.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "../BoundWriter.h"
 #include "ravlet/Ravlet.h"
 #include "testing/UiTestApp.h"
 
@@ -75,4 +82,33 @@ TEST(RavletText, TheFontFollowsTheFrameAndAnEmptyTextCountsOneCharacter) {
   EXPECT_EQ(w, 199);
 }
 
+// The save binds a real as the number its fifteen significant digits give: worked out without
+// printing, it must equal printing and reading back for every value (points the editor keeps as
+// floats, any double, ties, values outside the range worked out directly).
+TEST(RavletSave, RealsAreRoundedToFifteenDigitsAsTheirPrintedText) {
+  auto printed = [](double v) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 15).ptr;
+    double r = v;  // out of range: left as it was
+    std::from_chars(digits, end, r);
+    return r;
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const double cases[] = {0.0, -0.0, 1.0, 0.1, 0.5, -2.5, 123.456, 9999999.5, 999999999999999.5,
+                          999999999999999.4, 0.999999999999999944, 1234567890123.125, 1e-8, 1e-30, 1e15,
+                          1e22, 1e300, 5e-324, std::numeric_limits<double>::max(),
+                          std::numeric_limits<double>::infinity(), double(0.1f), double(12345.678f)};
+  for (double v : cases) EXPECT_TRUE(same(ravlet::RoundToFifteenDigits(v), printed(v))) << v;
+  EXPECT_TRUE(std::isnan(ravlet::RoundToFifteenDigits(std::numeric_limits<double>::quiet_NaN())));
+  std::mt19937_64 random(52);
+  std::uniform_real_distribution<double> exponent(-12, 18), unit(-1, 1);
+  for (int i = 0; i < 200000; ++i) {
+    const double d = unit(random) * std::pow(10.0, exponent(random));
+    const double f = double(float(d));
+    ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(d), printed(d))) << i << " " << d;
+    ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(f), printed(f))) << i << " " << f;
+  }
+}
+
 }  // namespace
+

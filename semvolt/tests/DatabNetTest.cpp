@@ -2,7 +2,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RegionFixture.h"
 #include "semvolt/DatabNet.h"
@@ -161,6 +163,68 @@ TEST_F(DatabNetTest, ColumnListAndIsField) {
   EXPECT_EQ(sql.isField("NUMREG"), -1);
   CRecordNet longName(&db, CString('x', 129));
   EXPECT_EQ(longName.m_columns.GetSize(), 0);
+}
+
+// A table's column list is kept between recordsets only while no table of the base changed: a
+// column added or a table made again, by another connection or by this one, is seen by the next
+// recordset of the table.
+TEST_F(DatabNetTest, ARecordsetsColumnListFollowsItsTableWhoeverChangesIt) {
+  Run("mainsrc", "CREATE TABLE colkept (A INTEGER, B INTEGER)");
+  CDatabNet db;
+  Open(db);
+  auto columns = [&db]() {
+    CRecordNet rs(&db, "colkept");
+    return std::vector<int>{rs.isField("A"), rs.isField("B"), rs.isField("C"), rs.isField("D")};
+  };
+  EXPECT_EQ(columns(), (std::vector<int>{0, 1, -1, -1}));
+  EXPECT_EQ(columns(), (std::vector<int>{0, 1, -1, -1}));  // taken from what the first one read
+  Run("mainsrc", "ALTER TABLE colkept ADD COLUMN C INTEGER");
+  EXPECT_EQ(columns(), (std::vector<int>{0, 1, 2, -1}));
+  Run("mainsrc", "DROP TABLE colkept; CREATE TABLE colkept (D INTEGER, A INTEGER)");
+  EXPECT_EQ(columns(), (std::vector<int>{1, -1, -1, 0}));
+  // This connection's own change, through a statement that leaves the kept statements alone.
+  EXPECT_EQ(db.ExecuteBoundNet("ALTER TABLE colkept ADD COLUMN B INTEGER", {}, {}), 1);
+  EXPECT_EQ(columns(), (std::vector<int>{1, 2, -1, 0}));
+}
+
+// One statement text run again and again keeps its parameters' buffers: each run writes its own
+// values, also when a text outgrows the one before or a value changes its kind.
+TEST_F(DatabNetTest, ABoundStatementRunAgainWritesEachRunsValues) {
+  Run("mainsrc", "CREATE TABLE boundkept (K INTEGER, R DOUBLE, T VARCHAR(255))");
+  CDatabNet db;
+  Open(db);
+  const CString insert = "INSERT INTO boundkept (K, R, T) VALUES (?, ?, ?)";
+  const std::string longText(200, 'x');
+  struct Row {
+    const char *k, *r, *t;
+    int rKind;
+  } rows[] = {{"1", "0.5", "a", kBoundReal},
+              {"2", "-1.25", longText.c_str(), kBoundReal},
+              {"3", "7", "", 1},
+              {"4", "2.75", "Задвижка З-1'п", kBoundReal}};
+  for (const Row& r : rows) {
+    CStringArray values;
+    CArray<int, int> kinds;
+    values.Add(r.k), kinds.Add(1);
+    values.Add(r.r), kinds.Add(r.rKind);
+    values.Add(r.t), kinds.Add(0);
+    ASSERT_EQ(db.ExecuteBoundNet(insert, values, kinds), 1) << r.k;
+  }
+  CRecordNet rs(&db, "boundkept");
+  ASSERT_EQ(rs.OpenNet("SELECT K, R, T FROM boundkept ORDER BY K", CRecordset::readOnly, "", CRecordset::forwardOnly),
+            1);
+  for (const Row& r : rows) {
+    ASSERT_FALSE(rs.IsEOF());
+    CString k, real, text;
+    rs.GetFieldValueNet(short(0), k);
+    rs.GetFieldValueNet(short(1), real);
+    rs.GetFieldValueNet(short(2), text);
+    EXPECT_EQ(atoi(k), atoi(r.k));
+    EXPECT_DOUBLE_EQ(atof(real), atof(r.r)) << r.k;
+    EXPECT_EQ(std::string(text.GetString()), std::string(r.t)) << r.k;
+    rs.MoveNext();
+  }
+  EXPECT_TRUE(rs.IsEOF());
 }
 
 TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "DriverHandles.h"
+#include "db/DriverAttributes.h"
 
 using namespace ulmodbc;
 
@@ -300,6 +301,15 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
       return SQL_SUCCESS;
     case SQL_ATTR_CURRENT_CATALOG:
       return PutStringLen(d, d->path, static_cast<SQLCHAR*>(value), bufLen, len);
+    case kUlmAttrSchemaStamp:
+      // The stamp the connection's kept column lists hold under (checked now, so a change made
+      // meanwhile by another connection moves it).
+      return Guard(d, [&]() -> SQLRETURN {
+        if (!CheckKeptStatements(d)) return d->Error("HYC00", 0, "No schema stamp on this engine");
+        if (value) *static_cast<long long*>(value) = d->kept.stamp;
+        if (len) *len = sizeof(long long);
+        return SQL_SUCCESS;
+      });
     default:
       return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
