@@ -476,6 +476,8 @@ bool CDialTree::ProbeForm(BYTE typInp) {
   probe.m_bOneTabl = 1;
   probe.DoModal();
   m_bRowsExist = probe.m_bRowFound ? 1 : 0;
+  // An equipment object in a special mode not marked as entered is worked on freely.
+  m_nInput = probe.m_bFreeInput;
   // The object's values that decide which forms are offered (and the valve's diameter and the
   // balance belonging the run takes back), as the object's row holds them.
   if (probe.m_bRowFound) {

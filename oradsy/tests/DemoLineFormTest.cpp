@@ -99,6 +99,9 @@ class DemoLineForm : public DemoBasesTest {
          "x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND x.FieldNumber=0 AND "
          "f.NUMREG=t.NUMREG AND f.Table_ID=t.Table_ID AND f.FieldName='FIXPRESS'");
   }
+  // Through the tree, a record of the pressure level of two forms chosen in its list; `notEntered`
+  // takes the node form as an equipment form in a special mode on a node not marked as entered.
+  void RecordOfSeveralFormsThroughTree(bool notEntered);
   LineFormShower m_shower = LineFormShow();
 };
 
@@ -1378,7 +1381,16 @@ TEST_F(DemoLineForm, ANewObjectsDeeperLevelLeftUnfinishedEndsATreeRun) {
 // Through the tree, the pressure level of two forms: a record chosen in its list brings the tree
 // back with the level's forms, and the form chosen there opens for that record (its own key too,
 // across the reading of the description again) without the record list.
-TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
+TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) { RecordOfSeveralFormsThroughTree(false); }
+
+// The same through the node form taken as an equipment form in a special mode, on a node whose row
+// is not marked as entered: the form is worked on freely until the record is chosen on the level of
+// two forms, and the tree then still offers that level's forms for the record.
+TEST_F(DemoLineForm, ARecordOfSeveralFormsOfANodeNotEnteredGetsItsFormFromTheTree) {
+  RecordOfSeveralFormsThroughTree(true);
+}
+
+void DemoLineForm::RecordOfSeveralFormsThroughTree(bool notEntered) {
   LineFormShow() = &ScriptedLineForm;
   PressureListLevel();
   PressureKeyed();
@@ -1387,6 +1399,13 @@ TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
   const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
   Exec(4, "DELETE FROM fixnode WHERE NUMNODE=" + node);
   Exec(4, "INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + node + ", 12)");
+  if (notEntered) {
+    // The node's row carries the entered mark, and this node is not entered.
+    Exec(4, "ALTER TABLE node ADD INPUT INTEGER");
+    Exec(4, "UPDATE node SET INPUT=0 WHERE NUMNODE=" + node);
+    Exec(3, "UPDATE FORMINP SET TYPINP=3 WHERE CODPROGRAM=" + std::to_string(demo::kNodeLevelsForm));
+  }
+  bool freeAtForm = !notEntered;
   g_lineWrites = {true};
   int lists = 0, trees = 0, result = -5;
   std::vector<std::string> subForms;
@@ -1394,8 +1413,10 @@ TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
   g_lineSets = {[&](CInpPaspDlg& e) {
     nodeAtForm = e.GetKeyVal("fixnode", "NUMNODE").str();
     pressureAtForm = e.GetKeyVal("fixnode", "FIXPRESS").str();
+    freeAtForm = e.m_bFreeInput != 0;
   }};
   NodeForms f;
+  if (notEntered) f.types[0] = 3;
   {
     ulm::testing::ModalActs acts;
     acts.Then<CDialTree>([&](CDialTree& t) {
@@ -1441,12 +1462,15 @@ TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
     };
     for (int i = 0; i < 4; ++i) acts.Then<CDialog>(cancel);
     CString keys[1] = {CString(node.c_str())};
-    result = LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types,
-                          f.algs);
-    EXPECT_EQ(acts.Pending(), 3u);
+    result = LineFormTree(keys, 1, "Узел", notEntered ? 1 : 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names,
+                          f.programs, f.types, f.algs);
+    EXPECT_EQ(acts.Pending(), notEntered ? 4u : 3u);
   }
+  // The form read again for the chosen record is the one of an object not entered: worked on freely,
+  // after it the run has nothing more to offer.
+  EXPECT_EQ(freeAtForm, notEntered);
   EXPECT_EQ(lists, 1);
-  EXPECT_EQ(trees, 3);
+  EXPECT_EQ(trees, notEntered ? 2 : 3);
   EXPECT_EQ(subForms, std::vector<std::string>({"Давление", "Давление, замеры"}));
   ASSERT_EQ(g_lineShown.size(), 1u);
   EXPECT_EQ(g_lineShown[0].level, 2);
@@ -1454,7 +1478,7 @@ TEST_F(DemoLineForm, ARecordOfALevelOfSeveralFormsGetsItsFormFromTheTree) {
   EXPECT_EQ(g_lineShown[0].mode, 1);
   EXPECT_EQ(nodeAtForm, node);
   EXPECT_EQ(pressureAtForm, "12");
-  EXPECT_EQ(result, 10);
+  EXPECT_EQ(result, notEntered ? 11 : 10);
 }
 
 // A record list of a level of one form opened again (the level list closed by neither of its
