@@ -795,6 +795,21 @@ TEST_F(RavletDemoStructure, TheTourRestoresTheDemosSquareAndRoundChambersFromThe
       EXPECT_EQ(poly->m_nFirstSymbol, Symbol(d, e.codDisp1, e.nNode1)->m_nIdObj);
       EXPECT_EQ(poly->m_nSecondSymbol, Symbol(d, e.codDisp2, e.nNode2)->m_nIdObj);
       EXPECT_FALSE(poly->m_strName.IsEmpty());
+      // The edge's valve stands on its pipe: its point lies on the pipe's segment.
+      CDrawPrimitiv* valve = nullptr;
+      for (CDrawObj* o : d->m_objects)
+        if (auto* p = dynamic_cast<CDrawPrimitiv*>(o);
+            p && p->m_bStruct && p->m_nTypeInNode == 0 && p->m_strName == e.name && p->m_prim.nWhatEq == 1)
+          valve = p;
+      ASSERT_NE(valve, nullptr) << e.name;
+      double xs[8] = {}, ys[8] = {};
+      ASSERT_EQ(poly->GetPoints(xs, ys), 2);
+      const CPoint at = valve->GetBasePoint();
+      const double dx = xs[1] - xs[0], dy = ys[1] - ys[0];
+      const double t = ((at.x - xs[0]) * dx + (at.y - ys[0]) * dy) / (dx * dx + dy * dy);
+      EXPECT_GE(t, 0.0) << e.name;
+      EXPECT_LE(t, 1.0) << e.name;
+      EXPECT_LE(std::abs((at.x - xs[0]) * dy - (at.y - ys[0]) * dx) / std::hypot(dx, dy), 1.0) << e.name;
     }
     EXPECT_EQ(pipes, edges.size());
     if (const char* run = std::getenv("ULM_DEMO_RUN")) {
