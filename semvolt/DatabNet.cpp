@@ -164,9 +164,11 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
 
 // asNumber[i]: 0 (or past its end) binds values[i] as text, kBoundReal as a real number read from
 // the text, any other value as a whole number.
-int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
+int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber,
+                               long* rowsChanged) {
   m_blok.m_strStatement = sql;
   const std::string text = sql.str();
+  if (rowsChanged) *rowsChanged = -1;
   return RetryLoop(
       m_blok, this, IDS_OP_EXECUTE, m_strLastState, m_strLastNative, 0,
       [&]() -> bool {
@@ -215,6 +217,11 @@ int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CA
             AfxGiveBackKeptStatement(m_hdbc, text, st, false);
             throw;
           }
+        }
+        if (rowsChanged) {
+          SQLLEN changed = 0;
+          if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(SQLRowCount(st, &changed))) changed = -1;
+          *rowsChanged = long(changed);
         }
         AfxGiveBackKeptStatement(m_hdbc, text, st, true);
         return true;
