@@ -751,7 +751,8 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
 
 // ---- Writing
 
-int CInpPaspDlg::WrTabl(int index) {
+int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
+  if (rowsChanged) *rowsChanged = -1;
   const CString table = m_asTablWrite[index];
   CTableKey* key = FindTablKey(table);
   if (!key) return 0;
@@ -857,7 +858,7 @@ int CInpPaspDlg::WrTabl(int index) {
   // looks at that after the rollback, and says what failed itself when it was not a duplicate.
   const int quiet = m_pDBNet->m_blok.m_bQuiet;
   if (generated) m_pDBNet->m_blok.m_bQuiet = 1;
-  m_nSqlResult = m_pDBNet->ExecuteBoundNet(m_sTablSql, values, numbers);
+  m_nSqlResult = m_pDBNet->ExecuteBoundNet(m_sTablSql, values, numbers, rowsChanged);
   m_pDBNet->m_blok.m_bQuiet = quiet;
   if (m_nSqlResult != 1) return generated ? -2 : 0;
   if (!update && !m_lstRowTabl.Find(table)) m_lstRowTabl.AddTail(table);
@@ -1028,15 +1029,28 @@ int CInpPaspDlg::WriteOtherSide() {
   const bool sideRead = IsFieldValRead("SITE", "TFB");
   site->m_asKeyVal[tfb] = other;
   SetFieldRead("SITE", "TFB", other);
-  oradsy::Rows rows;
-  int result =
-      oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
   const bool hadRow = m_lstRowTabl.Find("SITE") != nullptr;
-  if (result) {
-    const bool hasRow = !rows.empty() && std::atol(rows[0][0]) > 0;
-    if (hasRow && !hadRow) m_lstRowTabl.AddTail("SITE");
-    if (!hasRow && hadRow) m_lstRowTabl.RemoveAt(m_lstRowTabl.Find("SITE"));
+  auto setHasRow = [&](bool hasRow) {
+    POSITION pos = m_lstRowTabl.Find("SITE");
+    if (hasRow && !pos) m_lstRowTabl.AddTail("SITE");
+    if (!hasRow && pos) m_lstRowTabl.RemoveAt(pos);
+  };
+  // The update's count of rows changed says whether that side has its row; a side without it gets
+  // the new row. Only an update with nothing to set counts the rows first.
+  setHasRow(true);
+  long changed = -1;
+  int result = WrTabl(at, &changed);
+  if (result == 1 && changed == 0) {
+    setHasRow(false);
     result = WrTabl(at);
+  } else if (result == 1 && changed < 0) {
+    oradsy::Rows rows;
+    result = oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
+    if (result) {
+      const bool hasRow = !rows.empty() && std::atol(rows[0][0]) > 0;
+      setHasRow(hasRow);
+      if (!hasRow) result = WrTabl(at);
+    }
   }
   // The form goes on with the side it shows.
   site->m_asKeyVal[tfb] = side;

@@ -177,7 +177,8 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
 
 // asNumber[i]: 0 (or past its end) binds values[i] as text, kBoundReal as a real number read from
 // the text, any other value as a whole number.
-int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber) {
+int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber,
+                               long* rowsChanged) {
   std::vector<AfxParamValue> bound(size_t(values.GetSize()));
   for (int i = 0; i < values.GetSize(); ++i) {
     const int kind = i < asNumber.GetSize() ? asNumber[i] : 0;
@@ -188,13 +189,15 @@ int CDatabNet::ExecuteBoundNet(CString sql, const CStringArray& values, const CA
     else
       bound[size_t(i)] = AfxParamValue::Text(values[i].GetString(), values[i].str().size());
   }
-  return ExecuteBoundValues(this, sql, bound.data(), bound.size());
+  return ExecuteBoundValues(this, sql, bound.data(), bound.size(), rowsChanged);
 }
 
-int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n) {
+int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n,
+                       long* rowsChanged) {
   db->m_blok.m_strStatement = sql;
   const std::string text = sql.str();
   const SQLHDBC hdbc = db->m_hdbc;
+  if (rowsChanged) *rowsChanged = -1;
   return RetryLoop(
       db->m_blok, db, IDS_OP_EXECUTE, db->m_strLastState, db->m_strLastNative, 0,
       [&]() -> bool {
@@ -222,6 +225,11 @@ int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* v
             AfxGiveBackKeptStatement(hdbc, text, st, false);
             throw;
           }
+        }
+        if (rowsChanged) {
+          SQLLEN changed = 0;
+          if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(SQLRowCount(st, &changed))) changed = -1;
+          *rowsChanged = long(changed);
         }
         AfxGiveBackKeptStatement(hdbc, text, st, true, true);
         return true;

@@ -18,6 +18,9 @@
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 constexpr int kNodes = 10000;
@@ -162,6 +165,9 @@ void BM_PassportSiteWrite(benchmark::State& state) {
     }
     usage.Start();
     dlg.OnButfin();
+    // The program's message loop then deletes the closed wait window, as its next turn does: without
+    // a loop the windows would pile up from run to run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     usage.Stop();
     if (!dlg.m_bWritten || dlg.m_bCorrPending) state.SkipWithError("the write or its hooks failed");
     state.PauseTiming();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -98,15 +99,33 @@ bool CopyData(int in, int out) {
   }
 }
 
-std::string TempNameBeside(const std::string& path) {
+// A name for a new file beside path: unique to this process by its number and a counter, and made
+// with O_EXCL, so that a name left by a process killed earlier is passed over (NextTempName).
+std::string TempNameBeside(const std::string& path, unsigned attempt = 0) {
   static std::atomic<unsigned> counter{0};
+  // The process number is read once; a child made by fork reads its own after the fork.
+  static pid_t pid = [] {
+    pthread_atfork(nullptr, nullptr, [] { pid = getpid(); });
+    return getpid();
+  }();
   size_t k = path.find_last_of('/');
   std::string dir = k == std::string::npos ? std::string() : path.substr(0, k + 1);
   std::string base = k == std::string::npos ? path : path.substr(k + 1);
   char tail[64];
-  snprintf(tail, sizeof tail, ".%d.%u.%lx.tmp", static_cast<int>(getpid()), counter++,
-           static_cast<unsigned long>(clock()) ^ static_cast<unsigned long>(time(nullptr)));
+  snprintf(tail, sizeof tail, ".%d.%u.%x.tmp", static_cast<int>(pid), counter++, attempt);
   return dir + "." + base + tail;
+}
+
+// Creates a new file beside path for writing (O_EXCL); its name goes to tmp. -1 with errno on failure.
+int OpenTempBeside(const std::string& path, mode_t mode, std::string& tmp) {
+  int fd = -1;
+  // A name taken (left by a killed writer whose number this process now has) is passed over.
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    tmp = TempNameBeside(path, attempt);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
 }
 
 // A file search in progress: the matching entries, read at once and handed out in order.
@@ -179,11 +198,17 @@ bool MakeFolders(const std::string& path) {
   return IsDir(p);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable, struct stat* written) {
+bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable, struct stat* written,
+                     const struct stat* existing) {
   struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  std::string tmp = TempNameBeside(path);
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
+  bool exists = existing != nullptr;
+  if (existing)
+    st = *existing;
+  else
+    exists = stat(path.c_str(), &st) == 0;
+  const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  std::string tmp;
+  int fd = OpenTempBeside(path, mode, tmp);
   if (fd < 0) {
     if (errno == ENOENT)
       SetLastError(ERROR_PATH_NOT_FOUND);
@@ -191,7 +216,6 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, bool dura
       FailWithErrno();
     return false;
   }
-  if (exists) (void)!fchmod(fd, st.st_mode & 07777);
   size_t off = 0;
   while (off < data.size()) {
     ssize_t w = write(fd, data.data() + off, data.size() - off);
@@ -205,8 +229,20 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, bool dura
     off += w;
   }
   if (!durable) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  // The renamed file keeps its inode, size and modification time.
-  if (written && fstat(fd, written) != 0) memset(written, 0, sizeof *written);
+  // The renamed file keeps its inode, size and modification time; it takes the replaced file's
+  // permissions where the creation mask took some away.
+  struct stat made;
+  const bool known = fstat(fd, &made) == 0;
+  if (exists && (!known || (made.st_mode & 07777) != mode)) {
+    (void)!fchmod(fd, mode);
+    made.st_mode = (made.st_mode & ~07777) | mode;
+  }
+  if (written) {
+    if (known)
+      *written = made;
+    else
+      memset(written, 0, sizeof *written);
+  }
   if ((durable && fsync(fd) != 0) || close(fd) != 0) {
     FailWithErrno();
     unlink(tmp.c_str());
@@ -373,8 +409,8 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
   }
   // The copy is made under a temporary name and then takes the target's name, so an existing
   // target stays whole when the copy fails.
-  std::string tmp = TempNameBeside(to);
-  int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+  std::string tmp;
+  int out = OpenTempBeside(to, st.st_mode & 0777, tmp);
   if (out < 0) {
     close(in);
     return Fail(to);

@@ -125,9 +125,10 @@ ULM_EXPORT bool MakeFolders(const std::string& path);
 // With durable the data reach the disk before the name is taken (an fsync); without it the data
 // are only sent on their way, so that a program killed at any point still leaves the old or the
 // new file whole, and the file system's ordering of a replacing rename covers a crash of the machine.
-// written, when given, receives the new file's status as it was written.
+// written, when given, receives the new file's status as it was written. existing, when given, is
+// the status of the file being replaced, just read by the caller (its permissions are kept).
 ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable = true,
-                                struct stat* written = nullptr);
+                                struct stat* written = nullptr, const struct stat* existing = nullptr);
 // Whether name matches a pattern of '*' and '?' without regard to case.
 ULM_EXPORT bool MatchPattern(const char* pattern, const char* name);
 

@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CodePage.h"
@@ -155,6 +158,28 @@ std::string ProfilePath(LPCTSTR lpFileName) {
   return ulm::ResolvePath(lpFileName);
 }
 
+// A profile's file name resolved as ProfilePath resolves it, with the file's status from the same
+// look-up (found: the name exists). A name that needs no change of case costs one call, whose
+// status then serves the read.
+struct Located {
+  std::string path;
+  struct stat st;
+  bool found = false;
+};
+
+Located Locate(LPCTSTR lpFileName) {
+  Located l;
+  const std::string written = ulm::NormalizeSeparators(lpFileName ? lpFileName : "");
+  l.path = written;
+  if (!l.path.empty() && stat(l.path.c_str(), &l.st) == 0) {
+    l.found = true;
+    return l;
+  }
+  l.path = ulm::ResolvePath(written);
+  l.found = l.path != written && !l.path.empty() && stat(l.path.c_str(), &l.st) == 0;
+  return l;
+}
+
 // Parsed files, kept while the file is unchanged (same inode, size and modification time).
 struct CacheEntry {
   dev_t dev;
@@ -166,30 +191,41 @@ struct CacheEntry {
 std::mutex g_cacheLock;
 std::map<std::string, CacheEntry> g_cache;
 
-bool ReadAll(const std::string& path, std::string& data, struct stat* st) {
+// Reads a whole file. size is what its status said: a read that comes back short of the room given
+// has met the end of a regular file, so a file of that size or smaller takes one read.
+bool ReadAll(const std::string& path, std::string& data, struct stat* st, off_t size = 0) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   if (st && fstat(fd, st) != 0) {
     close(fd);
     return false;
   }
-  char buf[65536];
+  if (st) size = st->st_size;
+  std::string buf(std::max<size_t>(size_t(size) + 1, 4096), '\0');
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, n);
+  while ((n = read(fd, buf.data(), buf.size())) > 0) {
+    data.append(buf.data(), n);
+    if (size_t(n) < buf.size()) {
+      n = 0;
+      break;
+    }
+  }
   close(fd);
   return n == 0;
 }
 
-void FlushPending(const std::string& path);
+bool FlushPending(const std::string& path);
 
 // The file's contents; a missing or unreadable file reads as empty. status, when given, receives the
 // file's status (zeroed when there is no file).
-std::shared_ptr<const IniFile> Load(const std::string& path, struct stat* status = nullptr) {
+std::shared_ptr<const IniFile> Load(Located at, struct stat* status = nullptr) {
+  const std::string& path = at.path;
   // Values a batch still holds for the file are written first, so that a read sees them.
-  FlushPending(path);
+  if (FlushPending(path)) at.found = stat(path.c_str(), &at.st) == 0;
   struct stat own;
   struct stat& st = status ? *status : own;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  st = at.st;
+  if (!at.found || !S_ISREG(st.st_mode)) {
     memset(&st, 0, sizeof st);
     return std::make_shared<IniFile>();
   }
@@ -258,39 +294,47 @@ bool HasLineBreak(LPCTSTR s) {
   return s && strpbrk(s, "\r\n") != nullptr;
 }
 
-// Reads the file, lets change() alter it, and writes it back when change() says it changed.
+// Reads the file, lets change() alter it, and writes it back when change() says it changed. resolved,
+// when given, is the file's name as ProfilePath resolved it.
 template <typename F>
-BOOL Modify(LPCTSTR lpFileName, F change) {
+BOOL Modify(LPCTSTR lpFileName, F change, const std::string* resolved = nullptr) {
   if (!lpFileName || !*lpFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string path = ProfilePath(lpFileName);
+  std::string path = resolved ? *resolved : ProfilePath(lpFileName);
   const std::string named = path;
   // Values a batch holds are written before any other change of a file.
   FlushPending(std::string());
-  // A link is followed, so that the file it names is the one changed.
-  char real[4096];
-  if (realpath(path.c_str(), real)) path = real;
-  ulm::FolderLock lock(ulm::FolderLock::FolderOf(path));
-  std::string data;
+  std::optional<ulm::FolderLock> lock;
+  lock.emplace(ulm::FolderLock::FolderOf(path));
   struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
+  bool exists = lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    // A link is followed, so that the file it names is the one changed, under its folder's lock.
+    lock.reset();
+    char real[4096];
+    if (realpath(path.c_str(), real)) path = real;
+    lock.emplace(ulm::FolderLock::FolderOf(path));
+    exists = stat(path.c_str(), &st) == 0;
+  }
+  std::string data;
   // A read-only file stays as it is, although replacing it would only need the folder's permission.
   if (exists && (!(st.st_mode & S_IWUSR) || access(path.c_str(), W_OK) != 0)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (exists && !ReadAll(path, data, nullptr)) return ulm::FailWithErrno();
+  if (exists && !ReadAll(path, data, nullptr, st.st_size)) return ulm::FailWithErrno();
   IniFile ini = ParseIni(data);
   if (!exists) ini.crlf = false;
   if (!change(ini)) return TRUE;
   // A write that leaves the text as it was (a value remembered again) leaves the file alone.
   std::string text = FormatIni(ini);
   if (exists && text == data) return TRUE;
-  // Remembered settings: replaced in one step without waiting for the disk on each key.
+  // Remembered settings: replaced in one step without waiting for the disk on each key; the
+  // status just read gives the copy its permissions.
   struct stat now;
-  bool written = ulm::WriteFileAtomic(path, text, false, &now);
+  bool written = ulm::WriteFileAtomic(path, text, false, &now, exists ? &st : nullptr);
   {
     std::lock_guard<std::mutex> cacheLock(g_cacheLock);
     g_cache.erase(path);
@@ -304,23 +348,28 @@ BOOL Modify(LPCTSTR lpFileName, F change) {
   return written ? TRUE : FALSE;
 }
 
-// Whether the file, writable, already holds the key's line as a write of the value would leave it
-// (a value remembered again): read from the parsed file kept while it is unchanged, so such a
-// write costs neither the folder's lock nor a read of the file.
-bool SameKeyText(LPCTSTR lpFileName, std::string_view app, LPCTSTR lpKeyName, LPCTSTR lpString) {
-  const std::string path = ProfilePath(lpFileName);
+// Whether the parsed file holds the key's line as a write of the value would leave it.
+bool HasKeyText(const IniFile& ini, std::string_view app, LPCTSTR lpKeyName, LPCTSTR lpString) {
+  const int h = ini.FindSection(app);
+  const int k = h >= 0 ? ini.FindKey(h, Trim(lpKeyName)) : -1;
+  if (k < 0 || ini.oldCodePage) return false;
+  const Line& line = ini.lines[k];
+  return line.text.size() == line.name.size() + 1 + strlen(lpString) &&
+         line.text.compare(0, line.name.size(), line.name) == 0 && line.text[line.name.size()] == '=' &&
+         line.text.compare(line.name.size() + 1, std::string::npos, lpString) == 0;
+}
+
+// Whether the file, writable, already holds every key's line as a write of its value would leave it
+// (values remembered again): read from the parsed file kept while it is unchanged, so such a write
+// costs neither the folder's lock nor a read of the file. keys: (section, key, value).
+using KeyText = std::tuple<std::string_view, LPCTSTR, LPCTSTR>;
+bool SameKeyText(const Located& at, const std::vector<KeyText>& keys) {
   struct stat st;
-  auto ini = Load(path, &st);
-  const int h = ini->FindSection(app);
-  const int k = h >= 0 ? ini->FindKey(h, Trim(lpKeyName)) : -1;
-  if (k < 0 || ini->oldCodePage) return false;
-  const Line& line = ini->lines[k];
-  if (line.text.size() != line.name.size() + 1 + strlen(lpString) ||
-      line.text.compare(0, line.name.size(), line.name) != 0 || line.text[line.name.size()] != '=' ||
-      line.text.compare(line.name.size() + 1, std::string::npos, lpString) != 0)
-    return false;
+  auto ini = Load(at, &st);
+  for (const KeyText& k : keys)
+    if (!HasKeyText(*ini, std::get<0>(k), std::get<1>(k), std::get<2>(k))) return false;
   // A read-only file refuses the write, as Modify does.
-  return (st.st_mode & S_IWUSR) && access(path.c_str(), W_OK) == 0;
+  return (st.st_mode & S_IWUSR) && access(at.path.c_str(), W_OK) == 0;
 }
 
 // Sets (null value: deletes) a key, or with a null key deletes the section; whether the lines changed.
@@ -385,23 +434,33 @@ BOOL WritePending(const std::string& path) {
     // The batch is set aside while it writes, so that the checks below read the file itself.
     std::vector<Pending>* held = t_batch;
     t_batch = nullptr;
-    bool same = true;
-    for (const Pending& p : mine)
-      same = same && SameKeyText(p.file.c_str(), p.app, p.key.c_str(), p.value.c_str());
-    if (!same && !Modify(mine.front().file.c_str(), [&](IniFile& ini) {
-          bool changed = false;
-          for (const Pending& p : mine)
-            changed = SetKey(ini, p.app, p.key.c_str(), p.value.c_str()) || changed;
-          return changed;
-        }))
+    std::vector<KeyText> keys;
+    for (const Pending& p : mine) keys.emplace_back(p.app, p.key.c_str(), p.value.c_str());
+    Located at;
+    at.path = file;
+    at.found = stat(file.c_str(), &at.st) == 0;
+    if (!SameKeyText(at, keys) && !Modify(
+                                      mine.front().file.c_str(),
+                                      [&](IniFile& ini) {
+                                        bool changed = false;
+                                        for (const Pending& p : mine)
+                                          changed = SetKey(ini, p.app, p.key.c_str(), p.value.c_str()) || changed;
+                                        return changed;
+                                      },
+                                      &file))
       ok = FALSE;
     t_batch = held;
   }
   return ok;
 }
 
-void FlushPending(const std::string& path) {
-  if (t_batch && !t_batch->empty()) WritePending(path);
+// Whether values held for the file (any file when path is empty) were written.
+bool FlushPending(const std::string& path) {
+  if (!t_batch || t_batch->empty()) return false;
+  bool held = path.empty();
+  for (const Pending& p : *t_batch) held = held || p.path == path;
+  if (held) WritePending(path);
+  return held;
 }
 
 }  // namespace
@@ -443,7 +502,7 @@ DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDe
     SetLastError(ERROR_INVALID_PARAMETER);
     return CopyValue(std::string(), lpReturnedString, nSize);
   }
-  auto ini = Load(ProfilePath(lpFileName));
+  auto ini = Load(Locate(lpFileName));
   if (!lpAppName) {
     std::vector<std::string> names;
     std::vector<std::string> seen;
@@ -479,7 +538,7 @@ DWORD GetPrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpDe
 
 UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault, LPCTSTR lpFileName) {
   if (!lpAppName || !lpKeyName || !lpFileName) return static_cast<UINT>(nDefault);
-  auto ini = Load(ProfilePath(lpFileName));
+  auto ini = Load(Locate(lpFileName));
   int h = ini->FindSection(lpAppName);
   int k = h >= 0 ? ini->FindKey(h, lpKeyName) : -1;
   if (k < 0) return static_cast<UINT>(nDefault);
@@ -499,7 +558,7 @@ UINT GetPrivateProfileInt(LPCTSTR lpAppName, LPCTSTR lpKeyName, INT nDefault, LP
 
 DWORD GetPrivateProfileSection(LPCTSTR lpAppName, LPTSTR lpReturnedString, DWORD nSize, LPCTSTR lpFileName) {
   if (!lpAppName || !lpFileName) return CopyList({}, lpReturnedString, nSize);
-  auto ini = Load(ProfilePath(lpFileName));
+  auto ini = Load(Locate(lpFileName));
   std::vector<std::string> items;
   int h = ini->FindSection(lpAppName);
   if (h >= 0)
@@ -532,12 +591,20 @@ BOOL WritePrivateProfileString(LPCTSTR lpAppName, LPCTSTR lpKeyName, LPCTSTR lpS
     return FALSE;
   }
   if (lpKeyName && lpString && lpFileName && *lpFileName && t_batch) {
-    // Kept for the batch's one replacement of the file.
-    t_batch->push_back(Pending{lpFileName, ProfilePath(lpFileName), std::string(app), lpKeyName, lpString});
+    // Kept for the batch's one replacement of the file; a name the batch holds already keeps the
+    // resolution it had.
+    std::string path;
+    for (const Pending& p : *t_batch)
+      if (p.file == lpFileName) path = p.path;
+    if (path.empty()) path = ProfilePath(lpFileName);
+    t_batch->push_back(Pending{lpFileName, std::move(path), std::string(app), lpKeyName, lpString});
     return TRUE;
   }
-  if (lpKeyName && lpString && lpFileName && *lpFileName && SameKeyText(lpFileName, app, lpKeyName, lpString))
-    return TRUE;
+  if (lpKeyName && lpString && lpFileName && *lpFileName) {
+    const Located at = Locate(lpFileName);
+    if (SameKeyText(at, {KeyText(app, lpKeyName, lpString)})) return TRUE;
+    return Modify(lpFileName, [&](IniFile& ini) { return SetKey(ini, app, lpKeyName, lpString); }, &at.path);
+  }
   return Modify(lpFileName, [&](IniFile& ini) { return SetKey(ini, app, lpKeyName, lpString); });
 }
 

@@ -437,7 +437,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // ---- Finishing and writing
   BOOL ContrValUnicKey(CString table);
   int WriteTabl();
-  int WrTabl(int index);
+  // rowsChanged, when given, receives the rows the statement changed (-1: no statement ran).
+  int WrTabl(int index, long* rowsChanged = nullptr);
   // The other pipe side of a heating site with its site symbol, written like the shown one.
   int WriteOtherSide();
   // Group input: the tables written for every object of m_pGroupObj that has its row in m_sTabl

@@ -12,4 +12,5 @@
 // retry loop as CDatabNet::ExecuteBoundNet (which comes here): the result is that of the loop (1
 // done). The statement and its parameters' buffers stay on the connection for the next run of the
 // same text (db/KeptStatements.h), so a run of rows binds through the driver manager once.
-ULM_EXPORT int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n);
+ULM_EXPORT int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n,
+                                  long* rowsChanged = nullptr);

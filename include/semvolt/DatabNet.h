@@ -78,8 +78,10 @@ class ULM_EXPORT CDatabNet : public CDatabase {
   // A statement with '?' parameters, each bound from values: as a real number where asNumber says
   // kBoundReal, as a whole number where it says another non-zero value, else as text; in the retry
   // loop like ExecuteSQLNet. Values never become SQL text. The statement stays prepared on the
-  // connection for the next run of the same text (db/KeptStatements.h).
-  int ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber);
+  // connection for the next run of the same text (db/KeptStatements.h). rowsChanged, when given,
+  // receives the rows the statement changed (-1 when it did not run).
+  int ExecuteBoundNet(CString sql, const CStringArray& values, const CArray<int, int>& asNumber,
+                      long* rowsChanged = nullptr);
   int ExecuteJoinUpdate(CString table, CString joined, CString setClause, CString where);
   int ExecuteJoinDelete(CString table, CString joined, CString where);
   int isTable(CString name);

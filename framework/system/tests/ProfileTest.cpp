@@ -249,6 +249,31 @@ TEST_F(ProfileTest, WritesReplaceTheFileInOneStep) {
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", "nofolder/x.ini"));
 }
 
+// A file named through a link is replaced where the link points (the link stays) and keeps its
+// permissions under a narrow creation mask; a file larger than one read comes through whole.
+TEST_F(ProfileTest, ALinkedOrLargeFileIsReplacedWholeWhereItLies) {
+  std::filesystem::create_directory("real");
+  ASSERT_TRUE(WriteTextFile("real/target.ini", "[A]\nx=1\n"));
+  chmod("real/target.ini", 0644);
+  std::filesystem::create_symlink("real/target.ini", "link.ini");
+  const mode_t mask = umask(077);
+  const bool written = WritePrivateProfileString("A", "x", "2", "link.ini");
+  umask(mask);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(std::filesystem::is_symlink("link.ini"));
+  EXPECT_EQ(ReadTextFile("real/target.ini"), "[A]\nx=2\n");
+  EXPECT_EQ(std::filesystem::status("real/target.ini").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
+  EXPECT_EQ(Get("A", "x", "", "link.ini"), "2");
+  std::string big = "[A]\n";
+  for (int i = 0; big.size() < 200000; ++i) big += "k" + std::to_string(i) + "=" + std::string(40, 'v') + "\n";
+  big += "last=1\n";
+  ASSERT_TRUE(WriteTextFile("big.ini", big));
+  EXPECT_EQ(Get("A", "last", "", "big.ini"), "1");
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", "big.ini"));
+  EXPECT_EQ(ReadTextFile("big.ini"), big + "x=3\n");
+}
+
 // A value written again leaves the file as it is (the same file, not a copy put in its place); a
 // changed value replaces it.
 TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
