@@ -921,10 +921,21 @@ struct Op {
   explicit Op(CDC* dc, bool usePen = true, bool useBrush = true)
       : s(*dc->m_pState), p(dc->m_pState->painter), ok(dc->m_pState && dc->m_pState->painter.isActive()) {
     if (!ok) return;
-    GdiObj* po = Obj(s.a.pen);
-    GdiObj* bo = Obj(s.a.brush);
     DcState::Applied& ap = s.applied;
     double sx = ScaleX(s.a);
+    if (ap.valid && ap.clipVersion == s.clipVersion && ap.penH == s.a.pen && ap.brushH == s.a.brush &&
+        ap.handles == HandleGeneration() && ap.usePen == usePen && ap.useBrush == useBrush &&
+        ap.rop == s.a.rop2 && ap.bkMode == s.a.bkMode && ap.bk == s.a.bkColor && ap.brushOrg == s.a.brushOrg &&
+        ap.sx == sx) {
+      // The same handles as the last set-up (a polyline's segments): nothing to compare or set.
+      nullPen = ap.nullPen;
+      nullBrush = ap.nullBrush;
+      penWidth = ap.penWidth;
+      insideFrame = ap.insideFrame;
+      return;
+    }
+    GdiObj* po = Obj(s.a.pen);
+    GdiObj* bo = Obj(s.a.brush);
     if (ap.valid && ap.clipVersion == s.clipVersion) {
       // The painter holds an earlier operation's set-up: only what differs is set again (lines and
       // shapes drawn in turn switch the brush alone).
@@ -946,7 +957,10 @@ struct Op {
         nullBrush = ap.nullBrush;
       else
         SetupBrush(useBrush);
-      if (restSame && penSame && brushSame) return;
+      if (restSame && penSame && brushSame) {
+        ap.penH = s.a.pen, ap.brushH = s.a.brush, ap.handles = HandleGeneration();
+        return;
+      }
     } else {
       Setup(usePen, useBrush);
     }
@@ -965,6 +979,7 @@ struct Op {
     ap.nullBrush = nullBrush;
     ap.penWidth = penWidth;
     ap.insideFrame = insideFrame;
+    ap.penH = s.a.pen, ap.brushH = s.a.brush, ap.handles = HandleGeneration();
   }
 
   void SetupBack() {

@@ -37,12 +37,21 @@ std::map<GdiObj*, std::unique_ptr<CGdiObject>>& temps() {
 }
 }  // namespace
 
+namespace {
+unsigned handleGeneration = 0;
+}
+
+unsigned HandleGeneration() {
+  return handleGeneration;
+}
+
 GdiObj* Obj(HGDIOBJ h) {
   auto* o = static_cast<GdiObj*>(h);
   return (o && live().count(o)) ? o : nullptr;
 }
 
 HGDIOBJ NewHandle(GdiObj* o) {
+  ++handleGeneration;
   live().insert(o);
   return o;
 }
@@ -51,6 +60,7 @@ static bool FreeHandle(HGDIOBJ h) {
   GdiObj* o = Obj(h);
   if (!o || o->stock) return false;
   if (o->type == OBJ_BITMAP && static_cast<BitmapObj*>(o)->selectedIn) return false;  // still in a DC
+  ++handleGeneration;
   live().erase(o);
   temps().erase(o);
   delete o;

@@ -85,6 +85,8 @@ struct PalObj : GdiObj {
 
 GdiObj* Obj(HGDIOBJ h);
 HGDIOBJ NewHandle(GdiObj* o);
+// Changes whenever a handle is made or freed: while it stays, a handle names the same object.
+unsigned HandleGeneration();
 QColor ToQColor(COLORREF c);
 COLORREF FromQColor(QRgb c);
 // The Qt face that stands for a Windows face name of the system.
@@ -159,6 +161,10 @@ struct DcState {
     bool usePen = false, useBrush = false;
     bool nullPen = false, nullBrush = false, insideFrame = false;
     int penWidth = 1;
+    // The handles set up with, while no handle was made or freed since (the objects behind them
+    // never change, so the same handles need no look comparison).
+    HGDIOBJ penH = nullptr, brushH = nullptr;
+    unsigned handles = 0;
   } applied;
   unsigned clipVersion = 1;  // changes with every change of the clip
   // The path bracket: while open, lines and shapes add their outlines (device units) to the path
