@@ -611,6 +611,28 @@ namespace {
 constexpr int kNewSourceForm = 188;
 constexpr int kNewSourceNodeSubForm = 18811, kNewSourceSubForm = 18821;
 
+// Runs the form, typing each showing's texts into its first columns and finishing it; the next
+// showing is waited for before the click. Gives the number of showings typed.
+size_t TypeAndFinishEach(CInpPaspDlg& dlg, const std::vector<std::vector<const char*>>& typed) {
+  size_t shown = 0;
+  std::function<void()> act = [&] {
+    const EndOnFatalFailure guard(dlg);
+    const auto& texts = typed[shown++];
+    for (size_t i = 0; i < texts.size(); ++i) {
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
+      ASSERT_NE(edit, nullptr) << "showing " << shown << ", column " << i;
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
+    }
+    if (shown < typed.size()) WhenShown(dlg, act);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  return shown;
+}
+
 }  // namespace
 
 // A write of two tables, each under the algorithm of the sublevel that brought it: the node under
@@ -650,22 +672,7 @@ TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
   dlg.m_nFormMode = 0;
   // Each level typed and finished; the next level's run is waited for before the click.
   const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-2"}, {"ТЭЦ-2 «Южная»", "1"}};
-  size_t levels = 0;
-  std::function<void()> act = [&] {
-    const EndOnFatalFailure guard(dlg);
-    const auto& texts = typed[levels++];
-    for (size_t i = 0; i < texts.size(); ++i) {
-      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
-      ASSERT_NE(edit, nullptr) << "level " << levels << ", column " << i;
-      edit->SetFocus();
-      edit->SendMessage(EM_SETSEL, 0, -1);
-      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
-    }
-    if (levels < typed.size()) WhenShown(dlg, act);
-    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-  };
-  WhenShown(dlg, act);
-  RunPassportForm(dlg);
+  const size_t levels = TypeAndFinishEach(dlg, typed);
   EXPECT_EQ(levels, 2u);
   ASSERT_TRUE(dlg.m_bWritten);
   for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
@@ -727,22 +734,7 @@ TEST_F(DemoRecalc, AnotherTableOnAnEarlierSublevelIsWrittenWithTheLevel) {
   dlg.m_nFormMode = 0;
   // Each sublevel typed and finished; the next sublevel's run is waited for before the click.
   const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-3 «Северная»", "1"}, {"ТЭЦ-3"}};
-  size_t shown = 0;
-  std::function<void()> act = [&] {
-    const EndOnFatalFailure guard(dlg);
-    const auto& texts = typed[shown++];
-    for (size_t i = 0; i < texts.size(); ++i) {
-      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
-      ASSERT_NE(edit, nullptr) << "sublevel " << shown << ", column " << i;
-      edit->SetFocus();
-      edit->SendMessage(EM_SETSEL, 0, -1);
-      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
-    }
-    if (shown < typed.size()) WhenShown(dlg, act);
-    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-  };
-  WhenShown(dlg, act);
-  RunPassportForm(dlg);
+  const size_t shown = TypeAndFinishEach(dlg, typed);
   EXPECT_EQ(shown, 2u);
   ASSERT_TRUE(dlg.m_bWritten);
   for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
