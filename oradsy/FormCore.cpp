@@ -155,6 +155,19 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   return 1;
 }
 
+void CInpPaspDlg::AddEarlierSubLevelTables() {
+  const int sub = SubLevelIndex();
+  for (int j = 0; j < sub && j < kMaxCols; ++j)
+    if (!m_abSubSkip[j])
+      for (const SubTablMet& t : m_aSubTablMet[j]) {
+        // Each under the algorithm of the sublevel that stored it.
+        const BYTE numAlg = m_nNumAlg;
+        m_nNumAlg = t.numAlg;
+        AddTablWrite(t.table, t.id);
+        m_nNumAlg = numAlg;
+      }
+}
+
 void CInpPaspDlg::FreeFieldVals() {
   while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
 }
@@ -357,6 +370,7 @@ int CInpPaspDlg::LoadFormLevel() {
     return 0;
   }
   m_nSubLevels = 0;
+  for (auto& met : m_aSubTablMet) met.clear();
   for (const auto& r : rows) {
     m_abSubLevel[m_nSubLevels] = static_cast<BYTE>(ToInt(r[0]));
     m_abSubAlg[m_nSubLevels] = static_cast<BYTE>(ToInt(r[1]));

@@ -545,6 +545,8 @@ void CInpPaspDlg::OnButfin() {
   int lastId = 0;
   const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
   const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];
+  const int sub = SubLevelIndex();
+  std::vector<SubTablMet> met;  // other tables whose columns this sublevel stores
   for (int i = 0; i < m_nColCount && !m_nSubFinish; ++i) {
     const CString field = m_asColName[i];
     CString value = m_asColVal[i];
@@ -611,6 +613,7 @@ void CInpPaspDlg::OnButfin() {
           return;
         }
         if (lastSub) AddTablWrite(table, m_anColTablId[i]);
+        met.push_back({table, m_anColTablId[i], m_nNumAlg});
       }
       tableLast = m_sTablLast = table;
       lastId = m_anColTablId[i];
@@ -655,8 +658,13 @@ void CInpPaspDlg::OnButfin() {
     m_nNumAlg = m_nNumAlg2;
     return;
   }
+  // The values this sublevel stored of other tables are written with the level: remembered
+  // here, added by the level's last sublevel with its own.
+  if (sub >= 0 && sub < kMaxCols) m_aSubTablMet[sub] = met;
+  if (lastSub) AddEarlierSubLevelTables();
   if (lastSub) AddTablWrite(m_sTabl, m_nTablIdCur);
   if (m_nFormMode == 1 && !m_nSubFinish && !m_bNew) {
+    for (const SubTablMet& t : met) AddTablWrite(t.table, t.id);
     if (!tableLast.IsEmpty()) AddTablWrite(tableLast, lastId);
     AddTablWrite(m_sTabl, m_nTablIdCur);
     if (!WriteTabl()) {

@@ -779,6 +779,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // m_abSubSkip of every sublevel of the level loaded last; a skipped sublevel is finished without
   // being shown (m_anSubFinish).
   void MarkSkippedSubLevels();
+  // The other tables that the level's finished sublevels before the one in hand stored values
+  // of, added to the write list (a sublevel the object skips adds none).
+  void AddEarlierSubLevelTables();
   // The person's input formats (INSTMEAS of the network base) in place of the numeric columns'
   // formats; false when a query fails.
   bool ReadPersonFormats();
@@ -1177,6 +1180,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL m_bContourForm = FALSE;
   // Sublevel skipping: the state of the object the rules set.
   BYTE m_abSubSkip[kMaxCols] = {};
+  // Per sublevel of the level in hand: the other tables whose columns its last finishing stored,
+  // with the algorithm they were met under; the level's last sublevel adds them to the write list.
+  struct SubTablMet {
+    CString table;
+    int id;
+    BYTE numAlg;
+  };
+  std::vector<SubTablMet> m_aSubTablMet[kMaxCols];
   BOOL m_bOneColForm = FALSE;
   int m_nTypReg = 0;
   int m_nCodOw = 0;

@@ -611,6 +611,28 @@ namespace {
 constexpr int kNewSourceForm = 188;
 constexpr int kNewSourceNodeSubForm = 18811, kNewSourceSubForm = 18821;
 
+// Runs the form, typing each showing's texts into its first columns and finishing it; the next
+// showing is waited for before the click. Gives the number of showings typed.
+size_t TypeAndFinishEach(CInpPaspDlg& dlg, const std::vector<std::vector<const char*>>& typed) {
+  size_t shown = 0;
+  std::function<void()> act = [&] {
+    const EndOnFatalFailure guard(dlg);
+    const auto& texts = typed[shown++];
+    for (size_t i = 0; i < texts.size(); ++i) {
+      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
+      ASSERT_NE(edit, nullptr) << "showing " << shown << ", column " << i;
+      edit->SetFocus();
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
+    }
+    if (shown < typed.size()) WhenShown(dlg, act);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  RunPassportForm(dlg);
+  return shown;
+}
+
 }  // namespace
 
 // A write of two tables, each under the algorithm of the sublevel that brought it: the node under
@@ -650,22 +672,7 @@ TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
   dlg.m_nFormMode = 0;
   // Each level typed and finished; the next level's run is waited for before the click.
   const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-2"}, {"ТЭЦ-2 «Южная»", "1"}};
-  size_t levels = 0;
-  std::function<void()> act = [&] {
-    const EndOnFatalFailure guard(dlg);
-    const auto& texts = typed[levels++];
-    for (size_t i = 0; i < texts.size(); ++i) {
-      CWnd* edit = dlg.GetDlgItem(dlg.ColCtrlId(int(i)));
-      ASSERT_NE(edit, nullptr) << "level " << levels << ", column " << i;
-      edit->SetFocus();
-      edit->SendMessage(EM_SETSEL, 0, -1);
-      ulm::testing::TypeText(edit->m_hWnd, texts[i]);
-    }
-    if (levels < typed.size()) WhenShown(dlg, act);
-    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
-  };
-  WhenShown(dlg, act);
-  RunPassportForm(dlg);
+  const size_t levels = TypeAndFinishEach(dlg, typed);
   EXPECT_EQ(levels, 2u);
   ASSERT_TRUE(dlg.m_bWritten);
   for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
@@ -682,6 +689,64 @@ TEST_F(DemoRecalc, ATwoTableWriteMarksEachTableUnderItsOwnAlgorithm) {
   // The recalculation under the source's algorithm: without the hooks now, the correction is due.
   EXPECT_EQ(dlg.m_bCorrPending, 1);
   EXPECT_EQ(dlg.m_bRecalcDone, 0);
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  dlg.FreeLists();
+}
+
+namespace {
+
+// A new heat source entered on one level over its node, in two sublevels: the source's name and
+// state first (algorithm 6), the node's name last (algorithm 1).
+constexpr int kSourceFirstForm = 190;
+constexpr int kSourceFirstSubForm = 19011, kSourceFirstNodeSubForm = 19012;
+
+}  // namespace
+
+// Another table's columns on a sublevel before the level's last are written with the level, under
+// the algorithm of the sublevel that stored them; before, only the last sublevel's tables were
+// listed and the source's values were lost.
+TEST_F(DemoRecalc, AnotherTableOnAnEarlierSublevelIsWrittenWithTheLevel) {
+  const std::string node = MetaTable("node"), source = MetaTable("source");
+  const std::string p = std::to_string(kSourceFirstForm), f1 = std::to_string(kSourceFirstSubForm),
+                    f2 = std::to_string(kSourceFirstNodeSubForm);
+  const std::string col = "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+                          "WIDTHCNTRL, NoSee, NoCor) VALUES (";
+  const std::string tit =
+      "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM, Numalg) VALUES (" + p;
+  for (const std::string& sql :
+       {"INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, Numalg, COUNTFIRST) VALUES (" + p +
+            ", 'Новый источник', 1, 6, 0)",
+        "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, TABLE_ID, MAYADD, "
+        "NUMALG, FICTLEVEL) VALUES (" + p + ", 1, 'Узел', 0, 0, 1, " + node + ", 1, 1, 0)",
+        tit + ", 1, 1, " + f1 + ", 'Источник', 1, 6)", tit + ", 1, 2, " + f2 + ", 'Узел', 1, 1)",
+        col + f1 + ", 1, " + source + ", " + MetaField(source, "NAMESRC") + ", 'Источник', 1, '', 20, 0, 0)",
+        col + f1 + ", 2, " + source + ", " + MetaField(source, "STATEN") + ", 'Состояние', 2, '1.0', 4, 0, 0)",
+        col + f2 + ", 1, " + node + ", " + MetaField(node, "NAMENODE") + ", 'Узел', 1, '', 20, 0, 0)"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  const std::string fresh = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+
+  CInpPaspDlg dlg;
+  OnBases(dlg, kSourceFirstForm, "node");
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = fresh.c_str();
+  dlg.m_asKeyIn[0] = fresh.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_nFormMode = 0;
+  // Each sublevel typed and finished; the next sublevel's run is waited for before the click.
+  const std::vector<std::vector<const char*>> typed = {{"ТЭЦ-3 «Северная»", "1"}, {"ТЭЦ-3"}};
+  const size_t shown = TypeAndFinishEach(dlg, typed);
+  EXPECT_EQ(shown, 2u);
+  ASSERT_TRUE(dlg.m_bWritten);
+  for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+  m_boxes->Clear();
+  // The source listed by its own sublevel, under its algorithm, before the level's table.
+  EXPECT_EQ(std::string(dlg.m_asTablWrite[0]) + ":" + std::to_string(dlg.m_abTablWrAlg[0]) + " " +
+                std::string(dlg.m_asTablWrite[1]) + ":" + std::to_string(dlg.m_abTablWrAlg[1]),
+            "SOURCE:6 NODE:1");
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + fresh), Rows{{"ТЭЦ-3"}});
+  EXPECT_EQ(Net("SELECT NAMESRC, STATEN FROM source WHERE NUMNODE=" + fresh), (Rows{{"ТЭЦ-3 «Северная»", "1"}}));
+  // The source's own step ran in the write: its equipment-state row.
+  EXPECT_EQ(Net("SELECT VIDOBJ, STATEN FROM stateqp WHERE NUMNODE=" + fresh), (Rows{{"3", "1"}}));
   EXPECT_EQ(dlg.m_strHookFailed, "");
   dlg.FreeLists();
 }
