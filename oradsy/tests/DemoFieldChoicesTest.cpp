@@ -644,6 +644,12 @@ TEST_F(DemoChoiceRules, TheRestOfTheTableGoesByTheSublevelsOwnAlgorithm) {
   };
   const Case cases[] = {
       {1, 7, 1, {{"CODCH", 4}, {"QMIN", 18}, {"QMAX", 18}}, "CODCH", true},
+      {2, 40, 3, {{"CODOW", 4}, {"NUMDOCOW", 1}}, "CODOW", true},
+      {1, 41, 3, {{"CODFORMUSE", 4}, {"NUMOWZ", 1}}, "CODFORMUSE", true},
+      {2, 51, 1, {{"NUMF", 4}, {"NUMSF", 4}}, "NUMF", true},
+      {2, 1, 51, {{"NUMF", 4}, {"NUMSF", 4}}, "NUMF", false},
+      {34, 1, 2, {{"NUMF", 4}, {"NUMNODE", 4}, {"NAMOBJ", 4}}, "NUMF", true},
+      {34, 2, 1, {{"NUMF", 4}, {"NUMNODE", 4}, {"NAMOBJ", 4}}, "NUMF", false},
       {1, 1, 7, {{"CODCH", 4}, {"QMIN", 18}, {"QMAX", 18}}, "CODCH", false},
       {1, 7, 7, {{"NAME", 1}, {"CODCH", 4}, {"QMAX", 18}}, "CODCH", false},
       {9, 7, 1, {{"FORMNCALCG", 4}}, "FORMNCALCG", true},
@@ -663,10 +669,14 @@ TEST_F(DemoChoiceRules, TheRestOfTheTableGoesByTheSublevelsOwnAlgorithm) {
   const auto code = [](const Case& c) { return std::string(c.chosen) == "HREGIME" ? 2 : 3; };
   Exec("CREATE TABLE rulenext (NAME VARCHAR(20), CODE INTEGER, PrevColVal INTEGER)");
   Exec("INSERT INTO rulenext VALUES ('Три-а', 31, 3)");
+  Exec("CREATE TABLE rulechain (NAME VARCHAR(20), CODE INTEGER, NUMF INTEGER, NUMNODE INTEGER)");
+  for (const char* row : {"('Один', 1, 1, 1)", "('Три', 3, 3, 3)", "('Семь', 7, 9, 9)"})
+    Exec(CString("INSERT INTO rulechain VALUES ") + row);
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.typInp) + "/" + std::to_string(c.alg) + " (" +
                              std::to_string(c.inForce) + ") " + c.chosen;
-    Columns(c.cols);
+    const bool chain = std::string(c.chosen) == "NUMF";
+    Columns(c.cols, chain ? "rulechain" : "rulechoice");
     // A refill by the previous choice reads the next column's entries by PrevColVal.
     if (c.alg == 55 || c.inForce == 55)
       for (int k = 1; k < dlg.m_nColCount; ++k) dlg.m_aColLevel[k].QueryVar = "rulenext";
@@ -692,6 +702,8 @@ TEST_F(DemoChoiceRules, TheRestOfTheTableGoesByTheSublevelsOwnAlgorithm) {
       ran = State("NUMOWZ").substr(0, 3) == "off";
     else if (was >= 0)
       ran = State("WASCUR") == "off";
+    else if (chain)  // the feeder's own entry refills the next column with its one row
+      ran = dlg.m_aCombo[1].GetCount() == 1;
     else
       ran = !dlg.m_strPrevComboText.IsEmpty();
     EXPECT_EQ(ran, c.ran) << name;
