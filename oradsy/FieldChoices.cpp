@@ -24,29 +24,39 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   // rule of its own.
   if (m_nTypInp == 3 && m_nNumAlg2 == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
     ok = ChngSetH(col, field) && ok;
-  if (field == "HREGIME" && m_nTypInp == 9 && m_nNumAlg == 8) ChngWasCur(TRUE);
+  // A change of the first column of a heat regime form sets whether the current may be kept.
+  if (col == 0 && m_nTypInp == 9 && m_nNumAlg2 == 8) ChngWasCur(TRUE);
   // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
+  // The number chains test the sublevel's algorithm as read, the other rows the one in force.
   struct PipeCol {
     BYTE typInp, alg;
-    bool site;
+    bool site, asRead;
     const char* field;
   };
   static const PipeCol pipeCols[] = {
-      {1, 34, false, "CODBAL"},   {1, 29, false, "CODBAL"},  {1, 34, false, "CODEXPORG"},
-      {2, 51, false, "NUMF"},     {2, 17, false, "CODISOL"}, {2, 14, false, "TYPC"},
-      {2, 23, true, "CODBAL"},    {2, 34, true, "CODBAL"},   {2, 29, true, "CODBAL"},
-      {2, 34, true, "CODEXPORG"}, {2, 11, false, "CODHLAY"}, {3, 29, false, "CODBAL"},
-      {34, 1, false, "NUMF"},     {34, 1, false, "NUMNODE"}, {34, 2, false, "CODHLAY"},
+      {1, 34, false, false, "CODBAL"},   {1, 29, false, false, "CODBAL"},  {1, 34, false, false, "CODEXPORG"},
+      {2, 51, false, true, "NUMF"},      {2, 17, false, false, "CODISOL"}, {2, 14, false, false, "TYPC"},
+      {2, 23, true, false, "CODBAL"},    {2, 34, true, false, "CODBAL"},   {2, 29, true, false, "CODBAL"},
+      {2, 34, true, false, "CODEXPORG"}, {2, 11, false, false, "CODHLAY"}, {3, 29, false, false, "CODBAL"},
+      {34, 1, false, true, "NUMF"},      {34, 1, false, true, "NUMNODE"},  {34, 2, false, false, "CODHLAY"},
   };
   CString table = m_sTabl;
   table.MakeUpper();
   for (const PipeCol& p : pipeCols)
-    if (p.typInp == m_nTypInp && p.alg == m_nNumAlg && field == p.field && (!p.site || table == "SITE")) {
-      const BOOL served = ChngPipe(col, field);
-      ok = served && ok;
-      // A line's feeder refills its nodes; the node then chosen refills its objects in turn.
-      const int node = m_nTypInp == 34 && field == "NUMF" && served ? FindCol("NUMNODE") : -1;
-      if (node >= 0 && !ChngPipe(node, "NUMNODE")) m_abColErr[node] = 1;
+    if (p.typInp == m_nTypInp && p.alg == (p.asRead ? m_nNumAlg2 : m_nNumAlg) && field == p.field &&
+        (!p.site || table == "SITE")) {
+      const BOOL taken = ChngPipe(col, field);
+      ok = taken && ok;
+      // A line's feeder refills its nodes and, when one is chosen, the objects of that node (a refill
+      // refused marks the node); a feeder refused leaves the node and object after it in error.
+      if (m_nTypInp == 34 && field == "NUMF") {
+        const int node = FindCol("NUMNODE");
+        if (taken && node >= 0) {
+          if (!ChngPipe(node, "NUMNODE")) m_abColErr[node] = 1;
+        } else if (!taken) {
+          for (int k = col + 1; k <= col + 2 && k < m_nColCount; ++k) m_abColErr[k] = 1;
+        }
+      }
     }
   // A pump group's control columns.
   if (m_nTypInp == 1 && m_nNumAlg == 3 && table == "PGROUP" && (field == "TYPCONTR" || field == "CODCALCV"))
@@ -61,7 +71,7 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
       (field == "NFORM" || field == "NFORMGC" || field == "SOSTP" || field == "NFORMMAT"))
     ok = ChngPipe(col, field) && ok;
   // A pump's working range by two points filled from its characteristic.
-  if (m_nTypInp == 1 && m_nNumAlg == 7 && col == 0 && AskFillCols()) {
+  if (m_nTypInp == 1 && m_nNumAlg2 == 7 && col == 0 && AskFillCols()) {
     if (!ReadPasPump()) {
       ok = FALSE;
     } else {
@@ -74,10 +84,10 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   // A valve's type, a link's type, a system's calculation form.
   if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg2 == 6) ok = ChngCodLabV(col) && ok;
   if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg2 == 7) ok = ChngEnableFrom(col) && ok;
-  if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg == 7) ChngFormNCalcG(col);
+  if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg2 == 7) ChngFormNCalcG(col);
   // The owner kind and the use form of a property passport.
-  if ((field == "CODOW" && m_nNumAlg == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||
-      (field == "CODFORMUSE" && m_nNumAlg == 41 && m_nTypInp == 1))
+  if ((field == "CODOW" && m_nNumAlg2 == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||
+      (field == "CODFORMUSE" && m_nNumAlg2 == 41 && m_nTypInp == 1))
     ok = ChngCodOw(col, field) && ok;
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
@@ -86,7 +96,8 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   }
   if (field == "ADDRESS" && m_nNumAlg == 1) ok = ChngNumFlat(col) && ok;
   if (field == "CODSTREET" && m_nNumAlg == 35) ok = ChngStateStreet(col) && ok;
-  if (m_nNumAlg2 == 55) ok = ChngComboPrev(col) && ok;
+  // The previous choice refills the next column only from a node chosen in the first column.
+  if (m_nNumAlg2 == 55 && col == 0 && FindCol("NUMNODE") == col) ok = ChngComboPrev(col) && ok;
   ok = ChngObjectRules(col) && ok;
   return ok;
 }

@@ -34,8 +34,9 @@ int CInpPaspDlg::ChngPipeCols(int col, CString field) {
     if (col + 1 >= m_nColCount || !OpenColQueryFilter(col + 1, m_strColFilter)) return 0;
     FillComboCol(col + 1);
   }
-  const bool sites = m_nTypInp == 2 && m_nNumAlg == 51;
-  const bool lines = m_nTypInp == 34 && m_nNumAlg == 1;
+  // The number chains go by the sublevel's own algorithm, as the dispatch that lets them through.
+  const bool sites = m_nTypInp == 2 && m_nNumAlg2 == 51;
+  const bool lines = m_nTypInp == 34 && m_nNumAlg2 == 1;
   if ((sites && field == "NUMF") || (lines && (field == "NUMF" || field == "NUMNODE"))) {
     const int next = FindCol(sites ? "NUMSF" : field == "NUMF" ? "NUMNODE" : "NAMOBJ");
     BeginWaitCursor();

@@ -504,12 +504,12 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       // The column is in error while a rule refuses its choice, and clear again once they take it.
       bool taken = true;
       // The second services of the first service chosen.
-      if (m_nNumAlg == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
+      if (m_nNumAlg2 == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
         taken = false;
       // Columns enabled, cleared or refilled by this choice.
       if (!ChngChoiceRules(i)) taken = false;
       // The person's columns of the space chosen.
-      if (m_nNumAlg == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) taken = false;
+      if (m_nNumAlg2 == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) taken = false;
       m_abColErr[i] = taken ? 0 : 1;
       break;
     }

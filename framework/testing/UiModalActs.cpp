@@ -19,6 +19,8 @@ void RunActs(HWND, UINT, UINT_PTR, DWORD) {
   HWND active = ::GetActiveWindow();
   CWnd* w = active ? CWnd::FromHandlePermanent(active) : nullptr;
   if (!w) return;
+  // A window told to end its run may stay shown while its handler goes on: it is no target.
+  if ((w->m_nFlags & WF_MODALLOOP) && !(w->m_nFlags & WF_CONTINUEMODAL)) return;
   auto act = Acts().front();
   if (act(w)) Acts().pop_front();
 }

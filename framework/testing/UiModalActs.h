@@ -1,6 +1,7 @@
 // Test support for calls that run modal windows of their own (a library's export, a command): acts
 // queued before the call run, in order, each on the first active window of its class that is
-// visible, from inside the modal loops (a timer on a hidden window of the test drives them).
+// visible, from inside the modal loops (a timer on a hidden window of the test drives them). A
+// window whose run has been ended is passed over, though it is shown until its handler returns.
 #pragma once
 
 #include <cstddef>

@@ -170,7 +170,7 @@ TEST_F(DemoChoiceRules, UseAndHotWaterRegimeSwitchTheirColumns) {
 
   Columns({{"HREGIME", 4}, {"WASCUR", 2}});
   dlg.m_nTypInp = 9;
-  dlg.m_nNumAlg = 8;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 8;
   dlg.m_aCheck[1].SetCheck(1);
   Choose("HREGIME", 1);
   EXPECT_EQ(dlg.m_aCheck[1].GetCheck(), 1);
@@ -202,27 +202,27 @@ TEST_F(DemoChoiceRules, TheBrowseModeClosesThePriorityMarkWithItsLabel) {
   EXPECT_EQ(dlg.ChngIsPrior(1), 1);
 }
 
-// On algorithm 55 a free choice filters the next column's entries by PrevColVal; the same text
-// chosen again does not read them anew.
+// On algorithm 55 a free choice of the node in the first column filters the next column's entries
+// by PrevColVal; the same text chosen again does not read them anew.
 TEST_F(DemoChoiceRules, AChoiceFiltersTheNextColumnsEntries) {
   Exec("CREATE TABLE rulenext (NAME VARCHAR(20), CODE INTEGER, PrevColVal INTEGER)");
   Exec("INSERT INTO rulenext VALUES ('Один-а', 11, 1)");
   Exec("INSERT INTO rulenext VALUES ('Два-а', 21, 2)");
   Exec("INSERT INTO rulenext VALUES ('Два-б', 22, 2)");
-  Columns({{"FIRST", 4}, {"SECOND", 4}});
+  Columns({{"NUMNODE", 4}, {"SECOND", 4}});
   dlg.m_aColLevel[1].QueryVar = "rulenext";
   dlg.m_nNumAlg = dlg.m_nNumAlg2 = 55;
-  Choose("FIRST", 2);
+  Choose("NUMNODE", 2);
   EXPECT_EQ(dlg.m_strColFilter, "PrevColVal=2");
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
   Exec("INSERT INTO rulenext VALUES ('Два-в', 23, 2)");
-  Choose("FIRST", 2);
+  Choose("NUMNODE", 2);
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
-  Choose("FIRST", 1);
+  Choose("NUMNODE", 1);
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   // A column of a table filters nothing.
   dlg.m_anColTablId[0] = 3;
-  Choose("FIRST", 2);
+  Choose("NUMNODE", 2);
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
 }
 
@@ -523,7 +523,7 @@ TEST_F(DemoChoiceRules, ValveTypesLinkTypesAndTheCalculationForm) {
 
   Columns({{"FORMNCALCG", 4}});
   dlg.m_nTypInp = 9;
-  dlg.m_nNumAlg = 7;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 7;
   dlg.m_nFormNCalcG = 2;
   dlg.m_nFormNCalcGSel = 1;
   Choose("FORMNCALCG", 3);
@@ -600,7 +600,7 @@ TEST_F(DemoChoiceRules, TheOwnerKindAndTheUseFormOpenTheirDocuments) {
            {"NAMEJA", 1},
            {"CODTO", 4}});
   dlg.m_nTypInp = 2;
-  dlg.m_nNumAlg = 40;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 40;
   const std::vector<const char*> cols = {"NUMDOCOW", "KEMOW",  "DATOW", "NUMCADA",
                                          "NAMEJP",   "NAMEJA", "CODTO"};
   dlg.m_aCombo[7].SetCurSel(0);
@@ -622,11 +622,127 @@ TEST_F(DemoChoiceRules, TheOwnerKindAndTheUseFormOpenTheirDocuments) {
 
   Columns({{"CODFORMUSE", 4}, {"NUMOWZ", 1}, {"DATOWZ", 19}, {"CKEM", 1}, {"DATDOG", 19}, {"SQZ", 18}});
   dlg.m_nTypInp = 1;
-  dlg.m_nNumAlg = 41;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 41;
   const std::vector<const char*> use = {"NUMOWZ", "DATOWZ", "CKEM", "DATDOG", "SQZ"};
   Choose("CODFORMUSE", 1);
   EXPECT_EQ(States(use), "on* on* off off off");
   Choose("CODFORMUSE", 2);
   EXPECT_EQ(States(use), "off off on on on");
   EXPECT_EQ(dlg.m_nCodFormUse, 2);
+}
+
+// The rest of the change table also goes by the sublevel's algorithm as read, whatever number is
+// in force: the pump's fill from its passport (1/7), the calculation form (9/7), the owner kind and
+// use form (40, 41), the previous choice (55), the current regime (9/8). The last three act only
+// from the first column, and the previous choice only when that column is the node.
+TEST_F(DemoChoiceRules, TheRestOfTheTableGoesByTheSublevelsOwnAlgorithm) {
+  struct Case {
+    BYTE typInp, alg, inForce;
+    std::vector<std::pair<const char*, BYTE>> cols;
+    const char* chosen;
+    bool ran;
+  };
+  const Case cases[] = {
+      {1, 7, 1, {{"CODCH", 4}, {"QMIN", 18}, {"QMAX", 18}}, "CODCH", true},
+      {2, 40, 3, {{"CODOW", 4}, {"NUMDOCOW", 1}}, "CODOW", true},
+      {1, 41, 3, {{"CODFORMUSE", 4}, {"NUMOWZ", 1}}, "CODFORMUSE", true},
+      {2, 51, 1, {{"NUMF", 4}, {"NUMSF", 4}}, "NUMF", true},
+      {2, 1, 51, {{"NUMF", 4}, {"NUMSF", 4}}, "NUMF", false},
+      {34, 1, 2, {{"NUMF", 4}, {"NUMNODE", 4}, {"NAMOBJ", 4}}, "NUMF", true},
+      {34, 2, 1, {{"NUMF", 4}, {"NUMNODE", 4}, {"NAMOBJ", 4}}, "NUMF", false},
+      {1, 1, 7, {{"CODCH", 4}, {"QMIN", 18}, {"QMAX", 18}}, "CODCH", false},
+      {1, 7, 7, {{"NAME", 1}, {"CODCH", 4}, {"QMAX", 18}}, "CODCH", false},
+      {9, 7, 1, {{"FORMNCALCG", 4}}, "FORMNCALCG", true},
+      {9, 1, 7, {{"FORMNCALCG", 4}}, "FORMNCALCG", false},
+      {2, 3, 40, {{"CODOW", 4}, {"NUMDOCOW", 1}}, "CODOW", false},
+      {1, 3, 41, {{"CODFORMUSE", 4}, {"NUMOWZ", 1}}, "CODFORMUSE", false},
+      {1, 55, 1, {{"NUMNODE", 4}, {"NAME", 4}}, "NUMNODE", true},
+      {1, 1, 55, {{"NUMNODE", 4}, {"NAME", 4}}, "NUMNODE", false},
+      {1, 55, 55, {{"NAME", 4}, {"NUMNODE", 4}}, "NAME", false},
+      {1, 55, 55, {{"NAME", 4}, {"NUMNODE", 4}, {"CODE", 4}}, "NUMNODE", false},
+      {9, 8, 1, {{"CODE", 4}, {"HREGIME", 4}, {"WASCUR", 2}}, "CODE", true},
+      {9, 1, 8, {{"CODE", 4}, {"HREGIME", 4}, {"WASCUR", 2}}, "CODE", false},
+      {9, 8, 8, {{"CODE", 4}, {"HREGIME", 4}, {"WASCUR", 2}}, "HREGIME", false},
+  };
+  // The regime chosen is 2 (no current kept) on the last case, 3 (the pump by another rule, the
+  // calculation form without a question) on the others.
+  const auto code = [](const Case& c) { return std::string(c.chosen) == "HREGIME" ? 2 : 3; };
+  Exec("CREATE TABLE rulenext (NAME VARCHAR(20), CODE INTEGER, PrevColVal INTEGER)");
+  Exec("INSERT INTO rulenext VALUES ('Три-а', 31, 3)");
+  Exec("CREATE TABLE rulechain (NAME VARCHAR(20), CODE INTEGER, NUMF INTEGER, NUMNODE INTEGER)");
+  for (const char* row : {"('Один', 1, 1, 1)", "('Три', 3, 3, 3)", "('Семь', 7, 9, 9)"})
+    Exec(CString("INSERT INTO rulechain VALUES ") + row);
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.typInp) + "/" + std::to_string(c.alg) + " (" +
+                             std::to_string(c.inForce) + ") " + c.chosen;
+    const bool chain = std::string(c.chosen) == "NUMF";
+    Columns(c.cols, chain ? "rulechain" : "rulechoice");
+    // A refill by the previous choice reads the next column's entries by PrevColVal.
+    if (c.alg == 55 || c.inForce == 55)
+      for (int k = 1; k < dlg.m_nColCount; ++k) dlg.m_aColLevel[k].QueryVar = "rulenext";
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg2 = c.alg;
+    dlg.m_nNumAlg = c.inForce;
+    dlg.m_nFormNCalcG = 2;
+    dlg.m_nFormNCalcGNew = 0;
+    dlg.m_strPrevComboText.Empty();
+    const int regime = dlg.FindCol("HREGIME");
+    const int was = dlg.FindCol("WASCUR");
+    if (regime >= 0) dlg.m_aCombo[regime].SelectString(-1, "Два");
+    if (was >= 0) dlg.m_aCheck[was].SetCheck(1);
+    Choose(c.chosen, code(c));
+    bool ran = false;
+    if (dlg.FindCol("QMIN") >= 0 || dlg.FindCol("QMAX") >= 0)
+      ran = State("QMAX").substr(0, 3) == "off";
+    else if (dlg.FindCol("FORMNCALCG") >= 0)
+      ran = dlg.m_nFormNCalcGNew == 3;
+    else if (dlg.FindCol("CODOW") >= 0)
+      ran = State("NUMDOCOW") == "off";
+    else if (dlg.FindCol("CODFORMUSE") >= 0)
+      ran = State("NUMOWZ").substr(0, 3) == "off";
+    else if (was >= 0)
+      ran = State("WASCUR") == "off";
+    else if (chain)  // the feeder's own entry refills the next column with its one row
+      ran = dlg.m_aCombo[1].GetCount() == 1;
+    else
+      ran = !dlg.m_strPrevComboText.IsEmpty();
+    EXPECT_EQ(ran, c.ran) << name;
+    EXPECT_EQ(m_boxes->Count(), 0u) << name;
+    m_boxes->Clear();
+    TearDownColumns();
+  }
+}
+
+// A line's feeder (input type 34, algorithm 1) refills its nodes and then the objects of the node
+// now chosen; a feeder with no nodes leaves the feeder, the node and the object in error. A site's
+// feeder on algorithm 51 refills the subfeeders. On a sublevel of another algorithm nothing runs.
+TEST_F(DemoChoiceRules, AFeederRefillsItsNodesAndTheirObjects) {
+  Exec("CREATE TABLE rulechain (NAME VARCHAR(20), CODE INTEGER, NUMF INTEGER, NUMNODE INTEGER)");
+  for (const char* row : {"('Один', 1, 1, 1)", "('Два', 2, 1, 2)", "('Три', 3, 2, 3)", "('Семь', 7, 9, 9)"})
+    Exec(CString("INSERT INTO rulechain VALUES ") + row);
+  Columns({{"NUMF", 4}, {"NUMNODE", 4}, {"NAMOBJ", 4}}, "rulechain");
+  dlg.m_nTypInp = 34;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
+  Choose("NUMF", 1);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 2);
+  EXPECT_EQ(dlg.m_aCombo[2].GetCount(), 1);
+  CString object;
+  dlg.m_aCombo[2].GetLBText(0, object);
+  EXPECT_EQ(object, "Один");
+  EXPECT_EQ(std::vector<int>(dlg.m_abColErr, dlg.m_abColErr + 3), std::vector<int>({0, 0, 0}));
+  Choose("NUMF", 7);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 0);
+  EXPECT_EQ(State("NAMOBJ"), "off");
+  EXPECT_EQ(std::vector<int>(dlg.m_abColErr, dlg.m_abColErr + 3), std::vector<int>({1, 1, 1}));
+  TearDownColumns();
+
+  Columns({{"NUMF", 4}, {"NUMSF", 4}}, "rulechain");
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 51;
+  Choose("NUMF", 2);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  dlg.m_nNumAlg2 = 1;
+  Choose("NUMF", 1);
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  TearDownColumns();
 }

@@ -6,6 +6,7 @@
 #include "res/Templates.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/TempFolder.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "ui/ModalWait.h"
 #include "ui/ui.h"
@@ -161,6 +162,32 @@ TEST_F(DialogTest, TheOwnerIsActiveAgainWhenADialogItOpenedCloses) {
   EXPECT_EQ(outer.DoModal(), IDCANCEL);
   EXPECT_NE(outerWindow, nullptr);
   EXPECT_EQ(activeAfter, outerWindow);
+}
+
+// An act queued for the next dialog of a class passes over one whose run has been ended while its
+// handler goes on working (it is still shown), and runs on the next one.
+TEST_F(DialogTest, AQueuedActPassesOverADialogWhoseRunHasEnded) {
+  ModalActs acts;
+  CSampleDlg first, second;
+  first.InitModalIndirect(&tmpl);
+  second.InitModalIndirect(&tmpl);
+  CWnd* actedOn = nullptr;
+  bool shownWhenEnded = false;
+  WhenShown(first, [&] {
+    first.EndDialog(IDOK);
+    shownWhenEnded = first.IsWindowVisible() && ::GetActiveWindow() == first.m_hWnd;
+    acts.Then<CSampleDlg>([&](CSampleDlg& d) {
+      actedOn = &d;
+      d.EndDialog(IDCANCEL);
+    });
+    PumpUntil([] { return false; }, 300);
+  });
+  EXPECT_EQ(first.DoModal(), IDOK);
+  EXPECT_TRUE(shownWhenEnded);
+  EXPECT_EQ(actedOn, nullptr);
+  EXPECT_EQ(acts.Pending(), 1u);
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  EXPECT_EQ(actedOn, &second);
 }
 
 TEST_F(DialogTest, UnattendedRunCancelsModalDialogsUnseen) {
