@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "DemoForms.h"
 #include "oradsy/InpPaspDlg.h"
@@ -25,11 +26,7 @@ class DemoPipeRules : public DemoBasesTest {
     DemoBasesTest::SetUp();
     if (HasFatalFailure()) return;
     Open();
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(dlg);
     auto net = [&](const char* sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql; };
     net("CREATE TABLE rulemat (NAME VARCHAR(20), CODMATP INTEGER)");
     net("INSERT INTO rulemat VALUES ('Сталь', 1)");

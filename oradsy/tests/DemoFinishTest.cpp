@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
 #include "DemoForms.h"
@@ -40,11 +41,7 @@ class DemoFinishTest : public DemoBasesTest {
     DemoBasesTest::TearDown();
   }
   static void Bases(CInpPaspDlg& d) {
-    d.m_pDBNet = GetCurDB(CBS_NET);
-    d.m_pDBCity = GetCurDB(CBS_CITY);
-    d.m_pDBMain = GetCurDB(6);
-    d.m_pDBMeta = GetCurDB(CBS_META);
-    d.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(d);
   }
   // The level's columns with their values (shown as `old` when given).
   void Columns(const Cols& cols, const Cols& old = {}) {

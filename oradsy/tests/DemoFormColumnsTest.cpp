@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
 #include "DemoForms.h"
@@ -145,11 +146,7 @@ class DemoFormColumnsTest : public DemoBasesTest {
     Open();
   }
   void Prepare(CInpPaspDlg& dlg, const std::string& node) {
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(dlg);
     dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
     dlg.m_sTabl = "node";
     dlg.m_asKeyField[0] = "NUMNODE";

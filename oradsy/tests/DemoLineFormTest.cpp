@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
@@ -467,11 +468,7 @@ TEST_F(DemoLineForm, AnEquipmentFormOnAnUnenteredObjectIsWorkedOnFreely) {
     SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.whatEq) + " " + c.key);
     Exec(4, std::string("UPDATE valve SET INPUT=") + c.input + " WHERE NEDGE=" + edge);
     CInpPaspDlg e;
-    e.m_pDBNet = GetCurDB(CBS_NET);
-    e.m_pDBCity = GetCurDB(CBS_CITY);
-    e.m_pDBMain = GetCurDB(6);
-    e.m_pDBMeta = GetCurDB(CBS_META);
-    e.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(e);
     e.m_nCodProgram = BYTE(demo::kValveForm);
     e.m_nTypInp = 3;
     e.m_nWhatEq = c.whatEq;

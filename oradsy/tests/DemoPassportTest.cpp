@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
 #include "DemoFormKinds.h"
@@ -45,11 +46,7 @@ class DemoPassportTest : public DemoBasesTest {
     Open();
   }
   void Prepare(CInpPaspDlg& dlg, int program, const std::string& node) {
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(dlg);
     dlg.m_nCodProgram = static_cast<BYTE>(program);
     dlg.m_sTabl = "node";
     dlg.m_asKeyField[0] = "NUMNODE";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
 #include "DemoFormKinds.h"
@@ -55,11 +56,7 @@ class DemoRecalc : public DemoBasesTest {
   double Num(const std::string& text) { return std::atof(text.c_str()); }
   // The form of a program on the demo's bases, over a table, as an entry opens it.
   static void OnBases(CInpPaspDlg& dlg, int program, const char* table) {
-    dlg.m_pDBNet = GetCurDB(CBS_NET);
-    dlg.m_pDBCity = GetCurDB(CBS_CITY);
-    dlg.m_pDBMain = GetCurDB(6);
-    dlg.m_pDBMeta = GetCurDB(CBS_META);
-    dlg.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(dlg);
     dlg.m_nCodProgram = static_cast<BYTE>(program);
     dlg.m_sTabl = table;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
 #include "DemoFieldRules.h"
@@ -38,11 +39,7 @@ class DemoSiteRules : public DemoBasesTest {
   }
   std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   void Bases(CInpPaspDlg& form) {
-    form.m_pDBNet = GetCurDB(CBS_NET);
-    form.m_pDBCity = GetCurDB(CBS_CITY);
-    form.m_pDBMain = GetCurDB(6);
-    form.m_pDBMeta = GetCurDB(CBS_META);
-    form.m_pDBNames = GetCurDB(1);
+    demotest::SetFormBases(form);
   }
   // The form of a program on an existing site (the supply pipe of a section).
   void OnSite(CInpPaspDlg& form, int program, const std::string& branch, const std::string& number) {
