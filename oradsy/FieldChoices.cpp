@@ -24,8 +24,6 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   // rule of its own.
   if (m_nTypInp == 3 && m_nNumAlg2 == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
     ok = ChngSetH(col, field) && ok;
-  // A change of the first column of a heat regime form sets whether the current may be kept.
-  if (col == 0 && m_nTypInp == 9 && m_nNumAlg2 == 8) ChngWasCur(TRUE);
   // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
   // The number chains test the sublevel's algorithm as read, the other rows the one in force.
   struct PipeCol {
@@ -70,17 +68,7 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (m_nTypInp == 2 && m_nNumAlg == 3 &&
       (field == "NFORM" || field == "NFORMGC" || field == "SOSTP" || field == "NFORMMAT"))
     ok = ChngPipe(col, field) && ok;
-  // A pump's working range by two points filled from its characteristic.
-  if (m_nTypInp == 1 && m_nNumAlg2 == 7 && col == 0 && AskFillCols()) {
-    if (!ReadPasPump()) {
-      ok = FALSE;
-    } else {
-      for (int k = 1; k <= 4 && k < m_nColCount; ++k) {
-        SetColNumber(k, m_asColVal[k]);
-        if (ColEdit(k).m_hWnd) ColEdit(k).EnableWindow(TRUE);
-      }
-    }
-  }
+  if (col == 0) ok = ChngFirstColRules(col) && ok;
   // A valve's type, a link's type, a system's calculation form.
   if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg2 == 6) ok = ChngCodLabV(col) && ok;
   if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg2 == 7) ok = ChngEnableFrom(col) && ok;
@@ -96,9 +84,28 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   }
   if (field == "ADDRESS" && m_nNumAlg == 1) ok = ChngNumFlat(col) && ok;
   if (field == "CODSTREET" && m_nNumAlg == 35) ok = ChngStateStreet(col) && ok;
-  // The previous choice refills the next column only from a node chosen in the first column.
-  if (m_nNumAlg2 == 55 && col == 0 && FindCol("NUMNODE") == col) ok = ChngComboPrev(col) && ok;
   ok = ChngObjectRules(col) && ok;
+  return ok;
+}
+
+BOOL CInpPaspDlg::ChngFirstColRules(int col) {
+  if (col != 0 || m_nColCount <= 0) return TRUE;
+  BOOL ok = TRUE;
+  // A change of the first column of a heat regime form sets whether the current may be kept.
+  if (m_nTypInp == 9 && m_nNumAlg2 == 8) ChngWasCur(TRUE);
+  // A pump's working range by two points filled from its characteristic.
+  if (m_nTypInp == 1 && m_nNumAlg2 == 7 && AskFillCols()) {
+    if (!ReadPasPump()) {
+      ok = FALSE;
+    } else {
+      for (int k = 1; k <= 4 && k < m_nColCount; ++k) {
+        SetColNumber(k, m_asColVal[k]);
+        if (ColEdit(k).m_hWnd) ColEdit(k).EnableWindow(TRUE);
+      }
+    }
+  }
+  // The previous choice refills the next column only from a node chosen in the first column.
+  if (m_nNumAlg2 == 55 && FindCol("NUMNODE") == col) ok = ChngComboPrev(col) && ok;
   return ok;
 }
 

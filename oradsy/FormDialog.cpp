@@ -434,9 +434,22 @@ void CInpPaspDlg::InitColVals() {
         if (CWnd* w = ColWnd(i)) w->EnableWindow(FALSE);
     }
   }
+  // The first column's rules wait for a text typed over the one the level opened with.
+  m_strFirstColRuled.Empty();
+  if (m_nColCount > 0 && m_hWnd && (m_abColCtrl[0] == 1 || m_abColCtrl[0] == 18))
+    m_strFirstColRuled = ColEditText(0);
 }
 
 // ---- Change dispatch
+
+CString CInpPaspDlg::ColEditText(int col) {
+  CString text;
+  if (m_abColCtrl[col] == 18)
+    text = GetColNumber(col);
+  else if (m_aEdit[col].m_hWnd)
+    m_aEdit[col].GetWindowText(text);
+  return text;
+}
 
 BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
@@ -470,16 +483,21 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (!FillDepCombos(i + 1)) return FALSE;
       }
       if (code == 0x300) {  // the text changed: the columns depending on it first
-        CString text;
-        if (m_abColCtrl[i] == 18)
-          text = GetColNumber(i);
-        else
-          m_aEdit[i].GetWindowText(text);
+        const CString text = ColEditText(i);
         if (text != m_asColVal[i]) {
           // A changed text is finished afresh: a refusal of the text before it no longer stands.
           m_abColErr[i] = 0;
           ChngDepCols(i);
           m_asColVal[i] = text;
+        }
+      }
+      // The first column's edit left: its rules run once for each text typed into it, not on
+      // every pass of the focus through it (the pump's question would come back each time).
+      if (code == 0x200 && i == 0) {
+        const CString text = ColEditText(i);
+        if (text != m_strFirstColRuled) {
+          m_strFirstColRuled = text;
+          m_abColErr[i] = ChngFirstColRules(i) ? 0 : 1;
         }
       }
       break;

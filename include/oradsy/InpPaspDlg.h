@@ -1249,6 +1249,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BOOL ChngChoiceRules(int col);
   // The regulator, source and consumer rules of a choice column (the dispatch by form type).
   BOOL ChngObjectRules(int col);
+  // The rules of the first column (a heat regime's WASCUR, the pump's fill from its passport, the
+  // node's filter of the next choice): run on a choice in that column and when its edit is left
+  // with a text other than the one they last ran on. FALSE marks the column failed.
+  BOOL ChngFirstColRules(int col);
+  // The first column's edit text when its rules last ran or the level was filled.
+  CString m_strFirstColRuled;
+  // The text of an edit column as the dispatch takes it over (a number edit's as it formats it).
+  CString ColEditText(int col);
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.

@@ -713,6 +713,63 @@ TEST_F(DemoChoiceRules, TheRestOfTheTableGoesByTheSublevelsOwnAlgorithm) {
   }
 }
 
+// The first column's rules also run when its edit loses the focus with a text typed since they
+// last ran: a heat regime form's WASCUR (9/8) and the pump's fill (1/7), each by the sublevel's
+// own number. Leaving the edit again without typing does not run them a second time.
+TEST_F(DemoChoiceRules, AFirstColumnEditLeftWithANewTextRunsItsRules) {
+  struct Case {
+    BYTE typInp, alg, inForce;
+    std::vector<std::pair<const char*, BYTE>> cols;
+    bool ran;
+  };
+  const Case cases[] = {
+      {9, 8, 1, {{"CODE", 1}, {"HREGIME", 4}, {"WASCUR", 2}}, true},
+      {9, 1, 8, {{"CODE", 1}, {"HREGIME", 4}, {"WASCUR", 2}}, false},
+      {1, 7, 1, {{"CODCH", 1}, {"QMIN", 18}, {"QMAX", 18}}, true},
+      {1, 1, 7, {{"CODCH", 1}, {"QMIN", 18}, {"QMAX", 18}}, false},
+      {1, 7, 7, {{"CODCH", 18}, {"QMIN", 18}, {"QMAX", 18}}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.typInp) + "/" + std::to_string(c.alg) + " (" +
+                             std::to_string(c.inForce) + ") " + c.cols[0].first;
+    Columns(c.cols);
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg2 = c.alg;
+    dlg.m_nNumAlg = c.inForce;
+    const int regime = dlg.FindCol("HREGIME");
+    const int was = dlg.FindCol("WASCUR");
+    if (regime >= 0) dlg.m_aCombo[regime].SelectString(-1, "Два");
+    CEdit& first = dlg.ColEdit(0);
+    // Puts the watched column back as it was and leaves the first edit.
+    const auto leave = [&] {
+      if (was >= 0) {
+        dlg.m_aCheck[was].SetCheck(1);
+        dlg.m_aCheck[was].EnableWindow(TRUE);
+      }
+      for (const char* f : {"QMIN", "QMAX"})
+        if (dlg.FindCol(f) >= 0) dlg.ColEdit(dlg.FindCol(f)).EnableWindow(TRUE);
+    };
+    const auto ran = [&] { return State(was >= 0 ? "WASCUR" : "QMAX").substr(0, 3) == "off"; };
+    const auto killFocus = [&] { dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), EN_KILLFOCUS), 0); };
+    for (const char* typed : {"12", "37"}) {
+      leave();
+      first.SetWindowText(typed);
+      dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), EN_CHANGE), 0);
+      // Typing alone runs nothing: the rules wait for the edit to be left.
+      EXPECT_FALSE(ran()) << name << " typing " << typed;
+      killFocus();
+      EXPECT_EQ(ran(), c.ran) << name << " left after " << typed;
+      EXPECT_EQ(dlg.m_abColErr[0], 0) << name;
+      leave();
+      killFocus();
+      EXPECT_FALSE(ran()) << name << " left again without typing";
+    }
+    EXPECT_EQ(m_boxes->Count(), 0u) << name;
+    m_boxes->Clear();
+    TearDownColumns();
+  }
+}
+
 // A line's feeder (input type 34, algorithm 1) refills its nodes and then the objects of the node
 // now chosen; a feeder with no nodes leaves the feeder, the node and the object in error. A site's
 // feeder on algorithm 51 refills the subfeeders. On a sublevel of another algorithm nothing runs.
