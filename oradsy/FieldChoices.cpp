@@ -13,49 +13,83 @@ bool IsCombo(BYTE ctrl) {
 
 }  // namespace
 
+BOOL CInpPaspDlg::ChngColRules(int col) {
+  if (col < 0 || col >= m_nColCount) return TRUE;
+  const CString field = m_asColName[col];
+  // Each rule below is decided by the sublevel's own algorithm number as read (m_nNumAlg2): the
+  // write and cancel steps put other numbers in m_nNumAlg for a while. A rule serves its field
+  // where that field stands first on the form.
+  const BYTE t = m_nTypInp, a = m_nNumAlg2;
+  const auto is = [&](const char* name) { return field == name && FindCol(name) == col; };
+  BOOL ok = TRUE;
+  // The action kinds of a balance site's chosen action type.
+  if (t == 11 && a == 34 && is("TYPACTION")) ok = ChngComboDep(col, "TYPACT", "ACTION") != 0 && ok;
+  // A choice before a browse column sets whether it takes a file or a folder.
+  if (a == 27) ChngIsPrior(col + 1);
+  if (t == 31 && a == 3 && is("CODUSE")) ok = ChngDeveloning(col) && ok;
+  // A balance site's office numbers the site within it.
+  if (t == 11 && a == 2 && is("CODOFF")) ok = ChngBalSite(col) && ok;
+  // The person's columns of the space chosen.
+  if (a == 50 && is("NUMS1")) ok = ChngPerson(col) && ok;
+  // A consumer's norm load by its function, and the water supply by its kind.
+  if ((t == 5 || t == 7) && a == 2) {
+    const int people = FindCol("NUMINHAB") >= 0 ? FindCol("NUMINHAB") : FindCol("KOLPEOPL");
+    if (FindCol("LOADNORM") >= 0 && is("CODFUNC")) ChngNumInhab();
+    if (people >= 0 && is("SUPPL_WAT")) ok = ChngSupplWat(people, CString()) && ok;
+  }
+  // A system's calculation form (it finishes the form).
+  if (t == 9 && a == 7 && is("FORMNCALCG")) ChngFormNCalcG(col);
+  // The number chains: a site's feeder its subfeeders, a line's feeder its nodes and then the
+  // objects of the node chosen (a refill refused marks the node); a line's feeder refused leaves
+  // the node and object after it in error.
+  if (((t == 2 && a == 51) || (t == 34 && a == 1)) && is("NUMF")) {
+    const BOOL taken = ChngPipe(col, field);
+    ok = taken && ok;
+    if (t == 34) {
+      const int node = FindCol("NUMNODE");
+      if (taken && node >= 0) {
+        if (!ChngPipe(node, "NUMNODE")) m_abColErr[node] = 1;
+      } else if (!taken) {
+        for (int k = col + 1; k <= col + 2 && k < m_nColCount; ++k) m_abColErr[k] = 1;
+      }
+    }
+  }
+  if (t == 34 && a == 1 && is("NUMNODE")) ok = ChngPipe(col, field) && ok;
+  // The second services of the first service chosen.
+  if (a == 52 && (t == 1 || t == 2 || t == 5) && is("NUMS1")) ok = ChngNumS1(col, field) && ok;
+  // The owner kind and the use form of a property passport.
+  if ((a == 40 && (t == 1 || t == 2) && is("CODOW")) || (a == 41 && t == 1 && is("CODFORMUSE")))
+    ok = ChngCodOw(col, field) && ok;
+  return ok;
+}
+
 BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (col < 0 || col >= m_nColCount) return TRUE;
   const CString field = m_asColName[col];
   BOOL ok = TRUE;
-  // The rules below that are decided by the sublevel's own algorithm number test it as read
-  // (m_nNumAlg2): the write and cancel steps put other numbers in m_nNumAlg for a while.
-  if (field == "CODUSE" && m_nTypInp == 31 && m_nNumAlg2 == 3) ok = ChngDeveloning(col);
+  if (col == 0) ok = ChngFirstColRules(col);
+  // A consumer's first column on its node sublevel ends the dispatch with the node rule.
+  if (col == 0 && m_nTypInp == 5 && m_nNumAlg2 == 23) return ok;
   // The heat scheme chain is a source's (input type 3, algorithm 2): a consumer's CODSYSTH has a
   // rule of its own.
   if (m_nTypInp == 3 && m_nNumAlg2 == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))
     ok = ChngSetH(col, field) && ok;
   // The columns the pipe rules serve besides the pipe itself, by form type, algorithm and table.
-  // The number chains test the sublevel's algorithm as read, the other rows the one in force.
   struct PipeCol {
     BYTE typInp, alg;
-    bool site, asRead;
+    bool site;
     const char* field;
   };
   static const PipeCol pipeCols[] = {
-      {1, 34, false, false, "CODBAL"},   {1, 29, false, false, "CODBAL"},  {1, 34, false, false, "CODEXPORG"},
-      {2, 51, false, true, "NUMF"},      {2, 17, false, false, "CODISOL"}, {2, 14, false, false, "TYPC"},
-      {2, 23, true, false, "CODBAL"},    {2, 34, true, false, "CODBAL"},   {2, 29, true, false, "CODBAL"},
-      {2, 34, true, false, "CODEXPORG"}, {2, 11, false, false, "CODHLAY"}, {3, 29, false, false, "CODBAL"},
-      {34, 1, false, true, "NUMF"},      {34, 1, false, true, "NUMNODE"},  {34, 2, false, false, "CODHLAY"},
+      {1, 34, false, "CODBAL"}, {1, 29, false, "CODBAL"},   {1, 34, false, "CODEXPORG"}, {2, 17, false, "CODISOL"},
+      {2, 14, false, "TYPC"},   {2, 23, true, "CODBAL"},    {2, 34, true, "CODBAL"},     {2, 29, true, "CODBAL"},
+      {2, 34, true, "CODEXPORG"}, {2, 11, false, "CODHLAY"}, {3, 29, false, "CODBAL"},   {34, 2, false, "CODHLAY"},
   };
   CString table = m_sTabl;
   table.MakeUpper();
   for (const PipeCol& p : pipeCols)
-    if (p.typInp == m_nTypInp && p.alg == (p.asRead ? m_nNumAlg2 : m_nNumAlg) && field == p.field &&
-        (!p.site || table == "SITE")) {
-      const BOOL taken = ChngPipe(col, field);
-      ok = taken && ok;
-      // A line's feeder refills its nodes and, when one is chosen, the objects of that node (a refill
-      // refused marks the node); a feeder refused leaves the node and object after it in error.
-      if (m_nTypInp == 34 && field == "NUMF") {
-        const int node = FindCol("NUMNODE");
-        if (taken && node >= 0) {
-          if (!ChngPipe(node, "NUMNODE")) m_abColErr[node] = 1;
-        } else if (!taken) {
-          for (int k = col + 1; k <= col + 2 && k < m_nColCount; ++k) m_abColErr[k] = 1;
-        }
-      }
-    }
+    if (p.typInp == m_nTypInp && p.alg == m_nNumAlg && field == p.field && (!p.site || table == "SITE"))
+      ok = ChngPipe(col, field) && ok;
   // A pump group's control columns.
   if (m_nTypInp == 1 && m_nNumAlg == 3 && table == "PGROUP" && (field == "TYPCONTR" || field == "CODCALCV"))
     ok = ChngMeter(col, field) && ok;
@@ -68,15 +102,13 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (m_nTypInp == 2 && m_nNumAlg == 3 &&
       (field == "NFORM" || field == "NFORMGC" || field == "SOSTP" || field == "NFORMMAT"))
     ok = ChngPipe(col, field) && ok;
-  if (col == 0) ok = ChngFirstColRules(col) && ok;
-  // A valve's type, a link's type, a system's calculation form.
+  // A valve's type, a link's type.
   if (m_nTypInp == 3 && field == "TYPVAL" && m_nNumAlg2 == 6) ok = ChngCodLabV(col) && ok;
   if (m_nTypInp == 3 && field == "TYPLINK" && m_nNumAlg2 == 7) ok = ChngEnableFrom(col) && ok;
-  if (field == "FORMNCALCG" && m_nTypInp == 9 && m_nNumAlg2 == 7) ChngFormNCalcG(col);
-  // The owner kind and the use form of a property passport.
-  if ((field == "CODOW" && m_nNumAlg2 == 40 && (m_nTypInp == 1 || m_nTypInp == 2)) ||
-      (field == "CODFORMUSE" && m_nNumAlg2 == 41 && m_nTypInp == 1))
-    ok = ChngCodOw(col, field) && ok;
+  // A new consumer's node chosen after the first column, until the consumer is changed.
+  if (m_nTypInp == 5 && m_nSystem == 1 && m_nNumAlg2 == 23 && m_nFormMode == 0 && !m_bConsChanged &&
+      FindCol("NUMNODE") == col)
+    ok = ChngConsNode(col) && ok;
   // Address columns: the houses of a street, the flats of an address, the street's state.
   if (field == "STREET" && m_nNumAlg == 1) {
     ok = ChngStreet(col + 1) && ok;
@@ -91,6 +123,12 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
 BOOL CInpPaspDlg::ChngFirstColRules(int col) {
   if (col != 0 || m_nColCount <= 0) return TRUE;
   BOOL ok = TRUE;
+  // Algorithm 33: the first column's number opens the columns after it (0 closes them); a column
+  // whose value cannot be taken decides nothing.
+  if (m_nNumAlg2 == 33) {
+    if (!GetColVal(col, CString())) return TRUE;
+    EnableColumns(col + 1, std::atoi(m_asColVal[col]) != 0);
+  }
   // A change of the first column of a heat regime form sets whether the current may be kept.
   if (m_nTypInp == 9 && m_nNumAlg2 == 8) ChngWasCur(TRUE);
   // A pump's working range by two points filled from its characteristic.
@@ -106,7 +144,31 @@ BOOL CInpPaspDlg::ChngFirstColRules(int col) {
   }
   // The previous choice refills the next column only from a node chosen in the first column.
   if (m_nNumAlg2 == 55 && FindCol("NUMNODE") == col) ok = ChngComboPrev(col) && ok;
+  // A consumer's node in the first column lists the consumers of that node.
+  if (m_nTypInp == 5 && m_nNumAlg2 == 23 && FindCol("NUMNODE") == col) ok = ChngConsNode(col) && ok;
   return ok;
+}
+
+BOOL CInpPaspDlg::ChngConsNode(int col) {
+  if (col < 0 || col >= m_nColCount) return TRUE;
+  // The consumer shown after a free node column before and after the node's rule: another one
+  // marks the consumer changed.
+  const bool free = m_anColTablId[col] == 0;
+  const auto nextText = [&] {
+    CString text;
+    if (col + 1 < m_nColCount && m_aCombo[col + 1].m_hWnd) m_aCombo[col + 1].GetWindowText(text);
+    return text;
+  };
+  if (free) m_strPrevComboText = nextText();
+  if (!ChngConsumer(col, "NUMNODE")) return FALSE;
+  if (free) {
+    m_strComboText = nextText();
+    if (m_strComboText != m_strPrevComboText) {
+      m_bConsChanged = 1;
+      m_strPrevComboText = m_strComboText;
+    }
+  }
+  return TRUE;
 }
 
 BOOL CInpPaspDlg::ChngObjectRules(int col) {

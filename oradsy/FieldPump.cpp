@@ -213,8 +213,14 @@ bool CInpPaspDlg::ReadPaspDiam(CString label) {
 }
 
 bool CInpPaspDlg::IsByTwo() {
+  // The first column's window text, whether it is a list or an edit typed into.
   CString text;
-  if (m_nColCount > 0 && m_aCombo[0].m_hWnd) m_aCombo[0].GetWindowText(text);
+  if (m_nColCount > 0) {
+    if (m_abColCtrl[0] == 1 || m_abColCtrl[0] == 18)
+      text = ColEditText(0);
+    else if (m_aCombo[0].m_hWnd)
+      m_aCombo[0].GetWindowText(text);
+  }
   return LowerText(text).Find("двум") >= 0;
 }
 
@@ -223,7 +229,8 @@ bool CInpPaspDlg::AskFillCols() {
   if (IsByTwo()) {
     m_sMess = RuleText(IDS_OR_PUMP_BY_TWO);
     fill = AfxMessageBox(m_sMess, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (!fill && m_aCombo[0].m_hWnd) m_aCombo[0].SetCurSel(0);
+    // A list goes back to its first entry; a typed text stays as it is.
+    if (!fill && m_abColCtrl[0] != 1 && m_abColCtrl[0] != 18 && m_aCombo[0].m_hWnd) m_aCombo[0].SetCurSel(0);
   }
   for (int i = 1; i < m_nColCount; ++i) SetColText(m_asColName[i], fill);
   return fill;

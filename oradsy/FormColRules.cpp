@@ -443,7 +443,8 @@ void CInpPaspDlg::ChngDepCols(int c) {
     case 2:
       if (tabl == "SITE" && m_nNumAlg == 3 && m_nSystem == 1 && FindCol("ROUGHS") == c)
         keep(c, ChngPipe(c, "ROUGHS"));
-      if ((m_nNumAlg == 1 || m_nNumAlg == 2) && field == "DIAM") ChngPipe(c, "DIAM");
+      // A diameter outside the assortment is refused: the column stays marked until another.
+      if ((m_nNumAlg == 1 || m_nNumAlg == 2) && field == "DIAM") keep(c, ChngPipe(c, "DIAM"));
       break;
     case 5: {
       if (level != "CONSUMER") break;

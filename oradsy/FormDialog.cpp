@@ -434,10 +434,11 @@ void CInpPaspDlg::InitColVals() {
         if (CWnd* w = ColWnd(i)) w->EnableWindow(FALSE);
     }
   }
-  // The first column's rules wait for a text typed over the one the level opened with.
-  m_strFirstColRuled.Empty();
-  if (m_nColCount > 0 && m_hWnd && (m_abColCtrl[0] == 1 || m_abColCtrl[0] == 18))
-    m_strFirstColRuled = ColEditText(0);
+  // An edit's rules wait for a text typed over the one the level opened with.
+  for (int k = 0; k < kMaxCols; ++k) {
+    m_asColRuled[k].Empty();
+    if (k < m_nColCount && m_hWnd && (m_abColCtrl[k] == 1 || m_abColCtrl[k] == 18)) m_asColRuled[k] = ColEditText(k);
+  }
 }
 
 // ---- Change dispatch
@@ -449,6 +450,13 @@ CString CInpPaspDlg::ColEditText(int col) {
   else if (m_aEdit[col].m_hWnd)
     m_aEdit[col].GetWindowText(text);
   return text;
+}
+
+bool CInpPaspDlg::TypingCounts() const {
+  const BYTE t = m_nTypInp, a = m_nNumAlg;
+  if (a == 33) return true;
+  return !((t == 2 && (a == 1 || a == 2 || a == 3)) || (t == 16 && a == 1) ||
+           (t == 5 && (a == 11 || a == 12 || a == 14 || a == 15 || a == 20)));
 }
 
 BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -482,7 +490,10 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
           m_abColCtrl[i + 1] == 41) {
         if (!FillDepCombos(i + 1)) return FALSE;
       }
-      if (code == 0x300) {  // the text changed: the columns depending on it first
+      // The text changed, or the edit was left: the columns depending on it first. On a pipe
+      // section's pipe and resistance forms, a pump station's and a consumer's load forms the
+      // text counts only once the edit is left (each keystroke would look the pipe up again).
+      if ((code == 0x300 && TypingCounts()) || code == 0x200) {
         const CString text = ColEditText(i);
         if (text != m_asColVal[i]) {
           // A changed text is finished afresh: a refusal of the text before it no longer stands.
@@ -491,13 +502,19 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
           m_asColVal[i] = text;
         }
       }
-      // The first column's edit left: its rules run once for each text typed into it, not on
-      // every pass of the focus through it (the pump's question would come back each time).
-      if (code == 0x200 && i == 0) {
+      // A number typed into the first column of algorithm 33 opens or closes the columns after it.
+      if (code == 0x300 && i == 0 && m_nNumAlg == 33) EnableColumns(1, std::atoi(ColEditText(0)) != 0);
+      // An edit left: the column's rules (and the first column's) run once for each text typed
+      // into it, not on every pass of the focus through it (the pump's question would come back
+      // each time).
+      if (code == 0x200) {
         const CString text = ColEditText(i);
-        if (text != m_strFirstColRuled) {
-          m_strFirstColRuled = text;
-          m_abColErr[i] = ChngFirstColRules(i) ? 0 : 1;
+        if (text != m_asColRuled[i]) {
+          m_asColRuled[i] = text;
+          // The new text's refusal by the columns depending on it stands; these rules add theirs.
+          BOOL taken = ChngColRules(i);
+          if (i == 0) taken = ChngFirstColRules(i) && taken;
+          if (!taken) m_abColErr[i] = 1;
         }
       }
       break;
@@ -512,22 +529,15 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_asColVal[i] = sel >= 0 && sel < m_asColItems[i].GetSize() ? m_asColItems[i][sel] : CString();
       // A valve's kind of shut-off switches its year, diameter, length and sections.
       if (m_nTypInp == 3 && m_nNumAlg == 1 && m_asColName[i] == "TYPETO") ChngYearI(i);
-      // A choice before a browse column sets whether it takes a file or a folder.
-      if (m_nNumAlg2 == 27) ChngIsPrior(i + 1);
       // A goods type that is not sorted leaves no sort to choose.
       if (m_nTypInp == 13 && m_nNumAlg == 1 && m_asColName[i] == "CODTG") {
         const int sg = FindCol("CODSG");
         if (sg >= 0) ChngNoSortTg(i, sg);
       }
-      // The column is in error while a rule refuses its choice, and clear again once they take it.
-      bool taken = true;
-      // The second services of the first service chosen.
-      if (m_nNumAlg2 == 52 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5) && !ChngNumS1(i, m_asColName[i]))
-        taken = false;
-      // Columns enabled, cleared or refilled by this choice.
-      if (!ChngChoiceRules(i)) taken = false;
-      // The person's columns of the space chosen.
-      if (m_nNumAlg2 == 50 && m_asColName[i] == "NUMS1" && !ChngPerson(i)) taken = false;
+      // Columns enabled, cleared or refilled by this choice: the column is in error while a rule
+      // refuses it, and clear again once they take it.
+      BOOL taken = ChngColRules(i);
+      taken = ChngChoiceRules(i) && taken;
       m_abColErr[i] = taken ? 0 : 1;
       break;
     }

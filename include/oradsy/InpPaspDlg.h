@@ -1244,8 +1244,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   float m_fGivenCirc = 0, m_fGivenH = 0, m_fGivenHw = 0, m_fGivenV = 0, m_fGivenT = 0, m_fGivenC = 0;
 
   // ---- Field rules: columns enabled by the choice of another column
-  // The change rules of a choice column the form's dispatch runs (use, heat scheme, hot-water
-  // regime, balance belonging, a choice that filters the next); FALSE marks the column failed.
+  // The rules a column's change runs wherever it is changed, by a choice or by an edit left with
+  // a new text (use, office, person, norms, calculation form, number chains, second services,
+  // owner documents); FALSE marks the column failed.
+  BOOL ChngColRules(int col);
+  // The change rules of a choice column the form's dispatch runs after those (the first column's,
+  // heat scheme, balance belonging, pipe lists, addresses, the rules by form type).
   BOOL ChngChoiceRules(int col);
   // The regulator, source and consumer rules of a choice column (the dispatch by form type).
   BOOL ChngObjectRules(int col);
@@ -1253,10 +1257,16 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // node's filter of the next choice): run on a choice in that column and when its edit is left
   // with a text other than the one they last ran on. FALSE marks the column failed.
   BOOL ChngFirstColRules(int col);
-  // The first column's edit text when its rules last ran or the level was filled.
-  CString m_strFirstColRuled;
+  // A consumer's node: lists the node's consumers in the column after it and marks the consumer
+  // changed when the one shown there is another.
+  BOOL ChngConsNode(int col);
+  // Each edit column's text when its rules last ran or the level was filled: leaving an edit
+  // without typing runs no rule.
+  CString m_asColRuled[kMaxCols];
   // The text of an edit column as the dispatch takes it over (a number edit's as it formats it).
   CString ColEditText(int col);
+  // Whether each keystroke of an edit is taken over, or only the text the edit is left with.
+  bool TypingCounts() const;
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.

@@ -803,3 +803,122 @@ TEST_F(DemoChoiceRules, AFeederRefillsItsNodesAndTheirObjects) {
   EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   TearDownColumns();
 }
+
+// A list field given an edit runs its column's rules when the edit is left with a text typed
+// since they last ran: the use (31/3), the action type (11/34), the owner kind (2/40), a site's
+// feeder (2/51), a consumer's node in the first column (5/23), algorithm 33's first number; each
+// by the sublevel's own number (a list refilled with one entry is locked on it). Leaving the edit
+// again without typing runs nothing: the columns put back as they were stay so.
+TEST_F(DemoChoiceRules, AListFieldsEditLeftWithANewTextRunsItsRules) {
+  Exec("CREATE TABLE rulechain (NAME VARCHAR(20), CODE INTEGER, NUMF INTEGER, NUMCON INTEGER, TYPACT INTEGER)");
+  for (const char* row : {"('Один', 1, 1, 1, 1)", "('Два', 2, 3, 3, 1)", "('Три', 3, 3, 4, 2)"})
+    Exec(CString("INSERT INTO rulechain VALUES ") + row);
+  struct Case {
+    BYTE typInp, alg, inForce;
+    std::vector<std::pair<const char*, BYTE>> cols;
+    const char* typed;
+    const char* want;  // the states of the columns after the edit once it is left ("" unchanged)
+  };
+  const Case cases[] = {
+      {31, 3, 1, {{"CODUSE", 1}, {"DEVELONING", 4}, {"USE", 4}}, "2", "on* off"},
+      {31, 3, 1, {{"CODUSE", 1}, {"DEVELONING", 4}, {"USE", 4}}, "1", "off on*"},
+      {31, 1, 3, {{"CODUSE", 1}, {"DEVELONING", 4}, {"USE", 4}}, "2", ""},
+      {11, 34, 1, {{"TYPACTION", 1}, {"ACTION", 4}}, "1", "on* 2"},
+      {11, 1, 34, {{"TYPACTION", 1}, {"ACTION", 4}}, "1", ""},
+      {2, 40, 3, {{"NAME", 1}, {"CODOW", 1}, {"NUMDOCOW", 1}}, "3", "off"},
+      {2, 3, 40, {{"NAME", 1}, {"CODOW", 1}, {"NUMDOCOW", 1}}, "3", ""},
+      {2, 51, 1, {{"NUMF", 1}, {"NUMSF", 4}}, "3", "on* 2"},
+      {2, 1, 51, {{"NUMF", 1}, {"NUMSF", 4}}, "3", ""},
+      {5, 23, 23, {{"NUMNODE", 18}, {"CODCONS", 4}}, "3", "off* 1"},
+      {5, 1, 23, {{"NUMNODE", 18}, {"CODCONS", 4}}, "3", ""},
+      {1, 33, 33, {{"CODE", 18}, {"KIND", 4}, {"NOTE", 1}}, "0", "off off"},
+  };
+  for (const Case& c : cases) {
+    Columns(c.cols, "rulechain");
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg2 = c.alg;
+    dlg.m_nNumAlg = c.inForce;
+    dlg.m_nSystem = 1;
+    dlg.m_bConsChanged = 0;
+    // The edit left: the owner kind's stands after a first column of its own.
+    const int edited = dlg.FindCol("CODOW") >= 0 ? dlg.FindCol("CODOW") : 0;
+    const std::string name = std::to_string(c.typInp) + "/" + std::to_string(c.alg) + " (" +
+                             std::to_string(c.inForce) + ") " + c.cols[edited].first + " " + c.typed;
+    // The other columns as the level opened: each open, each list with all its entries.
+    std::vector<const char*> others;
+    for (int k = edited + 1; k < dlg.m_nColCount; ++k) others.push_back(c.cols[k].first);
+    const auto reset = [&] {
+      for (int k = edited + 1; k < dlg.m_nColCount; ++k) {
+        dlg.ColWnd(k)->EnableWindow(TRUE);
+        if (dlg.m_abColCtrl[k] == 4 && dlg.OpenColQueryFilter(k, "")) dlg.FillComboCol(k);
+      }
+    };
+    const auto seen = [&] {
+      std::string s = States(others);
+      // A refilled list shows its count of entries.
+      if (others.size() == 1 && dlg.m_abColCtrl[edited + 1] == 4)
+        s += " " + std::to_string(dlg.m_aCombo[edited + 1].GetCount());
+      return s;
+    };
+    const auto leave = [&] { dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(edited), EN_KILLFOCUS), 0); };
+    dlg.m_asColRuled[edited] = c.cols[edited].second == 18 ? dlg.GetColNumber(edited) : CString("текст");
+    reset();
+    const std::string before = seen();
+    if (c.cols[edited].second == 18)
+      dlg.SetColNumber(edited, c.typed);
+    else
+      dlg.ColEdit(edited).SetWindowText(c.typed);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(edited), EN_CHANGE), 0);
+    if (c.alg != 33) EXPECT_EQ(seen(), before) << name << ": typing alone";
+    leave();
+    EXPECT_EQ(seen(), *c.want ? std::string(c.want) : before) << name;
+    EXPECT_EQ(dlg.m_abColErr[edited], 0) << name;
+    if (c.typInp == 5 && *c.want) EXPECT_TRUE(dlg.m_bConsChanged) << name;
+    reset();
+    const std::string putBack = seen();
+    leave();
+    EXPECT_EQ(seen(), putBack) << name << ": left again without typing";
+    EXPECT_EQ(m_boxes->Count(), 0u) << name;
+    m_boxes->Clear();
+    TearDownColumns();
+  }
+}
+
+// A pump's working range typed into the first column's edit as given by two points asks whether
+// to fill the range from the characteristic: No leaves the typed text and closes the range,
+// Yes fills and opens it; a text of no two points asks nothing.
+TEST_F(DemoChoiceRules, ARangeTypedAsByTwoPointsAsksToFillIt) {
+  Columns({{"CODCH", 1}, {"QMIN", 18}, {"QMAX", 18}});
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 7;
+  dlg.m_nFormMode = 1;  // an existing pump: the range from the curve the form holds
+  dlg.m_fQMin = 50;
+  dlg.m_fQMax = 100;
+  struct Case {
+    const char* typed;
+    int answer;
+    size_t boxes;
+    const char* want;  // QMIN QMAX
+  };
+  const Case cases[] = {
+      {"по двум точкам", IDNO, 1, "off off"},
+      {"по двум точкам.", IDYES, 1, "on=50.00 on=100.00"},
+      {"по кривой", IDYES, 0, "off=50 off=100"},
+  };
+  for (const Case& c : cases) {
+    dlg.ColEdit(1).EnableWindow(TRUE);
+    dlg.ColEdit(2).EnableWindow(TRUE);
+    m_boxes->SetDefaultAnswer(c.answer);
+    dlg.m_aEdit[0].SetWindowText(c.typed);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), EN_CHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(0), EN_KILLFOCUS), 0);
+    EXPECT_EQ(m_boxes->Count(), c.boxes) << c.typed;
+    if (c.boxes) EXPECT_TRUE(m_boxes->Shown("рабочий диапазон")) << c.typed;
+    EXPECT_EQ(States({"QMIN", "QMAX"}), c.want) << c.typed;
+    CString text;
+    dlg.m_aEdit[0].GetWindowText(text);
+    EXPECT_EQ(text, c.typed);
+    EXPECT_EQ(dlg.m_abColErr[0], 0) << c.typed;
+    m_boxes->Clear();
+  }
+}

@@ -461,6 +461,46 @@ TEST_F(DemoRuleTables, APipeWithoutSubtypesIsLookedUpByTheRuleItself) {
   m_boxes->Clear();
 }
 
+// A diameter typed as a number on a pipe form is looked up once the edit is left, not on each
+// keystroke: one in the assortment is taken (the position's pipe), one outside it is refused with
+// the message and marks the column until a diameter of the assortment is typed.
+TEST_F(DemoRuleTables, ATypedDiameterIsLookedUpOnceTheEditIsLeft) {
+  Columns({{"CODMAT", 4}, {"DIAM", 18}, {"MODEDEFD", 4}, {"WPIPE", 18}, {"OUTD", 18}, {"PPIPE", 18}});
+  if (HasFatalFailure()) return;
+  // The diameter is a whole number, as the assortment's.
+  dlg.m_asColFormat[1] = "%.0f";
+  dlg.m_asColMask[1] = "8.0";
+  dlg.m_aEditReal[1].SetFormat("8.0");
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_sTabl = "site";
+  dlg.m_strCodMatP = "1";
+  dlg.m_nModeDefD = 1;
+  Set("CODMAT", 1);
+  const struct {
+    const char* typed;
+    bool taken;
+    const char* idPipe;
+  } cases[] = {{"999", false, ""}, {"100", true, "41"}, {"77", false, "41"}, {"100", true, "41"}};
+  for (const auto& c : cases) {
+    dlg.SetFieldVal("site", "IDPIPE", "", 0);
+    dlg.SetColNumber(1, c.typed);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), EN_CHANGE), 0);
+    EXPECT_EQ(m_boxes->Count(), 0u) << c.typed << ": typing alone looks nothing up";
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), EN_KILLFOCUS), 0);
+    EXPECT_EQ(m_boxes->Count(), c.taken ? 0u : 1u) << c.typed;
+    EXPECT_EQ(dlg.m_abColErr[1], c.taken ? 0 : 1) << c.typed;
+    if (c.taken) EXPECT_EQ(dlg.GetFieldVal("site", "IDPIPE"), c.idPipe) << c.typed;
+    m_boxes->Clear();
+    // Left again without typing: nothing is looked up and the mark stays.
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), EN_KILLFOCUS), 0);
+    EXPECT_EQ(m_boxes->Count(), 0u) << c.typed << " left again";
+    EXPECT_EQ(dlg.m_abColErr[1], c.taken ? 0 : 1) << c.typed << " left again";
+  }
+}
+
 // The owner kind and the use form, each kind on a fresh form (texts and dates filled, the code
 // chosen): the documents open for 1, the names and code for 2-6 (the person's name for 6), nothing
 // for 7, the names and code as they were for 0 and 8; closed columns are cleared (a date to the

@@ -62,7 +62,11 @@ class DemoSiteRules : public DemoBasesTest {
     form.SendMessage(WM_COMMAND, MAKEWPARAM(form.ColCtrlId(k), CBN_SELCHANGE), LPARAM(combo.m_hWnd));
   }
   // A number typed into a column's edit at once (as pasted).
-  static void Type(CInpPaspDlg& form, int k, const char* text) { form.ColEdit(k).SetWindowText(text); }
+  // A text typed into a column's edit, which is then left (a pipe form takes the text then).
+  static void Type(CInpPaspDlg& form, int k, const char* text) {
+    form.ColEdit(k).SetWindowText(text);
+    form.OnCommand(MAKEWPARAM(form.ColCtrlId(k), EN_KILLFOCUS), 0);
+  }
   // A column's state: "on"/"off", then a list's chosen text or a number's text after "=".
   static std::string State(CInpPaspDlg& form, int k) {
     const bool list = form.m_aCombo[k].m_hWnd != nullptr;
