@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "SubLevelSkip.h"
 #include "core/MessageBox.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
@@ -71,24 +72,18 @@ bool CDialFormLine::IsLevelUsed(const CString& table) const {
 }
 
 bool CDialFormLine::IsFormHidden(BYTE typInp, BYTE alg) const {
-  switch (typInp) {
-    case 1:
-      return (alg == 5 && m_bOneCol) || (alg == 9 && m_nTypReg < 4) || (alg == 41 && m_nCodOw > 1) ||
-             (alg == 30 && (m_nProtect == 1 || m_nProtect == 4));
-    case 2:
-      if (alg == 12 || alg == 21) return m_nCodHLay == 1;
-      if (alg == 13 || alg == 14)
-        return m_nCodHLay == 1 || m_nCodHLay == 3 || (m_nCodHLay == 2 && m_nCodULay == 1);
-      if (alg == 15) return !(m_nCodHLay == 2 && m_nCodULay == 7);
-      if (alg == 16) return m_bIsGf != 0;
-      return false;
-    case 3:
-      return alg == 5 && m_nCodPriv == 1;
-    case 5:
-      return (alg == 24 && m_nCodSysTh == 2) || (alg == 23 && m_bConsShort);
-    default:
-      return false;
-  }
+  oradsy::SubLevelDeciders d;
+  d.oneCol = m_bOneCol != 0;
+  d.typReg = m_nTypReg;
+  d.codOw = m_nCodOw;
+  d.protect = m_nProtect;
+  d.codHLay = m_nCodHLay;
+  d.codULay = m_nCodULay;
+  d.isGf = m_bIsGf != 0;
+  d.codPriv = m_nCodPriv;
+  d.codSysTh = m_nCodSysTh;
+  d.consShort = m_bConsShort != 0;
+  return oradsy::IsSubLevelSkipped(typInp, alg, d);
 }
 
 bool CDialFormLine::LoadLevels() {

@@ -5,6 +5,7 @@
 
 #include "FormRows.h"
 #include "InpRuns.h"
+#include "SubLevelSkip.h"
 #include "core/MessageBox.h"
 #include "hesmok/UnivDoc.h"
 #include "oradsy/InpDialogs.h"
@@ -380,22 +381,18 @@ bool CDialTree::FillFormList() {
 }
 
 bool CDialTree::IsFormHidden(BYTE typInp, int alg) const {
-  switch (typInp) {
-    case 1:
-      return (alg == 5 && m_bOneCol) || (alg == 9 && m_nTypReg < 4) || (alg == 41 && m_nCodOw > 1) ||
-             (alg == 30 && (m_nProtect == 1 || m_nProtect == 4));
-    case 2:
-      return ((alg == 12 || alg == 21) && m_nCodHLay == 1) ||
-             ((alg == 13 || alg == 14) &&
-              (m_nCodHLay == 1 || m_nCodHLay == 3 || (m_nCodHLay == 2 && m_nCodULay == 1))) ||
-             (alg == 15 && !(m_nCodHLay == 2 && m_nCodULay == 7)) || (alg == 16 && m_bIsGf);
-    case 3:
-      return alg == 5 && m_nCodPriv == 1;
-    case 5:
-      return (alg == 24 && m_nCodSysTh == 2) || (alg == 23 && m_bConsShort);
-    default:
-      return false;
-  }
+  oradsy::SubLevelDeciders d;
+  d.oneCol = m_bOneCol != 0;
+  d.typReg = m_nTypReg;
+  d.codOw = m_nCodOw;
+  d.protect = m_nProtect;
+  d.codHLay = m_nCodHLay;
+  d.codULay = m_nCodULay;
+  d.isGf = m_bIsGf != 0;
+  d.codPriv = m_nCodPriv;
+  d.codSysTh = m_nCodSysTh;
+  d.consShort = m_bConsShort != 0;
+  return oradsy::IsSubLevelSkipped(typInp, alg, d);
 }
 
 long CDialTree::CountFormCol(int codForm) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "SubLevelSkip.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -132,29 +133,18 @@ bool CInpPaspDlg::ReadUniFloat(CString field, float* value) {
 // ---- Sublevels, person formats and the meta description of fields
 
 int CInpPaspDlg::IsSubLevelSkipped(BYTE typInp, BYTE subAlg) {
-  switch (typInp) {
-    case 1:
-      if (subAlg == 5) return m_bOneColForm ? 1 : 0;
-      if (subAlg == 9) return m_nTypReg < 4 ? 1 : 0;
-      if (subAlg == 41) return m_nCodOw > 1 ? 1 : 0;
-      if (subAlg == 30) return m_nTypeKz == 1 || m_nTypeKz == 4 ? 1 : 0;
-      return 0;
-    case 2:
-      if (subAlg == 12 || subAlg == 21) return m_nCodHLay == 1 ? 1 : 0;
-      if (subAlg == 13 || subAlg == 14)
-        return m_nCodHLay == 1 || m_nCodHLay == 3 || (m_nCodHLay == 2 && m_nCodULay == 1) ? 1 : 0;
-      if (subAlg == 15) return m_nCodHLay != 2 || m_nCodULay != 7 ? 1 : 0;
-      if (subAlg == 16) return m_bIsGF ? 1 : 0;
-      return 0;
-    case 3:
-      return subAlg == 5 && m_nCodPriv == 1 ? 1 : 0;
-    case 5:
-      if (subAlg == 24) return m_nCodSysTh == 2 ? 1 : 0;
-      if (subAlg == 23) return m_bNodeCall ? 1 : 0;
-      return 0;
-    default:
-      return 0;
-  }
+  oradsy::SubLevelDeciders d;
+  d.oneCol = m_bOneColForm != 0;
+  d.typReg = m_nTypReg;
+  d.codOw = m_nCodOw;
+  d.protect = m_nTypeKz;
+  d.codHLay = m_nCodHLay;
+  d.codULay = m_nCodULay;
+  d.isGf = m_bIsGF != 0;
+  d.codPriv = m_nCodPriv;
+  d.codSysTh = m_nCodSysTh;
+  d.consShort = m_bNodeCall != 0;
+  return oradsy::IsSubLevelSkipped(typInp, subAlg, d) ? 1 : 0;
 }
 
 void CInpPaspDlg::MarkSkippedSubLevels() {
