@@ -519,7 +519,11 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       }
       break;
     case 2:
-      if (code == 0 || code == 5) m_asColVal[i].Format("%d", m_aCheck[i].GetCheck());  // clicked
+      if (code == 0 || code == 5) {  // clicked
+        m_asColVal[i].Format("%d", m_aCheck[i].GetCheck());
+        // On algorithm 33 a mark after the first column opens or closes the columns after it.
+        if (m_nNumAlg == 33 && i != 0) EnableColumns(i + 1, m_aCheck[i].GetCheck() == 1);
+      }
       break;
     case 4:
     case 41:

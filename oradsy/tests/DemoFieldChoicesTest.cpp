@@ -922,3 +922,28 @@ TEST_F(DemoChoiceRules, ARangeTypedAsByTwoPointsAsksToFillIt) {
     m_boxes->Clear();
   }
 }
+
+// On algorithm 33 a mark after the first column opens the columns after it when ticked and closes
+// them when cleared; the columns before it stay as they are, and on another algorithm a mark
+// decides nothing.
+TEST_F(DemoChoiceRules, AMarkOfAlgorithm33OpensTheColumnsAfterIt) {
+  struct Case {
+    BYTE alg;
+    int ticked;
+    const char* want;  // NAME SECOND NOTE KIND
+  };
+  const Case cases[] = {
+      {33, 0, "on* on off off"},  // closed and cleared
+      {33, 1, "on* on on on*"},   // opened, the list's first entry chosen again
+      {1, 0, "on* on on on*"},
+  };
+  Columns({{"NAME", 1}, {"SECOND", 2}, {"NOTE", 1}, {"KIND", 4}});
+  for (const Case& c : cases) {
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = c.alg;
+    for (int k = 0; k < dlg.m_nColCount; ++k) dlg.ColWnd(k)->EnableWindow(TRUE);
+    dlg.m_aCheck[1].SetCheck(c.ticked);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(1), BN_CLICKED), 0);
+    EXPECT_EQ(States({"NAME", "SECOND", "NOTE", "KIND"}), c.want) << int(c.alg) << " " << c.ticked;
+    EXPECT_EQ(dlg.m_asColVal[1], c.ticked ? "1" : "0");
+  }
+}
