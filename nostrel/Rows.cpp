@@ -9,10 +9,15 @@
 #include "tolvar/StringRc.h"
 
 namespace {
-// A recordset over any SELECT, read column by column as text.
+// A recordset over any SELECT, read column by column as text. Its columns are read by position:
+// the statement is not a table, so no column list is asked of the catalogue for it (that would
+// search every table and stored query for a name that is none, at each read).
 class CAnyRows : public CRecordNet {
  public:
-  CAnyRows(CDatabNet* db, const CString& sql) : CRecordNet(db, sql) {}
+  CAnyRows(CDatabNet* db, const CString& sql) : CRecordNet(db, CString()) {
+    m_strTableOrSql = sql;
+    m_blok.m_strStatement = sql;
+  }
 };
 }  // namespace
 
