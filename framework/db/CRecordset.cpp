@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "core/CArray.h"
 #include "core/COleDateTime.h"
@@ -56,7 +57,7 @@ std::string Unbracket(const std::string& s) {
 }
 
 // Splits "[a].[b]" / "a.b" at the dots outside brackets and quotes; empty when it is not a plain name.
-std::vector<std::string> SplitName(const std::string& text) {
+std::vector<std::string> SplitNameOnce(const std::string& text) {
   std::vector<std::string> parts;
   std::string t = Trim(text), part;
   char open = 0;
@@ -83,6 +84,18 @@ std::vector<std::string> SplitName(const std::string& text) {
     p = Unbracket(p);
     if (p.empty()) return {};
   }
+  return parts;
+}
+
+// The parts of a (qualified, bracketed) name as SplitNameOnce finds them, kept per thread: the same
+// few column and table names are split at every open of every recordset.
+std::vector<std::string> SplitName(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::vector<std::string>> known;
+  auto it = known.find(text);
+  if (it != known.end()) return it->second;
+  std::vector<std::string> parts = SplitNameOnce(text);
+  if (known.size() >= 4096) known.clear();
+  known.emplace(text, parts);
   return parts;
 }
 
@@ -690,6 +703,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   // Collect the bindings.
   im.fields.clear();
   im.params.clear();
+  if (im.fields.capacity() == 0) im.fields.reserve(std::max<size_t>(m_nFields, 8));
   {
     CFieldExchange fx(CFieldExchange::Name, this, im.bulk);
     if (im.bulk)
