@@ -152,6 +152,82 @@ void RecordsetRead(benchmark::State& state, const char* dsn, bool bulk, UINT typ
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// One branch by its number: the small recordset a chamber's load or a recalculation opens again and
+// again with another node bound (RFX fields and one parameter).
+class CBranchOfNode : public CBranchRead {
+ public:
+  using CBranchRead::CBranchRead;
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    CBranchRead::DoFieldExchange(pFX);
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NBRANCH]", m_node);
+  }
+  long m_node = 0;
+};
+
+// Opening a small recordset (one row by a bound node), reading its row and closing it, the node
+// moving at each open: the cost of an open itself. Snapshot as the product's recordsets are by
+// default (updatable, scrollable) or forward-only and read-only.
+void OpenSmallRecordset(benchmark::State& state, const char* dsn, UINT type) {
+  Data();
+  CDatabase db;
+  try {
+    db.OpenEx((std::string("DSN=") + dsn + ";").c_str(), CDatabase::noOdbcDialog);
+  } catch (CDBException* e) {
+    state.SkipWithError(e->m_strError.GetString());
+    e->Delete();
+    return;
+  }
+  long node = 1;
+  double sum = 0;
+  for (auto _ : state) {
+    CBranchOfNode rs(&db);
+    rs.m_nParams = 1;
+    rs.m_strFilter = "[NBRANCH]=?";
+    rs.m_node = node;
+    rs.Open(type, nullptr, type == CRecordset::forwardOnly ? CRecordset::readOnly : CRecordset::none);
+    if (rs.IsEOF() || rs.m_NBRANCH != node) {
+      state.SkipWithError("wrong row");
+      break;
+    }
+    sum += rs.m_LENGTH;
+    rs.Close();
+    node = node % kRows + 1;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The floor of the open: the same row read by a statement prepared once, its node bound.
+void DirectSqliteOneRow(benchmark::State& state) {
+  BenchData& data = Data();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(data.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT NBRANCH, NUMNODE, ANUMNODE, LENGTH, DIAM, NAME FROM branch WHERE NBRANCH=?", -1,
+                     &st, nullptr);
+  long node = 1;
+  double sum = 0;
+  std::string name;
+  for (auto _ : state) {
+    sqlite3_bind_int64(st, 1, node);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int64(st, 0) != node) {
+      state.SkipWithError("wrong row");
+      break;
+    }
+    sum += sqlite3_column_double(st, 3);
+    name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)), sqlite3_column_bytes(st, 5));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    node = node % kRows + 1;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
@@ -161,5 +237,11 @@ BENCHMARK_CAPTURE(RecordsetRead, AccessDriverSnapshot, "bench_access", false, CR
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, SqliteDriverRfx, "bench_sqlite", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecordsetRead, SqliteDriverRowsets, "bench_sqlite", true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(DirectSqliteOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OpenSmallRecordset, AccessDriverSnapshot, "bench_access", CRecordset::snapshot)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OpenSmallRecordset, AccessDriverForwardOnly, "bench_access", CRecordset::forwardOnly)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "core/CArray.h"
 #include "core/COleDateTime.h"
@@ -56,7 +57,7 @@ std::string Unbracket(const std::string& s) {
 }
 
 // Splits "[a].[b]" / "a.b" at the dots outside brackets and quotes; empty when it is not a plain name.
-std::vector<std::string> SplitName(const std::string& text) {
+std::vector<std::string> SplitNameOnce(const std::string& text) {
   std::vector<std::string> parts;
   std::string t = Trim(text), part;
   char open = 0;
@@ -83,6 +84,18 @@ std::vector<std::string> SplitName(const std::string& text) {
     p = Unbracket(p);
     if (p.empty()) return {};
   }
+  return parts;
+}
+
+// The parts of a (qualified, bracketed) name as SplitNameOnce finds them, kept per thread: the same
+// few column and table names are split at every open of every recordset.
+std::vector<std::string> SplitName(const std::string& text) {
+  thread_local std::unordered_map<std::string, std::vector<std::string>> known;
+  auto it = known.find(text);
+  if (it != known.end()) return it->second;
+  std::vector<std::string> parts = SplitNameOnce(text);
+  if (known.size() >= 4096) known.clear();
+  known.emplace(text, parts);
   return parts;
 }
 
@@ -650,6 +663,7 @@ BOOL CRecordset::IsOpen() const {
 }
 
 void CRecordset::ThrowDBException(RETCODE nRetCode, SQLHSTMT hstmt) {
+  if (m_pImpl) m_pImpl->readWell = false;
   AfxThrowDBException(nRetCode, m_pDatabase, hstmt != SQL_NULL_HSTMT ? hstmt : m_hstmt);
 }
 
@@ -689,6 +703,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
   // Collect the bindings.
   im.fields.clear();
   im.params.clear();
+  if (im.fields.capacity() == 0) im.fields.reserve(std::max<size_t>(m_nFields, 8));
   {
     CFieldExchange fx(CFieldExchange::Name, this, im.bulk);
     if (im.bulk)
@@ -706,6 +721,7 @@ BOOL CRecordset::Open(UINT nOpenType, LPCTSTR lpszSQL, DWORD dwOptions) {
     ReadAllIfScrollable();
     MoveNext();
     m_bBOF = m_bEOF;
+    im.readWell = true;
   } catch (CException*) {
     Close();
     throw;
@@ -746,10 +762,26 @@ void CRecordset::BuildSQL() {
 void CRecordset::Execute() {
   CRecordsetImpl& im = *m_pImpl;
   BuildSQL();
-  SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, m_pDatabase->m_hdbc, &m_hstmt);
-  if (!SQL_SUCCEEDED(rc)) {
-    m_hstmt = SQL_NULL_HSTMT;
-    m_pDatabase->ThrowDBException(rc);
+  std::string native = m_pDatabase->NativeSQL(m_strSQL.str());
+  // A read of single rows is kept prepared on the connection for the next recordset of its text
+  // (while the driver's kept generation holds: no change of the schema, rollback or failure since).
+  im.readWell = false;
+  im.readFromKept = false;
+  im.readGeneration = -1;
+  im.readHdbc = m_pDatabase->m_hdbc;
+  im.readKeep = !im.bulk && StartsWithWord(native, "SELECT");
+  if (im.readKeep) {
+    m_hstmt = AfxTakeKeptRead(im.readHdbc, native, &im.readGeneration, &im.readBinding);
+    im.readFromKept = m_hstmt != SQL_NULL_HSTMT;
+    im.readKeep = im.readGeneration >= 0;
+  }
+  SQLRETURN rc = SQL_SUCCESS;
+  if (!im.readFromKept) {
+    rc = SQLAllocHandle(SQL_HANDLE_STMT, im.readHdbc, &m_hstmt);
+    if (!SQL_SUCCEEDED(rc)) {
+      m_hstmt = SQL_NULL_HSTMT;
+      m_pDatabase->ThrowDBException(rc);
+    }
   }
   m_pDatabase->OnSetOptions(m_hstmt);
   ParamValues pv;
@@ -760,8 +792,16 @@ void CRecordset::Execute() {
     pv.Add(p.kind, MemberBytes(f), p.isNull);
   }
   pv.Bind(m_hstmt, this);
-  std::string native = m_pDatabase->NativeSQL(m_strSQL.str());
-  rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
+  if (im.readKeep) {
+    im.readText = native;
+    if (!im.readFromKept) {
+      rc = SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
+      if (!SQL_SUCCEEDED(rc)) ThrowDBException(rc);
+    }
+    rc = SQLExecute(m_hstmt);
+  } else {
+    rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(native.data()), SQL_NTS);
+  }
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
   SQLSMALLINT ncols = 0;
   Check(SQLNumResultCols(m_hstmt, &ncols));
@@ -816,6 +856,59 @@ void CRecordset::AllocateBulk() {
     *f.ppLengths = reinterpret_cast<long*>(im.bulkStore.back().get());
   }
 }
+
+namespace {
+
+// The bind buffers a recordset leaves with its kept read, and the layout they were bound in.
+struct RecordsetBinding : AfxKeptReadBinding {
+  struct Column {
+    SQLSMALLINT cType;
+    size_t bufSize, offset, indOffset;
+    bool operator==(const Column&) const = default;
+  };
+  std::vector<Column> columns;  // every field; bufSize 0 for one read with SQLGetData
+  size_t rowSize = 0;
+  size_t blockRows = 1;
+  bool direct = false;
+  std::vector<char, ulm::db::UninitAllocator<char>> buffer;
+  std::vector<SQLUSMALLINT> status;  // the block's row states (the handle points to them)
+};
+
+RecordsetBinding::Column ColumnOf(const Field& f) {
+  return f.bound ? RecordsetBinding::Column{f.cType, f.bufSize, f.offset, f.indOffset}
+                 : RecordsetBinding::Column{f.cType, 0, 0, 0};
+}
+
+// The bind buffers of a read that ended well, to stay bound with its kept handle.
+std::unique_ptr<AfxKeptReadBinding> LeaveBinding(CRecordsetImpl& im) {
+  if (im.bulk || im.bindBuf.empty()) return nullptr;
+  auto b = std::make_unique<RecordsetBinding>();
+  b->columns.reserve(im.fields.size());
+  for (const Field& f : im.fields) b->columns.push_back(ColumnOf(f));
+  b->rowSize = im.rowSize;
+  b->blockRows = im.blockRows;
+  b->direct = im.blockRows > 1;
+  b->buffer.swap(im.bindBuf);
+  b->status.swap(im.blockStatus);
+  return b;
+}
+
+// Takes the buffers a kept read's columns are bound to, where they were bound as this read would
+// bind them (a block read only where this one reads blocks too).
+bool TakeBinding(CRecordsetImpl& im, AfxKeptReadBinding& kept, bool direct) {
+  auto* b = dynamic_cast<RecordsetBinding*>(&kept);
+  if (!b || b->rowSize != im.rowSize || b->columns.size() != im.fields.size() || b->direct != direct ||
+      b->buffer.size() < im.rowSize * b->blockRows)
+    return false;
+  for (size_t i = 0; i < im.fields.size(); ++i)
+    if (!(ColumnOf(im.fields[i]) == b->columns[i])) return false;
+  im.blockRows = b->blockRows;
+  im.bindBuf.swap(b->buffer);
+  im.blockStatus.swap(b->status);
+  return true;
+}
+
+}  // namespace
 
 void CRecordset::Bind() {
   CRecordsetImpl& im = *m_pImpl;
@@ -874,6 +967,15 @@ void CRecordset::Bind() {
   im.blockRows = 1;
   bool direct =
       !im.fields.empty() && im.firstGetData == im.fields.size() && im.cols.size() == im.fields.size();
+  std::unique_ptr<AfxKeptReadBinding> kept = std::move(im.readBinding);
+  if (kept) {
+    // A kept read whose columns are still bound to buffers of this same layout binds nothing.
+    if (TakeBinding(im, *kept, direct)) {
+      if (im.blockRows > 1) Check(SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, &im.blockFetched, 0));
+      return;
+    }
+    SQLFreeStmt(m_hstmt, SQL_UNBIND);
+  }
   if (direct) {
     const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
     if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
@@ -889,6 +991,13 @@ void CRecordset::Bind() {
         SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
       }
     }
+  }
+  if (im.blockRows == 1 && im.readFromKept) {
+    // A kept handle may come from a recordset that read blocks of rows into its own buffers.
+    SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
   }
   if (im.blockRows > 1) {
     im.blockStatus.assign(im.blockRows, SQL_ROW_NOROW);
@@ -927,11 +1036,21 @@ void CRecordset::DecideUpdatable() {
 }
 
 void CRecordset::ReleaseStatement() {
-  if (m_hstmt != SQL_NULL_HSTMT) {
+  if (m_hstmt == SQL_NULL_HSTMT) return;
+  CRecordsetImpl& im = *m_pImpl;
+  if (im.readKeep) {
+    // Kept for the next read of its text when this one ended well, with the buffers its columns
+    // are bound to; freed otherwise.
+    std::unique_ptr<AfxKeptReadBinding> binding;
+    if (im.readWell) binding = LeaveBinding(im);
+    AfxGiveBackKeptRead(im.readHdbc, im.readText, m_hstmt, im.readGeneration, im.readWell, std::move(binding));
+  } else {
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
-    m_hstmt = SQL_NULL_HSTMT;
   }
+  m_hstmt = SQL_NULL_HSTMT;
+  im.readKeep = im.readFromKept = im.readWell = false;
+  im.readBinding.reset();
 }
 
 void CRecordset::Close() {
@@ -977,11 +1096,11 @@ BOOL CRecordset::Requery() {
     ReadAllIfScrollable();
     MoveNext();
     m_bBOF = m_bEOF;
+    im.readWell = true;
   } catch (CException*) {
     Close();
     throw;
   }
-  (void)im;
   return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/CRecordset.h"
+#include "db/KeptStatements.h"
 
 namespace ulm::db {
 
@@ -90,6 +91,16 @@ struct CRecordsetImpl {
   bool collected = false;
   std::string sourceSQL;     // the text given to Open; empty for the default SQL
   bool builtSelect = false;  // the SELECT list was built from the fields
+  // The statement as a read the connection keeps prepared between recordsets (AfxTakeKeptRead): its
+  // text, the connection, the driver's kept generation it was prepared under, whether it came from
+  // the kept ones and whether its last open or requery ended well (only then it is kept again).
+  std::string readText;
+  SQLHDBC readHdbc = SQL_NULL_HDBC;
+  long long readGeneration = -1;
+  bool readKeep = false;
+  bool readFromKept = false;
+  bool readWell = false;
+  std::unique_ptr<AfxKeptReadBinding> readBinding;  // the bound buffers that came with the kept read
 
   // Single-row reads.
   // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only

@@ -6,3 +6,9 @@
 // lists of its tables: it changes whenever a table of the base is made, changed or removed, by this
 // connection or another. Refused where the engine cannot tell it cheaply (a server).
 constexpr int kUlmAttrSchemaStamp = 0x4000 + 0x101;
+
+// The generation of what the connection keeps (a 64-bit whole number): it moves whenever the schema
+// stamp moves and whenever the driver drops its kept translations and statements (a rollback, a
+// failed statement, links renewed). A statement handle the caller keeps prepared is run again only
+// while it stands where it stood when the handle was prepared. Refused where there is no stamp.
+constexpr int kUlmAttrKeptGeneration = 0x4000 + 0x102;

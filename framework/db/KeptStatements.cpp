@@ -18,6 +18,9 @@ namespace {
 // uses a handful of texts, so the set fills only where texts differ run by run).
 constexpr size_t kMaxKept = 32;
 
+// At most this many idle reads a connection; past it one goes.
+constexpr size_t kMaxKeptReads = 64;
+
 // At most this many tables' column lists a connection; past it they are all dropped.
 constexpr size_t kMaxColumnLists = 256;
 
@@ -27,6 +30,12 @@ struct Kept {
   std::unordered_map<std::string, SQLHSTMT> idle;
   long long stamp = -1;  // the driver's schema stamp the column lists were read under
   std::unordered_map<std::string, CStringArray> columns;
+  long long readGeneration = -1;  // the driver's kept generation the idle reads were prepared under
+  struct Read {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    std::unique_ptr<AfxKeptReadBinding> binding;  // goes after its handle
+  };
+  std::unordered_map<std::string, Read> reads;
 };
 
 // The buffers a kept handle's parameters are bound to (AfxBindKeptParameters).
@@ -86,6 +95,22 @@ bool BeginsWithWord(const std::string& sql, std::initializer_list<const char*> w
 void FreeAll(Kept& k) {
   for (auto& [text, h] : k.idle) FreeHandle(h);
   k.idle.clear();
+}
+
+void FreeReads(Kept& k) {
+  for (auto& [text, read] : k.reads) SQLFreeHandle(SQL_HANDLE_STMT, read.h);
+  k.reads.clear();
+}
+
+// The driver's kept generation of the connection, read now; false where it tells none.
+bool ReadKeptGeneration(SQLHDBC hdbc, long long& generation) {
+  long long value = 0;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kUlmAttrKeptGeneration, &value, sizeof value, &length)) ||
+      length != SQLINTEGER(sizeof value) || value < 0)
+    return false;
+  generation = value;
+  return true;
 }
 
 }  // namespace
@@ -148,6 +173,59 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
   FreeHandle(h);
 }
 
+SQLHSTMT AfxTakeKeptRead(SQLHDBC hdbc, const std::string& sql, long long* generation,
+                         std::unique_ptr<AfxKeptReadBinding>* binding) {
+  long long now = -1;
+  if (generation) *generation = -1;
+  if (binding) binding->reset();
+  if (!ReadKeptGeneration(hdbc, now)) return SQL_NULL_HSTMT;
+  if (generation) *generation = now;
+  std::lock_guard<std::mutex> hold(Lock());
+  auto conn = Connections().find(hdbc);
+  if (conn == Connections().end()) return SQL_NULL_HSTMT;
+  Kept& k = conn->second;
+  if (k.readGeneration != now) {
+    // Prepared before the schema changed or the driver dropped what it kept: none is run again.
+    FreeReads(k);
+    k.readGeneration = now;
+    return SQL_NULL_HSTMT;
+  }
+  auto it = k.reads.find(sql);
+  if (it == k.reads.end()) return SQL_NULL_HSTMT;
+  SQLHSTMT h = it->second.h;
+  if (binding) *binding = std::move(it->second.binding);
+  k.reads.erase(it);
+  return h;
+}
+
+void AfxGiveBackKeptRead(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, long long generation, bool ranWell,
+                         std::unique_ptr<AfxKeptReadBinding> binding) {
+  if (h == SQL_NULL_HSTMT) return;
+  if (ranWell && generation >= 0) {
+    SQLFreeStmt(h, SQL_CLOSE);
+    if (!binding) SQLFreeStmt(h, SQL_UNBIND);
+    SQLFreeStmt(h, SQL_RESET_PARAMS);
+    std::lock_guard<std::mutex> hold(Lock());
+    Kept& k = Connections()[hdbc];
+    if (!k.known) {
+      k.known = true;
+      k.keepable = PreservesPrepared(hdbc);
+    }
+    if (k.reads.empty()) k.readGeneration = generation;
+    if (k.keepable && generation == k.readGeneration && !k.reads.count(sql)) {
+      if (k.reads.size() >= kMaxKeptReads) {
+        SQLFreeHandle(SQL_HANDLE_STMT, k.reads.begin()->second.h);
+        k.reads.erase(k.reads.begin());
+      }
+      Kept::Read& read = k.reads[sql];
+      read.h = h;
+      read.binding = std::move(binding);
+      return;
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, h);
+}
+
 SQLRETURN AfxBindKeptParameters(SQLHSTMT h, const AfxParamValue* values, size_t n) {
   Binding* b = nullptr;
   {
@@ -206,6 +284,7 @@ void AfxForgetKeptStatements(SQLHDBC hdbc) {
   auto conn = Connections().find(hdbc);
   if (conn == Connections().end()) return;
   FreeAll(conn->second);
+  FreeReads(conn->second);
   Connections().erase(conn);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "core/CArray.h"
@@ -60,6 +61,27 @@ struct AfxParamValue {
 // parameter whose kind changed or whose text outgrew its buffer (the driver manager is asked once,
 // not for every value of every row). Give the handle back with keepBinding true.
 ULM_EXPORT SQLRETURN AfxBindKeptParameters(SQLHSTMT h, const AfxParamValue* values, size_t n);
+
+// Reads a connection keeps prepared by their text between the recordsets that run them (a chamber's
+// or a recalculation's small recordsets, opened again and again with other parameters), held while
+// the driver's kept generation (db/DriverAttributes.h) stands still: a change of the schema, by this
+// connection or another, a rollback or a failed statement drops them. AfxTakeKeptRead reads the
+// generation now (*generation, -1 where the driver tells none: nothing is then kept) and gives the
+// handle kept for sql under it, cursor closed and nothing bound, or null: the caller then prepares
+// a handle of its own (SQLPrepare) and gives it back after a clean run with the generation read
+// here, so that a change made meanwhile is never kept as current.
+// What a recordset leaves with a kept read: the buffers its columns stay bound to, for the next
+// recordset of the text to bind nothing again where its own layout is the same. Freed with the
+// handle.
+struct AfxKeptReadBinding {
+  virtual ~AfxKeptReadBinding() = default;
+};
+ULM_EXPORT SQLHSTMT AfxTakeKeptRead(SQLHDBC hdbc, const std::string& sql, long long* generation,
+                                    std::unique_ptr<AfxKeptReadBinding>* binding = nullptr);
+// The handle back: kept for the next read of its text when it ran well (its cursor closed and its
+// parameters unbound here; its columns unbound too unless a binding comes with it), else freed.
+ULM_EXPORT void AfxGiveBackKeptRead(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, long long generation,
+                                    bool ranWell, std::unique_ptr<AfxKeptReadBinding> binding = nullptr);
 
 // Frees every statement the connection keeps: when it closes, when a transaction is rolled back
 // or fails to commit (what was prepared inside it may name what the rollback takes back) and when

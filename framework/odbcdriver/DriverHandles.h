@@ -128,7 +128,11 @@ struct StatementCache {
   std::unordered_map<std::string, std::vector<EngineTableColumn>> tableColumns;  // as named
   // SQLColumns results of tables (no stored query among them) by table and column pattern.
   std::unordered_map<std::string, std::vector<Row>> columnRows;
+  // Moves whenever what is kept is dropped (a schema change, a rollback, a failure, links
+  // renewed): statements the caller keeps prepared hold while it stands still.
+  long long generation = 0;
   void Clear() {
+    ++generation;
     translations.clear();
     idle.clear();
     columns.clear();

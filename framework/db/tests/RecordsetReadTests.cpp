@@ -1,6 +1,9 @@
 // Reading through CRecordset: open types and options on a table, a view and a stored query, the
 // statement forms, filter and sort, parameters, values by column, nulls, rowsets, dynaset re-reads.
+#include <cctype>
 #include <regex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DbTestSupport.h"
@@ -475,6 +478,83 @@ TEST_P(RecordsetRead, DynasetShowsRowsChangedAndDeletedByAnotherConnection) {
     EXPECT_EQ(rs.m_NAME, "новое");
     Exec(other, "UPDATE node SET NAME = 'node4' WHERE NUMNODE = 4");
   }
+}
+
+// A read opened again with the same text runs the statement the connection kept prepared: it reads
+// the rows and the columns as they are now, whichever connection changed them.
+TEST_P(RecordsetRead, ReadOpenedAgainSeesWhatEitherConnectionChanged) {
+  MakeNodes(3);
+  CDatabase other;
+  OpenSecond(other);
+  auto keysFrom = [&](long from, UINT type) {
+    CNodeSet rs(&m_db);
+    rs.m_bParams = true;
+    rs.m_strFilter = "NUMNODE >= ? AND NAME <> ?";
+    rs.m_strSort = "NUMNODE";
+    rs.m_lFrom = from;
+    rs.m_strNameParam = "x";
+    EXPECT_TRUE(rs.Open(type, nullptr, type == CRecordset::forwardOnly ? CRecordset::readOnly : CRecordset::none));
+    std::vector<long> keys;
+    std::string names;
+    while (!rs.IsEOF()) {
+      keys.push_back(rs.m_NUMNODE);
+      names += rs.m_NAME.GetString() + std::string(";");
+      rs.MoveNext();
+    }
+    return std::make_pair(keys, names);
+  };
+  for (UINT type : {static_cast<UINT>(CRecordset::forwardOnly), static_cast<UINT>(CRecordset::snapshot)}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(keysFrom(2, type).first, (std::vector<long>{2, 3}));
+    EXPECT_EQ(keysFrom(1, type).first, (std::vector<long>{1, 2, 3}));
+  }
+  // Rows written by the other connection, then by this one.
+  Exec(other, "INSERT INTO node (NUMNODE, NAME) VALUES (4, 'четвёртый')");
+  Exec(other, "UPDATE node SET NAME = 'первый' WHERE NUMNODE = 1");
+  EXPECT_EQ(keysFrom(1, CRecordset::forwardOnly), std::make_pair(std::vector<long>{1, 2, 3, 4},
+                                                                 std::string("первый;node2;node3;четвёртый;")));
+  Exec(m_db, "DELETE FROM node WHERE NUMNODE = 2");
+  EXPECT_EQ(keysFrom(1, CRecordset::snapshot).first, (std::vector<long>{1, 3, 4}));
+
+  // A requery of an open recordset sees the other connection's rows too.
+  {
+    CNodeSet rs(&m_db);
+    rs.m_strSort = "NUMNODE";
+    ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+    EXPECT_EQ(ReadKeys(rs), (std::vector<long>{1, 3, 4}));
+    Exec(other, "INSERT INTO node (NUMNODE, NAME) VALUES (5, 'node5')");
+    rs.Requery();
+    EXPECT_EQ(ReadKeys(rs), (std::vector<long>{1, 3, 4, 5}));
+  }
+
+  // Columns: every column of the table, read again after the other connection added one, and after
+  // it made the table anew with other columns. (The stock SQLite driver itself expands the columns
+  // of a schema it read before another connection changed it.)
+  if (GetParam() == Driver::Sqlite) return;
+  auto columns = [&]() {
+    CRecordset rs(&m_db);
+    EXPECT_TRUE(rs.Open(CRecordset::forwardOnly, "SELECT * FROM node WHERE NUMNODE = 3", CRecordset::readOnly));
+    std::string names;
+    for (short i = 0; i < rs.GetODBCFieldCount(); ++i) {
+      CODBCFieldInfo info;
+      rs.GetODBCFieldInfo(i, info);
+      CString value;
+      rs.GetFieldValue(i, value);
+      std::string name = info.m_strName.GetString();
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      names += name + "=" + value.GetString() + ";";
+    }
+    return names;
+  };
+  EXPECT_EQ(columns().substr(0, 20), "NUMNODE=3;NAME=node3");
+  Exec(other, "ALTER TABLE node ADD COLUMN EXTRA INTEGER");
+  Exec(other, "UPDATE node SET EXTRA = 7 WHERE NUMNODE = 3");
+  std::string withExtra = columns();
+  EXPECT_NE(withExtra.find("EXTRA=7;"), std::string::npos) << withExtra;
+  Exec(other, "DROP TABLE node");
+  Exec(other, "CREATE TABLE node (NUMNODE INTEGER NOT NULL PRIMARY KEY, LABEL VARCHAR(20))");
+  Exec(other, "INSERT INTO node (NUMNODE, LABEL) VALUES (3, 'новая')");
+  EXPECT_EQ(columns(), "NUMNODE=3;LABEL=новая;");
 }
 
 TEST_P(RecordsetRead, OpenOfAMissingTableThrowsAndLeavesTheRecordsetClosed) {

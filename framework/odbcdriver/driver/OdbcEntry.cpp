@@ -310,6 +310,14 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
         if (len) *len = sizeof(long long);
         return SQL_SUCCESS;
       });
+    case kUlmAttrKeptGeneration:
+      // Checked now, like the stamp: another connection's change of the schema moves it.
+      return Guard(d, [&]() -> SQLRETURN {
+        if (!CheckKeptStatements(d)) return d->Error("HYC00", 0, "No schema stamp on this engine");
+        if (value) *static_cast<long long*>(value) = d->kept.generation;
+        if (len) *len = sizeof(long long);
+        return SQL_SUCCESS;
+      });
     default:
       return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
