@@ -4,6 +4,7 @@
 // into the box the exits span.
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,41 @@ double Decimal(const CString& text) {
   return std::strtod(text, nullptr);
 }
 
+// The points of a group of branches: the filter "VIDOBJ=0 AND NUM IN (?,...)", sorted by branch
+// and point.
+class BranchPoints : public Tb_scrxy {
+ public:
+  using Tb_scrxy::Tb_scrxy;
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    Tb_scrxy::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+    pFX->SetFieldType(CFieldExchange::param);
+    for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
+  }
+  long m_NUMList[kListParams] = {};
+};
+
+// Every point of the exits' branches in order, read by one statement for each group of
+// kListParams branches; false when a statement cannot be opened.
+bool ReadBranchPoints(CDatabNet* graphics, const CArray<long, long>& exitBranches,
+                      std::map<long, std::vector<std::pair<float, float>>>& points) {
+  CArray<long, long> branches;
+  std::set<long> seen;
+  for (INT_PTR i = 0; i < exitBranches.GetSize(); ++i)
+    if (seen.insert(exitBranches[i]).second) branches.Add(exitBranches[i]);
+  if (branches.GetSize() == 0) return true;
+  BranchPoints rs(graphics, "SCRXY");
+  rs.m_strFilter = "VIDOBJ=0 AND " + ListFilter("NUM");
+  rs.m_nParams = kListParams;
+  rs.m_strSort = "NUM, NPOINT";
+  for (INT_PTR start = 0; start < branches.GetSize();) {
+    start = FillListParams(branches, start, rs.m_NUMList);
+    if (OpenForwardAgain(rs) != 1) return false;
+    for (; !rs.IsEOF(); rs.MoveNext()) points[long(rs.m_NUM)].emplace_back(rs.m_X, rs.m_Y);
+  }
+  rs.Close();
+  return true;
+}
+
 }  // namespace
 
 int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly) {
@@ -44,27 +80,21 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
   exitX.SetSize(exits);
   exitY.SetSize(exits);
   Box box;
+  // Without outlines in SCR the branches' points come from SCRXY, all of them at once.
+  std::map<long, std::vector<std::pair<float, float>>> branchPoints;
+  if (m_pScrxy && !ReadBranchPoints(m_pDbGraph, m_aNBRANCH, branchPoints)) return 1;
   for (INT_PTR i = 0; i < exits; ++i) {
     exitX[i] = exitY[i] = 0;
     const bool fromHere = i < m_aFromHere.GetSize() && m_aFromHere[i] == 1;
     if (m_pScrxy) {
-      m_pScrxy->m_nParams = 2;
-      m_pScrxy->m_strFilter = "VIDOBJ=? AND NUM=?";
-      m_pScrxy->m_VIDOBJParam = 0;
-      m_pScrxy->m_NUMParam = m_aNBRANCH[i];
-      m_pScrxy->m_strSort = fromHere ? "NPOINT" : "NPOINT DESC";
-      if (OpenForward(*m_pScrxy) != 1) return 1;
-      // The node end is the first point read; types other than 1 and 3 take the second.
-      const int wanted = wholeNode ? 1 : 2;
-      int read = 0;
-      for (; !m_pScrxy->IsEOF() && read < wanted; m_pScrxy->MoveNext()) {
-        ++read;
-        exitX[i] = m_pScrxy->m_X;
-        exitY[i] = m_pScrxy->m_Y;
-      }
-      m_pScrxy->Close();
-      // A branch without the points taken has no position for its exit.
-      if (read < wanted) return 1;
+      // The node end is the first point counted from the node; types other than 1 and 3 take the
+      // second. A branch without the points taken has no position for its exit.
+      const size_t wanted = wholeNode ? 1 : 2;
+      auto at = branchPoints.find(long(m_aNBRANCH[i]));
+      if (at == branchPoints.end() || at->second.size() < wanted) return 1;
+      const auto& p = fromHere ? at->second[wanted - 1] : at->second[at->second.size() - wanted];
+      exitX[i] = p.first;
+      exitY[i] = p.second;
     } else {
       m_pScr->SetParams(0, m_aNBRANCH[i]);
       if (OpenForward(*m_pScr) != 1) return 1;
