@@ -4,12 +4,14 @@
 // into the box the exits span.
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "OpenForward.h"
 #include "Outline.h"
+#include "StructRun.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
 #include "semvolt/Grafstr.h"
@@ -33,38 +35,21 @@ double Decimal(const CString& text) {
   return std::strtod(text, nullptr);
 }
 
-// The points of a group of branches: the filter "VIDOBJ=0 AND NUM IN (?,...)", sorted by branch
-// and point.
-class BranchPoints : public Tb_scrxy {
- public:
-  using Tb_scrxy::Tb_scrxy;
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    Tb_scrxy::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
-    pFX->SetFieldType(CFieldExchange::param);
-    for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
-  }
-  long m_NUMList[kListParams] = {};
-};
-
 // Every point of the exits' branches in order, read by one statement for each group of
 // kListParams branches; false when a statement cannot be opened.
-bool ReadBranchPoints(CDatabNet* graphics, const CArray<long, long>& exitBranches,
+bool ReadBranchPoints(BranchPoints& rs, const CArray<long, long>& exitBranches,
                       std::map<long, std::vector<std::pair<float, float>>>& points) {
   CArray<long, long> branches;
   std::set<long> seen;
   for (INT_PTR i = 0; i < exitBranches.GetSize(); ++i)
     if (seen.insert(exitBranches[i]).second) branches.Add(exitBranches[i]);
   if (branches.GetSize() == 0) return true;
-  BranchPoints rs(graphics, "SCRXY");
-  rs.m_strFilter = "VIDOBJ=0 AND " + ListFilter("NUM");
-  rs.m_nParams = kListParams;
-  rs.m_strSort = "NUM, NPOINT";
   for (INT_PTR start = 0; start < branches.GetSize();) {
     start = FillListParams(branches, start, rs.m_NUMList);
     if (OpenForwardAgain(rs) != 1) return false;
     for (; !rs.IsEOF(); rs.MoveNext()) points[long(rs.m_NUM)].emplace_back(rs.m_X, rs.m_Y);
   }
-  rs.Close();
+  if (rs.IsOpen()) rs.Close();
   return true;
 }
 
@@ -82,7 +67,19 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
   Box box;
   // Without outlines in SCR the branches' points come from SCRXY, all of them at once.
   std::map<long, std::vector<std::pair<float, float>>> branchPoints;
-  if (m_pScrxy && !ReadBranchPoints(m_pDbGraph, m_aNBRANCH, branchPoints)) return 1;
+  if (m_pScrxy) {
+    // The run's recordset, or this call's own.
+    std::unique_ptr<BranchPoints> own;
+    auto make = [this] {
+      auto rs = std::make_unique<BranchPoints>(m_pDbGraph, "SCRXY");
+      rs->m_strFilter = "VIDOBJ=0 AND " + ListFilter("NUM");
+      rs->m_nParams = kListParams;
+      rs->m_strSort = "NUM, NPOINT";
+      return rs;
+    };
+    BranchPoints& rs = m_pRun ? m_pRun->Get(m_pRun->m_pBranchPoints, make) : *(own = make());
+    if (!ReadBranchPoints(rs, m_aNBRANCH, branchPoints)) return 1;
+  }
   for (INT_PTR i = 0; i < exits; ++i) {
     exitX[i] = exitY[i] = 0;
     const bool fromHere = i < m_aFromHere.GetSize() && m_aFromHere[i] == 1;
