@@ -4,11 +4,14 @@
 // into the box the exits span.
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "OpenForward.h"
 #include "Outline.h"
+#include "StructRun.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
 #include "semvolt/Grafstr.h"
@@ -32,6 +35,24 @@ double Decimal(const CString& text) {
   return std::strtod(text, nullptr);
 }
 
+// Every point of the exits' branches in order, read by one statement for each group of
+// kListParams branches; false when a statement cannot be opened.
+bool ReadBranchPoints(BranchPoints& rs, const CArray<long, long>& exitBranches,
+                      std::map<long, std::vector<std::pair<float, float>>>& points) {
+  CArray<long, long> branches;
+  std::set<long> seen;
+  for (INT_PTR i = 0; i < exitBranches.GetSize(); ++i)
+    if (seen.insert(exitBranches[i]).second) branches.Add(exitBranches[i]);
+  if (branches.GetSize() == 0) return true;
+  for (INT_PTR start = 0; start < branches.GetSize();) {
+    start = FillListParams(branches, start, rs.m_NUMList);
+    if (OpenForwardAgain(rs) != 1) return false;
+    for (; !rs.IsEOF(); rs.MoveNext()) points[long(rs.m_NUM)].emplace_back(rs.m_X, rs.m_Y);
+  }
+  if (rs.IsOpen()) rs.Close();
+  return true;
+}
+
 }  // namespace
 
 int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly) {
@@ -44,27 +65,33 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
   exitX.SetSize(exits);
   exitY.SetSize(exits);
   Box box;
+  // Without outlines in SCR the branches' points come from SCRXY, all of them at once.
+  std::map<long, std::vector<std::pair<float, float>>> branchPoints;
+  if (m_pScrxy) {
+    // The run's recordset, or this call's own.
+    std::unique_ptr<BranchPoints> own;
+    auto make = [this] {
+      auto rs = std::make_unique<BranchPoints>(m_pDbGraph, "SCRXY");
+      rs->m_strFilter = "VIDOBJ=0 AND " + ListFilter("NUM");
+      rs->m_nParams = kListParams;
+      rs->m_strSort = "NUM, NPOINT";
+      return rs;
+    };
+    BranchPoints& rs = m_pRun ? m_pRun->Get(m_pRun->m_pBranchPoints, make) : *(own = make());
+    if (!ReadBranchPoints(rs, m_aNBRANCH, branchPoints)) return 1;
+  }
   for (INT_PTR i = 0; i < exits; ++i) {
     exitX[i] = exitY[i] = 0;
     const bool fromHere = i < m_aFromHere.GetSize() && m_aFromHere[i] == 1;
     if (m_pScrxy) {
-      m_pScrxy->m_nParams = 2;
-      m_pScrxy->m_strFilter = "VIDOBJ=? AND NUM=?";
-      m_pScrxy->m_VIDOBJParam = 0;
-      m_pScrxy->m_NUMParam = m_aNBRANCH[i];
-      m_pScrxy->m_strSort = fromHere ? "NPOINT" : "NPOINT DESC";
-      if (OpenForward(*m_pScrxy) != 1) return 1;
-      // The node end is the first point read; types other than 1 and 3 take the second.
-      const int wanted = wholeNode ? 1 : 2;
-      int read = 0;
-      for (; !m_pScrxy->IsEOF() && read < wanted; m_pScrxy->MoveNext()) {
-        ++read;
-        exitX[i] = m_pScrxy->m_X;
-        exitY[i] = m_pScrxy->m_Y;
-      }
-      m_pScrxy->Close();
-      // A branch without the points taken has no position for its exit.
-      if (read < wanted) return 1;
+      // The node end is the first point counted from the node; types other than 1 and 3 take the
+      // second. A branch without the points taken has no position for its exit.
+      const size_t wanted = wholeNode ? 1 : 2;
+      auto at = branchPoints.find(long(m_aNBRANCH[i]));
+      if (at == branchPoints.end() || at->second.size() < wanted) return 1;
+      const auto& p = fromHere ? at->second[wanted - 1] : at->second[at->second.size() - wanted];
+      exitX[i] = p.first;
+      exitY[i] = p.second;
     } else {
       m_pScr->SetParams(0, m_aNBRANCH[i]);
       if (OpenForward(*m_pScr) != 1) return 1;

@@ -9,6 +9,7 @@
 
 #include "OpenForward.h"
 #include "Outline.h"
+#include "StructRun.h"
 #include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
@@ -25,18 +26,6 @@ bool Contains(const CArray<int, int>& list, int value) {
   return false;
 }
 
-// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)".
-class EdgeObjects : public Tb_scr {
- public:
-  using Tb_scr::Tb_scr;
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    Tb_scr::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
-    pFX->SetFieldType(CFieldExchange::param);
-    for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
-  }
-  long m_NUMList[kListParams] = {};
-};
-
 }  // namespace
 
 int ParseOutline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
@@ -45,6 +34,20 @@ int ParseOutline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys
 }
 
 int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
+  // The run's recordsets, or this call's own.
+  std::unique_ptr<StructRun> own;
+  if (!m_pRun) {
+    own = std::make_unique<StructRun>(m_pDbNet, m_pDbGraph, classifiers);
+    m_pRun = own.get();
+  }
+  struct Forget {
+    Qu_seled* ws;
+    bool own;
+    ~Forget() {
+      if (own) ws->m_pRun = nullptr;
+    }
+  } forget{this, own != nullptr};
+  StructRun& run = *m_pRun;
   // Settings of the base.
   GetKeyValue(-1, "", "MODECOND", 2, m_nModeCond);
   GetKeyValue(-1, "", "VOSPRA", 0, m_nVospra);
@@ -57,8 +60,8 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   // Drawing levels by line type.
   CArray<int, int> tplevLevel, tplevType;
   if (m_nTplev > -1) {
-    Tb_tplev lev(classifiers, "TPLEV");
-    if (OpenForward(lev) == 1) {
+    Tb_tplev& lev = run.Get(run.m_pTplev, [&] { return std::make_unique<Tb_tplev>(classifiers, "TPLEV"); });
+    if (OpenForwardAgain(lev) == 1) {
       for (; !lev.IsEOF(); lev.MoveNext()) {
         tplevLevel.Add(lev.m_dlevel);
         tplevType.Add(lev.m_type);
@@ -71,11 +74,14 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
 
   // Line types of inner edges.
   {
-    Tb_tpln tpln(classifiers, "TPLINE");
-    tpln.m_nLevelTable = m_nTplev;
-    if (m_nTplev < 0) tpln.m_nFields += 2;
-    tpln.m_strSort = "TYPBLINE";
-    if (OpenForward(tpln) != 1) return -1;
+    Tb_tpln& tpln = run.Get(run.m_pTpln, [&] {
+      auto rs = std::make_unique<Tb_tpln>(classifiers, "TPLINE");
+      rs->m_nLevelTable = m_nTplev;
+      if (m_nTplev < 0) rs->m_nFields += 2;
+      rs->m_strSort = "TYPBLINE";
+      return rs;
+    });
+    if (OpenForwardAgain(tpln) != 1) return -1;
     for (; !tpln.IsEOF(); tpln.MoveNext()) {
       m_aTYPBLINE.Add(tpln.m_TYPBLINE);
       m_aNAMTP.Add(tpln.m_NAMTP);
@@ -101,19 +107,24 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
 
   // The node's exits.
   {
-    Tb_nodext nodext(m_pDbNet, "NODEXT");
-    m_nColNLINE = nodext.isField("NLINE");
-    Qu_selin exits(m_pDbNet, "BRANCH");
+    if (run.m_nNLineColumn == -2) run.m_nNLineColumn = Tb_nodext(m_pDbNet, "NODEXT").isField("NLINE");
+    m_nColNLINE = run.m_nNLineColumn;
+    Qu_selin& exits = run.Get(run.m_pExits, [&] {
+      auto rs = std::make_unique<Qu_selin>(m_pDbNet, "BRANCH");
+      rs->m_nNLineField = m_nColNLINE;
+      rs->Statement();
+      return rs;
+    });
     m_nColFlagB = exits.isField("FLAGB");
     m_bPairedLines = m_nColFlagB > -1 ? 1 : 0;
     if (m_nColFlagB > -1) {
       m_strSelect += ", EDGE.FCODEDGE, VALVE.PERCOPN";
       m_nFields += 2;
     }
-    exits.m_nNLineField = m_nColNLINE;
     exits.m_NUMNODEParam = m_nNumNode;
     if (m_nColNLINE > -1) m_aExitCount.RemoveAll();
-    if (OpenForward(exits, exits.Statement()) != 1) return -1;
+    if (exits.IsOpen()) exits.Close();
+    if (OpenForward(exits, exits.m_strSelect) != 1) return -1;
     const bool counted = m_nColNLINE > -1 && !m_bPairedLines;
     long previous = 0;
     for (; !exits.IsEOF(); exits.MoveNext()) {
@@ -164,11 +175,14 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
 
   // The node's type.
   {
-    Tb_crrs crrs(classifiers, "CORRESP");
-    crrs.m_strFilter = "TYPENODE=?";
-    crrs.m_nParams = 1;
+    Tb_crrs& crrs = run.Get(run.m_pCorresp, [&] {
+      auto rs = std::make_unique<Tb_crrs>(classifiers, "CORRESP");
+      rs->m_strFilter = "TYPENODE=?";
+      rs->m_nParams = 1;
+      return rs;
+    });
     crrs.m_TYPENODEParam = BYTE(m_nTypeNode);
-    if (OpenForward(crrs) != 1) return -1;
+    if (OpenForwardAgain(crrs) != 1) return -1;
     if (crrs.IsEOF()) {
       crrs.Close();
       return -1;
@@ -182,18 +196,21 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   // Diameters of the exits' sites: the first site of each exit's branch (and line, on paired pipes),
   // read by one statement for each group of kListParams branches.
   {
-    Tb_site site(m_pDbNet, "SITE");
-    site.m_nTfbField = m_bPairedLines ? 1 : -1;
-    if (m_bPairedLines) ++site.m_nFields;
-    site.m_nDiamField = site.isField("DIAM");
+    Tb_site& site = run.Get(run.m_pSites, [&] {
+      auto rs = std::make_unique<Tb_site>(m_pDbNet, "SITE");
+      rs->m_nTfbField = m_bPairedLines ? 1 : -1;
+      if (m_bPairedLines) ++rs->m_nFields;
+      rs->m_nDiamField = rs->isField("DIAM");
+      if (rs->m_nDiamField > -1) ++rs->m_nFields;
+      rs->m_strFilter = ListFilter("NBRANCH");
+      rs->m_nParams = kListParams;
+      return rs;
+    });
     if (site.m_nDiamField > -1) {
-      ++site.m_nFields;
       CArray<long, long> branches;
       std::set<long> seen;
       for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i)
         if (seen.insert(m_aNBRANCH[i]).second) branches.Add(m_aNBRANCH[i]);
-      site.m_strFilter = ListFilter("NBRANCH");
-      site.m_nParams = kListParams;
       // The first site of each branch and pipe in the order the statements give them, as one
       // statement over all the branches gives it (each branch is in one group only).
       std::map<std::pair<long, int>, float> first;
@@ -210,7 +227,7 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
           auto at = first.find({long(m_aNBRANCH[i]), m_bPairedLines ? int(m_aTFB[i]) : 0});
           if (at != first.end()) m_aDIAM[i] = at->second;
         }
-      site.Close();
+      if (site.IsOpen()) site.Close();
     }
   }
 
@@ -366,9 +383,13 @@ bool Qu_seled::LoadPosition() {
 void Qu_seled::LoadEdgeObjects() {
   if (m_pScr->IsOpen()) m_pScr->Close();
   if (m_aNEDGE.GetSize() == 0) return;
-  EdgeObjects objects(m_pDbGraph, "SCR");
-  objects.m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM");
-  objects.m_nParams = kListParams;
+  StructRun& run = *m_pRun;
+  EdgeObjects& objects = run.Get(run.m_pEdgeObjects, [&] {
+    auto rs = std::make_unique<EdgeObjects>(m_pDbGraph, "SCR");
+    rs->m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM");
+    rs->m_nParams = kListParams;
+    return rs;
+  });
   std::map<long, std::pair<BYTE, int>> first;
   for (INT_PTR start = 0; start < m_aNEDGE.GetSize();) {
     start = FillListParams(m_aNEDGE, start, objects.m_NUMList);
@@ -386,14 +407,19 @@ void Qu_seled::LoadEdgeObjects() {
 }
 
 bool Qu_seled::LoadPumps() {
-  Tb_pump pump(m_pDbNet, "PUMP", 4);
+  StructRun& run = *m_pRun;
+  Tb_pump& pump = run.Get(run.m_pPumps, [&] {
+    auto rs = std::make_unique<Tb_pump>(m_pDbNet, "PUMP", 4);
+    rs->m_strFilter = "PUMP.VIDOBJ=3 AND PUMP.NUMNODE=?";
+    rs->m_nParams = 1;
+    return rs;
+  });
   if (pump.m_nNEdgeField < 0) {
     m_bPump = 0;
     return true;
   }
-  pump.m_strFilter = "PUMP.VIDOBJ=3 AND PUMP.NUMNODE=?";
-  pump.m_nParams = 1;
   pump.m_NUMNODEParam = m_nNumNode;
+  if (pump.IsOpen()) pump.Close();
   if (OpenForward(pump, pump.m_strSelect) != 1) return false;
   for (; !pump.IsEOF(); pump.MoveNext()) {
     m_aPumpNEDGE.Add(pump.m_NEDGE);
@@ -424,14 +450,19 @@ bool Qu_seled::LoadPumps() {
 }
 
 bool Qu_seled::LoadRegulators() {
-  Tb_regul reg(m_pDbNet, "REGULAT", 4);
+  StructRun& run = *m_pRun;
+  Tb_regul& reg = run.Get(run.m_pRegulators, [&] {
+    auto rs = std::make_unique<Tb_regul>(m_pDbNet, "REGULAT", 4);
+    rs->m_strFilter = "REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=?";
+    rs->m_nParams = 1;
+    return rs;
+  });
   if (reg.m_nNEdgeField < 0) {
     m_bRegul = 0;
     return true;
   }
-  reg.m_strFilter = "REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=?";
-  reg.m_nParams = 1;
   reg.m_NUMNODEParam = m_nNumNode;
+  if (reg.IsOpen()) reg.Close();
   if (OpenForward(reg, reg.m_strSelect) != 1) return false;
   for (; !reg.IsEOF(); reg.MoveNext()) {
     m_aRegNEDGE.Add(reg.m_NEDGE);

@@ -1,6 +1,10 @@
 // The export that draws a node's inner edges on the map again without a dialog: the node's
 // structure loaded as the editor loads it, every edge written anew as a map object (or only
-// counted), in one transaction over the network and graphics bases.
+// counted), in one transaction over the network and graphics bases. The recordsets the load reads
+// are kept for the next call (StructRun.h).
+#include <memory>
+
+#include "StructRun.h"
 #include "StructTransaction.h"
 #include "pelkad/Classifiers.h"
 #include "pelkad/Editor.h"
@@ -10,21 +14,25 @@
 
 namespace {
 
-int Redraw(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb, CDatabNet* meta,
-           const CString& text, long node, int countOnly) {
-  Tb_valv valves(net, "VALVE");
+int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb,
+           CDatabNet* meta, const CString& text, long node, int countOnly) {
+  Tb_valv& valves = run.Get(run.m_pValves, [&] { return std::make_unique<Tb_valv>(net, "VALVE"); });
   Qu_seled ws(net, "EDGE", graphics);
+  ws.m_pRun = &run;
   ws.TakeValveColumns(valves);
   Tb_edged scheme(net, "EDGEGED");
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);
 
+  if (valves.IsOpen()) valves.Close();
   if (list.LoadValveList(&valves) < 0) return 1;
-  int instructField = -1;
   // The base's table list as read when it was opened (as for TPLEV below), not read again a node.
-  if (classifiers->isTable("DESEQUIP") >= 0)
-    instructField = Tb_dseq(classifiers, "DESEQUIP").m_nInstructField;
-  Tb_eqst states(classifiers, "EQSTATE", instructField);
+  if (run.m_nInstructField == -2)
+    run.m_nInstructField =
+        classifiers->isTable("DESEQUIP") >= 0 ? Tb_dseq(classifiers, "DESEQUIP").m_nInstructField : -1;
+  Tb_eqst& states = run.Get(
+      run.m_pStates, [&] { return std::make_unique<Tb_eqst>(classifiers, "EQSTATE", run.m_nInstructField); });
+  if (states.IsOpen()) states.Close();
   if (states.LoadStates(&list) < 0) return 1;
   ws.m_nTplev = classifiers->isTable("TPLEV");
   list.m_nEdges = ws.LoadStruct(classifiers, text);
@@ -58,5 +66,12 @@ extern "C" ULM_EXPORT int WrStStr(CDatabNet* net, CDatabNet* graphics, CDatabNet
                                   CDatabNet* mainDb, CDatabNet* meta, CString text, long node,
                                   int countOnly) {
   if (!PelkadLoaded()) return 1;
-  return Redraw(net, graphics, classifiers, mainDb, meta, text, node, countOnly);
+  // The recordsets of the last call serve this one where its bases are still as they were.
+  StructRun* kept = KeptStructRun(net, graphics, classifiers);
+  std::unique_ptr<StructRun> own;
+  if (!kept) own = std::make_unique<StructRun>(net, graphics, classifiers);
+  StructRun& run = kept ? *kept : *own;
+  const int result = Redraw(run, net, graphics, classifiers, mainDb, meta, text, node, countOnly);
+  run.CloseAll();
+  return result;
 }

@@ -10,6 +10,7 @@
 class Tb_scr;
 class Tb_scrxy;
 class Tb_valv;
+class StructRun;
 
 class ULM_EXPORT Qu_seled : public CRecordNet {
  public:
@@ -98,6 +99,9 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   Tb_scr* m_pScr;
   long m_NUMNODEParam = 0;  // the node of the filter "EDGE.NUMNODE=?" (m_nParams 1)
   Tb_scrxy* m_pScrxy = nullptr;
+  // The recordsets of a run of nodes that the load and the drawing take theirs from (see
+  // pelkad/StructRun.h); null: each call makes its own.
+  StructRun* m_pRun = nullptr;
 
   // Per edge.
   CArray<long, long> m_aNEDGE;

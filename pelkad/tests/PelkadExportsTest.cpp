@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,52 @@ TEST_F(PelkadExports, EveryChambersEdgesAreDrawnFromTheNodeToTheirExits) {
   if (!bare.empty()) {
     EXPECT_EQ(Redraw(std::stol(bare[0][0]), 0), 2);
   }
+}
+
+// The export keeps the recordsets of one call for the next while its bases' tables stay as they
+// were: a column that another connection takes away between two calls is no longer read, and the
+// node is drawn as before.
+TEST_F(PelkadExports, TheNextRedrawReadsTheTablesAsTheyAreNow) {
+  const long node = 3;
+  const std::string edges = EdgeList(node);
+  ASSERT_FALSE(edges.empty());
+  const std::string drawn = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                            ") ORDER BY NUM, NPOINT";
+  ASSERT_EQ(Redraw(node, 0), 0);
+  const auto before = Query(demotest::Scr, drawn);
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("ALTER TABLE valve DROP COLUMN RES"));
+  EXPECT_EQ(Redraw(node, 0), 0);
+  EXPECT_EQ(Query(demotest::Scr, drawn), before);
+  EXPECT_EQ(Redraw(4, 0), 0);
+}
+
+// A chamber drawn whole (a rectangle) whose branches end at its centre, with no scheme: its inner
+// points sit at the centre too, so every edge would be a line of no length; the writer refuses the
+// first, and the chamber's objects stay as they were.
+TEST_F(PelkadExports, AChamberWhoseEdgesWouldHaveNoLengthIsLeftAsItWas) {
+  const long node = 3;
+  const std::string edges = EdgeList(node);
+  const auto at = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NUM = 3 ORDER BY NPOINT");
+  ASSERT_EQ(at.size(), 2u);
+  ASSERT_EQ(Count(demotest::Net, "SELECT count(*) FROM edgeged WHERE NUMNODE = 3"), 0);
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE node SET TYPENODE = 8 WHERE NUMNODE = 3"));
+  ASSERT_EQ(Query(demotest::City, "SELECT TYPESCR FROM corresp WHERE TYPENODE = 8")[0][0], "1");
+  // The rectangle's second and third corners lie across its centre, where the branches end.
+  ASSERT_TRUE(Db(demotest::Scr).Execute("DELETE FROM scrxy WHERE VIDOBJ = 3 AND NUM = 3"));
+  const double corners[3][2] = {{-5, -5}, {5, -5}, {-5, 5}};
+  for (int k = 0; k < 3; ++k) {
+    char sql[200];
+    std::snprintf(sql, sizeof sql, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (3, 3, %d, %.6f, %.6f)",
+                  k + 1, at[0] + corners[k][0], at[1] + corners[k][1]);
+    ASSERT_TRUE(Db(demotest::Scr).Execute(sql));
+  }
+  const std::string drawn = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                            ") ORDER BY NUM, NPOINT";
+  const auto before = Query(demotest::Scr, drawn);
+  EXPECT_EQ(Redraw(node, 1), 0);
+  EXPECT_EQ(Redraw(node, 0), 1);
+  EXPECT_EQ(Query(demotest::Scr, drawn), before);
 }
 
 // Deleting a node's structure: its edges, their map objects, its valves and their states go; a

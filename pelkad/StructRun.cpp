@@ -1,0 +1,75 @@
+// The recordsets of a run of node loads, and the run the drawing export keeps between its calls.
+#include "StructRun.h"
+
+#include <initializer_list>
+
+#include "db/DriverAttributes.h"
+#include "pelkad/Classifiers.h"
+
+void EdgeObjects::DoFieldExchange(CFieldExchange* pFX) {
+  Tb_scr::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+  pFX->SetFieldType(CFieldExchange::param);
+  for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
+}
+
+void BranchPoints::DoFieldExchange(CFieldExchange* pFX) {
+  Tb_scrxy::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+  pFX->SetFieldType(CFieldExchange::param);
+  for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
+}
+
+StructRun::StructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers)
+    : m_pNet(net), m_pGraphics(graphics), m_pClassifiers(classifiers) {}
+
+StructRun::~StructRun() = default;
+
+void StructRun::CloseAll() {
+  for (CRecordNet* rs : std::initializer_list<CRecordNet*>{
+           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(), m_pEdgeObjects.get(),
+           m_pPumps.get(), m_pRegulators.get(), m_pValves.get(), m_pStates.get(), m_pBranchPoints.get()})
+    if (rs && rs->IsOpen()) rs->Close();
+}
+
+namespace {
+
+// Our driver's schema stamp of an open base; false where it tells none.
+bool SchemaStamp(CDatabNet* db, long long& stamp) {
+  if (!db || !db->IsOpen()) return false;
+  long long value = 0;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(db->m_hdbc, kUlmAttrSchemaStamp, &value, sizeof value, &length)) ||
+      length != SQLINTEGER(sizeof value) || value < 0)
+    return false;
+  stamp = value;
+  return true;
+}
+
+std::unique_ptr<StructRun>& Kept() {
+  static std::unique_ptr<StructRun> run;
+  return run;
+}
+
+}  // namespace
+
+StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers) {
+  CDatabNet* const bases[3] = {net, graphics, classifiers};
+  long long stamps[3] = {-1, -1, -1};
+  bool stamped = true;
+  for (int b = 0; b < 3; ++b) stamped = stamped && SchemaStamp(bases[b], stamps[b]);
+  std::unique_ptr<StructRun>& kept = Kept();
+  if (!stamped) {
+    kept.reset();
+    return nullptr;
+  }
+  bool same = kept && kept->m_pNet == net && kept->m_pGraphics == graphics && kept->m_pClassifiers == classifiers;
+  for (int b = 0; same && b < 3; ++b) {
+    const StructRun::Base& was = kept->m_bases[b];
+    same = was.hdbc == static_cast<void*>(bases[b]->m_hdbc) && was.stamp == stamps[b] &&
+           was.connect == bases[b]->GetConnect();
+  }
+  if (same) return kept.get();
+  kept = std::make_unique<StructRun>(net, graphics, classifiers);
+  for (int b = 0; b < 3; ++b)
+    kept->m_bases[b] = {static_cast<void*>(bases[b]->m_hdbc), bases[b]->GetConnect(), stamps[b]};
+  return kept.get();
+}

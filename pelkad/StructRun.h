@@ -1,0 +1,80 @@
+// The recordsets that loading and drawing a node's structure read, made once for a run of nodes
+// over the same bases and opened again under each node's parameters. The export that draws one
+// node at a time keeps the last run (KeptStructRun) while its bases stay the same connections and
+// their tables stay as they were; every other caller makes one for its call.
+#pragma once
+
+#include <memory>
+
+#include "pelkad/Classifiers.h"
+#include "pelkad/Recordsets.h"
+#include "semvolt/MapTables.h"
+
+// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)".
+class EdgeObjects : public Tb_scr {
+ public:
+  using Tb_scr::Tb_scr;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMList[kListParams] = {};
+};
+
+// The points of a group of branches: the filter "VIDOBJ=0 AND NUM IN (?,...)", sorted by branch
+// and point.
+class BranchPoints : public Tb_scrxy {
+ public:
+  using Tb_scrxy::Tb_scrxy;
+  void DoFieldExchange(CFieldExchange* pFX) override;
+  long m_NUMList[kListParams] = {};
+};
+
+class StructRun {
+ public:
+  StructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers);
+  ~StructRun();
+  StructRun(const StructRun&) = delete;
+  StructRun& operator=(const StructRun&) = delete;
+
+  // A recordset made by `make` on first use and kept in `slot` for the rest of the run; its
+  // one-time settings (filters, sorts, optional columns) belong in `make`.
+  template <class T, class Make>
+  T& Get(std::unique_ptr<T>& slot, Make make) {
+    if (!slot) slot = make();
+    return *slot;
+  }
+
+  // Closes whichever of the run's recordsets a failed step left open.
+  void CloseAll();
+
+  CDatabNet *m_pNet, *m_pGraphics, *m_pClassifiers;
+  // The load (LoadStruct).
+  std::unique_ptr<Tb_tplev> m_pTplev;
+  std::unique_ptr<Tb_tpln> m_pTpln;
+  std::unique_ptr<Qu_selin> m_pExits;
+  int m_nNLineColumn = -2;  // NODEXT's NLINE, -2 until asked
+  std::unique_ptr<Tb_crrs> m_pCorresp;
+  std::unique_ptr<Tb_site> m_pSites;
+  std::unique_ptr<EdgeObjects> m_pEdgeObjects;
+  std::unique_ptr<Tb_pump> m_pPumps;
+  std::unique_ptr<Tb_regul> m_pRegulators;
+  // The export's lists (valves, equipment states).
+  std::unique_ptr<Tb_valv> m_pValves;
+  int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
+  std::unique_ptr<Tb_eqst> m_pStates;
+  // The drawing (WriteInnerGraphics).
+  std::unique_ptr<BranchPoints> m_pBranchPoints;
+
+ private:
+  friend StructRun* KeptStructRun(CDatabNet*, CDatabNet*, CDatabNet*);
+  struct Base {
+    void* hdbc = nullptr;
+    CString connect;
+    long long stamp = -1;
+  };
+  Base m_bases[3];
+};
+
+// The run kept for these bases: the last one where the same three connections are open and our
+// driver's schema stamp of each is what it was (no table made, changed or removed since, by any
+// connection), else a new one. Null where a base tells no stamp (another driver, a server): the
+// caller then makes a run of its own for the call.
+StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers);
