@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "semvolt/BoundValues.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/GrafGeom.h"
@@ -20,15 +21,12 @@ CString Num(long v) {
   return str(double(v), 0, 0);
 }
 
-// Runs a statement with whole-number parameters on db.
+// Runs a statement with whole-number parameters on db, bound as numbers (no text made of them).
 int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
-  CStringArray texts;
-  CArray<int, int> numbers;
-  for (long v : values) {
-    texts.Add(Num(v));
-    numbers.Add(1);
-  }
-  return db->ExecuteBoundNet(sql, texts, numbers);
+  AfxParamValue bound[8];
+  size_t n = 0;
+  for (long v : values) bound[n++] = AfxParamValue::Whole(v);
+  return ExecuteBoundValues(db, sql, bound, n);
 }
 
 UINT OpenTypeRW() {
@@ -43,6 +41,11 @@ Cgrafstr::Cgrafstr(CDatabNet* graphics, CString table, DWORD options, CDatabNet*
     return;
   }
   m_strSuffix = table.Mid(3);
+  // The texts of the statements run for every object, made once for the writer.
+  m_sqlDeleteRow = "DELETE FROM [scr" + m_strSuffix + "] WHERE VIDOBJ=? AND NUM=?";
+  m_sqlDeletePoints = "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?";
+  m_sqlDeleteSquares = "DELETE FROM [scr" + m_strSuffix + "sq] WHERE VIDOBJ=? AND NUM=?";
+  m_sqlInsertSquare = "INSERT INTO [scr" + m_strSuffix + "sq] (VIDOBJ, NUM, SQX, SQY) VALUES (?, ?, ?, ?)";
   m_pScr = new Tb_scr(graphics, table);
   m_pScr->SetParams(-2, -2);
   if (m_pScr->OpenNet("", options, "", OpenTypeRW()) != 1) {
@@ -140,7 +143,7 @@ int Cgrafstr::Write() {
   if (NUM == 0) return Fail(104, IDS_GRAF_POINTS);
   if (op == 5) {
     // Written anew: the old row, if any, goes by its key (one kept statement, no read first).
-    if (ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "] WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+    if (ExecNumbers(m_pGraphics, m_sqlDeleteRow, {VIDOBJ, NUM}) != 1)
       return Fail(32, IDS_GRAF_READ, m_pGraphics->m_blok.m_strError);
   } else {
     m_pScr->SetParams(VIDOBJ, NUM);
@@ -347,7 +350,7 @@ int Cgrafstr::WriteRow(bool exists) {
 int Cgrafstr::WritePoints() {
   if (!m_pScrxy) return 0;
   // The old points go first, whether the object is changed or created again under its number.
-  if (ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+  if (ExecNumbers(m_pGraphics, m_sqlDeletePoints, {VIDOBJ, NUM}) != 1)
     return Fail(5, 0, m_pGraphics->m_blok.m_strError);
   for (int i = 0; i < NUMPOINT; ++i) {
     m_pScrxy->AddNew();
@@ -377,12 +380,10 @@ int Cgrafstr::updSQ(CArray<int, int>& insert) {
   // key, the new ones inserted, each by a statement the connection keeps.
   insert.SetSize(m_sqx.GetSize());
   for (INT_PTR i = 0; i < insert.GetSize(); ++i) insert[i] = 1;
-  const CString table = "[scr" + m_strSuffix + "sq]";
-  if (ExecNumbers(m_pGraphics, "DELETE FROM " + table + " WHERE VIDOBJ=? AND NUM=?", {VIDOBJ, NUM}) != 1)
+  if (ExecNumbers(m_pGraphics, m_sqlDeleteSquares, {VIDOBJ, NUM}) != 1)
     return Fail(7, IDS_GRAF_SQUARES, m_pGraphics->m_blok.m_strError);
-  const CString sql = "INSERT INTO " + table + " (VIDOBJ, NUM, SQX, SQY) VALUES (?, ?, ?, ?)";
   for (INT_PTR i = 0; i < insert.GetSize(); ++i)
-    if (ExecNumbers(m_pGraphics, sql, {VIDOBJ, NUM, m_sqx[i], m_sqy[i]}) != 1)
+    if (ExecNumbers(m_pGraphics, m_sqlInsertSquare, {VIDOBJ, NUM, m_sqx[i], m_sqy[i]}) != 1)
       return Fail(8, 0, m_pGraphics->m_blok.m_strError);
   return 0;
 }
@@ -521,8 +522,7 @@ int Cgrafstr::delgraf() {
   sql.Format("DELETE FROM scr%ssq WHERE VIDOBJ=%d AND NUM=%d", (const char*)m_strSuffix, int(VIDOBJ), int(NUM));
   if (m_pGraphics->ExecuteSQLNet(sql) != 1) return Fail(7, 0, m_pGraphics->m_blok.m_strError);
   // The outline points go with the object.
-  if (m_pScrxy && ExecNumbers(m_pGraphics, "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?",
-                              {VIDOBJ, NUM}) != 1)
+  if (m_pScrxy && ExecNumbers(m_pGraphics, m_sqlDeletePoints, {VIDOBJ, NUM}) != 1)
     return Fail(7, 0, m_pGraphics->m_blok.m_strError);
   return 0;
 }

@@ -80,6 +80,8 @@ class ULM_EXPORT Cgrafstr {
   int Fail(int code, UINT text, const CString& detail = CString());
   DynDel* CascadeFor(int kind);
 
+  // Statements run for every object, their texts made once (the connection keeps them prepared).
+  CString m_sqlDeleteRow, m_sqlDeletePoints, m_sqlDeleteSquares, m_sqlInsertSquare;
   Tb_scr* m_pScr = nullptr;
   Tb_scrxy* m_pScrxy = nullptr;
   Tb_grpl* m_pGrpl = nullptr;
