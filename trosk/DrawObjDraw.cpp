@@ -122,17 +122,18 @@ CBrush* KeptBrush(const LOGBRUSH& lb) {
                        [&](CBrush& b) { return b.CreateBrushIndirect(&lb) != 0; });
 }
 
-// Pen, brush and their selection for one drawing; both are put back at the end.
+// Pen, brush and their selection for one drawing; both are put back at the end. Selected and put
+// back by handle: the objects the context held before need no framework object of their own.
 struct Tools {
   CPen* pen = nullptr;
   CBrush* brush = nullptr;
   CDC* dc;
-  CPen* oldPen = nullptr;
-  CBrush* oldBrush = nullptr;
-  CGdiObject* oldStockPen = nullptr;
-  CGdiObject* oldStockBrush = nullptr;
+  HGDIOBJ oldPen = nullptr;
+  HGDIOBJ oldBrush = nullptr;
   bool ok = false;
   Tools(CDC* d, const CDrawObj& o, bool mono, int widthFactor) : dc(d) {
+    // Stock objects are never freed: their handles are taken once.
+    static const HGDIOBJ nullBrush = GetStockObject(NULL_BRUSH), nullPen = GetStockObject(NULL_PEN);
     LOGBRUSH lb = o.m_logbrush;
     LOGPEN lp = o.m_logpen;
     if (mono) lb.lbColor = lp.lopnColor = 0;
@@ -141,21 +142,13 @@ struct Tools {
     pen = KeptPen(int(lp.lopnStyle), lp.lopnWidth.x, lp.lopnColor);
     if (!brush || !pen) return;
     ok = true;
-    if (o.m_bBrush)
-      oldBrush = dc->SelectObject(brush);
-    else
-      oldStockBrush = dc->SelectStockObject(NULL_BRUSH);
-    if (o.m_bPen)
-      oldPen = dc->SelectObject(pen);
-    else
-      oldStockPen = dc->SelectStockObject(NULL_PEN);
+    oldBrush = dc->SelectObject(o.m_bBrush ? brush->m_hObject : nullBrush);
+    oldPen = dc->SelectObject(o.m_bPen ? pen->m_hObject : nullPen);
   }
   ~Tools() {
     if (!ok) return;
     if (oldPen) dc->SelectObject(oldPen);
-    if (oldStockPen) dc->SelectObject(oldStockPen);
     if (oldBrush) dc->SelectObject(oldBrush);
-    if (oldStockBrush) dc->SelectObject(oldStockBrush);
   }
 };
 
@@ -191,7 +184,7 @@ void CDrawObj::DrawText(CDC* dc, CTrosk*, const CString& text, int height, int w
     return true;
   });
   if (!kept) return;
-  CFont* old = dc->SelectObject(&kept->font);
+  const HGDIOBJ old = dc->SelectObject(kept->font.m_hObject);
   dc->SetTextColor(colour);
   const UINT oldAlign = dc->SetTextAlign(TA_CENTER | TA_TOP);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
@@ -205,7 +198,7 @@ void CDrawObj::DrawText(CDC* dc, CTrosk*, const CString& text, int height, int w
     dc->TextOut(x, y, text);
   dc->SetBkMode(oldMode);
   dc->SetTextAlign(oldAlign);
-  dc->SelectObject(old);
+  if (old) dc->SelectObject(old);
 }
 
 void CDrawObj::Draw(CDC* dc) {
@@ -249,13 +242,13 @@ void CDrawObj::Draw(CDC* dc) {
         // A plain line type draws as the line types draw it, with one pen for the whole line.
         CPen* pen = KeptPen(m_nLineType, m_logpen.lopnWidth.x, m_logpen.lopnColor);
         if (!pen) break;
-        CPen* old = dc->SelectObject(pen);
+        const HGDIOBJ old = dc->SelectObject(pen->m_hObject);
         if (m_logpen.lopnWidth.x <= 1) {
           dc->Polyline(pts, m_nPoints);
         } else {
           for (int i = 1; i < m_nPoints; ++i) dc->LineTo(pts[size_t(i)]);
         }
-        dc->SelectObject(old);
+        if (old) dc->SelectObject(old);
         break;
       }
       for (int i = 0; i < m_nPoints; ++i) {

@@ -1,6 +1,7 @@
 // The viewer's tools: the selection tool of the mouse and the factories that turn a scheme row into
 // a drawing object.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 
@@ -21,6 +22,13 @@ constexpr int kPrintFrameRow = 3333;
 
 std::list<CDrawTool*>& Tools() {
   static std::list<CDrawTool*> tools;
+  return tools;
+}
+
+// The first tool made for each of the small shape numbers, found by index for every loaded row.
+constexpr int kIndexedShapes = 32;
+std::array<CDrawTool*, kIndexedShapes>& ToolsByShape() {
+  static std::array<CDrawTool*, kIndexedShapes> tools{};
   return tools;
 }
 
@@ -278,9 +286,11 @@ CPolyTool g_para(4), g_polygon(7), g_polyline(8), g_text(9), g_window(10), g_sym
 
 CDrawTool::CDrawTool(int shape) : m_nShape(shape) {
   Tools().push_back(this);
+  if (shape >= 0 && shape < kIndexedShapes && !ToolsByShape()[size_t(shape)]) ToolsByShape()[size_t(shape)] = this;
 }
 
 CDrawTool* CDrawTool::FindTool(int shape) {
+  if (shape >= 0 && shape < kIndexedShapes) return ToolsByShape()[size_t(shape)];
   for (CDrawTool* t : Tools())
     if (t->m_nShape == shape) return t;
   return nullptr;

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -38,16 +39,31 @@ std::map<GdiObj*, std::unique_ptr<CGdiObject>>& temps() {
 }  // namespace
 
 namespace {
-unsigned handleGeneration = 0;
-}
+// Counts every handle made or freed (64 bits: it never comes round again).
+uint64_t handleGeneration = 0;
+
+// Handles lately found live, each with the generation it was found in: while no handle has been
+// made or freed since, the same address still names that live object, so a drawing's repeated
+// selections and set-up checks skip the hash lookup. One slot per address bits, overwritten freely.
+struct FoundLive {
+  GdiObj* object = nullptr;
+  uint64_t generation = 0;
+};
+FoundLive foundLive[64];
+}  // namespace
 
 unsigned HandleGeneration() {
-  return handleGeneration;
+  return unsigned(handleGeneration);
 }
 
 GdiObj* Obj(HGDIOBJ h) {
   auto* o = static_cast<GdiObj*>(h);
-  return (o && live().count(o)) ? o : nullptr;
+  if (!o) return nullptr;
+  FoundLive& f = foundLive[(reinterpret_cast<uintptr_t>(o) >> 4) & 63];
+  if (f.object == o && f.generation == handleGeneration) return o;
+  if (!live().count(o)) return nullptr;
+  f = {o, handleGeneration};
+  return o;
 }
 
 HGDIOBJ NewHandle(GdiObj* o) {

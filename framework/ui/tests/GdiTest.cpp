@@ -477,6 +477,20 @@ TEST_F(GdiTest, SelectObjectReturnsThePreviousObject) {
   // Stock objects survive DeleteObject.
   EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)) && !GetObjectType(GetStockObject(BLACK_PEN)));
   EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), (DWORD)OBJ_PEN);
+  // A handle found live at every selection is refused once freed; an object made after it under
+  // the same address is taken as what it is.
+  auto* gone = new CPen(PS_SOLID, 1, RGB(7, 8, 9));
+  const HGDIOBJ h = gone->m_hObject;
+  dc.SelectObject(gone);
+  EXPECT_EQ(dc.SelectObject(first), gone);
+  delete gone;
+  EXPECT_EQ(GetObjectType(h), 0u);
+  EXPECT_EQ(dc.SelectObject(h), nullptr);
+  EXPECT_EQ(dc.GetCurrentPen(), first);
+  CBrush after(RGB(2, 2, 2));
+  dc.SelectObject(h);
+  EXPECT_EQ(dc.GetCurrentBrush()->m_hObject, after.m_hObject == h ? h : GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(dc.GetCurrentPen(), first);
 }
 
 TEST_F(GdiTest, HatchBrushUsesBackgroundColourOnlyWhenOpaque) {
