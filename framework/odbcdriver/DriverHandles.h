@@ -221,6 +221,10 @@ struct Stmt : Handle {
   std::unique_ptr<EngineStatement> main;   // the prepared single statement
   bool mainKeepable = false;  // main goes back to the connection's cache (under runStatements[0])
   bool mainFromKept = false;  // main was taken from that cache
+  // What running runStatements does besides rows (LearnRunEffects), known from its first run.
+  bool runEffectsKnown = false;
+  bool runChangesSchema = false;
+  bool runMentionsLinks = false;
 
   // The result set.
   bool hasResult = false;

@@ -426,8 +426,12 @@ void RefreshLinksWhenPossible(Dbc* c) {
     c->linksDirty = true;
 }
 
+// Whether the text names the driver's table of links (in any case), so that running it renews them.
 bool MentionsLinks(std::string_view sql) {
-  return ToUpperAscii(sql).find("JET_LINK") != std::string::npos;
+  static constexpr std::string_view kName = "JET_LINK";
+  for (size_t i = 0; i + kName.size() <= sql.size(); ++i)
+    if ((sql[i] == 'J' || sql[i] == 'j') && EqualNoCase(sql.substr(i, kName.size()), kName)) return true;
+  return false;
 }
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
@@ -469,6 +473,15 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
     if (t.rfind("CALL \"jet\".\"drop_key\"", 0) == 0) return true;  // the server's DROP CONSTRAINT
   }
   return false;
+}
+
+// What running the statement's texts does besides its rows, worked out at the first run after
+// preparing rather than at every run: whether it changes the schema, whether it writes the links.
+void LearnRunEffects(Stmt* s) {
+  if (s->runEffectsKnown) return;
+  s->runChangesSchema = ChangesSchema(s->runStatements);
+  s->runMentionsLinks = !s->runStatements.empty() && MentionsLinks(s->runStatements[0]);
+  s->runEffectsKnown = true;
 }
 
 // Whether a prepared statement may be kept by the connection for the next statement of the same
@@ -1120,6 +1133,7 @@ void FinalizeStatement(Stmt* s) {
   }
   s->mainKeepable = false;
   s->mainFromKept = false;
+  s->runEffectsKnown = false;
   s->main.reset();
   s->prepared = false;
   s->runStatements.clear();
@@ -1656,8 +1670,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       s->rowCount = RowsChanged(c->engine.get(), st);
       st->Reset();
-      if (ChangesSchema(s->runStatements)) ForgetKeptStatements(c);
-      if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
+      LearnRunEffects(s);
+      if (s->runChangesSchema) ForgetKeptStatements(c);
+      if (s->runMentionsLinks) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
   }
