@@ -197,6 +197,7 @@ struct ParamBinding {
   SQLSMALLINT ioType = SQL_PARAM_INPUT;
   SQLSMALLINT cType = SQL_C_DEFAULT;
   SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLSMALLINT valueType = SQL_C_CHAR;  // ParamValueType(cType, sqlType), set with them
   SQLULEN columnSize = 0;
   SQLSMALLINT digits = 0;
   SQLPOINTER value = nullptr;
@@ -270,6 +271,8 @@ struct Stmt : Handle {
   std::vector<ColBinding> bindings;  // index 0 is column 1
   std::vector<ParamBinding> params;  // index 0 is parameter 1
 };
+
+SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType);
 
 // Statement life cycle, used by the entry points.
 void CloseCursor(Stmt* s);

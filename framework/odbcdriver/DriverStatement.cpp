@@ -84,6 +84,45 @@ bool IsNumericSqlType(SQLSMALLINT t) {
   }
 }
 
+}  // namespace
+
+// The C type a parameter's values are read as: its own, or for SQL_C_DEFAULT the one its SQL type
+// implies. Worked out when the parameter is bound, not at every run.
+SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType) {
+  if (cType != SQL_C_DEFAULT) return cType;
+  switch (sqlType) {
+    case SQL_INTEGER:
+      return SQL_C_SLONG;
+    case SQL_SMALLINT:
+      return SQL_C_SSHORT;
+    case SQL_TINYINT:
+      return SQL_C_UTINYINT;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
+    case SQL_BIT:
+      return SQL_C_BIT;
+    case SQL_REAL:
+      return SQL_C_FLOAT;
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+      return SQL_C_DOUBLE;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return SQL_C_TYPE_TIMESTAMP;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return SQL_C_TYPE_DATE;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return SQL_C_BINARY;
+    default:
+      return SQL_C_CHAR;
+  }
+}
+
+namespace {
+
 // Binds one ODBC parameter to one parameter slot of the engine statement (or of anything that
 // takes the engine's values, as the statement record does).
 template <class Target>
@@ -121,49 +160,7 @@ int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
     if (bit) v = IsTrueParam(v) ? -1 : 0;
     return st->BindInt(slot, v);
   };
-  SQLSMALLINT ct = p.cType;
-  if (ct == SQL_C_DEFAULT) {
-    switch (p.sqlType) {
-      case SQL_INTEGER:
-        ct = SQL_C_SLONG;
-        break;
-      case SQL_SMALLINT:
-        ct = SQL_C_SSHORT;
-        break;
-      case SQL_TINYINT:
-        ct = SQL_C_UTINYINT;
-        break;
-      case SQL_BIGINT:
-        ct = SQL_C_SBIGINT;
-        break;
-      case SQL_BIT:
-        ct = SQL_C_BIT;
-        break;
-      case SQL_REAL:
-        ct = SQL_C_FLOAT;
-        break;
-      case SQL_DOUBLE:
-      case SQL_FLOAT:
-        ct = SQL_C_DOUBLE;
-        break;
-      case SQL_TYPE_TIMESTAMP:
-      case SQL_TIMESTAMP:
-        ct = SQL_C_TYPE_TIMESTAMP;
-        break;
-      case SQL_TYPE_DATE:
-      case SQL_DATE:
-        ct = SQL_C_TYPE_DATE;
-        break;
-      case SQL_BINARY:
-      case SQL_VARBINARY:
-      case SQL_LONGVARBINARY:
-        ct = SQL_C_BINARY;
-        break;
-      default:
-        ct = SQL_C_CHAR;
-        break;
-    }
-  }
+  const SQLSMALLINT ct = p.valueType;
   switch (ct) {
     case SQL_C_CHAR: {
       const char* text = static_cast<const char*>(p.value);
@@ -1613,7 +1610,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   if (s->main) {
     EngineStatement* st = s->main.get();
     st->Reset();
-    st->ClearBindings();
+    // Every parameter is bound below (or the run stops): the last run's values need no clearing.
     int offset = 0;
     int rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
