@@ -201,6 +201,7 @@ struct ParamBinding {
   SQLSMALLINT ioType = SQL_PARAM_INPUT;
   SQLSMALLINT cType = SQL_C_DEFAULT;
   SQLSMALLINT sqlType = SQL_VARCHAR;
+  SQLSMALLINT valueType = SQL_C_CHAR;  // ParamValueType(cType, sqlType), set with them
   SQLULEN columnSize = 0;
   SQLSMALLINT digits = 0;
   SQLPOINTER value = nullptr;
@@ -225,6 +226,10 @@ struct Stmt : Handle {
   std::unique_ptr<EngineStatement> main;   // the prepared single statement
   bool mainKeepable = false;  // main goes back to the connection's cache (under runStatements[0])
   bool mainFromKept = false;  // main was taken from that cache
+  // What running runStatements does besides rows (LearnRunEffects), known from its first run.
+  bool runEffectsKnown = false;
+  bool runChangesSchema = false;
+  bool runMentionsLinks = false;
 
   // The result set.
   bool hasResult = false;
@@ -270,6 +275,8 @@ struct Stmt : Handle {
   std::vector<ColBinding> bindings;  // index 0 is column 1
   std::vector<ParamBinding> params;  // index 0 is parameter 1
 };
+
+SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType);
 
 // Statement life cycle, used by the entry points.
 void CloseCursor(Stmt* s);

@@ -84,6 +84,45 @@ bool IsNumericSqlType(SQLSMALLINT t) {
   }
 }
 
+}  // namespace
+
+// The C type a parameter's values are read as: its own, or for SQL_C_DEFAULT the one its SQL type
+// implies. Worked out when the parameter is bound, not at every run.
+SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType) {
+  if (cType != SQL_C_DEFAULT) return cType;
+  switch (sqlType) {
+    case SQL_INTEGER:
+      return SQL_C_SLONG;
+    case SQL_SMALLINT:
+      return SQL_C_SSHORT;
+    case SQL_TINYINT:
+      return SQL_C_UTINYINT;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
+    case SQL_BIT:
+      return SQL_C_BIT;
+    case SQL_REAL:
+      return SQL_C_FLOAT;
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+      return SQL_C_DOUBLE;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return SQL_C_TYPE_TIMESTAMP;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return SQL_C_TYPE_DATE;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return SQL_C_BINARY;
+    default:
+      return SQL_C_CHAR;
+  }
+}
+
+namespace {
+
 // Binds one ODBC parameter to one parameter slot of the engine statement (or of anything that
 // takes the engine's values, as the statement record does).
 template <class Target>
@@ -121,49 +160,7 @@ int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
     if (bit) v = IsTrueParam(v) ? -1 : 0;
     return st->BindInt(slot, v);
   };
-  SQLSMALLINT ct = p.cType;
-  if (ct == SQL_C_DEFAULT) {
-    switch (p.sqlType) {
-      case SQL_INTEGER:
-        ct = SQL_C_SLONG;
-        break;
-      case SQL_SMALLINT:
-        ct = SQL_C_SSHORT;
-        break;
-      case SQL_TINYINT:
-        ct = SQL_C_UTINYINT;
-        break;
-      case SQL_BIGINT:
-        ct = SQL_C_SBIGINT;
-        break;
-      case SQL_BIT:
-        ct = SQL_C_BIT;
-        break;
-      case SQL_REAL:
-        ct = SQL_C_FLOAT;
-        break;
-      case SQL_DOUBLE:
-      case SQL_FLOAT:
-        ct = SQL_C_DOUBLE;
-        break;
-      case SQL_TYPE_TIMESTAMP:
-      case SQL_TIMESTAMP:
-        ct = SQL_C_TYPE_TIMESTAMP;
-        break;
-      case SQL_TYPE_DATE:
-      case SQL_DATE:
-        ct = SQL_C_TYPE_DATE;
-        break;
-      case SQL_BINARY:
-      case SQL_VARBINARY:
-      case SQL_LONGVARBINARY:
-        ct = SQL_C_BINARY;
-        break;
-      default:
-        ct = SQL_C_CHAR;
-        break;
-    }
-  }
+  const SQLSMALLINT ct = p.valueType;
   switch (ct) {
     case SQL_C_CHAR: {
       const char* text = static_cast<const char*>(p.value);
@@ -426,8 +423,12 @@ void RefreshLinksWhenPossible(Dbc* c) {
     c->linksDirty = true;
 }
 
+// Whether the text names the driver's table of links (in any case), so that running it renews them.
 bool MentionsLinks(std::string_view sql) {
-  return ToUpperAscii(sql).find("JET_LINK") != std::string::npos;
+  static constexpr std::string_view kName = "JET_LINK";
+  for (size_t i = 0; i + kName.size() <= sql.size(); ++i)
+    if ((sql[i] == 'J' || sql[i] == 'j') && EqualNoCase(sql.substr(i, kName.size()), kName)) return true;
+  return false;
 }
 
 // After a failed statement: a lock met by a transaction that has written nothing yet gives the
@@ -469,6 +470,15 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
     if (t.rfind("CALL \"jet\".\"drop_key\"", 0) == 0) return true;  // the server's DROP CONSTRAINT
   }
   return false;
+}
+
+// What running the statement's texts does besides its rows, worked out at the first run after
+// preparing rather than at every run: whether it changes the schema, whether it writes the links.
+void LearnRunEffects(Stmt* s) {
+  if (s->runEffectsKnown) return;
+  s->runChangesSchema = ChangesSchema(s->runStatements);
+  s->runMentionsLinks = !s->runStatements.empty() && MentionsLinks(s->runStatements[0]);
+  s->runEffectsKnown = true;
 }
 
 // Whether a prepared statement may be kept by the connection for the next statement of the same
@@ -1120,6 +1130,7 @@ void FinalizeStatement(Stmt* s) {
   }
   s->mainKeepable = false;
   s->mainFromKept = false;
+  s->runEffectsKnown = false;
   s->main.reset();
   s->prepared = false;
   s->runStatements.clear();
@@ -1599,7 +1610,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   if (s->main) {
     EngineStatement* st = s->main.get();
     st->Reset();
-    st->ClearBindings();
+    // Every parameter is bound below (or the run stops): the last run's values need no clearing.
     int offset = 0;
     int rc = BindParams(s, st, offset);
     if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
@@ -1656,8 +1667,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     } else {
       s->rowCount = RowsChanged(c->engine.get(), st);
       st->Reset();
-      if (ChangesSchema(s->runStatements)) ForgetKeptStatements(c);
-      if (MentionsLinks(s->runStatements[0])) RefreshLinksWhenPossible(c);
+      LearnRunEffects(s);
+      if (s->runChangesSchema) ForgetKeptStatements(c);
+      if (s->runMentionsLinks) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
   }

@@ -639,6 +639,7 @@ SQLRETURN SQL_API SQLBindParameter(SQLHSTMT hstmt, SQLUSMALLINT num, SQLSMALLINT
     p.ioType = ioType;
     p.cType = cType;
     p.sqlType = sqlType;
+    p.valueType = ParamValueType(cType, sqlType);
     p.columnSize = colSize;
     p.digits = digits;
     p.value = value;
