@@ -1267,6 +1267,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString ColEditText(int col);
   // Whether each keystroke of an edit is taken over, or only the text the edit is left with.
   bool TypingCounts() const;
+  // A consumer's typed people count or load limit (input types 5 and 7, algorithm 2): the norm and
+  // water loads that follow from it; FALSE marks the column failed.
+  BOOL ChngLoadNorms(int col);
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.

@@ -947,3 +947,47 @@ TEST_F(DemoChoiceRules, AMarkOfAlgorithm33OpensTheColumnsAfterIt) {
     EXPECT_EQ(dlg.m_asColVal[1], c.ticked ? "1" : "0");
   }
 }
+
+// A consumer's typed people count gives the norm load by its function (100 people at the town's
+// dwelling-house norm 240) and, on a water consumer, both water loads by the kind of supply (all
+// factors 1); a typed limit on a sewer consumer gives its sewer load with the hot-water share and
+// keeps the typed value. Choosing the function or the kind of supply recomputes them.
+TEST_F(DemoChoiceRules, APeopleCountOrLimitTypedGivesTheLoads) {
+  Columns({{"NUMINHAB", 18}, {"CODFUNC", 4}, {"LOADNORM", 18}, {"LOADMAX", 18}});
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 0;
+  Choose("CODFUNC", 1);
+  const auto type = [&](const char* field, const char* text) {
+    const int k = dlg.FindCol(field);
+    dlg.SetColNumber(k, text);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), EN_CHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), EN_KILLFOCUS), 0);
+  };
+  type("NUMINHAB", "100");
+  EXPECT_EQ(States({"LOADNORM", "LOADMAX"}), "on=24000.00 on=24000.00");
+  dlg.SetColNumber(2, "0");
+  Choose("CODFUNC", 1);
+  EXPECT_EQ(State("LOADNORM"), "on=24000.00");
+  TearDownColumns();
+
+  Exec("INSERT INTO compar (REGIME) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM compar)");
+  Exec("UPDATE compar SET alfMin=1, alfMax=1, betMin=1, betMax=1, Kmin=1, Kmax=1");
+  Columns({{"KOLPEOPL", 18}, {"SUPPL_WAT", 4}, {"LOADMIN", 18}, {"LOADMAX", 18}, {"PARTHW", 18}, {"SEWRMIN", 18}});
+  dlg.m_nTypInp = 7;
+  dlg.m_nSystem = 4;
+  dlg.m_bComparAlf = 0;
+  dlg.m_aCombo[1].SelectString(-1, "Два");
+  dlg.SetColNumber(4, "0.5");
+  dlg.m_asColVal[4] = dlg.GetColNumber(4);
+  type("KOLPEOPL", "100");
+  EXPECT_EQ(States({"LOADMIN", "LOADMAX", "PARTHW", "SEWRMIN"}), "on=1.00 on=1.00 on=0.50 on=1.50");
+  type("LOADMIN", "2");
+  EXPECT_EQ(States({"LOADMIN", "SEWRMIN"}), "on=2.00 on=3.00");
+  EXPECT_EQ(dlg.m_abColErr[2], 0);
+  // Supply kind 1 (160, no hot water) closes the share at 0.
+  Choose("SUPPL_WAT", 1);
+  EXPECT_EQ(States({"LOADMAX", "PARTHW"}), "on=0.67 off=0.0");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
