@@ -1390,6 +1390,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // DFACT and RFACT of the current table from the passport of the label; false without a row
   // (message) or when the user declines a passport without a diameter.
   bool ReadPaspDiam(CString label);
+  // A pump's motor chosen from the catalogue (input type 1, algorithm 18): its power, voltage and
+  // efficiency into ELP, UENG and KPDENG. True when the choice ends the change's rules (a motor
+  // found, or the catalogue unread); false with no motor chosen.
+  bool ChngMotor(int col);
   // The pump form's first column: a working range given by two points offers to fill it.
   bool IsByTwo();
   bool AskFillCols();

@@ -991,3 +991,32 @@ TEST_F(DemoChoiceRules, APeopleCountOrLimitTypedGivesTheLoads) {
   EXPECT_EQ(States({"LOADMAX", "PARTHW"}), "on=0.67 off=0.0");
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
+
+// A pump's motor chosen from the catalogue (1/18) puts its power, voltage and efficiency into the
+// form; a pump given by its characteristic works with that power. On another sublevel the choice
+// fills nothing.
+TEST_F(DemoChoiceRules, AMotorChosenGivesItsPowerVoltageAndEfficiency) {
+  Exec("CREATE TABLE rulemotor (NAME VARCHAR(20), CODE INTEGER, ELP REAL, UENG REAL, KPDENG REAL)");
+  Exec("INSERT INTO rulemotor VALUES ('Один', 1, 30, 0.38, 0.9)");
+  Exec("INSERT INTO rulemotor VALUES ('Два', 2, 55, 6, 0.93)");
+  const struct {
+    BYTE alg;
+    int motor;
+    const char* want;  // ELP UENG KPDENG
+    float elp;
+  } cases[] = {{18, 2, "on=55.00 on=6.00 on=0.93", 55}, {18, 1, "on=30.00 on=0.38 on=0.90", 30}, {1, 2, "on=5.00 on=5.00 on=5.00", 0}};
+  for (const auto& c : cases) {
+    Columns({{"CODMOTOR", 4}, {"ELP", 18}, {"UENG", 18}, {"KPDENG", 18}}, "rulemotor");
+    dlg.m_asColFormat[1] = "%.0f";
+    for (int k = 1; k < 4; ++k) dlg.SetColNumber(k, "5");
+    dlg.m_nTypInp = 1;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = c.alg;
+    dlg.m_strPasPump = "1";
+    dlg.m_fElp = 0;
+    Choose("CODMOTOR", c.motor);
+    EXPECT_EQ(States({"ELP", "UENG", "KPDENG"}), c.want) << int(c.alg) << " " << c.motor;
+    EXPECT_FLOAT_EQ(dlg.m_fElp, c.elp);
+    EXPECT_EQ(dlg.m_abColErr[0], 0);
+    TearDownColumns();
+  }
+}
