@@ -70,6 +70,8 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   if (col == 0) ok = ChngFirstColRules(col);
   // A consumer's first column on its node sublevel ends the dispatch with the node rule.
   if (col == 0 && m_nTypInp == 5 && m_nNumAlg2 == 23) return ok;
+  // A pump's motor ends the rules of the form type once chosen.
+  if (m_nTypInp == 1 && m_nNumAlg2 == 18 && FindCol("CODMOTOR") == col && ChngMotor(col)) return ok;
   // The heat scheme chain is a source's (input type 3, algorithm 2): a consumer's CODSYSTH has a
   // rule of its own.
   if (m_nTypInp == 3 && m_nNumAlg2 == 2 && (field == "SETH" || field == "CODSYSTH" || field == "TROSKA"))

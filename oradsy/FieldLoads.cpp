@@ -108,17 +108,18 @@ bool CInpPaspDlg::CalcSupplWat(CString field, long people, CString kind) {
                    &normw))
     return false;
   const bool all = field.IsEmpty();
-  auto put = [&](const char* column, double value) {
+  // A value text; shown in its column too unless it is the limit being typed there.
+  auto put = [&](const char* column, double value, bool show = true) {
     const int k = FindCol(column);
     if (k < 0) return;
     m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), value);
     m_asColVal[k].TrimLeft();
-    SetColReal(column, static_cast<float>(value));
+    if (show) SetColReal(column, static_cast<float>(value));
   };
   const double qMin = people * double(m_fAlfMin) * m_fBetMin * normw * m_fKmin / 24000.0;
   const double qMax = people * double(m_fAlfMax) * m_fBetMax * normw * m_fKmax / 24000.0;
-  if (all || field == "LOADMIN") put("LOADMIN", qMin);
-  if (all || field == "LOADMAX") put("LOADMAX", qMax);
+  if (all || field == "LOADMIN") put("LOADMIN", qMin, all);
+  if (all || field == "LOADMAX") put("LOADMAX", qMax, all);
   if (m_nSystem != 4) return true;
   if (all) {
     const int part = FindCol("PARTHW");

@@ -258,3 +258,34 @@ bool CInpPaspDlg::ReadPasPump() {
   }
   return true;
 }
+
+bool CInpPaspDlg::ChngMotor(int col) {
+  if (col < 0 || col >= m_nColCount) return false;
+  const int sel = m_aCombo[col].m_hWnd ? m_aCombo[col].GetCurSel() : -1;
+  // A catalogue that cannot be read ends the change here.
+  if (!OpenColQuery(col, CString())) return true;
+  if (sel < 0) return false;
+  CString text;
+  m_aCombo[col].GetLBText(sel, text);
+  m_colQueryRow = -1;
+  ColValFromQuery(col, text);
+  if (m_colQueryRow < 0 || m_colQueryRow >= static_cast<long>(m_colQueryRows.size())) return true;
+  const auto& row = m_colQueryRows[m_colQueryRow];
+  const auto value = [&](const char* name, CString* v) {
+    for (size_t i = 0; i < m_colQueryNames.size() && i < row.size(); ++i)
+      if (m_colQueryNames[i] == name) {
+        *v = row[i];
+        return true;
+      }
+    return false;
+  };
+  CString v;
+  if (value("ELP", &v)) {
+    // A pump given by its characteristic works with the motor's power.
+    if (m_strPasPump == "1") m_fElp = static_cast<float>(std::atof(v));
+    SetColInt("ELP", std::atoi(v));
+  }
+  if (value("UENG", &v)) SetColReal("UENG", static_cast<float>(std::atof(v)));
+  if (value("KPDENG", &v)) SetColReal("KPDENG", static_cast<float>(std::atof(v)));
+  return true;
+}

@@ -452,6 +452,30 @@ CString CInpPaspDlg::ColEditText(int col) {
   return text;
 }
 
+BOOL CInpPaspDlg::ChngLoadNorms(int col) {
+  if ((m_nTypInp != 5 && m_nTypInp != 7) || m_nNumAlg2 != 2) return TRUE;
+  BOOL ok = TRUE;
+  // The people count gives the norm load by the function.
+  if (FindCol("LOADNORM") >= 0 && FindCol("NUMINHAB") == col) ChngNumInhab();
+  const int people = FindCol("NUMINHAB") >= 0 ? FindCol("NUMINHAB") : FindCol("KOLPEOPL");
+  if (people < 0 || FindCol("SUPPL_WAT") < 0) return ok;
+  // The people count gives every water load by the kind of supply.
+  if (people == col && m_abColCtrl[col] == 18) ok = ChngSupplWat(people, CString()) && ok;
+  // A load limit or the hot-water share gives the loads that follow from it.
+  if (m_nTypInp == 7 && col > 0 && m_abColCtrl[col] == 18 && !m_anColIntEdit[col]) {
+    int changed = -1;
+    for (const char* f : {"LOADMIN", "LOADMAX", "PARTHW"}) {
+      if (FindCol(f) < 0) return ok;
+      if (FindCol(f) == col) changed = col;
+    }
+    if (changed >= 0) {
+      m_asColVal[col] = ColEditText(col);
+      ok = ChngSupplWat(people, m_asColName[col]) && ok;
+    }
+  }
+  return ok;
+}
+
 bool CInpPaspDlg::TypingCounts() const {
   const BYTE t = m_nTypInp, a = m_nNumAlg;
   if (a == 33) return true;
@@ -498,6 +522,7 @@ BOOL CInpPaspDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (text != m_asColVal[i]) {
           // A changed text is finished afresh: a refusal of the text before it no longer stands.
           m_abColErr[i] = 0;
+          if (!ChngLoadNorms(i)) m_abColErr[i] = 1;
           ChngDepCols(i);
           m_asColVal[i] = text;
         }

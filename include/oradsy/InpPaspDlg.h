@@ -1267,6 +1267,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString ColEditText(int col);
   // Whether each keystroke of an edit is taken over, or only the text the edit is left with.
   bool TypingCounts() const;
+  // A consumer's typed people count or load limit (input types 5 and 7, algorithm 2): the norm and
+  // water loads that follow from it; FALSE marks the column failed.
+  BOOL ChngLoadNorms(int col);
   // CODUSE 2: DEVELONING chosen and on, USE off; any other use the reverse. FALSE without a choice.
   BOOL ChngDeveloning(int col);
   // SETH 2 opens CODSYSTH and TROSKA, CODSYSTH 1 TROSKA and 2 TROSKAOP, TROSKA 2 or 3 CODNUMS.
@@ -1387,6 +1390,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // DFACT and RFACT of the current table from the passport of the label; false without a row
   // (message) or when the user declines a passport without a diameter.
   bool ReadPaspDiam(CString label);
+  // A pump's motor chosen from the catalogue (input type 1, algorithm 18): its power, voltage and
+  // efficiency into ELP, UENG and KPDENG. True when the choice ends the change's rules (a motor
+  // found, or the catalogue unread); false with no motor chosen.
+  bool ChngMotor(int col);
   // The pump form's first column: a working range given by two points offers to fill it.
   bool IsByTwo();
   bool AskFillCols();

@@ -947,3 +947,76 @@ TEST_F(DemoChoiceRules, AMarkOfAlgorithm33OpensTheColumnsAfterIt) {
     EXPECT_EQ(dlg.m_asColVal[1], c.ticked ? "1" : "0");
   }
 }
+
+// A consumer's typed people count gives the norm load by its function (100 people at the town's
+// dwelling-house norm 240) and, on a water consumer, both water loads by the kind of supply (all
+// factors 1); a typed limit on a sewer consumer gives its sewer load with the hot-water share and
+// keeps the typed value. Choosing the function or the kind of supply recomputes them.
+TEST_F(DemoChoiceRules, APeopleCountOrLimitTypedGivesTheLoads) {
+  Columns({{"NUMINHAB", 18}, {"CODFUNC", 4}, {"LOADNORM", 18}, {"LOADMAX", 18}});
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 0;
+  Choose("CODFUNC", 1);
+  const auto type = [&](const char* field, const char* text) {
+    const int k = dlg.FindCol(field);
+    dlg.SetColNumber(k, text);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), EN_CHANGE), 0);
+    dlg.OnCommand(MAKEWPARAM(dlg.ColCtrlId(k), EN_KILLFOCUS), 0);
+  };
+  type("NUMINHAB", "100");
+  EXPECT_EQ(States({"LOADNORM", "LOADMAX"}), "on=24000.00 on=24000.00");
+  dlg.SetColNumber(2, "0");
+  Choose("CODFUNC", 1);
+  EXPECT_EQ(State("LOADNORM"), "on=24000.00");
+  TearDownColumns();
+
+  Exec("INSERT INTO compar (REGIME) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM compar)");
+  Exec("UPDATE compar SET alfMin=1, alfMax=1, betMin=1, betMax=1, Kmin=1, Kmax=1");
+  Columns({{"KOLPEOPL", 18}, {"SUPPL_WAT", 4}, {"LOADMIN", 18}, {"LOADMAX", 18}, {"PARTHW", 18}, {"SEWRMIN", 18}});
+  dlg.m_nTypInp = 7;
+  dlg.m_nSystem = 4;
+  dlg.m_bComparAlf = 0;
+  dlg.m_aCombo[1].SelectString(-1, "Два");
+  dlg.SetColNumber(4, "0.5");
+  dlg.m_asColVal[4] = dlg.GetColNumber(4);
+  type("KOLPEOPL", "100");
+  EXPECT_EQ(States({"LOADMIN", "LOADMAX", "PARTHW", "SEWRMIN"}), "on=1.00 on=1.00 on=0.50 on=1.50");
+  type("LOADMIN", "2");
+  EXPECT_EQ(States({"LOADMIN", "SEWRMIN"}), "on=2.00 on=3.00");
+  EXPECT_EQ(dlg.m_abColErr[2], 0);
+  // Supply kind 1 (160, no hot water) closes the share at 0.
+  Choose("SUPPL_WAT", 1);
+  EXPECT_EQ(States({"LOADMAX", "PARTHW"}), "on=0.67 off=0.0");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// A pump's motor chosen from the catalogue (1/18) puts its power, voltage and efficiency into the
+// form; a pump given by its characteristic works with that power. On another sublevel the choice
+// fills nothing.
+TEST_F(DemoChoiceRules, AMotorChosenGivesItsPowerVoltageAndEfficiency) {
+  Exec("CREATE TABLE rulemotor (NAME VARCHAR(20), CODE INTEGER, ELP REAL, UENG REAL, KPDENG REAL)");
+  Exec("INSERT INTO rulemotor VALUES ('Один', 1, 30, 0.38, 0.9)");
+  Exec("INSERT INTO rulemotor VALUES ('Два', 2, 55, 6, 0.93)");
+  const struct {
+    BYTE alg;
+    int motor;
+    const char* want;  // ELP UENG KPDENG
+    float elp;
+  } cases[] = {{18, 2, "on=55.00 on=6.00 on=0.93", 55}, {18, 1, "on=30.00 on=0.38 on=0.90", 30}, {1, 2, "on=5.00 on=5.00 on=5.00", 0}};
+  for (const auto& c : cases) {
+    Columns({{"CODMOTOR", 4}, {"ELP", 18}, {"UENG", 18}, {"KPDENG", 18}}, "rulemotor");
+    dlg.m_asColFormat[1] = "%.0f";
+    for (int k = 1; k < 4; ++k) dlg.SetColNumber(k, "5");
+    dlg.m_nTypInp = 1;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = c.alg;
+    dlg.m_strPasPump = "1";
+    dlg.m_fElp = 0;
+    Choose("CODMOTOR", c.motor);
+    EXPECT_EQ(States({"ELP", "UENG", "KPDENG"}), c.want) << int(c.alg) << " " << c.motor;
+    EXPECT_FLOAT_EQ(dlg.m_fElp, c.elp);
+    EXPECT_EQ(dlg.m_abColErr[0], 0);
+    TearDownColumns();
+  }
+}
