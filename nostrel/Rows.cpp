@@ -9,17 +9,18 @@
 #include "tolvar/StringRc.h"
 
 namespace {
-// A recordset over any SELECT, read column by column as text. Its columns are read by position:
-// the statement is not a table, so no column list is asked of the catalogue for it (that would
-// search every table and stored query for a name that is none, at each read).
+// A recordset over any SELECT, read column by column as text.
 class CAnyRows : public CRecordNet {
  public:
-  CAnyRows(CDatabNet* db, const CString& sql) : CRecordNet(db, CString()) {
-    m_strTableOrSql = sql;
-    m_blok.m_strStatement = sql;
-  }
+  CAnyRows(CDatabNet* db, const CString& sql) { InitStatementRecordset(*this, db, sql); }
 };
 }  // namespace
+
+void InitStatementRecordset(CRecordNet& rs, CDatabNet* db, const CString& sql) {
+  rs.InitRecordNet(db, CString());
+  rs.m_strTableOrSql = sql;
+  rs.m_blok.m_strStatement = sql;
+}
 
 bool ReadRows(CDatabNet* db, CString sql, QueryRows& rows) {
   rows.clear();

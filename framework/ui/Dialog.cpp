@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "core/MessageBox.h"
 #include "core/Utf8.h"
@@ -426,9 +429,27 @@ QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY) {
   // The font of the template decides the dialog units.
   QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
                           : DialogFont("MS Sans Serif", 8, 400, false);
+  // Measured once per font and application font: sizes are in pixels, and the font database a
+  // process sees does not change while it runs, so the units of a font cannot change either.
+  // A dialog created again (a wait window around each block of work) no longer lays out text
+  // to learn them.
+  static std::mutex lock;
+  static std::map<QString, std::pair<int, int>> units;
+  const QString key = font.key() + QLatin1Char('|') + QGuiApplication::font().key();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = units.find(key);
+    if (it != units.end()) {
+      baseX = it->second.first;
+      baseY = it->second.second;
+      return font;
+    }
+  }
   QFontMetrics fm(font);
   baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   baseY = fm.height();
+  std::lock_guard<std::mutex> hold(lock);
+  units[key] = {baseX, baseY};
   return font;
 }
 

@@ -397,6 +397,29 @@ TEST_F(DialogTest, TheProgramResizesAFixedSizeDialog) {
   dlg.DestroyWindow();
 }
 
+// The dialog units of a font are measured once: a dialog created again has the same control
+// sizes, and a template of another font size keeps its own units.
+TEST_F(DialogTest, DialogUnitsFollowTheTemplatesFontWhenDialogsAreCreatedAgain) {
+  auto okRect = [&](int fontSize) {
+    CDialog dlg;
+    DialogTemplate t = tmpl;
+    t.fontSize = fontSize;
+    EXPECT_TRUE(dlg.CreateIndirect(&t));
+    CRect r;
+    if (CWnd* ok = dlg.GetDlgItem(IDOK)) ok->GetWindowRect(&r);
+    dlg.DestroyWindow();
+    PumpPending();
+    return r;
+  };
+  const CRect small = okRect(8), large = okRect(14);
+  EXPECT_GT(large.Width(), small.Width());
+  EXPECT_GT(large.Height(), small.Height());
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(okRect(8).Size(), small.Size());
+    EXPECT_EQ(okRect(14).Size(), large.Size());
+  }
+}
+
 TEST_F(DialogTest, ModelessDialogDeletesItselfFromItsOwnButton) {
   static bool deleted = false;
   struct CSelfDlg : CDialog {
