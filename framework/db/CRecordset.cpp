@@ -99,6 +99,22 @@ std::vector<std::string> SplitName(const std::string& text) {
   return parts;
 }
 
+// Whether a field's name is a plain (optionally qualified, bracketed) column name, and the column's
+// own name: kept per thread by the name as written.
+void ColumnNameOf(const std::string& name, bool& writable, std::string& bare) {
+  thread_local std::unordered_map<std::string, std::pair<bool, std::string>> known;
+  auto it = known.find(name);
+  if (it == known.end()) {
+    std::vector<std::string> parts = SplitName(name);
+    if (known.size() >= 4096) known.clear();
+    it = known.emplace(name, std::make_pair(!parts.empty() && parts.size() <= 3,
+                                            parts.empty() ? std::string() : parts.back()))
+             .first;
+  }
+  writable = it->second.first;
+  bare = it->second.second;
+}
+
 // The first name of a FROM text and what follows it.
 bool FirstName(const std::string& text, std::string& name, std::string& rest) {
   std::string t = Trim(text);
@@ -122,7 +138,7 @@ bool FirstName(const std::string& text, std::string& name, std::string& rest) {
 }
 
 // The table a statement reads, when it reads exactly one; else empty.
-std::string TableOfSQL(const std::string& sql, bool isSelect) {
+std::string TableOfSQLOnce(const std::string& sql, bool isSelect) {
   std::string from = sql;
   if (isSelect) {
     std::string up = Upper(sql);
@@ -145,6 +161,19 @@ std::string TableOfSQL(const std::string& sql, bool isSelect) {
                    StartsWithWord(up, "GROUP") || StartsWithWord(up, "HAVING")))
     return up.find(" JOIN ") == std::string::npos ? name : "";
   return "";
+}
+
+// TableOfSQLOnce kept per thread by the text: a recordset class opens with the same FROM text
+// again and again.
+std::string TableOfSQL(const std::string& sql, bool isSelect) {
+  thread_local std::unordered_map<std::string, std::string> known[2];
+  auto& map = known[isSelect ? 1 : 0];
+  auto it = map.find(sql);
+  if (it != map.end()) return it->second;
+  std::string table = TableOfSQLOnce(sql, isSelect);
+  if (map.size() >= 4096) map.clear();
+  map.emplace(sql, table);
+  return table;
 }
 
 size_t FixedSize(RfxKind kind) {
@@ -586,9 +615,7 @@ void CFieldExchange::Exchange(RfxKind kind, LPCTSTR szName, void* pValue, long n
     f.maxLength = nMaxLength;
     f.columnType = nColumnType;
     f.cType = CTypeOf(kind);
-    std::vector<std::string> parts = SplitName(f.name);
-    f.writable = !parts.empty() && parts.size() <= 3;
-    f.bareName = parts.empty() ? std::string() : parts.back();
+    ColumnNameOf(f.name, f.writable, f.bareName);
     im.fields.push_back(std::move(f));
   } else if (m_nFieldType != noFieldType) {
     Param p;
@@ -742,19 +769,29 @@ void CRecordset::BuildSQL() {
     sql = src;
     m_strTableName = TableOfSQL(src, true).c_str();
   } else {
-    std::string list;
-    for (const Field& f : im.fields) {
-      if (!list.empty()) list += ", ";
-      list += f.name;
+    size_t length = 32 + src.size() + m_strFilter.str().size() + m_strSort.str().size();
+    for (const Field& f : im.fields) length += f.name.size() + 2;
+    sql.reserve(length);
+    sql = "SELECT ";
+    for (size_t i = 0; i < im.fields.size(); ++i) {
+      if (i) sql += ", ";
+      sql += im.fields[i].name;
     }
-    if (list.empty()) list = "*";
-    sql = "SELECT " + list + " FROM " + src;
+    if (im.fields.empty()) sql += "*";
+    sql += " FROM ";
+    sql += src;
     im.builtSelect = true;
     m_strTableName = TableOfSQL(src, false).c_str();
   }
   if (!isCall) {
-    if (!m_strFilter.IsEmpty()) sql += " WHERE " + m_strFilter.str();
-    if (!m_strSort.IsEmpty()) sql += " ORDER BY " + m_strSort.str();
+    if (!m_strFilter.IsEmpty()) {
+      sql += " WHERE ";
+      sql += m_strFilter.str();
+    }
+    if (!m_strSort.IsEmpty()) {
+      sql += " ORDER BY ";
+      sql += m_strSort.str();
+    }
   }
   m_strSQL = sql.c_str();
 }
