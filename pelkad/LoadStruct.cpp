@@ -406,21 +406,36 @@ void Qu_seled::LoadEdgeObjects() {
   }
 }
 
-bool Qu_seled::LoadPumps() {
-  StructRun& run = *m_pRun;
-  Tb_pump& pump = run.Get(run.m_pPumps, [&] {
-    auto rs = std::make_unique<Tb_pump>(m_pDbNet, "PUMP", 4);
-    rs->m_strFilter = "PUMP.VIDOBJ=3 AND PUMP.NUMNODE=?";
+namespace {
+
+// The run's recordset of a node's pumps or regulators (with their states), made on first use.
+template <class T>
+T& NodeEquipment(StructRun& run, std::unique_ptr<T>& slot, CDatabNet* net, const char* table) {
+  return run.Get(slot, [&] {
+    auto rs = std::make_unique<T>(net, table, 4);
+    rs->m_strFilter = CString(table) + ".VIDOBJ=3 AND " + table + ".NUMNODE=?";
     rs->m_nParams = 1;
     return rs;
   });
+}
+
+// Opens it for a node; 1 when open.
+template <class T>
+int OpenForNode(T& rs, long node) {
+  rs.m_NUMNODEParam = node;
+  if (rs.IsOpen()) rs.Close();
+  return OpenForward(rs, rs.m_strSelect);
+}
+
+}  // namespace
+
+bool Qu_seled::LoadPumps() {
+  Tb_pump& pump = NodeEquipment(*m_pRun, m_pRun->m_pPumps, m_pDbNet, "PUMP");
   if (pump.m_nNEdgeField < 0) {
     m_bPump = 0;
     return true;
   }
-  pump.m_NUMNODEParam = m_nNumNode;
-  if (pump.IsOpen()) pump.Close();
-  if (OpenForward(pump, pump.m_strSelect) != 1) return false;
+  if (OpenForNode(pump, m_nNumNode) != 1) return false;
   for (; !pump.IsEOF(); pump.MoveNext()) {
     m_aPumpNEDGE.Add(pump.m_NEDGE);
     m_aPumpNAMOBJ.Add(pump.m_NAMOBJ);
@@ -450,20 +465,12 @@ bool Qu_seled::LoadPumps() {
 }
 
 bool Qu_seled::LoadRegulators() {
-  StructRun& run = *m_pRun;
-  Tb_regul& reg = run.Get(run.m_pRegulators, [&] {
-    auto rs = std::make_unique<Tb_regul>(m_pDbNet, "REGULAT", 4);
-    rs->m_strFilter = "REGULAT.VIDOBJ=3 AND REGULAT.NUMNODE=?";
-    rs->m_nParams = 1;
-    return rs;
-  });
+  Tb_regul& reg = NodeEquipment(*m_pRun, m_pRun->m_pRegulators, m_pDbNet, "REGULAT");
   if (reg.m_nNEdgeField < 0) {
     m_bRegul = 0;
     return true;
   }
-  reg.m_NUMNODEParam = m_nNumNode;
-  if (reg.IsOpen()) reg.Close();
-  if (OpenForward(reg, reg.m_strSelect) != 1) return false;
+  if (OpenForNode(reg, m_nNumNode) != 1) return false;
   for (; !reg.IsEOF(); reg.MoveNext()) {
     m_aRegNEDGE.Add(reg.m_NEDGE);
     m_aRegNAMOBJ.Add(reg.m_NAMOBJ);
