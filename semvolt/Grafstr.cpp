@@ -40,11 +40,12 @@ struct BoundColumn {
   bool null;
 };
 
-// The insert of cols into the screen table of the suffix and ending ("" the rows, "xy" the points): the text is made again only when the set of null columns differs
-// from the last row's (*mask), so a run of rows reuses one text and the statement kept for it.
-// Leaves the values to bind, in order, in bound (as many as cols); returns their count.
-size_t InsertOf(const CString& suffix, const char* ending, const BoundColumn* cols, size_t n, bool nullsWritten, unsigned* mask,
-                CString* sql, AfxParamValue* bound) {
+// The insert of cols into the screen table of the suffix and ending ("" the rows, "xy" the
+// points): the text is made again only when the set of null columns differs from the last row's
+// (*mask), so a run of rows reuses one text and the statement kept for it. Leaves the values to
+// bind, in order, in bound (as many as cols); returns their count.
+size_t InsertOf(const CString& suffix, const char* ending, const BoundColumn* cols, size_t n,
+                bool nullsWritten, unsigned* mask, CString* sql, AfxParamValue* bound) {
   unsigned m = 0;
   size_t k = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -427,8 +428,7 @@ int Cgrafstr::WritePoints() {
     };
     constexpr size_t n = sizeof cols / sizeof cols[0];
     AfxParamValue bound[n];
-    const size_t k =
-        InsertOf(m_strSuffix, "xy", cols, n, false, &m_nPointNulls, &m_sqlInsertPoint, bound);
+    const size_t k = InsertOf(m_strSuffix, "xy", cols, n, false, &m_nPointNulls, &m_sqlInsertPoint, bound);
     if (ExecuteBoundValues(m_pGraphics, m_sqlInsertPoint, bound, k) != 1)
       return Fail(6, 0, m_pGraphics->m_blok.m_strError);
   }
