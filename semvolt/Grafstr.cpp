@@ -2,6 +2,8 @@
 // part row, written as one change; the valve resistance by opening and the opening state.
 #include "semvolt/Grafstr.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -27,6 +29,46 @@ int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> v
   size_t n = 0;
   for (long v : values) bound[n++] = AfxParamValue::Whole(v);
   return ExecuteBoundValues(db, sql, bound, n);
+}
+
+// A column of a row inserted with bound values; a null one is written as the recordsets write a
+// value left at its null mark: as NULL where every column is written, left out where only the
+// assigned ones are.
+struct BoundColumn {
+  const char* name;
+  AfxParamValue value;
+  bool null;
+};
+
+// The insert of cols into the screen table of the suffix and ending ("" the rows, "xy" the
+// points): the text is made again only when the set of null columns differs from the last row's
+// (*mask), so a run of rows reuses one text and the statement kept for it. Leaves the values to
+// bind, in order, in bound (as many as cols); returns their count.
+size_t InsertOf(const CString& suffix, const char* ending, const BoundColumn* cols, size_t n,
+                bool nullsWritten, unsigned* mask, CString* sql, AfxParamValue* bound) {
+  unsigned m = 0;
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (cols[i].null)
+      m |= 1u << i;
+    else
+      bound[k++] = cols[i].value;
+  }
+  if (m != *mask || sql->IsEmpty()) {
+    CString names, marks;
+    for (size_t i = 0; i < n; ++i) {
+      if (cols[i].null && !nullsWritten) continue;
+      if (!names.IsEmpty()) {
+        names += ", ";
+        marks += ", ";
+      }
+      names += cols[i].name;
+      marks += cols[i].null ? "NULL" : "?";
+    }
+    *sql = "INSERT INTO [scr" + suffix + ending + "] (" + names + ") VALUES (" + marks + ")";
+    *mask = m;
+  }
+  return k;
 }
 
 UINT OpenTypeRW() {
@@ -310,6 +352,27 @@ int Cgrafstr::WriteParts1() {
 
 int Cgrafstr::WriteRow(bool exists) {
   Tb_scr& s = *m_pScr;
+  if (!exists && s.m_nXY < 0 && s.m_nXYB < 0) {
+    // A new row of the plain screen table: one bound insert with the values the recordset would
+    // write (each column, a value at the recordset's null mark as NULL).
+    const BoundColumn cols[] = {
+        {"[VIDOBJ]", AfxParamValue::Whole(VIDOBJ), VIDOBJ == 255},
+        {"[NUM]", AfxParamValue::Whole(NUM), NUM == LONG_MIN},
+        {"[DLEVEL]", AfxParamValue::Whole(DLEVEL), DLEVEL == 255},
+        {"[TYPE]", AfxParamValue::Whole(TYPE), TYPE == INT_MIN},
+        {"[NAME]", AfxParamValue::Text(NAME.GetString(), NAME.str().size()), NAME.IsEmpty() != FALSE},
+        {"[XCENTER]", AfxParamValue::Real(XCENTER), XCENTER == -FLT_MAX},
+        {"[YCENTER]", AfxParamValue::Real(YCENTER), YCENTER == -FLT_MAX},
+        {"[SIZEOBJ]", AfxParamValue::Real(SIZEOBJ), SIZEOBJ == -FLT_MAX},
+        {"[NUMPOINT]", AfxParamValue::Whole(NUMPOINT), NUMPOINT == INT_MIN},
+    };
+    constexpr size_t n = sizeof cols / sizeof cols[0];
+    AfxParamValue bound[n];
+    const size_t k = InsertOf(m_strSuffix, "", cols, n, true, &m_nRowNulls, &m_sqlInsertRow, bound);
+    if (ExecuteBoundValues(m_pGraphics, m_sqlInsertRow, bound, k) != 1)
+      return Fail(4, 0, m_pGraphics->m_blok.m_strError);
+    return 0;
+  }
   if (exists)
     s.Edit();
   else
@@ -353,13 +416,21 @@ int Cgrafstr::WritePoints() {
   if (ExecNumbers(m_pGraphics, m_sqlDeletePoints, {VIDOBJ, NUM}) != 1)
     return Fail(5, 0, m_pGraphics->m_blok.m_strError);
   for (int i = 0; i < NUMPOINT; ++i) {
-    m_pScrxy->AddNew();
-    m_pScrxy->m_NUM = NUM;
-    m_pScrxy->m_VIDOBJ = VIDOBJ;
-    m_pScrxy->m_NPOINT = i + 1;
-    m_pScrxy->m_X = float(m_x[i]);
-    m_pScrxy->m_Y = float(m_y[i]);
-    if (m_pScrxy->UpdateNet(0) != 1) return Fail(6, 0, m_pScrxy->m_blok.m_strError);
+    // Each point by one bound insert of the columns the recordset would write (those assigned a
+    // value other than its null mark).
+    const float x = float(m_x[i]), y = float(m_y[i]);
+    const BoundColumn cols[] = {
+        {"[VIDOBJ]", AfxParamValue::Whole(VIDOBJ), VIDOBJ == 255},
+        {"[NUM]", AfxParamValue::Whole(NUM), NUM == LONG_MIN},
+        {"[NPOINT]", AfxParamValue::Whole(i + 1), false},
+        {"[X]", AfxParamValue::Real(x), x == -FLT_MAX},
+        {"[Y]", AfxParamValue::Real(y), y == -FLT_MAX},
+    };
+    constexpr size_t n = sizeof cols / sizeof cols[0];
+    AfxParamValue bound[n];
+    const size_t k = InsertOf(m_strSuffix, "xy", cols, n, false, &m_nPointNulls, &m_sqlInsertPoint, bound);
+    if (ExecuteBoundValues(m_pGraphics, m_sqlInsertPoint, bound, k) != 1)
+      return Fail(6, 0, m_pGraphics->m_blok.m_strError);
   }
   return 0;
 }

@@ -82,6 +82,10 @@ class ULM_EXPORT Cgrafstr {
 
   // Statements run for every object, their texts made once (the connection keeps them prepared).
   CString m_sqlDeleteRow, m_sqlDeletePoints, m_sqlDeleteSquares, m_sqlInsertSquare;
+  // The inserts of a new screen row and of a point, made again only when another set of their
+  // columns is null.
+  CString m_sqlInsertRow, m_sqlInsertPoint;
+  unsigned m_nRowNulls = 0, m_nPointNulls = 0;
   Tb_scr* m_pScr = nullptr;
   Tb_scrxy* m_pScrxy = nullptr;
   Tb_grpl* m_pGrpl = nullptr;

@@ -1,0 +1,124 @@
+// The map-object writer on a generated region's graphics tables: a new screen row and its outline
+// points written by one writer for several objects hold each object's own values, an empty name
+// and a level at its null mark stored as NULL, the coordinates as the single-precision values the
+// recordsets keep.
+
+#include "RegionFixture.h"
+#include "semvolt/CurBases.h"
+#include "semvolt/Grafstr.h"
+#include "testing/UiTestApp.h"
+
+using namespace semvolt_test;
+
+namespace {
+
+class GrafstrWriteTest : public FullRegionTest {
+ protected:
+  void SetUp() override {
+    FullRegionTest::SetUp();
+    ulm::testing::EnsureUiApp();
+    Run("net12", SchemaText("graphics.sql"));
+    SetCurBasesCommandLine("");
+    ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL, nullptr), 1);
+  }
+  void TearDown() override {
+    DoneCurBases();
+    SetCurBasesCommandLine(nullptr);
+  }
+  // The rows of a query on the base, each as its columns' texts.
+  std::vector<std::vector<std::string>> Rows(const std::string& sql) {
+    CRecordNet rs(GetCurDB(4), sql.c_str());
+    EXPECT_EQ(sOpen(&rs, 1), 1) << sql;
+    std::vector<std::vector<std::string>> out;
+    for (; rs.IsOpen() && !rs.IsEOF(); rs.MoveNext()) {
+      std::vector<std::string> row;
+      for (short i = 0; i < rs.GetODBCFieldCount(); ++i) {
+        CString text;
+        rs.GetFieldValueNet(i, text);
+        row.push_back(text.str());
+      }
+      out.push_back(row);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(GrafstrWriteTest, EachNewRowAndItsPointsHoldTheirObjectsValues) {
+  Cgrafstr w(GetCurDB(4), "scr", 0, GetCurDB(4));
+  ASSERT_EQ(w.m_nState, 0) << w.m_strError.str();
+  w.m_bDoubles = 1;
+  w.m_nOperation = 5;
+  w.m_dScale = 100.0;
+  w.m_nInvalv = 0;
+  struct Case {
+    int vidobj;
+    long num;
+    int level;
+    int type;
+    double x1, y1, x2, y2;
+    float cx, cy;  // the centre the writer worked out
+  } cases[] = {
+      {4, 70001, 20, 3, 123.456, 78.9, 200.125, 80.3, 0, 0},
+      {4, 70002, 255, 5, 10.1, 20.2, 30.3, 40.4, 0, 0},  // a level at the null mark is stored as NULL
+      {0, 70003, 21, 1, 1000.7, 2000.3, 1500.9, 2500.1, 0, 0},
+  };
+  for (Case& c : cases) {
+    w.VIDOBJ = BYTE(c.vidobj);
+    w.NUM = c.num;
+    w.DLEVEL = BYTE(c.level);
+    w.TYPE = c.type;
+    w.NAME = "ignored";  // a branch's and an edge's name is not kept
+    w.NUMPOINT = 2;
+    w.m_x.SetSize(2);
+    w.m_y.SetSize(2);
+    w.m_x[0] = c.x1;
+    w.m_y[0] = c.y1;
+    w.m_x[1] = c.x2;
+    w.m_y[1] = c.y2;
+    ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+    c.cx = w.XCENTER;
+    c.cy = w.YCENTER;
+  }
+  // Written again under the same number: one row, its points replaced.
+  w.VIDOBJ = 4;
+  w.NUM = 70001;
+  w.DLEVEL = 20;
+  w.TYPE = 3;
+  cases[0].x2 = 210.5;
+  w.m_x[0] = cases[0].x1;
+  w.m_y[0] = cases[0].y1;
+  w.m_x[1] = cases[0].x2;
+  w.m_y[1] = cases[0].y2;
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  cases[0].cx = w.XCENTER;
+  cases[0].cy = w.YCENTER;
+
+  auto rows = Rows("SELECT VIDOBJ, NUM, TYPE, NUMPOINT FROM scr WHERE NUM > 70000 ORDER BY NUM");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Rows("SELECT NUM FROM scr WHERE NUM > 70000 AND NAME IS NULL").size(), 3u);
+  EXPECT_EQ(Rows("SELECT NUM, DLEVEL FROM scr WHERE NUM > 70000 AND DLEVEL IS NOT NULL ORDER BY NUM"),
+            (std::vector<std::vector<std::string>>{{"70001", "20"}, {"70003", "21"}}));
+  for (size_t i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(rows[i], (std::vector<std::string>{std::to_string(c.vidobj), std::to_string(c.num),
+                                                 std::to_string(c.type), "2"}))
+        << c.num;
+    auto points = Rows("SELECT VIDOBJ, NPOINT, X, Y FROM scrxy WHERE NUM = " + std::to_string(c.num) +
+                       " ORDER BY NPOINT");
+    ASSERT_EQ(points.size(), 2u) << c.num;
+    const double xs[] = {c.x1, c.x2}, ys[] = {c.y1, c.y2};
+    for (size_t p = 0; p < 2; ++p) {
+      EXPECT_EQ(points[p][0], std::to_string(c.vidobj));
+      EXPECT_EQ(points[p][1], std::to_string(p + 1));
+      EXPECT_EQ(float(std::stod(points[p][2])), float(xs[p])) << c.num << " point " << p + 1;
+      EXPECT_EQ(float(std::stod(points[p][3])), float(ys[p])) << c.num << " point " << p + 1;
+    }
+    auto centre = Rows("SELECT XCENTER, YCENTER FROM scr WHERE NUM = " + std::to_string(c.num));
+    ASSERT_EQ(centre.size(), 1u);
+    EXPECT_EQ(float(std::stod(centre[0][0])), c.cx) << c.num;
+    EXPECT_EQ(float(std::stod(centre[0][1])), c.cy) << c.num;
+    EXPECT_FALSE(Rows("SELECT SQX FROM scrsq WHERE NUM = " + std::to_string(c.num)).empty()) << c.num;
+  }
+}
