@@ -477,7 +477,8 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
         continue;
       }
     }
-    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE) {
+    // A Yes/No column takes the conversion (true reads 1 there, not its stored -1).
+    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE && s->cols[c].sqlType != SQL_BIT) {
       if (target) *reinterpret_cast<double*>(target) = v.type == kFloat ? v.d : double(v.i);
       if (ind) *ind = sizeof(double);
       continue;

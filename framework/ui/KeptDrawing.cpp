@@ -17,6 +17,7 @@
 #include <QPaintEngine>
 #include <QRect>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -149,6 +150,34 @@ bool KeepsStroke(QPainter& p, const QRect& footprint) {
          (!p.hasClipping() || p.clipBoundingRect().toAlignedRect().contains(footprint));
 }
 
+// Fills the kept pixel runs at a place. Where the painter would only copy an opaque colour into
+// a 32-bit picture without a clip, the runs are written straight into the picture's rows: the same
+// pixels without the painter's work for each run. The rows are written where the painter writes
+// them (the picture is not detached from a copy that shares it).
+void FillKept(QPainter& p, const std::vector<QRect>& runs, QPoint at, const QColor& colour) {
+  QPaintDevice* device = p.device();
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (device && device->devType() == QInternal::Image && !p.hasClipping() && colour.alpha() == 255 &&
+      (mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source)) {
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
+        image->devicePixelRatio() == 1.0) {
+      const QRgb pixel = colour.rgba();  // opaque: the same premultiplied or not
+      const QRect bounds = image->rect();
+      for (const QRect& r : runs) {
+        const QRect t = r.translated(at) & bounds;
+        for (int y = t.top(); y <= t.bottom(); ++y) {
+          auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+          std::fill_n(row + t.left(), t.width(), pixel);
+        }
+      }
+      return;
+    }
+  }
+  for (const QRect& r : runs) p.fillRect(r.translated(at), colour);
+}
+
 }  // namespace
 
 void SetKeptDrawing(bool on) {
@@ -178,8 +207,7 @@ bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e) {
     if (kept.size() >= kMostKept) kept.clear();
     it = kept.emplace(key, SegmentPixels(pen, d)).first;
   }
-  const QColor colour = pen.color();
-  for (const QRect& r : it->second) p.fillRect(r.translated(a), colour);
+  FillKept(p, it->second, a, pen.color());
   return true;
 }
 
@@ -195,9 +223,7 @@ bool DrawKeptFrame(QPainter& p, const QRect& box) {
     if (kept.size() >= kMostKept) kept.clear();
     it = kept.emplace(key, FramePixels(pen, box.width(), box.height())).first;
   }
-  const QColor colour = pen.color();
-  const QPoint at = box.topLeft();
-  for (const QRect& r : it->second) p.fillRect(r.translated(at), colour);
+  FillKept(p, it->second, box.topLeft(), pen.color());
   return true;
 }
 

@@ -137,13 +137,28 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   // The Yes/No value read as a number is 1, as ODBC's bit type is.
   EXPECT_EQ(c.Query("SELECT active FROM pipe WHERE id = 5"), (Rows{{"1"}}));
   {
+    // Bound as every number type of a rowset: 1 in each.
     SQLHSTMT b = NewStmt();
-    SQLINTEGER asNumber = 0;
-    SQLLEN bi = 0;
-    SQLBindCol(b, 1, SQL_C_SLONG, &asNumber, 0, &bi);
-    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active FROM pipe WHERE id = 5", SQL_NTS), SQL_SUCCESS);
+    SQLINTEGER asLong = 0;
+    short asShort = 0;
+    unsigned char asByte = 0;
+    float asFloat = 0;
+    double asDouble = 0;
+    SQLLEN bi[5] = {0};
+    SQLBindCol(b, 1, SQL_C_SLONG, &asLong, 0, &bi[0]);
+    SQLBindCol(b, 2, SQL_C_SSHORT, &asShort, 0, &bi[1]);
+    SQLBindCol(b, 3, SQL_C_UTINYINT, &asByte, 0, &bi[2]);
+    SQLBindCol(b, 4, SQL_C_FLOAT, &asFloat, 0, &bi[3]);
+    SQLBindCol(b, 5, SQL_C_DOUBLE, &asDouble, 0, &bi[4]);
+    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active, active, active, active, active FROM pipe WHERE id = 5",
+                           SQL_NTS),
+              SQL_SUCCESS);
     ASSERT_EQ(SQLFetch(b), SQL_SUCCESS);
-    EXPECT_EQ(asNumber, 1);
+    EXPECT_EQ(asLong, 1);
+    EXPECT_EQ(asShort, 1);
+    EXPECT_EQ(asByte, 1);
+    EXPECT_EQ(asFloat, 1.0f);
+    EXPECT_EQ(asDouble, 1.0);
     SQLFreeHandle(SQL_HANDLE_STMT, b);
   }
   // Text that is not a number does not become one.
