@@ -42,6 +42,12 @@ inline double RoundToFifteenDigits(double v) {
     return rounded;
   };
   if (!std::isfinite(v) || v == 0) return printed();
+  // Most of a scheme's reals are whole thousandths (points read from their "%.3f" texts): v is the
+  // double nearest to such a number of at most fifteen digits, which is its fifteen-digit text.
+  if (std::fabs(v) < 1e11) {
+    const double thousandths = std::nearbyint(v * 1000);
+    if (thousandths / 1000 == v) return v;
+  }
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const double a = std::fabs(v);

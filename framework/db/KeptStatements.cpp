@@ -27,6 +27,8 @@ constexpr size_t kMaxColumnLists = 256;
 struct Kept {
   bool known = false;     // whether the driver's behaviour below has been asked
   bool keepable = false;  // the driver keeps prepared statements across commits and rollbacks
+  // The handle kept for each text; it stays here while it is taken (marked busy, see Handle), so
+  // that taking and giving back neither erase nor make the entry.
   std::unordered_map<std::string, SQLHSTMT> idle;
   long long stamp = -1;  // the driver's schema stamp the column lists were read under
   std::unordered_map<std::string, CStringArray> columns;
@@ -50,6 +52,14 @@ struct Slot {
 };
 using Binding = std::vector<Slot>;
 
+// What goes with a handle made here: the buffers of its parameters, and whether it is its
+// connection's kept handle for its text (kept) and taken by a caller now (busy).
+struct Handle {
+  Binding binding;
+  bool kept = false;
+  bool busy = false;
+};
+
 std::mutex& Lock() {
   static std::mutex m;
   return m;
@@ -60,14 +70,14 @@ std::unordered_map<SQLHDBC, Kept>& Connections() {
   return *all;
 }
 
-std::unordered_map<SQLHSTMT, Binding>& Bindings() {
-  static auto* all = new std::unordered_map<SQLHSTMT, Binding>;
+std::unordered_map<SQLHSTMT, Handle>& Handles() {
+  static auto* all = new std::unordered_map<SQLHSTMT, Handle>;
   return *all;
 }
 
 // Frees a handle and the buffers its parameters were bound to (the lock held).
 void FreeHandle(SQLHSTMT h) {
-  Bindings().erase(h);
+  Handles().erase(h);
   SQLFreeHandle(SQL_HANDLE_STMT, h);
 }
 
@@ -92,8 +102,16 @@ bool BeginsWithWord(const std::string& sql, std::initializer_list<const char*> w
   return false;
 }
 
+// Frees the connection's kept handles; one taken now is only no longer kept: its caller gives it
+// back, and it is freed or kept afresh then.
 void FreeAll(Kept& k) {
-  for (auto& [text, h] : k.idle) FreeHandle(h);
+  for (auto& [text, h] : k.idle) {
+    auto it = Handles().find(h);
+    if (it != Handles().end() && it->second.busy)
+      it->second.kept = false;
+    else
+      FreeHandle(h);
+  }
   k.idle.clear();
 }
 
@@ -123,10 +141,13 @@ SQLHSTMT AfxTakeKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLRETURN* r
     if (conn != Connections().end()) {
       auto it = conn->second.idle.find(sql);
       if (it != conn->second.idle.end()) {
-        SQLHSTMT h = it->second;
-        conn->second.idle.erase(it);
-        if (rc) *rc = SQL_SUCCESS;
-        return h;
+        Handle& kept = Handles()[it->second];
+        // Taken already (the same text run inside its own run): a handle of its own is made.
+        if (!kept.busy) {
+          kept.busy = true;
+          if (rc) *rc = SQL_SUCCESS;
+          return it->second;
+        }
       }
     }
   }
@@ -152,11 +173,18 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
                               bool keepBinding) {
   if (h == SQL_NULL_HSTMT) return;
   std::lock_guard<std::mutex> hold(Lock());
+  auto handle = Handles().find(h);
+  const bool kept = handle != Handles().end() && handle->second.kept;
   if (ranWell) {
     SQLFreeStmt(h, SQL_CLOSE);
     if (!keepBinding) {
       SQLFreeStmt(h, SQL_RESET_PARAMS);
-      Bindings().erase(h);
+      if (handle != Handles().end()) handle->second.binding.clear();
+    }
+    // The connection's kept handle for its text waits there again.
+    if (kept) {
+      handle->second.busy = false;
+      return;
     }
     Kept& k = Connections()[hdbc];
     if (!k.known) {
@@ -167,8 +195,17 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
     if (k.keepable && BeginsWithWord(sql, {"INSERT", "UPDATE", "DELETE"}) && !k.idle.count(sql)) {
       if (k.idle.size() >= kMaxKept) FreeAll(k);
       k.idle.emplace(sql, h);
+      Handle& mine = Handles()[h];
+      mine.kept = true;
+      mine.busy = false;
       return;
     }
+  } else if (kept) {
+    // A failed run: its text is prepared afresh next time.
+    auto conn = Connections().find(hdbc);
+    if (conn != Connections().end())
+      if (auto it = conn->second.idle.find(sql); it != conn->second.idle.end() && it->second == h)
+        conn->second.idle.erase(it);
   }
   FreeHandle(h);
 }
@@ -230,7 +267,7 @@ SQLRETURN AfxBindKeptParameters(SQLHSTMT h, const AfxParamValue* values, size_t 
   Binding* b = nullptr;
   {
     std::lock_guard<std::mutex> hold(Lock());
-    b = &Bindings()[h];  // the handle is its caller's while it runs: no one else touches its slots
+    b = &Handles()[h].binding;  // the handle is its caller's while it runs: no one else touches its slots
   }
   if (b->size() != n) {
     // Another count of values (or the first run): every parameter is bound afresh.

@@ -124,9 +124,11 @@ SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType) {
 namespace {
 
 // Binds one ODBC parameter to one parameter slot of the engine statement (or of anything that
-// takes the engine's values, as the statement record does).
+// takes the engine's values, as the statement record does). inPlace: the statement runs in one
+// step (a write) and is bound again before its next run, so that a text in the caller's buffer is
+// bound where it is, not copied.
 template <class Target>
-int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
+int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p, bool inPlace = false) {
   if (p.atExec) {
     // The value arrived in pieces with SQLPutData.
     if (p.dataNull) return st->BindNull(slot);
@@ -145,7 +147,7 @@ int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
     if (p.data.empty() && (p.cType == SQL_C_CHAR || p.cType == SQL_C_WCHAR))
       return st->BindText(slot, "", 0);
     if (p.data.empty()) return variable ? st->BindBlob(slot, nullptr, 0) : st->BindNull(slot);
-    return BindOne(s, st, slot, v);
+    return BindOne(s, st, slot, v, inPlace);
   }
   SQLLEN ind = p.indicator ? *p.indicator : SQL_NTS;
   if (p.indicator && ind == SQL_NULL_DATA) return st->BindNull(slot);
@@ -177,7 +179,7 @@ int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
         double dv = std::strtod(buf, &end);
         if (*end == 0) return st->BindDouble(slot, dv);
       }
-      return st->BindText(slot, text, len);
+      return inPlace ? st->BindTextInPlace(slot, text, len) : st->BindText(slot, text, len);
     }
     case SQL_C_WCHAR: {
       const SQLWCHAR* w = static_cast<const SQLWCHAR*>(p.value);
@@ -263,8 +265,8 @@ int BindOne(Stmt* s, Target* st, int slot, const ParamBinding& p) {
 }
 
 // Binds the statement's parameters; offset is the number of ODBC parameters used by the
-// statements before this one.
-int BindParams(Stmt* s, EngineStatement* st, int& offset) {
+// statements before this one; inPlace as for BindOne.
+int BindParams(Stmt* s, EngineStatement* st, int& offset, bool inPlace = false) {
   int n = st->ParamCount();
   bool numbered = st->ParamsNumbered();
   for (int k = 1; k <= n; ++k) {
@@ -273,7 +275,7 @@ int BindParams(Stmt* s, EngineStatement* st, int& offset) {
       s->AddDiag("07002", -3010, "Too few parameters. Expected " + std::to_string(offset + n) + ".");
       return erc::Range;
     }
-    int rc = BindOne(s, st, k, s->params[index - 1]);
+    int rc = BindOne(s, st, k, s->params[index - 1], inPlace);
     if (rc != erc::Ok) return rc;
   }
   if (!numbered) offset += n;
@@ -1348,6 +1350,7 @@ struct ParamRecorder {
     return Add('D', buf);
   }
   int BindText(int, const char* text, size_t n) { return Add('T', std::string_view(text, n)); }
+  int BindTextInPlace(int slot, const char* text, size_t n) { return BindText(slot, text, n); }
   int BindBlob(int, const void* data, size_t n) {
     return Add('B', std::string_view(static_cast<const char*>(data), data ? n : 0));
   }
@@ -1611,8 +1614,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     EngineStatement* st = s->main.get();
     st->Reset();
     // Every parameter is bound below (or the run stops): the last run's values need no clearing.
+    // A write's texts are read in its one step, while the caller's buffers hold them.
     int offset = 0;
-    int rc = BindParams(s, st, offset);
+    int rc = BindParams(s, st, offset, st->ColumnCount() == 0);
     if (rc != erc::Ok) return s->diag.empty() ? EngineError(s, c, rc) : SQL_ERROR;
     // A PostgreSQL transaction ends at a statement's error, where an Access one goes on: inside a
     // transaction, a statement that writes is undone alone through a savepoint of its own.

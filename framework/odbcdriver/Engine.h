@@ -122,6 +122,9 @@ class EngineStatement {
   virtual int BindInt(int slot, long long v) = 0;
   virtual int BindDouble(int slot, double v) = 0;
   virtual int BindText(int slot, const char* text, size_t length) = 0;
+  // A text that stays where it is, unchanged, while the statement runs, and is bound again before
+  // any later run (a write's value, read in its one step): the engine need not copy it.
+  virtual int BindTextInPlace(int slot, const char* text, size_t length) { return BindText(slot, text, length); }
   virtual int BindBlob(int slot, const void* data, size_t length) = 0;
   // Runs to the next row: erc::Row, erc::Done or an error code.
   virtual int Step() = 0;

@@ -32,6 +32,10 @@ int SqliteStatement::BindText(int slot, const char* text, size_t length) {
   return sqlite3_bind_text64(st_, slot, length ? text : "", length, SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+int SqliteStatement::BindTextInPlace(int slot, const char* text, size_t length) {
+  return sqlite3_bind_text64(st_, slot, length ? text : "", length, SQLITE_STATIC, SQLITE_UTF8);
+}
+
 int SqliteStatement::BindBlob(int slot, const void* data, size_t length) {
   // An empty value is an empty blob, not Null.
   if (!length) return sqlite3_bind_zeroblob(st_, slot, 0);

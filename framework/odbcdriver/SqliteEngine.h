@@ -18,6 +18,7 @@ class SqliteStatement final : public EngineStatement {
   int BindInt(int slot, long long v) override;
   int BindDouble(int slot, double v) override;
   int BindText(int slot, const char* text, size_t length) override;
+  int BindTextInPlace(int slot, const char* text, size_t length) override;
   int BindBlob(int slot, const void* data, size_t length) override;
   int Step() override;
   void Reset() override;

@@ -107,6 +107,11 @@ TEST(RavletSave, RealsAreRoundedToFifteenDigitsAsTheirPrintedText) {
     const double f = double(float(d));
     ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(d), printed(d))) << i << " " << d;
     ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(f), printed(f))) << i << " " << f;
+    // Whole thousandths (a point read from its text), and a neighbour one step off each.
+    const double t = std::nearbyint(d * 1000) / 1000;
+    const double beside = std::nextafter(t, 2 * t);
+    ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(t), printed(t))) << i << " " << t;
+    ASSERT_TRUE(same(ravlet::RoundToFifteenDigits(beside), printed(beside))) << i << " " << beside;
   }
 }
 
