@@ -120,14 +120,15 @@ void FreeReads(Kept& k) {
   k.reads.clear();
 }
 
-// The driver's kept generation of the connection, read now; false where it tells none.
-bool ReadKeptGeneration(SQLHDBC hdbc, long long& generation) {
+// A 64-bit number our driver tells of the connection (db/DriverAttributes.h), read now; false where
+// the driver tells none.
+bool ReadDriverNumber(SQLHDBC hdbc, SQLINTEGER attribute, long long& number) {
   long long value = 0;
   SQLINTEGER length = 0;
-  if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kUlmAttrKeptGeneration, &value, sizeof value, &length)) ||
-      length != SQLINTEGER(sizeof value) || value < 0)
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, attribute, &value, sizeof value, &length)) ||
+      length != SQLINTEGER(sizeof value))
     return false;
-  generation = value;
+  number = value;
   return true;
 }
 
@@ -215,7 +216,7 @@ SQLHSTMT AfxTakeKeptRead(SQLHDBC hdbc, const std::string& sql, long long* genera
   long long now = -1;
   if (generation) *generation = -1;
   if (binding) binding->reset();
-  if (!ReadKeptGeneration(hdbc, now)) return SQL_NULL_HSTMT;
+  if (!ReadDriverNumber(hdbc, kUlmAttrKeptGeneration, now) || now < 0) return SQL_NULL_HSTMT;
   if (generation) *generation = now;
   std::lock_guard<std::mutex> hold(Lock());
   auto conn = Connections().find(hdbc);
@@ -333,13 +334,7 @@ namespace {
 
 // The driver's schema stamp of the connection, read now; false where it tells none.
 bool ReadSchemaStamp(SQLHDBC hdbc, long long& stamp) {
-  long long value = 0;
-  SQLINTEGER length = 0;
-  if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, kUlmAttrSchemaStamp, &value, sizeof value, &length)) ||
-      length != SQLINTEGER(sizeof value))
-    return false;
-  stamp = value;
-  return true;
+  return ReadDriverNumber(hdbc, kUlmAttrSchemaStamp, stamp);
 }
 
 }  // namespace

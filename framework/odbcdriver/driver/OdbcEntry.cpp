@@ -302,19 +302,13 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
     case SQL_ATTR_CURRENT_CATALOG:
       return PutStringLen(d, d->path, static_cast<SQLCHAR*>(value), bufLen, len);
     case kUlmAttrSchemaStamp:
-      // The stamp the connection's kept column lists hold under (checked now, so a change made
-      // meanwhile by another connection moves it).
-      return Guard(d, [&]() -> SQLRETURN {
-        if (!CheckKeptStatements(d)) return d->Error("HYC00", 0, "No schema stamp on this engine");
-        if (value) *static_cast<long long*>(value) = d->kept.stamp;
-        if (len) *len = sizeof(long long);
-        return SQL_SUCCESS;
-      });
     case kUlmAttrKeptGeneration:
-      // Checked now, like the stamp: another connection's change of the schema moves it.
+      // The stamp the connection's kept column lists hold under, or the generation of what it keeps
+      // (checked now, so a change made meanwhile by another connection moves both).
       return Guard(d, [&]() -> SQLRETURN {
         if (!CheckKeptStatements(d)) return d->Error("HYC00", 0, "No schema stamp on this engine");
-        if (value) *static_cast<long long*>(value) = d->kept.generation;
+        if (value)
+          *static_cast<long long*>(value) = attr == kUlmAttrSchemaStamp ? d->kept.stamp : d->kept.generation;
         if (len) *len = sizeof(long long);
         return SQL_SUCCESS;
       });
