@@ -231,6 +231,15 @@ void Tb_edged::DoFieldExchange(CFieldExchange* pFX) {
   }
 }
 
+void Tb_edged::ForgetEdges() {
+  for (CArray<int, int>* list : {&m_aBegNNode, &m_aEndNNode, &m_aBegCodDisp, &m_aEndCodDisp, &m_aWhatEq,
+                                 &m_aExitNodes, &m_aInnerNodes})
+    list->RemoveAll();
+  m_aDiam.RemoveAll();
+  m_aName.RemoveAll();
+  m_nInnerOdd = m_nInnerEven = m_nExitOdd = m_nExitEven = 0;
+}
+
 int Tb_edged::LoadEdges(long numNode, int flagB) {
   // The node is bound, so one prepared statement serves every node.
   m_nParams = 1;

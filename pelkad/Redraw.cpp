@@ -20,13 +20,13 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   Qu_seled ws(net, "EDGE", graphics);
   ws.m_pRun = &run;
   ws.TakeValveColumns(valves);
-  Tb_edged scheme(net, "EDGEGED");
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);
 
   if (valves.IsOpen()) valves.Close();
   if (list.LoadValveList(&valves) < 0) return 1;
-  // The base's table list as read when it was opened (as for TPLEV below), not read again a node.
+  // The bases' table lists as read when they were opened (here and for TPLEV and EDGEGED below),
+  // asked once for the run.
   if (run.m_nInstructField == -2)
     run.m_nInstructField =
         classifiers->isTable("DESEQUIP") >= 0 ? Tb_dseq(classifiers, "DESEQUIP").m_nInstructField : -1;
@@ -34,23 +34,28 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
       run.m_pStates, [&] { return std::make_unique<Tb_eqst>(classifiers, "EQSTATE", run.m_nInstructField); });
   if (states.IsOpen()) states.Close();
   if (states.LoadStates(&list) < 0) return 1;
-  ws.m_nTplev = classifiers->isTable("TPLEV");
+  if (run.m_nTplevTable == -2) run.m_nTplevTable = classifiers->isTable("TPLEV");
+  ws.m_nTplev = run.m_nTplevTable;
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
   if (ws.m_nInvalv == 0) return 0;
 
   int schemeState = 0;
-  if (net->isTable("EDGEGED") >= 0 || net->isLinked("EDGEGED") >= 0) {
+  if (run.m_nSchemeTable == -2)
+    run.m_nSchemeTable = net->isTable("EDGEGED") >= 0 || net->isLinked("EDGEGED") >= 0 ? 1 : -1;
+  if (run.m_nSchemeTable > 0) {
+    Tb_edged& scheme = run.Get(run.m_pScheme, [&] { return std::make_unique<Tb_edged>(net, "EDGEGED"); });
+    scheme.ForgetEdges();
     schemeState = scheme.LoadEdges(node, ws.m_nColFlagB);
     if (ws.m_nExitsOdd == scheme.m_nExitOdd && ws.m_nExitsEven == scheme.m_nExitEven) schemeState = 2;
+    if (schemeState > 0) {
+      ws.m_nMaxInner1 = scheme.m_nInnerOdd;
+      ws.m_nMaxInner2 = scheme.m_nInnerEven;
+    }
   }
   for (INT_PTR e = 0; e < ws.m_aStatus.GetSize(); ++e) ws.m_aStatus[e] = 5;
   for (INT_PTR e = 0; e < ws.m_aDiamFromEdge.GetSize(); ++e) ws.m_aDiamFromEdge[e] = 1;
   ws.m_nSchemeState = schemeState;
-  if (schemeState > 0) {
-    ws.m_nMaxInner1 = scheme.m_nInnerOdd;
-    ws.m_nMaxInner2 = scheme.m_nInnerEven;
-  }
 
   StructTransaction transaction;
   if (!countOnly && !transaction.Begin({net, graphics})) return 1;

@@ -62,6 +62,11 @@ class StructRun {
   std::unique_ptr<Tb_eqst> m_pStates;
   // The drawing (WriteInnerGraphics).
   std::unique_ptr<BranchPoints> m_pBranchPoints;
+  // The redraw: the node's scheme edges, and where the bases' table lists hold the tables it
+  // looks for (kept with the run, which ends when a base's schema changes); -2 until asked.
+  std::unique_ptr<Tb_edged> m_pScheme;
+  int m_nTplevTable = -2;   // the classifiers' TPLEV
+  int m_nSchemeTable = -2;  // the network's EDGEGED, a table of its own or linked
 
  private:
   friend StructRun* KeptStructRun(CDatabNet*, CDatabNet*, CDatabNet*);

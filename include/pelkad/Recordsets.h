@@ -139,6 +139,9 @@ class ULM_EXPORT Tb_edged : public CRecordNet {
   // Appends the scheme edges of a node; flagB is FLAGB's index in the exit query (-1 without
   // paired pipes). 1 when a beginning row was read, 0 when none was or the open failed.
   int LoadEdges(long numNode, int flagB);
+  // Forgets the edges and counts that earlier LoadEdges calls appended, so that one recordset
+  // serves node after node.
+  void ForgetEdges();
 
   long m_NUMNODE = 0;
   int m_NNode = 0;

@@ -248,10 +248,12 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
 // The structure drawn for the demo's three three-branch chambers: each pipe's two ends are one edge
 // of the node, named by its valve, with the ends, diameter and kind of the edge's row; the exits and
 // inner points are counted by the parity of their numbers where exits come in pairs (flagB 0 and
-// above), else all as the first line's.
+// above), else all as the first line's. One recordset serves every node and pairing in turn, each
+// load forgetting what the one before appended (as the redraw keeps it from node to node).
 TEST_F(PelkadDemo, TheDrawnStructureOfAChamberLoadsItsPipesAsTheNodesEdges) {
   auto nodes = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM EdgeGed ORDER BY NUMNODE");
   ASSERT_EQ(nodes.size(), 3u);
+  Tb_edged scheme(GetCurDB(4), "EDGEGED");
   for (auto& n : nodes) {
     SCOPED_TRACE(n[0]);
     auto edges = Query(
@@ -275,7 +277,7 @@ TEST_F(PelkadDemo, TheDrawnStructureOfAChamberLoadsItsPipesAsTheNodesEdges) {
     const int innerEven = int(std::count_if(inner.begin(), inner.end(), [](int i) { return i % 2 == 0; }));
     for (int flagB : {-1, 0}) {
       SCOPED_TRACE(flagB);
-      Tb_edged scheme(GetCurDB(4), "EDGEGED");
+      scheme.ForgetEdges();
       ASSERT_EQ(scheme.LoadEdges(std::stol(n[0]), flagB), 1);
       ASSERT_EQ(scheme.m_aName.GetSize(), INT_PTR(edges.size()));
       for (size_t i = 0; i < edges.size(); ++i) {
