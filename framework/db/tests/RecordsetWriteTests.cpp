@@ -1,9 +1,11 @@
 // Writing through CRecordset: AddNew/Edit/Update/Delete with generated statements, texts with
 // quotes and Cyrillic, nulls, tables without a key, rows changed by another connection, and
 // transactions.
+#include <cstring>
 #include <vector>
 
 #include "DbTestSupport.h"
+#include "db/KeptStatements.h"
 
 using namespace dbtest;
 
@@ -438,6 +440,42 @@ TEST_P(RecordsetWrite, KeptWriteStatementsWriteIntoTheTableAsItIsNow) {
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "2");
   EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 8"), "восемь");
   EXPECT_EQ(ValueOf(m_db, "SELECT KIND FROM node WHERE NUMNODE = 7"), "7");
+}
+
+// A kept statement is its caller's while taken: the same text taken again meanwhile gets a handle
+// of its own, and forgetting the connection's kept statements leaves a taken one working; each
+// goes back and the next run of the text still writes.
+TEST_P(RecordsetWrite, AKeptStatementTakenTwiceOrForgottenWhileTakenStaysItsCallers) {
+  MakeNodes(1);
+  const std::string sql = "INSERT INTO node (NUMNODE, NAME) VALUES (?, ?)";
+  const SQLHDBC hdbc = m_db.m_hdbc;
+  const auto take = [&] {
+    SQLRETURN rc = SQL_SUCCESS;
+    SQLHSTMT h = AfxTakeKeptStatement(hdbc, sql, &rc, nullptr);
+    EXPECT_TRUE(h != SQL_NULL_HSTMT) << rc;
+    return h;
+  };
+  const auto run = [&](SQLHSTMT h, long n, const char* name) {
+    const AfxParamValue v[2] = {AfxParamValue::Whole(n), AfxParamValue::Text(name, std::strlen(name))};
+    return SQL_SUCCEEDED(AfxBindKeptParameters(h, v, 2)) && SQL_SUCCEEDED(SQLExecute(h));
+  };
+  SQLHSTMT first = take();
+  ASSERT_TRUE(run(first, 2, "два"));
+  AfxGiveBackKeptStatement(hdbc, sql, first, true, true);
+  SQLHSTMT kept = take();
+  SQLHSTMT second = take();
+  EXPECT_NE(kept, second);
+  ASSERT_TRUE(run(second, 3, "три"));
+  AfxForgetKeptStatements(hdbc);
+  ASSERT_TRUE(run(kept, 4, "четыре"));
+  AfxGiveBackKeptStatement(hdbc, sql, second, true, true);
+  AfxGiveBackKeptStatement(hdbc, sql, kept, true, true);
+  SQLHSTMT next = take();
+  ASSERT_TRUE(run(next, 5, "пять"));
+  AfxGiveBackKeptStatement(hdbc, sql, next, true, true);
+  EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM node"), "5");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 4"), "четыре");
+  EXPECT_EQ(ValueOf(m_db, "SELECT NAME FROM node WHERE NUMNODE = 5"), "пять");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetWrite, ULM_DB_DRIVERS, DriverName);

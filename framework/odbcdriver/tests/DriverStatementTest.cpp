@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DriverTestSupport.h"
 
@@ -166,6 +168,32 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   EXPECT_EQ(SQLGetData(st, 2, SQL_C_SLONG, &bad, 0, &i0), SQL_ERROR);
   EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, st).state, "22018");
   SQLFreeHandle(SQL_HANDLE_STMT, st);
+}
+
+// A bound text is read when its statement runs: a write run again with its buffer rewritten writes
+// each run's text (Fill), and a reading cursor keeps the value it ran with while its rows are
+// fetched after the caller's buffer changed.
+TEST_F(StatementTest, ABoundTextIsTheValueOfItsOwnRun) {
+  ASSERT_NO_FATAL_FAILURE(Fill(300));
+  EXPECT_EQ(c.Query("SELECT name FROM pipe WHERE id IN (1, 300) ORDER BY id"), (Rows{{"p1"}, {"p300"}}));
+  SQLHSTMT st = NewStmt();
+  char name[16] = "p5";
+  SQLLEN ind = SQL_NTS;
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 16, 0, name, sizeof name, &ind);
+  ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe WHERE name <> ? ORDER BY id", SQL_NTS), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_STMT, st).message;
+  std::strcpy(name, "p250");
+  std::vector<int> ids;
+  while (SQLFetch(st) == SQL_SUCCESS) {
+    SQLINTEGER id = 0;
+    SQLLEN got = 0;
+    ASSERT_EQ(SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &got), SQL_SUCCESS);
+    ids.push_back(int(id));
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(ids.size(), 299u);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 5), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 250), 1);
 }
 
 TEST_F(StatementTest, ValuesSentAtExecutionTimeInPieces) {
