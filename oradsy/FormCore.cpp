@@ -612,6 +612,19 @@ BYTE CInpPaspDlg::GetFieldKind(CString table, CString field) {
   field.MakeUpper();
   const int id = GetTablId(table);
   if (!id) return 0;
+  if (m_pWriteFieldKinds) {
+    CString key;
+    key.Format("%d\n", id);
+    key += field;
+    auto kept = m_pWriteFieldKinds->find(key);
+    if (kept != m_pWriteFieldKinds->end()) return kept->second;
+    std::map<CString, BYTE>* kinds = m_pWriteFieldKinds;
+    m_pWriteFieldKinds = nullptr;
+    const BYTE kind = GetFieldKind(table, field);
+    m_pWriteFieldKinds = kinds;
+    kinds->emplace(key, kind);
+    return kind;
+  }
   CString sql;
   sql.Format("SELECT FieldType FROM MetaField WHERE NUMREG=%d AND Table_ID=%d AND FieldName=%s", m_nNumReg,
              id, SqlText(field).GetString());

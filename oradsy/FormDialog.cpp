@@ -932,6 +932,14 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
+  // The fields' types are asked once for this write; the next write asks the meta base again.
+  std::map<CString, BYTE> fieldKinds;
+  struct KeepKinds {
+    std::map<CString, BYTE>*& slot;
+    std::map<CString, BYTE>* before;
+    ~KeepKinds() { slot = before; }
+  } keepKinds{m_pWriteFieldKinds, m_pWriteFieldKinds};
+  if (!m_pWriteFieldKinds) m_pWriteFieldKinds = &fieldKinds;
   // What the user changed, for the recalculation after the write.
   // (each table under its own algorithm number, as in its write step below).
   const BYTE numAlg = m_nNumAlg;

@@ -4,6 +4,8 @@
 #include "semvolt/BoundValues.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,25 @@ CString CatalogueName(CString name) {
   name.Remove(']');
   name.MakeUpper();
   return name;
+}
+
+// True for the text of a statement (a SELECT or another statement, a call in braces, a bracketed
+// subquery), false for a table or stored query name, bracketed or not. A statement has no catalogue
+// entry, so its columns are never searched for.
+bool IsStatementText(const CString& text) {
+  const char* p = text;
+  if (!p) return false;
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+  if (*p == '{' || *p == '(') return true;
+  static const char* const kWords[] = {"SELECT", "WITH", "TRANSFORM", "PARAMETERS", "INSERT", "UPDATE", "DELETE"};
+  for (const char* word : kWords) {
+    size_t n = strlen(word);
+    if (strncasecmp(p, word, n) != 0) continue;
+    char after = p[n];
+    // A name such as "SelectedRows" or a table called "Update" is not a statement.
+    if (after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '*' || after == '(') return true;
+  }
+  return false;
 }
 
 // Runs op in the retry loop of dial. Returns 1 done, 0 error shown, -1 gave up, 3 duplicate
@@ -69,6 +90,10 @@ auto NoHook = [](CDBException*) {};
 // table while the driver's schema stamp holds (db/KeptStatements.h), else read through the
 // catalogue. Only a table the base listed as its own is kept (not a link or a stored query).
 void ColumnsOf(CDatabNet* db, const CString& table, CStringArray& names) {
+  if (IsStatementText(table)) {
+    names.RemoveAll();
+    return;
+  }
   const std::string key = CatalogueName(table).str();
   long long stamp = -1;
   if (AfxKeptColumnNames(db->m_hdbc, key, names, &stamp)) return;
@@ -89,7 +114,7 @@ void ReadColumnList(void* hdbc, CString table, CStringArray& names) {
   names.RemoveAll();
   table.Remove('[');
   table.Remove(']');
-  if (table.IsEmpty() || table.GetLength() > 128 || !hdbc) return;
+  if (table.IsEmpty() || table.GetLength() > 128 || !hdbc || IsStatementText(table)) return;
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, (SQLHDBC)hdbc, &st))) return;
   std::string t = table.str();

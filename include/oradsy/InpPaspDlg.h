@@ -174,8 +174,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE GetLevelCode(BYTE level) const;
   BYTE IsLevelCode(BYTE level) const;
   void SetLeadLevels();
-  // The field type (MetaField FieldType) of a field of a form table; 0 when unknown.
+  // The field type (MetaField FieldType) of a field of a form table; 0 when unknown. While a write
+  // runs (m_pWriteFieldKinds set by WriteTabl), each answer is kept for the rest of that write only.
   BYTE GetFieldKind(CString table, CString field);
+  std::map<CString, BYTE>* m_pWriteFieldKinds = nullptr;
 
   // ---- Key values, filters and the table of the level
   int FormKeyTabl(CString table);

@@ -165,6 +165,40 @@ TEST_F(DatabNetTest, ColumnListAndIsField) {
   EXPECT_EQ(longName.m_columns.GetSize(), 0);
 }
 
+// A statement given in place of a table name is opened and read by position and by column name; it
+// has no column list of its own (nothing in the catalogue is named by it), while names that only
+// begin like a statement's first word are tables whose columns are listed.
+TEST_F(DatabNetTest, AStatementGivenAsTheSourceReadsItsRowsByPositionAndName) {
+  Run("mainsrc",
+      "CREATE TABLE selected (A INTEGER, B VARCHAR(20)); INSERT INTO selected VALUES (1, 'one');"
+      "INSERT INTO selected VALUES (2, 'two'); CREATE TABLE Update_log (WHO VARCHAR(20))");
+  CDatabNet db;
+  Open(db);
+  for (const char* text : {"SELECT A, B FROM selected ORDER BY A", "  select A, B\nFROM selected ORDER BY A",
+                           "SELECT * FROM [selected] ORDER BY A"}) {
+    SCOPED_TRACE(text);
+    CRecordNet rs(&db, text);
+    EXPECT_EQ(rs.m_columns.GetSize(), 0);
+    EXPECT_EQ(rs.isField("A"), -1);
+    ASSERT_EQ(rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+    std::vector<std::string> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      CString a, b, byName;
+      EXPECT_EQ(rs.GetFieldValueNet(short(0), a), 1);
+      EXPECT_EQ(rs.GetFieldValueNet(short(1), b), 1);
+      EXPECT_EQ(rs.GetFieldValueNet("B", byName), 1);
+      EXPECT_EQ(byName, b);
+      rows.push_back(a.str() + ":" + b.str());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"1:one", "2:two"}));
+  }
+  CRecordNet table(&db, "selected");
+  EXPECT_EQ(table.isField("A"), 0);
+  EXPECT_EQ(table.isField("B"), 1);
+  CRecordNet log(&db, "[Update_log]");
+  EXPECT_EQ(log.isField("WHO"), 0);
+}
+
 // A table's column list is kept between recordsets only while no table of the base changed: a
 // column added or a table made again, by another connection or by this one, is seen by the next
 // recordset of the table.
