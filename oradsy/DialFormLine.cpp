@@ -72,18 +72,7 @@ bool CDialFormLine::IsLevelUsed(const CString& table) const {
 }
 
 bool CDialFormLine::IsFormHidden(BYTE typInp, BYTE alg) const {
-  oradsy::SubLevelDeciders d;
-  d.oneCol = m_bOneCol != 0;
-  d.typReg = m_nTypReg;
-  d.codOw = m_nCodOw;
-  d.protect = m_nProtect;
-  d.codHLay = m_nCodHLay;
-  d.codULay = m_nCodULay;
-  d.isGf = m_bIsGf != 0;
-  d.codPriv = m_nCodPriv;
-  d.codSysTh = m_nCodSysTh;
-  d.consShort = m_bConsShort != 0;
-  return oradsy::IsSubLevelSkipped(typInp, alg, d);
+  return oradsy::IsSubLevelSkipped(typInp, alg, oradsy::DecidersOf(*this));
 }
 
 bool CDialFormLine::LoadLevels() {

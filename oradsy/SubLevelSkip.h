@@ -38,4 +38,21 @@ inline bool IsSubLevelSkipped(int typInp, int alg, const SubLevelDeciders& d) {
   }
 }
 
+// The deciders as the level list and the tree keep them (members of the same names in both).
+template <class Holder>
+SubLevelDeciders DecidersOf(const Holder& h) {
+  SubLevelDeciders d;
+  d.oneCol = h.m_bOneCol != 0;
+  d.typReg = h.m_nTypReg;
+  d.codOw = h.m_nCodOw;
+  d.protect = h.m_nProtect;
+  d.codHLay = h.m_nCodHLay;
+  d.codULay = h.m_nCodULay;
+  d.isGf = h.m_bIsGf != 0;
+  d.codPriv = h.m_nCodPriv;
+  d.codSysTh = h.m_nCodSysTh;
+  d.consShort = h.m_bConsShort != 0;
+  return d;
+}
+
 }  // namespace oradsy

@@ -13,6 +13,36 @@
 
 namespace ulmodbc {
 
+// The C type a value of this SQL type is read or bound as when the caller asks for the default.
+SQLSMALLINT DefaultCType(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_INTEGER:
+      return SQL_C_SLONG;
+    case SQL_SMALLINT:
+      return SQL_C_SSHORT;
+    case SQL_TINYINT:
+      return SQL_C_UTINYINT;
+    case SQL_BIGINT:
+      return SQL_C_SBIGINT;
+    case SQL_BIT:
+      return SQL_C_BIT;
+    case SQL_REAL:
+      return SQL_C_FLOAT;
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+      return SQL_C_DOUBLE;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return SQL_C_TYPE_TIMESTAMP;
+    case SQL_LONGVARBINARY:
+    case SQL_VARBINARY:
+    case SQL_BINARY:
+      return SQL_C_BINARY;
+    default:
+      return SQL_C_CHAR;
+  }
+}
+
 namespace {
 
 // One value of the current row, wherever it comes from; text and blobs are not copied.
@@ -145,35 +175,6 @@ size_t FormatDouble(double d, char* buf, size_t size) {
   if (read.ec != std::errc() || back != d)
     written = std::to_chars(buf, buf + size, d, std::chars_format::general, 17);
   return written.ec == std::errc() ? size_t(written.ptr - buf) : 0;
-}
-
-SQLSMALLINT DefaultCType(SQLSMALLINT sqlType) {
-  switch (sqlType) {
-    case SQL_INTEGER:
-      return SQL_C_SLONG;
-    case SQL_SMALLINT:
-      return SQL_C_SSHORT;
-    case SQL_TINYINT:
-      return SQL_C_UTINYINT;
-    case SQL_BIGINT:
-      return SQL_C_SBIGINT;
-    case SQL_BIT:
-      return SQL_C_BIT;
-    case SQL_REAL:
-      return SQL_C_FLOAT;
-    case SQL_DOUBLE:
-    case SQL_FLOAT:
-      return SQL_C_DOUBLE;
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-      return SQL_C_TYPE_TIMESTAMP;
-    case SQL_LONGVARBINARY:
-    case SQL_VARBINARY:
-    case SQL_BINARY:
-      return SQL_C_BINARY;
-    default:
-      return SQL_C_CHAR;
-  }
 }
 
 SQLLEN FixedSize(SQLSMALLINT cType) {

@@ -276,6 +276,7 @@ struct Stmt : Handle {
   std::vector<ParamBinding> params;  // index 0 is parameter 1
 };
 
+SQLSMALLINT DefaultCType(SQLSMALLINT sqlType);
 SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType);
 
 // Statement life cycle, used by the entry points.

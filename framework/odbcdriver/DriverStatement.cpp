@@ -90,35 +90,9 @@ bool IsNumericSqlType(SQLSMALLINT t) {
 // implies. Worked out when the parameter is bound, not at every run.
 SQLSMALLINT ParamValueType(SQLSMALLINT cType, SQLSMALLINT sqlType) {
   if (cType != SQL_C_DEFAULT) return cType;
-  switch (sqlType) {
-    case SQL_INTEGER:
-      return SQL_C_SLONG;
-    case SQL_SMALLINT:
-      return SQL_C_SSHORT;
-    case SQL_TINYINT:
-      return SQL_C_UTINYINT;
-    case SQL_BIGINT:
-      return SQL_C_SBIGINT;
-    case SQL_BIT:
-      return SQL_C_BIT;
-    case SQL_REAL:
-      return SQL_C_FLOAT;
-    case SQL_DOUBLE:
-    case SQL_FLOAT:
-      return SQL_C_DOUBLE;
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-      return SQL_C_TYPE_TIMESTAMP;
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-      return SQL_C_TYPE_DATE;
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-      return SQL_C_BINARY;
-    default:
-      return SQL_C_CHAR;
-  }
+  // A date parameter is bound as a date; the fetch reads a date column by default as text.
+  if (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) return SQL_C_TYPE_DATE;
+  return DefaultCType(sqlType);
 }
 
 namespace {
