@@ -17,10 +17,6 @@
 typedef std::vector<std::vector<CString>> QueryRows;
 // Runs a SELECT on db; false (the core has shown the error) when it cannot be opened.
 bool ReadRows(CDatabNet* db, CString sql, QueryRows& rows);
-// Readies a recordset over a statement whose columns are read by position: the statement is no
-// table, so no column list is asked of the catalogue for it (that searched every table and stored
-// query for a name that is none, at each read). The statement stays the error text.
-void InitStatementRecordset(CRecordNet& rs, CDatabNet* db, const CString& sql);
 inline long AsLong(const CString& s) { return atol(s); }
 inline double AsReal(const CString& s) { return atof(s); }
 inline bool IsNullText(const CString& s) { return s.IsEmpty(); }

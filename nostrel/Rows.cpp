@@ -12,15 +12,9 @@ namespace {
 // A recordset over any SELECT, read column by column as text.
 class CAnyRows : public CRecordNet {
  public:
-  CAnyRows(CDatabNet* db, const CString& sql) { InitStatementRecordset(*this, db, sql); }
+  CAnyRows(CDatabNet* db, const CString& sql) : CRecordNet(db, sql) {}
 };
 }  // namespace
-
-void InitStatementRecordset(CRecordNet& rs, CDatabNet* db, const CString& sql) {
-  rs.InitRecordNet(db, CString());
-  rs.m_strTableOrSql = sql;
-  rs.m_blok.m_strStatement = sql;
-}
 
 bool ReadRows(CDatabNet* db, CString sql, QueryRows& rows) {
   rows.clear();

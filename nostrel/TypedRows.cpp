@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "db/CFieldExchange.h"
-#include "Calc.h"
 #include "semvolt/DatabNet.h"
 
 class TypedRows::Recordset : public CRecordNet {
  public:
-  Recordset(CDatabNet* db, const CString& sql, const char* kinds) : m_kinds(kinds) {
-    InitStatementRecordset(*this, db, sql);
+  Recordset(CDatabNet* db, const CString& sql, const char* kinds) : CRecordNet(db, sql), m_kinds(kinds) {
     size_t n = m_kinds.size();
     // Every column has a slot of each kind, so the addresses bound never move.
     m_longs.assign(n, 0);
