@@ -213,6 +213,10 @@ struct ParamBinding {
   std::string data;
 };
 
+// Which count of rows a statement reports when it has run: none, the rows its INSERT, UPDATE or
+// DELETE changed, or those of a table it made from a query.
+enum class RunRows : unsigned char { None, Changed, Created };
+
 struct Stmt : Handle {
   explicit Stmt(Dbc* d) : Handle(SQL_HANDLE_STMT), dbc(d) {}
   Dbc* dbc;
@@ -230,6 +234,7 @@ struct Stmt : Handle {
   bool runEffectsKnown = false;
   bool runChangesSchema = false;
   bool runMentionsLinks = false;
+  RunRows runRows = RunRows::None;
 
   // The result set.
   bool hasResult = false;

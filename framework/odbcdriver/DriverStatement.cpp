@@ -345,21 +345,31 @@ int CacheRows(Stmt* s, EngineStatement* st, bool haveRow) {
   return rc;
 }
 
-// Rows written by a finished statement: the engine keeps the count of the last INSERT, UPDATE or
-// DELETE, which a definition statement leaves as it was, so only those statements report it.
-long long RowsChanged(Engine* db, EngineStatement* st) {
-  std::string text = st->Text();
-  std::string head;
-  for (const char* p = text.c_str(); *p && head.size() < 8; ++p) {
-    if (std::isspace(static_cast<unsigned char>(*p)) || *p == '(') {
-      if (!head.empty()) break;
+// Which rows count a statement reports, by its first word: the engine keeps the count of the last
+// INSERT, UPDATE or DELETE, which a definition statement leaves as it was, so only those
+// statements report it; a CREATE may make a table from a query.
+RunRows RunRowsOf(std::string_view text) {
+  char head[9];
+  size_t n = 0;
+  for (size_t i = 0; i < text.size() && n < 8; ++i) {
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (std::isspace(ch) || ch == '(') {
+      if (n) break;
       continue;
     }
-    head += char(std::toupper(static_cast<unsigned char>(*p)));
+    head[n++] = char(std::toupper(ch));
   }
-  if (head == "INSERT" || head == "UPDATE" || head == "DELETE" || head == "REPLACE" || head == "WITH")
-    return db->Changes();
-  if (head == "CREATE") {
+  std::string_view h(head, n);
+  if (h == "INSERT" || h == "UPDATE" || h == "DELETE" || h == "REPLACE" || h == "WITH") return RunRows::Changed;
+  if (h == "CREATE") return RunRows::Created;
+  return RunRows::None;
+}
+
+// Rows written by a finished statement of that kind (RunRowsOf its text).
+long long RowsChanged(Engine* db, EngineStatement* st, RunRows kind) {
+  if (kind == RunRows::Changed) return db->Changes();
+  if (kind == RunRows::Created) {
+    std::string text = st->Text();
     // A table made from a query (SELECT ... INTO) reports the rows it received, as Access does.
     std::string upper = ToUpperAscii(text);
     size_t pos = 6;
@@ -389,6 +399,10 @@ long long RowsChanged(Engine* db, EngineStatement* st) {
     return n;
   }
   return 0;
+}
+
+long long RowsChanged(Engine* db, EngineStatement* st) {
+  return RowsChanged(db, st, RunRowsOf(st->Text()));
 }
 
 // Databases are attached only outside a transaction: inside one the links are renewed when it ends.
@@ -449,11 +463,13 @@ bool ChangesSchema(const std::vector<std::string>& statements) {
 }
 
 // What running the statement's texts does besides its rows, worked out at the first run after
-// preparing rather than at every run: whether it changes the schema, whether it writes the links.
+// preparing rather than at every run: whether it changes the schema, whether it writes the links,
+// which count of rows its single statement reports.
 void LearnRunEffects(Stmt* s) {
   if (s->runEffectsKnown) return;
   s->runChangesSchema = ChangesSchema(s->runStatements);
   s->runMentionsLinks = !s->runStatements.empty() && MentionsLinks(s->runStatements[0]);
+  s->runRows = s->runStatements.empty() ? RunRows::None : RunRowsOf(s->runStatements[0]);
   s->runEffectsKnown = true;
 }
 
@@ -1643,9 +1659,9 @@ SQLRETURN ExecuteOnce(Stmt* s) {
         s->liveDone = rc == erc::Done;
       }
     } else {
-      s->rowCount = RowsChanged(c->engine.get(), st);
-      st->Reset();
       LearnRunEffects(s);
+      s->rowCount = RowsChanged(c->engine.get(), st, s->runRows);
+      st->Reset();
       if (s->runChangesSchema) ForgetKeptStatements(c);
       if (s->runMentionsLinks) RefreshLinksWhenPossible(c);
     }
