@@ -235,6 +235,7 @@ struct Stmt : Handle {
   bool runChangesSchema = false;
   bool runMentionsLinks = false;
   RunRows runRows = RunRows::None;
+  bool recordRuns = false;  // the statement record was on when it was prepared: its runs go there too
 
   // The result set.
   bool hasResult = false;

@@ -1123,6 +1123,7 @@ void FinalizeStatement(Stmt* s) {
   s->mainKeepable = false;
   s->mainFromKept = false;
   s->runEffectsKnown = false;
+  s->recordRuns = false;
   s->main.reset();
   s->prepared = false;
   s->runStatements.clear();
@@ -1319,7 +1320,13 @@ void WriteStatementRecord(const Dbc* c, std::string_view sql, const std::string*
   }
 }
 
-void LogStatement(const Dbc* c, std::string_view sql) { WriteStatementRecord(c, sql, nullptr); }
+// Records a statement as prepared: whether the record is on, so that its executions are recorded
+// too (the environment is read once for a statement's preparing, not again at every run).
+bool LogStatement(const Dbc* c, std::string_view sql) {
+  if (!StatementLogFile()) return false;
+  WriteStatementRecord(c, sql, nullptr);
+  return true;
+}
 
 // Takes a statement's parameter values as the engine takes them, for the record.
 struct ParamRecorder {
@@ -1346,10 +1353,11 @@ struct ParamRecorder {
   }
 };
 
-// An execution of a statement with parameters goes into the record with its values; one whose
-// values cannot all be read is left out (its execution reports why).
+// An execution of a statement with parameters goes into the record with its values, where the record
+// was on when the statement was prepared (and still is); one whose values cannot all be read is
+// left out (its execution reports why).
 void LogExecution(Stmt* s) {
-  if (!StatementLogFile() || s->paramsNeeded <= 0 || s->paramsNeeded > int(s->params.size())) return;
+  if (!s->recordRuns || s->paramsNeeded <= 0 || s->paramsNeeded > int(s->params.size())) return;
   ParamRecorder r;
   r.out = '\t' + std::to_string(s->paramsNeeded);
   for (int i = 0; i < s->paramsNeeded; ++i) {
@@ -1367,7 +1375,7 @@ void LogExecution(Stmt* s) {
 
 SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   FinalizeStatement(s);
-  LogStatement(s->dbc, sql);
+  s->recordRuns = LogStatement(s->dbc, sql);
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
