@@ -261,10 +261,15 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
   // compiled it anew meanwhile (a schema change).
   const long long compiled = st->Recompiled();
   if (st->described && st->describedAt == compiled) {
-    s->cols = *st->described;
+    // The statement's own columns are already that description (it runs again): nothing to copy.
+    if (s->colsFrom != st->described) {
+      s->cols = *st->described;
+      s->colsFrom = st->described;
+    }
     return;
   }
   st->described.reset();
+  s->colsFrom.reset();
   int n = st->ColumnCount();
   s->cols.assign(size_t(n), ColumnInfo());
   bool declared = true;
@@ -314,6 +319,7 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
   if (declared) {
     st->described = std::make_shared<const std::vector<ColumnInfo>>(s->cols);
     st->describedAt = compiled;
+    s->colsFrom = st->described;
   }
 }
 
@@ -1128,6 +1134,7 @@ void FinalizeStatement(Stmt* s) {
   s->prepared = false;
   s->runStatements.clear();
   s->cols.clear();
+  s->colsFrom.reset();
   s->paramsNeeded = 0;
 }
 
