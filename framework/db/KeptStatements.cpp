@@ -177,7 +177,9 @@ void AfxGiveBackKeptStatement(SQLHDBC hdbc, const std::string& sql, SQLHSTMT h, 
   auto handle = Handles().find(h);
   const bool kept = handle != Handles().end() && handle->second.kept;
   if (ranWell) {
-    SQLFreeStmt(h, SQL_CLOSE);
+    // The connection's kept handle is a write (INSERT, UPDATE, DELETE): it leaves no cursor to
+    // close, and a handle with none may run again as it is.
+    if (!kept) SQLFreeStmt(h, SQL_CLOSE);
     if (!keepBinding) {
       SQLFreeStmt(h, SQL_RESET_PARAMS);
       if (handle != Handles().end()) handle->second.binding.clear();
