@@ -17,6 +17,7 @@
 #include "core/COleDateTime.h"
 #include "core/CTime.h"
 #include "db/CRecordsetImpl.h"
+#include "db/DriverStatementAttributes.h"
 #include "db/KeptStatements.h"
 
 using ulm::db::Field;
@@ -796,6 +797,30 @@ void CRecordset::BuildSQL() {
   m_strSQL = sql.c_str();
 }
 
+namespace {
+
+// Our driver's stamp of the handle's column description (db/DriverStatementAttributes.h); 0 where the
+// driver tells none.
+long long ColumnsStampOf(SQLHSTMT h) {
+  long long stamp = 0;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetStmtAttr(h, kUlmAttrColumnsStamp, &stamp, sizeof stamp, &length)) ||
+      length != SQLINTEGER(sizeof stamp))
+    return 0;
+  return stamp;
+}
+
+// Whether the kept read h, run again, has the columns the recordset described when it ran it last
+// (the driver tells the same stamp of its description): they are then in cols.
+bool KeepsDescribedColumns(CRecordsetImpl& im, SQLHSTMT h) {
+  if (!im.readFromKept || im.describedStamp <= 0 || im.describedHstmt != h) return false;
+  if (ColumnsStampOf(h) != im.describedStamp) return false;
+  if (im.cols.empty()) im.cols.swap(im.describedCols);
+  return !im.cols.empty();
+}
+
+}  // namespace
+
 void CRecordset::Execute() {
   CRecordsetImpl& im = *m_pImpl;
   BuildSQL();
@@ -841,21 +866,27 @@ void CRecordset::Execute() {
   }
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDBException(rc);
   SQLSMALLINT ncols = 0;
-  Check(SQLNumResultCols(m_hstmt, &ncols));
-  im.cols.assign(static_cast<size_t>(ncols), CODBCFieldInfo());
-  for (SQLSMALLINT c = 0; c < ncols; ++c) {
-    SQLCHAR name[256] = {0};
-    SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
-    SQLULEN size = 0;
-    Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type, &size,
-                         &scale, &nullable));
-    CODBCFieldInfo& info = im.cols[static_cast<size_t>(c)];
-    info.m_strName = reinterpret_cast<const char*>(name);
-    info.m_nSQLType = type;
-    info.m_nPrecision = size;
-    info.m_nScale = scale;
-    info.m_nNullability = nullable;
+  if (!KeepsDescribedColumns(im, m_hstmt)) {
+    Check(SQLNumResultCols(m_hstmt, &ncols));
+    im.cols.assign(static_cast<size_t>(ncols), CODBCFieldInfo());
+    for (SQLSMALLINT c = 0; c < ncols; ++c) {
+      SQLCHAR name[256] = {0};
+      SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
+      SQLULEN size = 0;
+      Check(SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &nameLen, &type,
+                           &size, &scale, &nullable));
+      CODBCFieldInfo& info = im.cols[static_cast<size_t>(c)];
+      info.m_strName = reinterpret_cast<const char*>(name);
+      info.m_nSQLType = type;
+      info.m_nPrecision = size;
+      info.m_nScale = scale;
+      info.m_nNullability = nullable;
+    }
+    // Only a read the connection keeps is run again on this handle.
+    im.describedHstmt = im.readKeep ? m_hstmt : SQL_NULL_HSTMT;
+    im.describedStamp = im.readKeep ? ColumnsStampOf(m_hstmt) : 0;
   }
+  ncols = static_cast<SQLSMALLINT>(im.cols.size());
   if (im.fields.size() > static_cast<size_t>(ncols)) {
     CString text;
     text.Format("The statement returns %d columns, the recordset binds %d: %s", static_cast<int>(ncols),
@@ -1106,6 +1137,8 @@ void CRecordset::Close() {
   }
   im.fields.clear();
   im.params.clear();
+  // The description stays for the next open of the same kept read (Execute).
+  im.describedCols.swap(im.cols);
   im.cols.clear();
   im.cache.clear();
   im.deleted.clear();

@@ -101,6 +101,12 @@ struct CRecordsetImpl {
   bool readFromKept = false;
   bool readWell = false;
   std::unique_ptr<AfxKeptReadBinding> readBinding;  // the bound buffers that came with the kept read
+  // The result's columns as last described (in cols while open, here after a close), the handle
+  // they were read from and our driver's stamp of that description (kUlmAttrColumnsStamp; 0 where
+  // none was told): a kept read run again under the same stamp is not described again.
+  std::vector<CODBCFieldInfo> describedCols;
+  SQLHSTMT describedHstmt = SQL_NULL_HSTMT;
+  long long describedStamp = 0;
 
   // Single-row reads.
   // Rows of bound columns, each rowSize bytes: the values, then the indicators. A forward-only

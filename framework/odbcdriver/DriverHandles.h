@@ -242,6 +242,7 @@ struct Stmt : Handle {
   std::vector<ColumnInfo> cols;
   // The engine statement's kept description that cols is a copy of, if any (DescribeColumns).
   std::shared_ptr<const std::vector<ColumnInfo>> colsFrom;
+  long long colsStamp = 0;  // kUlmAttrColumnsStamp: a new number whenever cols is described anew
   bool cached = false;  // rows held in memory (static cursor, catalogue) rather than read live
   std::vector<Row> rows;
   long long rowPos = -1;  // cached: index of the first row of the current rowset; -1 before start

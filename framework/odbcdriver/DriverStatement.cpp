@@ -2,6 +2,7 @@
 // statement directly, several inside a savepoint), stored queries and external dBase tables.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +257,12 @@ int BindParams(Stmt* s, EngineStatement* st, int& offset, bool inPlace = false) 
   return erc::Ok;
 }
 
+// A stamp of a statement's column description never given before in the process.
+long long NewColumnsStamp() {
+  static std::atomic<long long> last{0};
+  return ++last;
+}
+
 void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
   // A statement kept and run again describes its columns as the last time, unless the engine
   // compiled it anew meanwhile (a schema change).
@@ -265,11 +272,13 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
     if (s->colsFrom != st->described) {
       s->cols = *st->described;
       s->colsFrom = st->described;
+      s->colsStamp = NewColumnsStamp();
     }
     return;
   }
   st->described.reset();
   s->colsFrom.reset();
+  s->colsStamp = 0;
   int n = st->ColumnCount();
   s->cols.assign(size_t(n), ColumnInfo());
   bool declared = true;
@@ -320,6 +329,7 @@ void DescribeColumns(Stmt* s, EngineStatement* st, bool haveRow) {
     st->described = std::make_shared<const std::vector<ColumnInfo>>(s->cols);
     st->describedAt = compiled;
     s->colsFrom = st->described;
+    s->colsStamp = NewColumnsStamp();
   }
 }
 
@@ -1135,6 +1145,7 @@ void FinalizeStatement(Stmt* s) {
   s->runStatements.clear();
   s->cols.clear();
   s->colsFrom.reset();
+  s->colsStamp = 0;
   s->paramsNeeded = 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "DriverHandles.h"
 #include "db/DriverAttributes.h"
+#include "db/DriverStatementAttributes.h"
 
 using namespace ulmodbc;
 
@@ -486,6 +487,10 @@ SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
   switch (attr) {
     case SQL_ATTR_CURSOR_TYPE:
       return ulen(s->cursorType);
+    case kUlmAttrColumnsStamp:
+      if (value) *static_cast<long long*>(value) = s->colsStamp;
+      if (len) *len = SQLINTEGER(sizeof(long long));
+      return SQL_SUCCESS;
     case SQL_ATTR_CURSOR_SCROLLABLE:
       return ulen(s->cursorType == SQL_CURSOR_FORWARD_ONLY ? SQL_NONSCROLLABLE : SQL_SCROLLABLE);
     case SQL_ATTR_CURSOR_SENSITIVITY:
