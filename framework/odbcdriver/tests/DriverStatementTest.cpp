@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DriverTestSupport.h"
+#include "db/DriverStatementAttributes.h"
 
 using namespace drivertest;
 
@@ -268,6 +269,53 @@ TEST_F(StatementTest, TheStatementRecordHoldsTheBoundValues) {
   EXPECT_EQ(text, record(plain) + "\n" + record(bound) + "\n" + record(bound) +
                       "\t4\tI\t4\t1\t3\tD\t8\t4\t1.25\tT\t12\t5\ta\tb\nc\tN\t12\t0\t\n" + record(dated) + "\n" +
                       record(dated) + "\t2\tT\t93\t19\t2024-02-29 13:05:00\tI\t-7\t2\t-1\n");
+}
+
+// The stamp of a statement's column description (which lets a caller keep the columns it read):
+// the same while the statement runs again with the same columns, another after another connection
+// changed the table its SELECT * reads, and never one another statement had.
+TEST_F(StatementTest, TheColumnsStampMovesOnlyWhenTheColumnsAreDescribedAnew) {
+  ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (1, 'a')"), SQL_SUCCESS);
+  SQLHSTMT st = NewStmt();
+  SQLINTEGER id = 1;
+  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"SELECT * FROM pipe WHERE id = ?", SQL_NTS), SQL_SUCCESS);
+  auto run = [&](SQLSMALLINT& cols) {
+    long long stamp = -1;
+    SQLINTEGER len = 0;
+    EXPECT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+    EXPECT_EQ(SQLNumResultCols(st, &cols), SQL_SUCCESS);
+    EXPECT_EQ(SQLGetStmtAttr(st, kUlmAttrColumnsStamp, &stamp, sizeof stamp, &len), SQL_SUCCESS);
+    EXPECT_EQ(len, SQLINTEGER(sizeof stamp));
+    SQLFreeStmt(st, SQL_CLOSE);
+    return stamp;
+  };
+  SQLSMALLINT cols = 0;
+  long long first = run(cols);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(cols, 7);
+  id = 2;
+  EXPECT_EQ(run(cols), first);
+  SQLHSTMT second = NewStmt();
+  ASSERT_EQ(SQLExecDirect(second, (SQLCHAR*)"SELECT * FROM pipe", SQL_NTS), SQL_SUCCESS);
+  long long another = 0;
+  EXPECT_EQ(SQLGetStmtAttr(second, kUlmAttrColumnsStamp, &another, sizeof another, nullptr), SQL_SUCCESS);
+  EXPECT_GT(another, 0);
+  EXPECT_NE(another, first);
+  SQLFreeHandle(SQL_HANDLE_STMT, second);
+  if (kOnServer) SQLFreeHandle(SQL_HANDLE_STMT, st);
+  // The server refuses to run a statement prepared before another session changed its result's
+  // columns.
+  ULM_FILES_ONLY("a statement run again after another connection changed its table's columns");
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net"));
+  ASSERT_EQ(other.Exec("ALTER TABLE pipe ADD COLUMN extra INTEGER"), SQL_SUCCESS) << other.error.message;
+  long long after = run(cols);
+  EXPECT_EQ(cols, 8);
+  EXPECT_GT(after, 0);
+  EXPECT_NE(after, first);
+  EXPECT_NE(after, another);
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 TEST_F(StatementTest, LongTextIsReadInPieces) {
