@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "AccessSql.h"
@@ -173,6 +174,10 @@ struct Dbc : Handle {
   // Tables (and their indexes) of the attached files that no link names: database index -> root
   // page -> table. A statement that opens one of them is refused, as the table is not there.
   std::map<int, std::map<int, std::string>> hiddenPages;
+  // The names of those tables in capitals, found with the pages: names of letters, digits and '_'
+  // (looked for among a statement's words), and the others (looked for anywhere in its text).
+  std::unordered_set<std::string> hiddenWordNames;
+  std::vector<std::string> hiddenOtherNames;
 };
 
 struct ColumnInfo {

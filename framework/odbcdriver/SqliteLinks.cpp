@@ -147,6 +147,8 @@ SQLRETURN RefusedError(Handle* h, Dbc* c) {
 
 namespace {
 
+void NameHiddenTables(Dbc* c);
+
 // The root pages of the tables of the attached files that no link names, with their indexes.
 void FindHiddenPages(Dbc* c) {
   c->hiddenPages.clear();
@@ -172,6 +174,7 @@ void FindHiddenPages(Dbc* c) {
       }
     sqlite3_finalize(st);
   }
+  NameHiddenTables(c);
 }
 
 }  // namespace
@@ -187,35 +190,44 @@ bool IsNameByte(unsigned char ch) {
 // another file's tables, and the connection's views name linked tables only). A name of letters,
 // digits and '_' is looked for among the words of the text, another anywhere in it, in any case.
 bool MayNameHiddenTable(const Dbc* c, std::string_view text) {
-  std::unordered_set<std::string> words;
-  for (size_t i = 0; i < text.size();) {
-    if (!IsNameByte(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
+  if (!c->hiddenWordNames.empty()) {
+    std::string word;
+    for (size_t i = 0; i < text.size();) {
+      if (!IsNameByte(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < text.size() && IsNameByte(static_cast<unsigned char>(text[j]))) ++j;
+      word.assign(text.substr(i, j - i));
+      for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      if (c->hiddenWordNames.count(word)) return true;
+      i = j;
     }
-    size_t j = i;
-    while (j < text.size() && IsNameByte(static_cast<unsigned char>(text[j]))) ++j;
-    words.insert(ToUpperAscii(text.substr(i, j - i)));
-    i = j;
   }
-  std::string upperText;
-  // A table's pages (its own and its indexes') carry its name once each: each name is looked at once.
-  std::unordered_set<std::string_view> seen;
+  if (c->hiddenOtherNames.empty()) return false;
+  std::string upperText = ToUpperAscii(text);
+  for (const std::string& name : c->hiddenOtherNames)
+    if (upperText.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The hidden tables' names as MayNameHiddenTable looks for them, once for the pages found.
+void NameHiddenTables(Dbc* c) {
+  c->hiddenWordNames.clear();
+  c->hiddenOtherNames.clear();
   for (const auto& schema : c->hiddenPages)
     for (const auto& page : schema.second) {
-      if (!seen.insert(page.second).second) continue;
       std::string name = ToUpperAscii(page.second);
       bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
         return IsNameByte(static_cast<unsigned char>(ch));
       });
-      if (plain) {
-        if (words.count(name)) return true;
-        continue;
-      }
-      if (upperText.empty()) upperText = ToUpperAscii(text);
-      if (upperText.find(name) != std::string::npos) return true;
+      std::vector<std::string>& others = c->hiddenOtherNames;
+      if (plain)
+        c->hiddenWordNames.insert(std::move(name));
+      else if (std::find(others.begin(), others.end(), name) == others.end())
+        others.push_back(std::move(name));
     }
-  return false;
 }
 
 }  // namespace
