@@ -1014,7 +1014,12 @@ void CRecordset::Bind() {
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
   }
   if (direct) {
-    const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
+    // Up to 64 rows within 256 KB. A row whose long text's buffer alone passes that (a memo of tens
+    // of thousands of characters) still reads up to 16 rows a block within 4 MB: the driver writes
+    // only the bytes of each value, so most of the buffer is never touched.
+    constexpr size_t kBlockBytes = 256 * 1024, kLongBlockBytes = 4 * 1024 * 1024;
+    const size_t want = std::max<size_t>(
+        {1, std::min<size_t>(64, kBlockBytes / im.rowSize), std::min<size_t>(16, kLongBlockBytes / im.rowSize)});
     if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
                                    0) == SQL_SUCCESS) {
       SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want), 0);
