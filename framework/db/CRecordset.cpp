@@ -989,14 +989,18 @@ void CRecordset::Bind() {
       f.bufSize = static_cast<size_t>(std::max(1L, f.maxLength));
     else
       f.bufSize = FixedSize(f.kind);
-    f.offset = total;
-    total += (f.bufSize + 7) & ~static_cast<size_t>(7);
-  }
-  for (Field& f : im.fields) {
-    if (!f.bound) continue;
     f.indOffset = total;
     total += sizeof(SQLLEN);
   }
+  // The indicators, then the values of buffers within a page, then the larger ones: what a row
+  // writes lies together at its start, and a long text's buffer (mostly untouched) comes last.
+  constexpr size_t kSmallBuffer = 4096;
+  for (const bool large : {false, true})
+    for (Field& f : im.fields) {
+      if (!f.bound || (f.bufSize > kSmallBuffer) != large) continue;
+      f.offset = total;
+      total += (f.bufSize + 7) & ~static_cast<size_t>(7);
+    }
   im.rowSize = std::max<size_t>(total, 8);
 
   // A read of bound columns only fetches blocks of rows: one call of the driver manager for many
