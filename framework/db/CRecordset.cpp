@@ -1263,6 +1263,13 @@ void CRecordset::LoadFromBuffers() {
       size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize
                                                                                : static_cast<size_t>(ind);
       SetMemberBytes(f, p, n);
+    } else if (f.kind == RfxKind::Byte) {
+      // The plain numbers as they lie in the buffer (a copy of their own size, no call).
+      std::memcpy(f.value, p, 1);
+    } else if (f.kind == RfxKind::Int) {
+      std::memcpy(f.value, p, 4);
+    } else if (f.kind == RfxKind::Double) {
+      std::memcpy(f.value, p, sizeof(double));
     } else {
       SetMemberBytes(f, p, FixedSize(f.kind));
     }
