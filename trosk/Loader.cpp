@@ -2,8 +2,10 @@
 // objects, from the XY texts of scrged or from the older triples of scrgedxy.
 #include <glob.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "semvolt/CurBases.h"
 #include "tolvar/StringRc.h"
@@ -159,14 +161,19 @@ void NoScheme(CTroskDoc* doc) {
 int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
   int n = 0;
   const char* p = text;
+  const char* const last = text + std::strlen(text);
   while (*p) {
     double v[6];
     for (int k = 0; k < 6; ++k) {
-      char* end = nullptr;
-      v[k] = strtod(p, &end);
+      // The stored decimal point is '.' whatever the program's locale (a Russian desktop's numbers
+      // take a comma); blanks and a '+' before a number are passed over.
+      while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+      if (*p == '+' && p[1] != '-') ++p;
+      const std::from_chars_result r = std::from_chars(p, last, v[k]);
       const char want = k < 5 ? ',' : ';';
-      if (end == p || *end != want) return -1;  // a triple without its numbers or its separator
-      p = end + 1;
+      // A triple without its numbers or its separator, or a number beyond a double's range.
+      if (r.ec != std::errc() || *r.ptr != want) return -1;
+      p = r.ptr + 1;
     }
     if (n + 3 > capacity) return -1;
     for (int k = 0; k < 3; ++k) {

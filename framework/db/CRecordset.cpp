@@ -1020,14 +1020,18 @@ void CRecordset::Bind() {
       f.bufSize = static_cast<size_t>(std::max(1L, f.maxLength));
     else
       f.bufSize = FixedSize(f.kind);
-    f.offset = total;
-    total += (f.bufSize + 7) & ~static_cast<size_t>(7);
-  }
-  for (Field& f : im.fields) {
-    if (!f.bound) continue;
     f.indOffset = total;
     total += sizeof(SQLLEN);
   }
+  // The indicators, then the values of buffers within a page, then the larger ones: what a row
+  // writes lies together at its start, and a long text's buffer (mostly untouched) comes last.
+  constexpr size_t kSmallBuffer = 4096;
+  for (const bool large : {false, true})
+    for (Field& f : im.fields) {
+      if (!f.bound || (f.bufSize > kSmallBuffer) != large) continue;
+      f.offset = total;
+      total += (f.bufSize + 7) & ~static_cast<size_t>(7);
+    }
   im.rowSize = std::max<size_t>(total, 8);
 
   // A read of bound columns only fetches blocks of rows: one call of the driver manager for many
@@ -1045,7 +1049,12 @@ void CRecordset::Bind() {
     SQLFreeStmt(m_hstmt, SQL_UNBIND);
   }
   if (direct) {
-    const size_t want = std::max<size_t>(1, std::min<size_t>(64, (256 * 1024) / im.rowSize));
+    // Up to 64 rows within 256 KB. A row whose long text's buffer alone passes that (a memo of tens
+    // of thousands of characters) still reads up to 16 rows a block within 4 MB: the driver writes
+    // only the bytes of each value, so most of the buffer is never touched.
+    constexpr size_t kBlockBytes = 256 * 1024, kLongBlockBytes = 4 * 1024 * 1024;
+    const size_t want = std::max<size_t>(
+        {1, std::min<size_t>(64, kBlockBytes / im.rowSize), std::min<size_t>(16, kLongBlockBytes / im.rowSize)});
     if (want > 1 && SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(im.rowSize),
                                    0) == SQL_SUCCESS) {
       SQLRETURN rc = SQLSetStmtAttr(m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want), 0);
@@ -1287,6 +1296,13 @@ void CRecordset::LoadFromBuffers() {
       size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > f.bufSize) ? f.bufSize
                                                                                : static_cast<size_t>(ind);
       SetMemberBytes(f, p, n);
+    } else if (f.kind == RfxKind::Byte) {
+      // The plain numbers as they lie in the buffer (a copy of their own size, no call).
+      std::memcpy(f.value, p, 1);
+    } else if (f.kind == RfxKind::Int) {
+      std::memcpy(f.value, p, 4);
+    } else if (f.kind == RfxKind::Double) {
+      std::memcpy(f.value, p, sizeof(double));
     } else {
       SetMemberBytes(f, p, FixedSize(f.kind));
     }

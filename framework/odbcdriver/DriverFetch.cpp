@@ -434,34 +434,42 @@ SQLRETURN Convert(Stmt* s, const ColumnInfo& col, const Src& v, SQLSMALLINT cTyp
 // Writes the current row (live statement or cached row) into row i of the bound buffers.
 SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
   SQLRETURN result = SQL_SUCCESS;
-  SQLLEN offset = s->bindOffsetPtr ? *s->bindOffsetPtr : 0;
-  size_t ncols = s->cols.size();
+  const SQLLEN offset = s->bindOffsetPtr ? *s->bindOffsetPtr : 0;
+  // Read once: the values are written through character pointers, through which the compiler would
+  // otherwise read the statement's members again after every write.
+  const ColBinding* const bindings = s->bindings.data();
+  const ColumnInfo* const cols = s->cols.data();
+  const size_t nbound = std::min(s->bindings.size(), s->cols.size());
+  const SQLULEN bindType = s->bindType;
   // A live row's values come in one engine call for the bound columns.
   constexpr size_t kRowValues = 32;
   // Storage without initialisation: only the first nLive values are written and read.
   alignas(EngineValue) unsigned char liveStorage[sizeof(EngineValue) * kRowValues];
   EngineValue* live = reinterpret_cast<EngineValue*>(liveStorage);
-  size_t nLive = cached ? 0 : std::min(std::min(s->bindings.size(), ncols), kRowValues);
+  size_t nLive = cached ? 0 : std::min(nbound, kRowValues);
   if (nLive) s->main->Values(int(nLive), live);
-  for (size_t c = 0; c < s->bindings.size() && c < ncols; ++c) {
-    const ColBinding& b = s->bindings[c];
+  for (size_t c = 0; c < nbound; ++c) {
+    const ColBinding& b = bindings[c];
     if (!b.target && !b.indicator) continue;
     char* target = static_cast<char*>(b.target);
     SQLLEN* ind = b.indicator;
-    if (s->bindType == SQL_BIND_BY_COLUMN) {
-      SQLLEN elem = FixedSize(b.cType == SQL_C_DEFAULT ? DefaultCType(s->cols[c].sqlType) : b.cType);
-      if (elem == 0) elem = b.bufferLength;
-      if (target) target += offset + SQLLEN(i) * elem;
-      if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + offset) + i;
+    if (bindType == SQL_BIND_BY_COLUMN) {
+      if (i || offset) {
+        SQLLEN elem = FixedSize(b.cType == SQL_C_DEFAULT ? DefaultCType(cols[c].sqlType) : b.cType);
+        if (elem == 0) elem = b.bufferLength;
+        if (target) target += offset + SQLLEN(i) * elem;
+        if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + offset) + i;
+      }
     } else {
-      SQLLEN step = SQLLEN(i * s->bindType) + offset;
+      SQLLEN step = SQLLEN(i * bindType) + offset;
       if (target) target += step;
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
-    Src v = cached ? CellSrc((*cached)[c]) : c < nLive ? live[c] : LiveSrc(s->main.get(), int(c));
+    const Src v = cached ? CellSrc((*cached)[c]) : c < nLive ? live[c] : LiveSrc(s->main.get(), int(c));
+    const bool yesNo = cols[c].sqlType == SQL_BIT;
     // The common cases of reading a table into bound arrays, without the general conversion (values
     // out of the target's range, and Yes/No columns, take it for its errors and rules).
-    if (v.type == kInteger && s->cols[c].sqlType != SQL_BIT) {
+    if (v.type == kInteger && !yesNo) {
       if ((b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN && v.i <= INT32_MAX) {
         if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
         if (ind) *ind = sizeof(SQLINTEGER);
@@ -479,12 +487,12 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       }
     }
     // A Yes/No column takes the conversion (true reads 1 there, not its stored -1).
-    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE && s->cols[c].sqlType != SQL_BIT) {
+    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_DOUBLE && !yesNo) {
       if (target) *reinterpret_cast<double*>(target) = v.type == kFloat ? v.d : double(v.i);
       if (ind) *ind = sizeof(double);
       continue;
     }
-    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_FLOAT && s->cols[c].sqlType != SQL_BIT) {
+    if ((v.type == kFloat || v.type == kInteger) && b.cType == SQL_C_FLOAT && !yesNo) {
       if (target) *reinterpret_cast<float*>(target) = v.type == kFloat ? float(v.d) : float(double(v.i));
       if (ind) *ind = sizeof(float);
       continue;
@@ -496,7 +504,7 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       continue;
     }
     // A whole number read as text (every column of a text-bound set): its digits written in place.
-    if (v.type == kInteger && b.cType == SQL_C_CHAR && target && s->cols[c].sqlType != SQL_BIT) {
+    if (v.type == kInteger && b.cType == SQL_C_CHAR && target && !yesNo) {
       char digits[24];
       const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits);
       if (SQLLEN(n) < b.bufferLength) {
@@ -506,7 +514,7 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
         continue;
       }
     }
-    SQLRETURN rc = Convert(s, s->cols[c], v, b.cType, target, b.bufferLength, ind, nullptr);
+    SQLRETURN rc = Convert(s, cols[c], v, b.cType, target, b.bufferLength, ind, nullptr);
     if (rc == SQL_ERROR) return SQL_ERROR;
     if (rc == SQL_SUCCESS_WITH_INFO) result = rc;
   }

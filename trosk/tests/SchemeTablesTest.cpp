@@ -2,6 +2,8 @@
 // the joined query's statement and parameters, the scheme types' cache, and the XY text reader.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -461,6 +463,9 @@ TEST(SchemeXY, TriplesAreReadWithinTheObjectsPoints) {
       {"400.000,440.000,600.000,440.000,0.000,0.000", -1},  // the last triple without its ";"
       {"400.000,440.000,600.000;", -1},
       {"a,b,c,d,e,f;", -1},
+      {"400.000, 440.000,\t600.000,+440.500,0.000, 0.000;", 3},  // blanks and a '+' before a number
+      {"400.000,440.000,600.000,440.500,1e999,0.000;", -1},       // beyond a double
+      {"400.000,440.000,600.000,440.500,+-1,0.000;", -1},
   };
   double xs[200], ys[200];
   for (const Case& c : cases) {
@@ -471,6 +476,35 @@ TEST(SchemeXY, TriplesAreReadWithinTheObjectsPoints) {
   EXPECT_DOUBLE_EQ(xs[0], 40000);
   EXPECT_DOUBLE_EQ(ys[1], 44050);
   EXPECT_DOUBLE_EQ(xs[2], 0);
+}
+
+// The numbers of an XY text are read alike in a locale whose decimal point is a comma (a Russian
+// desktop's, which the toolkit sets from the environment): the objects are not refused there.
+TEST(SchemeXY, TriplesAreReadAlikeInALocaleWithADecimalComma) {
+  ulm::testing::TempFolder folder;
+  std::ofstream(folder.File("comma.src")) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
+                                             "grouping -1\nEND LC_NUMERIC\n";
+  // A locale of its own compiled into the folder (its other categories left empty).
+  ulm::testing::RunProgram("localedef", {"-c", "-f", "ANSI_X3.4-1968", "-i", folder.File("comma.src"),
+                                         folder.File("xx_XX")});
+  const char* old = std::getenv("LOCPATH");
+  const std::string oldPath = old ? old : "";
+  const std::string oldNumeric = setlocale(LC_NUMERIC, nullptr);
+  setenv("LOCPATH", folder.Path().c_str(), 1);
+  const bool comma = setlocale(LC_NUMERIC, "xx_XX") && std::strtod("0.5", nullptr) == 0;
+  double xs[200], ys[200];
+  const int n = comma ? trosk::ParseSchemeXY("400.000,440.000,600.125,440.500,-1.5,+2e1;", xs, ys, 200) : 0;
+  setlocale(LC_NUMERIC, oldNumeric.c_str());
+  if (old)
+    setenv("LOCPATH", oldPath.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be made here (localedef)";
+  ASSERT_EQ(n, 3);
+  EXPECT_DOUBLE_EQ(xs[1], 60012.5);
+  EXPECT_DOUBLE_EQ(ys[1], 44050);
+  EXPECT_DOUBLE_EQ(xs[2], -150);
+  EXPECT_DOUBLE_EQ(ys[2], 2000);
 }
 
 }  // namespace

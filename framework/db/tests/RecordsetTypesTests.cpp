@@ -1,5 +1,9 @@
 // Dates and binary values through the field exchange: written with AddNew/Update and read back,
 // nulls included; a long binary read whole between bound columns.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "DbTestSupport.h"
 #include "core/CArray.h"
 #include "core/COleDateTime.h"
@@ -171,6 +175,95 @@ TEST_P(RecordsetTypes, ThirtyTwoBitLongMembersAsColumnsAndParameters) {
   rs.m_strFilter = "V > ?";
   rs.Requery();
   EXPECT_EQ(rs.m_v, 2147483647);
+}
+
+// A forward-only read of bound columns with a long text among them (a scheme's points) is read in
+// blocks of rows; each row reaches the members as stored: nulls, empty texts, long texts whole, a text
+// beyond the member's maximum cut to it, the values after a long text unmoved; read again through
+// the kept statement, and with a filter that ends inside a block.
+TEST_P(RecordsetTypes, ForwardReadOfLongTextsGivesEveryRowAsStored) {
+  Exec(m_db,
+       "CREATE TABLE shape (ID INTEGER NOT NULL PRIMARY KEY, KIND BYTE, NAME VARCHAR(255), XY LONGTEXT, "
+       "W DOUBLE)");
+  constexpr int kRows = 300, kMax = 50000;
+  auto longText = [](int chars, int seed) {
+    std::string t;
+    for (int i = 0; i < chars; ++i) t += (i + seed) % 3 ? "Ж" : std::string(1, char('0' + (i + seed) % 10));
+    return t;
+  };
+  // Expected values; a null is std::nullopt.
+  std::vector<std::optional<std::string>> names(kRows + 1), xys(kRows + 1);
+  ASSERT_TRUE(m_db.BeginTrans());
+  for (int i = 1; i <= kRows; ++i) {
+    if (i % 5 == 0)
+      names[i] = std::nullopt;
+    else if (i % 5 == 1)
+      names[i] = "";
+    else
+      names[i] = "З-" + std::to_string(i);
+    if (i % 7 == 0)
+      xys[i] = std::nullopt;
+    else if (i % 11 == 0)
+      xys[i] = "";
+    else if (i == 38 || i == 150)
+      xys[i] = longText(kMax, i);
+    else if (i == 39)
+      xys[i] = longText(kMax + 7, i);
+    else
+      xys[i] = std::to_string(i) + ".000," + std::to_string(i * 2) + ".500,0.000,4.000,0.000,4.000;";
+    auto literal = [](const std::optional<std::string>& v) { return v ? "'" + *v + "'" : std::string("NULL"); };
+    Exec(m_db, "INSERT INTO shape (ID, KIND, NAME, XY, W) VALUES (" + std::to_string(i) + ", " +
+                   std::to_string(i % 40) + ", " + literal(names[i]) + ", " + literal(xys[i]) + ", " +
+                   std::to_string(i) + ".25)");
+  }
+  ASSERT_TRUE(m_db.CommitTrans());
+  xys[39] = longText(kMax, 39);  // the member holds at most its maximum in characters
+
+  struct CShape : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "[shape]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Long(pFX, "[ID]", m_id);
+      RFX_Byte(pFX, "[KIND]", m_kind);
+      RFX_Text(pFX, "[NAME]", m_name, 255);
+      RFX_Text(pFX, "[XY]", m_xy, kMax);
+      RFX_Double(pFX, "[W]", m_w);
+    }
+    long m_id = 0;
+    BYTE m_kind = 0;
+    CString m_name, m_xy;
+    double m_w = 0;
+  };
+  auto readAll = [&](const CString& filter, int last) {
+    CShape rs(&m_db);
+    rs.m_strFilter = filter;
+    rs.m_strSort = "ID";
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly));
+    if (GetParam() == Driver::Access) {
+      // Our driver takes the block: many rows a fetch.
+      SQLULEN rows = 0;
+      ASSERT_TRUE(SQL_SUCCEEDED(SQLGetStmtAttr(rs.m_hstmt, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr)));
+      EXPECT_GT(rows, 1u);
+    }
+    int i = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      ++i;
+      SCOPED_TRACE(::testing::Message() << "row " << i);
+      ASSERT_EQ(rs.m_id, i);
+      EXPECT_EQ(rs.m_kind, i % 40);
+      EXPECT_EQ(rs.IsFieldNull(&rs.m_name), !names[i].has_value());
+      EXPECT_EQ(std::string(rs.m_name.GetString()), names[i].value_or(""));
+      EXPECT_EQ(rs.IsFieldNull(&rs.m_xy), !xys[i].has_value());
+      EXPECT_EQ(std::string(rs.m_xy.GetString()), xys[i].value_or(""));
+      EXPECT_EQ(rs.m_w, i + 0.25);
+    }
+    EXPECT_EQ(i, last);
+    rs.Close();
+  };
+  readAll("", kRows);
+  readAll("", kRows);  // the kept statement and its buffers again
+  readAll("ID <= 70", 70);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RecordsetTypes, ULM_DB_DRIVERS, DriverName);
