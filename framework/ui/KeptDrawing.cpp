@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ulm::ui {
@@ -336,6 +337,14 @@ bool DrawKeptPolygon(QPainter& p, const QPoint* pts, int n, Qt::FillRule rule) {
   probe.miter = outlined ? pen.miterLimit() : 0;
   auto it = kept.find(probe);
   if (it == kept.end()) {
+    // A shape is kept from its second drawing on: a figure whose corners fall differently at each
+    // place (an outline placed by its centre) or turn is drawn once and costs a hash, not a scratch
+    // picture.
+    thread_local std::unordered_set<size_t> seen;
+    if (seen.insert(PolygonKeyHash()(probe)).second) {
+      if (seen.size() > 4 * kMostKept) seen.clear();
+      return false;
+    }
     if (kept.size() >= kMostKept) kept.clear();
     it = kept.emplace(probe, PolygonPixelsOf(pen, filled, pts, n, rule)).first;
   }

@@ -30,7 +30,7 @@ bool DrawKeptFrame(QPainter& p, const QRect& box);
 // from the pixels kept for its shape (its points from the first), fill rule and pen; false when the
 // polygon, the pen, the brush or the painter is not one whose pixels are kept (solid opaque colours
 // copied or laid over, a polygon of at most 64 points and 128 pixels either way inside the picture
-// and the clip).
+// and the clip), or when its shape is drawn for the first time (kept from its second drawing on).
 bool DrawKeptPolygon(QPainter& p, const QPoint* pts, int n, Qt::FillRule rule);
 // A line of text shaped in a font: its width (as `QFontMetricsF::horizontalAdvance`) and glyphs.
 struct KeptText;
