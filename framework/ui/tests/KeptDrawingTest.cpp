@@ -196,15 +196,14 @@ QImage DrawPolygonsKeptOrNot(unsigned seed, bool yUp, bool kept) {
   return KeptSnapshot(dc);
 }
 
-}  // namespace
-
-TEST(KeptDrawingTest, KeptPolygonsDrawThePixelsOfThePainter) {
-  ulm::testing::EnsureUiApp();
+// Each seeded scene drawn kept equals it drawn through the painter, pixel for pixel, and drawn
+// again it comes from what the first drawing kept, the same.
+void ExpectKeptDrawsAsDrawn(QImage (*draw)(unsigned seed, bool yUp, bool kept)) {
   for (unsigned seed = 1; seed <= 12; ++seed)
     for (bool yUp : {false, true}) {
-      const QImage drawn = DrawPolygonsKeptOrNot(seed, yUp, false);
-      const QImage kept = DrawPolygonsKeptOrNot(seed, yUp, true);
-      const QImage keptAgain = DrawPolygonsKeptOrNot(seed, yUp, true);
+      const QImage drawn = draw(seed, yUp, false);
+      const QImage kept = draw(seed, yUp, true);
+      const QImage keptAgain = draw(seed, yUp, true);
       int differ = 0, painted = 0;
       for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
@@ -217,24 +216,16 @@ TEST(KeptDrawingTest, KeptPolygonsDrawThePixelsOfThePainter) {
     }
 }
 
+}  // namespace
+
+TEST(KeptDrawingTest, KeptPolygonsDrawThePixelsOfThePainter) {
+  ulm::testing::EnsureUiApp();
+  ExpectKeptDrawsAsDrawn(DrawPolygonsKeptOrNot);
+}
+
 TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
   ulm::testing::EnsureUiApp();
-  for (unsigned seed = 1; seed <= 12; ++seed)
-    for (bool yUp : {false, true}) {
-      const QImage drawn = DrawKeptOrNot(seed, yUp, false);
-      const QImage kept = DrawKeptOrNot(seed, yUp, true);
-      // Drawn again, the scene comes from what the first drawing kept.
-      const QImage keptAgain = DrawKeptOrNot(seed, yUp, true);
-      int differ = 0, painted = 0;
-      for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-          differ += drawn.pixel(x, y) != kept.pixel(x, y);
-          painted += drawn.pixel(x, y) != qRgb(250, 250, 240);
-        }
-      EXPECT_EQ(differ, 0) << "seed " << seed << (yUp ? ", y up" : "");
-      EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "seed " << seed;
-      EXPECT_TRUE(kept == keptAgain) << "seed " << seed;
-    }
+  ExpectKeptDrawsAsDrawn(DrawKeptOrNot);
 }
 
 TEST(KeptDrawingTest, OnlyShortSolidSegmentsAndSmallFramesOfARasterPainterAreKept) {
