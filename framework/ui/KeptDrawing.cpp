@@ -207,12 +207,15 @@ void FillKept(QPainter& p, const std::vector<QRect>& runs, QPoint at, const QCol
         image->devicePixelRatio() == 1.0) {
       const QRgb pixel = colour.rgba();  // opaque: the same premultiplied or not
       const int width = image->width(), height = image->height();
+      // The picture's own rows (`constBits` does not detach it), found once.
+      uchar* const bits = const_cast<uchar*>(image->constBits());
+      const qsizetype stride = image->bytesPerLine();
       for (const QRect& r : runs) {
         // The run cut to the picture.
         const int left = std::max(r.left() + at.x(), 0), right = std::min(r.right() + at.x(), width - 1);
         const int top = std::max(r.top() + at.y(), 0), bottom = std::min(r.bottom() + at.y(), height - 1);
         for (int y = top; y <= bottom && left <= right; ++y) {
-          auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
+          auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
           std::fill_n(row + left, right - left + 1, pixel);
         }
       }
