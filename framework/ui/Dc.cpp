@@ -1311,8 +1311,10 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount) {
   }
   Op op(this);
   if (!op.ok) return FALSE;
-  op.p.drawPolygon(MapPoly(m_pState->a, lpPoints, nCount),
-                   m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  const QPolygon poly = MapPoly(m_pState->a, lpPoints, nCount);
+  const Qt::FillRule rule = m_pState->a.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  // A small figure (a symbol's) fills the pixels kept for its shape.
+  if (!DrawKeptPolygon(op.p, poly.constData(), nCount, rule)) op.p.drawPolygon(poly, rule);
   op.keep = true;
   return TRUE;
 }

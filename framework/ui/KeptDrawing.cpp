@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ulm::ui {
@@ -37,6 +38,9 @@ constexpr size_t kMostKeptFonts = 256;
 constexpr int kLargestKeptGlyphs = 64;
 // The largest box whose frame is kept, either way.
 constexpr int kLargestKeptFrame = 128;
+// The most points and the largest extent, either way, of a kept polygon (a symbol's figure).
+constexpr int kMostKeptPolygonPoints = 64;
+constexpr int kLargestKeptPolygon = 128;
 
 struct SegmentKey {
   int dx, dy, width, cap, join;
@@ -64,22 +68,48 @@ struct FrameKeyHash {
   }
 };
 
-// The black pixels of a scratch picture as rectangles (rows of equal runs joined), from origin o.
-std::vector<QRect> BlackPixels(const QImage& scratch, QPoint o) {
+// A polygon by its points from the first one, its fill rule, whether it is filled and its pen (no
+// pen: width -1).
+struct PolygonKey {
+  std::vector<QPoint> points;
+  int rule = 0, width = 0, cap = 0, join = 0;
+  bool cosmetic = false, filled = false;
+  double miter = 0;
+  bool operator==(const PolygonKey& o) const {
+    return rule == o.rule && width == o.width && cap == o.cap && join == o.join && cosmetic == o.cosmetic &&
+           filled == o.filled && miter == o.miter && points == o.points;
+  }
+};
+struct PolygonKeyHash {
+  size_t operator()(const PolygonKey& k) const {
+    size_t h = size_t(k.rule * 2 + k.filled) * 131 + size_t(k.width + 1);
+    h = (h * 31 + size_t(k.cap * 7 + k.join)) * 2 + k.cosmetic;
+    for (const QPoint& p : k.points) h = (h * 1000003) ^ (size_t(p.x() + 4096) * 8209 + size_t(p.y() + 4096));
+    return h;
+  }
+};
+// The pixels a polygon leaves in its brush's colour (filled and not under its outline) and in its
+// pen's colour, from its first point.
+struct PolygonPixels {
+  std::vector<QRect> fill, outline;
+};
+
+// The pixels of a colour in a scratch picture as rectangles (rows of equal runs joined), from
+// origin o.
+std::vector<QRect> PixelsOf(const QImage& scratch, QPoint o, QRgb colour) {
   std::vector<QRect> rects;
   std::vector<std::pair<int, int>> prev;  // the runs of the row above, as (x, length)
   std::vector<size_t> prevRect;           // the rectangle each of them continues
-  const QRgb black = qRgb(0, 0, 0);
   for (int y = 0; y < scratch.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
     std::vector<std::pair<int, int>> runs;
     for (int x = 0; x < scratch.width();) {
-      if (row[x] != black) {
+      if (row[x] != colour) {
         ++x;
         continue;
       }
       int end = x;
-      while (end < scratch.width() && row[end] == black) ++end;
+      while (end < scratch.width() && row[end] == colour) ++end;
       runs.emplace_back(x, end - x);
       x = end;
     }
@@ -97,6 +127,11 @@ std::vector<QRect> BlackPixels(const QImage& scratch, QPoint o) {
     prevRect = std::move(runRect);
   }
   return rects;
+}
+
+// The black pixels of a scratch picture as rectangles (rows of equal runs joined), from origin o.
+std::vector<QRect> BlackPixels(const QImage& scratch, QPoint o) {
+  return PixelsOf(scratch, o, qRgb(0, 0, 0));
 }
 
 // A white scratch picture and its painter with the pen in black, for finding a stroke's pixels.
@@ -137,11 +172,18 @@ std::vector<QRect> FramePixels(const QPen& pen, int w, int h) {
 // Whether the painter and its pen draw the kept pixels of a wide solid stroke whose pixels lie
 // within `footprint`: a raster painter without transformation, smoothing or transparency, and a
 // footprint inside the picture and the clip (a stroke cut at their edge is cut in its geometry).
+bool PlainRaster(QPainter& p, const QRect& footprint);
 bool KeepsStroke(QPainter& p, const QRect& footprint) {
   const QPen& pen = p.pen();
   if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.width() <= 1 ||
       pen.widthF() != pen.width() || pen.isCosmetic())
     return false;
+  return PlainRaster(p, footprint);
+}
+
+// A raster painter without transformation, smoothing or transparency, and a footprint inside the
+// picture and the clip.
+bool PlainRaster(QPainter& p, const QRect& footprint) {
   QPaintEngine* engine = p.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster || p.testRenderHint(QPainter::Antialiasing) ||
       p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0)
@@ -164,12 +206,17 @@ void FillKept(QPainter& p, const std::vector<QRect>& runs, QPoint at, const QCol
     if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
         image->devicePixelRatio() == 1.0) {
       const QRgb pixel = colour.rgba();  // opaque: the same premultiplied or not
-      const QRect bounds = image->rect();
+      const int width = image->width(), height = image->height();
+      // The picture's own rows (`constBits` does not detach it), found once.
+      uchar* const bits = const_cast<uchar*>(image->constBits());
+      const qsizetype stride = image->bytesPerLine();
       for (const QRect& r : runs) {
-        const QRect t = r.translated(at) & bounds;
-        for (int y = t.top(); y <= t.bottom(); ++y) {
-          auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constScanLine(y)));
-          std::fill_n(row + t.left(), t.width(), pixel);
+        // The run cut to the picture.
+        const int left = std::max(r.left() + at.x(), 0), right = std::min(r.right() + at.x(), width - 1);
+        const int top = std::max(r.top() + at.y(), 0), bottom = std::min(r.bottom() + at.y(), height - 1);
+        for (int y = top; y <= bottom && left <= right; ++y) {
+          auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+          std::fill_n(row + left, right - left + 1, pixel);
         }
       }
       return;
@@ -224,6 +271,88 @@ bool DrawKeptFrame(QPainter& p, const QRect& box) {
     it = kept.emplace(key, FramePixels(pen, box.width(), box.height())).first;
   }
   FillKept(p, it->second, box.topLeft(), pen.color());
+  return true;
+}
+
+namespace {
+
+// The pixels of a polygon drawn from its first point, by the painter's own drawing on a scratch
+// picture with the same pen (in red) and a black brush: the outline is drawn over the fill there as
+// on the picture, and the fill's rounding follows the pen as there.
+PolygonPixels PolygonPixelsOf(const QPen& pen, bool filled, const QPoint* pts, int n, Qt::FillRule rule) {
+  QRect box = QRect(pts[0], pts[0]);
+  for (int i = 1; i < n; ++i) box |= QRect(pts[i], pts[i]);
+  const int margin = std::max(pen.width(), 1) + 4;
+  const QPoint o = QPoint(margin, margin) + pts[0] - box.topLeft();
+  QImage image(box.width() + 2 * margin + 1, box.height() + 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  std::vector<QPoint> placed(pts, pts + n);
+  for (QPoint& q : placed) q += o - pts[0];
+  {
+    QPainter sp(&image);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    if (pen.style() == Qt::NoPen) {
+      sp.setPen(Qt::NoPen);
+    } else {
+      QPen red(pen);
+      red.setColor(Qt::red);
+      sp.setPen(red);
+    }
+    sp.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+    sp.drawPolygon(placed.data(), n, rule);
+  }
+  return {PixelsOf(image, o, qRgb(0, 0, 0)), PixelsOf(image, o, qRgb(255, 0, 0))};
+}
+
+}  // namespace
+
+bool DrawKeptPolygon(QPainter& p, const QPoint* pts, int n, Qt::FillRule rule) {
+  if (!t_kept || n < 2 || n > kMostKeptPolygonPoints) return false;
+  const QPen& pen = p.pen();
+  const QBrush& brush = p.brush();
+  const bool outlined = pen.style() != Qt::NoPen, filled = brush.style() != Qt::NoBrush;
+  // Opaque solid colours copied or laid over: a pixel drawn twice (the outline over the fill, a
+  // segment's end) comes out as drawn once, so the kept pixels draw what the painter draws.
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return false;
+  if (outlined && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+                   pen.color().alpha() != 255 || pen.widthF() != pen.width() || pen.width() < 0))
+    return false;
+  if (filled && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 ||
+                 brush.transform().type() != QTransform::TxNone))
+    return false;
+  QRect box = QRect(pts[0], pts[0]);
+  for (int i = 1; i < n; ++i) box |= QRect(pts[i], pts[i]);
+  if (box.width() > kLargestKeptPolygon || box.height() > kLargestKeptPolygon) return false;
+  // A polygon crossing the edge of the picture or of the clip is cut in its geometry: drawn as it is.
+  const int reach = (outlined ? std::max(pen.width(), 1) : 0) + 2;
+  if (!PlainRaster(p, box.adjusted(-reach, -reach, reach, reach))) return false;
+  thread_local std::unordered_map<PolygonKey, PolygonPixels, PolygonKeyHash> kept;
+  thread_local PolygonKey probe;
+  probe.points.resize(size_t(n));
+  for (int i = 0; i < n; ++i) probe.points[size_t(i)] = pts[i] - pts[0];
+  probe.rule = int(rule);
+  probe.filled = filled;
+  probe.width = outlined ? pen.width() : -1;
+  probe.cap = outlined ? int(pen.capStyle()) : 0;
+  probe.join = outlined ? int(pen.joinStyle()) : 0;
+  probe.cosmetic = outlined && pen.isCosmetic();
+  probe.miter = outlined ? pen.miterLimit() : 0;
+  auto it = kept.find(probe);
+  if (it == kept.end()) {
+    // A shape is kept from its second drawing on: a figure whose corners fall differently at each
+    // place (an outline placed by its centre) or turn is drawn once and costs a hash, not a scratch
+    // picture.
+    thread_local std::unordered_set<size_t> seen;
+    if (seen.insert(PolygonKeyHash()(probe)).second) {
+      if (seen.size() > 4 * kMostKept) seen.clear();
+      return false;
+    }
+    if (kept.size() >= kMostKept) kept.clear();
+    it = kept.emplace(probe, PolygonPixelsOf(pen, filled, pts, n, rule)).first;
+  }
+  if (filled) FillKept(p, it->second.fill, pts[0], brush.color());
+  if (outlined) FillKept(p, it->second.outline, pts[0], pen.color());
   return true;
 }
 

@@ -26,6 +26,12 @@ bool DrawKeptSegment(QPainter& p, QPoint a, QPoint e);
 // its pen and size; false when the box, the pen or the painter is not one whose pixels are kept.
 bool DrawKeptFrame(QPainter& p, const QRect& box);
 
+// Draws the polygon of n device points with the painter's pen and brush, as `drawPolygon` would,
+// from the pixels kept for its shape (its points from the first), fill rule and pen; false when the
+// polygon, the pen, the brush or the painter is not one whose pixels are kept (solid opaque colours
+// copied or laid over, a polygon of at most 64 points and 128 pixels either way inside the picture
+// and the clip), or when its shape is drawn for the first time (kept from its second drawing on).
+bool DrawKeptPolygon(QPainter& p, const QPoint* pts, int n, Qt::FillRule rule);
 // A line of text shaped in a font: its width (as `QFontMetricsF::horizontalAdvance`) and glyphs.
 struct KeptText;
 // The kept shaping of a text in a font, or null for a text that is not kept (control characters,

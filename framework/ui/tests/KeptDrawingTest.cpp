@@ -1,6 +1,6 @@
-// The kept drawing (pixels of short wide segments and boxes' frames, shaped texts) draws the same
-// pixels as drawing through the painter each time: random scenes of lines, boxes and labels, drawn
-// both ways, compared exactly.
+// The kept drawing (pixels of short wide segments, boxes' frames and small polygons, shaped texts)
+// draws the same pixels as drawing through the painter each time: random scenes of lines, boxes,
+// polygons and labels, drawn both ways, compared exactly.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -122,16 +122,88 @@ QImage DrawKeptOrNot(unsigned seed, bool yUp, bool kept) {
   return KeptSnapshot(dc);
 }
 
-}  // namespace
+// A seeded scene of small polygons (symbols' figures): shapes of 3 to 12 points drawn each at a few
+// places (the kept pixels drawn again elsewhere), with one-pixel, wide, dashed and null pens, solid,
+// hatched and null brushes, both fill modes, raster operations, clips and the picture's edges.
+void DrawPolygonScene(CDC& dc, unsigned seed, bool yUp) {
+  std::mt19937 rnd(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+  if (yUp) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1000, 1000);
+    dc.SetViewportOrg(0, 200);
+    dc.SetViewportExt(240, -200);
+  }
+  const int span = yUp ? 1000 : 240, size = yUp ? 160 : 36;
+  dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
+  for (int figure = 0; figure < 90; ++figure) {
+    POINT shape[12];
+    const int n = in(3, 12);
+    for (int i = 0; i < n; ++i) shape[i] = POINT{in(0, size), in(0, size)};
+    if (in(0, 7) == 0) shape[in(0, n - 1)].x += size * 5;  // past the kept extent
+    CPen pen;
+    const int penKind = in(0, 5);
+    const COLORREF penColour = RGB(in(0, 255), in(0, 255), in(0, 255));
+    if (penKind == 0)
+      pen.CreatePen(PS_NULL, 1, penColour);
+    else if (penKind == 1)
+      pen.CreatePen(PS_DASH, 1, penColour);
+    else
+      pen.CreatePen(PS_SOLID, penKind == 2 ? in(2, yUp ? 20 : 5) : in(0, 1), penColour);
+    CBrush brush;
+    const int brushKind = in(0, 5);
+    const COLORREF fill = RGB(in(0, 255), in(0, 255), in(0, 255));
+    if (brushKind == 0)
+      brush.CreateHatchBrush(HS_DIAGCROSS, fill);
+    else
+      brush.CreateSolidBrush(fill);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = brushKind == 1 ? nullptr : dc.SelectObject(&brush);
+    CGdiObject* oldStock = oldBrush ? nullptr : dc.SelectStockObject(NULL_BRUSH);
+    dc.SetPolyFillMode(in(0, 1) ? WINDING : ALTERNATE);
+    const int rops[] = {R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN};
+    dc.SetROP2(rops[in(0, 5)]);
+    for (int place = in(1, 4); place > 0; --place) {
+      const int clip = in(0, 5);
+      CRgn region, second;
+      if (clip == 1) {
+        region.CreateRectRgn(in(0, 100), in(0, 100), in(100, 240), in(100, 200));
+        dc.SelectClipRgn(&region);
+      } else if (clip == 2) {
+        region.CreateRectRgn(10, 10, 120, 90);
+        second.CreateEllipticRgn(80, 60, 230, 190);
+        region.CombineRgn(&region, &second, RGN_OR);
+        dc.SelectClipRgn(&region);
+      }
+      const int x = in(-size / 2, span - size / 2), y = in(-size / 2, span - size / 2);
+      POINT placed[12];
+      for (int i = 0; i < n; ++i) placed[i] = POINT{shape[i].x + x, shape[i].y + y};
+      dc.Polygon(placed, n);
+      dc.SelectClipRgn(nullptr);
+    }
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(oldPen);
+    if (oldBrush) dc.SelectObject(oldBrush);
+    if (oldStock) dc.SelectObject(oldStock);
+  }
+}
 
-TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
-  ulm::testing::EnsureUiApp();
+QImage DrawPolygonsKeptOrNot(unsigned seed, bool yUp, bool kept) {
+  ulm::ui::SetKeptDrawing(kept);
+  CImageDC dc(240, 200);
+  DrawPolygonScene(dc, seed, yUp);
+  ulm::ui::SetKeptDrawing(true);
+  return KeptSnapshot(dc);
+}
+
+// Each seeded scene drawn kept equals it drawn through the painter, pixel for pixel, and drawn
+// again it comes from what the first drawing kept, the same.
+void ExpectKeptDrawsAsDrawn(QImage (*draw)(unsigned seed, bool yUp, bool kept)) {
   for (unsigned seed = 1; seed <= 12; ++seed)
     for (bool yUp : {false, true}) {
-      const QImage drawn = DrawKeptOrNot(seed, yUp, false);
-      const QImage kept = DrawKeptOrNot(seed, yUp, true);
-      // Drawn again, the scene comes from what the first drawing kept.
-      const QImage keptAgain = DrawKeptOrNot(seed, yUp, true);
+      const QImage drawn = draw(seed, yUp, false);
+      const QImage kept = draw(seed, yUp, true);
+      const QImage keptAgain = draw(seed, yUp, true);
       int differ = 0, painted = 0;
       for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
@@ -142,6 +214,18 @@ TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
       EXPECT_GT(painted, drawn.width() * drawn.height() / 4) << "seed " << seed;
       EXPECT_TRUE(kept == keptAgain) << "seed " << seed;
     }
+}
+
+}  // namespace
+
+TEST(KeptDrawingTest, KeptPolygonsDrawThePixelsOfThePainter) {
+  ulm::testing::EnsureUiApp();
+  ExpectKeptDrawsAsDrawn(DrawPolygonsKeptOrNot);
+}
+
+TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
+  ulm::testing::EnsureUiApp();
+  ExpectKeptDrawsAsDrawn(DrawKeptOrNot);
 }
 
 TEST(KeptDrawingTest, OnlyShortSolidSegmentsAndSmallFramesOfARasterPainterAreKept) {
@@ -179,4 +263,46 @@ TEST(KeptDrawingTest, OnlyShortSolidSegmentsAndSmallFramesOfARasterPainterAreKep
   }
   p.setLayoutDirection(Qt::RightToLeft);
   EXPECT_FALSE(ulm::ui::DrawKeptText(p, QPointF(5, 20), node)) << "right to left";
+}
+
+TEST(KeptDrawingTest, OnlySmallOpaquePolygonsCopiedOrLaidOverAreKept) {
+  ulm::testing::EnsureUiApp();
+  QImage picture(50, 50, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&picture);
+  const QPoint figure[] = {{10, 10}, {20, 12}, {15, 25}};
+  const QPoint wide[] = {{10, 10}, {200, 12}, {15, 25}};
+  const QPoint leaving[] = {{-3, 10}, {20, 12}, {15, 25}};
+  auto kept = [&](const QPoint* pts) { return ulm::ui::DrawKeptPolygon(p, pts, 3, Qt::OddEvenFill); };
+  p.setPen(QPen(Qt::red, 0));
+  p.setBrush(Qt::blue);
+  EXPECT_FALSE(kept(figure)) << "a shape drawn the first time";
+  EXPECT_TRUE(kept(figure)) << "the same shape again";
+  const QPoint moved[] = {{20, 30}, {30, 32}, {25, 45}};
+  EXPECT_TRUE(kept(moved)) << "the same shape elsewhere";
+  EXPECT_FALSE(kept(wide)) << "a large polygon";
+  EXPECT_FALSE(kept(leaving)) << "a polygon leaving the picture";
+  p.setPen(Qt::NoPen);
+  kept(figure);
+  EXPECT_TRUE(kept(figure)) << "no pen";
+  p.setPen(QPen(Qt::red, 3));
+  p.setBrush(Qt::NoBrush);
+  kept(figure);
+  EXPECT_TRUE(kept(figure)) << "a wide pen, no brush";
+  p.setBrush(QBrush(Qt::blue, Qt::DiagCrossPattern));
+  EXPECT_FALSE(kept(figure)) << "a hatched brush";
+  p.setBrush(QColor(0, 0, 255, 128));
+  EXPECT_FALSE(kept(figure)) << "a translucent brush";
+  p.setBrush(Qt::blue);
+  p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+  EXPECT_FALSE(kept(figure)) << "a dashed pen";
+  p.setPen(QPen(Qt::red, 0));
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  EXPECT_FALSE(kept(figure)) << "a raster operation";
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setClipRect(QRect(12, 0, 50, 50));
+  EXPECT_FALSE(kept(figure)) << "a polygon crossing the clip";
+  p.setClipping(false);
+  ulm::ui::SetKeptDrawing(false);
+  EXPECT_FALSE(kept(figure)) << "switched off";
+  ulm::ui::SetKeptDrawing(true);
 }
