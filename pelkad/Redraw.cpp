@@ -16,6 +16,11 @@ namespace {
 
 int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb,
            CDatabNet* meta, const CString& text, long node, int countOnly) {
+  // The node's transaction is begun before its rows are read, so that its reads and its writes see
+  // one state of the bases, and each base is locked once for the node rather than once for every
+  // statement. Nothing is kept unless the whole node is written; counting writes nothing.
+  StructTransaction transaction;
+  if (!countOnly && !transaction.Begin({net, graphics, classifiers})) return 1;
   Tb_valv& valves = run.Get(run.m_pValves, [&] { return std::make_unique<Tb_valv>(net, "VALVE"); });
   Qu_seled ws(net, "EDGE", graphics);
   ws.m_pRun = &run;
@@ -38,7 +43,8 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   ws.m_nTplev = run.m_nTplevTable;
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
-  if (ws.m_nInvalv == 0) return 0;
+  // A node type without inner valves has no inner edges to draw: nothing is written.
+  if (ws.m_nInvalv == 0) return countOnly || transaction.Commit() ? 0 : 1;
 
   int schemeState = 0;
   if (run.m_nSchemeTable == -2)
@@ -57,8 +63,6 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   for (INT_PTR e = 0; e < ws.m_aDiamFromEdge.GetSize(); ++e) ws.m_aDiamFromEdge[e] = 1;
   ws.m_nSchemeState = schemeState;
 
-  StructTransaction transaction;
-  if (!countOnly && !transaction.Begin({net, graphics})) return 1;
   int processed = 0;
   if (ws.WriteInnerGraphics(mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
   if (!countOnly && !transaction.Commit()) return 1;
