@@ -7,7 +7,10 @@
 #include "pelkad/Classifiers.h"
 
 void EdgeObjects::DoFieldExchange(CFieldExchange* pFX) {
-  Tb_scr::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUM]", m_NUM);
+  RFX_Byte(pFX, "[DLEVEL]", m_DLEVEL);
+  RFX_Int(pFX, "[TYPE]", m_TYPE);
   pFX->SetFieldType(CFieldExchange::param);
   for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
 }

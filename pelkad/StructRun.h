@@ -10,10 +10,12 @@
 #include "pelkad/Recordsets.h"
 #include "semvolt/MapTables.h"
 
-// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)".
+// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)". Only the number,
+// level and type are read (the load takes nothing else; an outline kept in the row, XY or XYB, can
+// be long).
 class EdgeObjects : public Tb_scr {
  public:
-  using Tb_scr::Tb_scr;
+  EdgeObjects(CDatabNet* db, CString table) : Tb_scr(db, table) { m_nFields = 3; }
   void DoFieldExchange(CFieldExchange* pFX) override;
   long m_NUMList[kListParams] = {};
 };
