@@ -155,6 +155,41 @@ TEST_F(PelkadExports, AChamberWhoseEdgesWouldHaveNoLengthIsLeftAsItWas) {
   EXPECT_EQ(Query(demotest::Scr, drawn), before);
 }
 
+// A node's reads and writes are one transaction over the network, graphics and classifier bases,
+// begun by the export and ended by it however the node ends (drawn, counted, a node type without
+// inner drawing): no base is left in a transaction or locked, so another connection writes to
+// each at once. A transaction its caller holds on a base is joined and left to the caller.
+TEST_F(PelkadExports, ARedrawEndsTheTransactionItBeganAndLeavesTheCallersOwn) {
+  const long node = 3;
+  CDatabNet* const bases[] = {GetCurDB(4), GetCurDB(14), GetCurDB(3)};
+  auto othersWrite = [&] {
+    EXPECT_TRUE(Db(demotest::Net).Execute("UPDATE node SET NAMENODE = NAMENODE WHERE NUMNODE = 3"));
+    EXPECT_TRUE(Db(demotest::Scr).Execute("UPDATE scr SET DLEVEL = DLEVEL WHERE VIDOBJ = 3 AND NUM = 3"));
+    EXPECT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TNAMNODE = TNAMNODE"));
+  };
+  const std::string type = Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = 3")[0][0];
+  const struct {
+    const char* what;
+    int countOnly;
+    const char* invalv;
+  } cases[] = {{"drawn", 0, "1"}, {"counted", 1, "1"}, {"no inner drawing", 0, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Db(demotest::City).Execute(std::string("UPDATE corresp SET INVALV = ") + c.invalv +
+                                           " WHERE TYPENODE = " + type));
+    EXPECT_EQ(Redraw(node, c.countOnly), 0);
+    for (CDatabNet* db : bases) EXPECT_FALSE(db->IsInTransaction());
+    othersWrite();
+  }
+  ASSERT_TRUE(GetCurDB(3)->BeginTrans());
+  EXPECT_EQ(Redraw(node, 0), 0);
+  EXPECT_TRUE(GetCurDB(3)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(14)->IsInTransaction());
+  EXPECT_TRUE(GetCurDB(3)->CommitTrans());
+  othersWrite();
+}
+
 // Deleting a node's structure: its edges, their map objects, its valves and their states go; a
 // valve with an equipment code of its own is taken off its edge and kept (a valve needs no edge).
 TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {
