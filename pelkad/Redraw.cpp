@@ -37,8 +37,26 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
         classifiers->isTable("DESEQUIP") >= 0 ? Tb_dseq(classifiers, "DESEQUIP").m_nInstructField : -1;
   Tb_eqst& states = run.Get(
       run.m_pStates, [&] { return std::make_unique<Tb_eqst>(classifiers, "EQSTATE", run.m_nInstructField); });
-  if (states.IsOpen()) states.Close();
-  if (states.LoadStates(&list) < 0) return 1;
+  // The states are the same for every node: kept with the run's readings while the classifier
+  // base's rows stay as they were.
+  StructRun::Readings* const kept = run.m_pReadings;
+  if (kept && kept->statesDiamField == list.m_nDiamField) {
+    list.m_arStateCodes.Append(kept->stateCodes);
+    list.m_arStateNames.Append(kept->stateNames);
+    list.m_arStateKinds.Append(kept->stateKinds);
+  } else {
+    if (states.IsOpen()) states.Close();
+    if (states.LoadStates(&list) < 0) return 1;
+    if (kept) {
+      kept->stateCodes.RemoveAll();
+      kept->stateNames.RemoveAll();
+      kept->stateKinds.RemoveAll();
+      kept->stateCodes.Append(list.m_arStateCodes);
+      kept->stateNames.Append(list.m_arStateNames);
+      kept->stateKinds.Append(list.m_arStateKinds);
+      kept->statesDiamField = list.m_nDiamField;
+    }
+  }
   if (run.m_nTplevTable == -2) run.m_nTplevTable = classifiers->isTable("TPLEV");
   ws.m_nTplev = run.m_nTplevTable;
   list.m_nEdges = ws.LoadStruct(classifiers, text);
