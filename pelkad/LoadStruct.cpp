@@ -59,17 +59,30 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
 
   // Drawing levels by line type.
   CArray<int, int> tplevLevel, tplevType;
+  StructRun::Readings* const kept = run.m_pReadings;
   if (m_nTplev > -1) {
-    Tb_tplev& lev = run.Get(run.m_pTplev, [&] { return std::make_unique<Tb_tplev>(classifiers, "TPLEV"); });
-    if (OpenForwardAgain(lev) == 1) {
-      for (; !lev.IsEOF(); lev.MoveNext()) {
-        tplevLevel.Add(lev.m_dlevel);
-        tplevType.Add(lev.m_type);
-        m_aTplevLevel.Add(lev.m_dlevel);
-        m_aTplevType.Add(lev.m_type);
+    if (kept && kept->levels) {
+      for (size_t i = 0; i < kept->levelLevel.size(); ++i) {
+        tplevLevel.Add(kept->levelLevel[i]);
+        tplevType.Add(kept->levelType[i]);
       }
-      lev.Close();
+    } else {
+      Tb_tplev& lev = run.Get(run.m_pTplev, [&] { return std::make_unique<Tb_tplev>(classifiers, "TPLEV"); });
+      if (OpenForwardAgain(lev) == 1) {
+        for (; !lev.IsEOF(); lev.MoveNext()) {
+          tplevLevel.Add(lev.m_dlevel);
+          tplevType.Add(lev.m_type);
+        }
+        lev.Close();
+        if (kept) {
+          kept->levelLevel.assign(tplevLevel.GetData(), tplevLevel.GetData() + tplevLevel.GetSize());
+          kept->levelType.assign(tplevType.GetData(), tplevType.GetData() + tplevType.GetSize());
+          kept->levels = true;
+        }
+      }
     }
+    m_aTplevLevel.Append(tplevLevel);
+    m_aTplevType.Append(tplevType);
   }
 
   // Line types of inner edges.
@@ -81,13 +94,23 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
       rs->m_strSort = "TYPBLINE";
       return rs;
     });
-    if (OpenForwardAgain(tpln) != 1) return -1;
-    for (; !tpln.IsEOF(); tpln.MoveNext()) {
-      m_aTYPBLINE.Add(tpln.m_TYPBLINE);
-      m_aNAMTP.Add(tpln.m_NAMTP);
-      m_aSIZEVAL.Add(tpln.m_SIZEVAL);
+    std::vector<StructRun::Readings::Line> read;
+    if (!kept || !kept->lines) {
+      if (OpenForwardAgain(tpln) != 1) return -1;
+      for (; !tpln.IsEOF(); tpln.MoveNext())
+        read.push_back({tpln.m_TYPBLINE, tpln.m_NAMTP, tpln.m_SIZEVAL, tpln.m_LEVMN, tpln.m_LEVMX});
+      tpln.Close();
+      if (kept) {
+        kept->lineTypes = std::move(read);
+        kept->lines = true;
+      }
+    }
+    for (const StructRun::Readings::Line& line : kept ? kept->lineTypes : read) {
+      m_aTYPBLINE.Add(line.type);
+      m_aNAMTP.Add(line.name);
+      m_aSIZEVAL.Add(line.size);
       if (tplevLevel.GetSize() == 0) {
-        const int lo = std::min(tpln.m_LEVMN, tpln.m_LEVMX), hi = std::max(tpln.m_LEVMN, tpln.m_LEVMX);
+        const int lo = std::min(line.levMin, line.levMax), hi = std::max(line.levMin, line.levMax);
         for (int level = lo; level <= hi; ++level)
           if (!Contains(m_aLevels, level)) {
             m_aLevels.Add(level);
@@ -95,13 +118,12 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
           }
       } else {
         for (INT_PTR i = 0; i < tplevType.GetSize(); ++i)
-          if (tplevType[i] == tpln.m_TYPBLINE && !Contains(m_aLevels, tplevLevel[i])) {
+          if (tplevType[i] == line.type && !Contains(m_aLevels, tplevLevel[i])) {
             m_aLevels.Add(tplevLevel[i]);
             m_aLevelNames.Add(CString());
           }
       }
     }
-    tpln.Close();
     if (m_aTYPBLINE.GetSize() == 0) return -1;
   }
 
@@ -181,16 +203,20 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
       rs->m_nParams = 1;
       return rs;
     });
-    crrs.m_TYPENODEParam = BYTE(m_nTypeNode);
-    if (OpenForwardAgain(crrs) != 1) return -1;
-    if (crrs.IsEOF()) {
+    StructRun::Readings::NodeType type{};
+    if (kept && kept->nodeTypes.count(m_nTypeNode)) {
+      type = kept->nodeTypes[m_nTypeNode];
+    } else {
+      crrs.m_TYPENODEParam = BYTE(m_nTypeNode);
+      if (OpenForwardAgain(crrs) != 1) return -1;
+      type = {!crrs.IsEOF(), crrs.m_TYPESCR, crrs.m_INVALV, crrs.m_STRUCT};
       crrs.Close();
-      return -1;
+      if (kept) kept->nodeTypes[m_nTypeNode] = type;
     }
-    m_nTypeScr = crrs.m_TYPESCR;
-    m_nInvalv = crrs.m_INVALV;
-    m_nStruct = crrs.m_STRUCT;
-    crrs.Close();
+    if (!type.found) return -1;
+    m_nTypeScr = type.typeScr;
+    m_nInvalv = type.invalv;
+    m_nStruct = type.structure;
   }
 
   // Diameters of the exits' sites: the first site of each exit's branch (and line, on paired pipes),

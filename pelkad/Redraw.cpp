@@ -16,6 +16,11 @@ namespace {
 
 int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers, CDatabNet* mainDb,
            CDatabNet* meta, const CString& text, long node, int countOnly) {
+  // The node's transaction is begun before its rows are read, so that its reads and its writes see
+  // one state of the bases, and each base is locked once for the node rather than once for every
+  // statement. Nothing is kept unless the whole node is written; counting writes nothing.
+  StructTransaction transaction;
+  if (!countOnly && !transaction.Begin({net, graphics, classifiers})) return 1;
   Tb_valv& valves = run.Get(run.m_pValves, [&] { return std::make_unique<Tb_valv>(net, "VALVE"); });
   Qu_seled ws(net, "EDGE", graphics);
   ws.m_pRun = &run;
@@ -32,13 +37,32 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
         classifiers->isTable("DESEQUIP") >= 0 ? Tb_dseq(classifiers, "DESEQUIP").m_nInstructField : -1;
   Tb_eqst& states = run.Get(
       run.m_pStates, [&] { return std::make_unique<Tb_eqst>(classifiers, "EQSTATE", run.m_nInstructField); });
-  if (states.IsOpen()) states.Close();
-  if (states.LoadStates(&list) < 0) return 1;
+  // The states are the same for every node: kept with the run's readings while the classifier
+  // base's rows stay as they were.
+  StructRun::Readings* const kept = run.m_pReadings;
+  if (kept && kept->statesDiamField == list.m_nDiamField) {
+    list.m_arStateCodes.Append(kept->stateCodes);
+    list.m_arStateNames.Append(kept->stateNames);
+    list.m_arStateKinds.Append(kept->stateKinds);
+  } else {
+    if (states.IsOpen()) states.Close();
+    if (states.LoadStates(&list) < 0) return 1;
+    if (kept) {
+      kept->stateCodes.RemoveAll();
+      kept->stateNames.RemoveAll();
+      kept->stateKinds.RemoveAll();
+      kept->stateCodes.Append(list.m_arStateCodes);
+      kept->stateNames.Append(list.m_arStateNames);
+      kept->stateKinds.Append(list.m_arStateKinds);
+      kept->statesDiamField = list.m_nDiamField;
+    }
+  }
   if (run.m_nTplevTable == -2) run.m_nTplevTable = classifiers->isTable("TPLEV");
   ws.m_nTplev = run.m_nTplevTable;
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
-  if (ws.m_nInvalv == 0) return 0;
+  // A node type without inner valves has no inner edges to draw: nothing is written.
+  if (ws.m_nInvalv == 0) return countOnly || transaction.Commit() ? 0 : 1;
 
   int schemeState = 0;
   if (run.m_nSchemeTable == -2)
@@ -57,8 +81,6 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   for (INT_PTR e = 0; e < ws.m_aDiamFromEdge.GetSize(); ++e) ws.m_aDiamFromEdge[e] = 1;
   ws.m_nSchemeState = schemeState;
 
-  StructTransaction transaction;
-  if (!countOnly && !transaction.Begin({net, graphics})) return 1;
   int processed = 0;
   if (ws.WriteInnerGraphics(mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
   if (!countOnly && !transaction.Commit()) return 1;

@@ -7,7 +7,10 @@
 #include "pelkad/Classifiers.h"
 
 void EdgeObjects::DoFieldExchange(CFieldExchange* pFX) {
-  Tb_scr::DoFieldExchange(pFX);  // its own parameters only with m_nParams 2
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Long(pFX, "[NUM]", m_NUM);
+  RFX_Byte(pFX, "[DLEVEL]", m_DLEVEL);
+  RFX_Int(pFX, "[TYPE]", m_TYPE);
   pFX->SetFieldType(CFieldExchange::param);
   for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
 }
@@ -44,6 +47,23 @@ bool SchemaStamp(CDatabNet* db, long long& stamp) {
   return true;
 }
 
+// Our driver's data stamp of an open base; -1 where it tells none.
+long long DataStamp(CDatabNet* db) {
+  long long value = 0;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(db->m_hdbc, kUlmAttrDataStamp, &value, sizeof value, &length)) ||
+      length != SQLINTEGER(sizeof value) || value < 0)
+    return -1;
+  return value;
+}
+
+// Whether the connection is inside a transaction (rows it read may yet be taken back).
+bool InTransaction(CDatabNet* db) {
+  SQLUINTEGER autocommit = SQL_AUTOCOMMIT_ON;
+  return !SQL_SUCCEEDED(SQLGetConnectAttr(db->m_hdbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr)) ||
+         autocommit != SQL_AUTOCOMMIT_ON;
+}
+
 std::unique_ptr<StructRun>& Kept() {
   static std::unique_ptr<StructRun> run;
   return run;
@@ -67,9 +87,16 @@ StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classif
     same = was.hdbc == static_cast<void*>(bases[b]->m_hdbc) && was.stamp == stamps[b] &&
            was.connect == bases[b]->GetConnect();
   }
-  if (same) return kept.get();
-  kept = std::make_unique<StructRun>(net, graphics, classifiers);
-  for (int b = 0; b < 3; ++b)
-    kept->m_bases[b] = {static_cast<void*>(bases[b]->m_hdbc), bases[b]->GetConnect(), stamps[b]};
+  if (!same) {
+    kept = std::make_unique<StructRun>(net, graphics, classifiers);
+    for (int b = 0; b < 3; ++b)
+      kept->m_bases[b] = {static_cast<void*>(bases[b]->m_hdbc), bases[b]->GetConnect(), stamps[b]};
+  }
+  // The readings hold only while the classifier base's rows are as they were when they were read.
+  // Stamped inside a transaction, rows read after it could still be taken back unseen: nothing kept.
+  const long long data = InTransaction(classifiers) ? -1 : DataStamp(classifiers);
+  if (data < 0 || data != kept->m_nDataStamp) kept->m_readings = StructRun::Readings();
+  kept->m_nDataStamp = data;
+  kept->m_pReadings = data < 0 ? nullptr : &kept->m_readings;
   return kept.get();
 }

@@ -4,16 +4,20 @@
 // their tables stay as they were; every other caller makes one for its call.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
 #include "semvolt/MapTables.h"
 
-// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)".
+// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)". Only the number,
+// level and type are read (the load takes nothing else; an outline kept in the row, XY or XYB, can
+// be long).
 class EdgeObjects : public Tb_scr {
  public:
-  using Tb_scr::Tb_scr;
+  EdgeObjects(CDatabNet* db, CString table) : Tb_scr(db, table) { m_nFields = 3; }
   void DoFieldExchange(CFieldExchange* pFX) override;
   long m_NUMList[kListParams] = {};
 };
@@ -68,6 +72,31 @@ class StructRun {
   int m_nTplevTable = -2;   // the classifiers' TPLEV
   int m_nSchemeTable = -2;  // the network's EDGEGED, a table of its own or linked
 
+  // Readings of the classifier base that do not depend on the node: kept from one call of the kept
+  // run to the next while that base's data stamp stays what it was (KeptStructRun), so that a
+  // change of its rows, by this connection or another, has them read again. Null in every other run.
+  struct Readings {
+    bool levels = false;  // TPLEV's (level, line type) pairs
+    std::vector<int> levelLevel, levelType;
+    struct Line {
+      BYTE type;
+      CString name;
+      float size;
+      BYTE levMin, levMax;
+    };
+    bool lines = false;  // TPLINE by TYPBLINE
+    std::vector<Line> lineTypes;
+    struct NodeType {
+      bool found;
+      BYTE typeScr, invalv, structure;
+    };
+    std::map<int, NodeType> nodeTypes;  // CORRESP by TYPENODE
+    int statesDiamField = -3;            // the valve list's diameter column the kinds were told under; -3 none
+    CArray<int, int> stateCodes, stateKinds;
+    CStringArray stateNames;
+  };
+  Readings* m_pReadings = nullptr;
+
  private:
   friend StructRun* KeptStructRun(CDatabNet*, CDatabNet*, CDatabNet*);
   struct Base {
@@ -76,10 +105,13 @@ class StructRun {
     long long stamp = -1;
   };
   Base m_bases[3];
+  long long m_nDataStamp = -1;  // the classifier base's, when the readings were kept; -1 none
+  Readings m_readings;
 };
 
 // The run kept for these bases: the last one where the same three connections are open and our
 // driver's schema stamp of each is what it was (no table made, changed or removed since, by any
-// connection), else a new one. Null where a base tells no stamp (another driver, a server): the
+// connection), else a new one. Its readings (m_pReadings) are kept only while the classifier base's
+// data stamp is what it was and that base had no transaction open when stamped. Null where a base tells no stamp (another driver, a server): the
 // caller then makes a run of its own for the call.
 StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers);

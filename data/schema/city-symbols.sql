@@ -25,6 +25,8 @@ CREATE TABLE DESEQUIP (
   ForDamage BYTE,
   CONSTRAINT PK_DESEQUIP PRIMARY KEY (WHATEQ)
 );
+-- The equipment kinds of a condition kind: the states list joins eqstate to them by NECCOND.
+CREATE INDEX DESEQUIP_NECCOND ON DESEQUIP (NECCOND);
 
 CREATE TABLE DRAWLINE (
   TYPTROSK BYTE NOT NULL,

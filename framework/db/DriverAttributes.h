@@ -12,3 +12,9 @@ constexpr int kUlmAttrSchemaStamp = 0x4000 + 0x101;
 // failed statement, links renewed). A statement handle the caller keeps prepared is run again only
 // while it stands where it stood when the handle was prepared. Refused where there is no stamp.
 constexpr int kUlmAttrKeptGeneration = 0x4000 + 0x102;
+
+// The data stamp of the connection's bases (a 64-bit whole number), told outside a transaction: it
+// moves whenever their rows may have changed since, by another connection's commit or by this
+// connection's own changes (kept or rolled back). Readings a caller makes after it holds while it
+// stays the same. Refused inside a transaction, and where the engine cannot tell it cheaply (a server).
+constexpr int kUlmAttrDataStamp = 0x4000 + 0x103;

@@ -217,6 +217,13 @@ class Engine {
     (void)stamp;
     return false;
   }
+  // Outside a transaction, a number that changes whenever the data of any of the connection's bases
+  // may have changed since: a commit of another connection, a change of this one (kept or rolled
+  // back); false inside a transaction, and where the engine cannot tell it cheaply (a server).
+  virtual bool DataStamp(long long& stamp) {
+    (void)stamp;
+    return false;
+  }
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

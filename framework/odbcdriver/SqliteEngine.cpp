@@ -2,6 +2,9 @@
 #include "SqliteEngine.h"
 
 #include <sqlite3.h>
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unistd.h>
 
 #include "DriverHandles.h"
@@ -112,6 +115,7 @@ long long SqliteStatement::Recompiled() { return sqlite3_stmt_status(st_, SQLITE
 
 SqliteEngine::~SqliteEngine() {
   sqlite3_finalize(schemaVersion_);
+  for (auto& named : dataVersions_) sqlite3_finalize(named.second);
   // Statements still open keep the database until they are finalized.
   if (owns_) sqlite3_close_v2(db_);
 }
@@ -127,6 +131,45 @@ bool SqliteEngine::SchemaStamp(long long& stamp) {
   if (ok) stamp = sqlite3_column_int64(schemaVersion_, 0);
   sqlite3_reset(schemaVersion_);
   return ok;
+}
+
+bool SqliteEngine::DataStamp(long long& stamp) {
+  // Inside a transaction the connection's own changes could still be taken back (a rollback moves
+  // none of the figures below): no stamp is told there.
+  if (!sqlite3_get_autocommit(db_)) return false;
+  // The data version of each attached base (moved by another connection's commit) and this
+  // connection's own changes; the stamp moves whenever any of them is not as last counted. Outside a
+  // transaction whatever the connection changes after the stamp moves the second, even if rolled back.
+  std::vector<long long> now;
+  for (int i = 0; const char* name = sqlite3_db_name(db_, i); ++i) {
+    auto named = std::find_if(dataVersions_.begin(), dataVersions_.end(),
+                              [&](const auto& n) { return n.first == name; });
+    if (named == dataVersions_.end()) {
+      std::string quoted;
+      for (const char* ch = name; *ch; ++ch) quoted += *ch == '"' ? std::string("\"\"") : std::string(1, *ch);
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v3(db_, ("PRAGMA \"" + quoted + "\".data_version").c_str(), -1, SQLITE_PREPARE_PERSISTENT,
+                             &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+      }
+      named = dataVersions_.insert(dataVersions_.end(), {name, st});
+    }
+    const bool ok = sqlite3_step(named->second) == SQLITE_ROW;
+    if (ok) now.push_back(sqlite3_column_int64(named->second, 0));
+    sqlite3_reset(named->second);
+    if (!ok) return false;
+    // A base attached in another's place moves the stamp too.
+    const char* file = sqlite3_db_filename(db_, name);
+    now.push_back(static_cast<long long>(std::hash<std::string_view>()(file ? file : "")));
+  }
+  now.push_back(sqlite3_total_changes64(db_));
+  if (now != dataSeen_) {
+    dataSeen_ = std::move(now);
+    ++dataStamp_;
+  }
+  stamp = dataStamp_;
+  return true;
 }
 
 int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>& out, std::string* tail) {

@@ -64,12 +64,17 @@ class SqliteEngine final : public Engine {
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
   bool SchemaStamp(long long& stamp) override;
+  bool DataStamp(long long& stamp) override;
   sqlite3* Native() const { return db_; }
 
  private:
   sqlite3* db_;
   bool owns_;
   sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, prepared once
+  // PRAGMA data_version of each attached base, prepared once for each name.
+  std::vector<std::pair<std::string, sqlite3_stmt*>> dataVersions_;
+  std::vector<long long> dataSeen_;  // the figures the data stamp was last counted on
+  long long dataStamp_ = 0;
 };
 
 // Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the

@@ -155,6 +155,67 @@ TEST_F(PelkadExports, AChamberWhoseEdgesWouldHaveNoLengthIsLeftAsItWas) {
   EXPECT_EQ(Query(demotest::Scr, drawn), before);
 }
 
+// A node's reads and writes are one transaction over the network, graphics and classifier bases,
+// begun by the export and ended by it however the node ends (drawn, counted, a node type without
+// inner drawing): no base is left in a transaction or locked, so another connection writes to
+// each at once. A transaction its caller holds on a base is joined and left to the caller.
+TEST_F(PelkadExports, ARedrawEndsTheTransactionItBeganAndLeavesTheCallersOwn) {
+  const long node = 3;
+  CDatabNet* const bases[] = {GetCurDB(4), GetCurDB(14), GetCurDB(3)};
+  auto othersWrite = [&] {
+    EXPECT_TRUE(Db(demotest::Net).Execute("UPDATE node SET NAMENODE = NAMENODE WHERE NUMNODE = 3"));
+    EXPECT_TRUE(Db(demotest::Scr).Execute("UPDATE scr SET DLEVEL = DLEVEL WHERE VIDOBJ = 3 AND NUM = 3"));
+    EXPECT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TNAMNODE = TNAMNODE"));
+  };
+  const std::string type = Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = 3")[0][0];
+  const struct {
+    const char* what;
+    int countOnly;
+    const char* invalv;
+  } cases[] = {{"drawn", 0, "1"}, {"counted", 1, "1"}, {"no inner drawing", 0, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Db(demotest::City).Execute(std::string("UPDATE corresp SET INVALV = ") + c.invalv +
+                                           " WHERE TYPENODE = " + type));
+    EXPECT_EQ(Redraw(node, c.countOnly), 0);
+    for (CDatabNet* db : bases) EXPECT_FALSE(db->IsInTransaction());
+    othersWrite();
+  }
+  ASSERT_TRUE(GetCurDB(3)->BeginTrans());
+  EXPECT_EQ(Redraw(node, 0), 0);
+  EXPECT_TRUE(GetCurDB(3)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(14)->IsInTransaction());
+  EXPECT_TRUE(GetCurDB(3)->CommitTrans());
+  othersWrite();
+}
+
+// The readings that do not depend on the node (here the node's type, CORRESP) are kept from one
+// call to the next only while the classifier base's rows stay as they were: a change by another
+// connection and one by the export's own connection each have them read again, and the drawing
+// follows (a node type without inner valves draws nothing).
+TEST_F(PelkadExports, AKeptReadingIsReadAgainAfterAnyConnectionChangesItsTable) {
+  const long node = 3;
+  const std::string edges = EdgeList(node);
+  ASSERT_FALSE(edges.empty());
+  const std::string type = Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = 3")[0][0];
+  const std::string objects = "FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + edges + ")";
+  auto drawn = [&] { return Count(demotest::Scr, "SELECT count(*) " + objects); };
+  // Drawn twice: the second call draws from what the first read and kept.
+  for (int call = 0; call < 2; ++call) {
+    ASSERT_TRUE(Db(demotest::Scr).Execute("DELETE " + objects));
+    EXPECT_EQ(Redraw(node, 0), 0);
+    EXPECT_GT(drawn(), 0) << call;
+  }
+  ASSERT_TRUE(Db(demotest::Scr).Execute("DELETE " + objects));
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET INVALV = 0 WHERE TYPENODE = " + type));
+  EXPECT_EQ(Redraw(node, 0), 0);
+  EXPECT_EQ(drawn(), 0) << "another connection's change";
+  GetCurDB(3)->ExecuteSQL(CString(("UPDATE corresp SET INVALV = 1 WHERE TYPENODE = " + type).c_str()));
+  EXPECT_EQ(Redraw(node, 0), 0);
+  EXPECT_GT(drawn(), 0) << "the export's own connection's change";
+}
+
 // Deleting a node's structure: its edges, their map objects, its valves and their states go; a
 // valve with an equipment code of its own is taken off its edge and kept (a valve needs no edge).
 TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {

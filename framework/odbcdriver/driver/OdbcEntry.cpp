@@ -313,6 +313,14 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
         if (len) *len = sizeof(long long);
         return SQL_SUCCESS;
       });
+    case kUlmAttrDataStamp:
+      return Guard(d, [&]() -> SQLRETURN {
+        long long stamp = 0;
+        if (!d->engine || !d->engine->DataStamp(stamp)) return d->Error("HYC00", 0, "No data stamp on this engine");
+        if (value) *static_cast<long long*>(value) = stamp;
+        if (len) *len = sizeof(long long);
+        return SQL_SUCCESS;
+      });
     default:
       return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
