@@ -223,16 +223,30 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
     return 0;
   }
 
-  Cgrafstr w(m_pDbGraph, "SCR", 0, mainBase);
-  w.VIDOBJ = 4;
-  w.m_nSqWidth = m_nSizX;
-  w.m_nSqHeight = m_nSizY;
-  w.m_bDoubles = 1;
-  w.NUMPOINT = 2;
-  w.m_dScale = 100.0;
-  w.m_nOperation = 5;
+  // The run's writer serves every chamber of the run (made again where the last one could not open
+  // its tables or wrote for another base); without a run, this call's own.
+  std::unique_ptr<Cgrafstr> ownWriter;
+  auto makeWriter = [&] { return std::make_unique<Cgrafstr>(m_pDbGraph, "SCR", 0, mainBase); };
+  if (m_pRun) {
+    std::unique_ptr<Cgrafstr>& kept = m_pRun->m_pWriter;
+    if (!kept || kept->m_nState != 0 || kept->m_pGraphics != m_pDbGraph || kept->m_pNetwork != mainBase)
+      kept = makeWriter();
+  } else {
+    ownWriter = makeWriter();
+  }
+  Cgrafstr& w = m_pRun ? *m_pRun->m_pWriter : *ownWriter;
   for (const Line& l : lines) {
     const int e = l.edge;
+    // Every object starts from a new writer's values, whatever the last one (of this chamber or
+    // another) left.
+    w.StartObject();
+    w.VIDOBJ = 4;
+    w.m_nSqWidth = m_nSizX;
+    w.m_nSqHeight = m_nSizY;
+    w.m_bDoubles = 1;
+    w.NUMPOINT = 2;
+    w.m_dScale = 100.0;
+    w.m_nOperation = 5;
     if (m_nTypeScr == 4 || m_nTypeScr == 6) {
       double width = 0;
       for (INT_PTR t = 0; t < m_aTYPBLINE.GetSize(); ++t)

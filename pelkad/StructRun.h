@@ -10,6 +10,7 @@
 
 #include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
+#include "semvolt/Grafstr.h"
 #include "semvolt/MapTables.h"
 
 // The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)". Only the number,
@@ -64,8 +65,10 @@ class StructRun {
   std::unique_ptr<Tb_valv> m_pValves;
   int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
   std::unique_ptr<Tb_eqst> m_pStates;
-  // The drawing (WriteInnerGraphics).
+  // The drawing (WriteInnerGraphics): the branch points and the map-object writer, whose tables
+  // are closed with the run's recordsets (CloseAll) and whose objects each start anew.
   std::unique_ptr<BranchPoints> m_pBranchPoints;
+  std::unique_ptr<Cgrafstr> m_pWriter;
   // The redraw: the node's scheme edges, and where the bases' table lists hold the tables it
   // looks for (kept with the run, which ends when a base's schema changes); -2 until asked.
   std::unique_ptr<Tb_edged> m_pScheme;

@@ -54,8 +54,12 @@ void BlokDial::BeginOperation(UINT nOperation) {
   m_bShown = 0;
   m_bGiveUp = 0;
   m_nLockAttempts = 0;
-  m_strOperation = CStringRc(int(nOperation));
+  m_nOperation = nOperation;
   m_dwLastAttempt = GetTickCount();
+}
+
+CString BlokDial::OperationText() const {
+  return CStringRc(int(m_nOperation));
 }
 
 void BlokDial::EndOperation() {
@@ -122,7 +126,7 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
       return GAVE_UP;
     }
     if (!m_bShown || !m_hWnd) {
-      m_strShownOperation = m_strOperation;
+      m_strShownOperation = OperationText();
       m_strShownStatement = m_strStatement;
       m_strShownError = m_strError;
       m_strShownSource = m_strSource;
@@ -148,8 +152,9 @@ int BlokDial::TestBlok(CDatabNet* db, int countDuplicates, CDBException* e) {
     // The error text keeps the note, so that a caller's own message (8416) carries it too.
     if (!db || !db->IsOpen()) m_strError += CStringRc(IDS_DB_NOT_OPEN);
     const CString& error = m_strError;
+    const CString operation = OperationText();
     AfxMessageBoxFE(IDS_DB_ERROR, (const char*)m_strStatement, (const char*)error, (const char*)m_strState,
-                    (const char*)m_strNative, (const char*)m_strOperation, (const char*)m_strSource);
+                    (const char*)m_strNative, (const char*)operation, (const char*)m_strSource);
   }
   return ERROR_SHOWN;
 }

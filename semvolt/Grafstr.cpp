@@ -119,6 +119,51 @@ Cgrafstr::~Cgrafstr() {
   for (DynDel* d : m_pDel) delete d;
 }
 
+void Cgrafstr::StartObject() {
+  VIDOBJ = 0;
+  NUMADD = 0;
+  m_nSqWidth = 250;
+  m_nSqHeight = 250;
+  NUMPOINT = 0;
+  TYPE = 0;
+  m_nNodeForm = 0;
+  m_bDoubles = 0;
+  NFIRST = 0;
+  NCOPY = 0;
+  NUM = 0;
+  m_nParent = 0;
+  NUMAREA = 0;
+  m_dHalf = 0;
+  m_dScale = 1;
+  m_dPosition = 0;
+  m_points.RemoveAll();
+  NAME.Empty();
+  m_nInvalv = 0;
+  DLEVEL = 0;
+  m_bClosed = 0;
+  m_nOperation = 0;
+  m_strError.Empty();
+  m_strOther.Empty();
+  XCENTER = YCENTER = SIZEOBJ = 0;
+  m_x.RemoveAll();
+  m_y.RemoveAll();
+  m_fx.RemoveAll();
+  m_fy.RemoveAll();
+  m_sqx.RemoveAll();
+  m_sqy.RemoveAll();
+}
+
+void Cgrafstr::CloseTables() {
+  for (CRecordNet* rs : std::initializer_list<CRecordNet*>{m_pScr, m_pScrxy, m_pGrpl, m_pGrfn, m_pIcon, m_pArln, m_pNode})
+    if (rs && rs->IsOpen()) rs->Close();
+}
+
+int Cgrafstr::ScreenOn(int vidobj, long num) {
+  m_pScr->SetParams(vidobj, num);
+  if (m_pScr->IsOpen()) return m_pScr->RequeryNet();
+  return m_pScr->OpenNet("", m_dwOptions, "", OpenTypeRW());
+}
+
 int Cgrafstr::Fail(int code, UINT text, const CString& detail) {
   m_strError = text ? CString(CStringRc(text)) : CString();
   if (!detail.IsEmpty()) m_strError += (m_strError.IsEmpty() ? "" : " ") + detail;
@@ -188,8 +233,7 @@ int Cgrafstr::Write() {
     if (ExecNumbers(m_pGraphics, m_sqlDeleteRow, {VIDOBJ, NUM}) != 1)
       return Fail(32, IDS_GRAF_READ, m_pGraphics->m_blok.m_strError);
   } else {
-    m_pScr->SetParams(VIDOBJ, NUM);
-    if (m_pScr->RequeryNet() != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+    if (ScreenOn(VIDOBJ, NUM) != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
     int r = WriteParts1();
     if (r) return r;
     if (m_pScr->IsEOF()) return Fail(33, IDS_GRAF_READ);
@@ -373,10 +417,13 @@ int Cgrafstr::WriteRow(bool exists) {
       return Fail(4, 0, m_pGraphics->m_blok.m_strError);
     return 0;
   }
-  if (exists)
+  if (exists) {
     s.Edit();
-  else
+  } else {
+    // A recordset closed since the last run opens on no row to take the new one.
+    if (!s.IsOpen() && ScreenOn(-2, -2) != 1) return Fail(4, 0, s.m_blok.m_strError);
     s.AddNew();
+  }
   s.m_NUM = NUM;
   s.m_DLEVEL = DLEVEL;
   s.m_TYPE = TYPE;
@@ -586,8 +633,7 @@ int Cgrafstr::delgraf() {
     int r = errdiag(del->DelNest(&values, 0), 0, int(messages[slot]), del->m_strError);
     if (r) return r;
   }
-  m_pScr->SetParams(VIDOBJ, NUM);
-  if (m_pScr->RequeryNet() != 1) return Fail(34, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
+  if (ScreenOn(VIDOBJ, NUM) != 1) return Fail(34, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
   if (!m_pScr->IsEOF() && m_pScr->DeleteNet() != 1) return Fail(33, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
   CString sql;
   sql.Format("DELETE FROM scr%ssq WHERE VIDOBJ=%d AND NUM=%d", (const char*)m_strSuffix, int(VIDOBJ), int(NUM));

@@ -32,8 +32,11 @@ class ULM_EXPORT BlokDial : public CDialog {
   int TestBlok(CDatabNet* db, CDBException* e);
   int TestBlok(CDatabNet* db, int countDuplicates, CDBException* e);
 
-  // Start of an operation of the owner: the window of the previous one is gone, no give-up.
+  // Start of an operation of the owner: the window of the previous one is gone, no give-up. The
+  // operation's text is loaded only where it is shown (OperationText).
   void BeginOperation(UINT nOperation);
+  // The text of the current operation, loaded from the resources in force now.
+  CString OperationText() const;
   // End of an operation: the lock window, when shown, is destroyed.
   void EndOperation();
 
@@ -56,7 +59,7 @@ class ULM_EXPORT BlokDial : public CDialog {
   int m_nDuplicates;
   int m_nLockAttempts = 0;  // attempts of the current operation that met a lock
   CString m_strState, m_strNative, m_strError;
-  CString m_strSource, m_strOperation, m_strStatement;
+  CString m_strSource, m_strStatement;
   CString m_strLockState, m_strDupState, m_strDupNative;
   CStringArray m_lockNatives;
 
@@ -66,6 +69,7 @@ class ULM_EXPORT BlokDial : public CDialog {
   void DestroyLockWindow();
   CWnd* m_pParentLock;
   DWORD m_dwLastAttempt;
+  UINT m_nOperation = 0;  // the current operation's text id
 };
 
 class ULM_EXPORT CDatabNet : public CDatabase {

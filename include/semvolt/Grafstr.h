@@ -24,6 +24,15 @@ class ULM_EXPORT Cgrafstr {
   Cgrafstr& operator=(const Cgrafstr&) = delete;
 
   int writgraf();
+  // Puts every member that describes one object (kind, number, geometry, sizes, names, the
+  // squares' size and scale, the operation, the last error) back to a new writer's values, so that
+  // a writer kept for a run of objects starts each as a new one would; the tables, the statement
+  // texts and the options (m_dwOptions, m_bQuiet) stay.
+  void StartObject();
+  // Closes the recordsets the writer reads through, at the end of a run of writes on a writer
+  // that is kept: an operation that reads through one opens it again. The tables were opened once
+  // by the constructor, which is the check that they can be written.
+  void CloseTables();
   int calcsiz();
   void adlntosq(double x1, double y1, double x2, double y2);
   void adsqtosq(int sqx, int sqy);
@@ -78,6 +87,9 @@ class ULM_EXPORT Cgrafstr {
   int WriteSquares();
   int WriteNodeSquare();
   int Fail(int code, UINT text, const CString& detail = CString());
+  // The screen table's recordset on the object (vidobj, num): requeried, or opened again after
+  // CloseTables; 1 when open.
+  int ScreenOn(int vidobj, long num);
   DynDel* CascadeFor(int kind);
 
   // Statements run for every object, their texts made once (the connection keeps them prepared).

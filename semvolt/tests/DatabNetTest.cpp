@@ -330,12 +330,14 @@ TEST(BlokDialTest, ClassifiesByStateAndNativeCode) {
     BlokDial dial;
     dial.InitBlok(&db);
     dial.m_nDuplicates = 10;
+    dial.BeginOperation(8130);
     CDBException* e = Exception(c.state, c.native);
     EXPECT_EQ(dial.TestBlok(&db, c.count, e), c.verdict) << c.state << " " << c.native;
     e->Delete();
     EXPECT_EQ(boxes.Count(), c.verdict == BlokDial::ERROR_SHOWN ? 1u : 0u);
     if (c.verdict == BlokDial::ERROR_SHOWN) {
       EXPECT_TRUE(boxes.Shown("не открыта"));  // closed database
+      EXPECT_TRUE(boxes.Shown("Выполнение запроса"));  // the operation's text, loaded for the message
     }
     if (c.verdict == BlokDial::DUPLICATE) {
       EXPECT_EQ(dial.m_nDuplicates, 11);

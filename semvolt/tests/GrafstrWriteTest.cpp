@@ -122,3 +122,67 @@ TEST_F(GrafstrWriteTest, EachNewRowAndItsPointsHoldTheirObjectsValues) {
     EXPECT_FALSE(Rows("SELECT SQX FROM scrsq WHERE NUM = " + std::to_string(c.num)).empty()) << c.num;
   }
 }
+
+TEST_F(GrafstrWriteTest, AWriterKeptForARunWritesEachObjectAsANewOneWould) {
+  Cgrafstr w(GetCurDB(4), "scr", 0, GetCurDB(4));
+  ASSERT_EQ(w.m_nState, 0) << w.m_strError.str();
+  // An edge drawn with its half-width and shift (a line across the pipe), as the node drawing
+  // writes the edges of a chamber drawn with widths.
+  auto edge = [&w](long num, double x2) {
+    w.StartObject();
+    w.VIDOBJ = 4;
+    w.NUM = num;
+    w.DLEVEL = 20;
+    w.TYPE = 3;
+    w.m_bDoubles = 1;
+    w.m_nOperation = 5;
+    w.m_dScale = 100.0;
+    w.m_nInvalv = 3;
+    w.NUMPOINT = 2;
+    w.m_x.SetSize(2);
+    w.m_y.SetSize(2);
+    w.m_x[0] = 100;
+    w.m_y[0] = 100;
+    w.m_x[1] = x2;
+    w.m_y[1] = 100;
+  };
+  edge(70011, 300);
+  w.m_dHalf = 2;
+  w.m_dPosition = 3;
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  // The next object starts as in a new writer: without a width of its own it has no size, whatever
+  // the last object had (a new writer refuses it the same way).
+  w.CloseTables();
+  edge(70012, 300);
+  EXPECT_EQ(w.writgraf(), 202);
+  Cgrafstr fresh(GetCurDB(4), "scr", 0, GetCurDB(4));
+  fresh.VIDOBJ = 4;
+  fresh.NUM = 70012;
+  fresh.m_bDoubles = 1;
+  fresh.m_nOperation = 5;
+  fresh.m_nInvalv = 3;
+  fresh.NUMPOINT = 2;
+  fresh.m_x.Add(100);
+  fresh.m_y.Add(100);
+  fresh.m_x.Add(300);
+  fresh.m_y.Add(100);
+  EXPECT_EQ(fresh.writgraf(), 202);
+  EXPECT_TRUE(Rows("SELECT NUM FROM scr WHERE NUM = 70012").empty());
+  // With its tables closed between runs, a change and a deletion read through them again.
+  edge(70011, 400);
+  w.m_dHalf = 2;
+  w.m_nOperation = 1;
+  w.TYPE = 7;
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  EXPECT_EQ(Rows("SELECT TYPE, NUMPOINT FROM scr WHERE NUM = 70011"),
+            (std::vector<std::vector<std::string>>{{"7", "2"}}));
+  w.CloseTables();
+  w.StartObject();
+  w.VIDOBJ = 4;
+  w.NUM = 70011;
+  w.m_nOperation = 4;
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  EXPECT_TRUE(Rows("SELECT NUM FROM scr WHERE NUM = 70011").empty());
+  EXPECT_TRUE(Rows("SELECT NUM FROM scrxy WHERE NUM = 70011").empty());
+  EXPECT_TRUE(Rows("SELECT NUM FROM scrsq WHERE NUM = 70011").empty());
+}
