@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -340,6 +341,27 @@ TEST_F(ProfileTest, ARememberedValueIsCheckedAgainstTheFileAsItNowIs) {
   EXPECT_EQ(Get("A", "x", "", "r.ini"), "4");
   EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", "r.ini"));
   EXPECT_EQ(ReadTextFile("r.ini"), "[A]\nx=3\n");
+}
+
+// A file read while the clock that stamps files has not yet passed its time is read again next
+// time, although its inode, size and time look the same: a change in the same tick of that clock
+// would keep them all (replacements through the spare give the file back an inode it had).
+TEST_F(ProfileTest, AFileReadWithinItsOwnTickIsReadAgain) {
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=1\n"));
+  struct timespec later[2] = {{time(nullptr) + 3600, 0}, {time(nullptr) + 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "1");
+  // Rewritten in place, the same size, the same time.
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=2\n"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "2");
+  // A write of this process is read back as it is now, too.
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", "t.ini"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "3");
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=4\n"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "4");
 }
 
 // A batch writes all its keys of a file with one replacement when it ends; reads and other changes
