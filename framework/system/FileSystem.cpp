@@ -198,6 +198,80 @@ bool MakeFolders(const std::string& path) {
   return IsDir(p);
 }
 
+namespace {
+
+// The spare beside a file: ".name.spare" in its folder.
+std::string SpareBeside(const std::string& path) {
+  size_t k = path.find_last_of('/');
+  std::string dir = k == std::string::npos ? std::string() : path.substr(0, k + 1);
+  return dir + "." + (k == std::string::npos ? path : path.substr(k + 1)) + ".spare";
+}
+
+enum class SpareResult { Replaced, Failed, NotUsed };
+
+// Replaces an existing file's contents through its standing spare: the data are written over the
+// spare's, their write to the disk is waited for, and the spare then changes names with the file
+// (one exchange), so that the spare holds the contents replaced. A kill at any point leaves the old
+// or the new file whole, and so does a crash of the machine, since the new data are on the disk
+// before the exchange that names them can be. The spare's blocks and inode are kept from one
+// replacement to the next: no inode is made or freed and no block given back, the bulk of a
+// replacement through a new temporary. NotUsed where a spare cannot serve (the file system cannot
+// exchange names, or the spare is not a plain file of this user's alone): the caller then writes a
+// temporary.
+SpareResult ReplaceThroughSpare(const std::string& path, const std::string& data, mode_t mode, struct stat* written) {
+  const std::string spare = SpareBeside(path);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return SpareResult::NotUsed;
+    // Writers of the file take turns at its spare.
+    struct stat own, named;
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink != 1 ||
+        own.st_uid != geteuid()) {
+      close(fd);
+      return SpareResult::NotUsed;
+    }
+    // Another writer exchanged it while this one waited: the spare is now another file.
+    if (lstat(spare.c_str(), &named) != 0 || named.st_ino != own.st_ino || named.st_dev != own.st_dev) {
+      close(fd);
+      continue;
+    }
+    size_t off = 0;
+    bool ok = true;
+    while (ok && off < data.size()) {
+      ssize_t w = pwrite(fd, data.data() + off, data.size() - off, static_cast<off_t>(off));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w >= 0;
+      if (ok) off += static_cast<size_t>(w);
+    }
+    ok = ok && (own.st_size == static_cast<off_t>(data.size()) || ftruncate(fd, static_cast<off_t>(data.size())) == 0);
+    if (ok && (own.st_mode & 07777) != mode) ok = fchmod(fd, mode) == 0;
+    ok = ok && sync_file_range(fd, 0, 0,
+                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+    if (ok && written && fstat(fd, written) != 0) memset(written, 0, sizeof *written);
+    if (!ok) {
+      ulm::FailWithErrno();
+      close(fd);
+      return SpareResult::Failed;
+    }
+    if (renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+      // The file went meanwhile: the spare takes its name.
+      const bool gone = errno == ENOENT && rename(spare.c_str(), path.c_str()) == 0;
+      if (!gone) {
+        const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+        if (unsupported) unlink(spare.c_str());
+        else ulm::FailWithErrno();
+        close(fd);
+        return unsupported ? SpareResult::NotUsed : SpareResult::Failed;
+      }
+    }
+    close(fd);
+    return SpareResult::Replaced;
+  }
+  return SpareResult::NotUsed;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable, struct stat* written,
                      const struct stat* existing) {
   struct stat st;
@@ -207,6 +281,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, bool dura
   else
     exists = stat(path.c_str(), &st) == 0;
   const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  if (!durable && exists && S_ISREG(st.st_mode)) {
+    const SpareResult r = ReplaceThroughSpare(path, data, mode, written);
+    if (r != SpareResult::NotUsed) return r == SpareResult::Replaced;
+  }
   std::string tmp;
   int fd = OpenTempBeside(path, mode, tmp);
   if (fd < 0) {

@@ -122,9 +122,13 @@ ULM_EXPORT std::string UserConfigFolder();
 ULM_EXPORT bool MakeFolders(const std::string& path);
 // Replaces a file's contents in one step: the data go to a temporary file in the same folder, which
 // then takes the file's name; the old contents stay whole if anything fails. Sets the last error.
-// With durable the data reach the disk before the name is taken (an fsync); without it the data
-// are only sent on their way, so that a program killed at any point still leaves the old or the
-// new file whole, and the file system's ordering of a replacing rename covers a crash of the machine.
+// With durable the data reach the disk before the name is taken (an fsync). Without it an existing
+// file is replaced through a standing hidden spare beside it (".name.spare"): the data are written
+// over the spare's, their write to the disk is waited for (no flush of the disk's cache), and the
+// two change names in one exchange, the spare keeping the contents replaced; a kill at any point
+// leaves the old or the new file whole, and so does a crash of the machine (the file system's
+// journal flushes the disk before it records the exchange). A new file, or a file system that
+// cannot exchange names, takes a temporary whose data are sent on their way before the rename.
 // written, when given, receives the new file's status as it was written. existing, when given, is
 // the status of the file being replaced, just read by the caller (its permissions are kept).
 ULM_EXPORT bool WriteFileAtomic(const std::string& path, const std::string& data, bool durable = true,

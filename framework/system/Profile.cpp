@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,14 +181,30 @@ Located Locate(LPCTSTR lpFileName) {
   return l;
 }
 
-// Parsed files, kept while the file is unchanged (same inode, size and modification time).
+// Parsed files, kept while the file is unchanged (same inode, size and modification time). A
+// replacement through the spare gives the file back an inode it had before, so the time must tell
+// every change: an entry serves only once the clock that stamps files (coarse on older kernels) had
+// passed the file's time before its contents were taken; a change after that bears a later time.
 struct CacheEntry {
   dev_t dev;
   ino_t ino;
   off_t size;
   timespec mtime;
   std::shared_ptr<const IniFile> ini;
+  bool settled;
 };
+
+timespec FileClock() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// Whether the file stamping clock, read at now, had passed a file's time: a later change stamps a
+// later time.
+bool Settled(const timespec& mtime, const timespec& now = FileClock()) {
+  return now.tv_sec > mtime.tv_sec || (now.tv_sec == mtime.tv_sec && now.tv_nsec > mtime.tv_nsec);
+}
 std::mutex g_cacheLock;
 std::map<std::string, CacheEntry> g_cache;
 
@@ -232,17 +249,19 @@ std::shared_ptr<const IniFile> Load(Located at, struct stat* status = nullptr) {
   {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     auto it = g_cache.find(path);
-    if (it != g_cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+    if (it != g_cache.end() && it->second.settled && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
         it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
         it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
       return it->second.ini;
   }
   std::string data;
   struct stat st2;
+  // The clock is read before the contents are.
+  const timespec before = FileClock();
   if (!ReadAll(path, data, &st2)) return std::make_shared<IniFile>();
   auto ini = std::make_shared<const IniFile>(ParseIni(data));
   std::lock_guard<std::mutex> lock(g_cacheLock);
-  g_cache[path] = CacheEntry{st2.st_dev, st2.st_ino, st2.st_size, st2.st_mtim, ini};
+  g_cache[path] = CacheEntry{st2.st_dev, st2.st_ino, st2.st_size, st2.st_mtim, ini, Settled(st2.st_mtim, before)};
   return ini;
 }
 
@@ -343,7 +362,7 @@ BOOL Modify(LPCTSTR lpFileName, F change, const std::string* resolved = nullptr)
     // still the one written (the same inode, size and time).
     if (written && now.st_ino != 0)
       g_cache[named] = CacheEntry{now.st_dev, now.st_ino, now.st_size, now.st_mtim,
-                                  std::make_shared<const IniFile>(ParseIni(text))};
+                                  std::make_shared<const IniFile>(ParseIni(text)), Settled(now.st_mtim)};
   }
   return written ? TRUE : FALSE;
 }

@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -234,19 +236,44 @@ TEST_F(ProfileTest, WritesReplaceTheFileInOneStep) {
   chmod("w.ini", 0640);
   for (int i = 0; i < 20; ++i)
     ASSERT_TRUE(WritePrivateProfileString("A", ("k" + std::to_string(i)).c_str(), "v", "w.ini"));
-  // No temporary files are left beside it, and the file keeps its permissions.
+  // No temporary files are left beside it, only its spare, which holds the contents replaced last;
+  // the file keeps its permissions, and so does the spare.
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(m_folder.Path()))
     names.push_back(e.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"w.ini"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".w.ini.spare", "w.ini"}));
   EXPECT_EQ(std::filesystem::status("w.ini").permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0640));
+  EXPECT_EQ(std::filesystem::status(".w.ini.spare").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
+  std::string last = "[A]\nx=1\n";
+  for (int i = 0; i < 19; ++i) last += "k" + std::to_string(i) + "=v\n";
+  EXPECT_EQ(ReadTextFile(".w.ini.spare"), last);
+  EXPECT_EQ(ReadTextFile("w.ini"), last + "k19=v\n");
   // A read-only file is left alone; a folder that does not exist: a clear failure.
   chmod("w.ini", 0440);
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", "w.ini"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "w.ini"), 1u);
   EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", "nofolder/x.ini"));
+}
+
+// A spare that is a link, or a name of another file too, is never written through: the file is
+// replaced through a temporary instead and the other file stays as it was.
+TEST_F(ProfileTest, ASpareThatIsNotTheFilesOwnIsLeftAlone) {
+  ASSERT_TRUE(WriteTextFile("victim.txt", "keep\n"));
+  ASSERT_TRUE(WriteTextFile("s.ini", "[A]\nx=1\n"));
+  std::filesystem::create_symlink("victim.txt", ".s.ini.spare");
+  ASSERT_TRUE(WriteTextFile("h.ini", "[A]\nx=1\n"));
+  std::filesystem::create_hard_link("victim.txt", ".h.ini.spare");
+  for (const char* file : {"s.ini", "h.ini"}) {
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "2", file)) << file;
+    EXPECT_EQ(ReadTextFile(file), "[A]\nx=2\n") << file;
+  }
+  EXPECT_EQ(ReadTextFile("victim.txt"), "keep\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(".s.ini.spare"));
+  EXPECT_EQ(std::filesystem::hard_link_count("victim.txt"), 2u);
 }
 
 // A file named through a link is replaced where the link points (the link stays) and keeps its
@@ -314,6 +341,27 @@ TEST_F(ProfileTest, ARememberedValueIsCheckedAgainstTheFileAsItNowIs) {
   EXPECT_EQ(Get("A", "x", "", "r.ini"), "4");
   EXPECT_TRUE(WritePrivateProfileString("A", "x", "3", "r.ini"));
   EXPECT_EQ(ReadTextFile("r.ini"), "[A]\nx=3\n");
+}
+
+// A file read while the clock that stamps files has not yet passed its time is read again next
+// time, although its inode, size and time look the same: a change in the same tick of that clock
+// would keep them all (replacements through the spare give the file back an inode it had).
+TEST_F(ProfileTest, AFileReadWithinItsOwnTickIsReadAgain) {
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=1\n"));
+  struct timespec later[2] = {{time(nullptr) + 3600, 0}, {time(nullptr) + 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "1");
+  // Rewritten in place, the same size, the same time.
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=2\n"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "2");
+  // A write of this process is read back as it is now, too.
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "3", "t.ini"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "3");
+  ASSERT_TRUE(WriteTextFile("t.ini", "[A]\nx=4\n"));
+  ASSERT_EQ(utimensat(AT_FDCWD, "t.ini", later, 0), 0);
+  EXPECT_EQ(Get("A", "x", "", "t.ini"), "4");
 }
 
 // A batch writes all its keys of a file with one replacement when it ends; reads and other changes
