@@ -96,9 +96,8 @@ extern "C" bool CorrConsComcLoad(CDatabNet* db, CString filter, BYTE system, flo
 
   {
     CDialWait wait;
-    wait.CreateWait();
     text.LoadString(IDS_OR_CONS_LOAD);
-    wait.SetWindowText(text);
+    wait.CreateWait(text);
     CWaitCursor cursor;
     FormCom(-1, system);
     ConnectConsum(system, -1, -1, 0);

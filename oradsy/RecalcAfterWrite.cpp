@@ -42,7 +42,7 @@ long FirstKeyNumber(CInpPaspDlg& d, const CString& table) {
 void CInpPaspDlg::OpenHookWait() {
   CloseHookWait();
   m_pWait = new CDialWait(nullptr);
-  if (m_pWait->CreateWait()) m_pWait->SetWindowText(m_strFormTitle);
+  m_pWait->CreateWait(m_strFormTitle);
 }
 
 void CInpPaspDlg::CloseHookWait() {

@@ -2,6 +2,7 @@
 #include "oradsy/Oradsy.h"
 #include "oradsy/ServiceResource.h"
 #include "oradsy/Services.h"
+#include "ui/CWinApp.h"
 
 // ---- Wait
 
@@ -14,8 +15,11 @@ CDialWait::~CDialWait() {
   if (m_hWnd) CDialog::DestroyWindow();
 }
 
-BOOL CDialWait::CreateWait() {
-  return CDialog::Create(IDD, nullptr);
+BOOL CDialWait::CreateWait(LPCTSTR caption) {
+  if (!CDialog::Create(IDD, nullptr)) return FALSE;
+  if (caption) SetWindowText(caption);
+  ulm::ui::ShowNow(m_hWnd);
+  return TRUE;
 }
 
 void CDialWait::DoDataExchange(CDataExchange* pDX) {

@@ -146,6 +146,12 @@ ULM_EXPORT void AfxPumpPendingMessages();
 namespace ulm::ui {
 // Writes the window's picture (a top-level window with a drawn border and caption) as a PNG file.
 ULM_EXPORT bool SaveWindowPicture(HWND hWnd, const char* path);
+// Puts a top-level window just shown on the screen now, for a caller that then works on without a
+// turn of the message loop (a wait window around a long operation): without it the window system
+// never gets to map and expose it, and the user sees nothing until the work ends. Lets the window
+// system's waiting events in (input stays queued) until the window is exposed, at most limitMs,
+// which paints it and sends its picture. False when it was not exposed in time.
+ULM_EXPORT bool ShowNow(HWND hWnd, int limitMs = 100);
 // The snapshot setting: with ULM_SNAPSHOT=<png> set, the first call that finds the main window
 // shown writes its picture there and closes it (true then).
 ULM_EXPORT bool TakeSnapshotIfAsked(CWnd* main);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <tuple>
 
 #include "core/MessageBox.h"
 #include "core/Utf8.h"
@@ -426,30 +428,37 @@ void CDialog::PreInitDialog() {}
 namespace ulm::ui {
 // Builds a dialog window and its controls from a template (hidden; no WM_INITDIALOG yet).
 QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY) {
-  // The font of the template decides the dialog units.
-  QFont font = t->hasFont ? DialogFont(t->fontFace.c_str(), t->fontSize, t->fontWeight, t->fontItalic)
-                          : DialogFont("MS Sans Serif", 8, 400, false);
-  // Measured once per font and application font: sizes are in pixels, and the font database a
-  // process sees does not change while it runs, so the units of a font cannot change either.
-  // A dialog created again (a wait window around each block of work) no longer lays out text
-  // to learn them.
+  // The font of the template decides the dialog units. The font and its units are made once per
+  // face, size, weight and slant while the application font stays the same: sizes are pixels (see
+  // DialogFont) and the font database a process sees does not change while it runs, so the units
+  // of a font cannot change either. A dialog created again (a wait window around each block of
+  // work) neither lays out text nor builds a font and its key to learn them.
+  struct Units {
+    QFont font, appFont;
+    int x = 0, y = 0;
+  };
   static std::mutex lock;
-  static std::map<QString, std::pair<int, int>> units;
-  const QString key = font.key() + QLatin1Char('|') + QGuiApplication::font().key();
+  static std::map<std::tuple<std::string, int, bool, bool>, Units> kept;
+  const std::string face = t->hasFont ? t->fontFace : std::string("MS Sans Serif");
+  const int size = t->hasFont ? t->fontSize : 8;
+  const bool bold = t->hasFont && t->fontWeight >= 600, italic = t->hasFont && t->fontItalic;
+  const auto key = std::make_tuple(face, size, bold, italic);
+  const QFont app = QGuiApplication::font();
   {
     std::lock_guard<std::mutex> hold(lock);
-    auto it = units.find(key);
-    if (it != units.end()) {
-      baseX = it->second.first;
-      baseY = it->second.second;
-      return font;
+    auto it = kept.find(key);
+    if (it != kept.end() && it->second.appFont == app) {
+      baseX = it->second.x;
+      baseY = it->second.y;
+      return it->second.font;
     }
   }
+  QFont font = DialogFont(face.c_str(), size, bold ? 700 : 400, italic);
   QFontMetrics fm(font);
   baseX = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   baseY = fm.height();
   std::lock_guard<std::mutex> hold(lock);
-  units[key] = {baseX, baseY};
+  kept[key] = Units{font, app, baseX, baseY};
   return font;
 }
 

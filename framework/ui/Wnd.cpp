@@ -24,6 +24,7 @@
 
 #include "core/Exception.h"
 #include "core/MessageBox.h"
+#include "ui/CWinApp.h"
 #include "ui/SystemMenu.h"
 #include "ui/internal/GdiImpl.h"
 #include "ui/internal/HitTipsImpl.h"
@@ -2323,6 +2324,28 @@ BOOL UpdateWindow(HWND hWnd) {
   if (w->isVisible()) w->repaint();
   return TRUE;
 }
+
+namespace ulm::ui {
+bool ShowNow(HWND hWnd, int limitMs) {
+  QWidget* w = Widget(hWnd);
+  if (!w || !w->isVisible()) return false;
+  QWindow* win = w->window()->windowHandle();
+  if (!win) return false;
+  constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents;
+  if (!win->isExposed()) {
+    // The exposure paints the window (Qt draws a window when it is exposed); the timer bounds the
+    // wait where the window system never exposes it (a minimised or hidden desktop).
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(limitMs);
+    while (!win->isExposed() && limit.isActive())
+      QCoreApplication::processEvents(kFlags | QEventLoop::WaitForMoreEvents);
+  }
+  // Sends what was drawn and the last title to the window system.
+  QCoreApplication::processEvents(kFlags);
+  return win->isExposed();
+}
+}  // namespace ulm::ui
 
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
   WndRec* root = Lookup(hWnd);

@@ -19,13 +19,14 @@ class CRecUniText;
 // ---- Wait, progress and information windows
 
 // A modeless window, without a parent, that asks the user to wait while a long recalculation
-// runs. The caller sets its caption, works, destroys it.
+// runs. The caller creates it with its caption, works, destroys it. It is on the screen, drawn with
+// its text, when CreateWait returns: the work that follows turns no message loop.
 class ULM_EXPORT CDialWait : public CDialog {
  public:
   enum { IDD = 4344 };
   explicit CDialWait(CWnd* pParent = nullptr);
   ~CDialWait() override;
-  BOOL CreateWait();
+  BOOL CreateWait(LPCTSTR caption = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override {}  // Enter does nothing
 

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
 #include "oradsy/Oradsy.h"
 #include "oradsy/ServiceResource.h"
 #include "oradsy/Services.h"
@@ -99,16 +103,24 @@ TEST_F(ServiceWindows, TheOwnerIsDisabledWhileTheProgressWindowLivesUnlessItWasA
   EXPECT_FALSE(owner.IsWindowEnabled());
 }
 
-TEST_F(ServiceWindows, TheWaitWindowTakesItsCaptionAndDisablesNothing) {
+TEST_F(ServiceWindows, TheWaitWindowIsOnTheScreenWithItsCaptionWhenCreatedAndDisablesNothing) {
   CDialWait wait;
-  ASSERT_TRUE(wait.CreateWait());
-  wait.SetWindowText("Пересчёт нагрузок потребителей");
+  ASSERT_TRUE(wait.CreateWait("Пересчёт нагрузок потребителей"));
   CString caption;
   wait.GetWindowText(caption);
   EXPECT_EQ(caption, "Пересчёт нагрузок потребителей");
   EXPECT_TRUE(owner.IsWindowEnabled());
   EXPECT_TRUE(::IsWindow(wait.GetDlgItem(IDC_OR_WAIT_TEXT)->m_hWnd));
+  // The work that follows turns no message loop: the window is already exposed, so drawn, with the
+  // caption given (before, the window system had not even exposed it when the work began).
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QString::fromUtf8("Пересчёт нагрузок потребителей")) shown = w;
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->windowHandle(), nullptr);
+  EXPECT_TRUE(shown->windowHandle()->isExposed());
   wait.DestroyWindow();
+  EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(ServiceWindows, TheInformationWindowShowsFourValuesAndAnswersOkOrCancel) {
