@@ -636,7 +636,7 @@ void AfxPumpPendingMessages() {
 
 int AfxWinMain(int argc, char** argv) {
   static int s_argc = argc;
-  if (!QCoreApplication::instance()) new QApplication(s_argc, argv);
+  if (!QCoreApplication::instance()) MakeApplication(s_argc, argv);
   CWinApp* app = AfxGetApp();
   AfxInitUserInterface();
   app = AfxGetApp();

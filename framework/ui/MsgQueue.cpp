@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -158,12 +159,20 @@ bool FilteredOut(HWND h) {
   return !g_filters.empty() && !IsInTree(g_filters.back(), h);
 }
 
+void MakeApplication(int& argc, char** argv) {
+  new QApplication(argc, argv);
+  // The toolkit sets the C library's locale from the environment as it starts. Numbers keep the C
+  // form the program writes into and reads from statements, settings and files (a decimal point,
+  // whatever the desktop's locale says); texts and the rest of the locale stay the user's.
+  setlocale(LC_NUMERIC, "C");
+}
+
 void EnsureApplication() {
   if (!QCoreApplication::instance()) {
     static int argc = 1;
     static char arg0[] = "ulmavet";
     static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    MakeApplication(argc, argv);
   }
 }
 

@@ -203,6 +203,8 @@ extern void (*InvalidateHook)(HWND h);
 extern void (*ScrollHook)(HWND h, int dx, int dy, const RECT* lpRect);
 
 // The message-loop side.
+// Makes the program's one application object (numbers in the C form, see MsgQueue.cpp).
+void MakeApplication(int& argc, char** argv);
 void EnsureApplication();
 void WakeLoop();
 bool QuitPending();

@@ -349,3 +349,70 @@ TEST_F(AppTest, SnapshotSettingWritesTheMainWindowAndCloses) {
   EXPECT_GT(img.width(), 300);
   EXPECT_GT(img.height(), 180);
 }
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "testing/RunProgram.h"
+
+namespace {
+
+// A desktop whose locale writes numbers with a decimal comma: the program started there still
+// writes and reads them with a point (the statements, settings and files it makes depend on it).
+// The test runs itself again as a separate process started in such a locale, so that the
+// application object is made there for the first time.
+TEST(AppStart, NumbersKeepTheirPointInALocaleWithADecimalComma) {
+  if (std::getenv("ULM_TEST_COMMA_CHILD")) {
+    // The child: the locale the environment names has the comma, before the application is made.
+    ASSERT_NE(setlocale(LC_NUMERIC, ""), nullptr);
+    char before[16];
+    std::snprintf(before, sizeof before, "%g", 0.5);
+    ASSERT_STREQ(before, "0,5");
+    setlocale(LC_NUMERIC, "C");
+    AfxInitUserInterface();
+    char after[16];
+    std::snprintf(after, sizeof after, "%g", 0.5);
+    EXPECT_STREQ(after, "0.5");
+    EXPECT_EQ(std::strtod("0.25", nullptr), 0.25);
+    return;
+  }
+  ulm::testing::TempFolder folder;
+  std::ofstream(folder.File("comma.src")) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
+                                             "grouping -1\nEND LC_NUMERIC\n";
+  ulm::testing::RunProgram("localedef", {"-c", "-f", "ANSI_X3.4-1968", "-i", folder.File("comma.src"),
+                                         folder.File("xx_XX")});
+  if (!std::filesystem::exists(folder.File("xx_XX")))
+    GTEST_SKIP() << "no locale with a decimal comma could be made here (localedef)";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  // The child inherits the environment: set for it alone and taken back at once.
+  const std::vector<std::pair<const char*, const char*>> childEnv = {
+      {"ULM_TEST_COMMA_CHILD", "1"}, {"LOCPATH", folder.Path().c_str()}, {"LC_NUMERIC", "xx_XX"}, {"LC_ALL", nullptr}};
+  std::vector<std::optional<std::string>> saved;
+  for (const auto& [name, value] : childEnv) {
+    const char* old = std::getenv(name);
+    saved.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  const auto r = ulm::testing::RunProgram(
+      self, {"--gtest_filter=AppStart.NumbersKeepTheirPointInALocaleWithADecimalComma"});
+  for (size_t i = 0; i < childEnv.size(); ++i)
+    if (saved[i])
+      setenv(childEnv[i].first, saved[i]->c_str(), 1);
+    else
+      unsetenv(childEnv[i].first);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+}  // namespace
