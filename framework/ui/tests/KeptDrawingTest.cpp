@@ -18,20 +18,26 @@ QImage KeptSnapshot(CImageDC& dc) {
   return ulm::ui::ImageOf(&dc)->copy().convertToFormat(QImage::Format_RGB32);
 }
 
-// A seeded scene: wide polylines and boxes of every cap, join and raster operation, also leaving the
-// picture and clipped (by a rectangle or a region of two), then labels of many fonts, alignments and
-// places.
-void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
-  std::mt19937 rnd(seed);
-  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+// A scene's picture: the y-up mapping where asked (1000 units over 240 by 200 pixels), the ground
+// filled.
+void BeginScene(CDC& dc, bool yUp) {
   if (yUp) {
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(1000, 1000);
     dc.SetViewportOrg(0, 200);
     dc.SetViewportExt(240, -200);
   }
-  const int span = yUp ? 1000 : 240, step = yUp ? 250 : 60;
   dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
+}
+
+// A seeded scene: wide polylines and boxes of every cap, join and raster operation, also leaving the
+// picture and clipped (by a rectangle or a region of two), then labels of many fonts, alignments and
+// places.
+void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
+  std::mt19937 rnd(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+  BeginScene(dc, yUp);
+  const int span = yUp ? 1000 : 240, step = yUp ? 250 : 60;
   for (int figure = 0; figure < 160; ++figure) {
     const COLORREF colour = RGB(in(0, 255), in(0, 255), in(0, 255));
     const int width = in(2, yUp ? 40 : 9);
@@ -128,14 +134,8 @@ QImage DrawKeptOrNot(unsigned seed, bool yUp, bool kept) {
 void DrawPolygonScene(CDC& dc, unsigned seed, bool yUp) {
   std::mt19937 rnd(seed);
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
-  if (yUp) {
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(1000, 1000);
-    dc.SetViewportOrg(0, 200);
-    dc.SetViewportExt(240, -200);
-  }
+  BeginScene(dc, yUp);
   const int span = yUp ? 1000 : 240, size = yUp ? 160 : 36;
-  dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
   for (int figure = 0; figure < 90; ++figure) {
     POINT shape[12];
     const int n = in(3, 12);
