@@ -245,7 +245,6 @@ int LoadTrosk(CTroskDoc* doc) {
   DebugRavlet("Чтение Opriged ");
   CDatabNet* net = GetCurDB(CBS_NET);
   if (!net) return 0;
-  COpriGed opri(net, doc->m_nNumNode, BYTE(doc->m_nVidObj), doc->m_nSxem, doc->m_nNumOrder, true);
   {
     CScrGed probe(net, "ScrGed");
     if (probe.m_bXY) {
@@ -253,7 +252,9 @@ int LoadTrosk(CTroskDoc* doc) {
       if (r >= 0) return r;
     }
   }
-  // The older form: one row per triple; the rows of an object come together, in triple order.
+  // The older form: one row per triple; the rows of an object come together, in triple order. Its
+  // recordset is made only here: making it searches the catalogue for its columns at every load.
+  COpriGed opri(net, doc->m_nNumNode, BYTE(doc->m_nVidObj), doc->m_nSxem, doc->m_nNumOrder, true);
   opri.m_strSort = "scrgedxy.IDOBJ, scrgedxy.NPOINT";
   if (opri.OpenNet(opri.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   if (opri.IsEOF() && !hasPicture) {
