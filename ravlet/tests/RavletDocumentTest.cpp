@@ -687,8 +687,11 @@ TEST_F(RavletDemoDoc, TheAboutBoxOpensItsLinksAndAnEmailAddressAsMailto) {
   EXPECT_EQ(before, RGB(0, 0, 255));
   EXPECT_EQ(after, RGB(128, 0, 128));
   EXPECT_EQ(web, RGB(0, 0, 255));
-  ASSERT_TRUE(ulm::testing::WaitUntil(
-      [&] { return ulm::testing::ReadTextFile(opened).find("https://") != std::string::npos; }));
+  // Each click starts its own opener: the two may end in either order.
+  ASSERT_TRUE(ulm::testing::WaitUntil([&] {
+    const std::string text = ulm::testing::ReadTextFile(opened);
+    return text.find("https://") != std::string::npos && text.find("mailto:") != std::string::npos;
+  }));
   const std::string text = ulm::testing::ReadTextFile(opened);
   EXPECT_NE(text.find("mailto:" + std::string(mail.GetString()) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("https://ulmavet.example/ravlet\n"), std::string::npos) << text;
