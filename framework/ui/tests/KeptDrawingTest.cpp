@@ -30,6 +30,21 @@ void BeginScene(CDC& dc, bool yUp) {
   dc.FillSolidRect(CRect(-2000, -2000, 2000, 2000), RGB(250, 250, 240));
 }
 
+// A scene's clip by its kind: 1 a random rectangle, 2 a region of a box and an ellipse, else none.
+// The regions stay the caller's while the clip is in force.
+template <typename In>
+void SelectSceneClip(CDC& dc, int clip, CRgn& region, CRgn& second, In& in) {
+  if (clip == 1) {
+    region.CreateRectRgn(in(0, 100), in(0, 100), in(100, 240), in(100, 200));
+    dc.SelectClipRgn(&region);
+  } else if (clip == 2) {
+    region.CreateRectRgn(10, 10, 120, 90);
+    second.CreateEllipticRgn(80, 60, 230, 190);
+    region.CombineRgn(&region, &second, RGN_OR);
+    dc.SelectClipRgn(&region);
+  }
+}
+
 // A seeded scene: wide polylines and boxes of every cap, join and raster operation, also leaving the
 // picture and clipped (by a rectangle or a region of two), then labels of many fonts, alignments and
 // places.
@@ -56,15 +71,7 @@ void DrawKeptScene(CDC& dc, unsigned seed, bool yUp) {
     dc.SetROP2(rops[in(0, 6)]);
     const int clip = in(0, 5);
     CRgn region, second;
-    if (clip == 1) {
-      region.CreateRectRgn(in(0, 100), in(0, 100), in(100, 240), in(100, 200));
-      dc.SelectClipRgn(&region);
-    } else if (clip == 2) {
-      region.CreateRectRgn(10, 10, 120, 90);
-      second.CreateEllipticRgn(80, 60, 230, 190);
-      region.CombineRgn(&region, &second, RGN_OR);
-      dc.SelectClipRgn(&region);
-    }
+    SelectSceneClip(dc, clip, region, second, in);
     int x = in(-step, span + step), y = in(-step, span + step);
     if (in(0, 3) == 0) {
       // A box: its frame of the wide pen over a brush or none, small or past the kept size.
@@ -166,15 +173,7 @@ void DrawPolygonScene(CDC& dc, unsigned seed, bool yUp) {
     for (int place = in(1, 4); place > 0; --place) {
       const int clip = in(0, 5);
       CRgn region, second;
-      if (clip == 1) {
-        region.CreateRectRgn(in(0, 100), in(0, 100), in(100, 240), in(100, 200));
-        dc.SelectClipRgn(&region);
-      } else if (clip == 2) {
-        region.CreateRectRgn(10, 10, 120, 90);
-        second.CreateEllipticRgn(80, 60, 230, 190);
-        region.CombineRgn(&region, &second, RGN_OR);
-        dc.SelectClipRgn(&region);
-      }
+      SelectSceneClip(dc, clip, region, second, in);
       const int x = in(-size / 2, span - size / 2), y = in(-size / 2, span - size / 2);
       POINT placed[12];
       for (int i = 0; i < n; ++i) placed[i] = POINT{shape[i].x + x, shape[i].y + y};
