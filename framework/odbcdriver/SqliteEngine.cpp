@@ -145,10 +145,8 @@ bool SqliteEngine::DataStamp(long long& stamp) {
     auto named = std::find_if(dataVersions_.begin(), dataVersions_.end(),
                               [&](const auto& n) { return n.first == name; });
     if (named == dataVersions_.end()) {
-      std::string quoted;
-      for (const char* ch = name; *ch; ++ch) quoted += *ch == '"' ? std::string("\"\"") : std::string(1, *ch);
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v3(db_, ("PRAGMA \"" + quoted + "\".data_version").c_str(), -1, SQLITE_PREPARE_PERSISTENT,
+      if (sqlite3_prepare_v3(db_, ("PRAGMA " + QuoteIdent(name) + ".data_version").c_str(), -1, SQLITE_PREPARE_PERSISTENT,
                              &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return false;
