@@ -466,22 +466,29 @@ SQLRETURN WriteBound(Stmt* s, const Row* cached, SQLULEN i) {
       if (ind) ind = reinterpret_cast<SQLLEN*>(reinterpret_cast<char*>(ind) + step);
     }
     const Src v = cached ? CellSrc((*cached)[c]) : c < nLive ? live[c] : LiveSrc(s->main.get(), int(c));
+    // A null needs only its indicator (without one the conversion gives the error).
+    if (v.type == kNull && ind) {
+      *ind = SQL_NULL_DATA;
+      continue;
+    }
     const bool yesNo = cols[c].sqlType == SQL_BIT;
     // The common cases of reading a table into bound arrays, without the general conversion (values
-    // out of the target's range, and Yes/No columns, take it for its errors and rules).
-    if (v.type == kInteger && !yesNo) {
-      if ((b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && v.i >= INT32_MIN && v.i <= INT32_MAX) {
-        if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(v.i);
+    // out of the target's range take it for its errors). A Yes/No column keeps -1 for true and reads
+    // 1 as a number, as the conversion gives it.
+    if (v.type == kInteger) {
+      const long long iv = yesNo ? (v.i != 0 ? 1 : 0) : v.i;
+      if ((b.cType == SQL_C_SLONG || b.cType == SQL_C_LONG) && iv >= INT32_MIN && iv <= INT32_MAX) {
+        if (target) *reinterpret_cast<SQLINTEGER*>(target) = SQLINTEGER(iv);
         if (ind) *ind = sizeof(SQLINTEGER);
         continue;
       }
-      if ((b.cType == SQL_C_SSHORT || b.cType == SQL_C_SHORT) && v.i >= -32768 && v.i <= 32767) {
-        if (target) *reinterpret_cast<short*>(target) = short(v.i);
+      if ((b.cType == SQL_C_SSHORT || b.cType == SQL_C_SHORT) && iv >= -32768 && iv <= 32767) {
+        if (target) *reinterpret_cast<short*>(target) = short(iv);
         if (ind) *ind = sizeof(short);
         continue;
       }
-      if (b.cType == SQL_C_UTINYINT && v.i >= 0 && v.i <= 255) {
-        if (target) *reinterpret_cast<unsigned char*>(target) = static_cast<unsigned char>(v.i);
+      if (b.cType == SQL_C_UTINYINT && iv >= 0 && iv <= 255) {
+        if (target) *reinterpret_cast<unsigned char*>(target) = static_cast<unsigned char>(iv);
         if (ind) *ind = 1;
         continue;
       }

@@ -140,29 +140,46 @@ TEST_F(StatementTest, ParametersOfEveryKindRoundTrip) {
   // The Yes/No value read as a number is 1, as ODBC's bit type is.
   EXPECT_EQ(c.Query("SELECT active FROM pipe WHERE id = 5"), (Rows{{"1"}}));
   {
-    // Bound as every number type of a rowset: 1 in each.
+    // Bound as every number type of a rowset: 1 in each for true (stored -1), 0 for false, a null
+    // indicator for null (an error without an indicator).
+    ASSERT_EQ(c.Exec("UPDATE pipe SET active = 0 WHERE id = 6"), SQL_SUCCESS);
+    ASSERT_EQ(c.Exec("INSERT INTO pipe (id, active) VALUES (7, NULL)"), SQL_SUCCESS);
     SQLHSTMT b = NewStmt();
-    SQLINTEGER asLong = 0;
-    short asShort = 0;
-    unsigned char asByte = 0;
-    float asFloat = 0;
-    double asDouble = 0;
+    SQLINTEGER asLong = -7;
+    short asShort = -7;
+    unsigned char asByte = 7;
+    float asFloat = -7;
+    double asDouble = -7;
     SQLLEN bi[5] = {0};
     SQLBindCol(b, 1, SQL_C_SLONG, &asLong, 0, &bi[0]);
     SQLBindCol(b, 2, SQL_C_SSHORT, &asShort, 0, &bi[1]);
     SQLBindCol(b, 3, SQL_C_UTINYINT, &asByte, 0, &bi[2]);
     SQLBindCol(b, 4, SQL_C_FLOAT, &asFloat, 0, &bi[3]);
     SQLBindCol(b, 5, SQL_C_DOUBLE, &asDouble, 0, &bi[4]);
-    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active, active, active, active, active FROM pipe WHERE id = 5",
-                           SQL_NTS),
+    ASSERT_EQ(SQLExecDirect(
+                  b, (SQLCHAR*)"SELECT active, active, active, active, active FROM pipe ORDER BY id", SQL_NTS),
               SQL_SUCCESS);
+    for (int want : {1, 0}) {
+      SCOPED_TRACE(want);
+      ASSERT_EQ(SQLFetch(b), SQL_SUCCESS);
+      EXPECT_EQ(asLong, want);
+      EXPECT_EQ(asShort, want);
+      EXPECT_EQ(asByte, want);
+      EXPECT_EQ(asFloat, float(want));
+      EXPECT_EQ(asDouble, double(want));
+      for (SQLLEN got : bi) EXPECT_GT(got, 0);
+    }
     ASSERT_EQ(SQLFetch(b), SQL_SUCCESS);
-    EXPECT_EQ(asLong, 1);
-    EXPECT_EQ(asShort, 1);
-    EXPECT_EQ(asByte, 1);
-    EXPECT_EQ(asFloat, 1.0f);
-    EXPECT_EQ(asDouble, 1.0);
+    for (SQLLEN got : bi) EXPECT_EQ(got, SQL_NULL_DATA);
+    EXPECT_EQ(SQLFetch(b), SQL_NO_DATA);
     SQLFreeHandle(SQL_HANDLE_STMT, b);
+    b = NewStmt();
+    SQLBindCol(b, 1, SQL_C_SLONG, &asLong, 0, nullptr);
+    ASSERT_EQ(SQLExecDirect(b, (SQLCHAR*)"SELECT active FROM pipe WHERE id = 7", SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLFetch(b), SQL_ERROR);
+    EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, b).state, "22002");
+    SQLFreeHandle(SQL_HANDLE_STMT, b);
+    ASSERT_EQ(c.Exec("DELETE FROM pipe WHERE id = 7"), SQL_SUCCESS);
   }
   // Text that is not a number does not become one.
   SQLINTEGER bad = 0;
