@@ -197,8 +197,9 @@ int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
     rs.m_strFilter.Format("NUMNODE=%ld AND SXEM=%d AND VIDOBJ=%d", doc->m_nNumNode, doc->m_nSxem,
                           doc->m_nVidObj);
   rs.m_strSort = "IDOBJ";
-  // Only the columns read below; once from the first row to the last: no rows kept for scrolling.
-  rs.BindLoadedColumnsOnly();
+  // Only the columns read below (not the node columns the viewer's objects do not keep); once from
+  // the first row to the last: no rows kept for scrolling.
+  rs.BindLoadedColumnsOnly(false);
   if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   if (rs.IsEOF() && !hasPicture) {
     rs.Close();

@@ -57,17 +57,21 @@ void CScrGed::DoFieldExchange(CFieldExchange* pFX) {
   if (all && m_bNUMORDER) RFX_Int(pFX, "[NUMORDER]", m_NUMORDER);
   if (m_bSTRUCT) RFX_Bool(pFX, "[STRUCT]", m_STRUCT);
   if (m_bXY) RFX_Text(pFX, "[XY]", m_XY, 50000);
-  if (m_bFCODNODE) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
-  if (m_bTYPEINNODE) RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
-  if (m_bDISTANCE) RFX_Double(pFX, "[DISTANCE]", m_DISTANCE);
+  const bool node = all || m_bNodeColumns;
+  if (node && m_bFCODNODE) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
+  if (node && m_bTYPEINNODE) RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
+  if (node && m_bDISTANCE) RFX_Double(pFX, "[DISTANCE]", m_DISTANCE);
   if (all && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
   if (all && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
   if (all && m_bFLAGB) RFX_Int(pFX, "[FLAGB]", m_FLAGB);
 }
-void CScrGed::BindLoadedColumnsOnly() {
+void CScrGed::BindLoadedColumnsOnly(bool nodeColumns) {
   m_bLoadedOnly = true;
+  m_bNodeColumns = nodeColumns;
   m_nFields = 6;
-  for (bool b : {m_bSTRUCT, m_bXY, m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE}) m_nFields += b ? 1 : 0;
+  for (bool b : {m_bSTRUCT, m_bXY}) m_nFields += b ? 1 : 0;
+  if (nodeColumns)
+    for (bool b : {m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE}) m_nFields += b ? 1 : 0;
 }
 
 // ---- CScrGedXY

@@ -40,12 +40,13 @@ class ULM_EXPORT CScrGed : public CRecordNet {
   bool m_bNUMORDER, m_bSTRUCT, m_bXY, m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE, m_bNBRANCH, m_bNLINE, m_bFLAGB;
 
   // Binds, from the next opening on, only the columns a scheme's loading reads (IDOBJ, VIDOBJGED,
-  // CODOBJ, NUMFIG, NUMRING, NAME and the optional STRUCT, XY, FCODNODE, TYPEINNODE, DISTANCE): the
-  // key columns the filter fixes and the rest stay as they are.
-  void BindLoadedColumnsOnly();
+  // CODOBJ, NUMFIG, NUMRING, NAME and the optional STRUCT, XY, and with nodeColumns FCODNODE,
+  // TYPEINNODE, DISTANCE): the key columns the filter fixes and the rest stay as they are.
+  void BindLoadedColumnsOnly(bool nodeColumns = true);
 
  private:
   bool m_bLoadedOnly = false;
+  bool m_bNodeColumns = true;
 };
 
 class ULM_EXPORT CScrGedXY : public CRecordNet {
