@@ -250,23 +250,24 @@ CTrosk* CDrawObj::GetView() const {
 }
 
 void CDrawObj::ApplyDrawLineType() {
-  CDrawLineInfo* info = GetDrawLineInfo();
-  sDrawLineSet s;
-  s.CODOBJ = BYTE(m_nDrawType);
+  const CDrawLineInfo* info = GetDrawLineInfo();
   if (!info) return;  // no line types at all: the constructor's style
-  if (!info->GetObjectA(&s)) {
+  // The line type read where the table keeps it (no copy of it and its name for every object).
+  BYTE code = BYTE(m_nDrawType);
+  if (!info->IsValid(code)) {
     bool found = false;
-    for (int code = 0; code < info->m_nCount && !found; ++code)
-      if (info->IsValid(code)) {
-        m_nDrawType = code;
-        s.CODOBJ = BYTE(code);
-        found = info->GetObjectA(&s) != 0;
+    for (int other = 0; other < info->m_nCount && !found; ++other)
+      if (info->IsValid(other)) {
+        m_nDrawType = other;
+        code = BYTE(other);
+        found = info->IsValid(code) != 0;
       }
     if (!found) {
       AfxMessageBox(CStringRc(IDS_TROSK_NO_LINE_TYPE), MB_ICONINFORMATION);
       return;
     }
   }
+  const sDrawLineSet& s = info->m_slots[code];
   bool fill = true;
   DrawLinePenBrush(s, m_logpen, m_logbrush, m_nLineType, m_crHatchBack, fill);
   m_bBrush = fill ? 1 : 0;

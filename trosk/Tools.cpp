@@ -204,9 +204,11 @@ class CPolyTool : public CDrawTool {
         const int angle = int(xs[1] / 100), width = int(2 * ys[1] / 100);
         int height = int(2 * ys[2] / 100);
         if (PrimitivArray().IsProportional(numfig) || height == 0) height = width;
-        sDrawLineSet line;
-        line.CODOBJ = BYTE(codobj);
-        if (GetDrawLineInfo()) GetDrawLineInfo()->GetObjectA(&line);
+        // The line type read where the table keeps it; none: no fill colour and width.
+        static const sDrawLineSet kNoLineType;
+        const CDrawLineInfo* lines = GetDrawLineInfo();
+        const sDrawLineSet& line =
+            lines && lines->IsValid(BYTE(codobj)) ? lines->m_slots[BYTE(codobj)] : kNoLineType;
         o->m_nNumfig = numfig;
         o->m_nWhateq = PrimitivArray().GetWhateqEquip(numfig);
         o->m_nNeccond = GetDesEquipInfo() ? GetDesEquipInfo()->WhateqToNeccond(o->m_nWhateq) : 0;
