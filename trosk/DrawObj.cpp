@@ -85,10 +85,23 @@ void CDrawObj::AddPoint(const CPoint& pt, CTrosk* view) {
 }
 
 void CDrawObj::AddPoints(const CPoint* pts, int n) {
-  // The bounds are those of all points, whether taken after each point or once after the last.
-  bool added = false;
-  for (int i = 0; i < n; ++i) added = AppendPoint(pts[i]) || added;
-  if (added) RecalcBounds(nullptr);
+  if (n <= 0) return;
+  // Room for every point at once, grown by tens as AppendPoint grows it point by point.
+  if (m_nPoints + n > m_nAllocPoints) {
+    int room = m_nAllocPoints;
+    while (room < m_nPoints + n) room += 10;
+    CPoint* grown = new CPoint[size_t(room)];
+    std::copy(m_points, m_points + m_nPoints, grown);
+    delete[] m_points;
+    m_points = grown;
+    m_nAllocPoints = room;
+  }
+  // A point repeating the one before it is left out, as AppendPoint leaves it. The bounds are those
+  // of all points, whether taken after each point or once after the last.
+  const int before = m_nPoints;
+  for (int i = 0; i < n; ++i)
+    if (m_nPoints == 0 || !(m_points[m_nPoints - 1] == pts[i])) m_points[m_nPoints++] = pts[i];
+  if (m_nPoints != before) RecalcBounds(nullptr);
 }
 
 BOOL CDrawObj::RecalcBounds(CTrosk* view) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "testing/TempFolder.h"
 #include "testing/UiTestApp.h"
@@ -160,3 +161,26 @@ TEST(DrawObj, APrintFrameWithoutItsRectangleDrawsNothing) {
 }
 
 }  // namespace
+
+// Points handed over at once keep what one point at a time keeps: a point repeating the one before
+// it is left out, room grows past ten, and the bounds are those of every point.
+TEST(DrawObj, PointsAddedAtOnceAreThoseAddedOneByOne) {
+  const std::vector<std::vector<CPoint>> pieces[] = {
+      {{{5, 5}}},
+      {{{5, 5}, {5, 5}, {7, -3}}},
+      {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}}, {{10, 10}, {-4, 40}}},
+      {{{0, 0}, {9, 0}}, {{9, 0}, {9, 0}, {9, 9}, {0, 9}, {0, 0}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8},
+                          {-2, 12}, {-2, 12}, {20, 30}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}},
+      {{{3, 3}}, {}, {{3, 3}}},
+  };
+  for (const auto& piece : pieces) {
+    CDrawObj atOnce, oneByOne;
+    for (const std::vector<CPoint>& pts : piece) {
+      atOnce.AddPoints(pts.data(), int(pts.size()));
+      for (const CPoint& p : pts) oneByOne.AddPoint(p, nullptr);
+    }
+    ASSERT_EQ(atOnce.m_nPoints, oneByOne.m_nPoints);
+    for (int i = 0; i < atOnce.m_nPoints; ++i) EXPECT_TRUE(atOnce.m_points[i] == oneByOne.m_points[i]) << i;
+    EXPECT_TRUE(atOnce.m_position == oneByOne.m_position);
+  }
+}
