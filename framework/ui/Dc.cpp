@@ -1021,7 +1021,8 @@ struct Op {
   }
 
   void SetPen() {
-    auto* pen = dynamic_cast<PenObj*>(Obj(s.a.pen));
+    GdiObj* o = Obj(s.a.pen);
+    auto* pen = o && o->type == OBJ_PEN ? static_cast<PenObj*>(o) : nullptr;
     if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL || s.a.rop2 == R2_NOP) {
       p.setPen(Qt::NoPen);
       nullPen = true;
@@ -1124,7 +1125,7 @@ struct Op {
 
   void SetBrush() {
     GdiObj* o = Obj(s.a.brush);
-    auto* b = dynamic_cast<BrushObj*>(o);
+    auto* b = o && o->type == OBJ_BRUSH ? static_cast<BrushObj*>(o) : nullptr;
     if (!b && s.a.brush && (uintptr_t)s.a.brush < 0x100) {
       // A system colour brush (GetSysColorBrush).
       p.setBrush(QBrush(ToQColor(::GetSysColor((int)(uintptr_t)s.a.brush - 1))));
@@ -1135,7 +1136,20 @@ struct Op {
       nullBrush = true;
       return;
     }
-    p.setBrush(BrushOf(*b));
+    // The painter's brush depends only on the brush, the raster operation and, for a hatch, the
+    // background: made again only when one of them changed (the same brush is then handed to the
+    // painter, which takes it without further work).
+    BrushObj::Made& made = b->made;
+    const bool opaque = s.a.bkMode == OPAQUE;
+    if (!made.valid || made.rop != s.a.rop2 ||
+        (b->style == BS_HATCHED && (made.bk != s.a.bkColor || made.opaque != opaque))) {
+      made.brush = BrushOf(*b);
+      made.rop = s.a.rop2;
+      made.bk = s.a.bkColor;
+      made.opaque = opaque;
+      made.valid = true;
+    }
+    p.setBrush(made.brush);
   }
 
   QBrush BrushOf(const BrushObj& b) const {
