@@ -1503,7 +1503,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     op.p.setPen(Qt::NoPen);
     QRect in = op.nullPen || op.penWidth > 1 ? r : r.adjusted(1, 1, -1, -1);
     if (!op.nullPen && op.penWidth > 1) in = r;
-    if (in.width() > 0 && in.height() > 0) op.p.drawRect(in);
+    // Written straight into the picture where the painter would only copy or lay over its pixels.
+    if (in.width() > 0 && in.height() > 0 && !FillKeptRect(op.p, in)) op.p.drawRect(in);
     op.p.setPen(pen);
   }
   if (!op.nullPen) {
