@@ -2070,14 +2070,20 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
     y0 = fc.ascent;
   bool any;
   QRegion clip = Effective(s, &any);
-  if (clipRect) {
-    clip = any ? clip & QRegion(*clipRect) : QRegion(*clipRect);
-    any = true;
+  if (clipRect && !any) {
+    // The text's rectangle alone: the painter clips to it as to the region of that rectangle,
+    // without a region made and handed over (a scheme's every label).
+    p.setClipRect(*clipRect);
+  } else {
+    if (clipRect) {
+      clip = any ? clip & QRegion(*clipRect) : QRegion(*clipRect);
+      any = true;
+    }
+    if (any)
+      p.setClipRegion(clip);
+    else if (p.hasClipping())
+      p.setClipping(false);
   }
-  if (any)
-    p.setClipRegion(clip);
-  else if (p.hasClipping())
-    p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (opaqueRect) p.fillRect(*opaqueRect, ToQColor(s.a.bkColor));
   QPointF origin = at;
