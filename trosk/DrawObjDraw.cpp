@@ -70,19 +70,38 @@ class KeptObjects {
   // The object of key, made by make(object) the first time; null when it could not be made.
   template <class Make>
   Object* Get(const Key& key, Make make) {
+    // A scheme's objects draw with a few descriptions in turn: the last ones found are compared
+    // first, before the map's search.
+    for (const Recent& r : m_recent)
+      if (r.object && r.key == key) return r.object;
+    Object* found = nullptr;
     auto it = m_objects.find(key);
-    if (it != m_objects.end()) return it->second.get();
-    auto object = std::make_unique<Object>();
-    if (!make(*object)) return nullptr;
-    return m_objects.emplace(key, std::move(object)).first->second.get();
+    if (it != m_objects.end()) {
+      found = it->second.get();
+    } else {
+      auto object = std::make_unique<Object>();
+      if (!make(*object)) return nullptr;
+      found = m_objects.emplace(key, std::move(object)).first->second.get();
+    }
+    m_recent[m_next++ % kRecent] = Recent{key, found};
+    return found;
   }
   void Trim() {
-    if (m_objects.size() >= kLimit) m_objects.clear();
+    if (m_objects.size() < kLimit) return;
+    m_objects.clear();
+    for (Recent& r : m_recent) r = Recent{};
   }
 
  private:
   static constexpr size_t kLimit = 512;
+  static constexpr size_t kRecent = 8;
+  struct Recent {
+    Key key{};
+    Object* object = nullptr;
+  };
   std::map<Key, std::unique_ptr<Object>> m_objects;
+  Recent m_recent[kRecent];
+  size_t m_next = 0;
 };
 
 // A text's font with the two metrics its placing needs, for the mapping of the context it was

@@ -1021,7 +1021,8 @@ struct Op {
   }
 
   void SetPen() {
-    auto* pen = dynamic_cast<PenObj*>(Obj(s.a.pen));
+    GdiObj* o = Obj(s.a.pen);
+    auto* pen = o && o->type == OBJ_PEN ? static_cast<PenObj*>(o) : nullptr;
     if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL || s.a.rop2 == R2_NOP) {
       p.setPen(Qt::NoPen);
       nullPen = true;
@@ -1124,7 +1125,7 @@ struct Op {
 
   void SetBrush() {
     GdiObj* o = Obj(s.a.brush);
-    auto* b = dynamic_cast<BrushObj*>(o);
+    auto* b = o && o->type == OBJ_BRUSH ? static_cast<BrushObj*>(o) : nullptr;
     if (!b && s.a.brush && (uintptr_t)s.a.brush < 0x100) {
       // A system colour brush (GetSysColorBrush).
       p.setBrush(QBrush(ToQColor(::GetSysColor((int)(uintptr_t)s.a.brush - 1))));
@@ -1135,7 +1136,20 @@ struct Op {
       nullBrush = true;
       return;
     }
-    p.setBrush(BrushOf(*b));
+    // The painter's brush depends only on the brush, the raster operation and, for a hatch, the
+    // background: made again only when one of them changed (the same brush is then handed to the
+    // painter, which takes it without further work).
+    BrushObj::Made& made = b->made;
+    const bool opaque = s.a.bkMode == OPAQUE;
+    if (!made.valid || made.rop != s.a.rop2 ||
+        (b->style == BS_HATCHED && (made.bk != s.a.bkColor || made.opaque != opaque))) {
+      made.brush = BrushOf(*b);
+      made.rop = s.a.rop2;
+      made.bk = s.a.bkColor;
+      made.opaque = opaque;
+      made.valid = true;
+    }
+    p.setBrush(made.brush);
   }
 
   QBrush BrushOf(const BrushObj& b) const {
@@ -1489,7 +1503,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     op.p.setPen(Qt::NoPen);
     QRect in = op.nullPen || op.penWidth > 1 ? r : r.adjusted(1, 1, -1, -1);
     if (!op.nullPen && op.penWidth > 1) in = r;
-    if (in.width() > 0 && in.height() > 0) op.p.drawRect(in);
+    // Written straight into the picture where the painter would only copy or lay over its pixels.
+    if (in.width() > 0 && in.height() > 0 && !FillKeptRect(op.p, in)) op.p.drawRect(in);
     op.p.setPen(pen);
   }
   if (!op.nullPen) {
@@ -2055,14 +2070,20 @@ void DrawTextAt(DcState& s, QPointF at, const QString& str, const QRect* opaqueR
     y0 = fc.ascent;
   bool any;
   QRegion clip = Effective(s, &any);
-  if (clipRect) {
-    clip = any ? clip & QRegion(*clipRect) : QRegion(*clipRect);
-    any = true;
+  if (clipRect && !any) {
+    // The text's rectangle alone: the painter clips to it as to the region of that rectangle,
+    // without a region made and handed over (a scheme's every label).
+    p.setClipRect(*clipRect);
+  } else {
+    if (clipRect) {
+      clip = any ? clip & QRegion(*clipRect) : QRegion(*clipRect);
+      any = true;
+    }
+    if (any)
+      p.setClipRegion(clip);
+    else if (p.hasClipping())
+      p.setClipping(false);
   }
-  if (any)
-    p.setClipRegion(clip);
-  else if (p.hasClipping())
-    p.setClipping(false);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (opaqueRect) p.fillRect(*opaqueRect, ToQColor(s.a.bkColor));
   QPointF origin = at;

@@ -188,8 +188,26 @@ bool PlainRaster(QPainter& p, const QRect& footprint) {
   if (!engine || engine->type() != QPaintEngine::Raster || p.testRenderHint(QPainter::Antialiasing) ||
       p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0)
     return false;
-  return QRect(0, 0, p.device()->width(), p.device()->height()).contains(footprint) &&
+  // The picture's size read from the picture itself where it is one (no metric query).
+  const QPaintDevice* device = p.device();
+  const auto* image = device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+  const QSize size = image && image->devicePixelRatio() == 1.0 ? image->size()
+                                                               : QSize(device->width(), device->height());
+  return footprint.isValid() && footprint.left() >= 0 && footprint.top() >= 0 &&
+         footprint.right() < size.width() && footprint.bottom() < size.height() &&
          (!p.hasClipping() || p.clipBoundingRect().toAlignedRect().contains(footprint));
+}
+
+// The picture a painter writes straight into: a 32-bit picture of one device pixel a pixel, or null.
+QImage* DirectPicture(QPainter& p) {
+  QPaintDevice* device = p.device();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0)
+    return nullptr;
+  return image;
 }
 
 // Fills the kept pixel runs at a place. Where the painter would only copy an opaque colour into
@@ -197,14 +215,10 @@ bool PlainRaster(QPainter& p, const QRect& footprint) {
 // pixels without the painter's work for each run. The rows are written where the painter writes
 // them (the picture is not detached from a copy that shares it).
 void FillKept(QPainter& p, const std::vector<QRect>& runs, QPoint at, const QColor& colour) {
-  QPaintDevice* device = p.device();
   const QPainter::CompositionMode mode = p.compositionMode();
-  if (device && device->devType() == QInternal::Image && !p.hasClipping() && colour.alpha() == 255 &&
+  if (!p.hasClipping() && colour.alpha() == 255 &&
       (mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source)) {
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format f = image->format();
-    if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
-        image->devicePixelRatio() == 1.0) {
+    if (QImage* image = DirectPicture(p)) {
       const QRgb pixel = colour.rgba();  // opaque: the same premultiplied or not
       const int width = image->width(), height = image->height();
       // The picture's own rows (`constBits` does not detach it), found once.
@@ -223,6 +237,36 @@ void FillKept(QPainter& p, const std::vector<QRect>& runs, QPoint at, const QCol
     }
   }
   for (const QRect& r : runs) p.fillRect(r.translated(at), colour);
+}
+
+// How a brush's tile lies over a picture: 1 every pixel opaque, 2 each pixel opaque or fully
+// transparent, 0 otherwise (a pixel blended, or a format not read here). The last tile's answer is
+// kept by its cache key (a hatch's tile is handed out again for each figure).
+int TileKind(const QImage& tile) {
+  thread_local qint64 lastKey = 0;
+  thread_local int lastKind = 0;
+  if (tile.cacheKey() == lastKey) return lastKind;
+  int kind = 0;
+  const QImage::Format f = tile.format();
+  if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
+      !tile.isNull() && tile.devicePixelRatio() == 1.0) {
+    kind = 1;
+    for (int y = 0; y < tile.height() && kind; ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+      for (int x = 0; x < tile.width(); ++x) {
+        const int a = f == QImage::Format_RGB32 ? 255 : qAlpha(row[x]);
+        if (a == 0)
+          kind = 2;
+        else if (a != 255) {
+          kind = 0;
+          break;
+        }
+      }
+    }
+  }
+  lastKey = tile.cacheKey();
+  lastKind = kind;
+  return kind;
 }
 
 }  // namespace
@@ -271,6 +315,54 @@ bool DrawKeptFrame(QPainter& p, const QRect& box) {
     it = kept.emplace(key, FramePixels(pen, box.width(), box.height())).first;
   }
   FillKept(p, it->second, box.topLeft(), pen.color());
+  return true;
+}
+
+bool FillKeptRect(QPainter& p, const QRect& box) {
+  if (!t_kept || box.isEmpty()) return false;
+  const QBrush& brush = p.brush();
+  const QPainter::CompositionMode mode = p.compositionMode();
+  if (p.pen().style() != Qt::NoPen || p.hasClipping() || p.testRenderHint(QPainter::Antialiasing) ||
+      p.worldTransform().type() != QTransform::TxNone || p.opacity() != 1.0 ||
+      (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+    return false;
+  QImage* image = DirectPicture(p);
+  QPaintEngine* engine = p.paintEngine();
+  if (!image || !engine || engine->type() != QPaintEngine::Raster) return false;
+  // The box cut to the picture, as the painter cuts it.
+  const QRect r = box & QRect(0, 0, image->width(), image->height());
+  if (r.isEmpty()) return true;
+  uchar* const bits = const_cast<uchar*>(image->constBits());
+  const qsizetype stride = image->bytesPerLine();
+  if (brush.style() == Qt::SolidPattern) {
+    if (brush.color().alpha() != 255) return false;
+    const QRgb pixel = brush.color().rgba();  // opaque: the same premultiplied or not
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), pixel);
+    return true;
+  }
+  if (brush.style() != Qt::TexturePattern || brush.transform().type() != QTransform::TxNone) return false;
+  // A tile of opaque pixels, with fully transparent ones left out where it is laid over: each
+  // pixel takes the tile's pixel at its place from the brush's origin.
+  const QImage tile = brush.textureImage();
+  const int kind = TileKind(tile);
+  if (kind == 0 || (kind == 2 && mode != QPainter::CompositionMode_SourceOver)) return false;
+  const bool opaqueTile = kind == 1 || tile.format() == QImage::Format_RGB32;
+  const QPoint origin = p.brushOrigin();
+  const int tw = tile.width(), th = tile.height();
+  const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(tile.constScanLine(wrap(y - origin.y(), th)));
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = r.left(), tx = wrap(x - origin.x(), tw); x <= r.right(); ++x) {
+      const QRgb s = src[tx];
+      if (opaqueTile)
+        row[x] = s | 0xff000000u;
+      else if (qAlpha(s) == 255)
+        row[x] = s;
+      if (++tx == tw) tx = 0;
+    }
+  }
   return true;
 }
 

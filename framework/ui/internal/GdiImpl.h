@@ -60,6 +60,15 @@ struct BrushObj : GdiObj {
   COLORREF color = 0;
   int hatch = 0;
   QImage pattern;
+  // The painter's brush made last from this brush (which never changes once made), for the raster
+  // operation and the background (a hatch's) it was made for.
+  struct Made {
+    bool valid = false;
+    int rop = 0;
+    COLORREF bk = 0;
+    bool opaque = false;
+    QBrush brush;
+  } made;
 };
 
 struct FontObj : GdiObj {

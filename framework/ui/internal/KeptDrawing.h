@@ -32,6 +32,12 @@ bool DrawKeptFrame(QPainter& p, const QRect& box);
 // copied or laid over, a polygon of at most 64 points and 128 pixels either way inside the picture
 // and the clip), or when its shape is drawn for the first time (kept from its second drawing on).
 bool DrawKeptPolygon(QPainter& p, const QPoint* pts, int n, Qt::FillRule rule);
+// Fills the box (device pixels, right and bottom exclusive) with the painter's brush and no pen, as
+// `drawRect` of the box would, by writing the picture's pixels: an opaque solid colour, or a tile
+// (a hatch's) of opaque and fully transparent pixels laid over or of opaque pixels copied; false
+// when the brush or the painter is not one drawn so (a clip, a transformation, a raster operation,
+// a picture that is not 32-bit: the caller draws the box then).
+bool FillKeptRect(QPainter& p, const QRect& box);
 // A line of text shaped in a font: its width (as `QFontMetricsF::horizontalAdvance`) and glyphs.
 struct KeptText;
 // The kept shaping of a text in a font, or null for a text that is not kept (control characters,

@@ -195,6 +195,54 @@ QImage DrawPolygonsKeptOrNot(unsigned seed, bool yUp, bool kept) {
   return KeptSnapshot(dc);
 }
 
+// A seeded scene of boxes filled with solid and hatched brushes, over an opaque or a clear
+// background and from any brush origin, framed by null, one-pixel and wide pens, with raster
+// operations, clips and the picture's edges.
+void DrawBoxScene(CDC& dc, unsigned seed, bool yUp) {
+  std::mt19937 rnd(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+  BeginScene(dc, yUp);
+  const int span = yUp ? 1000 : 240, size = yUp ? 240 : 60;
+  for (int box = 0; box < 120; ++box) {
+    CPen pen;
+    const int penKind = in(0, 3);
+    const COLORREF penColour = RGB(in(0, 255), in(0, 255), in(0, 255));
+    if (penKind == 0)
+      pen.CreatePen(PS_NULL, 1, penColour);
+    else
+      pen.CreatePen(PS_SOLID, penKind == 1 ? in(0, 1) : in(2, yUp ? 20 : 5), penColour);
+    CBrush brush;
+    const COLORREF fill = RGB(in(0, 255), in(0, 255), in(0, 255));
+    if (in(0, 2) == 0)
+      brush.CreateSolidBrush(fill);
+    else
+      brush.CreateHatchBrush(in(HS_HORIZONTAL, HS_DIAGCROSS), fill);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    dc.SetBkMode(in(0, 1) ? OPAQUE : TRANSPARENT);
+    dc.SetBkColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
+    dc.SetBrushOrg(in(0, 7), in(0, 7));
+    const int rops[] = {R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_XORPEN, R2_NOTXORPEN, R2_MERGEPEN};
+    dc.SetROP2(rops[in(0, 5)]);
+    CRgn region, second;
+    SelectSceneClip(dc, in(0, 5), region, second, in);
+    const int x = in(-size / 2, span), y = in(-size / 2, span);
+    dc.Rectangle(x, y, x + in(-size, size), y + in(-size, size));
+    dc.SelectClipRgn(nullptr);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+  }
+}
+
+QImage DrawBoxesKeptOrNot(unsigned seed, bool yUp, bool kept) {
+  ulm::ui::SetKeptDrawing(kept);
+  CImageDC dc(240, 200);
+  DrawBoxScene(dc, seed, yUp);
+  ulm::ui::SetKeptDrawing(true);
+  return KeptSnapshot(dc);
+}
+
 // Each seeded scene drawn kept equals it drawn through the painter, pixel for pixel, and drawn
 // again it comes from what the first drawing kept, the same.
 void ExpectKeptDrawsAsDrawn(QImage (*draw)(unsigned seed, bool yUp, bool kept)) {
@@ -220,6 +268,47 @@ void ExpectKeptDrawsAsDrawn(QImage (*draw)(unsigned seed, bool yUp, bool kept)) 
 TEST(KeptDrawingTest, KeptPolygonsDrawThePixelsOfThePainter) {
   ulm::testing::EnsureUiApp();
   ExpectKeptDrawsAsDrawn(DrawPolygonsKeptOrNot);
+}
+
+TEST(KeptDrawingTest, BoxesFilledFromThePictureDrawThePixelsOfThePainter) {
+  ulm::testing::EnsureUiApp();
+  ExpectKeptDrawsAsDrawn(DrawBoxesKeptOrNot);
+}
+
+// Labels clipped to their frames: with no clip of the context the painter clips to the frame
+// alone, with one it clips to the region of both; a clip of the whole picture leaves the same pixels.
+TEST(KeptDrawingTest, ALabelClippedToItsFrameAloneDrawsAsUnderAClipOfThePicture) {
+  ulm::testing::EnsureUiApp();
+  for (bool yUp : {false, true}) {
+    QImage pictures[2];
+    for (int withClip = 0; withClip < 2; ++withClip) {
+      CImageDC dc(240, 200);
+      BeginScene(dc, yUp);
+      CRgn whole;
+      whole.CreateRectRgn(0, 0, 240, 200);
+      if (withClip) dc.SelectClipRgn(&whole);
+      std::mt19937 rnd(7);
+      auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+      const int span = yUp ? 1000 : 240, step = yUp ? 250 : 60;
+      for (int label = 0; label < 80; ++label) {
+        CFont font;
+        font.CreateFont(-in(8, 30) * (yUp ? 4 : 1), 0, 0, 0, 400, 0, 0, 0, 204, 0, CLIP_DEFAULT_PRECIS, 0, 0,
+                        "Arial");
+        CFont* old = dc.SelectObject(&font);
+        dc.SetTextColor(RGB(in(0, 255), in(0, 255), in(0, 255)));
+        dc.SetBkMode(in(0, 1) ? OPAQUE : TRANSPARENT);
+        const int x = in(-step / 2, span + step / 2), y = in(-step / 2, span + step / 2);
+        // Frames of every size, empty ones and ones leaving the picture among them.
+        CRect frame(x - in(0, step), y - in(0, step), x + in(0, step), y + in(0, step));
+        if (label % 10 == 0) frame.right = frame.left;
+        dc.ExtTextOut(x, y, ETO_CLIPPED | (label % 7 == 0 ? ETO_OPAQUE : 0), &frame, CString("Узел 17"), nullptr);
+        dc.SelectObject(old);
+      }
+      dc.SelectClipRgn(nullptr);
+      pictures[withClip] = KeptSnapshot(dc);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << (yUp ? "y up" : "y down");
+  }
 }
 
 TEST(KeptDrawingTest, KeptSegmentsAndTextsDrawThePixelsOfThePainter) {
