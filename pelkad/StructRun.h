@@ -61,6 +61,10 @@ class StructRun {
   std::unique_ptr<EdgeObjects> m_pEdgeObjects;
   std::unique_ptr<Tb_pump> m_pPumps;
   std::unique_ptr<Tb_regul> m_pRegulators;
+  // The node's and its branches' map objects (the working set's m_pScr, and m_pScrxy where the
+  // object rows keep no outline).
+  std::unique_ptr<Tb_scr> m_pScreen;
+  std::unique_ptr<Tb_scrxy> m_pScreenPoints;
   // The export's lists (valves, equipment states).
   std::unique_ptr<Tb_valv> m_pValves;
   int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
