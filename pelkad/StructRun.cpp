@@ -21,6 +21,28 @@ void BranchPoints::DoFieldExchange(CFieldExchange* pFX) {
   for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
 }
 
+ValveList::ValveList(CDatabNet* db, CString table) : Tb_valv(db, table) {
+  m_nFields = 4;
+  for (int field : {m_nNumRollVField, m_nPercOpnField, m_nDiamVField})
+    if (field > -1) ++m_nFields;
+}
+
+void ValveList::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[FROLLV]", m_FROLLV);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Long(pFX, "[CODEQUIP]", m_CODEQUIP);
+  RFX_Bool(pFX, "[INPUT]", m_INPUT);
+  if (m_nNumRollVField > -1) RFX_Int(pFX, "[NUMROLLV]", m_NUMROLLV);
+  if (m_nDiamVField > -1) RFX_Single(pFX, "[DIAMV]", m_DIAMV);
+  if (m_nPercOpnField > -1) RFX_Int(pFX, "[PERCOPN]", m_PERCOPN);
+  if (m_nParams != 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NUMNODE]", m_NUMNODEParam);
+    if (m_nParams > 1) RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
+  }
+}
+
 StructRun::StructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers)
     : m_pNet(net), m_pGraphics(graphics), m_pClassifiers(classifiers) {}
 

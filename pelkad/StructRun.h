@@ -32,6 +32,16 @@ class BranchPoints : public Tb_scrxy {
   long m_NUMList[kListParams] = {};
 };
 
+// The node's valves as the valve list (Secdlg::LoadValveList) takes them: the name, position, equipment
+// code and input, and the turns, opening and diameter where the table has them. The columns
+// the list does not read (the node, edge, equipment type, resistances, CODTV, VIDOBJ) are not
+// fetched; the optional columns' indexes stay as Tb_valv probed them.
+class ValveList : public Tb_valv {
+ public:
+  ValveList(CDatabNet* db, CString table);
+  void DoFieldExchange(CFieldExchange* pFX) override;
+};
+
 class StructRun {
  public:
   StructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers);
@@ -66,7 +76,7 @@ class StructRun {
   std::unique_ptr<Tb_scr> m_pScreen;
   std::unique_ptr<Tb_scrxy> m_pScreenPoints;
   // The export's lists (valves, equipment states).
-  std::unique_ptr<Tb_valv> m_pValves;
+  std::unique_ptr<ValveList> m_pValves;
   int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
   std::unique_ptr<Tb_eqst> m_pStates;
   // The drawing (WriteInnerGraphics): the branch points and the map-object writer, whose tables
