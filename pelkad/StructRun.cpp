@@ -50,9 +50,9 @@ StructRun::~StructRun() = default;
 
 void StructRun::CloseAll() {
   for (CRecordNet* rs : std::initializer_list<CRecordNet*>{
-           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(), m_pEdgeObjects.get(),
-           m_pPumps.get(), m_pRegulators.get(), m_pValves.get(), m_pStates.get(), m_pBranchPoints.get(), m_pScheme.get(),
-           m_pScreen.get(), m_pScreenPoints.get()})
+           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(),
+           m_pEdgeObjects.get(), m_pPumps.get(), m_pRegulators.get(), m_pEdgeRows.get(), m_pValves.get(),
+           m_pStates.get(), m_pBranchPoints.get(), m_pScheme.get(), m_pScreen.get(), m_pScreenPoints.get()})
     if (rs && rs->IsOpen()) rs->Close();
   if (m_pWriter) m_pWriter->CloseTables();
 }
@@ -105,7 +105,8 @@ StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classif
     kept.reset();
     return nullptr;
   }
-  bool same = kept && kept->m_pNet == net && kept->m_pGraphics == graphics && kept->m_pClassifiers == classifiers;
+  bool same =
+      kept && kept->m_pNet == net && kept->m_pGraphics == graphics && kept->m_pClassifiers == classifiers;
   for (int b = 0; same && b < 3; ++b) {
     const StructRun::Base& was = kept->m_bases[b];
     same = was.hdbc == static_cast<void*>(bases[b]->m_hdbc) && was.stamp == stamps[b] &&
@@ -113,6 +114,7 @@ StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classif
   }
   if (!same) {
     kept = std::make_unique<StructRun>(net, graphics, classifiers);
+    kept->m_bKept = true;
     for (int b = 0; b < 3; ++b)
       kept->m_bases[b] = {static_cast<void*>(bases[b]->m_hdbc), bases[b]->GetConnect(), stamps[b]};
   }

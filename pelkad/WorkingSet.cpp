@@ -10,7 +10,8 @@
 #include "semvolt/MapTables.h"
 #include "tolvar/StringRc.h"
 
-Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics) : Qu_seled(net, table, graphics, nullptr) {}
+Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics)
+    : Qu_seled(net, table, graphics, nullptr) {}
 
 Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics, StructRun* run)
     : CRecordNet(net, table), m_pDbNet(net), m_pDbGraph(graphics), m_pRun(run) {
@@ -44,7 +45,8 @@ Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics, StructRun
     m_bOwnScreen = false;
     m_pScr = &run->Get(run->m_pScreen, [&] { return std::make_unique<Tb_scr>(graphics, "SCR"); });
     if (points(*m_pScr))
-      m_pScrxy = &run->Get(run->m_pScreenPoints, [&] { return std::make_unique<Tb_scrxy>(graphics, "SCRXY"); });
+      m_pScrxy =
+          &run->Get(run->m_pScreenPoints, [&] { return std::make_unique<Tb_scrxy>(graphics, "SCRXY"); });
     return;
   }
   m_pScr = new Tb_scr(graphics, "SCR");
