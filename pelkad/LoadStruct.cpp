@@ -437,15 +437,15 @@ bool Qu_seled::LoadPosition() {
 }
 
 // The level and type of each edge's map object (its first row), where it has one: the objects of
-// the node's edges read by one statement for each group of EdgeObjects::kEdges edges.
+// the node's edges read by one statement for each group of kListParams edges.
 void Qu_seled::LoadEdgeObjects() {
   if (m_pScr->IsOpen()) m_pScr->Close();
   if (m_aNEDGE.GetSize() == 0) return;
   StructRun& run = *m_pRun;
   EdgeObjects& objects = run.Get(run.m_pEdgeObjects, [&] {
     auto rs = std::make_unique<EdgeObjects>(m_pDbGraph, "SCR");
-    rs->m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM", EdgeObjects::kEdges);
-    rs->m_nParams = EdgeObjects::kEdges;
+    rs->m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM");
+    rs->m_nParams = kListParams;
     return rs;
   });
   std::map<long, std::pair<BYTE, int>> first;

@@ -112,9 +112,9 @@ void Tb_tpln::DoFieldExchange(CFieldExchange* pFX) {
 
 // ---- sites, correspondence, exits' table
 
-CString ListFilter(const char* column, int count) {
+CString ListFilter(const char* column) {
   CString filter = CString(column) + " IN (?";
-  for (int i = 1; i < count; ++i) filter += ",?";
+  for (int i = 1; i < kListParams; ++i) filter += ",?";
   return filter + ")";
 }
 

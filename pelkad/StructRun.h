@@ -14,15 +14,14 @@
 #include "semvolt/Grafstr.h"
 #include "semvolt/MapTables.h"
 
-// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)" with kEdges
-// parameters, so that a chamber's edges mostly take one statement. Only the number, level and type
-// are read (the load takes nothing else; an outline kept in the row, XY or XYB, can be long).
+// The map objects of a group of edges: the filter "VIDOBJ=4 AND NUM IN (?,...)". Only the number,
+// level and type are read (the load takes nothing else; an outline kept in the row, XY or XYB, can
+// be long).
 class EdgeObjects : public Tb_scr {
  public:
-  static constexpr int kEdges = 2 * kListParams;
   EdgeObjects(CDatabNet* db, CString table) : Tb_scr(db, table) { m_nFields = 3; }
   void DoFieldExchange(CFieldExchange* pFX) override;
-  long m_NUMList[kEdges] = {};
+  long m_NUMList[kListParams] = {};
 };
 
 // The points of a group of branches: the filter "VIDOBJ=0 AND NUM IN (?,...)", sorted by branch

@@ -63,15 +63,15 @@ class ULM_EXPORT Tb_tpln : public CRecordNet {
 
 // A look-up of several values by one statement whose text does not depend on them, so that the
 // connection's prepared statement serves every node: "COLUMN IN (?,...)" with kListParams
-// parameters (or `count`). FillListParams puts the values from `start` on into the parameters, the
-// last of them repeated where fewer remain; it returns where the next group starts.
+// parameters. FillListParams puts the values from `start` on into the parameters, the last of them
+// repeated where fewer remain; it returns where the next group starts.
 constexpr int kListParams = 8;
-ULM_EXPORT CString ListFilter(const char* column, int count = kListParams);
-template <class T, class A, size_t N>
-INT_PTR FillListParams(const A& values, INT_PTR start, T (&params)[N]) {
+ULM_EXPORT CString ListFilter(const char* column);
+template <class T, class A>
+INT_PTR FillListParams(const A& values, INT_PTR start, T (&params)[kListParams]) {
   const INT_PTR n = values.GetSize();
-  for (size_t i = 0; i < N; ++i) params[i] = T(values[start + INT_PTR(i) < n ? start + INT_PTR(i) : n - 1]);
-  return start + INT_PTR(N);
+  for (int i = 0; i < kListParams; ++i) params[i] = T(values[start + i < n ? start + i : n - 1]);
+  return start + kListParams;
 }
 
 // Diameter (and pipe) of a branch's sites; both presence members are set by the user.
