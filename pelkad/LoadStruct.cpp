@@ -26,6 +26,34 @@ bool Contains(const CArray<int, int>& list, int value) {
   return false;
 }
 
+// The kept run's recordset of the node's edges with their valves, with the select list and optional
+// columns of the working set that loads (the same for every working set of the run, whose tables
+// stay as they were), bound to its node.
+Qu_seled& EdgeRows(StructRun& run, const Qu_seled& ws) {
+  std::unique_ptr<Qu_seled>& rows = run.m_pEdgeRows;
+  if (rows && (rows->m_strSelect != ws.m_strSelect || rows->m_nFields != ws.m_nFields)) {
+    if (rows->IsOpen()) rows->Close();
+    rows.reset();
+  }
+  if (!rows) {
+    rows = std::make_unique<Qu_seled>(ws.m_pDbNet, "EDGE", ws.m_pDbGraph, &run);
+    rows->m_strSelect = ws.m_strSelect;
+    rows->m_nFields = ws.m_nFields;
+    rows->m_strFilter = ws.m_strFilter;
+    rows->m_nParams = ws.m_nParams;
+  }
+  for (auto [to, from] : {std::pair{&rows->m_nColDIAMEDGE, ws.m_nColDIAMEDGE},
+                          {&rows->m_nColWHATEQ, ws.m_nColWHATEQ},
+                          {&rows->m_nColNUMROLLV, ws.m_nColNUMROLLV},
+                          {&rows->m_nColDIAMV, ws.m_nColDIAMV},
+                          {&rows->m_nColCODTV, ws.m_nColCODTV},
+                          {&rows->m_nColRES, ws.m_nColRES},
+                          {&rows->m_nColFlagB, ws.m_nColFlagB}})
+    *to = from;
+  rows->m_NUMNODEParam = ws.m_NUMNODEParam;
+  return *rows;
+}
+
 }  // namespace
 
 int ParseOutline(Tb_scr& scr, CArray<float, float>& xs, CArray<float, float>& ys) {
@@ -262,45 +290,48 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
   m_strFilter = "EDGE.NUMNODE=?";
   m_nParams = 1;
   m_NUMNODEParam = m_nNumNode;
-  if (OpenForward(*this, m_strSelect) != 1) return -1;
+  // The export's kept run reads them through its own recordset, opened again for every node; a
+  // call's own run through this one.
+  Qu_seled& rows = own || !run.m_bKept ? *this : EdgeRows(run, *this);
+  if (OpenForward(rows, m_strSelect) != 1) return -1;
   const bool paired = m_nColFlagB > -1;
   // An empty column of a row reads as 0 (the framework's stand-ins for nulls are no values).
-  auto orZero = [this](auto& member) {
-    return IsFieldNull(&member) ? std::remove_reference_t<decltype(member)>(0) : member;
+  auto orZero = [&rows](auto& member) {
+    return rows.IsFieldNull(&member) ? std::remove_reference_t<decltype(member)>(0) : member;
   };
-  for (int e = 0; !IsEOF(); MoveNext(), ++e) {
-    if (e == 0) m_nNumNode = m_NUMNODE;
-    m_aNEDGE.Add(m_NEDGE);
-    m_aNNODE1.Add(m_NNODE1);
-    m_aNNODE2.Add(m_NNODE2);
-    m_aCODDISP1.Add(m_CODDISP1);
-    m_aCODDISP2.Add(m_CODDISP2);
-    CString name = m_NAMOBJ;
+  for (int e = 0; !rows.IsEOF(); rows.MoveNext(), ++e) {
+    if (e == 0) m_nNumNode = rows.m_NUMNODE;
+    m_aNEDGE.Add(rows.m_NEDGE);
+    m_aNNODE1.Add(rows.m_NNODE1);
+    m_aNNODE2.Add(rows.m_NNODE2);
+    m_aCODDISP1.Add(rows.m_CODDISP1);
+    m_aCODDISP2.Add(rows.m_CODDISP2);
+    CString name = rows.m_NAMOBJ;
     name.Trim();
     m_aNAMOBJ.Add(name);
     int kind = 0;
     if (m_nColWHATEQ > -1)
-      kind = m_WHATEQ;
+      kind = rows.m_WHATEQ;
     else if (!name.IsEmpty())
       kind = m_nColDIAMEDGE > -1 ? 1 : 80;
     int turns = 1, position = 1;
     if (kind == 1 || kind == 80) {
-      if (m_nColNUMROLLV > -1) turns = IsFieldNull(&m_NUMROLLV) ? m_nDefRoll : m_NUMROLLV;
-      if (!IsFieldNull(&m_FROLLV)) position = m_FROLLV;
+      if (m_nColNUMROLLV > -1) turns = rows.IsFieldNull(&rows.m_NUMROLLV) ? m_nDefRoll : rows.m_NUMROLLV;
+      if (!rows.IsFieldNull(&rows.m_FROLLV)) position = rows.m_FROLLV;
     }
     m_aNUMROLLV.Add(turns);
     m_aFROLLV.Add(position);
     m_aWHATEQ.Add(kind);
-    const float diamEdge = m_nColDIAMEDGE > -1 ? orZero(m_DIAMEDGE) : 0.0f;
+    const float diamEdge = m_nColDIAMEDGE > -1 ? orZero(rows.m_DIAMEDGE) : 0.0f;
     if (!name.IsEmpty()) {
-      m_aDiam.Add(m_nColDIAMV > -1 ? orZero(m_DIAMV) : 0.0f);
+      m_aDiam.Add(m_nColDIAMV > -1 ? orZero(rows.m_DIAMV) : 0.0f);
       m_aDiamFromEdge.Add(0);
     } else {
       m_aDiam.Add(diamEdge);
       m_aDiamFromEdge.Add(1);
     }
     m_aDIAMEDGE.Add(diamEdge);
-    m_aTPEDGE.Add(orZero(m_TPEDGE));
+    m_aTPEDGE.Add(orZero(rows.m_TPEDGE));
     int level = -1;
     for (INT_PTR i = 0; i < tplevType.GetSize() && level < 0; ++i)
       if (tplevType[i] == m_aTPEDGE[e]) level = tplevLevel[i];
@@ -308,19 +339,20 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
     if (level < 0) level = 0;
     m_aStatus.Add(0);
     int flags = 0;
-    if (!IsFieldNull(&m_CODEQUIP) && m_CODEQUIP != 0) flags += 2;
-    if (!IsFieldNull(&m_INPUT) && m_INPUT) flags += 1;
+    if (!rows.IsFieldNull(&rows.m_CODEQUIP) && rows.m_CODEQUIP != 0) flags += 2;
+    if (!rows.IsFieldNull(&rows.m_INPUT) && rows.m_INPUT) flags += 1;
     m_aEqFlags.Add(flags);
     m_aLevel.Add(level);
     m_aScrLevel.Add(-1);
     m_aScrType.Add(-1);
     if (paired) {
-      m_aEven1.Add(m_NNODE1 % 2 == 0 ? 1 : 0);
-      m_aEven2.Add(m_NNODE2 % 2 == 0 ? 1 : 0);
-      m_aPERCOPN.Add(IsFieldNull(&m_PERCOPN) ? turns : m_PERCOPN);
-      m_aFCODEDGE.Add(orZero(m_FCODEDGE));
+      m_aEven1.Add(rows.m_NNODE1 % 2 == 0 ? 1 : 0);
+      m_aEven2.Add(rows.m_NNODE2 % 2 == 0 ? 1 : 0);
+      m_aPERCOPN.Add(rows.IsFieldNull(&rows.m_PERCOPN) ? turns : rows.m_PERCOPN);
+      m_aFCODEDGE.Add(orZero(rows.m_FCODEDGE));
       for (int end = 0; end < 2; ++end) {
-        const int coddisp = end ? m_CODDISP2 : m_CODDISP1, nnode = end ? m_NNODE2 : m_NNODE1;
+        const int coddisp = end ? rows.m_CODDISP2 : rows.m_CODDISP1,
+                  nnode = end ? rows.m_NNODE2 : rows.m_NNODE1;
         if (coddisp != 2) continue;
         if (nnode % 2 == 0)
           m_nMaxInner2 = std::max(m_nMaxInner2, nnode / 2);
@@ -328,16 +360,16 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
           m_nMaxInner1 = std::max(m_nMaxInner1, (nnode + 1) / 2);
       }
     } else {
-      if (m_CODDISP1 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, m_NNODE1);
-      if (m_CODDISP2 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, m_NNODE2);
+      if (rows.m_CODDISP1 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, rows.m_NNODE1);
+      if (rows.m_CODDISP2 == 2) m_nMaxInner1 = std::max(m_nMaxInner1, rows.m_NNODE2);
       m_aEven1.Add(2);
       m_aEven2.Add(2);
       m_aPERCOPN.Add(-1);
       m_aFCODEDGE.Add(-1);
     }
-    m_aCODTV.Add(m_nVospra > 0 ? orZero(m_CODTV) : -1);
+    m_aCODTV.Add(m_nVospra > 0 ? orZero(rows.m_CODTV) : -1);
   }
-  Close();
+  rows.Close();
   const int edges = int(m_aNEDGE.GetSize());
 
   if (!LoadPosition()) {

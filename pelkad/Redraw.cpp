@@ -21,9 +21,8 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   // statement. Nothing is kept unless the whole node is written; counting writes nothing.
   StructTransaction transaction;
   if (!countOnly && !transaction.Begin({net, graphics, classifiers})) return 1;
-  Tb_valv& valves = run.Get(run.m_pValves, [&] { return std::make_unique<Tb_valv>(net, "VALVE"); });
-  Qu_seled ws(net, "EDGE", graphics);
-  ws.m_pRun = &run;
+  ValveList& valves = run.Get(run.m_pValves, [&] { return std::make_unique<ValveList>(net, "VALVE"); });
+  Qu_seled ws(net, "EDGE", graphics, &run);
   ws.TakeValveColumns(valves);
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);

@@ -21,6 +21,28 @@ void BranchPoints::DoFieldExchange(CFieldExchange* pFX) {
   for (long& num : m_NUMList) RFX_Long(pFX, "[NUM]", num);
 }
 
+ValveList::ValveList(CDatabNet* db, CString table) : Tb_valv(db, table) {
+  m_nFields = 4;
+  for (int field : {m_nNumRollVField, m_nPercOpnField, m_nDiamVField})
+    if (field > -1) ++m_nFields;
+}
+
+void ValveList::DoFieldExchange(CFieldExchange* pFX) {
+  pFX->SetFieldType(CFieldExchange::outputColumn);
+  RFX_Int(pFX, "[FROLLV]", m_FROLLV);
+  RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJ, 255);
+  RFX_Long(pFX, "[CODEQUIP]", m_CODEQUIP);
+  RFX_Bool(pFX, "[INPUT]", m_INPUT);
+  if (m_nNumRollVField > -1) RFX_Int(pFX, "[NUMROLLV]", m_NUMROLLV);
+  if (m_nDiamVField > -1) RFX_Single(pFX, "[DIAMV]", m_DIAMV);
+  if (m_nPercOpnField > -1) RFX_Int(pFX, "[PERCOPN]", m_PERCOPN);
+  if (m_nParams != 0) {
+    pFX->SetFieldType(CFieldExchange::param);
+    RFX_Long(pFX, "[NUMNODE]", m_NUMNODEParam);
+    if (m_nParams > 1) RFX_Text(pFX, "[NAMOBJ]", m_NAMOBJParam, 255);
+  }
+}
+
 StructRun::StructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers)
     : m_pNet(net), m_pGraphics(graphics), m_pClassifiers(classifiers) {}
 
@@ -28,8 +50,9 @@ StructRun::~StructRun() = default;
 
 void StructRun::CloseAll() {
   for (CRecordNet* rs : std::initializer_list<CRecordNet*>{
-           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(), m_pEdgeObjects.get(),
-           m_pPumps.get(), m_pRegulators.get(), m_pValves.get(), m_pStates.get(), m_pBranchPoints.get(), m_pScheme.get()})
+           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(),
+           m_pEdgeObjects.get(), m_pPumps.get(), m_pRegulators.get(), m_pEdgeRows.get(), m_pValves.get(),
+           m_pStates.get(), m_pBranchPoints.get(), m_pScheme.get(), m_pScreen.get(), m_pScreenPoints.get()})
     if (rs && rs->IsOpen()) rs->Close();
   if (m_pWriter) m_pWriter->CloseTables();
 }
@@ -82,7 +105,8 @@ StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classif
     kept.reset();
     return nullptr;
   }
-  bool same = kept && kept->m_pNet == net && kept->m_pGraphics == graphics && kept->m_pClassifiers == classifiers;
+  bool same =
+      kept && kept->m_pNet == net && kept->m_pGraphics == graphics && kept->m_pClassifiers == classifiers;
   for (int b = 0; same && b < 3; ++b) {
     const StructRun::Base& was = kept->m_bases[b];
     same = was.hdbc == static_cast<void*>(bases[b]->m_hdbc) && was.stamp == stamps[b] &&
@@ -90,6 +114,7 @@ StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classif
   }
   if (!same) {
     kept = std::make_unique<StructRun>(net, graphics, classifiers);
+    kept->m_bKept = true;
     for (int b = 0; b < 3; ++b)
       kept->m_bases[b] = {static_cast<void*>(bases[b]->m_hdbc), bases[b]->GetConnect(), stamps[b]};
   }

@@ -10,6 +10,7 @@
 
 #include "pelkad/Classifiers.h"
 #include "pelkad/Recordsets.h"
+#include "pelkad/WorkingSet.h"
 #include "semvolt/Grafstr.h"
 #include "semvolt/MapTables.h"
 
@@ -30,6 +31,16 @@ class BranchPoints : public Tb_scrxy {
   using Tb_scrxy::Tb_scrxy;
   void DoFieldExchange(CFieldExchange* pFX) override;
   long m_NUMList[kListParams] = {};
+};
+
+// The node's valves as the valve list (Secdlg::LoadValveList) takes them: the name, position, equipment
+// code and input, and the turns, opening and diameter where the table has them. The columns
+// the list does not read (the node, edge, equipment type, resistances, CODTV, VIDOBJ) are not
+// fetched; the optional columns' indexes stay as Tb_valv probed them.
+class ValveList : public Tb_valv {
+ public:
+  ValveList(CDatabNet* db, CString table);
+  void DoFieldExchange(CFieldExchange* pFX) override;
 };
 
 class StructRun {
@@ -61,8 +72,16 @@ class StructRun {
   std::unique_ptr<EdgeObjects> m_pEdgeObjects;
   std::unique_ptr<Tb_pump> m_pPumps;
   std::unique_ptr<Tb_regul> m_pRegulators;
+  // The node's and its branches' map objects (the working set's m_pScr, and m_pScrxy where the
+  // object rows keep no outline).
+  std::unique_ptr<Tb_scr> m_pScreen;
+  std::unique_ptr<Tb_scrxy> m_pScreenPoints;
+  // The node's edges with their valves: a working set of the kept run (its screen recordsets the
+  // run's) whose select list is the loading working set's, opened again under each node
+  // (LoadStruct); made again when a working set's list differs.
+  std::unique_ptr<Qu_seled> m_pEdgeRows;
   // The export's lists (valves, equipment states).
-  std::unique_ptr<Tb_valv> m_pValves;
+  std::unique_ptr<ValveList> m_pValves;
   int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
   std::unique_ptr<Tb_eqst> m_pStates;
   // The drawing (WriteInnerGraphics): the branch points and the map-object writer, whose tables
@@ -94,11 +113,12 @@ class StructRun {
       BYTE typeScr, invalv, structure;
     };
     std::map<int, NodeType> nodeTypes;  // CORRESP by TYPENODE
-    int statesDiamField = -3;            // the valve list's diameter column the kinds were told under; -3 none
+    int statesDiamField = -3;           // the valve list's diameter column the kinds were told under; -3 none
     CArray<int, int> stateCodes, stateKinds;
     CStringArray stateNames;
   };
   Readings* m_pReadings = nullptr;
+  bool m_bKept = false;  // the export's kept run (KeptStructRun), serving call after call
 
  private:
   friend StructRun* KeptStructRun(CDatabNet*, CDatabNet*, CDatabNet*);
@@ -115,6 +135,6 @@ class StructRun {
 // The run kept for these bases: the last one where the same three connections are open and our
 // driver's schema stamp of each is what it was (no table made, changed or removed since, by any
 // connection), else a new one. Its readings (m_pReadings) are kept only while the classifier base's
-// data stamp is what it was and that base had no transaction open when stamped. Null where a base tells no stamp (another driver, a server): the
-// caller then makes a run of its own for the call.
+// data stamp is what it was and that base had no transaction open when stamped. Null where a base tells no
+// stamp (another driver, a server): the caller then makes a run of its own for the call.
 StructRun* KeptStructRun(CDatabNet* net, CDatabNet* graphics, CDatabNet* classifiers);

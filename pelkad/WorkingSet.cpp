@@ -2,13 +2,19 @@
 // names of the node's exits.
 #include "pelkad/WorkingSet.h"
 
+#include <memory>
+
+#include "StructRun.h"
 #include "pelkad/Recordsets.h"
 #include "res/mirsolt.h"
 #include "semvolt/MapTables.h"
 #include "tolvar/StringRc.h"
 
 Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics)
-    : CRecordNet(net, table), m_pDbNet(net), m_pDbGraph(graphics) {
+    : Qu_seled(net, table, graphics, nullptr) {}
+
+Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics, StructRun* run)
+    : CRecordNet(net, table), m_pDbNet(net), m_pDbGraph(graphics), m_pRun(run) {
   PelkadLoaded();  // the library's texts
   m_nDefaultType = CRecordset::snapshot;
   m_nFields = 11;
@@ -32,8 +38,19 @@ Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics)
   m_aStateText.Add(CStringRc(IDS_PELKAD_PAIR_SUPPLY));
   m_aStateText.Add(CStringRc(IDS_PELKAD_PAIR_RETURN));
   m_aStateText.Add(CStringRc(IDS_PELKAD_PAIR_BOTH));
+  // The node's and the branches' map objects (LoadPosition, WriteInnerGraphics); the points' table
+  // only where the object rows keep no outline.
+  auto points = [](const Tb_scr& scr) { return scr.m_nXY < 0 && scr.m_nXYB < 0; };
+  if (run && run->m_pGraphics == graphics) {
+    m_bOwnScreen = false;
+    m_pScr = &run->Get(run->m_pScreen, [&] { return std::make_unique<Tb_scr>(graphics, "SCR"); });
+    if (points(*m_pScr))
+      m_pScrxy =
+          &run->Get(run->m_pScreenPoints, [&] { return std::make_unique<Tb_scrxy>(graphics, "SCRXY"); });
+    return;
+  }
   m_pScr = new Tb_scr(graphics, "SCR");
-  if (m_pScr->m_nXY < 0 && m_pScr->m_nXYB < 0) m_pScrxy = new Tb_scrxy(graphics, "SCRXY");
+  if (points(*m_pScr)) m_pScrxy = new Tb_scrxy(graphics, "SCRXY");
 }
 
 void Qu_seled::TakeValveColumns(const Tb_valv& valves) {
@@ -54,6 +71,7 @@ void Qu_seled::TakeValveColumns(const Tb_valv& valves) {
 }
 
 Qu_seled::~Qu_seled() {
+  if (!m_bOwnScreen) return;
   delete m_pScrxy;
   delete m_pScr;
 }

@@ -15,6 +15,9 @@ class StructRun;
 class ULM_EXPORT Qu_seled : public CRecordNet {
  public:
   Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics);
+  // One of a run of nodes (pelkad/StructRun.h): the node's screen recordsets are the run's, made
+  // once for it, where the run draws on these bases.
+  Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics, StructRun* run);
   ~Qu_seled() override;
   Qu_seled(const Qu_seled&) = delete;
   Qu_seled& operator=(const Qu_seled&) = delete;
@@ -99,6 +102,7 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
   Tb_scr* m_pScr;
   long m_NUMNODEParam = 0;  // the node of the filter "EDGE.NUMNODE=?" (m_nParams 1)
   Tb_scrxy* m_pScrxy = nullptr;
+  bool m_bOwnScreen = true;  // m_pScr and m_pScrxy made for this working set, not the run's
   // The recordsets of a run of nodes that the load and the drawing take theirs from (see
   // pelkad/StructRun.h); null: each call makes its own.
   StructRun* m_pRun = nullptr;
