@@ -1675,17 +1675,17 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     WndRec* r = Lookup(m_hWnd);
     ref = FromHandle(r->hParent ? r->hParent : r->hOwner);
   }
-  if (ref && ref->IsWindowVisible()) {
+  // The monitor's work area bounds the place; it is also the area centred on without an owner.
+  CRect desk;
+  GetMonitorRect(m_hWnd, nullptr, &desk);
+  if (ref && ref->IsWindowVisible())
     ref->GetWindowRect(&area);
-  } else {
-    GetMonitorRect(m_hWnd, nullptr, &area);
-  }
+  else
+    area = desk;
   CRect me;
   GetWindowRect(&me);
   int x = area.left + (area.Width() - me.Width()) / 2;
   int y = area.top + (area.Height() - me.Height()) / 2;
-  CRect desk;
-  GetMonitorRect(m_hWnd, nullptr, &desk);
   x = ulm_max((int)desk.left, ulm_min(x, (int)desk.right - me.Width()));
   y = ulm_max((int)desk.top, ulm_min(y, (int)desk.bottom - me.Height()));
   POINT pt{x, y};
