@@ -1,6 +1,7 @@
 // Dialogs from templates: modal and modeless, real clicks and keys, data exchange and its failures.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "res/Templates.h"
@@ -428,14 +429,11 @@ TEST_F(DialogTest, DialogUnitsFollowTheTemplatesFontWhenDialogsAreCreatedAgain) 
 // more than a text, is never kept.
 TEST_F(DialogTest, ADialogMadeAgainFromItsTemplateIsANewWindowWhetherItsWidgetsWereKeptOrNot) {
   enum { IDC_TEXT = 200, IDC_SHOWN = 201, IDC_OFF = 202 };
-  DialogTemplate wait;
+  DialogTemplate wait = tmpl;  // its font, a smaller window of texts only
   wait.style = WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME;
   wait.cx = 200;
   wait.cy = 40;
   wait.caption = "Ожидание";
-  wait.hasFont = true;
-  wait.fontSize = 8;
-  wait.fontFace = "MS Sans Serif";
   wait.controls = {Ctl("Static", IDC_TEXT, "Подождите, идёт пересчёт...", 8, 14, 184, 12, SS_CENTER),
                    Ctl("Static", IDC_SHOWN, "видно", 8, 2, 60, 8, SS_LEFT),
                    Ctl("Static", IDC_OFF, "недоступно", 100, 2, 60, 8, SS_RIGHT | WS_DISABLED)};
@@ -443,7 +441,7 @@ TEST_F(DialogTest, ADialogMadeAgainFromItsTemplateIsANewWindowWhetherItsWidgetsW
   withEdit.controls.push_back(Ctl("Edit", IDC_NAME, "", 8, 28, 60, 10, ES_AUTOHSCROLL));
   struct Seen {
     HWND h = nullptr, text = nullptr;
-    QWidget* widget = nullptr;
+    QPointer<QWidget> widget;  // gone once deleted: a new widget may take its address
     CString title, shown, second, off;
     CRect place, textPlace;
     bool visible = false, offEnabled = true;
@@ -510,7 +508,7 @@ TEST_F(DialogTest, ADialogMadeAgainFromItsTemplateIsANewWindowWhetherItsWidgetsW
     const Seen now = make(*c.t, c.change);
     EXPECT_NE(now.h, last.h);
     EXPECT_NE(now.text, last.text);
-    EXPECT_EQ(now.widget == last.widget, c.kept);
+    EXPECT_EQ(last.widget && now.widget == last.widget, c.kept);
     EXPECT_EQ(now.title, first.title);
     EXPECT_EQ(now.shown, first.shown);
     EXPECT_EQ(now.second, first.second);
