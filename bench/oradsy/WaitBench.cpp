@@ -3,7 +3,8 @@
 // deleted as the message loop's next turn does (delete_us). Parts timed apart by the thread's
 // processor time. Run offscreen or on a display:
 // QT_QPA_PLATFORM=offscreen build/bench/wait_bench. With --hold=SECONDS it makes one window, holds it
-// as long without a turn of the message loop (as the hooks do) and destroys it: for a picture of
+// as long without a turn of the message loop (as the hooks do) and destroys it, twice (the second
+// window made from the first one's kept widgets, as the next hook block's is): for pictures of
 // what the user sees on a display meanwhile.
 #include <benchmark/benchmark.h>
 
@@ -58,10 +59,15 @@ BENCHMARK(BM_WaitWindow)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc == 2 && std::strncmp(argv[1], "--hold=", 7) == 0) {
-    CDialWait wait(nullptr);
-    if (!wait.CreateWait("Гидравлика участка")) return 1;
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[1] + 7)));
-    wait.DestroyWindow();
+    for (int round = 0; round < 2; ++round) {
+      CDialWait wait(nullptr);
+      if (!wait.CreateWait("Гидравлика участка")) return 1;
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[1] + 7)));
+      wait.DestroyWindow();
+      // What the message loop does after a block of hooks: the closed window's leftovers go.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[1] + 7)));
+    }
     return 0;
   }
   {

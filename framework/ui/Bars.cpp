@@ -19,9 +19,6 @@ using namespace ulm::ui;
 
 namespace ulm::ui {
 QPixmap ImageListPixmap(HIMAGELIST h, int index);  // CommonControls.cpp
-// The dialog layer's builder of a window and its controls from a template (Dialog.cpp).
-HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
-                       int& baseY, UINT* pDefId);
 }  // namespace ulm::ui
 
 namespace {

@@ -29,8 +29,6 @@
 
 namespace ulm::ui {
 
-HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate);  // Wnd.cpp
-
 namespace {
 
 // The window class of dialogs: a plain window with the dialog background that turns WM_CLOSE
@@ -462,10 +460,150 @@ QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY) {
   return font;
 }
 
-void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int bx, int by, UINT* pDefId) {
+// ---- Kept dialogs
+//
+// A dialog made again and again from one template (the wait window around each block of work)
+// cost the making of its widgets and platform window, their deletion and the window system's
+// round trips each time. When such a dialog is destroyed, its widgets can stay hidden and serve
+// the next dialog made from a template of the same styles: that one gets new handles, its object,
+// its texts, its title and its place as a new window would, and the user sees a window made,
+// shown and gone as before. Only what a new window would be is kept: modeless top-level dialogs
+// made without a parent whose controls are all text statics (no state but their text, place,
+// visibility and enabled state), left as they were made (styles, fonts, images, no other objects
+// attached); anything else is deleted as before. One tree for a set of styles.
+
+namespace {
+
+struct KeptTree {
+  std::shared_ptr<const std::vector<DWORD>> styles;
+  QPointer<QWidget> top;
+  std::vector<QPointer<QWidget>> controls;
+};
+
+std::vector<KeptTree>& keptTrees() {
+  static std::vector<KeptTree> kept;
+  return kept;
+}
+
+void DeleteKeptTrees() {
+  for (KeptTree& k : keptTrees()) delete k.top.data();
+  keptTrees().clear();
+}
+
+bool IsTextStatic(const ulm::res::ControlTemplate& c) {
+  if (ControlClass(c).CompareNoCase("Static") != 0) return false;
+  const UINT type = c.style & SS_TYPEMASK;
+  return (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) && !(c.style & (WS_HSCROLL | WS_VSCROLL));
+}
+
+// The styles the widgets of a template are made from (the dialog's, then each control's with
+// WS_CHILD), when they may be kept: none otherwise.
+std::shared_ptr<const std::vector<DWORD>> KeepableStyles(const ulm::res::DialogTemplate* t) {
+  if ((t->style & (WS_CHILD | WS_HSCROLL | WS_VSCROLL)) || t->hasMenu || !t->className.empty()) return nullptr;
+  auto styles = std::make_shared<std::vector<DWORD>>();
+  styles->reserve(2 + 2 * t->controls.size());
+  styles->push_back(t->style & ~WS_VISIBLE);
+  styles->push_back(t->exStyle);
+  for (const auto& c : t->controls) {
+    if (!IsTextStatic(c)) return nullptr;
+    styles->push_back(c.style | WS_CHILD);
+    styles->push_back(c.exStyle);
+  }
+  return styles;
+}
+
+// A widget left as its window's creation made it: nothing set on it beyond that, no object
+// attached to it (event filters, pictures, drop targets are its children).
+bool Untouched(const QWidget* w) {
+  return !w->testAttribute(Qt::WA_SetPalette) && !w->testAttribute(Qt::WA_SetCursor) &&
+         !w->testAttribute(Qt::WA_SetStyle) && w->styleSheet().isEmpty() && !w->graphicsEffect() &&
+         w->mask().isEmpty() && !w->acceptDrops() && w->toolTip().isEmpty() && w->hasMouseTracking() &&
+         w->contextMenuPolicy() == Qt::DefaultContextMenu;
+}
+
+}  // namespace
+
+bool KeepableDialog(WndRec& r) {
+  const std::vector<DWORD>& styles = *r.keepStyles;
+  QWidget* top = r.widget;
+  const size_t n = r.children.size();
+  if (!top || r.hParent || r.hOwner || !top->isWindow() || styles.size() != 2 + 2 * n) return false;
+  if ((r.style & ~WS_VISIBLE) != styles[0] || r.exStyle != styles[1] || r.pFont || r.icons[0] || r.icons[1] ||
+      r.topDisabled || !top->isEnabled() || top->windowState() != Qt::WindowNoState || top->windowOpacity() != 1.0 ||
+      !Untouched(top) || (int)top->children().size() != (int)n)
+    return false;
+  for (size_t i = 0; i < n; ++i) {
+    const DWORD style = styles[2 + 2 * i];
+    WndRec* cr = Lookup(r.children[i]);
+    QWidget* w = cr ? cr->widget.data() : nullptr;
+    if (!w || w->parentWidget() != top || !cr->children.empty() || cr->className.CompareNoCase("Static") != 0 ||
+        (cr->style & ~WS_VISIBLE) != (style & ~WS_VISIBLE) || cr->exStyle != styles[3 + 2 * i] || cr->pFont ||
+        cr->icons[0] || cr->icons[1] || cr->templateImage || w->isHidden() != !(style & WS_VISIBLE) ||
+        w->isEnabled() != !(style & WS_DISABLED) || !Untouched(w) || w->testAttribute(Qt::WA_SetFont) ||
+        !w->children().isEmpty())
+      return false;
+  }
+  for (HWND h : r.children) Lookup(h)->keepWidget = true;
+  return true;
+}
+
+bool KeepDialog(WndRec& r) {
+  QWidget* top = r.widget;
+  KeptTree tree;
+  tree.styles = r.keepStyles;
+  tree.top = top;
+  // The controls in the order their windows were made (the template's).
+  for (QObject* o : top->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->children().isEmpty()) return false;
+    tree.controls.emplace_back(w);
+  }
+  if (2 + 2 * tree.controls.size() != tree.styles->size()) return false;
+  std::vector<KeptTree>& kept = keptTrees();
+  for (KeptTree& k : kept)
+    if (*k.styles == *tree.styles) {
+      if (k.top) return false;  // one is waiting already
+      k = std::move(tree);
+      return true;
+    }
+  if (kept.empty()) qAddPostRoutine(DeleteKeptTrees);
+  kept.push_back(std::move(tree));
+  return true;
+}
+
+namespace {
+
+// The kept widgets made from these styles, taken out of the keep (false when none is waiting).
+bool TakeKeptTree(const std::vector<DWORD>& styles, KeptTree& out) {
+  for (KeptTree& k : keptTrees())
+    if (k.top && *k.styles == styles) {
+      bool whole = true;
+      for (const auto& c : k.controls) whole = whole && c && c->parentWidget() == k.top;
+      if (!whole) {
+        delete k.top.data();
+        k.top = nullptr;
+        k.controls.clear();
+        return false;
+      }
+      out.top = k.top;
+      out.controls = std::move(k.controls);
+      k.top = nullptr;
+      k.controls.clear();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int bx, int by, UINT* pDefId,
+                            const std::vector<QPointer<QWidget>>* reuse) {
   auto px = [&](int v) { return (v * bx + 2) / 4; };
   auto py = [&](int v) { return (v * by + 4) / 8; };
+  size_t index = 0;
   for (const auto& c : t->controls) {
+    QWidget* kept = reuse && index < reuse->size() ? (*reuse)[index].data() : nullptr;
+    ++index;
     CREATESTRUCT ccs{};
     CString cls = ControlClass(c);
     CString text(c.text.c_str());
@@ -481,7 +619,7 @@ void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int 
     ccs.cy = py(c.cy);
     if (cls.CompareNoCase("Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON) ccs.lpszName = "";
     std::unique_ptr<CWnd> obj = MakeOwnObject(cls);
-    HWND hc = CreateWindowFor(obj.get(), ccs, true);
+    HWND hc = CreateWindowFor(obj.get(), ccs, true, kept);
     if (!hc) continue;
     WndRec* cr = Lookup(hc);
     cr->ownObject = std::move(obj);
@@ -502,7 +640,7 @@ void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int 
 }
 
 HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
-                       int& baseY, UINT* pDefId) {
+                       int& baseY, UINT* pDefId, bool keepable) {
   dialogClass();
   AfxInitUserInterface();
   QFont font = TemplateFont(t, baseX, baseY);
@@ -523,9 +661,13 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   cs.y = py(t->y);
   cs.cx = px(t->cx);
   cs.cy = py(t->cy);
-  HWND h = CreateWindowFor(pWnd, cs, false);
+  std::shared_ptr<const std::vector<DWORD>> styles = keepable && !cs.hwndParent ? KeepableStyles(t) : nullptr;
+  KeptTree kept;
+  if (styles) TakeKeptTree(*styles, kept);
+  HWND h = CreateWindowFor(pWnd, cs, false, kept.top);
   if (!h) return nullptr;
   WndRec* r = Lookup(h);
+  r->keepStyles = std::move(styles);
   // A template's CLASS names a class the program registered: the window keeps the dialog's
   // behaviour and takes the class's name (for FindWindow and GetClassName), cursor and icon.
   if (!t->className.empty()) {
@@ -547,14 +689,14 @@ HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pPar
   } else {
     w->move(cs.x, cs.y);
   }
-  CreateTemplateControls(h, t, bx, by, pDefId);
+  CreateTemplateControls(h, t, bx, by, pDefId, kept.top ? &kept.controls : nullptr);
   if (t->hasMenu && !child) AttachTemplateMenu(h, t);
   return h;
 }
 }  // namespace ulm::ui
 
 BOOL CDialog::CreateDlgIndirect(const ulm::res::DialogTemplate* t, CWnd* pParentWnd, bool bModal) {
-  HWND h = BuildDialogWindow(this, t, pParentWnd, m_baseX, m_baseY, &m_nDefID);
+  HWND h = BuildDialogWindow(this, t, pParentWnd, m_baseX, m_baseY, &m_nDefID, !bModal);
   if (!h) return FALSE;
   PreInitDialog();
   HWND first = nullptr;

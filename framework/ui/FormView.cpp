@@ -13,10 +13,6 @@
 #include "ui/DocView.h"
 #include "ui/internal/WndImpl.h"
 
-namespace ulm::ui {
-HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate);  // Wnd.cpp
-}
-
 using namespace ulm::ui;
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)

@@ -792,7 +792,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
 namespace ulm::ui {
 // Creates the window of pWnd; shared by CWnd::CreateEx and dialogs.
-HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
+HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate, QWidget* reuse) {
   EnsureApplication();
   WndClassProc* proc = FindClass(cs.lpszClass ? cs.lpszClass : "");
   auto rec = std::make_unique<WndRec>();
@@ -823,7 +823,7 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
   HWND h = Register(std::move(rec));
   r->pWnd = pWnd;
   pWnd->m_hWnd = h;
-  QWidget* w = proc->CreateWidget(*r, parentWidget);
+  QWidget* w = reuse ? reuse : proc->CreateWidget(*r, parentWidget);
   r->widget = w;
   // Windows hear every mouse move over them, buttons pressed or not.
   w->setMouseTracking(true);
@@ -836,7 +836,8 @@ HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate) {
     else if (r->hOwner)
       f = Qt::Dialog;
     if (!(cs.style & WS_CAPTION) && (cs.style & WS_POPUP)) f |= Qt::FramelessWindowHint;
-    w->setWindowFlags(f);
+    // A kept window already has them (setting them again would make its platform window anew).
+    if (w->windowFlags() != f) w->setWindowFlags(f);
     w->setWindowTitle(QString::fromUtf8(r->text.GetString()));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
   }
@@ -910,7 +911,7 @@ BOOL DestroyWindow(HWND hWnd) {
   for (auto& [id, other] : table().live)
     if (other->hOwner == hWnd) owned.push_back(other->h);
   for (HWND o : owned) ::DestroyWindow(o);
-  if (QWidget* w = r->widget) w->hide();
+  if (QWidget* w = r->widget; w && !r->keepWidget) w->hide();
   CallWndProc(r, WM_DESTROY, 0, 0);
   r = Lookup(hWnd);
   if (!r) return TRUE;
@@ -920,6 +921,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   r->timers.clear();
   ForgetMouseTracking(hWnd);
+  bool keep = r->keepStyles && KeepableDialog(*r);
   std::vector<HWND> kids = r->children;
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
   r = Lookup(hWnd);
@@ -936,11 +938,13 @@ BOOL DestroyWindow(HWND hWnd) {
     r->hook->m_rec = nullptr;
   }
   if (QWidget* w = r->widget) {
-    w->hide();
-    w->deleteLater();
-  }
-  if (QApplication::focusWidget() == nullptr) {
-    // nothing
+    // A kept dialog's widget waits hidden for the next dialog of its template; its controls'
+    // widgets go with it.
+    if (keep) keep = KeepDialog(*r);
+    if (!keep && !r->keepWidget) {
+      w->hide();
+      w->deleteLater();
+    }
   }
   CWnd* pWnd = r->pWnd;
   std::unique_ptr<CWnd> own = std::move(r->ownObject);
@@ -1671,17 +1675,17 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     WndRec* r = Lookup(m_hWnd);
     ref = FromHandle(r->hParent ? r->hParent : r->hOwner);
   }
-  if (ref && ref->IsWindowVisible()) {
+  // The monitor's work area bounds the place; it is also the area centred on without an owner.
+  CRect desk;
+  GetMonitorRect(m_hWnd, nullptr, &desk);
+  if (ref && ref->IsWindowVisible())
     ref->GetWindowRect(&area);
-  } else {
-    GetMonitorRect(m_hWnd, nullptr, &area);
-  }
+  else
+    area = desk;
   CRect me;
   GetWindowRect(&me);
   int x = area.left + (area.Width() - me.Width()) / 2;
   int y = area.top + (area.Height() - me.Height()) / 2;
-  CRect desk;
-  GetMonitorRect(m_hWnd, nullptr, &desk);
   x = ulm_max((int)desk.left, ulm_min(x, (int)desk.right - me.Width()));
   y = ulm_max((int)desk.top, ulm_min(y, (int)desk.bottom - me.Height()));
   POINT pt{x, y};

@@ -104,23 +104,32 @@ TEST_F(ServiceWindows, TheOwnerIsDisabledWhileTheProgressWindowLivesUnlessItWasA
 }
 
 TEST_F(ServiceWindows, TheWaitWindowIsOnTheScreenWithItsCaptionWhenCreatedAndDisablesNothing) {
-  CDialWait wait;
-  ASSERT_TRUE(wait.CreateWait("Пересчёт нагрузок потребителей"));
-  CString caption;
-  wait.GetWindowText(caption);
-  EXPECT_EQ(caption, "Пересчёт нагрузок потребителей");
-  EXPECT_TRUE(owner.IsWindowEnabled());
-  EXPECT_TRUE(::IsWindow(wait.GetDlgItem(IDC_OR_WAIT_TEXT)->m_hWnd));
-  // The work that follows turns no message loop: the window is already exposed, so drawn, with the
-  // caption given (before, the window system had not even exposed it when the work began).
-  QWidget* shown = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->windowTitle() == QString::fromUtf8("Пересчёт нагрузок потребителей")) shown = w;
-  ASSERT_NE(shown, nullptr);
-  ASSERT_NE(shown->windowHandle(), nullptr);
-  EXPECT_TRUE(shown->windowHandle()->isExposed());
-  wait.DestroyWindow();
-  EXPECT_FALSE(shown->isVisible());
+  // A second window after the first, as around the next block of hooks: it is made from the first
+  // one's kept widgets, and on the screen with its own caption all the same.
+  for (const char* title : {"Пересчёт нагрузок потребителей", "Гидравлика участка"}) {
+    SCOPED_TRACE(title);
+    CDialWait wait;
+    ASSERT_TRUE(wait.CreateWait(title));
+    CString caption;
+    wait.GetWindowText(caption);
+    EXPECT_EQ(caption, title);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindow(wait.GetDlgItem(IDC_OR_WAIT_TEXT)->m_hWnd));
+    CString text;
+    wait.GetDlgItemText(IDC_OR_WAIT_TEXT, text);
+    EXPECT_EQ(text, "Подождите, идёт пересчёт...");
+    // The work that follows turns no message loop: the window is already exposed, so drawn, with
+    // the caption given (before, the window system had not even exposed it when the work began).
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == QString::fromUtf8(title)) shown = w;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->windowHandle(), nullptr);
+    EXPECT_TRUE(shown->windowHandle()->isExposed());
+    wait.DestroyWindow();
+    EXPECT_FALSE(shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(ServiceWindows, TheInformationWindowShowsFourValuesAndAnswersOkOrCancel) {

@@ -87,6 +87,11 @@ struct WndRec {
   void* extra = nullptr;  // class data of controls
   std::shared_ptr<void> extraOwner;
   std::shared_ptr<void> templateImage;  // the bitmap a dialog template named for the control
+  // A top-level dialog made from a resource template of text-only controls, without a parent: its
+  // widgets may be kept hidden when it is destroyed and serve the next dialog of that template.
+  // Its template's styles (the dialog's, then each control's: style and extended style).
+  std::shared_ptr<const std::vector<DWORD>> keepStyles;
+  bool keepWidget = false;  // a control of a dialog being kept: its widget outlives the window
 };
 
 WndRec* Lookup(HWND h);
@@ -214,9 +219,10 @@ void ClearQuit();
 bool PumpOnce(bool bWait);
 DWORD LastMessageTime();
 
-// Builds a dialog window and its controls from a template (hidden, before WM_INITDIALOG).
+// Builds a dialog window and its controls from a template (hidden, before WM_INITDIALOG);
+// keepable: a modeless dialog, whose widgets may be kept when it goes (see Dialog.cpp).
 HWND BuildDialogWindow(CWnd* pWnd, const ulm::res::DialogTemplate* t, CWnd* pParentWnd, int& baseX,
-                       int& baseY, UINT* pDefId);
+                       int& baseY, UINT* pDefId, bool keepable = false);
 // Runs the Enter, Escape, Tab and arrow keys of a dialog.
 BOOL DialogKey(HWND hDlg, MSG* msg);
 
@@ -229,6 +235,16 @@ UINT ScrollCodeOfSliderAction(int action);
 QFont TemplateFont(const ulm::res::DialogTemplate* t, int& baseX, int& baseY);
 // Creates the controls of a dialog template as children of parent, in the template's dialog units;
 // pDefId, when given, receives the id of the default push button.
-void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int baseX, int baseY, UINT* pDefId);
+void CreateTemplateControls(HWND parent, const ulm::res::DialogTemplate* t, int baseX, int baseY, UINT* pDefId,
+                            const std::vector<QPointer<QWidget>>* reuse = nullptr);
+
+// Creates the window of pWnd (CreateWindowEx's work); reuse, when given, is a kept widget of the
+// same class that serves as the window's widget instead of a new one.
+HWND CreateWindowFor(CWnd* pWnd, CREATESTRUCT& cs, bool sendCreate, QWidget* reuse = nullptr);
+// A dialog being destroyed (after WM_DESTROY, before its controls go): true when its widgets are
+// kept for the next dialog of its template (its controls' records are marked keepWidget); then
+// KeepDialog takes the dialog's widget once its controls are gone (false: delete it as usual).
+bool KeepableDialog(WndRec& r);
+bool KeepDialog(WndRec& r);
 
 }  // namespace ulm::ui

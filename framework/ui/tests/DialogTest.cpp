@@ -1,6 +1,7 @@
 // Dialogs from templates: modal and modeless, real clicks and keys, data exchange and its failures.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "res/Templates.h"
@@ -10,6 +11,7 @@
 #include "testing/UiTestApp.h"
 #include "ui/ModalWait.h"
 #include "ui/ui.h"
+#include "ui/internal/WndImpl.h"
 
 using namespace ulm::testing;
 using ulm::res::ControlTemplate;
@@ -417,6 +419,107 @@ TEST_F(DialogTest, DialogUnitsFollowTheTemplatesFontWhenDialogsAreCreatedAgain) 
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(okRect(8).Size(), small.Size());
     EXPECT_EQ(okRect(14).Size(), large.Size());
+  }
+}
+
+// A wait window made and destroyed around each block of work keeps its widgets for the next one
+// of its template: the next is a new window all the same (new handles, the template's title,
+// texts, places, disabled controls), whatever the program did to the last one's texts
+// and places; a window whose looks the program changed otherwise, or with controls that hold
+// more than a text, is never kept.
+TEST_F(DialogTest, ADialogMadeAgainFromItsTemplateIsANewWindowWhetherItsWidgetsWereKeptOrNot) {
+  enum { IDC_TEXT = 200, IDC_SHOWN = 201, IDC_OFF = 202 };
+  DialogTemplate wait = tmpl;  // its font, a smaller window of texts only
+  wait.style = WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME;
+  wait.cx = 200;
+  wait.cy = 40;
+  wait.caption = "Ожидание";
+  wait.controls = {Ctl("Static", IDC_TEXT, "Подождите, идёт пересчёт...", 8, 14, 184, 12, SS_CENTER),
+                   Ctl("Static", IDC_SHOWN, "видно", 8, 2, 60, 8, SS_LEFT),
+                   Ctl("Static", IDC_OFF, "недоступно", 100, 2, 60, 8, SS_RIGHT | WS_DISABLED)};
+  DialogTemplate withEdit = wait;
+  withEdit.controls.push_back(Ctl("Edit", IDC_NAME, "", 8, 28, 60, 10, ES_AUTOHSCROLL));
+  struct Seen {
+    HWND h = nullptr, text = nullptr;
+    QPointer<QWidget> widget;  // gone once deleted: a new widget may take its address
+    CString title, shown, second, off;
+    CRect place, textPlace;
+    bool visible = false, offEnabled = true;
+    QFont textFont;
+  };
+  // Makes a dialog of the template, notes what a user and the program see, lets the program change
+  // it (change) and destroys it.
+  auto make = [&](const DialogTemplate& t, const std::function<void(CDialog&)>& change) {
+    Seen s;
+    CDialog dlg;
+    EXPECT_TRUE(dlg.CreateIndirect(&t));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    s.h = dlg.m_hWnd;
+    s.text = dlg.GetDlgItem(IDC_TEXT)->m_hWnd;
+    s.widget = ulm::ui::Widget(s.h);
+    dlg.GetWindowText(s.title);
+    dlg.GetDlgItemText(IDC_TEXT, s.shown);
+    dlg.GetDlgItemText(IDC_SHOWN, s.second);
+    dlg.GetDlgItemText(IDC_OFF, s.off);
+    dlg.GetWindowRect(&s.place);
+    dlg.GetDlgItem(IDC_TEXT)->GetWindowRect(&s.textPlace);
+    s.visible = dlg.GetDlgItem(IDC_SHOWN)->IsWindowVisible();
+    s.offEnabled = dlg.GetDlgItem(IDC_OFF)->IsWindowEnabled();
+    s.textFont = ulm::ui::Widget(s.text)->font();
+    if (change) change(dlg);
+    dlg.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(s.h));
+    EXPECT_FALSE(::IsWindow(s.text));
+    PumpPending();
+    return s;
+  };
+  const Seen first = make(wait, [](CDialog& d) {
+    d.SetWindowText("Другой заголовок");
+    d.SetDlgItemText(IDC_TEXT, "Другой текст");
+    d.MoveWindow(5, 5, 400, 90);
+    d.GetDlgItem(IDC_TEXT)->MoveWindow(0, 0, 20, 20);
+  });
+  EXPECT_EQ(first.title, "Ожидание");
+  EXPECT_EQ(first.shown, "Подождите, идёт пересчёт...");
+  EXPECT_TRUE(first.visible);
+  EXPECT_FALSE(first.offEnabled);
+  CFont bold;
+  bold.CreatePointFont(140, "Arial");
+  struct Case {
+    const char* name;
+    const DialogTemplate* t;
+    std::function<void(CDialog&)> change;  // done to this window before it is destroyed
+    bool kept;                              // this one got the last one's widgets
+  };
+  const Case cases[] = {
+      {"after its texts, title and places changed", &wait,
+       [&](CDialog& d) { d.GetDlgItem(IDC_TEXT)->SetFont(&bold); }, true},
+      {"after a text got a font", &wait, [](CDialog& d) { d.GetDlgItem(IDC_SHOWN)->ShowWindow(SW_HIDE); }, false},
+      {"after a control was hidden", &wait, [](CDialog& d) { d.GetDlgItem(IDC_OFF)->EnableWindow(TRUE); },
+       false},
+      {"after a disabled control was enabled", &wait, nullptr, false},
+      {"after nothing changed", &wait, nullptr, true},
+      {"with an edit control", &withEdit, nullptr, false},
+      {"with an edit control again", &withEdit, nullptr, false},
+  };
+  Seen last = first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Seen now = make(*c.t, c.change);
+    EXPECT_NE(now.h, last.h);
+    EXPECT_NE(now.text, last.text);
+    EXPECT_EQ(last.widget && now.widget == last.widget, c.kept);
+    EXPECT_EQ(now.title, first.title);
+    EXPECT_EQ(now.shown, first.shown);
+    EXPECT_EQ(now.second, first.second);
+    EXPECT_EQ(now.off, first.off);
+    EXPECT_EQ(now.place.Size(), first.place.Size());
+    EXPECT_EQ(now.textPlace.Size(), first.textPlace.Size());
+    EXPECT_EQ(now.textPlace.TopLeft() - now.place.TopLeft(), first.textPlace.TopLeft() - first.place.TopLeft());
+    EXPECT_TRUE(now.visible);
+    EXPECT_FALSE(now.offEnabled);
+    EXPECT_EQ(now.textFont, first.textFont);
+    last = now;
   }
 }
 
