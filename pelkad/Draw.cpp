@@ -235,6 +235,9 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
     ownWriter = makeWriter();
   }
   Cgrafstr& w = m_pRun ? *m_pRun->m_pWriter : *ownWriter;
+  // The chamber's objects are written together at its end (inside the chamber's transaction); a
+  // failure drops what waits, and the chamber rolls back.
+  w.BeginBatch();
   for (const Line& l : lines) {
     const int e = l.edge;
     // Every object starts from a new writer's values, whatever the last one (of this chamber or
@@ -268,8 +271,12 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
     w.m_x[1] = l.x2;
     w.m_y[1] = l.y2;
     const int r = w.writgraf();
-    if (r != 0) return r;
+    if (r != 0) {
+      w.DropBatch();
+      return r;
+    }
   }
+  if (const int r = w.EndBatch(); r != 0) return r;
   *processed = handled;
   return 0;
 }

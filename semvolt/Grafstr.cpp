@@ -5,7 +5,12 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "res/resource.h"
@@ -40,41 +45,108 @@ struct BoundColumn {
   bool null;
 };
 
-// The insert of cols into the screen table of the suffix and ending ("" the rows, "xy" the
-// points): the text is made again only when the set of null columns differs from the last row's
-// (*mask), so a run of rows reuses one text and the statement kept for it. Leaves the values to
-// bind, in order, in bound (as many as cols); returns their count.
-size_t InsertOf(const CString& suffix, const char* ending, const BoundColumn* cols, size_t n,
-                bool nullsWritten, unsigned* mask, CString* sql, AfxParamValue* bound) {
+// At most this many rows in one insert; a run of rows goes in inserts of 16, 8, 4, 2 and 1 rows,
+// so that a writer uses few texts and the connection keeps each prepared.
+constexpr size_t kMostRows = 16;
+// The objects whose old rows one delete takes; a shorter list is filled up by repeating its last
+// number, so that every group uses one text.
+constexpr size_t kListKeys = 16;
+
+unsigned NullsOf(const BoundColumn* row, size_t n) {
   unsigned m = 0;
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (cols[i].null)
-      m |= 1u << i;
-    else
-      bound[k++] = cols[i].value;
-  }
-  if (m != *mask || sql->IsEmpty()) {
-    CString names, marks;
-    for (size_t i = 0; i < n; ++i) {
-      if (cols[i].null && !nullsWritten) continue;
-      if (!names.IsEmpty()) {
-        names += ", ";
-        marks += ", ";
-      }
-      names += cols[i].name;
-      marks += cols[i].null ? "NULL" : "?";
-    }
-    *sql = "INSERT INTO [scr" + suffix + ending + "] (" + names + ") VALUES (" + marks + ")";
-    *mask = m;
-  }
-  return k;
+  for (size_t i = 0; i < n; ++i)
+    if (row[i].null) m |= 1u << i;
+  return m;
 }
+
+// Inserts rows of n columns each (cells) into table: the rows of a run whose null columns are the
+// same go by one statement each kMostRows (or the largest power of two left). texts keeps the
+// statements' texts by their null columns and row count. 1 when every row was written.
+int InsertRows(CDatabNet* db, const CString& table, const std::vector<BoundColumn>& cells, size_t n,
+               bool nullsWritten, std::map<unsigned, CString>& texts) {
+  const size_t rows = cells.size() / n;
+  std::vector<AfxParamValue> bound;
+  for (size_t r = 0; r < rows;) {
+    const unsigned mask = NullsOf(&cells[r * n], n);
+    size_t same = 1;
+    while (r + same < rows && same < kMostRows && NullsOf(&cells[(r + same) * n], n) == mask) ++same;
+    size_t take = 1;
+    while (take * 2 <= same) take *= 2;
+    CString& sql = texts[mask * 64 + unsigned(take)];
+    if (sql.IsEmpty()) {
+      CString names, marks;
+      for (size_t i = 0; i < n; ++i) {
+        if (cells[r * n + i].null && !nullsWritten) continue;
+        if (!names.IsEmpty()) {
+          names += ", ";
+          marks += ", ";
+        }
+        names += cells[r * n + i].name;
+        marks += cells[r * n + i].null ? "NULL" : "?";
+      }
+      sql = "INSERT INTO [" + table + "] (" + names + ") VALUES (" + marks + ")";
+      for (size_t k = 1; k < take; ++k) sql += ", (" + marks + ")";
+    }
+    bound.clear();
+    for (size_t i = r * n; i < (r + take) * n; ++i)
+      if (!cells[i].null) bound.push_back(cells[i].value);
+    if (ExecuteBoundValues(db, sql, bound.data(), bound.size()) != 1) return 0;
+    r += take;
+  }
+  return 1;
+}
+
+// The statements deleting the rows of objects by their keys from one table: one object by its key,
+// a group of objects of one kind by a list of kListKeys numbers.
+struct KeyDelete {
+  CString one, many;
+  void Make(const CString& table) {
+    one = "DELETE FROM [" + table + "] WHERE VIDOBJ=? AND NUM=?";
+    many = "DELETE FROM [" + table + "] WHERE VIDOBJ=? AND NUM IN (?";
+    for (size_t i = 1; i < kListKeys; ++i) many += ", ?";
+    many += ")";
+  }
+  // Deletes the rows of keys (objects of one kind next to each other go together); 1 when done.
+  int Run(CDatabNet* db, const std::vector<std::pair<BYTE, long>>& keys) const {
+    AfxParamValue bound[kListKeys + 1];
+    for (size_t g = 0; g < keys.size();) {
+      size_t end = g;
+      while (end < keys.size() && end - g < kListKeys && keys[end].first == keys[g].first) ++end;
+      bound[0] = AfxParamValue::Whole(keys[g].first);
+      for (size_t i = 0; i < kListKeys; ++i)
+        bound[i + 1] = AfxParamValue::Whole(keys[std::min(g + i, end - 1)].second);
+      const bool single = end - g == 1;
+      if (ExecuteBoundValues(db, single ? one : many, bound, single ? 2 : kListKeys + 1) != 1) return 0;
+      g = end;
+    }
+    return 1;
+  }
+};
 
 UINT OpenTypeRW() {
   return GetIsDynaset() ? CRecordset::dynaset : CRecordset::snapshot;
 }
 }  // namespace
+
+// The screen table's rows, points and squares waiting to be written, for the object being written
+// or for a batch of objects, with the objects whose old rows go first.
+struct Cgrafstr::Pending {
+  bool batch = false;
+  bool joinable = false;  // the object being written is a change inside its caller's transaction
+  std::vector<std::pair<BYTE, long>> keys;
+  std::deque<std::string> names;  // the texts the rows' values point into
+  std::vector<BoundColumn> rows, points, squares;
+  KeyDelete deleteRows, deletePoints, deleteSquares;
+  std::map<unsigned, CString> rowTexts, pointTexts, squareTexts;
+  bool Has(BYTE vidobj, long num) const { return std::find(keys.begin(), keys.end(), std::make_pair(vidobj, num)) != keys.end(); }
+  void Clear() {
+    keys.clear();
+    names.clear();
+    rows.clear();
+    points.clear();
+    squares.clear();
+  }
+};
 
 Cgrafstr::Cgrafstr(CDatabNet* graphics, CString table, DWORD options, CDatabNet* network)
     : m_dwOptions(options), m_pGraphics(graphics), m_pNetwork(network) {
@@ -83,11 +155,11 @@ Cgrafstr::Cgrafstr(CDatabNet* graphics, CString table, DWORD options, CDatabNet*
     return;
   }
   m_strSuffix = table.Mid(3);
-  // The texts of the statements run for every object, made once for the writer.
-  m_sqlDeleteRow = "DELETE FROM [scr" + m_strSuffix + "] WHERE VIDOBJ=? AND NUM=?";
-  m_sqlDeletePoints = "DELETE FROM [scr" + m_strSuffix + "xy] WHERE VIDOBJ=? AND NUM=?";
-  m_sqlDeleteSquares = "DELETE FROM [scr" + m_strSuffix + "sq] WHERE VIDOBJ=? AND NUM=?";
-  m_sqlInsertSquare = "INSERT INTO [scr" + m_strSuffix + "sq] (VIDOBJ, NUM, SQX, SQY) VALUES (?, ?, ?, ?)";
+  // The texts of the deletes run for every object, made once for the writer.
+  m_pPending = std::make_unique<Pending>();
+  m_pPending->deleteRows.Make("scr" + m_strSuffix);
+  m_pPending->deletePoints.Make("scr" + m_strSuffix + "xy");
+  m_pPending->deleteSquares.Make("scr" + m_strSuffix + "sq");
   m_pScr = new Tb_scr(graphics, table);
   m_pScr->SetParams(-2, -2);
   if (m_pScr->OpenNet("", options, "", OpenTypeRW()) != 1) {
@@ -183,6 +255,8 @@ int Cgrafstr::writgraf() {
   // One change: a failure anywhere leaves the object as it was.
   bool own = !m_pGraphics->IsInTransaction() && m_pGraphics->CanTransact();
   if (own) m_pGraphics->BeginTrans();
+  // Only a change inside the caller's transaction joins a batch: one of its own is written whole.
+  m_pPending->joinable = !own && m_pGraphics->IsInTransaction();
   long numBefore = NUM;
   int r = Write();
   if (own) {
@@ -228,9 +302,28 @@ int Cgrafstr::Write() {
     if (r) return r;
   }
   if (NUM == 0) return Fail(104, IDS_GRAF_POINTS);
+  Pending& p = *m_pPending;
+  // A new row of the plain screen table is inserted with its values, no recordset between; its
+  // old row, points and squares go by its key first (no read first).
+  const bool plainNew = op == 5 && m_pScr->m_nXY < 0 && m_pScr->m_nXYB < 0;
+  const bool batched = p.batch && plainNew && p.joinable;
+  // A batch is written before an object that does not join it, or whose key it holds already.
+  if (!p.keys.empty() && (!batched || p.Has(VIDOBJ, NUM))) {
+    int r = Flush(true);
+    if (r) return r;
+  }
+  if (plainNew) {
+    p.keys.emplace_back(VIDOBJ, NUM);
+    QueueRow();
+    QueuePoints();
+    WriteSquares();
+    int r = batched ? 0 : Flush(true);
+    if (!r) r = WriteNodeSquare();
+    return r;
+  }
   if (op == 5) {
-    // Written anew: the old row, if any, goes by its key (one kept statement, no read first).
-    if (ExecNumbers(m_pGraphics, m_sqlDeleteRow, {VIDOBJ, NUM}) != 1)
+    // Written anew: the old row, if any, goes by its key.
+    if (ExecNumbers(m_pGraphics, p.deleteRows.one, {VIDOBJ, NUM}) != 1)
       return Fail(32, IDS_GRAF_READ, m_pGraphics->m_blok.m_strError);
   } else {
     if (ScreenOn(VIDOBJ, NUM) != 1) return Fail(31, IDS_GRAF_READ, m_pScr->m_blok.m_strError);
@@ -239,9 +332,59 @@ int Cgrafstr::Write() {
     if (m_pScr->IsEOF()) return Fail(33, IDS_GRAF_READ);
   }
   int r = WriteRow(op == 1);
-  if (!r) r = WritePoints();
-  if (!r) r = WriteSquares();
+  if (!r) {
+    // The old points and squares are replaced, whether the object is changed or created again
+    // under its number.
+    p.keys.emplace_back(VIDOBJ, NUM);
+    QueuePoints();
+    WriteSquares();
+    r = Flush(false);
+  }
   if (!r) r = WriteNodeSquare();
+  return r;
+}
+
+void Cgrafstr::BeginBatch() {
+  if (!m_pPending) return;
+  m_pPending->Clear();
+  m_pPending->batch = true;
+}
+
+int Cgrafstr::EndBatch() {
+  if (!m_pPending) return 0;
+  m_pPending->batch = false;
+  if (m_pPending->keys.empty()) return 0;
+  int quietBefore = m_pGraphics->m_blok.m_bQuiet;
+  m_pGraphics->m_blok.m_bQuiet = m_bQuiet;
+  int r = Flush(true);
+  m_pGraphics->m_blok.m_bQuiet = quietBefore;
+  return r;
+}
+
+void Cgrafstr::DropBatch() {
+  if (!m_pPending) return;
+  m_pPending->Clear();
+  m_pPending->batch = false;
+}
+
+int Cgrafstr::Flush(bool rows) {
+  Pending& p = *m_pPending;
+  const CString table = "scr" + m_strSuffix;
+  const CString& error = m_pGraphics->m_blok.m_strError;
+  int r = 0;
+  if (rows && !p.deleteRows.Run(m_pGraphics, p.keys))
+    r = Fail(32, IDS_GRAF_READ, error);
+  else if (m_pScrxy && !p.deletePoints.Run(m_pGraphics, p.keys))
+    r = Fail(5, 0, error);
+  else if (!p.deleteSquares.Run(m_pGraphics, p.keys))
+    r = Fail(7, IDS_GRAF_SQUARES, error);
+  else if (!p.rows.empty() && !InsertRows(m_pGraphics, table, p.rows, 9, true, p.rowTexts))
+    r = Fail(4, 0, error);
+  else if (!p.points.empty() && !InsertRows(m_pGraphics, table + "xy", p.points, 5, false, p.pointTexts))
+    r = Fail(6, 0, error);
+  else if (!p.squares.empty() && !InsertRows(m_pGraphics, table + "sq", p.squares, 4, false, p.squareTexts))
+    r = Fail(8, 0, error);
+  p.Clear();
   return r;
 }
 
@@ -394,29 +537,27 @@ int Cgrafstr::WriteParts1() {
   return 0;
 }
 
+void Cgrafstr::QueueRow() {
+  // The values the recordset would write: each column, a value at the recordset's null mark as NULL.
+  Pending& p = *m_pPending;
+  p.names.emplace_back(NAME.str());
+  const std::string& name = p.names.back();
+  const BoundColumn cols[] = {
+      {"[VIDOBJ]", AfxParamValue::Whole(VIDOBJ), VIDOBJ == 255},
+      {"[NUM]", AfxParamValue::Whole(NUM), NUM == LONG_MIN},
+      {"[DLEVEL]", AfxParamValue::Whole(DLEVEL), DLEVEL == 255},
+      {"[TYPE]", AfxParamValue::Whole(TYPE), TYPE == INT_MIN},
+      {"[NAME]", AfxParamValue::Text(name.data(), name.size()), NAME.IsEmpty() != FALSE},
+      {"[XCENTER]", AfxParamValue::Real(XCENTER), XCENTER == -FLT_MAX},
+      {"[YCENTER]", AfxParamValue::Real(YCENTER), YCENTER == -FLT_MAX},
+      {"[SIZEOBJ]", AfxParamValue::Real(SIZEOBJ), SIZEOBJ == -FLT_MAX},
+      {"[NUMPOINT]", AfxParamValue::Whole(NUMPOINT), NUMPOINT == INT_MIN},
+  };
+  p.rows.insert(p.rows.end(), std::begin(cols), std::end(cols));
+}
+
 int Cgrafstr::WriteRow(bool exists) {
   Tb_scr& s = *m_pScr;
-  if (!exists && s.m_nXY < 0 && s.m_nXYB < 0) {
-    // A new row of the plain screen table: one bound insert with the values the recordset would
-    // write (each column, a value at the recordset's null mark as NULL).
-    const BoundColumn cols[] = {
-        {"[VIDOBJ]", AfxParamValue::Whole(VIDOBJ), VIDOBJ == 255},
-        {"[NUM]", AfxParamValue::Whole(NUM), NUM == LONG_MIN},
-        {"[DLEVEL]", AfxParamValue::Whole(DLEVEL), DLEVEL == 255},
-        {"[TYPE]", AfxParamValue::Whole(TYPE), TYPE == INT_MIN},
-        {"[NAME]", AfxParamValue::Text(NAME.GetString(), NAME.str().size()), NAME.IsEmpty() != FALSE},
-        {"[XCENTER]", AfxParamValue::Real(XCENTER), XCENTER == -FLT_MAX},
-        {"[YCENTER]", AfxParamValue::Real(YCENTER), YCENTER == -FLT_MAX},
-        {"[SIZEOBJ]", AfxParamValue::Real(SIZEOBJ), SIZEOBJ == -FLT_MAX},
-        {"[NUMPOINT]", AfxParamValue::Whole(NUMPOINT), NUMPOINT == INT_MIN},
-    };
-    constexpr size_t n = sizeof cols / sizeof cols[0];
-    AfxParamValue bound[n];
-    const size_t k = InsertOf(m_strSuffix, "", cols, n, true, &m_nRowNulls, &m_sqlInsertRow, bound);
-    if (ExecuteBoundValues(m_pGraphics, m_sqlInsertRow, bound, k) != 1)
-      return Fail(4, 0, m_pGraphics->m_blok.m_strError);
-    return 0;
-  }
   if (exists) {
     s.Edit();
   } else {
@@ -457,14 +598,11 @@ int Cgrafstr::WriteRow(bool exists) {
   return 0;
 }
 
-int Cgrafstr::WritePoints() {
-  if (!m_pScrxy) return 0;
-  // The old points go first, whether the object is changed or created again under its number.
-  if (ExecNumbers(m_pGraphics, m_sqlDeletePoints, {VIDOBJ, NUM}) != 1)
-    return Fail(5, 0, m_pGraphics->m_blok.m_strError);
+void Cgrafstr::QueuePoints() {
+  if (!m_pScrxy) return;
+  Pending& p = *m_pPending;
   for (int i = 0; i < NUMPOINT; ++i) {
-    // Each point by one bound insert of the columns the recordset would write (those assigned a
-    // value other than its null mark).
+    // The columns the recordset would write (those assigned a value other than its null mark).
     const float x = float(m_x[i]), y = float(m_y[i]);
     const BoundColumn cols[] = {
         {"[VIDOBJ]", AfxParamValue::Whole(VIDOBJ), VIDOBJ == 255},
@@ -473,37 +611,27 @@ int Cgrafstr::WritePoints() {
         {"[X]", AfxParamValue::Real(x), x == -FLT_MAX},
         {"[Y]", AfxParamValue::Real(y), y == -FLT_MAX},
     };
-    constexpr size_t n = sizeof cols / sizeof cols[0];
-    AfxParamValue bound[n];
-    const size_t k = InsertOf(m_strSuffix, "xy", cols, n, false, &m_nPointNulls, &m_sqlInsertPoint, bound);
-    if (ExecuteBoundValues(m_pGraphics, m_sqlInsertPoint, bound, k) != 1)
-      return Fail(6, 0, m_pGraphics->m_blok.m_strError);
+    p.points.insert(p.points.end(), std::begin(cols), std::end(cols));
   }
-  return 0;
 }
 
-int Cgrafstr::WriteSquares() {
+void Cgrafstr::WriteSquares() {
+  // The squares the object covers now.
   m_sqx.RemoveAll();
   m_sqy.RemoveAll();
   const CArray<double, double>& xs = (VIDOBJ == 0 || VIDOBJ == 1 || VIDOBJ == 15) ? m_x : m_fx;
   const CArray<double, double>& ys = (VIDOBJ == 0 || VIDOBJ == 1 || VIDOBJ == 15) ? m_y : m_fy;
   for (INT_PTR i = 0; i + 1 < xs.GetSize(); ++i) adlntosq(xs[i], ys[i], xs[i + 1], ys[i + 1]);
-  // The old squares are replaced, whether the object is changed or created again under its number.
-  CArray<int, int> insert;
-  return updSQ(insert);
-}
-
-int Cgrafstr::updSQ(CArray<int, int>& insert) {
-  // The object's squares are replaced by those it covers now: the old ones deleted by the object's
-  // key, the new ones inserted, each by a statement the connection keeps.
-  insert.SetSize(m_sqx.GetSize());
-  for (INT_PTR i = 0; i < insert.GetSize(); ++i) insert[i] = 1;
-  if (ExecNumbers(m_pGraphics, m_sqlDeleteSquares, {VIDOBJ, NUM}) != 1)
-    return Fail(7, IDS_GRAF_SQUARES, m_pGraphics->m_blok.m_strError);
-  for (INT_PTR i = 0; i < insert.GetSize(); ++i)
-    if (ExecNumbers(m_pGraphics, m_sqlInsertSquare, {VIDOBJ, NUM, m_sqx[i], m_sqy[i]}) != 1)
-      return Fail(8, 0, m_pGraphics->m_blok.m_strError);
-  return 0;
+  Pending& p = *m_pPending;
+  for (INT_PTR i = 0; i < m_sqx.GetSize(); ++i) {
+    const BoundColumn cols[] = {
+        {"VIDOBJ", AfxParamValue::Whole(VIDOBJ), false},
+        {"NUM", AfxParamValue::Whole(NUM), false},
+        {"SQX", AfxParamValue::Whole(m_sqx[i]), false},
+        {"SQY", AfxParamValue::Whole(m_sqy[i]), false},
+    };
+    p.squares.insert(p.squares.end(), std::begin(cols), std::end(cols));
+  }
 }
 
 int Cgrafstr::WriteNodeSquare() {
@@ -639,7 +767,7 @@ int Cgrafstr::delgraf() {
   sql.Format("DELETE FROM scr%ssq WHERE VIDOBJ=%d AND NUM=%d", (const char*)m_strSuffix, int(VIDOBJ), int(NUM));
   if (m_pGraphics->ExecuteSQLNet(sql) != 1) return Fail(7, 0, m_pGraphics->m_blok.m_strError);
   // The outline points go with the object.
-  if (m_pScrxy && ExecNumbers(m_pGraphics, m_sqlDeletePoints, {VIDOBJ, NUM}) != 1)
+  if (m_pScrxy && ExecNumbers(m_pGraphics, m_pPending->deletePoints.one, {VIDOBJ, NUM}) != 1)
     return Fail(7, 0, m_pGraphics->m_blok.m_strError);
   return 0;
 }

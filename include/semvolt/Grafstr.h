@@ -3,6 +3,8 @@
 // square), reporting the first failure by a code and a text.
 #pragma once
 
+#include <memory>
+
 #include "core/CArray.h"
 #include "core/Geometry.h"
 #include "semvolt/DatabNet.h"
@@ -33,6 +35,16 @@ class ULM_EXPORT Cgrafstr {
   // that is kept: an operation that reads through one opens it again. The tables were opened once
   // by the constructor, which is the check that they can be written.
   void CloseTables();
+  // Objects written anew (operation 5) to a plain screen table between BeginBatch and EndBatch,
+  // while the graphics base is in its caller's transaction, are written together by EndBatch: the
+  // old rows, points and squares of all of them deleted by one statement a table for each group of
+  // objects, the new ones inserted by multi-row inserts. The rows left are those the objects
+  // written one by one would leave; writgraf still checks each object and gives its own failures
+  // (geometry, number) at once, EndBatch those of the statements (the same codes). DropBatch
+  // forgets what was not written (after a failure, when the caller rolls back).
+  void BeginBatch();
+  int EndBatch();
+  void DropBatch();
   int calcsiz();
   void adlntosq(double x1, double y1, double x2, double y2);
   void adsqtosq(int sqx, int sqy);
@@ -74,7 +86,6 @@ class ULM_EXPORT Cgrafstr {
   CArray<int, int> m_sqx, m_sqy;
 
  protected:
-  int updSQ(CArray<int, int>& insert);
   int delgraf();
   int errdiag(int code, int, int messageId, CString text);
 
@@ -83,21 +94,24 @@ class ULM_EXPORT Cgrafstr {
   int WriteParts5();
   int WriteParts1();
   int WriteRow(bool exists);
-  int WritePoints();
-  int WriteSquares();
   int WriteNodeSquare();
+  // The current object's rows added to those waiting (m_pPending); the squares worked out first.
+  void QueueRow();
+  void QueuePoints();
+  void WriteSquares();
   int Fail(int code, UINT text, const CString& detail = CString());
   // The screen table's recordset on the object (vidobj, num): requeried, or opened again after
   // CloseTables; 1 when open.
   int ScreenOn(int vidobj, long num);
   DynDel* CascadeFor(int kind);
 
-  // Statements run for every object, their texts made once (the connection keeps them prepared).
-  CString m_sqlDeleteRow, m_sqlDeletePoints, m_sqlDeleteSquares, m_sqlInsertSquare;
-  // The inserts of a new screen row and of a point, made again only when another set of their
-  // columns is null.
-  CString m_sqlInsertRow, m_sqlInsertPoint;
-  unsigned m_nRowNulls = 0, m_nPointNulls = 0;
+  // The rows waiting to be written (the current object's, or a batch's) and the texts of the
+  // statements that write them, made once for the writer (the connection keeps them prepared).
+  struct Pending;
+  std::unique_ptr<Pending> m_pPending;
+  // Writes what waits: the old rows (the screen rows too where rows), points and squares of the
+  // objects deleted, the waiting ones inserted; the first failure's code, nothing left waiting.
+  int Flush(bool rows);
   Tb_scr* m_pScr = nullptr;
   Tb_scrxy* m_pScrxy = nullptr;
   Tb_grpl* m_pGrpl = nullptr;

@@ -186,3 +186,82 @@ TEST_F(GrafstrWriteTest, AWriterKeptForARunWritesEachObjectAsANewOneWould) {
   EXPECT_TRUE(Rows("SELECT NUM FROM scrxy WHERE NUM = 70011").empty());
   EXPECT_TRUE(Rows("SELECT NUM FROM scrsq WHERE NUM = 70011").empty());
 }
+
+TEST_F(GrafstrWriteTest, ABatchLeavesTheRowsTheObjectsWrittenOneByOneLeave) {
+  CDatabNet* graphics = GetCurDB(4);
+  Cgrafstr w(graphics, "scr", 0, graphics);
+  ASSERT_EQ(w.m_nState, 0) << w.m_strError.str();
+  // Edges of a chamber; more of them than one statement takes, of different lengths (one square
+  // or several), one written twice in the batch (the second one holds, as written one by one).
+  const long first = 71001, count = 37;
+  auto edge = [&w](long num, double length) {
+    w.StartObject();
+    w.VIDOBJ = 4;
+    w.NUM = num;
+    w.DLEVEL = BYTE(20 + num % 3);
+    w.TYPE = int(num % 5);
+    w.m_bDoubles = 1;
+    w.m_nOperation = 5;
+    w.m_dScale = 100.0;
+    w.NUMPOINT = 2;
+    w.m_x.SetSize(2);
+    w.m_y.SetSize(2);
+    w.m_x[0] = 100 + num % 7;
+    w.m_y[0] = 200;
+    w.m_x[1] = 100 + num % 7 + length;
+    w.m_y[1] = 200 + length / 2;
+  };
+  auto lengthOf = [](long num, bool second) { return second ? 40.0 + double(num % 4) * 900 : 30.0 + double(num % 3) * 500; };
+  auto writeAll = [&](bool second) {
+    for (long n = first; n < first + count; ++n) {
+      edge(n, lengthOf(n, second));
+      ASSERT_EQ(w.writgraf(), 0) << n << " " << w.m_strError.str();
+    }
+  };
+  auto all = [&] {
+    const std::string mine = " WHERE NUM >= 71001 AND NUM < 72000";
+    auto rows = Rows("SELECT * FROM scr" + mine + " ORDER BY VIDOBJ, NUM");
+    auto points = Rows("SELECT * FROM scrxy" + mine + " ORDER BY VIDOBJ, NUM, NPOINT");
+    auto squares = Rows("SELECT * FROM scrsq" + mine + " ORDER BY VIDOBJ, NUM, SQX, SQY");
+    rows.insert(rows.end(), points.begin(), points.end());
+    rows.insert(rows.end(), squares.begin(), squares.end());
+    return rows;
+  };
+  // One by one: the first drawing, then the second over it.
+  writeAll(false);
+  const auto expected = all();
+  ASSERT_GT(Rows("SELECT NUM FROM scrsq WHERE NUM >= 71001 AND NUM < 72000").size(), size_t(2 * count));
+  writeAll(true);
+  ASSERT_NE(all(), expected);
+  // The first drawing again as one batch in the caller's transaction, over the second's rows.
+  ASSERT_TRUE(graphics->BeginTrans());
+  w.BeginBatch();
+  edge(first + 5, 2000);
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  writeAll(false);
+  ASSERT_EQ(w.EndBatch(), 0) << w.m_strError.str();
+  ASSERT_TRUE(graphics->CommitTrans());
+  EXPECT_EQ(all(), expected);
+
+  // Objects dropped from a batch are not written by a later one.
+  writeAll(true);
+  const auto second = all();
+  ASSERT_TRUE(graphics->BeginTrans());
+  w.BeginBatch();
+  edge(first, 10);
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  w.DropBatch();
+  ASSERT_EQ(w.EndBatch(), 0);
+  ASSERT_TRUE(graphics->CommitTrans());
+  EXPECT_EQ(all(), second);
+
+  // Outside a transaction each object is written at once.
+  w.BeginBatch();
+  edge(first, lengthOf(first, false));
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  EXPECT_EQ(Rows("SELECT NUM FROM scrsq WHERE NUM = 71001").size(),
+            size_t(std::count_if(expected.begin(), expected.end(), [](const std::vector<std::string>& r) {
+              return r.size() == 4 && r[1] == "71001";
+            })));
+  ASSERT_EQ(w.EndBatch(), 0);
+}
