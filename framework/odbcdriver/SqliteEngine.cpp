@@ -116,6 +116,7 @@ long long SqliteStatement::Recompiled() { return sqlite3_stmt_status(st_, SQLITE
 SqliteEngine::~SqliteEngine() {
   sqlite3_finalize(schemaVersion_);
   for (auto& named : dataVersions_) sqlite3_finalize(named.second);
+  for (auto& kept : control_) sqlite3_finalize(kept.second);
   // Statements still open keep the database until they are finalized.
   if (owns_) sqlite3_close_v2(db_);
 }
@@ -184,7 +185,40 @@ int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>
   return SQLITE_OK;
 }
 
-int SqliteEngine::Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+namespace {
+
+// At most this many texts of transaction control kept prepared a connection (the driver's
+// savepoints have a few fixed names).
+constexpr size_t kMaxControl = 8;
+
+// Whether the text is one statement of transaction control the driver runs again and again
+// (BEGIN, COMMIT, ROLLBACK, a savepoint set or released): it is kept prepared.
+bool IsKeptControl(const std::string& sql) {
+  if (sql == "BEGIN" || sql == "COMMIT" || sql == "ROLLBACK") return true;
+  return (sql.rfind("SAVEPOINT ", 0) == 0 || sql.rfind("RELEASE ", 0) == 0) && sql.find(';') == std::string::npos;
+}
+
+}  // namespace
+
+int SqliteEngine::Exec(const std::string& sql) {
+  if (!IsKeptControl(sql)) return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  // Parsed once for the connection: a transaction's beginning and end are run like any statement.
+  auto kept = std::find_if(control_.begin(), control_.end(), [&](const auto& c) { return c.first == sql; });
+  if (kept == control_.end()) {
+    if (control_.size() >= kMaxControl) return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
+      sqlite3_finalize(st);
+      return rc != SQLITE_OK ? rc : sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    kept = control_.insert(control_.end(), {sql, st});
+  }
+  int rc = sqlite3_step(kept->second);
+  sqlite3_reset(kept->second);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 std::string SqliteEngine::ErrorMessage() { return Str(sqlite3_errmsg(db_)); }
 int SqliteEngine::ErrorCode() { return sqlite3_extended_errcode(db_); }
 long long SqliteEngine::Changes() { return sqlite3_changes64(db_); }

@@ -73,6 +73,8 @@ class SqliteEngine final : public Engine {
   sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, prepared once
   // PRAGMA data_version of each attached base, prepared once for each name.
   std::vector<std::pair<std::string, sqlite3_stmt*>> dataVersions_;
+  // Statements of transaction control run through Exec, prepared once each (BEGIN, COMMIT, ...).
+  std::vector<std::pair<std::string, sqlite3_stmt*>> control_;
   std::vector<long long> dataSeen_;  // the figures the data stamp was last counted on
   long long dataStamp_ = 0;
 };
