@@ -21,10 +21,14 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
 int SqliteStatement::ParamCount() { return sqlite3_bind_parameter_count(st_); }
 
 bool SqliteStatement::ParamsNumbered() {
-  int n = sqlite3_bind_parameter_count(st_);
-  for (int k = 1; k <= n; ++k)
-    if (sqlite3_bind_parameter_name(st_, k)) return true;
-  return false;
+  // The statement's text, and so its parameters, stay what they were prepared as.
+  if (numbered_ < 0) {
+    numbered_ = 0;
+    int n = sqlite3_bind_parameter_count(st_);
+    for (int k = 1; k <= n && !numbered_; ++k)
+      if (sqlite3_bind_parameter_name(st_, k)) numbered_ = 1;
+  }
+  return numbered_ != 0;
 }
 
 int SqliteStatement::BindNull(int slot) { return sqlite3_bind_null(st_, slot); }

@@ -34,6 +34,7 @@ class SqliteStatement final : public EngineStatement {
 
  private:
   sqlite3_stmt* st_;
+  int numbered_ = -1;  // ParamsNumbered, once known
 };
 
 class SqliteEngine final : public Engine {
