@@ -847,6 +847,7 @@ void CRecordset::Execute() {
   }
   m_pDatabase->OnSetOptions(m_hstmt);
   ParamValues pv;
+  pv.values.reserve(im.params.size());
   for (const Param& p : im.params) {
     Field f;
     f.kind = p.kind;

@@ -21,10 +21,14 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
 int SqliteStatement::ParamCount() { return sqlite3_bind_parameter_count(st_); }
 
 bool SqliteStatement::ParamsNumbered() {
-  int n = sqlite3_bind_parameter_count(st_);
-  for (int k = 1; k <= n; ++k)
-    if (sqlite3_bind_parameter_name(st_, k)) return true;
-  return false;
+  // The statement's text, and so its parameters, stay what they were prepared as.
+  if (numbered_ < 0) {
+    numbered_ = 0;
+    int n = sqlite3_bind_parameter_count(st_);
+    for (int k = 1; k <= n && !numbered_; ++k)
+      if (sqlite3_bind_parameter_name(st_, k)) numbered_ = 1;
+  }
+  return numbered_ != 0;
 }
 
 int SqliteStatement::BindNull(int slot) { return sqlite3_bind_null(st_, slot); }
@@ -116,6 +120,7 @@ long long SqliteStatement::Recompiled() { return sqlite3_stmt_status(st_, SQLITE
 SqliteEngine::~SqliteEngine() {
   sqlite3_finalize(schemaVersion_);
   for (auto& named : dataVersions_) sqlite3_finalize(named.second);
+  for (auto& kept : control_) sqlite3_finalize(kept.second);
   // Statements still open keep the database until they are finalized.
   if (owns_) sqlite3_close_v2(db_);
 }
@@ -184,7 +189,40 @@ int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>
   return SQLITE_OK;
 }
 
-int SqliteEngine::Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+namespace {
+
+// At most this many texts of transaction control kept prepared a connection (the driver's
+// savepoints have a few fixed names).
+constexpr size_t kMaxControl = 8;
+
+// Whether the text is one statement of transaction control the driver runs again and again
+// (BEGIN, COMMIT, ROLLBACK, a savepoint set or released): it is kept prepared.
+bool IsKeptControl(const std::string& sql) {
+  if (sql == "BEGIN" || sql == "COMMIT" || sql == "ROLLBACK") return true;
+  return (sql.rfind("SAVEPOINT ", 0) == 0 || sql.rfind("RELEASE ", 0) == 0) && sql.find(';') == std::string::npos;
+}
+
+}  // namespace
+
+int SqliteEngine::Exec(const std::string& sql) {
+  if (!IsKeptControl(sql)) return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  // Parsed once for the connection: a transaction's beginning and end are run like any statement.
+  auto kept = std::find_if(control_.begin(), control_.end(), [&](const auto& c) { return c.first == sql; });
+  if (kept == control_.end()) {
+    if (control_.size() >= kMaxControl) return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
+      sqlite3_finalize(st);
+      return rc != SQLITE_OK ? rc : sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    kept = control_.insert(control_.end(), {sql, st});
+  }
+  int rc = sqlite3_step(kept->second);
+  sqlite3_reset(kept->second);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 std::string SqliteEngine::ErrorMessage() { return Str(sqlite3_errmsg(db_)); }
 int SqliteEngine::ErrorCode() { return sqlite3_extended_errcode(db_); }
 long long SqliteEngine::Changes() { return sqlite3_changes64(db_); }

@@ -34,6 +34,7 @@ class SqliteStatement final : public EngineStatement {
 
  private:
   sqlite3_stmt* st_;
+  int numbered_ = -1;  // ParamsNumbered, once known
 };
 
 class SqliteEngine final : public Engine {
@@ -73,6 +74,8 @@ class SqliteEngine final : public Engine {
   sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, prepared once
   // PRAGMA data_version of each attached base, prepared once for each name.
   std::vector<std::pair<std::string, sqlite3_stmt*>> dataVersions_;
+  // Statements of transaction control run through Exec, prepared once each (BEGIN, COMMIT, ...).
+  std::vector<std::pair<std::string, sqlite3_stmt*>> control_;
   std::vector<long long> dataSeen_;  // the figures the data stamp was last counted on
   long long dataStamp_ = 0;
 };
