@@ -612,6 +612,14 @@ BYTE CInpPaspDlg::GetFieldKind(CString table, CString field) {
   field.MakeUpper();
   const int id = GetTablId(table);
   if (!id) return 0;
+  // A table whose fields the dialog read for its columns answers from that read: the columns
+  // shown, checked and written follow one description of the table.
+  const auto described = m_colFieldNames.find(id);
+  if (described != m_colFieldNames.end()) {
+    for (const auto& f : described->second)
+      if (f.second.name == field) return f.second.type;
+    return 0;
+  }
   if (m_pWriteFieldKinds) {
     CString key;
     key.Format("%d\n", id);

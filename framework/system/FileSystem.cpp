@@ -245,6 +245,23 @@ SpareResult ReplaceThroughSpare(const std::string& path, const std::string& data
     }
     ok = ok && (own.st_size == static_cast<off_t>(data.size()) || ftruncate(fd, static_cast<off_t>(data.size())) == 0);
     if (ok && (own.st_mode & 07777) != mode) ok = fchmod(fd, mode) == 0;
+    // The contents are stamped just behind the clock that stamps files: any later change of the
+    // file bears a later time, so a reader that keeps what was written knows it unchanged while
+    // the time stays (the file alternates between two inodes, so the inode alone cannot tell).
+    // A file that keeps its own time is only read again.
+    if (ok) {
+      timespec times[2];
+      clock_gettime(CLOCK_REALTIME_COARSE, &times[1]);
+      if (times[1].tv_nsec > 0) {
+        --times[1].tv_nsec;
+      } else {
+        --times[1].tv_sec;
+        times[1].tv_nsec = 999999999;
+      }
+      times[0].tv_sec = 0;
+      times[0].tv_nsec = UTIME_OMIT;
+      (void)futimens(fd, times);
+    }
     ok = ok && sync_file_range(fd, 0, 0,
                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
     if (ok && written && fstat(fd, written) != 0) memset(written, 0, sizeof *written);

@@ -185,6 +185,7 @@ Located Locate(LPCTSTR lpFileName) {
 // replacement through the spare gives the file back an inode it had before, so the time must tell
 // every change: an entry serves only once the clock that stamps files (coarse on older kernels) had
 // passed the file's time before its contents were taken; a change after that bears a later time.
+// A replacement through the spare stamps the file behind that clock, so what it wrote serves at once.
 struct CacheEntry {
   dev_t dev;
   ino_t ino;
@@ -192,6 +193,7 @@ struct CacheEntry {
   timespec mtime;
   std::shared_ptr<const IniFile> ini;
   bool settled;
+  std::shared_ptr<const std::string> raw;  // the bytes parsed, for a change of the file
 };
 
 timespec FileClock() {
@@ -261,7 +263,8 @@ std::shared_ptr<const IniFile> Load(Located at, struct stat* status = nullptr) {
   if (!ReadAll(path, data, &st2)) return std::make_shared<IniFile>();
   auto ini = std::make_shared<const IniFile>(ParseIni(data));
   std::lock_guard<std::mutex> lock(g_cacheLock);
-  g_cache[path] = CacheEntry{st2.st_dev, st2.st_ino, st2.st_size, st2.st_mtim, ini, Settled(st2.st_mtim, before)};
+  g_cache[path] = CacheEntry{st2.st_dev, st2.st_ino, st2.st_size, st2.st_mtim, ini, Settled(st2.st_mtim, before),
+                             std::make_shared<const std::string>(std::move(data))};
   return ini;
 }
 
@@ -343,8 +346,20 @@ BOOL Modify(LPCTSTR lpFileName, F change, const std::string* resolved = nullptr)
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (exists && !ReadAll(path, data, nullptr, st.st_size)) return ulm::FailWithErrno();
-  IniFile ini = ParseIni(data);
+  // A file kept parsed that is still the one read (and settled) is not read again.
+  std::shared_ptr<const IniFile> kept;
+  if (exists) {
+    std::lock_guard<std::mutex> cacheLock(g_cacheLock);
+    auto it = g_cache.find(path);
+    if (it != g_cache.end() && it->second.settled && it->second.raw && it->second.dev == st.st_dev &&
+        it->second.ino == st.st_ino && it->second.size == st.st_size &&
+        it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+      data = *it->second.raw;
+      kept = it->second.ini;
+    }
+  }
+  if (exists && !kept && !ReadAll(path, data, nullptr, st.st_size)) return ulm::FailWithErrno();
+  IniFile ini = kept ? *kept : ParseIni(data);
   if (!exists) ini.crlf = false;
   if (!change(ini)) return TRUE;
   // A write that leaves the text as it was (a value remembered again) leaves the file alone.
@@ -362,7 +377,8 @@ BOOL Modify(LPCTSTR lpFileName, F change, const std::string* resolved = nullptr)
     // still the one written (the same inode, size and time).
     if (written && now.st_ino != 0)
       g_cache[named] = CacheEntry{now.st_dev, now.st_ino, now.st_size, now.st_mtim,
-                                  std::make_shared<const IniFile>(ParseIni(text)), Settled(now.st_mtim)};
+                                  std::make_shared<const IniFile>(ParseIni(text)), Settled(now.st_mtim),
+                                  std::make_shared<const std::string>(text)};
   }
   return written ? TRUE : FALSE;
 }

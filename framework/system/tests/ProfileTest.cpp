@@ -364,6 +364,32 @@ TEST_F(ProfileTest, AFileReadWithinItsOwnTickIsReadAgain) {
   EXPECT_EQ(Get("A", "x", "", "t.ini"), "4");
 }
 
+// What this process wrote is kept without reading the file again, and still every change another
+// writer makes right after it, in place at the same size, is seen by the next read and kept by the
+// next change.
+TEST_F(ProfileTest, AChangeRightAfterOurWriteIsSeenAndKept) {
+  ASSERT_TRUE(WriteTextFile("k.ini", "[A]\nx=1\n"));
+  for (int round = 0; round < 20; ++round) {
+    const std::string mine = std::to_string(round % 10);
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", mine.c_str(), "k.ini"));
+    struct stat written {};
+    ASSERT_EQ(stat("k.ini", &written), 0);
+    // The written file is trusted at once: its time is behind the clock that stamps files.
+    struct timespec clock {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &clock);
+    EXPECT_TRUE(clock.tv_sec > written.st_mtim.tv_sec ||
+                (clock.tv_sec == written.st_mtim.tv_sec && clock.tv_nsec > written.st_mtim.tv_nsec));
+    EXPECT_EQ(Get("A", "x", "", "k.ini"), mine);
+    const std::string theirs = std::to_string((round + 5) % 10);
+    ASSERT_TRUE(WriteTextFile("k.ini", "[A]\nx=" + theirs + "\n"));
+    EXPECT_EQ(Get("A", "x", "", "k.ini"), theirs);
+    ASSERT_TRUE(WriteTextFile("k.ini", "[A]\nx=" + mine + "\n"));
+    ASSERT_TRUE(WritePrivateProfileString("B", "y", theirs.c_str(), "k.ini"));
+    EXPECT_EQ(ReadTextFile("k.ini"), "[A]\nx=" + mine + "\n[B]\ny=" + theirs + "\n");
+    ASSERT_TRUE(WritePrivateProfileString("B", "y", nullptr, "k.ini"));
+  }
+}
+
 // A batch writes all its keys of a file with one replacement when it ends; reads and other changes
 // of the file see what it holds, and a file that refuses the write makes Flush say so.
 TEST_F(ProfileTest, ABatchReplacesTheFileOnceAndIsReadAsWritten) {
