@@ -5,7 +5,9 @@
 // QT_QPA_PLATFORM=offscreen build/bench/wait_bench. With --hold=SECONDS it makes one window, holds it
 // as long without a turn of the message loop (as the hooks do) and destroys it, twice (the second
 // window made from the first one's kept widgets, as the next hook block's is): for pictures of
-// what the user sees on a display meanwhile.
+// what the user sees on a display meanwhile. BM_WaitWindow/1 empties the processor's caches before
+// each window (not timed), as a finish's database work does: its figures are the window's cost
+// inside a finish.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "oradsy/Services.h"
 
@@ -28,9 +31,24 @@ double ThreadMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Writes a buffer larger than the processor's caches: what the database work between two hook
+// blocks of a finish does to the window's code and data.
+void EvictCaches() {
+  static std::vector<unsigned char> buffer(64u << 20);
+  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+  benchmark::DoNotOptimize(buffer.data());
+}
+
+// range(0): 1 when the caches are emptied between windows (not timed), as in a finish.
 void BM_WaitWindow(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
   double create = 0, destroy = 0, deleted = 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
     const double t0 = ThreadMs();
     auto* wait = new CDialWait(nullptr);
     const BOOL made = wait->CreateWait("Гидравлика участка");
@@ -52,7 +70,7 @@ void BM_WaitWindow(benchmark::State& state) {
   state.counters["cpu_us"] = (create + destroy + deleted) * 1e3 / n;
 }
 
-BENCHMARK(BM_WaitWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaitWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
