@@ -12,6 +12,26 @@ using namespace semvolt_test;
 
 namespace {
 
+// Sets the writer up for an edge object of two points (a fresh object, doubled lines at scale 100),
+// as the node drawing writes a chamber's edges.
+void StartEdge(Cgrafstr& w, long num, BYTE level, int type, double x1, double y1, double x2, double y2) {
+  w.StartObject();
+  w.VIDOBJ = 4;
+  w.NUM = num;
+  w.DLEVEL = level;
+  w.TYPE = type;
+  w.m_bDoubles = 1;
+  w.m_nOperation = 5;
+  w.m_dScale = 100.0;
+  w.NUMPOINT = 2;
+  w.m_x.SetSize(2);
+  w.m_y.SetSize(2);
+  w.m_x[0] = x1;
+  w.m_y[0] = y1;
+  w.m_x[1] = x2;
+  w.m_y[1] = y2;
+}
+
 class GrafstrWriteTest : public FullRegionTest {
  protected:
   void SetUp() override {
@@ -129,22 +149,8 @@ TEST_F(GrafstrWriteTest, AWriterKeptForARunWritesEachObjectAsANewOneWould) {
   // An edge drawn with its half-width and shift (a line across the pipe), as the node drawing
   // writes the edges of a chamber drawn with widths.
   auto edge = [&w](long num, double x2) {
-    w.StartObject();
-    w.VIDOBJ = 4;
-    w.NUM = num;
-    w.DLEVEL = 20;
-    w.TYPE = 3;
-    w.m_bDoubles = 1;
-    w.m_nOperation = 5;
-    w.m_dScale = 100.0;
+    StartEdge(w, num, 20, 3, 100, 100, x2, 100);
     w.m_nInvalv = 3;
-    w.NUMPOINT = 2;
-    w.m_x.SetSize(2);
-    w.m_y.SetSize(2);
-    w.m_x[0] = 100;
-    w.m_y[0] = 100;
-    w.m_x[1] = x2;
-    w.m_y[1] = 100;
   };
   edge(70011, 300);
   w.m_dHalf = 2;
@@ -195,21 +201,8 @@ TEST_F(GrafstrWriteTest, ABatchLeavesTheRowsTheObjectsWrittenOneByOneLeave) {
   // or several), one written twice in the batch (the second one holds, as written one by one).
   const long first = 71001, count = 37;
   auto edge = [&w](long num, double length) {
-    w.StartObject();
-    w.VIDOBJ = 4;
-    w.NUM = num;
-    w.DLEVEL = BYTE(20 + num % 3);
-    w.TYPE = int(num % 5);
-    w.m_bDoubles = 1;
-    w.m_nOperation = 5;
-    w.m_dScale = 100.0;
-    w.NUMPOINT = 2;
-    w.m_x.SetSize(2);
-    w.m_y.SetSize(2);
-    w.m_x[0] = 100 + num % 7;
-    w.m_y[0] = 200;
-    w.m_x[1] = 100 + num % 7 + length;
-    w.m_y[1] = 200 + length / 2;
+    const double x = 100 + num % 7;
+    StartEdge(w, num, BYTE(20 + num % 3), int(num % 5), x, 200, x + length, 200 + length / 2);
   };
   auto lengthOf = [](long num, bool second) { return second ? 40.0 + double(num % 4) * 900 : 30.0 + double(num % 3) * 500; };
   auto writeAll = [&](bool second) {
