@@ -22,7 +22,12 @@ CString CacheKey(int city, const CString& file, const CString& name) {
   lowerFile.MakeLower();
   CString upperName = name;
   upperName.MakeUpper();
-  key.Format("%5d_%s_%s", city, (const char*)lowerFile, (const char*)upperName);
+  char prefix[16];
+  snprintf(prefix, sizeof prefix, "%5d_", city);
+  key = prefix;
+  key += lowerFile;
+  key += '_';
+  key += upperName;
   return key;
 }
 
@@ -174,27 +179,33 @@ bool Resolve(int& base, CString& file, int& city) {
 }
 }  // namespace
 
-bool GetKeyValue(int base, CString file, CString name, CString def, CString& value) {
+namespace {
+// The cached text of a setting; null when the query names nothing or the file has no such key.
+const CString* FindText(int base, CString& file, const CString& name) {
   int city;
-  if (Resolve(base, file, city)) {
-    auto& s = Registry().settings;
-    auto it = s.find(CacheKey(city, file, name));
-    if (it != s.end()) {
-      value = it->second;
-      return true;
-    }
-  }
-  value = def;
-  return false;
+  if (!Resolve(base, file, city)) return nullptr;
+  auto& s = Registry().settings;
+  auto it = s.find(CacheKey(city, file, name));
+  return it != s.end() ? &it->second : nullptr;
+}
+}  // namespace
+
+bool GetKeyValue(int base, CString file, CString name, CString def, CString& value) {
+  const CString* text = FindText(base, file, name);
+  value = text ? *text : def;
+  return text != nullptr;
 }
 
 bool GetKeyValue(int base, CString file, CString name, int def, int& value) {
-  CString text;
-  bool cached = GetKeyValue(base, file, name, str(def, 0, 0), text);
+  const CString* text = FindText(base, file, name);
+  if (!text) {
+    value = def;
+    return false;
+  }
   int v;
-  if (sscanf(text, "%d", &v) != 1) return false;
+  if (sscanf(*text, "%d", &v) != 1) return false;
   value = v;
-  return cached;
+  return true;
 }
 
 bool GetKeyValue(int base, CString file, CString name, unsigned char def, unsigned char& value) {
@@ -212,21 +223,19 @@ bool GetKeyValue(int base, CString file, CString name, bool def, bool& value) {
 }
 
 bool GetKeyValue(int base, CString file, CString name, float def, float& value) {
-  CString text;
+  const CString* found = FindText(base, file, name);
   CString d;
-  d.Format("%f", def);
-  bool cached = GetKeyValue(base, file, name, d, text);
+  if (!found) d.Format("%f", def);  // a default reads as its six-decimal text would
   float v;
-  if (sscanf(text, "%f", &v) != 1) return false;
+  if (sscanf(found ? *found : d, "%f", &v) != 1) return false;
   value = v;
-  return cached;
+  return found != nullptr;
 }
 
 bool GetKeyValue(int base, CString file, CString name, double def, double& value) {
-  CString text;
-  bool cached = GetKeyValue(base, file, name, str(def, 0, 6), text);
-  value = atof(text);
-  return cached;
+  const CString* found = FindText(base, file, name);
+  value = atof(found ? *found : str(def, 0, 6));
+  return found != nullptr;
 }
 
 bool IsGenPathMay(int base, bool gengen, int& city) {
