@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <cstring>
 #include <vector>
 
 #include "semvolt/CurBases.h"
@@ -24,7 +25,13 @@ struct CCurBases {
   int minLevel = -1, maxLevel = -1, levelCount = 0;
   bool listsLoaded = false;
   std::map<int, CString> genFolders, plFolders;  // city base -> folder of gengen.ini / plsize.ini
-  std::map<CString, CString> settings;           // "%5d_file_NAME" -> value
+  // Keys are only looked up, never listed in order: compared as bytes, not as texts of a language.
+  struct KeyBytesLess {
+    bool operator()(const CString& a, const CString& b) const {
+      return std::strcmp(a, b) < 0;
+    }
+  };
+  std::map<CString, CString, KeyBytesLess> settings;  // "%5d_file_NAME" -> value
   int highest = 0;
   CString commandLine;
   bool commandLineSet = false;
