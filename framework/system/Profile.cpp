@@ -196,6 +196,12 @@ struct CacheEntry {
   std::shared_ptr<const std::string> raw;  // the bytes parsed, for a change of the file
 };
 
+// A settled entry taken from the file that still has this identity, size and time.
+bool StillTheFile(const CacheEntry& e, const struct stat& st) {
+  return e.settled && e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size &&
+         e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 timespec FileClock() {
   timespec now;
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -251,10 +257,7 @@ std::shared_ptr<const IniFile> Load(Located at, struct stat* status = nullptr) {
   {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     auto it = g_cache.find(path);
-    if (it != g_cache.end() && it->second.settled && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-      return it->second.ini;
+    if (it != g_cache.end() && StillTheFile(it->second, st)) return it->second.ini;
   }
   std::string data;
   struct stat st2;
@@ -351,9 +354,7 @@ BOOL Modify(LPCTSTR lpFileName, F change, const std::string* resolved = nullptr)
   if (exists) {
     std::lock_guard<std::mutex> cacheLock(g_cacheLock);
     auto it = g_cache.find(path);
-    if (it != g_cache.end() && it->second.settled && it->second.raw && it->second.dev == st.st_dev &&
-        it->second.ino == st.st_ino && it->second.size == st.st_size &&
-        it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    if (it != g_cache.end() && it->second.raw && StillTheFile(it->second, st)) {
       data = *it->second.raw;
       kept = it->second.ini;
     }
