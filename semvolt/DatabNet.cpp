@@ -3,6 +3,7 @@
 #include "semvolt/DatabNet.h"
 #include "semvolt/BoundValues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -198,6 +199,54 @@ int CDatabNet::ExecuteSQLNet(CString sql) {
       },
       NoHook);
   return r;
+}
+
+int ReadBoundWholes(CDatabNet* db, const CString& sql, const long* params, size_t n, int columns,
+                    std::vector<long>& out) {
+  db->m_blok.m_strStatement = sql;
+  const std::string text = sql.str();
+  const SQLHDBC hdbc = db->m_hdbc;
+  const size_t before = out.size();
+  return RetryLoop(
+      db->m_blok, db, IDS_OP_EXECUTE, db->m_strLastState, db->m_strLastNative, 0,
+      [&]() -> bool {
+        out.resize(before);
+        long long generation = -1;
+        SQLHSTMT st = AfxTakeKeptRead(hdbc, text, &generation);
+        SQLRETURN rc = SQL_SUCCESS;
+        if (st == SQL_NULL_HSTMT) {
+          rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &st);
+          if (!SQL_SUCCEEDED(rc)) db->ThrowDBException(rc);
+          rc = SQLPrepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS);
+        }
+        std::vector<SQLINTEGER> bound(n), values(size_t(std::max(columns, 0)));
+        std::vector<SQLLEN> lengths(values.size());
+        for (size_t i = 0; i < n && SQL_SUCCEEDED(rc); ++i) {
+          bound[i] = SQLINTEGER(params[i]);
+          rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                &bound[i], 0, nullptr);
+        }
+        if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+        for (size_t c = 0; c < values.size() && SQL_SUCCEEDED(rc); ++c)
+          rc = SQLBindCol(st, SQLUSMALLINT(c + 1), SQL_C_SLONG, &values[c], 0, &lengths[c]);
+        while (SQL_SUCCEEDED(rc)) {
+          rc = SQLFetch(st);
+          if (rc == SQL_NO_DATA) break;
+          for (size_t c = 0; c < values.size() && SQL_SUCCEEDED(rc); ++c)
+            out.push_back(lengths[c] == SQL_NULL_DATA ? 0L : long(values[c]));
+        }
+        if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
+          try {
+            db->ThrowDBException(rc, st);
+          } catch (...) {
+            AfxGiveBackKeptRead(hdbc, text, st, generation, false);
+            throw;
+          }
+        }
+        AfxGiveBackKeptRead(hdbc, text, st, generation, true);
+        return true;
+      },
+      NoHook);
 }
 
 // asNumber[i]: 0 (or past its end) binds values[i] as text, kBoundReal as a real number read from

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <strings.h>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -60,10 +63,11 @@ unsigned NullsOf(const BoundColumn* row, size_t n) {
 }
 
 // Inserts rows of n columns each (cells) into table: the rows of a run whose null columns are the
-// same go by one statement each kMostRows (or the largest power of two left). texts keeps the
-// statements' texts by their null columns and row count. 1 when every row was written.
+// same go by one statement each kMostRows (or the largest power of two left), tail (a clause after
+// the values) added to each. texts keeps the statements' texts by their null columns and row
+// count. 1 when every row was written.
 int InsertRows(CDatabNet* db, const CString& table, const std::vector<BoundColumn>& cells, size_t n,
-               bool nullsWritten, std::map<unsigned, CString>& texts) {
+               bool nullsWritten, std::map<unsigned, CString>& texts, const CString& tail = CString()) {
   const size_t rows = cells.size() / n;
   std::vector<AfxParamValue> bound;
   for (size_t r = 0; r < rows;) {
@@ -86,6 +90,7 @@ int InsertRows(CDatabNet* db, const CString& table, const std::vector<BoundColum
       }
       sql = "INSERT INTO [" + table + "] (" + names + ") VALUES (" + marks + ")";
       for (size_t k = 1; k < take; ++k) sql += ", (" + marks + ")";
+      sql += tail;
     }
     bound.clear();
     for (size_t i = r * n; i < (r + take) * n; ++i)
@@ -123,6 +128,53 @@ struct KeyDelete {
   }
 };
 
+// What writing a table's rows over the old ones needs to know of it: whether the base writes an
+// inserted row over the one holding its key (the table has a unique key of exactly the columns key,
+// and the engine takes the clause: a server does not), and the table's other columns.
+struct TableShape {
+  bool keyed = false;
+  std::vector<std::string> others;
+};
+
+TableShape ShapeOf(CDatabNet* db, const CString& table, std::initializer_list<const char*> key) {
+  TableShape shape;
+  CStringArray names;
+  ReadColumnList((void*)db->m_hdbc, table, names);
+  if (names.GetSize() == 0) return shape;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+    const std::string name = names[i].str();
+    if (std::none_of(key.begin(), key.end(), [&](const char* k) { return strcasecmp(k, name.c_str()) == 0; }))
+      shape.others.push_back(name);
+  }
+  // Prepared only, never run: the engine refuses the clause where no such key is.
+  std::string columns, marks;
+  for (const char* k : key) {
+    columns += (columns.empty() ? "" : ", ") + std::string(k);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  std::string probe = "INSERT INTO [" + table.str() + "] (" + columns + ") VALUES (" + marks + ") ON CONFLICT (" +
+                      columns + ") DO NOTHING";
+  SQLHSTMT h = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &h))) return shape;
+  shape.keyed = SQL_SUCCEEDED(SQLPrepare(h, reinterpret_cast<SQLCHAR*>(probe.data()), SQL_NTS));
+  SQLFreeHandle(SQL_HANDLE_STMT, h);
+  return shape;
+}
+
+// The clause that makes an insert of whole rows write over the row its key finds: every column
+// outside the key set as the new row has it (a column the insert does not name takes its default,
+// as in a row inserted anew).
+CString OverTheOldRow(const char* key, const TableShape& shape) {
+  CString tail = CString(" ON CONFLICT (") + key + ") DO ";
+  if (shape.others.empty()) return tail + "NOTHING";
+  tail += "UPDATE SET ";
+  for (size_t i = 0; i < shape.others.size(); ++i) {
+    const CString name = ("[" + shape.others[i] + "]").c_str();
+    tail += (i ? ", " : "") + name + " = excluded." + name;
+  }
+  return tail;
+}
+
 UINT OpenTypeRW() {
   return GetIsDynaset() ? CRecordset::dynaset : CRecordset::snapshot;
 }
@@ -138,8 +190,17 @@ struct Cgrafstr::Pending {
   std::vector<BoundColumn> rows, points, squares;
   KeyDelete deleteRows, deletePoints, deleteSquares;
   std::map<unsigned, CString> rowTexts, pointTexts, squareTexts;
+  // Writing a batch over the objects' old rows: -1 not yet known, 0 the tables do not allow it, 1
+  // they do (each keyed by its object's key and, for the squares, nothing else); the clauses that
+  // write over a row and the texts made with them.
+  int inPlace = -1;
+  bool fromBatch = false;  // the keys waiting were queued by a batch
+  CString rowsOver, pointsOver;
+  std::map<unsigned, CString> rowOverTexts, pointOverTexts;
+  CString trimPoints, readSquares, deleteSquare;
   bool Has(BYTE vidobj, long num) const { return std::find(keys.begin(), keys.end(), std::make_pair(vidobj, num)) != keys.end(); }
   void Clear() {
+    fromBatch = false;
     keys.clear();
     names.clear();
     rows.clear();
@@ -313,6 +374,7 @@ int Cgrafstr::Write() {
     if (r) return r;
   }
   if (plainNew) {
+    p.fromBatch = batched;
     p.keys.emplace_back(VIDOBJ, NUM);
     QueueRow();
     QueuePoints();
@@ -372,6 +434,11 @@ int Cgrafstr::Flush(bool rows) {
   const CString table = "scr" + m_strSuffix;
   const CString& error = m_pGraphics->m_blok.m_strError;
   int r = 0;
+  if (p.fromBatch && (r = FlushInPlace(rows)) >= 0) {
+    p.Clear();
+    return r;
+  }
+  r = 0;
   if (rows && !p.deleteRows.Run(m_pGraphics, p.keys))
     r = Fail(32, IDS_GRAF_READ, error);
   else if (m_pScrxy && !p.deletePoints.Run(m_pGraphics, p.keys))
@@ -386,6 +453,117 @@ int Cgrafstr::Flush(bool rows) {
     r = Fail(8, 0, error);
   p.Clear();
   return r;
+}
+
+int Cgrafstr::FlushInPlace(bool rows) {
+  Pending& p = *m_pPending;
+  const CString table = "scr" + m_strSuffix;
+  if (p.inPlace < 0) {
+    const TableShape scr = ShapeOf(m_pGraphics, table, {"VIDOBJ", "NUM"});
+    const TableShape squares = ShapeOf(m_pGraphics, table + "sq", {"VIDOBJ", "NUM", "SQX", "SQY"});
+    const TableShape points = m_pScrxy ? ShapeOf(m_pGraphics, table + "xy", {"VIDOBJ", "NUM", "NPOINT"}) : TableShape();
+    p.inPlace = scr.keyed && squares.keyed && squares.others.empty() && (!m_pScrxy || points.keyed);
+    if (p.inPlace) {
+      p.rowsOver = OverTheOldRow("VIDOBJ, NUM", scr);
+      p.pointsOver = OverTheOldRow("VIDOBJ, NUM, NPOINT", points);
+      p.trimPoints = "DELETE FROM [" + table + "xy] WHERE ";
+      for (size_t i = 0; i < kListKeys; ++i)
+        p.trimPoints += CString(i ? " OR " : "") + "(VIDOBJ=? AND NUM=? AND (NPOINT<1 OR NPOINT>?))";
+      p.readSquares = "SELECT NUM, SQX, SQY FROM [" + table + "sq] WHERE VIDOBJ=? AND NUM IN (?";
+      for (size_t i = 1; i < kListKeys; ++i) p.readSquares += ", ?";
+      p.readSquares += ")";
+      p.deleteSquare = "DELETE FROM [" + table + "sq] WHERE VIDOBJ=? AND NUM=? AND SQX=? AND SQY=?";
+    }
+  }
+  if (!p.inPlace) return -1;
+
+  // The rows must be those the batch queued: one screen row for each object, in order; each
+  // object's points numbered from 1; no square twice.
+  using Key = std::pair<long, long>;
+  auto keyOf = [](const BoundColumn* row) -> std::pair<bool, Key> {
+    return {!row[0].null && !row[1].null, {long(row[0].value.whole), long(row[1].value.whole)}};
+  };
+  if (rows) {
+    if (p.rows.size() != p.keys.size() * 9) return -1;
+    for (size_t i = 0; i < p.keys.size(); ++i)
+      if (keyOf(&p.rows[i * 9]) != std::make_pair(true, Key(p.keys[i].first, p.keys[i].second))) return -1;
+  }
+  std::vector<long> pointCounts(p.keys.size(), 0);
+  for (size_t r = 0, k = 0; r < p.points.size(); r += 5) {
+    const auto key = keyOf(&p.points[r]);
+    while (k < p.keys.size() && key.second != Key(p.keys[k].first, p.keys[k].second)) ++k;
+    if (!key.first || k == p.keys.size() || p.points[r + 2].null || p.points[r + 2].value.whole != pointCounts[k] + 1)
+      return -1;
+    ++pointCounts[k];
+  }
+  using Square = std::array<long, 4>;
+  std::vector<Square> now;
+  for (size_t r = 0; r < p.squares.size(); r += 4) {
+    for (size_t c = 0; c < 4; ++c)
+      if (p.squares[r + c].null) return -1;
+    now.push_back({long(p.squares[r].value.whole), long(p.squares[r + 1].value.whole),
+                   long(p.squares[r + 2].value.whole), long(p.squares[r + 3].value.whole)});
+  }
+  std::sort(now.begin(), now.end());
+  if (std::adjacent_find(now.begin(), now.end()) != now.end()) return -1;
+
+  const CString& error = m_pGraphics->m_blok.m_strError;
+  if (rows && !p.rows.empty() && !InsertRows(m_pGraphics, table, p.rows, 9, true, p.rowOverTexts, p.rowsOver))
+    return Fail(4, 0, error);
+  if (m_pScrxy) {
+    if (!p.points.empty() &&
+        !InsertRows(m_pGraphics, table + "xy", p.points, 5, false, p.pointOverTexts, p.pointsOver))
+      return Fail(6, 0, error);
+    AfxParamValue bound[3 * kListKeys];
+    for (size_t g = 0; g < p.keys.size(); g += kListKeys)
+      for (size_t i = 0; i < kListKeys; ++i) {
+        const size_t k = std::min(g + i, p.keys.size() - 1);
+        bound[3 * i] = AfxParamValue::Whole(p.keys[k].first);
+        bound[3 * i + 1] = AfxParamValue::Whole(p.keys[k].second);
+        bound[3 * i + 2] = AfxParamValue::Whole(pointCounts[k]);
+        if (i + 1 == kListKeys && ExecuteBoundValues(m_pGraphics, p.trimPoints, bound, 3 * kListKeys) != 1)
+          return Fail(5, 0, error);
+      }
+  }
+  // The squares the objects cover as stored, against those they cover now.
+  std::vector<Square> stored;
+  std::vector<long> read;
+  for (size_t g = 0; g < p.keys.size();) {
+    size_t end = g;
+    while (end < p.keys.size() && end - g < kListKeys && p.keys[end].first == p.keys[g].first) ++end;
+    long params[kListKeys + 1];
+    params[0] = p.keys[g].first;
+    for (size_t i = 0; i < kListKeys; ++i) params[i + 1] = p.keys[std::min(g + i, end - 1)].second;
+    read.clear();
+    if (ReadBoundWholes(m_pGraphics, p.readSquares, params, kListKeys + 1, 3, read) != 1)
+      return Fail(7, IDS_GRAF_SQUARES, error);
+    for (size_t r = 0; r + 2 < read.size(); r += 3) stored.push_back({params[0], read[r], read[r + 1], read[r + 2]});
+    g = end;
+  }
+  std::sort(stored.begin(), stored.end());
+  stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+  std::vector<Square> gone, fresh;
+  std::set_difference(stored.begin(), stored.end(), now.begin(), now.end(), std::back_inserter(gone));
+  std::set_difference(now.begin(), now.end(), stored.begin(), stored.end(), std::back_inserter(fresh));
+  for (const Square& q : gone) {
+    const AfxParamValue bound[4] = {AfxParamValue::Whole(q[0]), AfxParamValue::Whole(q[1]),
+                                    AfxParamValue::Whole(q[2]), AfxParamValue::Whole(q[3])};
+    if (ExecuteBoundValues(m_pGraphics, p.deleteSquare, bound, 4) != 1) return Fail(7, IDS_GRAF_SQUARES, error);
+  }
+  if (!fresh.empty()) {
+    std::vector<BoundColumn> cells;
+    for (const Square& q : fresh) {
+      const BoundColumn cols[] = {
+          {"VIDOBJ", AfxParamValue::Whole(q[0]), false},
+          {"NUM", AfxParamValue::Whole(q[1]), false},
+          {"SQX", AfxParamValue::Whole(q[2]), false},
+          {"SQY", AfxParamValue::Whole(q[3]), false},
+      };
+      cells.insert(cells.end(), std::begin(cols), std::end(cols));
+    }
+    if (!InsertRows(m_pGraphics, table + "sq", cells, 4, false, p.squareTexts)) return Fail(8, 0, error);
+  }
+  return 0;
 }
 
 int Cgrafstr::WriteParts5() {

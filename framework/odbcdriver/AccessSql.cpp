@@ -2296,6 +2296,52 @@ int NumberParameters(Seq& f, const std::vector<std::string>& named, const std::v
   return positional;
 }
 
+// An insert's closing ON CONFLICT (names) DO NOTHING, or DO UPDATE SET name = EXCLUDED.name, ...:
+// a row whose key an existing row holds is left out, or written over that row, instead of failing.
+// Taken off the statement and given back as the engine's text (names quoted by quote); empty when
+// the statement has none. Only an insert of listed values takes it, and only those plain forms.
+std::string TakeConflictClause(Seq& tree, std::string (*quote)(std::string_view)) {
+  if (tree.empty() || !IsKw(tree[0], "INSERT")) return std::string();
+  size_t on = 0;
+  for (size_t k = 1; k + 1 < tree.size() && !on; ++k)
+    if (IsKw(tree[k], "ON") && IsKw(tree[k + 1], "CONFLICT")) on = k;
+  if (!on) return std::string();
+  if (FindKw(tree, "SELECT") < on) Throw("ON CONFLICT is taken only by an insert of listed values");
+  Seq c(tree.begin() + long(on), tree.end());
+  tree.erase(tree.begin() + long(on), tree.end());
+  auto name = [&](const Tok& t) {
+    if (!IsColumnName(t)) Throw("ON CONFLICT: a column name expected");
+    return quote(t.text);
+  };
+  size_t k = 2;
+  if (k >= c.size() || c[k].type != Tok::Group || c[k].kids.empty())
+    Throw("ON CONFLICT: the columns of a unique key expected");
+  std::string sql = " ON CONFLICT (";
+  bool first = true;
+  for (const Seq& column : SplitCommas(c[k].kids)) {
+    if (column.size() != 1) Throw("ON CONFLICT: a column name expected");
+    sql += (first ? "" : ", ") + name(column[0]);
+    first = false;
+  }
+  sql += ") DO ";
+  if (++k >= c.size() || !IsKw(c[k], "DO")) Throw("ON CONFLICT: DO expected");
+  ++k;
+  if (k + 1 == c.size() && IsKw(c[k], "NOTHING")) return sql + "NOTHING";
+  if (k + 2 >= c.size() || !IsKw(c[k], "UPDATE") || !IsKw(c[k + 1], "SET"))
+    Throw("ON CONFLICT: DO NOTHING or DO UPDATE SET expected");
+  sql += "UPDATE SET ";
+  first = true;
+  for (const Seq& a : SplitCommas(Seq(c.begin() + long(k + 2), c.end()))) {
+    if (a.size() != 5 || !IsPunct(a[1], "=") || !IsKw(a[2], "EXCLUDED") || !IsPunct(a[3], ".") ||
+        !IsColumnName(a[0]) || !IsColumnName(a[4]) || FoldName(a[0]) != FoldName(a[4]))
+      Throw("ON CONFLICT: only column = EXCLUDED.column is taken");
+    const std::string n = name(a[0]);
+    sql += (first ? "" : ", ") + n + " = excluded." + n;
+    first = false;
+  }
+  return sql;
+}
+
 void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
                    std::vector<std::string> types, Translated& out, const TableKeys* keys,
                    const LinkSources* links) {
@@ -2328,6 +2374,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   size_t pos = 0;
   Seq tree = BuildTree(f, pos, nullptr);
   if (tree.empty()) Throw("the statement is empty");
+  const std::string conflict = TakeConflictClause(tree, QuoteName);
   ApplyOdbcEscapes(tree);
   if (keys && *keys && IsKw(tree[0], "INSERT")) GuardInsertKeys(tree, *keys);
   if (keys && *keys && IsKw(tree[0], "UPDATE")) GuardUpdateKeys(tree, *keys);
@@ -2397,7 +2444,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
       tree.insert(tree.end(), select.begin(), select.end());
     }
   }
-  finish(tree);
+  out.statements.push_back(ToSql(tree) + conflict);
 }
 
 }  // namespace
@@ -3689,6 +3736,7 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
     ApplyOdbcEscapes(tree);
     if (names) PgNameResolver(*names).Resolve(tree);
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
+    if (!TakeConflictClause(tree, QuoteName).empty()) Refuse("ON CONFLICT");
     for (size_t k = 0; k + 1 < tree.size(); ++k)
       if (IsPunct(tree[k], ";")) Throw("characters found after end of SQL statement");
     // Statements that follow the main one (a counter's trigger) come after it.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "db/KeptStatements.h"
 #include "semvolt/DatabNet.h"
@@ -14,3 +15,10 @@
 // same text (db/KeptStatements.h), so a run of rows binds through the driver manager once.
 ULM_EXPORT int ExecuteBoundValues(CDatabNet* db, const CString& sql, const AfxParamValue* values, size_t n,
                                   long* rowsChanged = nullptr);
+
+// Runs sql, a read with '?' parameters bound to the whole numbers params in order, in the base's
+// retry loop, and appends to out the values of each row's first columns whole-number columns (a
+// null as 0), row after row. The read stays prepared on the connection for the next run of its
+// text (AfxTakeKeptRead). The result is that of the loop (1 done).
+ULM_EXPORT int ReadBoundWholes(CDatabNet* db, const CString& sql, const long* params, size_t n, int columns,
+                               std::vector<long>& out);

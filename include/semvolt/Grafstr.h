@@ -112,6 +112,12 @@ class ULM_EXPORT Cgrafstr {
   // Writes what waits: the old rows (the screen rows too where rows), points and squares of the
   // objects deleted, the waiting ones inserted; the first failure's code, nothing left waiting.
   int Flush(bool rows);
+  // A batch's rows written over the objects' old ones: the screen rows (where rows) and the points
+  // each over the row of its key, points beyond an object's new ones deleted, and only the squares
+  // an object no longer covers deleted and those it newly covers inserted. The rows left are those
+  // Flush leaves; fewer pages of the base change. -1 where the tables or the rows do not allow it
+  // (nothing written; Flush then deletes and inserts), else Flush's result.
+  int FlushInPlace(bool rows);
   Tb_scr* m_pScr = nullptr;
   Tb_scrxy* m_pScrxy = nullptr;
   Tb_grpl* m_pGrpl = nullptr;

@@ -258,3 +258,71 @@ TEST_F(GrafstrWriteTest, ABatchLeavesTheRowsTheObjectsWrittenOneByOneLeave) {
             })));
   ASSERT_EQ(w.EndBatch(), 0);
 }
+
+TEST_F(GrafstrWriteTest, ABatchOverOldRowsLeavesWhatDeletingAndInsertingThemLeaves) {
+  // A column the writer does not name, and tables of another family without keys, which the base
+  // cannot write a row over: their batches delete and insert.
+  Run("net12",
+      "ALTER TABLE scr ADD COLUMN EXTRA LONG;\n"
+      "CREATE TABLE scrT (VIDOBJ BYTE, NUM INTEGER, DLEVEL BYTE, TYPE INTEGER, NAME VARCHAR(255), XCENTER REAL,"
+      " YCENTER REAL, SIZEOBJ REAL, NUMPOINT INTEGER);\n"
+      "CREATE TABLE scrTxy (VIDOBJ BYTE, NUM INTEGER, NPOINT INTEGER, X REAL, Y REAL);\n"
+      "CREATE TABLE scrTsq (VIDOBJ BYTE, NUM INTEGER, SQX INTEGER, SQY INTEGER);\n");
+  DoneCurBases();
+  ASSERT_EQ(InitCurBases2(0xFFFFFFFFUL, nullptr), 1);
+  CDatabNet* graphics = GetCurDB(4);
+  for (const std::string table : {"scr", "scrT"}) {
+    SCOPED_TRACE(table);
+    Cgrafstr w(graphics, table.c_str(), 0, graphics);
+    ASSERT_EQ(w.m_nState, 0) << w.m_strError.str();
+    const long first = 73001;
+    // The first drawing: branches of three points, some long enough to cover several squares; the
+    // second: two points each, other lengths, and one object more.
+    auto draw = [&](long num, bool second) {
+      const double length = second ? 40.0 + double(num % 3) * 700 : 30.0 + double(num % 4) * 600;
+      StartEdge(w, num, 20, int(num % 5), 100 + num % 7, 200, 100 + num % 7 + length, 200 + length / 2);
+      w.VIDOBJ = 0;
+      if (!second) {
+        w.NUMPOINT = 3;
+        w.m_x.SetSize(3);
+        w.m_y.SetSize(3);
+        w.m_x[2] = w.m_x[1] + length;
+        w.m_y[2] = 200;
+      }
+    };
+    auto drawAll = [&](bool second) {
+      for (long n = first; n < first + (second ? 21 : 20); ++n) {
+        draw(n, second);
+        ASSERT_EQ(w.writgraf(), 0) << n << " " << w.m_strError.str();
+      }
+    };
+    auto all = [&] {
+      const std::string mine = " WHERE VIDOBJ = 0 AND NUM >= 73001 AND NUM < 74000";
+      auto rows = Rows("SELECT * FROM " + table + mine + " ORDER BY NUM");
+      for (const char* part : {"xy", "sq"}) {
+        auto more = Rows("SELECT * FROM " + table + part + mine + " ORDER BY 1, 2, 3, 4");
+        rows.insert(rows.end(), more.begin(), more.end());
+      }
+      return rows;
+    };
+    auto markExtra = [&] {
+      if (table == "scr") ASSERT_EQ(graphics->ExecuteSQLNet("UPDATE scr SET EXTRA = 5 WHERE VIDOBJ = 0"), 1);
+    };
+    // One by one, each object's rows deleted and inserted.
+    drawAll(false);
+    markExtra();
+    drawAll(true);
+    const auto expected = all();
+    ASSERT_EQ(Rows("SELECT NUM FROM " + table + "xy WHERE VIDOBJ = 0 AND NPOINT = 3 AND NUM >= 73001").size(), 0u);
+    // The same over the first drawing as one batch in the caller's transaction.
+    drawAll(false);
+    markExtra();
+    ASSERT_NE(all(), expected);
+    ASSERT_TRUE(graphics->BeginTrans());
+    w.BeginBatch();
+    drawAll(true);
+    ASSERT_EQ(w.EndBatch(), 0) << w.m_strError.str();
+    ASSERT_TRUE(graphics->CommitTrans());
+    EXPECT_EQ(all(), expected);
+  }
+}

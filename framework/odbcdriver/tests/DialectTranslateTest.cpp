@@ -320,6 +320,45 @@ TEST(DialectDefinitions, IndexesBelongToTheirTable) {
   EXPECT_EQ(IndexAccessName(IndexStorageName("nodxtcop", "n")), "n");
 }
 
+TEST(DialectInserts, ARowWhoseKeyIsHeldIsWrittenOverThatRowOrLeftOut) {
+  JetDb db;
+  db.Access("CREATE TABLE o (K LONG NOT NULL, N LONG NOT NULL, A DOUBLE, B TEXT(20), CONSTRAINT pk PRIMARY KEY (K, N))");
+  db.Access("INSERT INTO o VALUES (1, 1, 1.5, 'x')");
+  db.Access("INSERT INTO o VALUES (1, 2, 2.5, 'y')");
+  const Rows before = db.Query("SELECT rowid FROM o ORDER BY N");
+  // Over the row of its key: every column set is the new row's, one the insert does not name at its
+  // default, as in a row inserted anew; the old row's place is kept.
+  db.Access("INSERT INTO o (K, [N], A) VALUES (1, 1, 9), (1, 3, 7) "
+            "ON CONFLICT (K, [N]) DO UPDATE SET [A] = EXCLUDED.[A], b = excluded.B");
+  EXPECT_EQ(db.Access("SELECT K, N, A, B FROM o ORDER BY N"),
+            (Rows{{"1", "1", "9.0", "NULL"}, {"1", "2", "2.5", "y"}, {"1", "3", "7.0", "NULL"}}));
+  EXPECT_EQ(db.Query("SELECT rowid FROM o WHERE N < 3 ORDER BY N"), before);
+  db.Access("INSERT INTO o VALUES (1, 2, 0, 'z'), (1, 4, 0, 'w') ON CONFLICT (K, N) DO NOTHING");
+  EXPECT_EQ(db.Access("SELECT N, A, B FROM o WHERE N IN (2, 4) ORDER BY N"), (Rows{{"2", "2.5", "y"}, {"4", "0.0", "w"}}));
+  // A key no unique index holds is the engine's error, as is a row that breaks another rule.
+  EXPECT_NE(db.AccessError("INSERT INTO o VALUES (1, 5, 0, 'v') ON CONFLICT (K) DO NOTHING"), "");
+
+  // Only the plain forms are taken; the server is not given the clause.
+  for (const char* sql : {
+           "INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT (K, N) DO UPDATE SET A = A + 1",
+           "INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT (K, N) DO UPDATE SET A = EXCLUDED.B",
+           "INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT DO NOTHING",
+           "INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT (K, N) DO",
+           "INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT (K, N + 1) DO NOTHING",
+           "INSERT INTO o SELECT * FROM o ON CONFLICT (K, N) DO NOTHING",
+       }) {
+    Translated t;
+    std::string error;
+    EXPECT_FALSE(Translate(sql, {}, t, error)) << sql;
+    EXPECT_NE(error.find("ON CONFLICT"), std::string::npos) << sql << " -> " << error;
+  }
+  Translated t;
+  std::string error;
+  bool unsupported = false;
+  EXPECT_FALSE(TranslatePg("INSERT INTO o VALUES (1, 1, 0, 'a') ON CONFLICT (K, N) DO NOTHING", t, error, unsupported));
+  EXPECT_TRUE(unsupported) << error;
+}
+
 TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
   struct {
     const char* sql;
