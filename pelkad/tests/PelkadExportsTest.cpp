@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoCurBases.h"
@@ -153,6 +154,45 @@ TEST_F(PelkadExports, AChamberWhoseEdgesWouldHaveNoLengthIsLeftAsItWas) {
   EXPECT_EQ(Redraw(node, 1), 0);
   EXPECT_EQ(Redraw(node, 0), 1);
   EXPECT_EQ(Query(demotest::Scr, drawn), before);
+}
+
+// A chamber whose points have no place is left as it was, counted or drawn (1): a branch of its
+// exits keeps fewer points than the drawing takes from it (a chamber drawn by its edges takes the
+// second from the node), or its node type is drawn neither whole nor as a figure (screen kind 4),
+// so that its scheme of inner points has no box of exits to be scaled into.
+TEST_F(PelkadExports, AChamberWhosePointsHaveNoPlaceIsLeftAsItWas) {
+  const std::string branch =
+      Query(demotest::Net, "SELECT NBRANCH FROM nodext WHERE NUMNODE = 3 ORDER BY NODEXT")[0][0];
+  const struct {
+    const char* what;
+    long node;
+    std::vector<std::pair<int, std::string>> changes;
+  } cases[] = {
+      {"a branch of one point",
+       3,
+       {{demotest::Scr, "DELETE FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + branch + " AND NPOINT > 1"}}},
+      // The scheme's structure points marked by a yes as the system writes it (-1; the demo's 1 is
+      // not taken by the drawing's filter), so that the scheme is read.
+      {"a scheme without a box",
+       6,
+       {{demotest::Net, "UPDATE scrged SET STRUCT = -1 WHERE NUMNODE = 6 AND STRUCT <> 0"},
+        {demotest::City, "UPDATE corresp SET TYPESCR = 4 WHERE TYPENODE = 3"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string edges = EdgeList(c.node);
+    ASSERT_FALSE(edges.empty());
+    ASSERT_EQ(Redraw(c.node, 0), 0);
+    const std::string objects = Counts(c.node, edges);
+    const std::string drawn = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                              ") ORDER BY NUM, NPOINT";
+    const auto before = Query(demotest::Scr, drawn);
+    for (const auto& [base, sql] : c.changes) ASSERT_TRUE(Db(base).Execute(sql)) << sql;
+    EXPECT_EQ(Redraw(c.node, 1), 1);
+    EXPECT_EQ(Redraw(c.node, 0), 1);
+    EXPECT_EQ(Counts(c.node, edges), objects);
+    EXPECT_EQ(Query(demotest::Scr, drawn), before);
+  }
 }
 
 // A node's reads and writes are one transaction over the network, graphics and classifier bases,

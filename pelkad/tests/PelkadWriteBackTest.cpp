@@ -164,6 +164,141 @@ TEST_F(PelkadWriteBack, AFailedWriteLeavesTheOldRowsAndThePendingChanges) {
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NAMOBJ = 'З-2''x'"), 1);
 }
 
+// A failure of one entry of the change list is not cleared by what the write-back writes after it:
+// first a valve renamed to a name another connection gave a valve of the node meanwhile (refused),
+// then an edge deleted with its valve and another edge's diameter changed (both written). Nothing
+// is kept, the result says so and the changes stay pending.
+TEST_F(PelkadWriteBack, AFailureHoldsThoughLaterChangesOfThePassAreWritten) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  FillListTexts(ws, list);
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO valve (NUMNODE, NAMOBJ, VIDOBJ) VALUES (3, 'З-7п', 3)"));
+  list.m_arChgNum.Add(0);
+  list.m_arChgEdge.Add(ws.m_aNEDGE[0]);
+  list.m_arChgOldName.Add(ws.m_aNAMOBJ[0]);
+  list.m_arChgNewName.Add("З-7п");
+  list.m_arChgState.Add(0);
+  list.m_arChgKind.Add(1);
+  list.DeleteEdge(2);
+  ASSERT_EQ(list.m_arChgOldName.GetSize(), 2);
+  ws.m_aDIAMEDGE[1] = 250;
+  ws.m_aStatus[1] = 1;
+  const std::string before = Rows();
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(list.m_arChgOldName.GetSize(), 2);
+  EXPECT_EQ(ws.m_aStatus[1], 1);
+}
+
+// A chamber drawn by its edges (screen kind 6) whose edge was changed: before the edge is drawn again
+// its old map object goes (a stray point and square with it); the objects of the other edges,
+// drawn or not, stay as they were.
+TEST_F(PelkadWriteBack, OnlyTheObjectsOfTheEdgesDrawnAgainAreReplaced) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  ASSERT_EQ(ws.m_nTypeScr, 6);
+  ASSERT_GT(n.list->m_nEdges, 2);
+  ws.m_aDIAMEDGE[0] = 250;
+  ws.m_aStatus[0] = 1;
+  const std::string drawn = std::to_string(ws.m_aNEDGE[0]);
+  std::string others;
+  for (int k = 1; k < n.list->m_nEdges; ++k) others += (k > 1 ? "," : "") + std::to_string(ws.m_aNEDGE[k]);
+  auto objects = [&](const std::string& edges) {
+    std::string out;
+    for (const char* sql : {"SELECT NUM, NUMPOINT, XCENTER, YCENTER FROM scr",
+                            "SELECT NUM, NPOINT, X, Y FROM scrxy", "SELECT NUM, SQX, SQY FROM scrsq"})
+      for (auto& r : Query(demotest::Scr, std::string(sql) + " WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                                              ") ORDER BY 1, 2, 3")) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    return out;
+  };
+  ASSERT_TRUE(
+      Db(demotest::Scr)
+          .Execute("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + drawn + ", 3, 1, 1)"));
+  ASSERT_TRUE(
+      Db(demotest::Scr).Execute("INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + drawn + ", 1, 1)"));
+  const std::string before = objects(others);
+  ASSERT_FALSE(before.empty());
+  n.list->WriteStruct();
+  EXPECT_EQ(n.list->m_nRedraw, 4);
+  EXPECT_EQ(objects(others), before);
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + drawn), 1);
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + drawn), 2);
+  EXPECT_EQ(
+      Count(demotest::Scr, "SELECT count(*) FROM scrsq WHERE VIDOBJ = 4 AND NUM = " + drawn + " AND SQX = 1"),
+      0);
+}
+
+// Pumps and regulators whose table the dialog does not hold open (the kinds allowed inside a node
+// name neither, or an earlier write could not open the table) are not handed to their writers: a
+// changed pump or regulator edge, or a deleted pump edge, counts as a failure, so the valve edge
+// changed with it is not kept either and the changes stay pending.
+TEST_F(PelkadWriteBack, EquipmentWhoseTableIsNotOpenFailsTheWriteWithoutWritingIt) {
+  auto rows = [&](long node) {
+    const std::string where = " WHERE NUMNODE = " + std::to_string(node) + " ORDER BY 1, 2";
+    std::string out;
+    for (const char* sql :
+         {"SELECT NEDGE, CODDISP1, NNODE1, CODDISP2, NNODE2, CLng(DIAMEDGE), WHATEQ FROM edge",
+          "SELECT NAMOBJ, NEDGE FROM pump", "SELECT NAMOBJ, NEDGE FROM regulat",
+          "SELECT NAMOBJ, NEDGE, STATEC FROM stateqp"})
+      for (auto& r : Query(demotest::Net, sql + where)) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    return out;
+  };
+  const struct {
+    const char* what;
+    long node;
+    int kind;
+    bool deleted;
+  } cases[] = {
+      {"a pump's edge changed", 79, 10, false},
+      {"a pump's edge deleted", 79, 10, true},
+      {"a regulator's edge changed", 44, 41, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditedNode n(c.node);
+    ASSERT_TRUE(n.ok);
+    Qu_seled& ws = *n.ws;
+    Secdlg& list = *n.list;
+    FillListTexts(ws, list);
+    ASSERT_EQ(c.kind == 10 ? list.m_bPumpTable : list.m_bRegulTable, 0);
+    auto rowOf = [&](int kind) {
+      for (int k = 0; k < list.m_nEdges; ++k)
+        if (ws.m_aWHATEQ[k] == kind) return k;
+      return -1;
+    };
+    const int equipment = rowOf(c.kind);
+    ASSERT_GE(equipment, 0);
+    if (c.deleted) {
+      list.DeleteEdge(equipment);
+      ASSERT_EQ(list.m_arChgKind.GetSize(), 1);
+      ASSERT_EQ(list.m_arChgKind[0], c.kind);
+    } else {
+      ws.m_aDIAMEDGE[equipment] = 300;
+      ws.m_aStatus[equipment] = 1;
+    }
+    const int valve = rowOf(1);
+    ASSERT_GE(valve, 0);
+    ws.m_aDIAMEDGE[valve] = 300;
+    ws.m_aStatus[valve] = 1;
+    const std::string before = rows(c.node);
+    list.WriteStruct();
+    EXPECT_EQ(list.m_nRedraw, 1);
+    EXPECT_EQ(rows(c.node), before);
+    EXPECT_EQ(list.m_arChgKind.GetSize(), c.deleted ? 1 : 0);
+    EXPECT_EQ(ws.m_aStatus[valve], 1);
+  }
+}
+
 }  // namespace
 
 namespace {
