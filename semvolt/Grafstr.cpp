@@ -101,6 +101,22 @@ int InsertRows(CDatabNet* db, const CString& table, const std::vector<BoundColum
   return 1;
 }
 
+// Gives keys in groups of objects of one kind next to each other, at most kListKeys a group, to
+// each(kind, numbers, count): the numbers filled up to kListKeys by repeating the group's last, so
+// that every group uses one text. False as soon as each does.
+template <class Each>
+bool ForEachKeyGroup(const std::vector<std::pair<BYTE, long>>& keys, Each each) {
+  long numbers[kListKeys];
+  for (size_t g = 0; g < keys.size();) {
+    size_t end = g;
+    while (end < keys.size() && end - g < kListKeys && keys[end].first == keys[g].first) ++end;
+    for (size_t i = 0; i < kListKeys; ++i) numbers[i] = keys[std::min(g + i, end - 1)].second;
+    if (!each(keys[g].first, numbers, end - g)) return false;
+    g = end;
+  }
+  return true;
+}
+
 // The statements deleting the rows of objects by their keys from one table: one object by its key,
 // a group of objects of one kind by a list of kListKeys numbers.
 struct KeyDelete {
@@ -113,18 +129,13 @@ struct KeyDelete {
   }
   // Deletes the rows of keys (objects of one kind next to each other go together); 1 when done.
   int Run(CDatabNet* db, const std::vector<std::pair<BYTE, long>>& keys) const {
-    AfxParamValue bound[kListKeys + 1];
-    for (size_t g = 0; g < keys.size();) {
-      size_t end = g;
-      while (end < keys.size() && end - g < kListKeys && keys[end].first == keys[g].first) ++end;
-      bound[0] = AfxParamValue::Whole(keys[g].first);
-      for (size_t i = 0; i < kListKeys; ++i)
-        bound[i + 1] = AfxParamValue::Whole(keys[std::min(g + i, end - 1)].second);
-      const bool single = end - g == 1;
-      if (ExecuteBoundValues(db, single ? one : many, bound, single ? 2 : kListKeys + 1) != 1) return 0;
-      g = end;
-    }
-    return 1;
+    return ForEachKeyGroup(keys, [&](BYTE kind, const long* numbers, size_t count) {
+      AfxParamValue bound[kListKeys + 1];
+      bound[0] = AfxParamValue::Whole(kind);
+      for (size_t i = 0; i < kListKeys; ++i) bound[i + 1] = AfxParamValue::Whole(numbers[i]);
+      const bool single = count == 1;
+      return ExecuteBoundValues(db, single ? one : many, bound, single ? 2 : kListKeys + 1) == 1;
+    });
   }
 };
 
@@ -433,12 +444,14 @@ int Cgrafstr::Flush(bool rows) {
   Pending& p = *m_pPending;
   const CString table = "scr" + m_strSuffix;
   const CString& error = m_pGraphics->m_blok.m_strError;
-  int r = 0;
-  if (p.fromBatch && (r = FlushInPlace(rows)) >= 0) {
-    p.Clear();
-    return r;
+  if (p.fromBatch) {
+    const int written = FlushInPlace(rows);
+    if (written >= 0) {
+      p.Clear();
+      return written;
+    }
   }
-  r = 0;
+  int r = 0;
   if (rows && !p.deleteRows.Run(m_pGraphics, p.keys))
     r = Fail(32, IDS_GRAF_READ, error);
   else if (m_pScrxy && !p.deletePoints.Run(m_pGraphics, p.keys))
@@ -528,18 +541,15 @@ int Cgrafstr::FlushInPlace(bool rows) {
   // The squares the objects cover as stored, against those they cover now.
   std::vector<Square> stored;
   std::vector<long> read;
-  for (size_t g = 0; g < p.keys.size();) {
-    size_t end = g;
-    while (end < p.keys.size() && end - g < kListKeys && p.keys[end].first == p.keys[g].first) ++end;
-    long params[kListKeys + 1];
-    params[0] = p.keys[g].first;
-    for (size_t i = 0; i < kListKeys; ++i) params[i + 1] = p.keys[std::min(g + i, end - 1)].second;
+  const bool readAll = ForEachKeyGroup(p.keys, [&](BYTE kind, const long* numbers, size_t) {
+    long params[kListKeys + 1] = {kind};
+    std::copy(numbers, numbers + kListKeys, params + 1);
     read.clear();
-    if (ReadBoundWholes(m_pGraphics, p.readSquares, params, kListKeys + 1, 3, read) != 1)
-      return Fail(7, IDS_GRAF_SQUARES, error);
-    for (size_t r = 0; r + 2 < read.size(); r += 3) stored.push_back({params[0], read[r], read[r + 1], read[r + 2]});
-    g = end;
-  }
+    if (ReadBoundWholes(m_pGraphics, p.readSquares, params, kListKeys + 1, 3, read) != 1) return false;
+    for (size_t r = 0; r + 2 < read.size(); r += 3) stored.push_back({long(kind), read[r], read[r + 1], read[r + 2]});
+    return true;
+  });
+  if (!readAll) return Fail(7, IDS_GRAF_SQUARES, error);
   std::sort(stored.begin(), stored.end());
   stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
   std::vector<Square> gone, fresh;
