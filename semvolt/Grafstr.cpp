@@ -144,6 +144,7 @@ struct KeyDelete {
 // and the engine takes the clause: a server does not), and the table's other columns.
 struct TableShape {
   bool keyed = false;
+  std::string key;  // the key's columns, comma-separated
   std::vector<std::string> others;
 };
 
@@ -158,13 +159,13 @@ TableShape ShapeOf(CDatabNet* db, const CString& table, std::initializer_list<co
       shape.others.push_back(name);
   }
   // Prepared only, never run: the engine refuses the clause where no such key is.
-  std::string columns, marks;
+  std::string marks;
   for (const char* k : key) {
-    columns += (columns.empty() ? "" : ", ") + std::string(k);
+    shape.key += (shape.key.empty() ? "" : ", ") + std::string(k);
     marks += marks.empty() ? "?" : ", ?";
   }
-  std::string probe = "INSERT INTO [" + table.str() + "] (" + columns + ") VALUES (" + marks + ") ON CONFLICT (" +
-                      columns + ") DO NOTHING";
+  std::string probe = "INSERT INTO [" + table.str() + "] (" + shape.key + ") VALUES (" + marks +
+                      ") ON CONFLICT (" + shape.key + ") DO NOTHING";
   SQLHSTMT h = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &h))) return shape;
   shape.keyed = SQL_SUCCEEDED(SQLPrepare(h, reinterpret_cast<SQLCHAR*>(probe.data()), SQL_NTS));
@@ -175,8 +176,8 @@ TableShape ShapeOf(CDatabNet* db, const CString& table, std::initializer_list<co
 // The clause that makes an insert of whole rows write over the row its key finds: every column
 // outside the key set as the new row has it (a column the insert does not name takes its default,
 // as in a row inserted anew).
-CString OverTheOldRow(const char* key, const TableShape& shape) {
-  CString tail = CString(" ON CONFLICT (") + key + ") DO ";
+CString OverTheOldRow(const TableShape& shape) {
+  CString tail = CString(" ON CONFLICT (") + shape.key.c_str() + ") DO ";
   if (shape.others.empty()) return tail + "NOTHING";
   tail += "UPDATE SET ";
   for (size_t i = 0; i < shape.others.size(); ++i) {
@@ -477,8 +478,8 @@ int Cgrafstr::FlushInPlace(bool rows) {
     const TableShape points = m_pScrxy ? ShapeOf(m_pGraphics, table + "xy", {"VIDOBJ", "NUM", "NPOINT"}) : TableShape();
     p.inPlace = scr.keyed && squares.keyed && squares.others.empty() && (!m_pScrxy || points.keyed);
     if (p.inPlace) {
-      p.rowsOver = OverTheOldRow("VIDOBJ, NUM", scr);
-      p.pointsOver = OverTheOldRow("VIDOBJ, NUM, NPOINT", points);
+      p.rowsOver = OverTheOldRow(scr);
+      p.pointsOver = OverTheOldRow(points);
       p.trimPoints = "DELETE FROM [" + table + "xy] WHERE ";
       for (size_t i = 0; i < kListKeys; ++i)
         p.trimPoints += CString(i ? " OR " : "") + "(VIDOBJ=? AND NUM=? AND (NPOINT<1 OR NPOINT>?))";
