@@ -490,9 +490,14 @@ void SetCurBasesCommandLine(const char* commandLine) {
   Registry().commandLineSet = commandLine != nullptr;
 }
 
+ULM_EXPORT HINSTANCE SemvoltResourceHandle();
+
 int InitCurBases2(unsigned long flags, unsigned long* outFlags) {
   CCurBases& r = Registry();
   DoneCurBases();
+  // Without its language library (reported when the process loaded the core) the core has no
+  // texts to speak with: the bases are not opened and the program ends with its failure.
+  if (!SemvoltResourceHandle()) return 0;
   r.flags = flags;
   CDatabNet* mainDb = r.NewConnection();
   int result;

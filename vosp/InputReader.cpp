@@ -133,6 +133,25 @@ bool ReadInputFile(const std::string& text, const std::string& name, Network& ne
     return false;
   }
 
+  // The lines the counts announce must be in the file before anything is sized by them: a short
+  // file announcing millions of nodes is refused at once, not after taking memory for them.
+  {
+    long long lines = 0;
+    for (char ch : text)
+      if (ch == '\n') ++lines;
+    if (!text.empty() && text.back() != '\n') ++lines;
+    const long long needed = 2LL + (net.N - 1) + 1 + net.M;
+    if (lines < needed) {
+      const long long missing = lines + 1;
+      const char* what = missing <= 2LL + (net.N - 1) ? "node line"
+                         : missing == 2LL + net.N     ? "ground node line"
+                                                      : "edge line";
+      error = name + ", line " + std::to_string(missing) + ": the file ends before the " + what + " (line 2 announces " +
+              std::to_string(net.N) + " nodes and " + std::to_string(net.M) + " edges)";
+      return false;
+    }
+  }
+
   const int M = net.M, N = net.N;
   const int K = M + N + 1;
   net.K = K;

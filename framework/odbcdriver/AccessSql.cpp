@@ -29,6 +29,7 @@ struct Tok {
   int num = 0;              // parameter number; for a text, kDateLiteral when it was a #date#
   bool defined = false;     // a name the statement defines (a table, an alias), resolved already
   std::string written;      // a qualifier written as stored on a server: its spelling in the statement
+  int depth = 0;            // a group: how deeply groups nest in it (1 for a group of plain tokens)
 };
 using Seq = std::vector<Tok>;
 
@@ -94,10 +95,23 @@ Tok MakeName(std::string s) {
   t.text = std::move(s);
   return t;
 }
+// Groups nested deeper than this, however they came about (parentheses, operators written as
+// calls), are refused: every pass over the statement walks them recursively.
+constexpr int kMaxDepth = 1000;
+
+// Sets a group's depth from its kids' (kept current as groups are made and rewritten).
+void SetDepth(Tok& g) {
+  int d = 0;
+  for (const Tok& k : g.kids) d = std::max(d, k.depth);
+  g.depth = d + 1;
+  if (g.depth > kMaxDepth) Throw("the statement is nested too deeply");
+}
+
 Tok MakeGroup(Seq kids) {
   Tok t;
   t.type = Tok::Group;
   t.kids = std::move(kids);
+  SetDepth(t);
   return t;
 }
 
@@ -170,16 +184,8 @@ Seq Tokenize(std::string_view s) {
       ++i;
       continue;
     }
-    if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-      while (i < n && s[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      size_t e = s.find("*/", i + 2);
-      if (e == std::string_view::npos) Throw("unterminated comment");
-      i = e + 2;
-      continue;
-    }
+    // The dialect has no comments: "--" is two signs ("0 --1" is 1) and "/*" is an operator
+    // followed by '*'; nothing of a statement is ever skipped.
     if (c == '\'' || c == '"') {
       std::string text;
       ++i;
@@ -221,7 +227,10 @@ Seq Tokenize(std::string_view s) {
         Throw(std::string("unterminated date starting at position ") + std::to_string(start + 1));
       std::string_view body = s.substr(i + 1, e - i - 1);
       DateParts d;
-      if (!ParseDateText(body, d)) Throw("invalid date #" + std::string(body) + "#");
+      // A date literal holds whole seconds: a fraction is refused, never dropped.
+      const size_t colon = body.rfind(':');
+      if (!ParseDateText(body, d) || (colon != std::string_view::npos && body.find('.', colon) != std::string_view::npos))
+        Throw("invalid date #" + std::string(body) + "#");
       i = e + 1;
       push(Tok::Str, FormatDateText(d), start);
       out.back().num = kDateLiteral;
@@ -302,6 +311,7 @@ Seq BuildTree(const Seq& flat, size_t& i, const char* close, int depth = 0) {
       ++i;
       g.kids = BuildTree(flat, i, t.text == "(" ? ")" : "}", depth + 1);
       g.end = i > 0 ? flat[i - 1].end : t.end;
+      SetDepth(g);
       out.push_back(std::move(g));
       continue;
     }
@@ -480,16 +490,27 @@ size_t RightPrimaryEnd(const Seq& s, size_t i) {
   return k;
 }
 
+// How a chain of one operator ("a & b & c", "a + b - c") is written as calls.
+enum class Chain {
+  Nested,   // fn(fn(a, b), c): each operator a call of its own
+  Joined,   // fn(a, b, c): one call takes every operand (the function folds them from the left)
+  Signed,   // "+" and "-": fnChain(a, '+', b, '-', c) from the third operand on
+};
+// Arguments of one call of a chain: the database's limit on a function's arguments is well above.
+constexpr size_t kChainArgs = 100;
+
 // Rewrites "a OP b" as "fn(a, b)" throughout one level of a sequence.
 // fnMinus: the function of '-' when isOp takes '-' beside '+' (both in one pass, from the left).
+// chain: how longer chains are written; fnChain names the call of a signed chain.
 void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, const char* shown,
-                   const char* fnMinus = nullptr) {
+                   const char* fnMinus = nullptr, Chain chain = Chain::Nested, const char* fnChain = nullptr) {
   bool any = false;
   for (const Tok& t : s)
     if (isOp(t)) any = true;
   if (!any) return;
   Seq out;
   out.reserve(s.size());
+  size_t lastCall = std::string::npos;  // where the call this pass made last starts in out
   for (size_t i = 0; i < s.size(); ++i) {
     // A sign with no operand before it is unary and stays.
     bool afterTop = out.size() >= 2 && out.back().type == Tok::Num && IsKw(out[out.size() - 2], "TOP");
@@ -504,11 +525,45 @@ void RewriteBinary(Seq& s, bool (*isOp)(const Tok&), int level, const char* fn, 
     size_t re = level >= 100 ? RightPrimaryEnd(s, i + 1) : RightOperandEnd(s, i + 1, level);
     if (ls == out.size() || re == i + 1)
       Throw(std::string("operator ") + (minus ? "-" : shown) + " needs an operand on each side");
+    // The left operand is the call just made for the same chain: the operand joins that call,
+    // so that a long chain does not nest a call in a call for every operator.
+    if (chain != Chain::Nested && ls == lastCall && ls + 2 == out.size()) {
+      Tok& name = out[ls];
+      Tok& group = out[ls + 1];
+      if (chain == Chain::Signed && name.text != fnChain) {
+        // fn(a, b) becomes fnChain(a, '+', b) (or '-' for fnMinus's call).
+        size_t comma = 0;
+        while (comma < group.kids.size() && !IsPunct(group.kids[comma], ",")) ++comma;
+        Tok t;
+        t.type = Tok::Str;
+        t.text = name.text == fn ? "+" : "-";
+        group.kids.insert(group.kids.begin() + long(comma + 1), {t, MakePunct(",")});
+        name.text = fnChain;
+      }
+      size_t args = 1;
+      for (const Tok& k : group.kids)
+        if (IsPunct(k, ",")) ++args;
+      if (args + 2 <= kChainArgs) {
+        if (chain == Chain::Signed) {
+          group.kids.push_back(MakePunct(","));
+          Tok t;
+          t.type = Tok::Str;
+          t.text = minus ? "-" : "+";
+          group.kids.push_back(t);
+        }
+        group.kids.push_back(MakePunct(","));
+        for (size_t k = i + 1; k < re; ++k) group.kids.push_back(std::move(s[k]));
+        SetDepth(group);
+        i = re - 1;
+        continue;
+      }
+    }
     Seq args(std::make_move_iterator(out.begin() + long(ls)), std::make_move_iterator(out.end()));
     out.resize(ls);
     args.push_back(MakePunct(","));
     for (size_t k = i + 1; k < re; ++k) args.push_back(std::move(s[k]));
     out.push_back(MakeIdent(minus ? fnMinus : fn));
+    lastCall = out.size() - 1;
     out.push_back(MakeGroup(std::move(args)));
     i = re - 1;
   }
@@ -586,7 +641,10 @@ const char* RenamedFunction(const Tok& t) {
 
 void TransformExpressions(Seq& s, bool top) {
   for (Tok& t : s)
-    if (t.type == Tok::Group) TransformExpressions(t.kids, false);
+    if (t.type == Tok::Group) {
+      TransformExpressions(t.kids, false);
+      SetDepth(t);
+    }
   // Calls.
   Seq out;
   out.reserve(s.size());
@@ -632,7 +690,7 @@ void TransformExpressions(Seq& s, bool top) {
         continue;
       }
       size_t e = RightPrimaryEnd(s, i + 1);
-      if (e == i + 1 || i == 0) Throw("operator / needs an operand on each side");
+      if (e == i + 1 || i == 0 || Level(s[e - 1]) != kOperand) Throw("operator / needs an operand on each side");
       Seq cast(std::make_move_iterator(s.begin() + long(i + 1)),
                std::make_move_iterator(s.begin() + long(e)));
       cast.push_back(MakeIdent("AS"));
@@ -647,8 +705,8 @@ void TransformExpressions(Seq& s, bool top) {
   RewriteBinary(s, OpIDiv, 70, "jet_idiv", "\\");
   RewriteBinary(s, OpMod, 60, "jet_mod", "Mod");
   // '+' joins texts as well as adding numbers; both '+' and '-' move dates.
-  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub");
-  RewriteBinary(s, OpCat, 40, "jet_cat", "&");
+  RewriteBinary(s, OpAddSub, 50, "jet_add", "+", "jet_sub", Chain::Signed, "jet_addsub");
+  RewriteBinary(s, OpCat, 40, "jet_cat", "&", nullptr, Chain::Joined);
   RewriteBinary(s, OpXor, 16, "jet_xor", "Xor");
   RewriteBinary(s, OpEqv, 14, "jet_eqv", "Eqv");
   RewriteBinary(s, OpImp, 12, "jet_imp", "Imp");
@@ -915,26 +973,34 @@ void HavingAsWhere(Seq& s, size_t listEnd) {
 }
 
 void TransformSelect(Seq& s, bool top, bool ties) {
-  size_t union_ = FindKw(s, "UNION");
-  if (union_ != std::string::npos) {
-    Seq head(s.begin(), s.begin() + long(union_));
-    size_t k = union_ + 1;
-    if (k < s.size() && IsKw(s[k], "ALL")) ++k;
-    Seq joiner(s.begin() + long(union_), s.begin() + long(k));
-    Seq rest(s.begin() + long(k), s.end());
-    if (FindKw(head, "INTO") != std::string::npos) {
-      // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
-      TransformSelect(head, top, true);
-    } else {
-      TransformUnionPart(head);
+  std::vector<size_t> unions;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (IsKw(s[i], "UNION")) unions.push_back(i);
+  if (!unions.empty()) {
+    // Each part once, in one pass over the compound, however many parts it has.
+    Seq out;
+    out.reserve(s.size());
+    size_t begin = 0;
+    for (size_t u = 0; u < unions.size(); ++u) {
+      Seq head(std::make_move_iterator(s.begin() + long(begin)), std::make_move_iterator(s.begin() + long(unions[u])));
+      if (FindKw(head, "INTO") != std::string::npos) {
+        // SELECT ... INTO t FROM ... UNION ...: the whole compound fills the new table.
+        TransformSelect(head, u == 0 && top, true);
+      } else {
+        TransformUnionPart(head);
+      }
+      out.insert(out.end(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
+      size_t k = unions[u] + 1;
+      if (k < s.size() && IsKw(s[k], "ALL")) ++k;
+      for (size_t j = unions[u]; j < k; ++j) out.push_back(std::move(s[j]));
+      begin = k;
+      // What follows is one part when it does not start a plain SELECT of its own.
+      if (u + 1 < unions.size() && !(begin < s.size() && IsKw(s[begin], "SELECT"))) break;
     }
-    if (!rest.empty() && IsKw(rest[0], "SELECT") && FindKw(rest, "UNION") != std::string::npos)
-      TransformSelect(rest, false, true);
-    else
-      TransformUnionPart(rest);
-    s = std::move(head);
-    s.insert(s.end(), joiner.begin(), joiner.end());
-    s.insert(s.end(), rest.begin(), rest.end());
+    Seq rest(std::make_move_iterator(s.begin() + long(begin)), std::make_move_iterator(s.end()));
+    TransformUnionPart(rest);
+    out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    s = std::move(out);
     return;
   }
   size_t i = 1;
@@ -1290,6 +1356,10 @@ Seq TransformDelete(Seq& s, const LinkSources* links) {
   if (where != std::string::npos && cond.empty()) Throw("WHERE needs a condition");
   Seq out{MakeIdent("DELETE"), MakeIdent("FROM")};
   if (IsSingleTable(fromPart)) {
+    // "DELETE t.* FROM x": t must be x (or its alias), never another table's name.
+    std::vector<TableRef> only;
+    CollectTables(fromPart, only);
+    if (target && !FindTable(only, *target)) Throw("DELETE names a table that is not in its FROM part");
     if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
     out.insert(out.end(), fromPart.begin(), fromPart.end());
     if (!cond.empty()) {
@@ -1357,6 +1427,11 @@ std::vector<Seq> TransformUpdate(Seq& s, const LinkSources* links) {
   if (list.empty()) Throw("SET names no column");
   std::vector<Seq> result;
   if (IsSingleTable(target)) {
+    // "UPDATE x SET t.c = ...": t must be x (or its alias).
+    std::vector<TableRef> only;
+    CollectTables(target, only);
+    for (const Assign& a : list)
+      if (a.qualified && !FindTable(only, a.qualifier)) Throw("SET names a table that is not joined: " + a.qualifier.text);
     Seq out{MakeIdent("UPDATE")};
     out.insert(out.end(), target.begin(), target.end());
     out.push_back(MakeIdent("SET"));
@@ -2356,20 +2431,50 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   out.paramCount = positional;
 
   // An index on an external dBase table: the table lives for one statement, so there is
-  // nothing to index.
-  bool indexStatement =
-      (IsKw(f[0], "CREATE") && f.size() > 1 && (IsKw(f[1], "INDEX") || IsKw(f[1], "UNIQUE"))) ||
-      (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
+  // nothing to index; but the statement must be whole and name a file that is there and columns
+  // it has. The file is read as for any statement, and the columns are selected from it.
+  bool createIndex = IsKw(f[0], "CREATE") && f.size() > 1 && (IsKw(f[1], "INDEX") || IsKw(f[1], "UNIQUE"));
+  bool indexStatement = createIndex || (IsKw(f[0], "DROP") && f.size() > 1 && IsKw(f[1], "INDEX"));
+  bool externalIndex = false;
   if (indexStatement) {
     for (const Tok& t : f) {
       std::string folder;
-      if (IsExternalRef(t, folder)) {
-        out.statements.push_back("SELECT 0 WHERE 0");
-        return;
-      }
+      if (IsExternalRef(t, folder)) externalIndex = true;
+    }
+    if (externalIndex && !createIndex) {
+      out.statements.push_back("SELECT 0 WHERE 0");
+      return;
     }
   }
   ReplaceExternals(f, out.externals);
+  if (externalIndex) {
+    size_t at = 0;
+    Seq t = BuildTree(f, at, nullptr);
+    size_t k = IsKw(t[1], "UNIQUE") ? 2 : 1;
+    // CREATE [UNIQUE] INDEX name ON <file> [AS alias] (columns) [WITH ...]
+    size_t cols = k + 4;
+    if (cols < t.size() && IsKw(t[cols], "AS")) cols += 2;
+    else if (cols < t.size() && t[cols].type != Tok::Group) ++cols;
+    if (cols >= t.size() || !IsKw(t[k], "INDEX") || !IsTableToken(t[k + 1]) || !IsKw(t[k + 2], "ON") ||
+        !IsExternalTemp(t[k + 3]) || t[cols].type != Tok::Group || t[cols].kids.empty())
+      Throw("CREATE INDEX name ON table (columns) expected");
+    Seq probe{MakeIdent("SELECT")};
+    bool firstColumn = true;
+    for (Seq& c : SplitCommas(t[cols].kids)) {
+      if (c.empty() || !IsColumnName(c[0]) || (c.size() == 2 && !IsKw(c[1], "ASC") && !IsKw(c[1], "DESC")) ||
+          c.size() > 2)
+        Throw("CREATE INDEX: a column name expected");
+      if (!firstColumn) probe.push_back(MakePunct(","));
+      probe.push_back(c[0]);
+      firstColumn = false;
+    }
+    probe.push_back(MakeIdent("FROM"));
+    probe.push_back(t[k + 3]);
+    probe.push_back(MakeIdent("WHERE"));
+    probe.push_back(MakeRaw("0"));
+    out.statements.push_back(ToSql(probe));
+    return;
+  }
 
   size_t pos = 0;
   Seq tree = BuildTree(f, pos, nullptr);
@@ -2739,7 +2844,10 @@ void ConstantConditions(Seq& s) {
 // "jet" and the server's own forms, with Access's precedence of operators.
 void PgExpressions(Seq& s) {
   for (Tok& t : s)
-    if (t.type == Tok::Group) PgExpressions(t.kids);
+    if (t.type == Tok::Group) {
+      PgExpressions(t.kids);
+      SetDepth(t);
+    }
   Seq out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -3365,6 +3473,10 @@ std::string PgDelete(const Seq& s, PgEmitter& e) {
   Seq out{MakeRaw("DELETE FROM")};
   if (from + 1 < s.size() && IsExternalTemp(s[from + 1])) Throw("dBase tables are read only here");
   if (IsPgSingleTable(s, from + 1, where)) {
+    // "DELETE t.* FROM x": t must be x (or its alias), never another table's name.
+    std::vector<TableRef> only;
+    CollectTables(fromPart, only);
+    if (target && !FindTable(only, *target)) Throw("DELETE names a table that is not in its FROM part");
     Append(out, fromPart);
   } else {
     std::vector<TableRef> tables;
@@ -3436,7 +3548,11 @@ std::string PgUpdate(const Seq& s, PgEmitter& e) {
   if (list.empty()) Throw("SET names no column");
   Seq cond = where < s.size() ? Slice(s, where + 1, s.size()) : Seq();
   if (IsPgSingleTable(s, 1, set)) {
-    // SET t.col = ...: the server names the column alone.
+    // SET t.col = ...: the server names the column alone; t must be the table (or its alias).
+    std::vector<TableRef> only;
+    CollectTables(Slice(s, 1, set), only);
+    for (const Assign& a : list)
+      if (a.qualified && !FindTable(only, a.qualifier)) Throw("SET names a table that is not joined: " + a.qualifier.text);
     Seq out{MakeRaw("UPDATE")};
     Append(out, Slice(s, 1, set));
     out.push_back(MakeIdent("SET"));

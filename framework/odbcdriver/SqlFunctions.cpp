@@ -688,94 +688,185 @@ bool IsStoredDate(std::string_view t) {
   return true;
 }
 
+// An operand of '+' and '-': a value as SQLite passes it, or the result of the step before it in
+// a chain ("a + b - c"), which the next step reads exactly as SQLite would pass it.
+struct Operand {
+  int type = SQLITE_NULL;
+  sqlite3_int64 i = 0;
+  double d = 0;
+  std::string t;
+
+  static Operand Of(sqlite3_value* v) {
+    Operand o;
+    o.type = sqlite3_value_type(v);
+    if (o.type == SQLITE_INTEGER) o.i = sqlite3_value_int64(v);
+    if (o.type == SQLITE_FLOAT) o.d = sqlite3_value_double(v);
+    if (o.type == SQLITE_TEXT) o.t = std::string(TextOf(v));
+    return o;
+  }
+  double Number() const { return type == SQLITE_INTEGER ? double(i) : d; }
+  void SetInt(sqlite3_int64 v) { type = SQLITE_INTEGER, i = v; }
+  void SetReal(double v) { type = SQLITE_FLOAT, d = v; }
+  // Whole numbers as integers, as ResultNumber gives them.
+  void SetNumber(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 9.2e18)
+      SetInt(sqlite3_int64(v));
+    else
+      SetReal(v);
+  }
+  void SetText(std::string v) { type = SQLITE_TEXT, t = std::move(v); }
+  void SetDate(const DateParts& v) { SetText(FormatDateText(v)); }
+};
+
+enum class OpFault { None, Mismatch, Overflow };
+
 // '+' as Access reads it: Null with a Null operand; two texts are joined (two dates in their stored
 // form add as dates); numbers add; a text that reads as a number adds to a number; a date (a date
 // text) plus a number of days is a date; any other text with a number is a type mismatch.
-void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  NULL_GIVES_NULL();
-  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
-  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
+OpFault AddOperands(const Operand& a, const Operand& b, Operand& r) {
+  if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+    r = Operand();
+    return OpFault::None;
+  }
+  int ta = a.type, tb = b.type;
+  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return OpFault::Mismatch;
   if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
     // Two dates as the driver stores them (a date and a time of day, say) add as dates.
     DateParts da, db;
-    if (IsStoredDate(TextOf(argv[0])) && IsStoredDate(TextOf(argv[1])) &&
-        ParseDateText(TextOf(argv[0]), da) && ParseDateText(TextOf(argv[1]), db)) {
+    if (IsStoredDate(a.t) && IsStoredDate(b.t) && ParseDateText(a.t, da) && ParseDateText(b.t, db)) {
       double serial = DateToSerial(da) + DateToSerial(db);
-      if (!SerialInRange(serial)) return Overflow(ctx);
-      return ResultDate(ctx, SerialToDate(serial));
+      if (!SerialInRange(serial)) return OpFault::Overflow;
+      r.SetDate(SerialToDate(serial));
+      return OpFault::None;
     }
-    std::string r(TextOf(argv[0]));
-    r += TextOf(argv[1]);
-    return ResultText(ctx, r);
+    r.SetText(a.t + b.t);
+    return OpFault::None;
   }
   if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-    sqlite3_int64 r;
-    if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
-      return sqlite3_result_int64(ctx, r);
-    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+    sqlite3_int64 v;
+    if (!__builtin_add_overflow(a.i, b.i, &v))
+      r.SetInt(v);
+    else
+      r.SetReal(double(a.i) + double(b.i));
+    return OpFault::None;
   }
   // One text and one number.
-  double a = 0, b = 0;
+  double x[2] = {0, 0};
   bool real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
-  for (int i = 0; i < 2; ++i) {
-    sqlite3_value* v = argv[i];
-    double& n = i ? b : a;
-    if (sqlite3_value_type(v) != SQLITE_TEXT) {
-      n = sqlite3_value_double(v);
+  const Operand* ops[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    const Operand& v = *ops[k];
+    if (v.type != SQLITE_TEXT) {
+      x[k] = v.Number();
       continue;
     }
-    if (ParseNumber(TextOf(v), n)) {
-      if (n != std::trunc(n)) real = true;
+    if (ParseNumber(v.t, x[k])) {
+      if (x[k] != std::trunc(x[k])) real = true;
       continue;
     }
     DateParts d;
-    if (!ParseDateText(Trimmed(TextOf(v)), d)) return TypeMismatch(ctx);
-    double other = sqlite3_value_double(argv[1 - i]);
-    double serial = DateToSerial(d) + other;
-    if (!SerialInRange(serial)) return Overflow(ctx);
-    return ResultDate(ctx, SerialToDate(serial));
+    if (!ParseDateText(Trimmed(v.t), d)) return OpFault::Mismatch;
+    double serial = DateToSerial(d) + ops[1 - k]->Number();
+    if (!SerialInRange(serial)) return OpFault::Overflow;
+    r.SetDate(SerialToDate(serial));
+    return OpFault::None;
   }
-  if (real) return sqlite3_result_double(ctx, a + b);
-  ResultNumber(ctx, a + b);
+  if (real)
+    r.SetReal(x[0] + x[1]);
+  else
+    r.SetNumber(x[0] + x[1]);
+  return OpFault::None;
 }
 
 // '-' as Access reads it: Null with a Null operand; numbers (and texts that read as numbers)
 // subtract; a date minus a number of days is a date; a date minus a date is the number of days
 // between them; any other text is a type mismatch.
-void FnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  NULL_GIVES_NULL();
-  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
-  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
-    sqlite3_int64 r;
-    if (!__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
-      return sqlite3_result_int64(ctx, r);
-    return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) - sqlite3_value_double(argv[1]));
+OpFault SubOperands(const Operand& a, const Operand& b, Operand& r) {
+  if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) {
+    r = Operand();
+    return OpFault::None;
   }
-  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return TypeMismatch(ctx);
+  int ta = a.type, tb = b.type;
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    sqlite3_int64 v;
+    if (!__builtin_sub_overflow(a.i, b.i, &v))
+      r.SetInt(v);
+    else
+      r.SetReal(double(a.i) - double(b.i));
+    return OpFault::None;
+  }
+  if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) return OpFault::Mismatch;
   double v[2];
   bool date[2] = {false, false}, real = ta == SQLITE_FLOAT || tb == SQLITE_FLOAT;
-  for (int i = 0; i < 2; ++i) {
-    sqlite3_value* a = argv[i];
-    if (sqlite3_value_type(a) != SQLITE_TEXT) {
-      v[i] = sqlite3_value_double(a);
+  const Operand* ops[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    const Operand& o = *ops[k];
+    if (o.type != SQLITE_TEXT) {
+      v[k] = o.Number();
       continue;
     }
-    if (ParseNumber(TextOf(a), v[i])) {
-      if (v[i] != std::trunc(v[i])) real = true;
+    if (ParseNumber(o.t, v[k])) {
+      if (v[k] != std::trunc(v[k])) real = true;
       continue;
     }
     DateParts d;
-    if (!ParseDateText(Trimmed(TextOf(a)), d)) return TypeMismatch(ctx);
-    v[i] = DateToSerial(d);
-    date[i] = true;
+    if (!ParseDateText(Trimmed(o.t), d)) return OpFault::Mismatch;
+    v[k] = DateToSerial(d);
+    date[k] = true;
   }
-  double r = v[0] - v[1];
+  double x = v[0] - v[1];
   if (date[0] && !date[1]) {
-    if (!SerialInRange(r)) return Overflow(ctx);
-    return ResultDate(ctx, SerialToDate(r));
+    if (!SerialInRange(x)) return OpFault::Overflow;
+    r.SetDate(SerialToDate(x));
+    return OpFault::None;
   }
-  if (date[0] || date[1] || real) return sqlite3_result_double(ctx, r);
-  ResultNumber(ctx, r);
+  if (date[0] || date[1] || real)
+    r.SetReal(x);
+  else
+    r.SetNumber(x);
+  return OpFault::None;
+}
+
+void ResultOperand(sqlite3_context* ctx, OpFault fault, const Operand& r) {
+  if (fault == OpFault::Mismatch) return TypeMismatch(ctx);
+  if (fault == OpFault::Overflow) return Overflow(ctx);
+  switch (r.type) {
+    case SQLITE_INTEGER:
+      return sqlite3_result_int64(ctx, r.i);
+    case SQLITE_FLOAT:
+      return sqlite3_result_double(ctx, r.d);
+    case SQLITE_TEXT:
+      return ResultText(ctx, r.t);
+    default:
+      return sqlite3_result_null(ctx);
+  }
+}
+
+void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Operand r;
+  ResultOperand(ctx, AddOperands(Operand::Of(argv[0]), Operand::Of(argv[1]), r), r);
+}
+
+void FnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Operand r;
+  ResultOperand(ctx, SubOperands(Operand::Of(argv[0]), Operand::Of(argv[1]), r), r);
+}
+
+// A chain of '+' and '-' written as one call: jet_addsub(a, '+', b, '-', c ...) is (a + b) - c,
+// step by step from the left as the operators would go; a fault stops the chain where it happens.
+void FnAddSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3 || argc % 2 == 0) return InvalidCall(ctx);
+  Operand acc = Operand::Of(argv[0]);
+  for (int k = 1; k + 1 < argc; k += 2) {
+    std::string_view sign = TextOf(argv[k]);
+    Operand r;
+    OpFault fault = sign == "-" ? SubOperands(acc, Operand::Of(argv[k + 1]), r)
+                    : sign == "+" ? AddOperands(acc, Operand::Of(argv[k + 1]), r)
+                                  : OpFault::Mismatch;
+    if (fault != OpFault::None) return ResultOperand(ctx, fault, r);
+    acc = std::move(r);
+  }
+  ResultOperand(ctx, OpFault::None, acc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1836,6 +1927,7 @@ int RegisterAccessFunctions(sqlite3* db) {
       {"jet_cat", -1, FnCat, true},
       {"jet_add", 2, FnAdd, true},
       {"jet_sub", 2, FnSub, true},
+      {"jet_addsub", -1, FnAddSub, true},
       {"jet_pow", 2, FnPow, true},
       {"jet_mod", 2, FnMod, true},
       {"jet_idiv", 2, FnIDiv, true},

@@ -85,7 +85,12 @@ int DrawLocaliz(const char* file) {
 }
 }  // namespace
 
+ULM_EXPORT HINSTANCE NostrelResourceHandle();
+
 int main(int argc, char** argv) {
+  // The calculation library's language library is reported missing when the program loads it;
+  // without its texts nothing is calculated.
+  if (!NostrelResourceHandle()) return 1;
   if (argc == 3 && std::string(argv[1]) == "--errors-png") {
     AfxSetMessageBoxHandler(PrintMessage);
     return DrawErrors(argv[2]);

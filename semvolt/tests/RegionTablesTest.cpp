@@ -126,6 +126,9 @@ TEST(LanguageLibraryTest, LanguageOfMnevoIni) {
   std::ofstream(folder.File("mnevo.ini")) << "[MARNSHORT]\nLang=eng\n";
   auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lscurbases"), {}, folder.Path());
   EXPECT_NE(r.output.find("Resource dll 'Semvolt.eng' was not found."), std::string::npos) << r.output;
+  // The program ends with its own failure, not an abort on a missing text.
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("InitCurBases2 failed: 0"), std::string::npos) << r.output;
   std::ofstream(folder.File("mnevo.ini")) << "[MARNSHORT]\nMarn=\n";
   r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("lscurbases"), {}, folder.Path());
   EXPECT_EQ(r.output.find("was not found"), std::string::npos) << r.output;

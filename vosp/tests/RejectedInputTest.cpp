@@ -61,6 +61,8 @@ TEST(VospRejectedInput, EachBadFileIsNamedWithItsLine) {
       {"count too large for a number", Replace(tree, "     2     4 0.0", "     2 99999999999 0.0"), 2,
        "whole number"},
       {"truncated file", Replace(tree, "    3     2 0.02 2 0\n", ""), 8, "ends before"},
+      {"short file announcing the largest network", "0 0\n20000000 20000000 0.001 0.001 0 2 1 0 100 0\n",
+       3, "ends before the node line"},
       {"text for a number", Replace(tree, "5 1 10 0", "5 1 ten 0"), 4, "\"ten\""},
       {"fraction for a node kind", Replace(tree, "5 1 10 0", "5 1.5 10 0"), 4, "whole number"},
       {"number that is not finite", Replace(tree, "5 1 10 0", "5 1 nan 0"), 4, "not a number"},
@@ -80,6 +82,19 @@ TEST(VospRejectedInput, EachBadFileIsNamedWithItsLine) {
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     EXPECT_TRUE(output.empty()) << c.what;
   }
+}
+
+// A short file announcing the largest network takes no memory for it: the counts are held against
+// the file's lines before anything is sized by them.
+TEST(VospRejectedInput, CountsBeyondTheFileAreRefusedBeforeSizing) {
+  vosp::Session session;
+  vosp::Network net;
+  std::string output, error;
+  EXPECT_FALSE(vosp::SolveText("0 0\n20000000 20000000 0.001 0.001 0 2 1 0 100 0\n", "big.vosp", session, net,
+                               output, error));
+  EXPECT_NE(error.find("announces 20000000 nodes"), std::string::npos) << error;
+  EXPECT_EQ(net.from.capacity(), 0u);
+  EXPECT_EQ(net.R.capacity(), 0u);
 }
 
 // The unchanged texts are accepted, so each case above fails for its own fault only.

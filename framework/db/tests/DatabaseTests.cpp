@@ -96,9 +96,11 @@ TEST_P(Database, BracketedNamesInAnyCaseAndLiteralsLeftAsWritten) {
   const char* text = "a [B] '[c]' \"[d]\"";
   m_db.ExecuteSQL("INSERT INTO [PIPE] ([a], [B]) VALUES (1, 'a [B] ''[c]'' \"[d]\"')");
   CRecordset rs(&m_db);
-  ASSERT_TRUE(rs.Open(CRecordset::snapshot,
-                      "SELECT [b] /* it's [B] */ FROM [Pipe] -- the pipe's\nWHERE [A] = 1 AND [B] <> '[A]'",
-                      CRecordset::readOnly));
+  // Comments, brackets and quotes in them included, on the drivers whose dialect has them.
+  const char* sql = GetParam() == dbtest::Driver::Access
+                        ? "SELECT [b] FROM [Pipe]\nWHERE [A] = 1 AND [B] <> '[A]'"
+                        : "SELECT [b] /* it's [B] */ FROM [Pipe] -- the pipe's\nWHERE [A] = 1 AND [B] <> '[A]'";
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot, sql, CRecordset::readOnly));
   ASSERT_FALSE(rs.IsEOF());
   CString value;
   rs.GetFieldValue(static_cast<short>(0), value);

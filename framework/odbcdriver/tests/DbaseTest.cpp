@@ -184,6 +184,33 @@ TEST_F(DbaseTest, CalculationCopiesAreInsertedAndJoined) {
             (Rows{{"11", "1", "3", "1", "50.25"}, {"12", "2", "4", "0", "-0.5"}}));
 }
 
+// An index on a dBase file reads the file and its columns: a column it lacks, or a folder or file
+// that is not there, is an error, never a silent success.
+TEST_F(DbaseTest, AnIndexOnAFileNamesColumnsAndAFileThatAreThere) {
+  Write("LnCopt.dbf", DbfBytes({{"LNODE", 'N', 10, 0}}, {std::string(" ") + "        11"}, 0));
+  const std::string dbf = "[dBase III; database=" + dir_.string() + "\\].LnCopt.dbf";
+  RunWithExternals(db_, "CREATE INDEX LNODE ON " + dbf + "(LNODE)");
+  struct Case {
+    std::string sql;
+    bool loads;  // the file is read; the statement then fails
+  } cases[] = {
+      {"CREATE INDEX X ON " + dbf + "(NOSUCH)", true},
+      {"CREATE INDEX X ON [dBase III; database=" + dir_.string() + "/none\\].LnCopt.dbf(LNODE)", false},
+      {"CREATE INDEX X ON [dBase III; database=" + dir_.string() + "\\].Other.dbf(LNODE)", false},
+  };
+  for (const Case& c : cases) {
+    Translated t;
+    std::string error;
+    ASSERT_TRUE(Translate(c.sql, {}, t, error)) << error;
+    ASSERT_EQ(t.externals.size(), 1u);
+    const ExternalTable& e = t.externals[0];
+    EXPECT_EQ(LoadDbaseIntoTable(db_.db(), e.folder + "/" + e.file, e.tempName, error), c.loads) << c.sql;
+    if (!c.loads) continue;
+    db_.Query(t.statements[0], {}, &error);
+    EXPECT_NE(error.find("NOSUCH"), std::string::npos) << c.sql << ": " << error;
+  }
+}
+
 TEST_F(DbaseTest, DamagedFilesGiveErrorsAndLeaveNoTable) {
   std::string good = DbfBytes(kFields, Records(kUzelCp866), 0x65);
   std::string noFields = good.substr(0, 32) + "\x0D";

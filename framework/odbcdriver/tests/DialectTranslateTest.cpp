@@ -229,12 +229,20 @@ TEST(DialectExternalTables, DbaseReferencesBecomeTemporaryTables) {
     EXPECT_NE(error.find("read only"), std::string::npos) << sql << ": " << error;
   }
 
-  // An index on the file has nothing to do: the table lives for one statement.
+  // An index on the file has nothing to do (the table lives for one statement), but the file is
+  // read and the columns named are selected from it, so that a wrong one is an error.
   u = MustTranslate("CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)");
-  EXPECT_TRUE(u.externals.empty());
+  ASSERT_EQ(u.externals.size(), 1u);
   ASSERT_EQ(u.statements.size(), 1u);
-  JetDb db;
-  EXPECT_TRUE(db.Query(u.statements[0]).empty());
+  EXPECT_EQ(u.statements[0], "SELECT LNODE FROM temp.\"" + u.externals[0].tempName + "\" WHERE 0");
+  for (const char* sql : {"CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE",
+                          "CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf LNODE)",
+                          "CREATE INDEX ON [dBase III; database=C:\\work\\].LnCopt.dbf(LNODE)",
+                          "CREATE INDEX LNODE ON [dBase III; database=C:\\work\\].LnCopt.dbf()"}) {
+    Translated r;
+    std::string error;
+    EXPECT_FALSE(Translate(sql, {}, r, error)) << sql;
+  }
 }
 
 TEST(DialectDefinitions, AccessTypesBecomeDeclaredTypesTheCatalogueReads) {
@@ -377,7 +385,15 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
       {"CREATE TABLE t (a WIDGET)", "unknown column type"},
       {"UPDATE t WHERE a = 1", "UPDATE needs SET"},
       {"DELETE t", "DELETE needs FROM"},
-      {"SELECT * FROM t /* open", "unterminated comment"},
+      // The dialect has no comments: what looks like one is read as operators.
+      {"SELECT * FROM t /* open", "needs an operand"},
+      {"SELECT * FROM t WHERE a = 1 /* x */", "needs an operand"},
+      {"SELECT a /* note */ FROM t", "needs an operand"},
+      {"SELECT * FROM t WHERE d = #2020-01-01 10:00:00.5#", "invalid date"},
+      // The table named before the columns or the star is a table of the statement.
+      {"DELETE consumer.* FROM node WHERE NUMNODE < 5", "not in its FROM part"},
+      {"DELETE c.* FROM node AS n WHERE NUMNODE < 5", "not in its FROM part"},
+      {"UPDATE node SET consumer.GEOHNODE = 1 WHERE NUMNODE = 3", "not joined"},
       {"SELECT {x 1} FROM t", "unknown escape"},
       {"SELECT * FROM t WHERE a IN (SELECT * INTO u FROM v)", "INTO"},
       {"UPDATE a INNER JOIN b ON a.k = b.k SET c.x = 1", "not joined"},
@@ -406,13 +422,83 @@ TEST(DialectErrors, MalformedStatementsAreRefusedWithAMessage) {
   }
 }
 
+// Long chains of one operator are one call, not a call in a call for each operator: they run as
+// far as the database's own limits go, and one too long for those is refused with a message.
+TEST(DialectErrors, LongOperatorChainsRunAndOverlongOnesAreRefused) {
+  JetDb db;
+  db.Access("CREATE TABLE t (a LONG, b TEXT(10))");
+  db.Access("INSERT INTO t VALUES (3, 'x')");
+  std::string sum = "a", cat = "b";
+  long expected = 3;
+  for (int k = 1; k < 600; ++k) {
+    sum += k % 3 == 0 ? " - a" : " + a";
+    expected += k % 3 == 0 ? -3 : 3;
+    cat += " & b";
+  }
+  EXPECT_EQ(db.Access("SELECT " + sum + " FROM t"), (Rows{{std::to_string(expected)}}));
+  EXPECT_EQ(db.Access("SELECT Len(" + cat + ") FROM t"), (Rows{{"600"}}));
+  // Texts and dates are taken from the left, as the operators go: '1' + '2' + 3 is 15.
+  EXPECT_EQ(db.Access("SELECT '1' + '2' + 3, 'x' + 'y' + 'z', #2020-01-01# + 1 - 1 + 2 FROM t"),
+            (Rows{{"15", "xyz", "2020-01-03 00:00:00"}}));
+  // A chain far beyond what the database takes, and one nested too deeply: a message, no crash.
+  std::string huge = "SELECT 1", nested = "SELECT ";
+  for (int k = 0; k < 30000; ++k) huge += "+1";
+  for (int k = 0; k < 250; ++k) nested += "(1+";
+  nested += "1" + std::string(250, ')');
+  for (const std::string& sql : {huge, nested}) {
+    Translated t;
+    std::string error;
+    if (Translate(sql, {}, t, error)) {
+      ASSERT_EQ(t.statements.size(), 1u);
+      db.Query(t.statements[0], {}, &error);
+    }
+    EXPECT_FALSE(error.empty()) << sql.substr(0, 40);
+  }
+  // The server's translation writes each operator as a call of its own: refused as too deep.
+  {
+    Translated t;
+    std::string error;
+    bool unsupported = false;
+    EXPECT_FALSE(TranslatePg(huge, t, error, unsupported));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+  }
+  // Every part of a compound select is translated once: two thousand parts are no burden.
+  std::string parts = "SELECT a FROM t";
+  for (int k = 1; k < 2000; ++k) parts += " UNION SELECT a + " + std::to_string(k) + " FROM t";
+  Translated t;
+  std::string error;
+  EXPECT_TRUE(Translate(parts, {}, t, error)) << error;
+  std::string some = "SELECT a FROM t";
+  for (int k = 1; k < 300; ++k) some += " UNION ALL SELECT a FROM t";
+  EXPECT_EQ(db.Access("SELECT count(*) FROM (" + some + ")"), (Rows{{"300"}}));
+}
+
 TEST(DialectTokens, QuotesInsideLiteralsAndNamesAreKept) {
   JetDb db;
   db.Access("CREATE TABLE [Odd Name] ([a\"b] TEXT(20))");
   db.Access("INSERT INTO [Odd Name] VALUES (\"it's \"\"quoted\"\"\")");
   db.Access("INSERT INTO [Odd Name] VALUES ('-- not a comment; [x] #1/1/2000# ?')");
-  EXPECT_EQ(db.Access("SELECT [a\"b] FROM [Odd Name] -- trailing comment\nORDER BY 1"),
+  EXPECT_EQ(db.Access("SELECT [a\"b] FROM [Odd Name]\nORDER BY 1"),
             (Rows{{"-- not a comment; [x] #1/1/2000# ?"}, {"it's \"quoted\""}}));
+}
+
+// "--" is two signs, as in Access: the statement changes the one row it names, to 0 - (-1).
+TEST(DialectTokens, TwoMinusSignsAreNoComment) {
+  JetDb db;
+  db.Access("CREATE TABLE node (NUMNODE LONG, GEOHNODE LONG)");
+  db.Access("INSERT INTO node VALUES (1, 5)");
+  db.Access("INSERT INTO node VALUES (3, 5)");
+  db.Access("UPDATE node SET GEOHNODE = 0 --1 WHERE NUMNODE = 3");
+  EXPECT_EQ(db.Access("SELECT NUMNODE, GEOHNODE FROM node ORDER BY NUMNODE"), (Rows{{"1", "5"}, {"3", "1"}}));
+  // A table named apart from the statement's own changes nothing.
+  Translated t;
+  std::string error;
+  EXPECT_FALSE(Translate("DELETE consumer.* FROM node WHERE NUMNODE < 5", {}, t, error));
+  EXPECT_EQ(db.Access("SELECT count(*) FROM node"), (Rows{{"2"}}));
+  // The statement's own table or alias is taken.
+  db.Access("DELETE n.* FROM node AS n WHERE n.NUMNODE = 1");
+  db.Access("UPDATE node SET node.GEOHNODE = 2 WHERE NUMNODE = 3");
+  EXPECT_EQ(db.Access("SELECT NUMNODE, GEOHNODE FROM node"), (Rows{{"3", "2"}}));
 }
 
 TEST(DialectTokens, BlanksAroundBracketedNamesAreNotPartOfThem) {

@@ -102,6 +102,22 @@ TEST_F(PgDialectTest, WritesToOneTableChangeTheSameRows) {
   EXPECT_EQ(pg.error.native, -1305) << pg.error.message;
 }
 
+// What looks like a comment is read as operators, and a table named apart from the statement's
+// own is refused: on both engines the one named row changes, or nothing does.
+TEST_F(PgDialectTest, NoCommentsAndNoForeignTableNames) {
+  Fill();
+  Both("UPDATE Node SET Kind = 0 --1 WHERE ID = 2");
+  for (const char* sql : {"DELETE [Pipe Run].* FROM Node WHERE ID < 5", "UPDATE Node SET [Pipe Run].Kind = 7 WHERE ID = 1",
+                          "UPDATE Node SET Kind = 9 /* all */ WHERE ID = 1",
+                          "UPDATE Node SET Kind = 9 WHERE ID = 1 AND #2020-01-01 10:00:00.5# > Now()"}) {
+    EXPECT_EQ(lite.Exec(sql), SQL_ERROR) << sql;
+    EXPECT_EQ(pg.Exec(sql), SQL_ERROR) << sql;
+  }
+  const std::string all = "SELECT ID, Run, Kind FROM Node ORDER BY ID";
+  EXPECT_EQ(pg.Query(all), lite.Query(all));
+  EXPECT_EQ(pg.Query("SELECT ID, Kind FROM Node WHERE ID < 3 ORDER BY ID"), (Rows{{"1", "1"}, {"2", "1"}}));
+}
+
 TEST_F(PgDialectTest, WhatTheServerCannotYetBeGivenIsRefusedWhole) {
   Fill();
   const std::string before = "SELECT * FROM [Pipe Run] ORDER BY ID";
