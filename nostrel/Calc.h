@@ -63,6 +63,9 @@ class CVospLck {
   const CString& FileName() const { return m_strFile; }
   // The text shown when the lock was refused (empty after a success).
   const CString& RefusalText() const { return m_strRefusal; }
+  // How many times a lock of this process was refused: a host tells its caller by its exit code
+  // that a step did not run.
+  static int Refusals();
 
  private:
   bool LockTable(int operation);

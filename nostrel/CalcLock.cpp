@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
+#include "system/KillPoint.h"
 #include "system/SysInfo.h"
 #include "ui/CWinApp.h"
 
@@ -95,7 +96,16 @@ void CVospLck::FillHolder(int operation) {
   m_strOperation.Format("%d", operation);
 }
 
+namespace {
+int g_refusals = 0;
+}
+
+int CVospLck::Refusals() {
+  return g_refusals;
+}
+
 void CVospLck::Refuse(const CString& text) {
+  ++g_refusals;
   m_strRefusal = text;
   AfxMessageBox(text, MB_ICONSTOP);
 }
@@ -104,8 +114,9 @@ bool CVospLck::Lock(int operation) {
   if (operation == 4) return Unlock();
   m_strRefusal.Empty();
   if (m_nKind != 1 && m_nKind != 2) return true;
-  if (m_nKind == 1 && m_pOwnDb) return LockTable(operation);
-  return LockFile(operation);
+  const bool held = m_nKind == 1 && m_pOwnDb ? LockTable(operation) : LockFile(operation);
+  if (held) ulm::KillPoint("calc-locked");
+  return held;
 }
 
 bool CVospLck::LockFile(int operation) {

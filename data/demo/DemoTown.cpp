@@ -15,6 +15,8 @@
 #include "DemoMap.h"
 #include "DemoMapFigures.h"
 
+#include "system/KillPoint.h"
+
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -1010,8 +1012,10 @@ void WriteSettings(const DemoOptions& o) {
          // Addresses by street alone; the list of a street's addresses shown, for reference only on
          // building outlines.
          << "LEVADR=1\nModeAdrBld=1\n";
-  if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()) ||
-      !WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
+  if (!WriteFile(o.folder + "/mnevo.ini", mnevo.str()) || !WriteFile(o.folder + "/Fasq.ini", fasq.str()))
+    throw std::runtime_error("cannot write the settings files in " + o.folder);
+  ulm::KillPoint("demo-settings");
+  if (!WriteFile(city + "/gengen.ini", gengen.str()) || !WriteFile(city + "/plsize.ini", plsize.str()))
     throw std::runtime_error("cannot write the settings files in " + o.folder);
   // The other networks' settings, each in its city base's folder (their towns' are city 3's).
   for (const DemoKind& k : DemoKinds()) {
@@ -1023,6 +1027,8 @@ void WriteSettings(const DemoOptions& o) {
 }
 
 void RemoveTown(const DemoOptions& o) {
+  // The mark goes first: a town half removed is no town.
+  ::unlink((o.folder + "/" + kTownMade).c_str());
   // Schemas on a server are left: the driver's set-up makes them but drops none.
   if (!o.OnServer())
     for (const DemoBase& b : DemoBases()) ::unlink(Abs(o, b.file).c_str());
@@ -1586,6 +1592,12 @@ bool GenerateDemoTown(const DemoOptions& o, std::string& error) {
     WriteFieldRuleData();
     WriteSettings(o);
     WriteDocumentSettings(o.folder);
+    // Last of all the mark that the town is whole, put in place in one step.
+    const std::string made = o.folder + "/" + kTownMade;
+    std::ostringstream mark;
+    mark << "nodes=" << o.nodes << "\nseed=" << o.seed << "\n";
+    if (!WriteFile(made + ".new", mark.str()) || ::rename((made + ".new").c_str(), made.c_str()) != 0)
+      throw std::runtime_error("cannot write " + made);
   } catch (const std::exception& e) {
     error = e.what();
     RemoveTown(o);

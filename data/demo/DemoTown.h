@@ -49,4 +49,8 @@ void WriteMetaExtras();
 // Files the generator writes into the working folder (besides the database files).
 std::vector<std::string> DemoSettingsFiles();
 
+// The file the generator writes last, once the town is whole: a folder without it holds no town,
+// or half of one that a killed generator left.
+inline constexpr const char kTownMade[] = "town.made";
+
 }  // namespace demo

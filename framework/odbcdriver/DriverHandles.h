@@ -332,6 +332,9 @@ SQLRETURN RefusedError(Handle* h, Dbc* c);
 // The table of an attached file that no link names which the prepared statement would open;
 // empty when there is none.
 std::string HiddenTableOf(Dbc* c, EngineStatement* st);
+// Whether a prepared statement of a database file reads a table of another file (one a link
+// attaches) or of the connection's own temporary schema.
+bool ReadsOtherFiles(Dbc* c, EngineStatement* st);
 // Whether the name is a linked table's.
 bool IsLinkName(Dbc* c, std::string_view name);
 // The link that cannot reach its source named in an engine's message or as a table (as a whole

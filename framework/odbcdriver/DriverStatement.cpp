@@ -14,6 +14,7 @@
 #include "DriverHandles.h"
 #include "PgFunctions.h"
 #include "SqliteEngine.h"
+#include "system/KillPoint.h"
 
 namespace ulmodbc {
 
@@ -961,6 +962,11 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
   std::unique_ptr<EngineStatement> st;
   int rc = c->engine->Prepare(body, st);
   bool select = rc == erc::Ok && st && st->ColumnCount() > 0 && st->ReadOnly();
+  // A view kept in the file reads no table that a link attaches: a query over linked tables is a
+  // view of the connection, made again whenever the database is opened. Which one it is comes from
+  // the prepared body, so that opening a database never writes a view into its file only to take it
+  // out again (a process killed in between would leave a view that no connection can read).
+  const bool connectionView = !pg && select && ReadsOtherFiles(c, st.get());
   st.reset();
   // Names the body cannot resolve are parameters of the query: it gets no view, as one that
   // declares its parameters.
@@ -970,15 +976,36 @@ bool CreateQueryView(Dbc* c, const StoredQuery& q, Handle* h) {
     return false;
   }
   if (!select) return true;  // an action query has no view
-  rc = c->engine->Exec((pg ? "CREATE VIEW " : "CREATE VIEW main.") + QuoteIdent(q.name) + " AS " + body);
-  if (rc == erc::Ok && !pg) {
-    // A view kept in the file reads no table that a link attaches: a query over linked tables is
-    // a view of the connection, made again whenever the database is opened.
-    std::unique_ptr<EngineStatement> probe;
-    if (c->engine->Prepare("SELECT * FROM main." + QuoteIdent(q.name), probe) != erc::Ok) {
+  if (connectionView)
+    rc = c->engine->Exec("CREATE TEMP VIEW " + QuoteIdent(q.name) + " AS " + body);
+  else if (pg)
+    rc = c->engine->Exec("CREATE VIEW " + QuoteIdent(q.name) + " AS " + body);
+  else {
+    // Should the file's view still read nothing, it is taken back with its savepoint: nothing of
+    // it reaches the file.
+    rc = c->engine->Savepoint("ulm_view");
+    if (rc == erc::Ok) {
+      rc = c->engine->Exec("CREATE VIEW main." + QuoteIdent(q.name) + " AS " + body);
+      if (rc != erc::Ok) {
+        EngineError(h, c, rc, "query '" + q.name + "'");
+        c->engine->RollbackTo("ulm_view");
+        return false;
+      }
+      ulm::KillPoint("query-view");
+      std::unique_ptr<EngineStatement> probe;
+      const bool readable = c->engine->Prepare("SELECT * FROM main." + QuoteIdent(q.name), probe) == erc::Ok;
       probe.reset();
-      rc = c->engine->Exec("DROP VIEW main." + QuoteIdent(q.name));
-      if (rc == erc::Ok) rc = c->engine->Exec("CREATE TEMP VIEW " + QuoteIdent(q.name) + " AS " + body);
+      if (!readable) {
+        c->engine->RollbackTo("ulm_view");
+        rc = c->engine->Exec("CREATE TEMP VIEW " + QuoteIdent(q.name) + " AS " + body);
+      } else {
+        rc = c->engine->Release("ulm_view");
+        if (rc != erc::Ok) {
+          EngineError(h, c, rc, "query '" + q.name + "'");
+          c->engine->RollbackTo("ulm_view");
+          return false;
+        }
+      }
     }
   }
   if (rc != erc::Ok) {

@@ -263,6 +263,25 @@ std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
   return hidden;
 }
 
+bool ReadsOtherFiles(Dbc* c, EngineStatement* prepared) {
+  if (!prepared || !c->db) return false;
+  const char* text = sqlite3_sql(static_cast<SqliteStatement*>(prepared)->Native());
+  sqlite3_stmt* st = nullptr;
+  if (!text || sqlite3_prepare_v2(c->db, (std::string("EXPLAIN ") + text).c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  // Each table or index the program opens names its file by number: 0 is the database's own.
+  bool other = false;
+  while (!other && sqlite3_step(st) == SQLITE_ROW) {
+    const char* op = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    if (op && (!std::strcmp(op, "OpenRead") || !std::strcmp(op, "OpenWrite") || !std::strcmp(op, "ReopenIdx")))
+      other = sqlite3_column_int(st, 4) != 0;
+  }
+  sqlite3_finalize(st);
+  return other;
+}
+
 bool IsLinkName(Dbc* c, std::string_view name) {
   for (const LinkedTable& l : c->links)
     if (EqualNoCase(l.name, name)) return true;

@@ -3,7 +3,8 @@
 // prints the counts of the graph per regime. "vospra --png FILE" draws the calculation window
 // (the window an empty command line shows) into a PNG file instead; "vospra --errors-png FILE" draws
 // the error list of the messages stored by the last steps; "vospra --localiz-png FILE" the
-// localisation dialog of the first heat branch.
+// localisation dialog of the first heat branch. Exit codes: 0 done, 1 the bases cannot be opened,
+// 2 the calculation failed, 3 the calculation lock refused a step.
 #include <cstdio>
 #include <string>
 
@@ -127,5 +128,10 @@ int main(int argc, char** argv) {
            comps > 0 ? comps - 1 : 0);
   }
   DoneCurBases();
+  // A step the calculation lock refused did not run: the run failed, whatever the window answered.
+  if (CVospLck::Refusals() > 0) {
+    fprintf(stderr, "vospra: the calculation lock is held elsewhere; the step did not run\n");
+    return 3;
+  }
   return r == 1 ? 0 : 2;
 }

@@ -1,6 +1,8 @@
 // The generator as a program: the same town for the same seed, a town already there kept unless it
 // is regenerated, bad arguments and a missing schema refused before anything is written, the
 // settings files as the system reads them, and every data source usable from isql.
+#include <signal.h>
+
 #include <cstdio>
 
 #include "DemoTestSupport.h"
@@ -78,6 +80,24 @@ TEST(DemoProgram, ExistingTownIsKeptUnlessForced) {
   // The data-source file lists each source once after regenerating.
   std::string ini = ulm::testing::ReadTextFile(t + "/odbc.ini");
   EXPECT_EQ(ini.find("[Ulm_Net]"), ini.rfind("[Ulm_Net]"));
+}
+
+// A generator stopped before the end leaves no mark that the town is whole, so the demo script
+// makes it again; one that ends marks it last of all.
+TEST(DemoProgram, OnlyAWholeTownIsMarkedMade) {
+  ulm::testing::TempFolder folder;
+  const std::string t = folder.File("run");
+  setenv("ULM_KILL_AT", "demo-settings", 1);
+  auto killed = RunMkdemo({"--out", t, "--nodes", "20"});
+  unsetenv("ULM_KILL_AT");
+  EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+  EXPECT_TRUE(ulm::testing::FileExists(t + "/mnevo.ini"));
+  EXPECT_FALSE(ulm::testing::FileExists(t + "/city3/plsize.ini"));
+  EXPECT_FALSE(ulm::testing::FileExists(t + "/" + demo::kTownMade));
+  auto again = RunMkdemo({"--out", t, "--nodes", "20", "--force"});
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_TRUE(ulm::testing::FileExists(t + "/city3/plsize.ini"));
+  EXPECT_EQ(ulm::testing::ReadTextFile(t + "/" + demo::kTownMade), "nodes=20\nseed=20261214\n");
 }
 
 TEST(DemoProgram, BadArgumentsAndMissingSchemaWriteNothing) {

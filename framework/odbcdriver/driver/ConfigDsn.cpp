@@ -3,18 +3,32 @@
 // (COMPACT_DB); on a PostgreSQL server a database is a schema of the server's database, which
 // CREATE_DB makes and COMPACT_DB vacuums and analyses. Errors go to the installer's error list,
 // where SQLInstallerError finds them.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <odbcinst.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "system/KillPoint.h"
+
 #include "DriverHandles.h"
 #include "PgEngine.h"
 #include "SqliteEngine.h"
 
 using namespace ulmodbc;
+
+// The installer's names of the user's and the system's data-source files, as its own profile
+// functions find them.
+extern "C" BOOL _odbcinst_UserINI(char* pszFileName, BOOL bVerify);
+extern "C" BOOL _odbcinst_SystemINI(char* pszFileName, BOOL bVerify);
 
 #ifndef TRUE
 #define TRUE 1
@@ -224,6 +238,125 @@ BOOL CompactServerSchema(PgTarget t, const std::string& value) {
   return TRUE;
 }
 
+// A change of the data-source file made whole or not at all. The installer rewrites the file in
+// place at each attribute it writes, so a process killed meanwhile could leave it empty or holding
+// half a data source. Here the installer writes a copy beside the file instead, and the copy,
+// flushed to the disk, takes the file's place in one rename once every attribute is in it. A file
+// that is a symbolic link keeps it: the file it names is replaced. Writers of the folder are kept
+// apart by a lock on the folder, the one the system's own settings writer takes.
+class DataSourceFileChange {
+ public:
+  ~DataSourceFileChange() {
+    if (!copy_.empty()) ::unlink(copy_.c_str());
+    if (folder_ >= 0) ::close(folder_);  // also ends the lock
+  }
+
+  bool Begin(std::string& error) {
+    // The file the installer's writes of "odbc.ini" reach: the system's for a system data source,
+    // else the user's.
+    char name[PATH_MAX + 2] = {0};
+    UWORD mode = ODBC_BOTH_DSN;
+    SQLGetConfigMode(&mode);
+    if (!(mode == ODBC_SYSTEM_DSN ? _odbcinst_SystemINI(name, FALSE) : _odbcinst_UserINI(name, FALSE)) || !*name) {
+      error = "the data-source file is not known";
+      return false;
+    }
+    file_ = name;
+    if (file_[0] != '/') {
+      char cwd[PATH_MAX];
+      if (!::getcwd(cwd, sizeof cwd)) {
+        error = "the data-source file is not known";
+        return false;
+      }
+      file_ = std::string(cwd) + "/" + file_;
+    }
+    // A link, also one whose file is not there yet, is followed to the file it names.
+    for (int hops = 0; hops < 16; ++hops) {
+      char target[PATH_MAX];
+      ssize_t n = ::readlink(file_.c_str(), target, sizeof target - 1);
+      if (n <= 0) break;
+      target[n] = 0;
+      file_ = target[0] == '/' ? std::string(target) : FolderOf(file_) + "/" + target;
+    }
+    folder_ = ::open(FolderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0 || ::flock(folder_, LOCK_EX) != 0) {
+      error = "cannot reach the folder of " + file_;
+      return false;
+    }
+    // Copies that a killed writer left are taken away: under the lock nobody else is writing one.
+    const std::string stem = file_.substr(file_.rfind('/') + 1) + kCopyMark;
+    if (DIR* d = ::opendir(FolderOf(file_).c_str())) {
+      while (const dirent* e = ::readdir(d))
+        if (std::strlen(e->d_name) == stem.size() + 6 && std::strncmp(e->d_name, stem.c_str(), stem.size()) == 0)
+          ::unlinkat(::dirfd(d), e->d_name, 0);
+      ::closedir(d);
+    }
+    std::string copy = file_ + kCopyMark + "XXXXXX";
+    int out = ::mkstemp(copy.data());
+    if (out < 0) {
+      error = "cannot write beside " + file_;
+      return false;
+    }
+    copy_ = copy;
+    // The copy starts as the file, with its permissions (a new file: those the installer gives one).
+    struct stat st;
+    int in = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    existed_ = in >= 0;
+    bool copied = true;
+    if (in >= 0) {
+      char buf[65536];
+      ssize_t got;
+      while (copied && (got = ::read(in, buf, sizeof buf)) > 0)
+        for (ssize_t done = 0; copied && done < got;) {
+          ssize_t put = ::write(out, buf + done, size_t(got - done));
+          copied = put > 0;
+          done += put > 0 ? put : 0;
+        }
+      copied = copied && got == 0 && ::fstat(in, &st) == 0 && ::fchmod(out, st.st_mode & 07777) == 0;
+      ::close(in);
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      copied = errno == ENOENT && ::fchmod(out, 0666 & ~mask) == 0;
+    }
+    ::close(out);
+    if (!copied) error = "cannot copy " + file_;
+    return copied;
+  }
+
+  // The file the installer is to write: the copy.
+  const char* Name() const { return copy_.c_str(); }
+
+  bool Commit(std::string& error) {
+    ulm::KillPoint("odbcini-before-replace");
+    int fd = ::open(copy_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    bool ok = fd >= 0 && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) ::close(fd);
+    // Removing the only data source of a file that was not there leaves no empty file behind.
+    if (ok && !existed_ && st.st_size == 0) return true;
+    if (!ok || ::rename(copy_.c_str(), file_.c_str()) != 0) {
+      error = "cannot replace " + file_;
+      return false;
+    }
+    copy_.clear();
+    ::fsync(folder_);
+    return true;
+  }
+
+ private:
+  static constexpr const char* kCopyMark = ".dsn-";
+
+  static std::string FolderOf(const std::string& path) {
+    size_t k = path.rfind('/');
+    return k == std::string::npos ? "." : k == 0 ? "/" : path.substr(0, k);
+  }
+
+  std::string file_, copy_;
+  int folder_ = -1;
+  bool existed_ = false;
+};
+
 }  // namespace
 
 extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attributes) {
@@ -259,7 +392,12 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
       case ODBC_CONFIG_DSN:
       case ODBC_ADD_SYS_DSN:
       case ODBC_CONFIG_SYS_DSN: {
-        if (!SQLWriteDSNToIni(dsn.c_str(), driverName.c_str()))
+        DataSourceFileChange change;
+        std::string why;
+        if (!change.Begin(why)) return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the data source " + dsn + ": " + why);
+        // As the installer writes a data source: its section made anew with the driver's name.
+        if (!SQLWritePrivateProfileString(dsn.c_str(), nullptr, nullptr, change.Name()) ||
+            !SQLWritePrivateProfileString(dsn.c_str(), "Driver", driverName.c_str(), change.Name()))
           return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the data source " + dsn);
         if (!created.empty() && onServer && !attrs.count("SCHEMA")) attrs["SCHEMA"] = created;
         if (!created.empty() && !onServer && !attrs.count("DBQ")) attrs["DBQ"] = created;
@@ -279,17 +417,24 @@ extern "C" BOOL INSTAPI ConfigDSN(HWND, WORD request, LPCSTR driver, LPCSTR attr
           if (it == attrs.end()) continue;
           std::string value = it->second;
           if (std::string(key) == "DBQ" || std::string(key) == "DEFAULTDIR") value = FileValue(value);
-          if (!SQLWritePrivateProfileString(dsn.c_str(), name, value.c_str(), "odbc.ini"))
+          if (!SQLWritePrivateProfileString(dsn.c_str(), name, value.c_str(), change.Name()))
             return Fail(ODBC_ERROR_REQUEST_FAILED,
                         "Cannot write the attribute " + std::string(name) + " of " + dsn);
+          ulm::KillPoint("odbcini-attribute");
         }
+        if (!change.Commit(why)) return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot write the data source " + dsn + ": " + why);
         return TRUE;
       }
       case ODBC_REMOVE_DSN:
       case ODBC_REMOVE_SYS_DSN:
-        if (!SQLRemoveDSNFromIni(dsn.c_str()))
-          return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot remove the data source " + dsn);
+      {
+        DataSourceFileChange change;
+        std::string why;
+        if (!change.Begin(why) || !SQLWritePrivateProfileString(dsn.c_str(), nullptr, nullptr, change.Name()) ||
+            !change.Commit(why))
+          return Fail(ODBC_ERROR_REQUEST_FAILED, "Cannot remove the data source " + dsn + (why.empty() ? "" : ": " + why));
         return TRUE;
+      }
       default:
         return Fail(ODBC_ERROR_INVALID_REQUEST_TYPE, "Invalid request " + std::to_string(request));
     }

@@ -1,4 +1,6 @@
 // Stored queries, linked tables and the catalogue, end to end through the driver manager.
+#include <sys/wait.h>
+
 #include "DriverTestSupport.h"
 
 using namespace drivertest;
@@ -471,4 +473,24 @@ TEST_F(CatalogTest, TypeListHasTheAccessNames) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "DATETIME");
   EXPECT_EQ(rows[0][1], "11");
+}
+
+// Opening a database leaves its file as it was: a process killed while it opens one with a stored
+// query over a linked table leaves that query readable by every later connection.
+TEST_F(CatalogTest, AProcessKilledWhileOpeningLeavesItsQueriesReadable) {
+  ASSERT_EQ(c.Exec("CREATE VIEW named AS SELECT num, name FROM node WHERE num > 5"), SQL_SUCCESS) << c.error.message;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("ULM_KILL_AT", "query-view", 1);
+    Connection opening;
+    _exit(opening.Open("DSN=net") && opening.Query("SELECT name FROM [named]") == Rows{{"N7"}} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  // Opening makes no view in the file to take out again, so there is no point at which to stop.
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  Connection again;
+  ASSERT_TRUE(again.Open("DSN=net")) << again.error.message;
+  EXPECT_EQ(again.Query("SELECT name FROM [named]"), (Rows{{"N7"}})) << again.error.message;
 }

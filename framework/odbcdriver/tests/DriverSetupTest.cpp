@@ -1,6 +1,8 @@
 // The set-up routine through the installer, connecting, and what the driver reports about itself.
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "DriverTestSupport.h"
 
@@ -265,4 +267,60 @@ TEST_F(DriverTest, InformationTheSystemReads) {
   EXPECT_EQ(SQLGetInfo(c.dbc, SQL_DBMS_NAME, small, sizeof small, &len), SQL_SUCCESS_WITH_INFO);
   EXPECT_STREQ(small, "AC");
   EXPECT_EQ(len, 6);
+}
+
+// A process killed while it registers a data source leaves the data-source file as it was, whole;
+// a registration that ends leaves the new file whole, also where the file is a link to another.
+TEST_F(DriverTest, AKilledRegistrationLeavesTheDataSourceFileWhole) {
+  const std::string file = dir + "/Region.mdb";
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=first;DESCRIPTION=First;DBQ=" + file + ";CREATE_DB=" + file + " General"))
+      << InstallerError();
+  // The user's file lives elsewhere; odbc.ini is a link to it.
+  const std::string real = dir + "/home-odbc.ini";
+  ASSERT_EQ(rename((dir + "/odbc.ini").c_str(), real.c_str()), 0);
+  ASSERT_EQ(symlink(real.c_str(), (dir + "/odbc.ini").c_str()), 0);
+  const std::string before = ReadFile(real);
+  ASSERT_NE(before.find("[first]"), std::string::npos) << before;
+
+  struct Case {
+    const char* point;
+    WORD request;
+    const char* attrs;
+  };
+  for (const Case& k : {Case{"odbcini-attribute", ODBC_ADD_DSN, "DSN=second;DESCRIPTION=Second;DBQ=b.mdb"},
+                        Case{"odbcini-attribute:2", ODBC_CONFIG_DSN, "DSN=first;DESCRIPTION=Changed;DBQ=c.mdb"},
+                        Case{"odbcini-before-replace", ODBC_ADD_DSN, "DSN=second;DBQ=b.mdb"},
+                        Case{"odbcini-before-replace", ODBC_REMOVE_DSN, "DSN=first"}}) {
+    SCOPED_TRACE(k.point);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("ULM_KILL_AT", k.point, 1);
+      Config(k.request, k.attrs);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the point was not reached";
+    EXPECT_EQ(ReadFile(real), before);
+  }
+  // A registration that ends replaces the file the link names and takes away the copies that the
+  // killed ones left beside it.
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=second;DESCRIPTION=Second;DBQ=b.mdb")) << InstallerError();
+  struct stat st;
+  ASSERT_EQ(lstat((dir + "/odbc.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string after = ReadFile(real);
+  EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
+  EXPECT_NE(after.find("[second]\nDriver=" + std::string(kDriver) + "\nDescription=Second\nDBQ=b.mdb"),
+            std::string::npos)
+      << after;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files += entry.path().filename().string().rfind("home-odbc.ini", 0) == 0;
+  EXPECT_EQ(files, 1);
+  ASSERT_TRUE(Config(ODBC_REMOVE_DSN, "DSN=second")) << InstallerError();
+  EXPECT_EQ(ReadFile(real), before);
+  Connection c;
+  EXPECT_TRUE(c.Open("DSN=first")) << c.error.message;
 }
