@@ -312,3 +312,39 @@ TEST_F(DemoWriteFailureTest, AnAddressCommitRefusedAfterTheObjectLeavesTheObject
   EXPECT_FALSE(GetCurDB(1)->IsInTransaction());
   dlg.FreeLists();
 }
+
+// The server drops the network connection as the write commits (the commit's own check ends its
+// session): the write fails as a refused one does, the rollback that cannot reach the server does
+// not throw out of the form, and the connection is out of its transaction.
+TEST_F(DemoWriteFailureTest, AConnectionLostAtTheCommitFailsTheWriteAndLeavesTheForm) {
+  const std::string schema = ServerSchemaOf(File("network.mdb"));
+  if (schema.empty()) GTEST_SKIP() << "a base on a file has no connection to lose";
+  Open();
+  const auto ch = Chamber();
+  Exec(File("network.mdb"),
+       "CREATE FUNCTION ulm_lose_connection() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+       "pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$; "
+       "CREATE CONSTRAINT TRIGGER ulm_lose_connection AFTER UPDATE ON node DEFERRABLE INITIALLY DEFERRED "
+       "FOR EACH ROW EXECUTE FUNCTION ulm_lose_connection()");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  bool stayed = false, inTransaction = true;
+  std::string boxes;
+  WhenShown(dlg, [&] {
+    Retype(dlg, 1, "Камера без связи");
+    Finish(dlg);
+    stayed = StillOpen(dlg);
+    inTransaction = net->IsInTransaction() != FALSE;
+    boxes = TakeBoxes();
+    Cancel(dlg);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(inTransaction);
+  EXPECT_EQ(boxes, "Паспорт не записан: ничего не изменено.|");
+  EXPECT_EQ(One("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0]), ch[1]);
+  EXPECT_EQ(dlg.m_bWritten, 0);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
