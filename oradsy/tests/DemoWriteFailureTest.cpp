@@ -348,3 +348,24 @@ TEST_F(DemoWriteFailureTest, AConnectionLostAtTheCommitFailsTheWriteAndLeavesThe
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// The labels of a renamed name are written after the object's commit, in a transaction of their own
+// on the graphics base: a commit refused there leaves every label as it was, says so, and leaves
+// that base out of its transaction.
+TEST_F(DemoWriteFailureTest, ALabelCommitRefusedKeepsTheLabelsAndEndsTheirTransaction) {
+  const std::string graphics = File("graphics.mdb");
+  Exec(graphics, "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, NFIRST, NLAST) VALUES (2, 99002, 1, 8, 13)");
+  Open();
+  RefuseCommits(graphics, "grafnam");
+  CDatabNet* db = GetCurDB(CBS_SCR);
+  ASSERT_NE(db, nullptr);
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.QueueLabelSql(db, "UPDATE grafnam SET NLAST=15 WHERE VIDOBJ=2 AND NUMSCRIPT=99002");
+  EXPECT_FALSE(dlg.RunLabelSql());
+  EXPECT_EQ(TakeBoxes(), "Надписи названия на карте не изменены: их запись не удалась.|");
+  EXPECT_FALSE(db->IsInTransaction());
+  EXPECT_TRUE(dlg.m_labelSql.empty());
+  EXPECT_EQ(Sql(graphics, "SELECT NLAST FROM grafnam WHERE NUMSCRIPT=99002")[0][0], "13");
+  dlg.FreeLists();
+}
