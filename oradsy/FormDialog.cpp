@@ -84,6 +84,8 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_bStopRules = 0;
   m_bBackStep = 0;
   m_bWritten = 0;
+  // The tables of a write that failed are listed again only by finishing anew in the same run.
+  m_nTablWriteHeld = 0;
   m_bUnicDup = 0;
   m_bInitBegun = 1;
   m_nQuickExit = 1;
