@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FinishText.h"
+#include "ServiceQueries.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 
@@ -53,18 +54,25 @@ bool CInpPaspDlg::RunLabelSql() {
   }
   bool ok = true;
   std::vector<CDatabNet*> open;
-  for (CDatabNet* b : bases) {
-    if (!b->BeginTrans()) {
-      ok = false;
-      break;
+  // A base that throws (a refused commit, a lost connection) fails the labels like a refused
+  // statement; every base begun here leaves its transaction.
+  try {
+    for (CDatabNet* b : bases) {
+      if (!b->BeginTrans()) {
+        ok = false;
+        break;
+      }
+      open.push_back(b);
     }
-    open.push_back(b);
+    for (size_t i = 0; ok && i < m_labelSql.size(); ++i)
+      ok = m_labelSql[i].db && RunBound(m_labelSql[i].db, m_labelSql[i].sql, m_labelSql[i].values) == 1;
+  } catch (CException* e) {
+    e->Delete();
+    ok = false;
   }
-  for (size_t i = 0; ok && i < m_labelSql.size(); ++i)
-    ok = m_labelSql[i].db && RunBound(m_labelSql[i].db, m_labelSql[i].sql, m_labelSql[i].values) == 1;
   for (CDatabNet* b : open) {
-    if (ok) ok = b->CommitTrans() != FALSE;
-    if (!ok) b->Rollback();
+    if (ok) ok = oradsy::CommitQuietly(b);
+    if (!ok) oradsy::RollbackQuietly(b);
   }
   m_labelSql.clear();
   m_nLabelKept = 0;

@@ -138,6 +138,9 @@ CString CInpPaspDlg::GetKeyVal(CString table, CString field) {
 int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   table.MakeUpper();
   if (table.IsEmpty()) return 1;
+  // A write that failed emptied the list: the tables earlier steps listed are listed again first.
+  if (m_nTablWrite == 0) m_nTablWrite = m_nTablWriteHeld;
+  m_nTablWriteHeld = 0;
   for (int i = 0; i < m_nTablWrite; ++i)
     if (m_asTablWrite[i] == table) return 1;
   const int max =

@@ -84,6 +84,8 @@ BOOL CInpPaspDlg::OnInitDialog() {
   m_bStopRules = 0;
   m_bBackStep = 0;
   m_bWritten = 0;
+  // The tables of a write that failed are listed again only by finishing anew in the same run.
+  m_nTablWriteHeld = 0;
   m_bUnicDup = 0;
   m_bInitBegun = 1;
   m_nQuickExit = 1;
@@ -966,7 +968,11 @@ int CInpPaspDlg::WriteTabl() {
     CTableField* f = m_listField.GetNext(pos);
     fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind, f->m_bRead != 0});
   }
+  const int objNum = m_nObjNum;
+  const CString keyIn = m_asKeyIn[0];
   auto restore = [&] {
+    m_nObjNum = objNum;
+    m_asKeyIn[0] = keyIn;
     m_lstRowTabl.RemoveAll();
     m_lstRowTabl.AddTail(&rowTabl);
     size_t n = 0;
@@ -985,15 +991,21 @@ int CInpPaspDlg::WriteTabl() {
   bool addrOpen = false;
   long area = 0;
   if (addresses) {
-    if (ownAddrTrans && !m_pDBNames->BeginTrans()) {
-      AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
-    } else {
-      addrOpen = ownAddrTrans;
-      m_areaStat.m_pDBNames = m_pDBNames;
-      area = m_areaStat.WrAddresAfter();
+    bool begunTwn = !ownAddrTrans;
+    try {
+      if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
+      if (begunTwn) {
+        addrOpen = ownAddrTrans;
+        m_areaStat.m_pDBNames = m_pDBNames;
+        area = m_areaStat.WrAddresAfter();
+      }
+    } catch (CException* e) {
+      e->Delete();
+      area = 0;
     }
+    if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
     if (area == 0) {
-      if (addrOpen) m_pDBNames->Rollback();
+      if (addrOpen) oradsy::RollbackQuietly(m_pDBNames);
       addrOpen = false;
       AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
     }
@@ -1004,29 +1016,58 @@ int CInpPaspDlg::WriteTabl() {
   }
 
   bool ok = false;
+  bool begun = false;
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
     m_sGenTabl.Empty();
     m_sGenFilter.Empty();
-    int result = m_pDBNet->BeginTrans() ? 1 : 0;
-    // Statements the field rules queued for this write run first, inside its transaction.
-    for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
-      if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
-    if (result == 1) result = RunFinishSql();
-    if (m_bGroupInp && m_pGroupObj) {
-      if (result == 1) result = WriteGroup();
-    } else {
-      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
-        result = WrTabl(i);
-        // The table's own step, in the same transaction, under the table's algorithm number.
-        m_nNumAlg = m_abTablWrAlg[i];
-        if (result == 1 && !SpecAlgWrTabl(m_asTablWrite[i])) result = 0;
-        m_nNumAlg = numAlg;
+    int result = 0;
+    const int quiet = m_pDBNet->m_blok.m_bQuiet;
+    // Whatever the base throws (a refused commit, a lost connection) fails the write like a refused
+    // statement: rolled back, the form as it was, and said once below.
+    begun = false;
+    try {
+      begun = m_pDBNet->BeginTrans() != FALSE;
+      result = begun ? 1 : 0;
+      // Statements the field rules queued for this write run first, inside its transaction.
+      for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
+        if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
+      if (result == 1) result = RunFinishSql();
+      if (m_bGroupInp && m_pGroupObj) {
+        if (result == 1) result = WriteGroup();
+      } else {
+        for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
+          // An object's row that is gone (another user deleted it while the form was open) is
+          // not written over by nothing: its update changes no row and fails the write.
+          const bool update = m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr;
+          long changed = -1;
+          result = WrTabl(i, &changed);
+          if (result == 1 && update && changed == 0) {
+            m_sMess.Format(StringRc(IDS_OR_ROW_GONE), m_asTablWrite[i].GetString());
+            AfxMessageBox(m_sMess, MB_ICONSTOP);
+            result = 0;
+          }
+          // The table's own step, in the same transaction, under the table's algorithm number.
+          m_nNumAlg = m_abTablWrAlg[i];
+          if (result == 1 && !SpecAlgWrTabl(m_asTablWrite[i])) result = 0;
+          m_nNumAlg = numAlg;
+        }
+        if (result == 1) result = WriteOtherSide();
       }
-      if (result == 1) result = WriteOtherSide();
+      ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
+    } catch (CException* e) {
+      e->Delete();
+      ok = false;
+      if (result != -2) result = 0;
+    } catch (...) {
+      ok = false;
+      if (result != -2) result = 0;
     }
-    ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
+    m_pDBNet->m_blok.m_bQuiet = quiet;
+    m_sGroupWhere.Empty();
+    m_nNumAlg = numAlg;
     if (ok) break;
-    m_pDBNet->Rollback();
+    // Only a transaction begun here is rolled back.
+    if (begun) oradsy::RollbackQuietly(m_pDBNet);
     restore();
     if (result != -2) break;
     // An insert under a number generated here failed: another user took the number meanwhile
@@ -1043,23 +1084,30 @@ int CInpPaspDlg::WriteTabl() {
   }
   if (addrOpen) {
     if (!ok) {
-      m_pDBNames->Rollback();
+      oradsy::RollbackQuietly(m_pDBNames);
       AfxMessageBox(StringRc(IDS_OR_ADDRESS_BACK), MB_ICONEXCLAMATION);
-    } else if (!m_pDBNames->CommitTrans()) {
-      // The object is written but its address is not: its address number goes back to 0.
-      m_pDBNames->Rollback();
+    } else if (!oradsy::CommitQuietly(m_pDBNames)) {
+      // The object is written but its address is not: the object keeps its tables with address
+      // number 0, as when the address rows could not be written before it.
+      oradsy::RollbackQuietly(m_pDBNames);
       AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
       const CString filter = FormFilterTabl(m_sTabl);
       if (!filter.IsEmpty()) m_pDBNet->ExecuteSQLNet("UPDATE " + m_sTabl + " SET NUMAREA=0 WHERE " + filter);
       SetFieldVal(m_sTabl, "NUMAREA", "0", 2);
-      ok = false;
+      SetKeyVal(m_sTabl, "NUMAREA", "0");
     }
   }
-  m_bAddrWrite = 0;
   if (!ok) {
-    AfxMessageBox(StringRc(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
+    // Nothing is written: the tables must be listed again by finishing anew (a Cancel writes
+    // none of them), while the tables earlier steps listed come back with the next listing;
+    // the address rows wait for the next write.
+    m_nTablWriteHeld = m_nTablWrite;
+    m_nTablWrite = 0;
+    AfxMessageBox(begun ? StringRc(IDS_OR_WRITE_FAILED) : CString("Ошибка BeginTrans BASE"), MB_ICONSTOP);
     return 0;
   }
+  m_bAddrWrite = 0;
+  m_nTablWriteHeld = 0;
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
   const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
   const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
@@ -1229,6 +1277,7 @@ void CInpPaspDlg::OnCancel() {
   DropFinishQueue();
   // A new object's multi-level form keeps the one table it already has to write.
   if (m_nFormMode == 0 && m_nLevels > 1 && m_nTablWrite == 1 && m_nSqlResult != 0) WriteTabl();
+  m_nTablWriteHeld = 0;
   if (!(m_nFormMode == 1 && m_bNew == 0)) m_nOrdBoule = -1;
   m_bEndCreatForm = 0;
   m_bStopRules = 1;

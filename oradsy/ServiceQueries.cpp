@@ -58,16 +58,36 @@ OwnTransaction::OwnTransaction(CDatabNet* db) : m_db(db) {
   if (!m_ok) m_own = false;
 }
 
+bool CommitQuietly(CDatabNet* db) {
+  try {
+    return db->CommitTrans() != FALSE;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+  return false;
+}
+
+void RollbackQuietly(CDatabNet* db) {
+  if (!db || !db->IsInTransaction()) return;
+  try {
+    db->Rollback();
+  } catch (CException* e) {
+    e->Delete();
+  } catch (...) {
+  }
+}
+
 bool OwnTransaction::Finish(bool ok) {
   if (!m_own) return ok;
   m_own = false;
-  if (ok && m_db->CommitTrans()) return true;
-  m_db->Rollback();
+  if (ok && CommitQuietly(m_db)) return true;
+  RollbackQuietly(m_db);
   return false;
 }
 
 OwnTransaction::~OwnTransaction() {
-  if (m_own) m_db->Rollback();
+  if (m_own) RollbackQuietly(m_db);
 }
 
 KeptStatement::~KeptStatement() {

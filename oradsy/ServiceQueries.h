@@ -19,6 +19,12 @@ bool ValueText(CDatabNet* db, const CString& sql, CString* value, bool* found = 
 BYTE CurSystem();
 int CurSetting(const char* name, int def);
 
+// The end of a transaction whatever the base answers: a refused commit (a constraint checked at
+// the end, a lost connection) gives false and leaves the transaction to be rolled back; a
+// rollback that fails still leaves the connection out of its transaction. Neither throws.
+bool CommitQuietly(CDatabNet* db);
+void RollbackQuietly(CDatabNet* db);
+
 // The caller's transaction when one is open on the base, else one of its own, rolled back unless
 // finished with success.
 class OwnTransaction {

@@ -709,6 +709,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The algorithm number in force when each table was listed: m_nNumAlg while it is written.
   BYTE m_abTablWrAlg[kMaxTablWrite] = {};
   BYTE m_nTablWrite = 0;
+  // After a failed write the list is empty; the tables it held come back with the next listing
+  // (a Cancel drops them).
+  BYTE m_nTablWriteHeld = 0;
   BYTE m_nTablWriteMax = 20;
   CString m_sTablSql;
 

@@ -743,7 +743,8 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
               fail ? "0" : "1");
     EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0], fail ? oldArea : "9001");
     EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + ch[0])[0][0], fail ? "0" : "1");
-    EXPECT_EQ(dlg.m_bAddrWrite, 0);
+    // A failed write keeps its address rows for the next attempt.
+    EXPECT_EQ(dlg.m_bAddrWrite, fail ? 1 : 0);
     // A failed write: the database core's message, the address taken back, nothing written.
     EXPECT_EQ(m_boxes->Count(), fail ? 3u : 0u);
     EXPECT_EQ(m_boxes->Shown("Адрес объекта снят"), fail);
