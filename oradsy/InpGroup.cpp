@@ -66,7 +66,7 @@ int CInpPaspDlg::WriteGroup() {
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
   const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
-  // A group of branches: each branch's own site (the same pipe or line and place) takes the values,
+  // A group of branches: each branch's own site (the same pipe and number) takes the values,
   // on every side when the site symbol says so; a branch without that site is left out and named.
   const bool sites = m_nTypInp == 2 && m_sTabl.CompareNoCase("SITE") == 0 && !atOnce;
   CString noSite;
