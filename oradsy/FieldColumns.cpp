@@ -427,7 +427,8 @@ void CInpPaspDlg::SetColDouble(CString field, double value) {
   if (k < 0 || m_abColType[k] != 2 || m_asColFormat[k] == "%.0f") return;
   m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), value);
   m_asColVal[k].Trim();
-  if (ColEdit(k).m_hWnd) ColEdit(k).SetWindowText(m_asColVal[k]);
+  // The masked edit takes the number itself (the finish reads the number it holds).
+  SetColNumber(k, m_asColVal[k]);
 }
 
 void CInpPaspDlg::SetColText(CString field, BOOL enable) {

@@ -104,7 +104,7 @@ BOOL CInpPaspDlg::FormValSql(CString field, CString value, BYTE kind, CString* s
   bool quoted = false;
   if (kind == 3) {
     // A date: Null when empty or the empty date, else the driver's timestamp escape.
-    if (value.IsEmpty()) {
+    if (oradsy::IsEmptyDate(value)) {
       *sql = "Null";
       return TRUE;
     }

@@ -113,8 +113,8 @@ bool CInpPaspDlg::CalcLoadsByMode(CString table) {
     // A form without the value column leaves the load as it is.
     if (k < 0) return true;
     const int unit = m_anColUnit[k];
-    const double coef = unit > 0 && unit < 120 && m_afMeasCoef[unit] != 0 ? m_afMeasCoef[unit] : 1.0;
-    m_strLoadText = oradsy::FinNumber("%g", static_cast<float>(coef * std::atof(m_asColVal[k])));
+    const double coef = unit > 0 && unit < 120 && m_afMeasCoef[unit] != 0 ? oradsy::UnitFactor(m_afMeasCoef[unit]) : 1.0;
+    m_strLoadText = oradsy::ExactNumber(coef * std::atof(m_asColVal[k]));
     SetFieldVal(table, loadField, m_strLoadText, 0);
     return true;
   }

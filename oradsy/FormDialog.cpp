@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "FinishText.h"
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "db/Odbc.h"
@@ -684,7 +685,7 @@ void CInpPaspDlg::OnButfin() {
     // The finishing filter decides whether the column is stored as usual.
     if (!table.IsEmpty() && ButFinChannel(table, field, i)) {
       if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
-        m_strLoadText.Format("%g", number * m_afMeasCoef[m_anColUnit[i]]);
+        m_strLoadText = oradsy::ExactNumber(number * oradsy::UnitFactor(m_afMeasCoef[m_anColUnit[i]]));
         SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
       } else {
         m_strLoadText = value;
@@ -865,7 +866,8 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
   auto add = [&](const CString& field, const CString& value, BYTE kind, BYTE type) {
     CString mark = "?";
     double d = 0;
-    if (value.IsEmpty()) {
+    if (value.IsEmpty() || ((kind == 3 || type == 3) && oradsy::IsEmptyDate(value))) {
+      // An empty date (the year 1800 a date control shows for none) is no date.
       mark = "NULL";
     } else if (type == 2 && kind != 1 && ReadNumber(value, &d)) {
       // A checked number goes into the statement as a number.
@@ -1051,7 +1053,7 @@ int CInpPaspDlg::WriteTabl() {
           if (result == 1 && !SpecAlgWrTabl(m_asTablWrite[i])) result = 0;
           m_nNumAlg = numAlg;
         }
-        if (result == 1) result = WriteOtherSide();
+        if (result == 1) result = WriteOtherSide(true);
       }
       ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
     } catch (CException* e) {
@@ -1129,57 +1131,172 @@ int CInpPaspDlg::WriteTabl() {
   return 1;
 }
 
-int CInpPaspDlg::WriteOtherSide() {
-  // A heating branch's site with its site symbol gets the same values on its other pipe side, in
-  // the same transaction: an update where that side has its row, else a new row.
-  if (m_nTypInp != 2 || !m_nSymSite || m_nSystem != 1) return 1;
+int CInpPaspDlg::WriteOtherSide(bool insertMissing) {
+  // A branch's site with its site symbol gets the same values on every other side of the branch,
+  // in the same transaction: the other pipe (TFB) of a heating branch, every other line (NLINE)
+  // on networks of lines. A side that has the site's row is updated; one without it gets a new row
+  // unless insertMissing is false (a group writes existing rows only).
+  const bool heat = m_nSystem == 1, lines = m_nSystem == 5 || m_nSystem == 9;
+  if (m_nTypInp != 2 || !m_nSymSite || (!heat && !lines)) return 1;
   int at = -1;
   for (int i = 0; i < m_nTablWrite; ++i)
     if (m_asTablWrite[i] == "SITE") at = i;
   CTableKey* site = FindTablKey("SITE");
   if (at < 0 || !site) return 1;
-  int tfb = -1;
-  for (int j = 0; j < site->m_nKey; ++j)
-    if (site->m_asKeyField[j] == "TFB") tfb = j;
-  if (tfb < 0) return 1;
-  const CString side = site->m_asKeyVal[tfb];
-  if (side != "1" && side != "2") return 1;
-  const CString other = side == "1" ? "2" : "1";
-  const CString sideField = GetFieldVal("SITE", "TFB");
-  const BYTE sideKind = GetFieldValKind("SITE", "TFB");
-  const bool sideRead = IsFieldValRead("SITE", "TFB");
-  site->m_asKeyVal[tfb] = other;
-  SetFieldRead("SITE", "TFB", other);
+  int branchAt = -1, tfbAt = -1, nsiteAt = -1, lineAt = -1;
+  for (int j = 0; j < site->m_nKey; ++j) {
+    if (site->m_asKeyField[j] == "NBRANCH") branchAt = j;
+    if (site->m_asKeyField[j] == "TFB") tfbAt = j;
+    if (site->m_asKeyField[j] == "NSITE") nsiteAt = j;
+    if (site->m_asKeyField[j] == "NLINE") lineAt = j;
+  }
+  // What the form shows, put back at the end.
+  std::vector<CString> keys(site->m_asKeyVal, site->m_asKeyVal + kMaxKeys);
+  struct Kept {
+    CString value;
+    BYTE kind;
+    bool read, present;
+  };
+  auto entry = [&](const char* field) -> POSITION {
+    for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
+      const POSITION here = pos;
+      CTableField* f = m_listField.GetNext(pos);
+      if (f->m_sTabl.CompareNoCase("SITE") == 0 && f->m_sField.CompareNoCase(field) == 0) return here;
+    }
+    return nullptr;
+  };
+  auto keep = [&](const char* field) {
+    return Kept{GetFieldVal("SITE", field), GetFieldValKind("SITE", field), IsFieldValRead("SITE", field) != FALSE,
+                entry(field) != nullptr};
+  };
+  const Kept tfbVal = keep("TFB"), lineVal = keep("NLINE"), nsiteVal = keep("NSITE");
   const bool hadRow = m_lstRowTabl.Find("SITE") != nullptr;
   auto setHasRow = [&](bool hasRow) {
     POSITION pos = m_lstRowTabl.Find("SITE");
     if (hasRow && !pos) m_lstRowTabl.AddTail("SITE");
     if (!hasRow && pos) m_lstRowTabl.RemoveAt(pos);
   };
-  // The update's count of rows changed says whether that side has its row; a side without it gets
-  // the new row. Only an update with nothing to set counts the rows first.
-  setHasRow(true);
-  long changed = -1;
-  int result = WrTabl(at, &changed);
-  if (result == 1 && changed == 0) {
-    setHasRow(false);
-    result = WrTabl(at);
-  } else if (result == 1 && changed < 0) {
-    oradsy::Rows rows;
-    result = oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
-    if (result) {
-      const bool hasRow = !rows.empty() && std::atol(rows[0][0]) > 0;
-      setHasRow(hasRow);
-      if (!hasRow) result = WrTabl(at);
+  // The row the key now names: updated when it is there (the update's count of rows changed says
+  // so; only an update with nothing to set counts the rows first), else inserted.
+  auto writeSide = [&]() {
+    setHasRow(true);
+    long changed = -1;
+    int result = WrTabl(at, &changed);
+    if (result == 1 && changed < 0) {
+      oradsy::Rows rows;
+      result = oradsy::ReadRows(m_pDBNet, "SELECT COUNT(*) FROM SITE WHERE " + KeyFilter(*site), 1, rows) ? 1 : 0;
+      if (result) changed = !rows.empty() && std::atol(rows[0][0]) > 0 ? 1 : 0;
+    }
+    if (result == 1 && changed == 0) {
+      setHasRow(false);
+      if (insertMissing) result = WrTabl(at);
+    }
+    return result;
+  };
+  int result = 1;
+  if (heat) {
+    const CString side = keys[tfbAt < 0 ? 0 : tfbAt];
+    if (tfbAt >= 0 && (side == "1" || side == "2")) {
+      const CString other = side == "1" ? "2" : "1";
+      site->m_asKeyVal[tfbAt] = other;
+      SetFieldRead("SITE", "TFB", other);
+      result = writeSide();
+    }
+  } else {
+    const long branch = branchAt >= 0 ? std::atol(keys[branchAt]) : 0;
+    CString shown = lineAt >= 0 ? keys[lineAt] : lineVal.value;
+    shown.Trim();
+    if (shown.IsEmpty()) shown = m_asKeyIn[1];  // the line the entry handed
+    std::vector<long> others;
+    if (branch > 0 && !shown.IsEmpty() && BranchLines(branch, &others)) {
+      // On a base whose site key holds no line the site of another line is the one at the same place
+      // among that line's sites (numbered through the branch) on the same pipe.
+      long place = 0;
+      CString pipe;
+      if (lineAt < 0 && nsiteAt >= 0) {
+        pipe = tfbAt >= 0 ? keys[tfbAt] : CString();
+        CString sql;
+        sql.Format("SELECT COUNT(*) FROM SITE WHERE NBRANCH=%ld AND NLINE=%ld AND NSITE<%ld", branch,
+                   std::atol(shown), std::atol(keys[nsiteAt]));
+        if (!pipe.IsEmpty()) sql += " AND TFB=" + CString(std::to_string(std::atol(pipe)).c_str());
+        oradsy::Rows rows;
+        if (!oradsy::ReadRows(m_pDBNet, sql, 1, rows)) result = 0;
+        place = rows.empty() ? 0 : std::atol(rows[0][0]);
+      }
+      for (long line : others) {
+        if (result != 1) break;
+        if (line == std::atol(shown)) continue;
+        CString text;
+        text.Format("%ld", line);
+        if (lineAt >= 0) {
+          site->m_asKeyVal[lineAt] = text;
+          SetFieldRead("SITE", "NLINE", text);
+          result = writeSide();
+          continue;
+        }
+        if (nsiteAt < 0) break;
+        CString sql;
+        sql.Format("SELECT NSITE FROM SITE WHERE NBRANCH=%ld AND NLINE=%ld", branch, line);
+        if (!pipe.IsEmpty()) sql += " AND TFB=" + CString(std::to_string(std::atol(pipe)).c_str());
+        oradsy::Rows rows;
+        if (!oradsy::ReadRows(m_pDBNet, sql + " ORDER BY NSITE", 1, rows)) {
+          result = 0;
+          break;
+        }
+        PutFieldVal("SITE", "NLINE", text, 2, false);
+        if (place < static_cast<long>(rows.size())) {
+          site->m_asKeyVal[nsiteAt] = rows[size_t(place)][0];
+          SetFieldRead("SITE", "NSITE", rows[size_t(place)][0]);
+          result = writeSide();
+          continue;
+        }
+        if (!insertMissing) continue;
+        // A line without that site gets a new one, numbered on after the branch's last.
+        oradsy::Rows last;
+        sql.Format("SELECT MAX(NSITE) FROM SITE WHERE NBRANCH=%ld", branch);
+        if (!oradsy::ReadRows(m_pDBNet, sql, 1, last)) {
+          result = 0;
+          break;
+        }
+        CString next;
+        next.Format("%ld", (last.empty() ? 0 : std::atol(last[0][0])) + 1);
+        site->m_asKeyVal[nsiteAt] = next;
+        SetFieldRead("SITE", "NSITE", next);
+        setHasRow(false);
+        result = WrTabl(at);
+      }
     }
   }
   // The form goes on with the side it shows.
-  site->m_asKeyVal[tfb] = side;
-  PutFieldVal("SITE", "TFB", sideField, sideKind, sideRead);
-  POSITION pos = m_lstRowTabl.Find("SITE");
-  if (hadRow && !pos) m_lstRowTabl.AddTail("SITE");
-  if (!hadRow && pos) m_lstRowTabl.RemoveAt(pos);
+  for (int j = 0; j < kMaxKeys; ++j) site->m_asKeyVal[j] = keys[size_t(j)];
+  auto restore = [&](const char* field, const Kept& k) {
+    if (k.present) {
+      PutFieldVal("SITE", field, k.value, k.kind, k.read);
+    } else if (POSITION pos = entry(field)) {
+      delete m_listField.GetAt(pos);
+      m_listField.RemoveAt(pos);
+    }
+  };
+  restore("TFB", tfbVal);
+  restore("NLINE", lineVal);
+  restore("NSITE", nsiteVal);
+  setHasRow(hadRow);
   return result;
+}
+
+bool CInpPaspDlg::BranchLines(long branch, std::vector<long>* lines) {
+  // The lines of a branch, as its ends at its first node list them.
+  lines->clear();
+  CString sql;
+  sql.Format("SELECT NUMNODE, NLINE FROM NODEXT WHERE NBRANCH=%ld AND NLINE IS NOT NULL ORDER BY NUMNODE, NLINE",
+             branch);
+  oradsy::Rows rows;
+  if (!oradsy::ReadRows(m_pDBNet, sql, 2, rows)) return false;
+  for (const auto& r : rows) {
+    if (r[0] != rows[0][0]) break;
+    lines->push_back(std::atol(r[1]));
+  }
+  return true;
 }
 
 void CInpPaspDlg::SavePrevFilter(CString table) {

@@ -62,7 +62,9 @@ bool CInpPaspDlg::WrSiteLR() {
   SiteTransaction trans(m_pDBNet);
   if (!trans.Begun()) return false;
   if (m_nSystem != 1 && !DelSiteLR()) return trans.Finish(false);
-  const int sides = m_nFormMode == 1 && m_nSymSite && m_nSystem == 1 ? 2 : 1;
+  // A symmetric heating site has its rows on both pipes; the write has made both sides' site rows
+  // by the time a new site's resistances are written after it.
+  const int sides = m_nSymSite && m_nSystem == 1 ? 2 : 1;
   const long branch = std::atol(GetKeyVal("SITE", "NBRANCH"));
   int side = m_nSystem == 1 ? std::atoi(GetKeyVal("SITE", "TFB")) : 0;
   const bool compensator = m_nSystem == 1 && m_aSrcByte.NFORM == 2;
@@ -296,9 +298,11 @@ bool CInpPaspDlg::InputSiteLocRes() {
     const int k = FindCol("LOCRES");
     if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }
+  // An existing site takes its rows now; a new one once its row is written (the recalculation
+  // after the write writes them).
   if (m_nFormMode == 1)
     WrSiteLR();
   else
-    m_bSubFormData = 1;
+    m_bWrSiteLR = 1;
   return true;
 }

@@ -22,4 +22,10 @@ bool ReadRows(CDatabNet* db, const CString& sql, int columns, Rows& rows,
 // A query text (in parentheses, named q) or a stored query's name as the source of an outer SELECT.
 CString QuerySource(CString query);
 
+// Whether a date text stands for no date: nothing, or the year 1800 a date control shows for none.
+inline bool IsEmptyDate(CString text) {
+  text.Trim();
+  return text.IsEmpty() || text.Left(4) == "1800";
+}
+
 }  // namespace oradsy

@@ -2,6 +2,7 @@
 // and the loads a consumer's load modes give.
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 
 BOOL CInpPaspDlg::IsUnicKeyField(CString table, CString field) {
@@ -52,10 +53,8 @@ BOOL CInpPaspDlg::CalcLoadsMode(CString table) {
     int source = m_asColVal[i] == "1" ? FindCol(m->fact) : m_asColVal[i] == "2" ? FindCol(m->max) : 0;
     if (source < 0) continue;
     const int unit = m_anColUnit[source];
-    const double coef = unit > 0 && unit < 120 ? m_afMeasCoef[unit] : 1.0;
-    CString load;
-    load.Format("%g", std::atof(m_asColVal[source]) * coef);
-    SetFieldVal(table, m->load, load, 0);
+    const double coef = unit > 0 && unit < 120 ? oradsy::UnitFactor(m_afMeasCoef[unit]) : 1.0;
+    SetFieldVal(table, m->load, oradsy::ExactNumber(std::atof(m_asColVal[source]) * coef), 0);
   }
   return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Resource.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ int CInpPaspDlg::WriteGroup() {
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
   const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
+  // A group of branches: each branch's own site (the same pipe and number) takes the values,
+  // on every side when the site symbol says so; a branch without that site is left out and named.
+  const bool sites = m_nTypInp == 2 && m_sTabl.CompareNoCase("SITE") == 0 && !atOnce;
+  CString noSite;
   int result = 1;
   for (size_t p = 0; result == 1 && p < objects.size();) {
     CString text;
@@ -89,8 +94,13 @@ int CInpPaspDlg::WriteGroup() {
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
       const bool group = atOnce && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
       if (group) m_sGroupWhere = where;
-      result = WrTabl(i);
+      long changed = -1;
+      result = WrTabl(i, &changed);
       m_sGroupWhere.Empty();
+      if (sites && result == 1 && changed == 0 && m_asTablWrite[i].CompareNoCase("SITE") == 0) {
+        if (!noSite.IsEmpty()) noSite += ", ";
+        noSite += text;
+      }
       // The other tables of the write list are written for each object of the chunk.
       for (size_t q = p + 1; atOnce && !group && result == 1 && q < next; ++q) {
         CString other;
@@ -102,6 +112,7 @@ int CInpPaspDlg::WriteGroup() {
         SetFieldRead(m_sTabl, field, text);
       }
     }
+    if (sites && result == 1) result = WriteOtherSide(false);
     p = next;
   }
   // The form goes on with its own object.
@@ -112,6 +123,12 @@ int CInpPaspDlg::WriteGroup() {
   for (INT_PTR t = 0; t < own.GetSize(); ++t) {
     POSITION pos = m_lstRowTabl.Find(own[t]);
     if (!ownRows[t] && pos) m_lstRowTabl.RemoveAt(pos);
+  }
+  if (result == 1 && !noSite.IsEmpty()) {
+    CString text, format;
+    format.LoadString(IDS_OR_GROUP_NO_SITE);
+    text.Format(format, noSite.GetString());
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
   return result;
 }

@@ -171,7 +171,10 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
       break;
     }
     case 2: {
-      if (m_bWrSiteLR && !WrSiteLR()) return FALSE;
+      if (m_bWrSiteLR) {
+        if (!WrSiteLR()) return FALSE;
+        m_bWrSiteLR = 0;
+      }
       const bool calc = m_nVospra && IsSiteCalcAlg(m_nNumAlg) && (m_nSystem != 4 || m_bSiteCarCpt);
       if (!calc) break;
       const bool changed = m_bSiteChanged || fresh;

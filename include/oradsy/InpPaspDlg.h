@@ -441,8 +441,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int WriteTabl();
   // rowsChanged, when given, receives the rows the statement changed (-1: no statement ran).
   int WrTabl(int index, long* rowsChanged = nullptr);
-  // The other pipe side of a heating site with its site symbol, written like the shown one.
-  int WriteOtherSide();
+  // The other sides of a branch's site with its site symbol (the other pipe of a heating branch,
+  // the other lines on networks of lines), written like the shown one; a side without the site's
+  // row gets a new one only when insertMissing is set.
+  int WriteOtherSide(bool insertMissing);
+  // The lines of a branch (NLINE of its ends at its first node), in order; false when unread.
+  bool BranchLines(long branch, std::vector<long>* lines);
   // Group input: the tables written for every object of m_pGroupObj that has its row in m_sTabl
   // (the others are left out), keyed by the first key field of m_sTabl (NUMNODE for consumers);
   // the form goes on with its own object. 1 written, else WrTabl's failure.

@@ -4,6 +4,7 @@
 // type's first pass gives its map of enabled columns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,32 @@ TEST_F(DemoFieldEnable, ARegulatorsStateGivesItsValue) {
   dlg.m_nStateObj = 1;
   dlg.ApplySostReg();
   EXPECT_EQ(State("REGVAL"), "on=3.50");
+}
+
+// The resistance the diameter gives reaches the number its edit holds, which the finish writes,
+// in the exponent edit as in the real edit.
+TEST_F(DemoFieldEnable, ARegulatorsComputedResistanceIsTheNumberItsEditHolds) {
+  for (bool exponent : {false, true}) {
+    SCOPED_TRACE(exponent);
+    Columns({{"DIAMREG", 18}, {"RESREG", 18}});
+    dlg.m_nTypInp = 1;
+    dlg.m_nNumAlg = 8;
+    const int res = dlg.FindCol("RESREG");
+    if (exponent) {
+      const CRect r(10, 36, 200, 60);
+      dlg.m_aEditReal[res].DestroyWindow();
+      dlg.m_asColMask[res] = "10.4E";
+      dlg.m_asColFormat[res] = "%.4e";
+      dlg.m_editRealE.m_bNegative = 1;
+      ASSERT_TRUE(dlg.m_editRealE.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, r, &host, dlg.ColCtrlId(res)));
+      dlg.m_editRealE.SetFormat(dlg.m_asColMask[res]);
+    }
+    Type("RESREG", "7");
+    Type("DIAMREG", "2");
+    EXPECT_TRUE(dlg.ChngTypReg(dlg.FindCol("DIAMREG"), "DIAMREG"));
+    EXPECT_DOUBLE_EQ(std::atof(dlg.GetColNumber(res)), 6250.0) << dlg.GetColNumber(res).str();
+    if (exponent) dlg.m_editRealE.DestroyWindow();
+  }
 }
 
 // The diameter gives the resistance 100000 / d^4 (10 → 10); 0 or less is refused and the

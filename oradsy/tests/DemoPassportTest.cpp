@@ -667,6 +667,156 @@ TEST_F(DemoPassportTest, AHeatSiteWithItsSymbolIsDeletedOnBothSides) {
   dlg.FreeLists();
 }
 
+// A valve's state without a switching time, finished unchanged, keeps no time: the empty date the
+// picker shows is not written as the year 1800.
+TEST_F(DemoPassportTest, AStateWithoutASwitchingTimeFinishedUnchangedKeepsNoTime) {
+  const auto valve =
+      Net("SELECT NUMNODE, NAMOBJ FROM stateqp WHERE WHATEQ=1 AND DATSW IS NULL ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kEquipmentStateForm, valve[0][0]);
+  dlg.m_sTabl = "stateqp";
+  const char* fields[] = {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ"};
+  const std::string values[] = {"3", valve[0][0], "1", valve[0][1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg.m_asKeyField[i] = fields[i];
+    dlg.m_asKeyVal[i] = values[i].c_str();
+  }
+  dlg.m_nKeys = 4;
+  CString shown;
+  WhenShown(dlg, [&] {
+    shown = dlg.GetColDate(3);
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(shown, "1800-01-01 00:00:00");
+  EXPECT_EQ(dlg.m_bWritten, 1);
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM stateqp WHERE WHATEQ=1 AND DATSW IS NULL AND NUMNODE=" + valve[0][0] +
+                " AND NAMOBJ='" + valve[0][1] + "'")[0][0],
+            "1");
+  dlg.FreeLists();
+}
+
+// A number entered in another unit is stored whole in the base unit: 9999.999 cm are 99.99999 m,
+// not the six digits "100".
+TEST_F(DemoPassportTest, ANumberInAnotherUnitIsStoredWhole) {
+  const auto ch = Chamber();
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  WhenShown(dlg, [&] {
+    Retype(dlg, 3, "9999.999");  // centimetres
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(dlg.GetFieldVal("FIXNODE", "FIXPRESS"), "99.99999");
+  const auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_NEAR(Num(fix[0][0]), 99.99999, 5e-6);
+  dlg.FreeLists();
+}
+
+// A site meant for every line of a branch (networks of lines, systems 5 and 9) is written on each
+// line: the site at the same place among that line's sites, or a new one where the line lacks it.
+TEST_F(DemoPassportTest, ASiteForEveryLineIsWrittenOnEachLineOfItsBranch) {
+  auto* net = GetCurDB(CBS_NET);
+  auto exec = [&](const std::string& sql) { ASSERT_EQ(net->ExecuteSQLNet(sql.c_str()), 1) << sql; };
+  const auto branches = Net("SELECT NBRANCH, MIN(NSITE) FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const std::string b = branches[0][0], first = branches[0][1];
+  const std::string node = Net("SELECT MIN(NUMNODE) FROM nodext WHERE NBRANCH=" + b)[0][0];
+  exec("DELETE FROM site WHERE NBRANCH=" + b + " AND TFB=2");
+  exec("UPDATE site SET NLINE=1 WHERE NBRANCH=" + b);
+  for (int line : {2, 3})
+    exec("INSERT INTO site (NBRANCH, TFB, NSITE, NLINE, DIAM) SELECT NBRANCH, TFB, NSITE+" +
+         std::to_string(50 * (line - 1)) + ", " + std::to_string(line) + ", DIAM FROM site WHERE NBRANCH=" + b +
+         " AND NLINE=1");
+  exec("UPDATE nodext SET NLINE=1 WHERE NBRANCH=" + b);
+  exec("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 91, 2)");
+  exec("INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 92, 3)");
+  const std::string rows = Net("SELECT COUNT(*) FROM site WHERE NBRANCH=" + b)[0][0];
+  // Line 2 is shown: its first site.
+  const std::string shown = std::to_string(std::atol(first.c_str()) + 50);
+  auto write = [&](const char* diam) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nNumReg = GetCurBaseNum();
+    dlg.m_nTypInp = 2;
+    dlg.m_nSystem = 5;
+    dlg.m_nSymSite = 1;
+    dlg.m_nFormMode = 1;
+    const int siteId = MetaTableId("site");
+    ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+    dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+    dlg.SetKeyVal("SITE", "TFB", "1");
+    dlg.SetKeyVal("SITE", "NSITE", shown.c_str());
+    ASSERT_EQ(dlg.OpenTabl("SITE"), 1);  // the row as the form reads it (its line among its values)
+    dlg.SetFieldVal("SITE", "DIAM", diam, 2);
+    ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+    ASSERT_EQ(dlg.WriteTabl(), 1);
+    // The form goes on with the site it shows.
+    EXPECT_EQ(dlg.GetKeyVal("SITE", "NSITE"), CString(shown.c_str()));
+    EXPECT_EQ(dlg.GetFieldVal("SITE", "NLINE"), "2");
+    dlg.FreeLists();
+  };
+  write("777");
+  EXPECT_EQ(Net("SELECT NLINE, NSITE FROM site WHERE NBRANCH=" + b + " AND DIAM=777 ORDER BY NLINE"),
+            (std::vector<std::vector<std::string>>{{"1", first},
+                                                   {"2", shown},
+                                                   {"3", std::to_string(std::atol(first.c_str()) + 100)}}));
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH=" + b)[0][0], rows);
+  // Line 3 without sites gets the site as a new one, numbered on after the branch's last.
+  const long last = std::atol(Net("SELECT MAX(NSITE) FROM site WHERE NBRANCH=" + b + " AND NLINE<>3")[0][0].c_str());
+  exec("DELETE FROM site WHERE NBRANCH=" + b + " AND NLINE=3");
+  write("555");
+  EXPECT_EQ(Net("SELECT NLINE, NSITE FROM site WHERE NBRANCH=" + b + " AND DIAM=555 ORDER BY NLINE"),
+            (std::vector<std::vector<std::string>>{
+                {"1", first}, {"2", shown}, {"3", std::to_string(last + 1)}}));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// A group of heating branches with the site symbol: each branch's site of the same pipe and number
+// takes the values on both pipes; a branch without that site is left as it was and named.
+TEST_F(DemoPassportTest, AGroupOfBranchesWritesEachBranchsOwnSiteOnBothPipes) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto both = Net(
+      "SELECT NBRANCH FROM site WHERE NSITE=1 GROUP BY NBRANCH HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY NBRANCH");
+  ASSERT_GE(both.size(), 3u);
+  const std::string b1 = both[0][0], b2 = both[1][0], b3 = both[2][0];
+  // The third branch's sites bear other numbers: it has no site 1.
+  ASSERT_EQ(net->ExecuteSQLNet(("UPDATE site SET NSITE=NSITE+10 WHERE NBRANCH=" + b3).c_str()), 1);
+  const auto third = Net("SELECT TFB, NSITE, DIAM FROM site WHERE NBRANCH=" + b3 + " ORDER BY TFB, NSITE");
+  CArray<long, long> group;
+  for (const std::string& b : {b1, b2, b3}) group.Add(std::atol(b.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "SITE";
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  const int siteId = MetaTableId("site");
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b1.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.SetKeyVal("SITE", "NSITE", "1");
+  ASSERT_EQ(dlg.OpenTabl("SITE"), 1);
+  dlg.SetFieldVal("SITE", "DIAM", "777", 2);
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT NBRANCH, TFB FROM site WHERE DIAM=777 ORDER BY NBRANCH, TFB"),
+            (std::vector<std::vector<std::string>>{{b1, "1"}, {b1, "2"}, {b2, "1"}, {b2, "2"}}));
+  EXPECT_EQ(Net("SELECT TFB, NSITE, DIAM FROM site WHERE NBRANCH=" + b3 + " ORDER BY TFB, NSITE"), third);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(b3), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
 namespace {
 
 // A form whose first next-number read is stale: another user has taken that number since.
@@ -1308,6 +1458,49 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   // The class of the site's loss now: code 3, of class 2.
   EXPECT_EQ(m_boxes->Boxes()[0].text, "Тепловая сеть надземная - нет компенсаторов для диаметра 150 OR 1=1");
   m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// A new site's local resistances wait for its row: entered before the finish, they are written
+// after the write, on both pipes of a symmetric heating site.
+TEST_F(DemoPassportTest, ANewSitesLocalResistancesAreWrittenAfterItsRow) {
+  const auto branches = Net(
+      "SELECT NBRANCH, MAX(NSITE) FROM site WHERE NBRANCH NOT IN (SELECT NBRANCH FROM SITELR) GROUP BY NBRANCH "
+      "HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const std::string b = branches[0][0], nsite = std::to_string(std::atol(branches[0][1].c_str()) + 1);
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  dlg.m_nTypInp = 2;
+  dlg.m_nFormMode = 0;
+  dlg.m_nSymSite = 1;
+  dlg.m_aSrcByte.NFORM = 3;
+  const int siteId = MetaTableId("site");
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.SetKeyVal("SITE", "NSITE", nsite.c_str());
+  dlg.onGrid = [&](CDialFont& g) {
+    g.m_pGrid->SetItemText(1, 2, "2");
+    g.m_pGrid->SetItemText(3, 2, "1");
+    Click(g.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  ASSERT_TRUE(dlg.InputSiteLocRes());
+  // Nothing yet: the site has no row.
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM SITELR WHERE NBRANCH=" + b)[0][0], "0");
+  dlg.SetFieldVal("SITE", "DIAM", "100", 2);
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM site WHERE NBRANCH=" + b + " AND NSITE=" + nsite)[0][0], "2");
+  std::string rows;
+  for (auto& r : Net("SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR"))
+    rows += r[0] + "|" + r[1] + "|" + r[2] + ";";
+  EXPECT_EQ(rows, "1|1|2;1|3|1;2|1|2;2|3|1;");
+  // Written once: a later write of the site leaves them to the user's next input.
+  EXPECT_EQ(dlg.m_bWrSiteLR, 0);
   dlg.FreeLists();
 }
 
