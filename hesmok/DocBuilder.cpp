@@ -18,6 +18,7 @@
 #include "hesmok/DocCalls.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/NameSqPl.h"
 #include "system/Module.h"
 
 namespace {
@@ -98,6 +99,7 @@ void CDialDoc::BuildDocuments() {
   if (!m_pRecDescr->IsOpen() && m_pRecDescr->OpenNet("", 4, "", 2) != 1) return;
   m_pDbQuery = m_pDbNet;
   CDatabNet* graphics = GetCurDB(CBS_SCR);
+  int units = -1;  // the person's units, read once a run when a document needs them
   for (int i = 0; i < m_nDocsToBuild; ++i) {
     if (i > 0 && m_progress.GetSafeHwnd()) m_progress.SetPos(0);
     bool good = true;
@@ -172,6 +174,11 @@ void CDialDoc::BuildDocuments() {
     ListDoc& doc = *m_pListDoc;
     doc = ListDoc();
     doc.docTitle = m_strDocName;
+    if (m_bSearch) {
+      CString area;
+      GetSearchAreaText(&area);
+      doc.docTitle += area;
+    }
     doc.docNum = m_nCodDoc;
     doc.headFontSize = d.m_HFont == 255 ? 0 : d.m_HFont;
     doc.pageBreak = d.m_BreakPage ? 1 : 0;
@@ -207,6 +214,9 @@ void CDialDoc::BuildDocuments() {
     };
     int paramSum = 0;
     bool prepared = false;  // the document's own steps, made in its first block that runs
+    bool described = false;  // the columns are described by the first row written
+    // The person's units serve a document without a heading query only.
+    m_bMeasures = 0;
     // The message window names the document while it is built; it goes with the document.
     CDialMessage message;
     for (int j = 0; j < m_nBlocks && good; ++j) {
@@ -250,8 +260,10 @@ void CDialDoc::BuildDocuments() {
             break;
           }
         }
-        if (m_strQueryHead.IsEmpty() && !m_bMeasures)
-          m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+        if (m_strQueryHead.IsEmpty()) {
+          if (units < 0) units = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+          m_bMeasures = units;
+        }
         if (m_pDbMeta && m_pRecCol->m_has[0]) {
           MakeClassFilters();
           m_pRecCol->RequeryNet();
@@ -315,6 +327,7 @@ void CDialDoc::BuildDocuments() {
       // for each row, from their first row without a new query.
       const bool keptColumns = !m_bTrans && !(m_bCrossTab && m_nDynCols);
       int k = 0;
+      const int block = described ? j + 1 : 1;
       while (!m_pRecData->IsEOF()) {
         ++k;
         if (!keptColumns) m_pRecCol->MoveFirst();
@@ -323,8 +336,8 @@ void CDialDoc::BuildDocuments() {
         if (!m_bTrans) doc.dataRowCount = k;
         const int written = transTable                  ? FillTransTable()
                             : m_bTrans                  ? FillTransRow(k, m_nSideCols)
-                            : m_bCrossTab && m_nDynCols ? FillCrossRow(k, j + 1)
-                                                        : FillRow(k, m_nSideCols, j + 1);
+                            : m_bCrossTab && m_nDynCols ? FillCrossRow(k, block)
+                                                        : FillRow(k, m_nSideCols, block);
         if (!written) {
           abandon();
           return;
@@ -333,10 +346,12 @@ void CDialDoc::BuildDocuments() {
         m_pRecData->MoveNext();
         if (m_progress.GetSafeHwnd()) m_progress.StepIt();
       }
+      if (k > 0) described = true;
       delete m_pRecData;
       m_pRecData = nullptr;
       ShowProgress(false);
-      if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
+      // Every block appends its title lines: the document counts them all.
+      if (!m_strQueryTitle.IsEmpty()) doc.textLineCount += RunTitleQuery();
       if (m_nBlockCount) {
         m_arrBlockRows.Add(k);
         m_nRowBase += k;
@@ -414,6 +429,18 @@ bool CDialDoc::CallDocHook() {
     return false;
   }
   return true;
+}
+
+void CDialDoc::GetSearchAreaText(CString* pText) {
+  pText->Empty();
+  // The area the query reads: the saved search rectangle, else the town's squares.
+  CString squares[4];
+  if (!CDialVar::SavedSearchSquares(m_strFasqIni, m_strNregSection, squares)) CDialVar::TownSquares(squares);
+  CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+  const CString first = namer.NameSq(std::atoi(squares[0]), std::atoi(squares[2]));
+  const CString last = namer.NameSq(std::atoi(squares[1]), std::atoi(squares[3]));
+  if (first.IsEmpty() || last.IsEmpty()) return;
+  *pText = HesmokString(IDS_HM_FOUND_AREA) + first + " - " + last;
 }
 
 CString CDialDoc::SourceStatement(CDatabNet* db, const CString& name) {
