@@ -134,6 +134,7 @@ void CDialDoc::BuildDocuments() {
     // No values of an earlier document reach this one's title query.
     m_nTitleParams = 0;
     m_bPersonParam = 0;
+    m_nSameParamVals = 0;
     m_nSideHeadCols = d.m_has[2] && d.m_NCol_SideHead != 255 ? d.m_NCol_SideHead : 0;
     if (m_nSideHeadCols) {
       m_strQuerySide = TrimmedRight(d.m_QuerySideHead);
@@ -549,7 +550,13 @@ int CDialDoc::InputParamValues() {
     if (m_pRecVar->OpenNet("", 4, "", -1) != 1) return 0;
   }
   CDialVar dlg;
-  if (!m_bNoParsel) {
+  // A later block of a document over several bases takes the values of the document's first input.
+  const bool carried = m_bSameParam && m_nSameParamVals > 0;
+  if (carried) {
+    dlg.m_bAsk = 0;
+    for (int i = 0; i < std::min(m_nSameParamVals, static_cast<int>(CDialVar::kPlaces)); ++i)
+      dlg.m_arrValue[i] = m_arrSameParamValue[i];
+  } else if (!m_bNoParsel) {
     dlg.m_bAsk = 0;
     for (int i = 0; i < std::min(m_nTitleParams, static_cast<int>(CDialVar::kPlaces)); ++i)
       dlg.m_arrValue[i] = m_arrTitleParamValue[i];
@@ -580,12 +587,22 @@ int CDialDoc::InputParamValues() {
     dlg.m_strQuery = m_strQueryData;
     if (dlg.DoModal() == IDOK) {
       m_bPersonParam = dlg.m_bPersonParam;
-      // The document's parameter lines are the ones the input wrote.
-      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
       m_nPersonParam = dlg.m_nPersonParam;
+      const int values = std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10);
+      if (carried) {
+        // The document shows its values once: the lines of its first input stand.
+        dlg.m_pParQ = m_pParQ;
+      } else {
+        // The document's parameter lines are the ones the input wrote.
+        m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
+        if (m_bSameParam) {
+          m_nSameParamVals = values;
+          for (int i = 0; i < values; ++i) m_arrSameParamValue[i] = dlg.m_arrValue[i];
+        }
+      }
       // The title query takes the values of every parameter, the person's code among them.
       m_nTitleParams = std::min(dlg.m_nParams, 10);
-      for (int i = 0; i < std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10); ++i) {
+      for (int i = 0; i < values; ++i) {
         m_arrTitleParamType[i] = dlg.m_arrType[i];
         m_arrTitleParamName[i] = dlg.m_arrCode[i];
         m_arrTitleParamFeed[i] = dlg.m_arrFeedTarget[i];
@@ -621,7 +638,7 @@ int CDialDoc::InputParamValues() {
     if (!dlg.m_bAborted && dlg.m_nRepeat != 2) {
       m_strMsg = "'" + m_strDocName + "'";
       CString text = HesmokString(IDS_HM_NOT_BUILT);
-      if (m_bNoParsel && !m_bPersonParam) {
+      if (m_bNoParsel && !m_bPersonParam && !carried) {
         text += HesmokString(IDS_HM_CHANGE_VALUES);
         dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
       } else {

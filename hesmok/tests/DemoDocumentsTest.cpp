@@ -1826,6 +1826,57 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesCountsTheTitleLinesOfEveryBlock) {
   EXPECT_EQ(std::string(r.lines[1]), water[0][0]);
 }
 
+// A document with a parameter over two bases asks its value once: the second base's block takes it,
+// and the document shows its parameter line once.
+TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
+  const std::string query =
+      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+      "minn "
+      "ORDER BY NUMNODE";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, NoData, DEFVAL) VALUES (" +
+      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  const auto heatAll = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
+  ASSERT_GT(heatAll.size(), 2u);
+  const std::string from = heatAll[1][0];
+  const std::string nodes =
+      "SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= " + from + " ORDER BY NUMNODE";
+  const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);
+  ASSERT_FALSE(water.empty());
+  int asked = 0;
+  std::function<void(CWnd*)> answer = [&](CWnd* w) {
+    ++asked;
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, from.c_str());
+    // Asked again, the same answer.
+    ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", answer);
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  };
+  ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", answer);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(asked, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.paramCount, 1);
+  EXPECT_EQ(std::string(r.params[0].paramText), from);
+  ASSERT_EQ(d.dataRowCount, static_cast<int>(heat.size() + water.size()));
+  for (int row = 0; row < d.dataRowCount; ++row) {
+    const auto& want = row < static_cast<int>(heat.size()) ? heat[row] : water[row - heat.size()];
+    ASSERT_EQ(std::string(r.data[row * 2].cellText), want[0]) << row;
+  }
+}
+
 namespace {
 
 // The top-level items of the lists' tree: their texts, and whether each is expanded.

@@ -196,6 +196,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nRunTotals = 0;  // total rows written by this run
   int m_nTitleParams = 0;
   CString m_arrTitleParamValue[20];
+  // The values the first accepted input of a document gave, which its later blocks take without
+  // asking again (m_nSameParamVals of them; 0 until the document's first input is accepted).
+  int m_nSameParamVals = 0;
+  CString m_arrSameParamValue[10];
   // The document's parameters as the input left them, for the title query.
   CString m_arrTitleParamName[10];
   BYTE m_arrTitleParamType[10] = {}, m_arrTitleParamFeed[10] = {}, m_arrTitleParamSlots[10] = {};
