@@ -759,6 +759,23 @@ CString Number(long v) {
 
 }  // namespace
 
+bool CDialVar::SavedSearchSquares(const CString& iniFile, const CString& section, CString squares[4]) {
+  static const char* const keys[4] = {"SQXBSEARCH", "SQXESEARCH", "SQYBSEARCH", "SQYESEARCH"};
+  bool whole = true;
+  for (int k = 0; k < 4; ++k) {
+    char buffer[80] = "";
+    GetPrivateProfileString(section, keys[k], "", buffer, sizeof buffer, iniFile);
+    squares[k] = buffer;
+    if (squares[k].IsEmpty()) whole = false;
+  }
+  return whole;
+}
+
+void CDialVar::TownSquares(CString squares[4]) {
+  static const char* const keys[4] = {"BSQX", "ESQX", "BSQY", "ESQY"};
+  for (int k = 0; k < 4; ++k) squares[k] = TownKey(keys[k]);
+}
+
 void CDialVar::FillExtraParams() {
   m_nExtra = 4;
   // The object-number pair goes before the squares.
@@ -769,32 +786,20 @@ void CDialVar::FillExtraParams() {
       m_arrExtra[1] = m_strObjNum;
     }
   };
-  bool rectangle = false;
-  if (m_bHasSquares && (m_bUseSavedRect || m_bSearchDoc)) {
+  if (m_bHasSquares) {
     objectPair();
-    static const char* const keys[4] = {"SQXBSEARCH", "SQXESEARCH", "SQYBSEARCH", "SQYESEARCH"};
-    rectangle = true;
-    for (int k = 0; k < 4; ++k) {
-      char buffer[80] = "";
-      GetPrivateProfileString(m_strIniSection, keys[k], "", buffer, sizeof buffer, m_strIniFile);
-      m_arrExtra[n + k] = buffer;
-      if (m_arrExtra[n + k].IsEmpty()) rectangle = false;
+    const bool saved = m_bUseSavedRect || m_bSearchDoc;
+    if (!saved || !SavedSearchSquares(m_strIniFile, m_strIniSection, &m_arrExtra[n])) {
+      if (saved) m_bUseSavedRect = 0;
+      TownSquares(&m_arrExtra[n]);
     }
-    if (!rectangle) m_bUseSavedRect = 0;
-    m_nExtra = n + 4;
-  }
-  if (m_bHasSquares && !rectangle) {
-    objectPair();
-    static const char* const keys[4] = {"BSQX", "ESQX", "BSQY", "ESQY"};
-    for (int k = 0; k < 4; ++k) m_arrExtra[n + k] = TownKey(keys[k]);
     m_nExtra = n + 4;
   }
   if (m_bSelMode) {
     if (!m_bSelExtentFromBase) {
       for (int k = 0; k < 4; ++k) m_arrExtra[k] = Number(m_bNoCentre ? m_arrSelSquares[k] : m_arrSelCoord[k]);
     } else if (m_bNoCentre) {
-      static const char* const keys[4] = {"BSQX", "ESQX", "BSQY", "ESQY"};
-      for (int k = 0; k < 4; ++k) m_arrExtra[k] = TownKey(keys[k]);
+      TownSquares(m_arrExtra);
     } else {
       int cover[4] = {};
       GetCoverRect(cover[0], cover[1], cover[2], cover[3]);

@@ -18,6 +18,7 @@
 #include "hesmok/DocCalls.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/NameSqPl.h"
 #include "system/Module.h"
 
 namespace {
@@ -98,6 +99,7 @@ void CDialDoc::BuildDocuments() {
   if (!m_pRecDescr->IsOpen() && m_pRecDescr->OpenNet("", 4, "", 2) != 1) return;
   m_pDbQuery = m_pDbNet;
   CDatabNet* graphics = GetCurDB(CBS_SCR);
+  int units = -1;  // the person's units, read once a run when a document needs them
   for (int i = 0; i < m_nDocsToBuild; ++i) {
     if (i > 0 && m_progress.GetSafeHwnd()) m_progress.SetPos(0);
     bool good = true;
@@ -132,6 +134,7 @@ void CDialDoc::BuildDocuments() {
     // No values of an earlier document reach this one's title query.
     m_nTitleParams = 0;
     m_bPersonParam = 0;
+    m_nSameParamVals = 0;
     m_nSideHeadCols = d.m_has[2] && d.m_NCol_SideHead != 255 ? d.m_NCol_SideHead : 0;
     if (m_nSideHeadCols) {
       m_strQuerySide = TrimmedRight(d.m_QuerySideHead);
@@ -172,6 +175,11 @@ void CDialDoc::BuildDocuments() {
     ListDoc& doc = *m_pListDoc;
     doc = ListDoc();
     doc.docTitle = m_strDocName;
+    if (m_bSearch) {
+      CString area;
+      GetSearchAreaText(&area);
+      doc.docTitle += area;
+    }
     doc.docNum = m_nCodDoc;
     doc.headFontSize = d.m_HFont == 255 ? 0 : d.m_HFont;
     doc.pageBreak = d.m_BreakPage ? 1 : 0;
@@ -207,6 +215,9 @@ void CDialDoc::BuildDocuments() {
     };
     int paramSum = 0;
     bool prepared = false;  // the document's own steps, made in its first block that runs
+    bool described = false;  // the columns are described by the first row written
+    // The person's units serve a document without a heading query only.
+    m_bMeasures = 0;
     // The message window names the document while it is built; it goes with the document.
     CDialMessage message;
     for (int j = 0; j < m_nBlocks && good; ++j) {
@@ -250,8 +261,10 @@ void CDialDoc::BuildDocuments() {
             break;
           }
         }
-        if (m_strQueryHead.IsEmpty() && !m_bMeasures)
-          m_bMeasures = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+        if (m_strQueryHead.IsEmpty()) {
+          if (units < 0) units = ReadSelMeas(m_arrMeasureName, m_arrMeasureFactor);
+          m_bMeasures = units;
+        }
         if (m_pDbMeta && m_pRecCol->m_has[0]) {
           MakeClassFilters();
           m_pRecCol->RequeryNet();
@@ -315,6 +328,7 @@ void CDialDoc::BuildDocuments() {
       // for each row, from their first row without a new query.
       const bool keptColumns = !m_bTrans && !(m_bCrossTab && m_nDynCols);
       int k = 0;
+      const int block = described ? j + 1 : 1;
       while (!m_pRecData->IsEOF()) {
         ++k;
         if (!keptColumns) m_pRecCol->MoveFirst();
@@ -323,8 +337,8 @@ void CDialDoc::BuildDocuments() {
         if (!m_bTrans) doc.dataRowCount = k;
         const int written = transTable                  ? FillTransTable()
                             : m_bTrans                  ? FillTransRow(k, m_nSideCols)
-                            : m_bCrossTab && m_nDynCols ? FillCrossRow(k, j + 1)
-                                                        : FillRow(k, m_nSideCols, j + 1);
+                            : m_bCrossTab && m_nDynCols ? FillCrossRow(k, block)
+                                                        : FillRow(k, m_nSideCols, block);
         if (!written) {
           abandon();
           return;
@@ -333,10 +347,12 @@ void CDialDoc::BuildDocuments() {
         m_pRecData->MoveNext();
         if (m_progress.GetSafeHwnd()) m_progress.StepIt();
       }
+      if (k > 0) described = true;
       delete m_pRecData;
       m_pRecData = nullptr;
       ShowProgress(false);
-      if (!m_strQueryTitle.IsEmpty()) doc.textLineCount = RunTitleQuery();
+      // Every block appends its title lines: the document counts them all.
+      if (!m_strQueryTitle.IsEmpty()) doc.textLineCount += RunTitleQuery();
       if (m_nBlockCount) {
         m_arrBlockRows.Add(k);
         m_nRowBase += k;
@@ -414,6 +430,18 @@ bool CDialDoc::CallDocHook() {
     return false;
   }
   return true;
+}
+
+void CDialDoc::GetSearchAreaText(CString* pText) {
+  pText->Empty();
+  // The area the query reads: the saved search rectangle, else the town's squares.
+  CString squares[4];
+  if (!CDialVar::SavedSearchSquares(m_strFasqIni, m_strNregSection, squares)) CDialVar::TownSquares(squares);
+  CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+  const CString first = namer.NameSq(std::atoi(squares[0]), std::atoi(squares[2]));
+  const CString last = namer.NameSq(std::atoi(squares[1]), std::atoi(squares[3]));
+  if (first.IsEmpty() || last.IsEmpty()) return;
+  *pText = HesmokString(IDS_HM_FOUND_AREA) + first + " - " + last;
 }
 
 CString CDialDoc::SourceStatement(CDatabNet* db, const CString& name) {
@@ -522,7 +550,13 @@ int CDialDoc::InputParamValues() {
     if (m_pRecVar->OpenNet("", 4, "", -1) != 1) return 0;
   }
   CDialVar dlg;
-  if (!m_bNoParsel) {
+  // A later block of a document over several bases takes the values of the document's first input.
+  const bool carried = m_bSameParam && m_nSameParamVals > 0;
+  if (carried) {
+    dlg.m_bAsk = 0;
+    for (int i = 0; i < std::min(m_nSameParamVals, static_cast<int>(CDialVar::kPlaces)); ++i)
+      dlg.m_arrValue[i] = m_arrSameParamValue[i];
+  } else if (!m_bNoParsel) {
     dlg.m_bAsk = 0;
     for (int i = 0; i < std::min(m_nTitleParams, static_cast<int>(CDialVar::kPlaces)); ++i)
       dlg.m_arrValue[i] = m_arrTitleParamValue[i];
@@ -553,12 +587,22 @@ int CDialDoc::InputParamValues() {
     dlg.m_strQuery = m_strQueryData;
     if (dlg.DoModal() == IDOK) {
       m_bPersonParam = dlg.m_bPersonParam;
-      // The document's parameter lines are the ones the input wrote.
-      m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
       m_nPersonParam = dlg.m_nPersonParam;
+      const int values = std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10);
+      if (carried) {
+        // The document shows its values once: the lines of its first input stand.
+        dlg.m_pParQ = m_pParQ;
+      } else {
+        // The document's parameter lines are the ones the input wrote.
+        m_pListDoc->paramCount = static_cast<BYTE>(dlg.m_pParQ - m_pParQ);
+        if (m_bSameParam) {
+          m_nSameParamVals = values;
+          for (int i = 0; i < values; ++i) m_arrSameParamValue[i] = dlg.m_arrValue[i];
+        }
+      }
       // The title query takes the values of every parameter, the person's code among them.
       m_nTitleParams = std::min(dlg.m_nParams, 10);
-      for (int i = 0; i < std::min(dlg.m_nParams + (dlg.m_bPersonParam ? 1 : 0), 10); ++i) {
+      for (int i = 0; i < values; ++i) {
         m_arrTitleParamType[i] = dlg.m_arrType[i];
         m_arrTitleParamName[i] = dlg.m_arrCode[i];
         m_arrTitleParamFeed[i] = dlg.m_arrFeedTarget[i];
@@ -594,7 +638,7 @@ int CDialDoc::InputParamValues() {
     if (!dlg.m_bAborted && dlg.m_nRepeat != 2) {
       m_strMsg = "'" + m_strDocName + "'";
       CString text = HesmokString(IDS_HM_NOT_BUILT);
-      if (m_bNoParsel && !m_bPersonParam) {
+      if (m_bNoParsel && !m_bPersonParam && !carried) {
         text += HesmokString(IDS_HM_CHANGE_VALUES);
         dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
       } else {

@@ -25,6 +25,7 @@
 #include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/NameSqPl.h"
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TextFiles.h"
@@ -1046,6 +1047,57 @@ TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
   }
 }
 
+// The person's units serve the documents without a heading query, in any run: a heading document
+// whose column is of a kind the person measures prints the same values under the same title alone
+// and after a document that took the units.
+TEST_F(DemoDialDocTest, ThePersonsUnitsAreDecidedForEachDocument) {
+  ExecCity("UPDATE DESCRCOL SET TYPPAR = " + std::to_string(demo::kLengthParam) +
+           " WHERE CODDOC = " + std::to_string(demo::kNodesHeadingDoc) + " AND NAMSQLCOL = 'GEOHNODE'");
+  auto heights = NetRows("SELECT GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(heights.empty());
+  ASSERT_FALSE(heights[0][0].empty());
+  const std::string height = Fixed(std::stod(heights[0][0]), 6);
+  struct Built {
+    std::string title, first;
+  };
+  // Builds the chosen lists whole; the heading document's column title and first height, and the
+  // title of the long branches' length column when that document was built.
+  auto build = [&](const char* lists, std::string* lengthTitle) {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, lists, r);
+    // A list of one document is built at once; the others by real clicks.
+    if (lengthTitle)
+      WhenShown(dlg, [&] {
+        ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+        ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+      });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    Built b;
+    int col = 0, cell = 0;
+    for (int d = 0; d < dlg.m_nDocsBuilt; ++d) {
+      const ListDoc& doc = r.docs[d];
+      if (doc.docNum == demo::kNodesHeadingDoc) {
+        b.title = std::string(r.cols[col + 3].colTitle);
+        b.first = std::string(r.data[cell + 3].cellText);
+      } else if (doc.docNum == demo::kLongBranchesDoc && lengthTitle) {
+        *lengthTitle = std::string(r.cols[col + 3].colTitle);
+      }
+      col += doc.colCount;
+      cell += doc.dataRowCount * doc.colCount;
+    }
+    return b;
+  };
+  std::string lengthTitle;
+  const Built alone = build("225", nullptr);
+  const Built after = build("222,225", &lengthTitle);
+  EXPECT_EQ(alone.title, "Отметка, м");
+  EXPECT_EQ(alone.first, height);
+  EXPECT_EQ(after.title, alone.title);
+  EXPECT_EQ(after.first, height);
+  EXPECT_EQ(lengthTitle, "Длина (км)");
+}
+
 // Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
 // header column, the node's number, has a cell per row; the rows carry the other columns only. With
 // the type as the only header column, it is the last one and has a cell per row.
@@ -1338,12 +1390,21 @@ TEST_F(DemoDialDocTest, ASearchDocumentTakesTheSavedRectangleElseTheTownsSquares
                               " AND SQY <= " + ey + " ORDER BY NUMNODE");
   ASSERT_FALSE(inRect.empty());
   ASSERT_LT(inRect.size(), all.size());
+  // The title of a search document names the first and last square of the area its query read.
+  const long lx = std::stol(range[1]), ly = std::stol(range[3]);
+  CNameSqPl namer(GetCurDB(CBS_TOWN), GetCurDB(CBS_TOWNNAMES));
+  const std::string savedArea =
+      std::string(namer.NameSq(bx, by)) + " - " + std::string(namer.NameSq(bx + 1, by + 1));
+  const std::string townArea = std::string(namer.NameSq(bx, by)) + " - " + std::string(namer.NameSq(lx, ly));
+  ASSERT_NE(savedArea, townArea);
+  std::string title;
   auto build = [&](const char* list, const std::vector<std::vector<std::string>>& want, int cols) {
     CDialDoc dlg;
     Records r;
     Prepare(dlg, list, r);
     ASSERT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    title = std::string(r.docs[0].docTitle);
     ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(want.size()));
     ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(want.size() * cols));
     for (size_t row = 0; row < want.size(); ++row)
@@ -1353,15 +1414,19 @@ TEST_F(DemoDialDocTest, ASearchDocumentTakesTheSavedRectangleElseTheTownsSquares
   {
     SCOPED_TRACE("the saved rectangle");
     build("228", inRect, 4);
+    EXPECT_EQ(title, "Узлы в квадратах поиска, листы " + savedArea);
   }
   WritePrivateProfileString(section.c_str(), "SQYESEARCH", nullptr, fasq.c_str());
   {
     SCOPED_TRACE("the town's squares");
     build("228", all, 4);
+    EXPECT_EQ(title, "Узлы в квадратах поиска, листы " + townArea);
   }
   {
     SCOPED_TRACE("the town's extent");
     build("229", NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE"), 2);
+    // Not a search document: its title is its name.
+    EXPECT_EQ(title, "Узлы в границах города");
   }
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
@@ -1682,6 +1747,133 @@ TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) 
     EXPECT_NE(m_boxes->Boxes()[0].text.find(c.boxed), std::string::npos) << m_boxes->Boxes()[0].text;
     m_boxes->Clear();
     EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+  }
+}
+
+// A document over two bases whose first base lacks its query: that block is passed over, and the
+// first block that writes rows describes the columns.
+TEST_F(DemoDialDocTest, TheFirstBlockThatWritesRowsDescribesTheColumns) {
+  const auto heat = NetRows("SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE");
+  ASSERT_FALSE(heat.empty());
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("CREATE PROCEDURE qDocHeatNodes AS SELECT NUMNODE, NAMENODE FROM node ORDER BY "
+                         "NUMNODE"),
+      1);
+  // Base 20 is the water network's.
+  const std::string side =
+      "CREATE PROCEDURE qSideWaterFirst AS SELECT 'Водопроводная сеть' AS GRP, 20 AS NUMREG UNION ALL SELECT "
+      "'Тепловая сеть', " +
+      std::to_string(demo::kHeatNetworkBase);
+  ASSERT_EQ(net->ExecuteSQLNet(side.c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "UPDATE descrdoc SET QUERYDATA = 'qDocHeatNodes', QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " +
+      std::to_string(demo::kNodesOverNetworksDoc));
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  // The water network's base is told to lack the query.
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("qDocHeatNodes"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.dataRowCount, static_cast<int>(heat.size()));
+  ASSERT_EQ(d.colCount, 3);
+  EXPECT_EQ(r.cols[0].colTitle, "Сеть");
+  EXPECT_EQ(r.cols[1].colTitle, "Номер узла");
+  EXPECT_EQ(r.cols[2].colTitle, "Наименование");
+  ASSERT_EQ(d.sideHeadCount, 1);
+  EXPECT_EQ(r.sides[0].sideRow, 1);
+  EXPECT_EQ(r.sides[0].sideSpan, static_cast<int>(heat.size()));
+  EXPECT_EQ(std::string(r.sides[0].sideText), "Тепловая сеть");
+  ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(heat.size() * 2));
+  EXPECT_EQ(std::string(r.data[0].cellText), heat[0][0]);
+  EXPECT_EQ(r.data[0].cellCol, 2);
+}
+
+// Every block of a document over bases runs the title query in its base; the document counts every
+// line appended, so the next document's lines stay its own.
+TEST_F(DemoDialDocTest, ADocumentOverBasesCountsTheTitleLinesOfEveryBlock) {
+  const std::string countNodes = "SELECT Count(*) FROM node";
+  const auto heat = NetRows(countNodes), water = Sql(File("water.mdb"), countNodes);
+  const std::string title = "CREATE PROCEDURE qTitleNodeCount AS SELECT Count(*) AS TitleDoc FROM node";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(title.c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), title);
+  ExecCity("UPDATE descrdoc SET QueryTitle = 'qTitleNodeCount' WHERE CODDOC = " +
+           std::to_string(demo::kNodesOverNetworksDoc));
+  // The long branches after it: a document without a title query.
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (231, 2, " +
+           std::to_string(demo::kLongBranchesDoc) + ")");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  WhenShown(dlg, [&] {
+    ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);  // build
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+  EXPECT_EQ(r.docs[0].docNum, demo::kNodesOverNetworksDoc);
+  EXPECT_EQ(r.docs[0].textLineCount, 2);
+  EXPECT_EQ(r.docs[1].textLineCount, 0);
+  ASSERT_EQ(r.lines.GetSize(), 2);
+  EXPECT_EQ(std::string(r.lines[0]), heat[0][0]);
+  EXPECT_EQ(std::string(r.lines[1]), water[0][0]);
+}
+
+// A document with a parameter over two bases asks its value once: the second base's block takes it,
+// and the document shows its parameter line once.
+TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
+  const std::string query =
+      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+      "minn "
+      "ORDER BY NUMNODE";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, NoData, DEFVAL) VALUES (" +
+      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  const auto heatAll = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
+  ASSERT_GT(heatAll.size(), 2u);
+  const std::string from = heatAll[1][0];
+  const std::string nodes =
+      "SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= " + from + " ORDER BY NUMNODE";
+  const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);
+  ASSERT_FALSE(water.empty());
+  int asked = 0;
+  std::function<void(CWnd*)> answer = [&](CWnd* w) {
+    ++asked;
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, from.c_str());
+    // Asked again, the same answer.
+    ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", answer);
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  };
+  ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", answer);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_EQ(asked, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.paramCount, 1);
+  EXPECT_EQ(std::string(r.params[0].paramText), from);
+  ASSERT_EQ(d.dataRowCount, static_cast<int>(heat.size() + water.size()));
+  for (int row = 0; row < d.dataRowCount; ++row) {
+    const auto& want = row < static_cast<int>(heat.size()) ? heat[row] : water[row - heat.size()];
+    ASSERT_EQ(std::string(r.data[row * 2].cellText), want[0]) << row;
   }
 }
 

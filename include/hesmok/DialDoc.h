@@ -38,7 +38,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
   void BuildDocuments();
   // 0 go on; 1 the query is missing; 2 the user declined a large document; -1 no count.
   int CheckRowCount();
-  // Row writers and their helpers.
+  // Row writers and their helpers. nBlock is 1 for the first block of the document whose rows are
+  // written: its first row also describes the document's columns.
   int FillRow(int nRow, BYTE nSide, int nBlock);
   // A row of a cross table: its dynamic columns, each the value of the result's column of that name.
   int FillCrossRow(int nRow, int nBlock);
@@ -99,6 +100,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int RunTitleQuery();
   // Runs the document's hook (DLLNAME, FUNCNAME) with its code and this window; false abandons.
   bool CallDocHook();
+  // The search area a search document reads, for its title: text 3102 and the names of its first and
+  // last map squares; empty when the squares cannot be named.
+  void GetSearchAreaText(CString* pText);
   // The parameter step: opens the document's query into m_pRecData; 0 cancels.
   int InputParams();
   // The person's saved values of the document's parameters (PARSEL), in the parameters' order.
@@ -192,6 +196,10 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nRunTotals = 0;  // total rows written by this run
   int m_nTitleParams = 0;
   CString m_arrTitleParamValue[20];
+  // The values the first accepted input of a document gave, which its later blocks take without
+  // asking again (m_nSameParamVals of them; 0 until the document's first input is accepted).
+  int m_nSameParamVals = 0;
+  CString m_arrSameParamValue[10];
   // The document's parameters as the input left them, for the title query.
   CString m_arrTitleParamName[10];
   BYTE m_arrTitleParamType[10] = {}, m_arrTitleParamFeed[10] = {}, m_arrTitleParamSlots[10] = {};

@@ -34,6 +34,11 @@ class ULM_EXPORT CDialVar : public CDialog {
   static COleDateTime DefaultMonthDate(const COleDateTime& t, const CString& format);
   // A date shown in a picker format (dd, MM, yy, yyyy, HH, mm, ss).
   static CString PickerText(const COleDateTime& t, const CString& format);
+  // The squares of the saved search rectangle (first and last column, first and last row) from the
+  // section of the settings file: false when a key of it is missing.
+  static bool SavedSearchSquares(const CString& iniFile, const CString& section, CString squares[4]);
+  // The town's first and last square column and row, in the same order.
+  static void TownSquares(CString squares[4]);
 
   // Set by the caller.
   CDatabNet* m_pDbList = nullptr;
