@@ -579,7 +579,8 @@ void DrawResultLabels(CKrenoltView* view, CDC* dc) {
   if (it == Labels().end() || !view->GetDocument()) return;
   // The labels take no part in the map's own passes: each list is laid out at the scale it is drawn
   // at (the text type's alternative scale keeps the labels' height on the screen, and their
-  // reference lines follow that height), tested for what lies in the view, then drawn.
+  // reference lines follow that height), the labels that read there chosen, tested for what lies
+  // in the view, then drawn.
   LayoutShownResultLabels(view);
   for (bool branch : {true, false}) {
     auto& list = branch ? it->second->branchShown : it->second->nodeShown;
