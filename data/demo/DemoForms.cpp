@@ -44,19 +44,11 @@ void WriteForms() {
   if (!main.Open("Ulm_Main")) throw std::runtime_error(main.Error());
   Ids node = MetaIds(main, "node");
   Ids fix = MetaIds(main, "fixnode");
-  // A fixed pressure belongs to its node: the relation that leads the form from node to fixnode,
-  // with the input filter of the form.
-  Rows rows;
-  if (!main.Query("SELECT MAX(Relation_ID) FROM MetaRelation", rows)) throw std::runtime_error(main.Error());
-  const int rel = (rows.empty() || rows[0][0].empty() ? 0 : std::stoi(rows[0][0])) + 1;
-  InsertRows(main, "MetaRelation",
-             {"Relation_ID", "Table_ID", "ForeignTable_ID", "RelationName", "RelationDescr", "IsOneToOne",
-              "OnUpdate", "OnDelete", "Filtr", "FiltrInp", "DefaultGen", "NUMREG"},
-             {{rel, node.table, fix.table, "node_fixnode", "node - fixnode", 1, 0, 1, Value(), "TYPENODE=3",
-               1, kHeatNetworkBase}});
-  InsertRows(main, "MetaRelationField",
-             {"NUMREG", "Relation_ID", "FieldNumber", "Field_ID", "ForeignField_ID"},
-             {{kHeatNetworkBase, rel, 0, node.fields["NUMNODE"], fix.fields["NUMNODE"]}});
+  // A fixed pressure belongs to its node: the relation from node to fixnode (which deletes it with
+  // the node) leads the form, one to one, with the input filter of the form.
+  RunOrThrow(main, "UPDATE MetaRelation SET IsOneToOne = 1, FiltrInp = 'TYPENODE=3' WHERE NUMREG = " +
+                       std::to_string(kHeatNetworkBase) + " AND Table_ID = " + std::to_string(node.table) +
+                       " AND ForeignTable_ID = " + std::to_string(fix.table));
   // Node names are unique in the network.
   InsertRows(
       main, "MetaIndex",

@@ -1196,6 +1196,44 @@ const std::vector<Relation>& NetworkRelations() {
       {"valve", "stateqp", {{"VIDOBJ", "VIDOBJ"}, {"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1},
       {"regulat", "stateqp", {{"VIDOBJ", "VIDOBJ"}, {"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1},
       {"pump", "stateqp", {{"NUMNODE", "NUMNODE"}, {"NAMOBJ", "NAMOBJ"}}, 1, "VIDOBJ=3"},
+      // Everything else kept under a node's number goes with the node, so that a node that later
+      // takes the number starts with nothing: the valves drawn on its scheme without an edge, its
+      // station's regulators and reservoirs, fixed pressure, heat-regulation points, documents,
+      // schemes (of the node, kind 3, and of its consumers, kind 35; a template's, kind 37, is
+      // kept under the template's number), reservoirs, protection states, wells, supports,
+      // process-control readings, its own units and instruments, and the lists, links, receivers
+      // and places that name it as a map object of kind 3.
+      {"node", "valve", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "regulat", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "ListResObject", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "fixnode", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "HeatRegPoint", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "assnode", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "oprino", {{"NUMNODE", "NUMNODE"}}, 1, "VIDOBJ IN (3, 35)"},
+      {"node", "scrged", {{"NUMNODE", "NUMNODE"}}, 1, "VIDOBJ IN (3, 35)"},
+      {"node", "scrgedxy", {{"NUMNODE", "NUMNODE"}}, 1, "VIDOBJ IN (3, 35)"},
+      {"node", "ParamASU", {{"NUMNODE", "NumNode"}}, 1, "VidObj IN (3, 35)"},
+      {"node", "EdgeGed", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "RES", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "PROTECTSTAT", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "GHOLE", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "well", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "suppnode", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "asupart", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "asuunit", {{"NUMNODE", "NUMNODE"}}, 1},
+      {"node", "Selmeas", {{"NUMNODE", "NUMNODE"}}, 1, "TOBJECT=1"},
+      {"node", "instmeas", {{"NUMNODE", "NUMNODE"}}, 1, "TOBJECT=3"},
+      {"node", "listmark", {{"NUMNODE", "NUM"}}, 1, "VIDOBJ=3"},
+      {"node", "go2regobj", {{"NUMNODE", "NUM"}}, 1, "VIDOBJ=3"},
+      {"node", "MoveObject", {{"NUMNODE", "NUM"}}, 1, "VIDOBJ=3"},
+      {"node", "PlaceObj", {{"NUMNODE", "NUM"}}, 1, "VIDOBJ=3"},
+      // And a branch's documents, schemes (kind 0) and regulation points go with the branch (and so
+      // with a node that takes the branch).
+      {"branch", "assbranch", {{"NBRANCH", "NBRANCH"}}, 1},
+      {"branch", "HeatRegPoint", {{"NBRANCH", "NBRANCH"}}, 1},
+      {"branch", "oprino", {{"NBRANCH", "NUMNODE"}}, 1, "VIDOBJ=0"},
+      {"branch", "scrged", {{"NBRANCH", "NUMNODE"}}, 1, "VIDOBJ=0"},
+      {"branch", "scrgedxy", {{"NBRANCH", "NUMNODE"}}, 1, "VIDOBJ=0"},
   };
   return relations;
 }

@@ -19,9 +19,9 @@ void RunLinksTour(CKrenoltView* view, const char* folder);
 // The overlays part, after it: hydraulic results, the damage marks, the vehicles in playback of their
 // stored positions and the scanned sheet of the plan chosen from the placement history.
 void RunOverlaysTour(CKrenoltView* view, const char* folder);
-// The tour's results step: the calculation's flow and head labels about the town's middle, shown at
-// the least scale from 1.5 pixels a metre on (in steps of a quarter) where no two labels in the
-// window cover each other; the labels made (left shown), -1 or -2 when they could not be read.
+// The tour's results step: the calculation's flow and head labels at 1.5 pixels a metre, in the
+// window of the town that shows the most labels that read there (LayoutShownResultLabels); the
+// labels made (left shown), -1 or -2 when they could not be read.
 int ShowTourResults(CKrenoltView* view);
 // The schemes part: a chamber's scheme opened by the scheme command (map-tour-14-scheme.png).
 void RunSchemeTour(CKrenoltView* view, const char* folder);

@@ -2,6 +2,8 @@
 // of the meta relations, and the deletion of a branch from the map.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "semvolt/BasesTransaction.h"
@@ -35,3 +37,6 @@ ULM_EXPORT bool DeleteBranch(CKrenoltView* view, long nbranch);
 // Removes the inner structure of a node through the node-structure library: 0, -1 when the
 // library is not bound or the node's edges cannot be read, else the library's code (shown).
 ULM_EXPORT int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc);
+// Takes the map objects of inner edges whose rows the node-structure library removed off the view's
+// map (and out of the selection); the screen rows went with the library's deletion.
+ULM_EXPORT void RemoveEdgeObjects(CKrenoltView* view, const std::vector<long>& edges);

@@ -114,6 +114,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   double m_mergeL1 = 0, m_mergeL2 = 0;
   // The far nodes of a deletion (read by DeleteNodeRecords).
   std::vector<long> m_deleteFar;
+  // The inner edges of the far nodes whose structures the deletion removed: they leave the map
+  // once the deletion committed (a rolled-back deletion keeps them).
+  std::vector<long> m_deleteFarEdges;
 
   // Mode 5: the branch the new node is set into (the node tool cuts it once the sheet is accepted).
   long m_nSplitBranch = 0;

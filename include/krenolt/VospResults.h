@@ -17,6 +17,8 @@ class CKrenoltView;
 // (a town's labels are made and dropped by the ten thousand).
 struct ULM_EXPORT VOSPLABELS {
   CTypedPtrList<CObList, CScrObj*> branchLabels, nodeLabels;
+  // The labels of each list that the last layout left to be drawn (the others give way to them).
+  CTypedPtrList<CObList, CScrObj*> branchShown, nodeShown;
   double flowCoef = 1.0, headCoef = 1.0, tempCoef = 1.0;
   CString flowFormat = "%0.1f", headFormat = "%0.1f", tempFormat = "%0.1f";
   VOSPLABELS();
@@ -59,6 +61,12 @@ ULM_EXPORT VOSPLABELS& ResultLabels(CKrenoltView* view);
 // the anchor is the midpoint of p1 and p2.
 ULM_EXPORT void MakeResultLabel(CKrenoltView* view, bool branch, float value1, float value2, BYTE line, BOOL alarm,
                                 CScrObj* object, const POINT* p1, const POINT* p2);
+// Lays out both lists of a view's labels at its scale and chooses the labels drawn there: the labels
+// about one anchor (a pipe's two lines, stacked) go together, and a group that would cover another
+// or stand closer to it than the text height side by side (a quarter of it above or below) is left
+// out, branch flows first, then node heads, each in map order; the labels that
+// read at the scale stay, more of them as the map is zoomed in.
+ULM_EXPORT void LayoutShownResultLabels(CKrenoltView* view);
 // Lays out the labels of every view again (branch labels, then node labels) and repaints the views
 // that show any: the text height or the labels' font changed.
 ULM_EXPORT void RelayoutAllResultLabels();

@@ -157,22 +157,26 @@ int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
     return r;
   }
   if (recalc && Settings().VOSPRA) links.RunVospraNode(node);
-  if (CKrenoltDoc* doc = view ? view->GetDocument() : nullptr) {
-    const int base = GetCurBaseNum();
-    for (long e : numbers) {
-      POSITION pos = nullptr;
-      if (CScrObj* o = doc->FindScrObj(base, VID_EDGE, int(e), &pos)) {
-        doc->RemoveScrObjAt(pos, view);
-        o->Delete();
-      }
-    }
-    for (POSITION pos = doc->m_SelList.GetHeadPosition(); pos;) {
-      POSITION here = pos;
-      CScrObj* o = doc->m_SelList.GetNext(pos);
-      if (o->m_VIDOBJ == VID_EDGE && o->m_NREG == base) doc->m_SelList.RemoveAt(here);
+  RemoveEdgeObjects(view, numbers);
+  return 0;
+}
+
+void RemoveEdgeObjects(CKrenoltView* view, const std::vector<long>& edges) {
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!doc) return;
+  const int base = GetCurBaseNum();
+  for (long e : edges) {
+    POSITION pos = nullptr;
+    if (CScrObj* o = doc->FindScrObj(base, VID_EDGE, int(e), &pos)) {
+      doc->RemoveScrObjAt(pos, view);
+      o->Delete();
     }
   }
-  return 0;
+  for (POSITION pos = doc->m_SelList.GetHeadPosition(); pos;) {
+    POSITION here = pos;
+    CScrObj* o = doc->m_SelList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_EDGE && o->m_NREG == base) doc->m_SelList.RemoveAt(here);
+  }
 }
 
 bool DeleteBranch(CKrenoltView* view, long nbranch) {

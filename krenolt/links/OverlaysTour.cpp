@@ -56,34 +56,14 @@ void CentreAt(CKrenoltView* view, double x, double y, double scale) {
   view->ZoomTo(scale / view->GetScale(), x, y, true);
 }
 
-// The rectangles of the view's result labels (world thousandths), laid out as the view draws them
-// at its scale.
-std::vector<RECT> ResultLabelRects(CKrenoltView* view) {
+// The rectangles of the view's result labels that are drawn at its scale (world thousandths).
+std::vector<RECT> ShownLabelRects(CKrenoltView* view) {
   std::vector<RECT> rects;
   VOSPLABELS& labels = ResultLabels(view);
-  for (bool branch : {true, false}) {
-    LayoutResultLabels(view, branch);
-    auto& list = branch ? labels.branchLabels : labels.nodeLabels;
-    for (POSITION pos = list.GetHeadPosition(); pos;) rects.push_back(list.GetNext(pos)->m_RECT);
-  }
+  LayoutShownResultLabels(view);
+  for (auto* list : {&labels.branchShown, &labels.nodeShown})
+    for (POSITION pos = list->GetHeadPosition(); pos;) rects.push_back(list->GetNext(pos)->m_RECT);
   return rects;
-}
-
-// The labels within a window (world thousandths) when no two of them cover each other by more than
-// `pixel` each way, else -1.
-int LabelsThatRead(const std::vector<RECT>& rects, const RECT& window, long pixel) {
-  std::vector<const RECT*> shown;
-  for (const RECT& r : rects)
-    if (r.right >= window.left && r.left <= window.right && r.bottom >= window.top && r.top <= window.bottom)
-      shown.push_back(&r);
-  for (size_t i = 0; i < shown.size(); ++i)
-    for (size_t j = i + 1; j < shown.size(); ++j) {
-      const RECT &a = *shown[i], &b = *shown[j];
-      if (std::min(a.right, b.right) - std::max(a.left, b.left) > pixel &&
-          std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > pixel)
-        return -1;
-    }
-  return int(shown.size());
 }
 
 }  // namespace
@@ -92,33 +72,26 @@ int ShowTourResults(CKrenoltView* view) {
   CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
   if (!doc) return 0;
   const CRect& town = doc->m_rcExtent;
-  CentreAt(view, (town.left + town.right) / 2.0, (town.top + town.bottom) / 2.0, 1.5);
+  const double scale = 1.5;
+  CentreAt(view, (town.left + town.right) / 2.0, (town.top + town.bottom) / 2.0, scale);
   const int labels = ShowVospraResults(view);
   if (labels <= 0) return labels;
-  // The labels keep their height on the screen while the pipes grow apart: from 1.5 pixels a metre
-  // closer in, a quarter at a time, the first scale with a window of the town where a dozen labels
-  // or more read, the window with the most of them.
+  // At the tour's scale the labels that read are drawn (the others give way to them): the window
+  // of the town that shows the most of them whole, in steps of half a window.
   CRect client;
   view->GetClientRect(&client);
-  for (double scale = 1.5; scale < 8; scale *= 1.25) {
-    CentreAt(view, (town.left + town.right) / 2.0, (town.top + town.bottom) / 2.0, scale);
-    const std::vector<RECT> rects = ResultLabelRects(view);
-    const double w = client.Width() / scale * 1000, h = client.Height() / scale * 1000;
-    const long pixel = long(1000 / scale) + 1;
-    int best = 11;
-    double bestX = 0, bestY = 0;
-    for (double y = town.top * 1000.0 + h / 2; y <= town.bottom * 1000.0; y += h / 2)
-      for (double x = town.left * 1000.0 + w / 2; x <= town.right * 1000.0; x += w / 2) {
-        const RECT window{LONG(x - w / 2), LONG(y - h / 2), LONG(x + w / 2), LONG(y + h / 2)};
-        const int n = LabelsThatRead(rects, window, pixel);
-        if (n > best) best = n, bestX = x, bestY = y;
-      }
-    if (best > 11) {
-      CentreAt(view, bestX / 1000, bestY / 1000, scale);
-      return labels;
+  const std::vector<RECT> rects = ShownLabelRects(view);
+  const double w = client.Width() / scale * 1000, h = client.Height() / scale * 1000;
+  int best = -1;
+  double bestX = (town.left + town.right) * 500.0, bestY = (town.top + town.bottom) * 500.0;
+  for (double y = town.top * 1000.0 + h / 2; y <= town.bottom * 1000.0; y += h / 2)
+    for (double x = town.left * 1000.0 + w / 2; x <= town.right * 1000.0; x += w / 2) {
+      int n = 0;
+      for (const RECT& r : rects)
+        n += r.left >= x - w / 2 && r.right <= x + w / 2 && r.top >= y - h / 2 && r.bottom <= y + h / 2;
+      if (n > best) best = n, bestX = x, bestY = y;
     }
-  }
-  CentreAt(view, (town.left + town.right) / 2.0, (town.top + town.bottom) / 2.0, 1.5);
+  CentreAt(view, bestX / 1000, bestY / 1000, scale);
   return labels;
 }
 

@@ -233,6 +233,7 @@ CScrObj* VOSPLABELS::Add(bool branch) {
 
 void VOSPLABELS::Clear(bool branch) {
   (branch ? branchLabels : nodeLabels).RemoveAll();
+  (branch ? branchShown : nodeShown).RemoveAll();
   m_blocks[branch ? 0 : 1]->used = 0;
 }
 
@@ -316,16 +317,55 @@ void MakeResultLabel(CKrenoltView* view, bool branch, float value1, float value2
   AddResultLabel(view, branch, text, colour, type, object, anchor);
 }
 
-void LayoutResultLabels(CKrenoltView* view, bool branchList) {
-  VOSPLABELS& l = ResultLabels(view);
-  auto& list = branchList ? l.branchLabels : l.nodeLabels;
-  if (list.IsEmpty()) return;
+namespace {
+
+// The text height of the result labels at the view's scale (world thousandths).
+double LabelHeight(CKrenoltView* view) {
   double h = Settings().fontSize;
   // The return type's alternative scale keeps the labels' size on the screen.
   const CKrenoltApp* app = GetKrenoltApp();
   if (const TPNAMELEV* t = app ? app->GetCalcLabelType(false) : nullptr; t && t->alterOn)
     h = t->ApplyAlterMash(h, view->GetScale(), view->GetScale());
-  h *= 1000;
+  return h * 1000;
+}
+
+// The rectangles of the groups taken so far, by the square cells of a grid they cover.
+class TakenLabels {
+ public:
+  explicit TakenLabels(long cell) : m_cell(std::max(cell, 1L)) {}
+  // Whether r meets a rectangle taken before (sides that only touch do not meet).
+  bool Meets(const RECT& r) const {
+    bool meets = false;
+    ForCells(r, [&](long long key) {
+      auto it = m_cells.find(key);
+      if (it == m_cells.end()) return;
+      for (const RECT& t : it->second)
+        if (t.left < r.right && r.left < t.right && t.top < r.bottom && r.top < t.bottom) meets = true;
+    });
+    return meets;
+  }
+  void Take(const RECT& r) {
+    ForCells(r, [&](long long key) { m_cells[key].push_back(r); });
+  }
+
+ private:
+  long Cell(long v) const { return v >= 0 ? v / m_cell : -((-v - 1) / m_cell) - 1; }
+  template <class F>
+  void ForCells(const RECT& r, F f) const {
+    for (long y = Cell(r.top); y <= Cell(r.bottom); ++y)
+      for (long x = Cell(r.left); x <= Cell(r.right); ++x) f((static_cast<long long>(y) << 32) ^ (x & 0xFFFFFFFFLL));
+  }
+  long m_cell;
+  std::unordered_map<long long, std::vector<RECT>> m_cells;
+};
+
+}  // namespace
+
+void LayoutResultLabels(CKrenoltView* view, bool branchList) {
+  VOSPLABELS& l = ResultLabels(view);
+  auto& list = branchList ? l.branchLabels : l.nodeLabels;
+  if (list.IsEmpty()) return;
+  const double h = LabelHeight(view);
   const long hi = long(h);
   for (POSITION pos = list.GetHeadPosition(); pos;) {
     CScrObj* o = list.GetNext(pos);
@@ -337,6 +377,44 @@ void LayoutResultLabels(CKrenoltView* view, bool branchList) {
     o->m_XY[2].x = hi;
   }
   if (CKrenoltDoc* doc = view->GetDocument()) doc->SetPositions(&list);
+}
+
+void LayoutShownResultLabels(CKrenoltView* view) {
+  VOSPLABELS& l = ResultLabels(view);
+  LayoutResultLabels(view, true);
+  LayoutResultLabels(view, false);
+  const long h = long(LabelHeight(view));
+  // Half the least gap each way: the text height (a character and a half) side by side, so that two
+  // numbers never read as one, a quarter of the height above or below.
+  const long gx = h / 2, gy = h / 8;
+  TakenLabels taken(4 * h);
+  for (bool branch : {true, false}) {
+    auto& list = branch ? l.branchLabels : l.nodeLabels;
+    auto& shown = branch ? l.branchShown : l.nodeShown;
+    shown.RemoveAll();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      // The group: the labels that follow one another about one anchor of one object.
+      std::vector<CScrObj*> group{list.GetNext(pos)};
+      while (pos) {
+        POSITION next = pos;
+        CScrObj* o = list.GetNext(next);
+        if (o->m_NUM != group[0]->m_NUM || o->m_XY[3] != group[0]->m_XY[3]) break;
+        group.push_back(o);
+        pos = next;
+      }
+      RECT r = group[0]->m_RECT;
+      for (const CScrObj* o : group) {
+        r.left = std::min(r.left, o->m_RECT.left);
+        r.right = std::max(r.right, o->m_RECT.right);
+        r.top = std::min(r.top, o->m_RECT.top);
+        r.bottom = std::max(r.bottom, o->m_RECT.bottom);
+      }
+      r = RECT{r.left - gx, r.top - gy, r.right + gx, r.bottom + gy};
+      if (taken.Meets(r)) continue;
+      taken.Take(r);
+      for (CScrObj* o : group) shown.AddTail(o);
+    }
+  }
 }
 
 int ShowBranchFlows(CKrenoltView* view) {
@@ -501,11 +579,12 @@ void DrawResultLabels(CKrenoltView* view, CDC* dc) {
   if (it == Labels().end() || !view->GetDocument()) return;
   // The labels take no part in the map's own passes: each list is laid out at the scale it is drawn
   // at (the text type's alternative scale keeps the labels' height on the screen, and their
-  // reference lines follow that height), tested for what lies in the view, then drawn.
+  // reference lines follow that height), the labels that read there chosen, tested for what lies
+  // in the view, then drawn.
+  LayoutShownResultLabels(view);
   for (bool branch : {true, false}) {
-    auto& list = branch ? it->second->branchLabels : it->second->nodeLabels;
+    auto& list = branch ? it->second->branchShown : it->second->nodeShown;
     if (list.IsEmpty()) continue;
-    LayoutResultLabels(view, branch);
     for (bool check : {true, false}) view->GetDocument()->DrawObjList(false, dc, view, check, &list);
   }
 }
@@ -513,8 +592,7 @@ void DrawResultLabels(CKrenoltView* view, CDC* dc) {
 void RelayoutAllResultLabels() {
   for (auto& [view, labels] : Labels()) {
     auto* v = const_cast<CKrenoltView*>(view);
-    LayoutResultLabels(v, true);
-    LayoutResultLabels(v, false);
+    LayoutShownResultLabels(v);
     if (!labels->branchLabels.IsEmpty() || !labels->nodeLabels.IsEmpty()) Repaint(v);
   }
 }

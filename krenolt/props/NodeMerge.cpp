@@ -116,6 +116,7 @@ bool CParNode::DeleteNodeRecords(bool silent) {
   if (!db) return false;
   const long N = m_nObjNum;
   m_deleteFar.clear();
+  m_deleteFarEdges.clear();
   if (!silent) {
     std::set<long> far;
     CReBranch br;
@@ -141,7 +142,9 @@ bool CParNode::DeleteNodeRecords(bool silent) {
         return false;
       }
     }
-    if (DeleteNodeStructure(m_pView, f, false) != 0) return false;
+    // The edges stay on the map until the deletion commits.
+    if (DeleteNodeStructure(nullptr, f, false) != 0) return false;
+    m_deleteFarEdges.insert(m_deleteFarEdges.end(), edges.begin(), edges.end());
   }
   SetToolHintId(24334, true, 0);
   if (!DeleteNetObject(2, N, nullptr)) return false;
@@ -199,6 +202,7 @@ bool CParNode::DeleteNode(bool silent) {
   ok = ok && transaction.Commit();
   if (ok) {
     DropNodeAddresses(addrTable, areas);
+    RemoveEdgeObjects(m_pView, m_deleteFarEdges);
     RemoveNodeObjects(branches, edges, true);
     if (EditEnv().VOSPRA && BindHydraulics()) {
       for (long f : m_deleteFar) RunVospraNode(f);

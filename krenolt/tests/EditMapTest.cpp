@@ -700,6 +700,51 @@ void PrintTo(const DeleteCase& c, std::ostream* os) {
 
 class EditDeleteTest : public EditMergeTest, public ::testing::WithParamInterface<DeleteCase> {};
 
+// Rows kept under a node's number in the network base beside its structure: one of each is made
+// for the deleted node where the town has none ("{N}" stands for the node's number, "{B}" for one
+// of its branches). The deletion must take each.
+struct OwnRow {
+  const char* table;
+  const char* insert;  // the column list and values
+  const char* where;   // the node's rows of the table
+};
+const OwnRow kOwnRows[] = {
+    {"valve", "(NUMNODE, NAMOBJ) VALUES ({N}, 'Задвижка без ребра')", "NUMNODE = {N}"},
+    {"regulat", "(NUMNODE, NEDGE, NAMOBJ) VALUES ({N}, -{N}, 'Регулятор станции')", "NUMNODE = {N}"},
+    {"ListResObject", "(NUMNODE, NUMRES) VALUES ({N}, 1)", "NUMNODE = {N}"},
+    {"fixnode", "(NUMNODE, FIXPRESS) VALUES ({N}, 10)", "NUMNODE = {N}"},
+    {"HeatRegPoint", "(NUMPOINT, NUMNODE, NBRANCH) VALUES (1, {N}, {B})", "NUMNODE = {N}"},
+    {"assnode", "(NUMNODE, NUMASS, NAMEASS) VALUES ({N}, 1, 'Акт осмотра')", "NUMNODE = {N}"},
+    {"oprino", "(NUMNODE, SXEM, VIDOBJ, NUMORDER) VALUES ({N}, 1, 3, 0)", "NUMNODE = {N} AND VIDOBJ IN (3, 35)"},
+    {"scrged", "(VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER) VALUES (35, {N}, 1, 3, 1)",
+     "NUMNODE = {N} AND VIDOBJ IN (3, 35)"},
+    {"scrgedxy", "(VIDOBJ, NUMNODE, IDOBJ, NPOINT, SXEM, NUMORDER) VALUES (3, {N}, 1, 1, 1, 0)",
+     "NUMNODE = {N} AND VIDOBJ IN (3, 35)"},
+    {"EdgeGed", "(NUMNODE, IDOBJ, BEGEND, TYPETROSK) VALUES ({N}, 1, 0, 1)", "NUMNODE = {N}"},
+    {"ParamASU", "(NumNode, IDOBJ, VidObj, Sxem) VALUES ({N}, 1, 3, 1)", "NumNode = {N} AND VidObj IN (3, 35)"},
+    {"RES", "(NUMNODE, NUMRES, NAMOBJ) VALUES ({N}, 1, 'Резервуар')", "NUMNODE = {N}"},
+    {"PROTECTSTAT", "(NUMNODE, NAMOBJ, TYPEKZ) VALUES ({N}, 'Защита', 1)", "NUMNODE = {N}"},
+    {"GHOLE", "(NUMNODE, NUMHOLE, NAMOBJ) VALUES ({N}, 1, 'Скважина')", "NUMNODE = {N}"},
+    {"well", "(NUMNODE, GEODH) VALUES ({N}, 100)", "NUMNODE = {N}"},
+    {"suppnode", "(NUMNODE, HSUPP) VALUES ({N}, 5)", "NUMNODE = {N}"},
+    {"asupart", "(NUMNODE, NUMPART) VALUES ({N}, 1)", "NUMNODE = {N}"},
+    {"asuunit", "(NUMNODE, NAMOBJ) VALUES ({N}, 'Агрегат')", "NUMNODE = {N}"},
+    {"Selmeas", "(PERSON, TOBJECT, NUMNODE, TYPPAR) VALUES (1, 1, {N}, 1)", "TOBJECT = 1 AND NUMNODE = {N}"},
+    {"instmeas", "(PERSON, TOBJECT, NUMNODE, TYPPAR) VALUES (1, 3, {N}, 1)", "TOBJECT = 3 AND NUMNODE = {N}"},
+    {"listmark", "(PERSON, VIDOBJ, NUM) VALUES (1, 3, {N})", "VIDOBJ = 3 AND NUM = {N}"},
+    {"go2regobj", "(VIDOBJ, NUM, NUMREG) VALUES (3, {N}, 1)", "VIDOBJ = 3 AND NUM = {N}"},
+    {"MoveObject", "(VIDOBJ, NUM) VALUES (3, {N})", "VIDOBJ = 3 AND NUM = {N}"},
+    {"PlaceObj", "(VIDOBJ, NUM, X, Y) VALUES (3, {N}, 0, 0)", "VIDOBJ = 3 AND NUM = {N}"},
+    // A branch of the node goes with it, and so do the branch's documents and schemes.
+    {"assbranch", "(NBRANCH, NUMASS, NAMEASS) VALUES ({B}, 1, 'Акт участка')", "NBRANCH = {B}"},
+    {"oprino", "(NUMNODE, SXEM, VIDOBJ, NUMORDER) VALUES ({B}, 4, 0, 0)", "NUMNODE = {B} AND VIDOBJ = 0"},
+};
+std::string WithNumbers(std::string text, long node, long branch) {
+  for (auto [mark, value] : {std::pair<const char*, long>{"{N}", node}, {"{B}", branch}})
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 3, std::to_string(value));
+  return text;
+}
+
 TEST_P(EditDeleteTest, TheNodeTakesWhatHangsOnItFromTheBasesAndTheMap) {
   CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(v, nullptr);
@@ -717,6 +762,13 @@ TEST_P(EditDeleteTest, TheNodeTakesWhatHangsOnItFromTheBasesAndTheMap) {
   const std::string lines =
       InList(Sql(Net(), "SELECT NBRANCH FROM branch WHERE NUMNODE = " + n + " OR ANUMNODE = " + n));
   const long consumers = Count(Net(), "SELECT count(*) FROM consumer");
+  const long B = std::stol(Sql(Net(), "SELECT min(NBRANCH) FROM branch WHERE NUMNODE = " + n + " OR ANUMNODE = " + n)[0][0]);
+  for (const OwnRow& r : kOwnRows)
+    if (Count(Net(), WithNumbers(std::string("SELECT count(*) FROM ") + r.table + " WHERE " + r.where, N, B)) == 0)
+      Exec(Net(), WithNumbers(std::string("INSERT INTO ") + r.table + " " + r.insert, N, B));
+  // Kept: a scheme template numbered as the node, and the units every object takes.
+  Exec(Net(), "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER) VALUES (37, " + n + ", 1, 1, 0)");
+  const long generalUnits = Count(Net(), "SELECT count(*) FROM Selmeas WHERE TOBJECT = 0");
 
   PressDelete(v, N);
   EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
@@ -724,6 +776,11 @@ TEST_P(EditDeleteTest, TheNodeTakesWhatHangsOnItFromTheBasesAndTheMap) {
   for (const char* t : hanging)
     EXPECT_EQ(Count(Net(), std::string("SELECT count(*) FROM ") + t + " WHERE NUMNODE = " + n), 0) << t;
   EXPECT_EQ(Count(Net(), "SELECT count(*) FROM consumer"), consumers);
+  for (const OwnRow& r : kOwnRows)
+    EXPECT_EQ(Count(Net(), WithNumbers(std::string("SELECT count(*) FROM ") + r.table + " WHERE " + r.where, N, B)), 0)
+        << r.table;
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM scrged WHERE VIDOBJ = 37 AND NUMNODE = " + n), 1);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM Selmeas WHERE TOBJECT = 0"), generalUnits);
   EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE (VIDOBJ = 3 AND NUM = " + n +
                                 ") OR (VIDOBJ = 0 AND NUM IN " + lines + ") OR (VIDOBJ = 4 AND NUM IN " +
                                 edgeList + ")"),
@@ -758,6 +815,11 @@ TEST_P(EditDeleteTest, TheNodeTakesWhatHangsOnItFromTheBasesAndTheMap) {
   for (const char* t : hanging)
     EXPECT_EQ(Count(Net(), std::string("SELECT count(*) FROM ") + t + " WHERE NUMNODE = " + Str(next)), 0)
         << t;
+  for (const OwnRow& r : kOwnRows)
+    if (std::string(r.where).find("{N}") != std::string::npos)
+      EXPECT_EQ(Count(Net(), WithNumbers(std::string("SELECT count(*) FROM ") + r.table + " WHERE " + r.where, next, B)),
+                0)
+          << r.table;
   OnlyQuestionsAsked();
 }
 
@@ -828,6 +890,31 @@ TEST_F(EditMergeTest, TheFarNodesLoseTheirStructuresBeforeTheirEndsAreRenumbered
     auto ends = Sql(Net(), "SELECT NODEXT FROM nodext WHERE NUMNODE = " + f[0] + " ORDER BY NODEXT");
     for (size_t i = 0; i < ends.size(); ++i) EXPECT_EQ(ends[i][0], Str(long(i + 1))) << f[0];
   }
+  m_boxes.reset();
+}
+
+// A deletion that fails after the far nodes' structures were removed is rolled back whole: their
+// inner edges stay on the map, as they stay in the bases.
+TEST_F(EditMergeTest, AFailedDeletionKeepsTheFarNodesInnerEdgesOnTheMap) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(doc, m));
+  const std::string n = Str(m.node);
+  const auto farEdges = Sql(Net(), "SELECT NEDGE FROM edge WHERE NUMNODE IN (SELECT CASE WHEN NUMNODE = " + n +
+                                       " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE NUMNODE = " + n +
+                                       " OR ANUMNODE = " + n + ")");
+  ASSERT_FALSE(farEdges.empty());
+  for (const auto& e : farEdges) ASSERT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
+  // The node's row is the deletion's last write.
+  RefuseWrites(Net(), "node", "DELETE");
+  PressDelete(v, m.node);
+  EXPECT_NE(Calls().find("DelInstrN"), std::string::npos);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 1);
+  EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  for (const auto& e : farEdges)
+    EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
   m_boxes.reset();
 }
 

@@ -1,6 +1,7 @@
 // Hydraulic results on a map window over the demo town: display formats of the instruments, flow
 // labels from fixture rows of the calculation edges against hand-computed texts and places, and
 // flow directions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -198,6 +199,25 @@ class LinksResultsPictureTest : public LinksResultsTest {
       ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql.GetString();
     }
   }
+  // The result labels that lie in the window, as the last paint laid them out: all of them, or
+  // those it drew.
+  std::vector<CScrObj*> LabelObjectsInWindow(bool drawn) {
+    CRect client;
+    view->GetClientRect(&client);
+    const CRect window(
+        int(view->ClientToWorldX(client.left) * 1000), int(view->ClientToWorldY(client.bottom) * 1000),
+        int(view->ClientToWorldX(client.right) * 1000), int(view->ClientToWorldY(client.top) * 1000));
+    VOSPLABELS& l = ResultLabels(view);
+    std::vector<CScrObj*> in;
+    for (auto* list : {drawn ? &l.branchShown : &l.branchLabels, drawn ? &l.nodeShown : &l.nodeLabels})
+      for (POSITION pos = list->GetHeadPosition(); pos;) {
+        CScrObj* o = list->GetNext(pos);
+        const CRect r(o->m_RECT);
+        if (r.right >= window.left && r.left <= window.right && r.bottom >= window.top && r.top <= window.bottom)
+          in.push_back(o);
+      }
+    return in;
+  }
   // The rectangles (world thousandths) of the result labels that lie in the window, as the last
   // paint laid them out.
   std::vector<CRect> LabelsInWindow() {
@@ -376,7 +396,10 @@ TEST_F(LinksResultsPictureTest, ANewTextHeightLaysTheLabelsOutAtOnce) {
 }
 
 // The map tour's results: at 1.5 pixels a metre about the town's middle the labels of every
-// branch cover each other; the tour shows them where a dozen or more of them read.
+// branch cover each other; at that scale the tour draws those that read: none covers another,
+// labels of different anchors stand a text height apart side by side (a quarter of it above or
+// below, so that two numbers never read as one), a pipe's two lines keep their labels together,
+// and every number has the decimals of its format.
 TEST_F(LinksResultsPictureTest, TheToursResultsRead) {
   ResultsOfEveryBranch();
   CKrenoltDoc* doc = view->GetDocument();
@@ -389,11 +412,39 @@ TEST_F(LinksResultsPictureTest, TheToursResultsRead) {
 
   const int made = ShowTourResults(view);
   EXPECT_GT(made, 100);
-  EXPECT_GE(view->GetScale(), 1.5);
+  EXPECT_NEAR(view->GetScale(), 1.5, 1e-9);
   Paint(view);
-  const std::vector<CRect> shown = LabelsInWindow();
-  EXPECT_GE(shown.size(), 12u);
-  EXPECT_EQ(Covered(shown), 0);
+  const std::vector<CScrObj*> drawn = LabelObjectsInWindow(true);
+  ASSERT_GE(drawn.size(), 12u);
+  const long h = drawn[0]->m_XY[2].x;
+  const VOSPLABELS& l = ResultLabels(view);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const CScrObj& a = *drawn[i];
+    // The decimals of the label's format ("%0.1f": one).
+    const CString& format = l.branchShown.Find(drawn[i]) ? l.flowFormat : l.headFormat;
+    const int decimals = atoi(format.GetString() + format.Find('.') + 1);
+    const int point = a.m_NAME.Find('.');
+    EXPECT_EQ(point < 0 ? 0 : a.m_NAME.GetLength() - point - 1, decimals) << a.m_NAME.GetString();
+    for (size_t j = 0; j < drawn.size(); ++j) {
+      if (i == j) continue;
+      const CScrObj& b = *drawn[j];
+      const bool together = a.m_NUM == b.m_NUM && a.m_XY[3] == b.m_XY[3];
+      const long dx = std::max(a.m_RECT.left, b.m_RECT.left) - std::min(a.m_RECT.right, b.m_RECT.right);
+      const long dy = std::max(a.m_RECT.top, b.m_RECT.top) - std::min(a.m_RECT.bottom, b.m_RECT.bottom);
+      EXPECT_TRUE(dx >= 0 || dy >= 0) << a.m_NAME.GetString() << " covers " << b.m_NAME.GetString();
+      if (!together)
+        EXPECT_TRUE(dx >= h - 2 || dy >= h / 4 - 2) << a.m_NAME.GetString() << " beside " << b.m_NAME.GetString();
+    }
+    // Both lines of a branch have results here: a flow label is drawn with its partner.
+    if (l.branchShown.Find(drawn[i])) {
+      bool partner = false;
+      for (POSITION pos = l.branchShown.GetHeadPosition(); pos;) {
+        const CScrObj* b = l.branchShown.GetNext(pos);
+        partner |= b->m_NUM == a.m_NUM && b->m_XY[3] == a.m_XY[3] && b->m_COLOR != a.m_COLOR;
+      }
+      EXPECT_TRUE(partner) << a.m_NAME.GetString();
+    }
+  }
   ShowVospraResults(view);
 }
 
