@@ -371,6 +371,39 @@ TEST_F(DravikDemo, ASecondNodeOfTheSecondCalculationIsReadFromItsTable) {
   Compare(doc, Expected(path, 1), 4);
 }
 
+// The source of a current-regime graph is found over the second calculation's edges of the path:
+// the first calculation's edge numbers, which name other edges in ledgec, bring no other source.
+// Here the second calculation's component is fed by the town's second source, and the edges those
+// numbers name in ledgec lead to a node of the CHP's.
+TEST_F(DravikDemo, TheCurrentRegimesSourceComesFromTheSecondCalculationsEdges) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  const auto fed = Query(demotest::Net, "SELECT NUMNODE FROM source WHERE PRIOR=2");
+  ASSERT_EQ(fed.size(), 1u);
+  const auto other = Query(demotest::Net, "SELECT LNODE FROM lnodec WHERE LNODE NOT IN (SELECT NUM FROM pathobjc "
+                                          "WHERE NUMPATH=" + p + " AND VIDOBJ=3) ORDER BY LNODE");
+  ASSERT_FALSE(other.empty());
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnodec SET GLCOMP=2"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnodec SET GLCOMP=1 WHERE LNODE=" + other[0][0]));
+  const auto edges = Query(demotest::Net,
+                           "SELECT NUM FROM pathobjc WHERE NUMPATH=" + p +
+                               " AND VIDOBJ=0 AND ((USEORDER Mod 4)=1 OR (USEORDER Mod 4)=2) AND NUM NOT IN "
+                               "(SELECT NUM FROM pathobjc WHERE NUMPATH=" + p +
+                               " AND VIDOBJ=0 AND ((USEORDER Mod 4)=3 OR (USEORDER Mod 4)=0)) AND NUM IN (SELECT "
+                               "NLEDGE FROM ledgec) ORDER BY USEORDER");
+  ASSERT_FALSE(edges.empty());
+  for (const auto& e : edges)
+    ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE ledgec SET LNODE=" + other[0][0] + " WHERE NLEDGE=" + e[0]));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_bSourceKnown, 1);
+  EXPECT_EQ(doc->m_SourceNode, std::stoi(fed[0][0]));
+}
+
 // The heads the calculation admits (COMPAR): the curves are cut to them above the ground, a missing
 // head stays missing, and one warning says so.
 TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
