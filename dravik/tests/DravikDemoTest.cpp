@@ -605,6 +605,49 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
   compare(connect.c_str(), 7.0);
 }
 
+// The compared base numbers its calculation edges its own way: its path's edges are read by its
+// own path rows, and its flows are those the points show.
+TEST_F(DravikDemo, AComparedBaseReadsItsEdgesByItsOwnPathsNumbers) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the compared base is a copy of the town's files";
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  PIEZOMREQ req = own->m_Req;
+  std::string connect;
+  ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(0.0, "",
+                                               "UPDATE ledge SET NLEDGE = NLEDGE + 100000, FLOW = 2 * FLOW; "
+                                               "UPDATE pathobj SET NUM = NUM + 100000 WHERE VIDOBJ = 0"));
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(connect.c_str(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+  cmp->Close();
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, own);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_Points.size(), plain.size());
+  int flows = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    const PIEZOMPOINT &p = doc->m_Points[i], &q = plain[i];
+    EXPECT_NEAR(p.Length, q.Length, 1e-6);
+    for (const auto& [got, want] : {std::pair{p.Flow1, q.Flow1}, {p.Flow2, q.Flow2}}) {
+      if (want == NOVALUE || want == 0) continue;
+      EXPECT_NEAR(got, 2 * want, 1e-3 * std::abs(want));
+      ++flows;
+    }
+  }
+  EXPECT_GT(flows, 4);
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+}
+
 // With the current regime both variants of both bases: the base's own four curves as its graph
 // of one base draws them, the compared base's (here the same base) as curves 5 to 8.
 TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
