@@ -164,50 +164,71 @@ void CPiezomDoc::SetGraphTitle() {
   SetTitle(t + " " + m_sGraphName);
 }
 
-dravik::PathHouses::PathHouses(CDatabNet* db, int path, const char* pathTable, const char* calc,
-                               const char* calcPath) {
-  CString nodes;  // the network nodes of the path's calculation nodes
-  nodes.Format("SELECT %s.numnode FROM %s WHERE %s.lnode IN (SELECT num FROM %s WHERE numpath=%d AND vidobj=3)",
-               calc, calc, calc, pathTable, path);
-  CString sql;
+void dravik::PathNodeKeys(CDatabNet* db, int path, bool second, std::vector<int>& first,
+                          std::vector<int>& secondCalc) {
+  first.clear();
+  secondCalc.clear();
   std::vector<Row> rows;
-  sql.Format("SELECT %s.lnode,%s.numnode FROM %s INNER JOIN node ON %s.numnode=node.numnode WHERE %s.lnode IN "
-             "(SELECT num FROM %s WHERE numpath=%d AND vidobj=3)",
-             calc, calc, calc, calc, calc, pathTable, path);
-  ReadRows(db, sql, rows);
-  for (const Row& r : rows)
-    if (r.size() == 2 && !r[0].null) m_Node.emplace(r[0].Int(), r[1].Int());
-  sql.Format("SELECT %s.numnode FROM %s INNER JOIN %s ON %s.num=%s.lnode WHERE %s.numpath=%d AND %s.vidobj=3", calc,
-             calcPath, calc, calcPath, calc, calcPath, path, calcPath);
-  ReadRows(db, sql, rows);
-  for (const Row& r : rows)
-    if (!r.empty() && !r[0].null) m_OnPath.insert(r[0].Int());
-  try {
-    std::map<int, Row> build;
-    ReadRowsByKey(db,
-                  "SELECT comcons.hbuild,comcons.numnode FROM comcons INNER JOIN node ON "
-                  "comcons.numnode=node.numnode WHERE comcons.numnode IN (" +
-                      nodes + ") OR comcons.numnode IN (SELECT anumnode FROM branch WHERE numnode IN (" + nodes +
-                      ")) OR comcons.numnode IN (SELECT numnode FROM branch WHERE anumnode IN (" + nodes + "))",
-                  build);
-    for (const auto& [node, r] : build) m_Build.emplace(node, r.empty() ? 0.0 : r[0].Num());
-  } catch (CDBException* e) {
-    e->Delete();
-    m_bNoConsumers = true;
-    return;
-  }
-  ReadRows(db, "SELECT numnode,anumnode FROM branch WHERE numnode IN (" + nodes + ") OR anumnode IN (" + nodes + ")",
+  ReadRows(db, Sql(second ? "SELECT NUM, USEORDER FROM pathobjc WHERE NUMPATH=%d AND VIDOBJ=3"
+                          : "SELECT NUM, USEORDER FROM pathobj WHERE NUMPATH=%d AND VIDOBJ=3",
+                   path),
            rows);
+  for (const Row& r : rows)
+    if (r.size() == 2 && !r[0].null) (second && SecondCalcLine(r[1].Int()) ? secondCalc : first).push_back(r[0].Int());
+}
+
+dravik::PathHouses::PathHouses(CDatabNet* db, const std::vector<int>& first, const std::vector<int>& secondCalc) {
+  // The network nodes of the path's calculation nodes, each number in its own calculation's table.
+  for (int c = 0; c < 2; ++c) {
+    std::map<int, Row> rows;
+    ReadRowsByKeys(db,
+                   c ? "SELECT lnodec.numnode,lnodec.lnode FROM lnodec INNER JOIN node ON lnodec.numnode=node.numnode "
+                       "WHERE lnodec.lnode IN (%s)"
+                     : "SELECT lnode.numnode,lnode.lnode FROM lnode INNER JOIN node ON lnode.numnode=node.numnode "
+                       "WHERE lnode.lnode IN (%s)",
+                   c ? secondCalc : first, rows);
+    for (const auto& [lnode, r] : rows)
+      if (!r.empty() && !r[0].null) {
+        m_Node[c].emplace(lnode, r[0].Int());
+        m_OnPath.insert(r[0].Int());
+      }
+  }
+  if (m_OnPath.empty()) return;
+  const std::vector<int> onPath(m_OnPath.begin(), m_OnPath.end());
+  std::vector<Row> rows;
+  ForKeyChunks(onPath, [&](const std::string& list) {
+    std::vector<Row> chunk;
+    ReadRows(db,
+             CString("SELECT numnode,anumnode FROM branch WHERE numnode IN (") + list.c_str() +
+                 ") OR anumnode IN (" + list.c_str() + ")",
+             chunk);
+    rows.insert(rows.end(), chunk.begin(), chunk.end());
+  });
+  std::set<int> near = m_OnPath;
   for (const Row& r : rows)
     if (r.size() == 2 && !r[0].null && !r[1].null) {
       m_Near[r[0].Int()].insert(r[1].Int());
       m_Near[r[1].Int()].insert(r[0].Int());
+      near.insert(r[0].Int());
+      near.insert(r[1].Int());
     }
+  try {
+    std::map<int, Row> build;
+    ReadRowsByKeys(db,
+                   "SELECT comcons.hbuild,comcons.numnode FROM comcons INNER JOIN node ON "
+                   "comcons.numnode=node.numnode WHERE comcons.numnode IN (%s)",
+                   std::vector<int>(near.begin(), near.end()), build);
+    for (const auto& [node, r] : build) m_Build.emplace(node, r.empty() ? 0.0 : r[0].Num());
+  } catch (CDBException* e) {
+    e->Delete();
+    m_bNoConsumers = true;
+  }
 }
 
-bool dravik::PathHouses::Level(int lnode, double* level) const {
-  const auto n = m_Node.find(lnode);
-  if (n == m_Node.end()) return false;
+bool dravik::PathHouses::Level(int lnode, bool secondCalc, double* level) const {
+  const std::map<int, int>& nodes = m_Node[secondCalc ? 1 : 0];
+  const auto n = nodes.find(lnode);
+  if (n == nodes.end()) return false;
   if (m_bNoConsumers) {
     *level = NOVALUE;
     return false;
@@ -235,10 +256,9 @@ bool dravik::PathHouses::Level(int lnode, double* level) const {
 }
 
 BOOL CPiezomDoc::GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder) {
-  const bool c = second && ((useOrder - 1) % 4 == 0 || (useOrder - 1) % 4 == 1);
-  return dravik::PathHouses(db, path, second ? "pathobjc" : "pathobj", c ? "lnodec" : "lnode",
-                            c ? "pathobjc" : "pathobj")
-      .Level(lnode, level);
+  std::vector<int> first, secondCalc;
+  dravik::PathNodeKeys(db, path, second, first, secondCalc);
+  return dravik::PathHouses(db, first, secondCalc).Level(lnode, second && dravik::SecondCalcLine(useOrder), level);
 }
 
 double CPiezomDoc::GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax) {

@@ -156,19 +156,25 @@ bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows) 
   return true;
 }
 
-void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
-  rows.clear();
+void ForKeyChunks(const std::vector<int>& keys, const std::function<void(const std::string&)>& each) {
   constexpr size_t kChunk = 500;
   for (size_t from = 0; from < keys.size(); from += kChunk) {
     std::string list;
     for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i)
       list += (i > from ? "," : "") + std::to_string(keys[i]);
+    each(list);
+  }
+}
+
+void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
+  rows.clear();
+  ForKeyChunks(keys, [&](const std::string& list) {
     CString sql;
     sql.Format(select, list.c_str());
     std::map<int, Row> chunk;
     ReadRowsByKey(db, sql, chunk);
     rows.merge(chunk);
-  }
+  });
 }
 
 int ColumnOf(const std::vector<CString>& names, const char* name) {

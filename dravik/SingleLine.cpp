@@ -40,7 +40,7 @@ const char* const kPathEdges =
     "ON (pathobj.USEORDER = pathobj_1.USEORDER) AND (pathname.NUMPATH = pathobj.NUMPATH) \t\tWHERE "
     "(((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND ((pathobj.VIDOBJ)=0) AND "
     "((pathobj_1.VIDOBJ)=3)) "
-    "\t\tORDER BY pathobj.USEORDER;";
+    "\t\tORDER BY pathobj.USEORDER, site.NSITE;";
 
 const char* const kVoltageNodes =
     "SELECT pathname.NUMPATH, pathname.PERSON, pathobj.USEORDER, lnode.HEAD, NODE.NAMENODE, NODE.GEOHNODE, 0 "
@@ -63,15 +63,24 @@ const char* const kVoltageEdges =
     "INNER JOIN pathobj AS pathobj_1 ON pathname.NUMPATH = pathobj_1.NUMPATH) ON (pathobj.USEORDER = "
     "pathobj_1.USEORDER) AND (pathname.NUMPATH = pathobj.NUMPATH)) LEFT JOIN cncable ON "
     "site.codmarka=cncable.nummarka \t\tWHERE (((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND "
-    "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER;";
+    "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER, site.NSITE;";
 
 // The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
-// past the last node are left. A cable network's (kind 5) rows bring their brand. false when the
-// rows could not be read.
+// past the last node are left. An edge comes with a row for each section of its pipe, in section
+// order: its length is theirs summed, its diameter the first one's. A cable network's (kind 5) rows
+// bring their brand. false when the rows could not be read.
 bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nodes, int kind) {
   CRVospPiezomBranch rs(db, "", kind);
   if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
-  for (size_t r = 1; !rs.IsEOF() && r < nodes.size(); ++r, rs.MoveNext()) {
+  size_t r = 0;
+  int edge = 0;  // the use order of the edge of node r
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    if (r > 0 && rs.USEORDER == edge) {
+      nodes[r].Length += rs.LENGTH;
+      continue;
+    }
+    if (++r >= nodes.size()) break;
+    edge = rs.USEORDER;
     LineNode& n = nodes[r];
     n.FlagB = rs.FLAGB;
     n.Flow = rs.dflow;
@@ -209,10 +218,10 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   const int cNum = ColumnOf(names, "NUM"), cUse = ColumnOf(names, "USEORDER");
   if (cNum < 0 || cUse < 0) return;
   std::vector<LineNode> nodes;
-  const dravik::PathHouses houses(db, path, "pathobj", "lnode", "pathobj");
   // The path's node rows, one statement a chunk of nodes.
   std::vector<int> keys;
   for (const Row& r : pathRows) keys.push_back(r[size_t(cNum)].Int());
+  const dravik::PathHouses houses(db, keys, {});
   std::map<int, Row> byNode;
   dravik::ReadRowsByKeys(db,
                          "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode INNER "
@@ -232,7 +241,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.Head = rows[0][3].null ? NOVALUE : double(float(rows[0][3].Num()));
     n.UseOrder = u;
     double house = 0.0;
-    n.House = houses.Level(num, &house) ? house : 0.0;
+    n.House = houses.Level(num, false, &house) ? house : 0.0;
     nodes.push_back(n);
   }
   if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;

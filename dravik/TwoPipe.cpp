@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "Rows.h"
 #include "core/MessageBox.h"
@@ -111,15 +112,12 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   std::vector<PathNode> nodes;
   std::vector<Row> pathRows, rows;
   int component = 0, greatest = 0;
-  // The house levels of the path's nodes, read for the whole path once for each kind of line: with
-  // the second variant the first two lines of a position look their nodes up in lnodec.
-  std::optional<dravik::PathHouses> houses1, housesC;
-  auto housesOf = [&](int u) -> const dravik::PathHouses& {
-    const bool c = second && ((u - 1) % 4 == 0 || (u - 1) % 4 == 1);
-    std::optional<dravik::PathHouses>& h = c ? housesC : houses1;
-    if (!h) h.emplace(db, path, pathTable, c ? "lnodec" : "lnode", c ? "pathobjc" : "pathobj");
-    return *h;
-  };
+  // Rows of the second calculation (its lines of a position with the second variant) hold its own
+  // node and edge numbers, numbered apart from the first calculation's: each number is looked up
+  // in its own calculation's tables only.
+  auto later = [&](int u) { return second && dravik::SecondCalcLine(u); };
+  // The house levels of the first base's path nodes, read for the whole path once.
+  std::optional<dravik::PathHouses> pathHouses;
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
     ReadRows(base,
@@ -127,14 +125,11 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                         : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
                  path),
              pathRows);
-    // Each base's lines are read alike: the first calculation's from lnode, the second variant's
-    // from lnodec (a node the variant lacks from lnode); each kind with one statement a chunk of
-    // the path's nodes.
-    auto later = [&](int u) { return second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3); };
+    // Each kind with one statement a chunk of the path's nodes.
     std::vector<int> firstKeys, laterKeys;
     for (const Row& r : pathRows)
       (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
-    std::map<int, Row> firstRows, laterRows, laterFallback;
+    std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
                            "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,pstation.HCALCN,"
                            "lnode.lnode FROM lnode INNER JOIN (node LEFT JOIN pstation ON node.numnode = "
@@ -146,34 +141,26 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                            "ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode WHERE lnodec.lnode "
                            "IN (%s)",
                            laterKeys, laterRows);
-    std::vector<int> missing;
-    for (int k : laterKeys)
-      if (!laterRows.count(k)) missing.push_back(k);
-    dravik::ReadRowsByKeys(base,
-                           "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,lnode.lnode "
-                           "FROM lnode INNER JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
-                           missing, laterFallback);
+    if (pass == 0) pathHouses.emplace(base, firstKeys, laterKeys);
     for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
-      const bool laterLines = later(u);
-      rows.clear();
-      for (const std::map<int, Row>* m : {laterLines ? &laterRows : &firstRows, laterLines ? &laterFallback : nullptr})
-        if (m && rows.empty()) {
-          const auto f = m->find(num);
-          if (f != m->end()) rows.push_back(f->second);
-        }
+      const bool laterLine = later(u);
+      const std::map<int, Row>& found = laterLine ? laterRows : firstRows;
+      const auto f = found.find(num);
       // A node the compared calculation does not have is left out.
-      if (rows.empty() && comp) continue;
-      if (rows.empty()) {
+      if (f == found.end() && comp) continue;
+      // A node its calculation no longer has: the calculation graph was formed anew since the path
+      // was found.
+      if (f == found.end()) {
         AfxMessageBox("После переключения путь должен быть найден заново.", MB_OK);
         return;
       }
-      const Row& n = rows[0];
+      const Row& n = f->second;
       PathNode rec;
       // A position shows the house of its first node, the first base's: the compared base's
-      // nodes look none up (each look-up reads the base's catalogue).
+      // nodes look none up.
       double house = 0.0;
-      if (pass == 1 || !housesOf(u).Level(num, &house)) house = 0.0;
+      if (pass == 1 || !pathHouses->Level(num, laterLine, &house)) house = 0.0;
       rec.House = house;
       rec.Name = n[1].Text();
       rec.Geoh = double(float(n[3].Num()));
@@ -182,7 +169,8 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       rec.UseOrder = renumber(u, pass);
       rec.LNode = num;
       rec.Pass = pass;
-      if (pass == 0) component = n[0].Int();
+      // The component of the static band: the first calculation's, whose tables it reads.
+      if (pass == 0 && !laterLine) component = n[0].Int();
       greatest = std::max(greatest, rec.UseOrder);
       nodes.push_back(rec);
     }
@@ -203,7 +191,8 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                 "source.HFIXC AS HFIX, node.GEOHNODE \t\t\t\t\t  FROM pathobjc, source, ledgec, lnodec, node "
                 "\t\t\t\t\t  WHERE (pathobjc.vidobj = 0) AND (pathobjc.numpath = %d) AND (pathobjc.num = "
                 "ledgec.nledge) AND (ledgec.lnode = lnodec.lnode) AND (lnodec.glcomp = source.prior) AND "
-                "(node.numnode = source.numnode)"
+                "(node.numnode = source.numnode) AND (pathobjc.USEORDER > 0) AND ((pathobjc.USEORDER Mod 4) = 0 "
+                "Or (pathobjc.USEORDER Mod 4) = 3)"
               : "SELECT  DISTINCTROW node.NUMNODE, source.HMAXPST, source.HMINPST, source.HFIX, "
                 "node.GEOHNODE "
                 "\t\t\t\t\t FROM pathobj, source, ledge, lnode, node \t\t\t\t\t WHERE (pathobj.vidobj = 0) "
@@ -225,68 +214,71 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     m_bSourceKnown = 0;
   }
 
-  // Edges of the path: the first base's path rows, read from each base in turn (a comparison reads
-  // the variant's edges of both bases with the second variant).
+  // Edges of the path, each base's path rows read from it; an edge of the second calculation's
+  // lines from ledgec, else from ledge. Its pipe's sections of its kind give its length (theirs
+  // summed) and diameter (the first section's); an edge without sections has both 0.
   std::vector<PathEdge> edges;
-  ReadRows(db,
-           Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=0 ORDER BY pathobjc.USEORDER;"
-                      : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
-               path),
-           pathRows);
   std::map<int, const PathNode*> nodeAt;  // the first node of each USEORDER
   for (const PathNode& n : nodes) nodeAt.emplace(n.UseOrder, &n);
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
-    // The edges with their pipe sections, the second variant's lines from ledgec, each kind with
-    // one statement a chunk of edges; an edge without a section is read alone (from ledgec with
-    // the second variant, else ledge).
-    auto secondOf = [&](const Row& r) {
-      const int u = renumber(r[size_t(cUse)].Int(), pass);
-      return second && ((u - 1) % 4 == 2 || (u - 1) % 4 == 3);
-    };
-    std::vector<int> firstKeys, secondKeys, bare;
-    for (const Row& r : pathRows) (secondOf(r) ? secondKeys : firstKeys).push_back(r[size_t(cNum)].Int());
-    std::map<int, Row> firstRows, secondRows, bareRows;
+    ReadRows(base,
+             Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=0 ORDER BY pathobjc.USEORDER;"
+                        : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
+                 path),
+             pathRows);
+    std::vector<int> firstKeys, laterKeys;
+    for (const Row& r : pathRows)
+      (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
-                           "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,site.diam,site.length,ledge.NLEDGE "
-                           "FROM ledge INNER JOIN site ON (ledge.NBRANCH = site.NBRANCH) AND (ledge.FLAGB = "
-                           "site.TFB) WHERE ledge.NLEDGE IN (%s)",
+                           "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.nbranch,ledge.NLEDGE FROM "
+                           "ledge WHERE ledge.NLEDGE IN (%s)",
                            firstKeys, firstRows);
     dravik::ReadRowsByKeys(base,
-                           "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,site.diam,site.length,"
-                           "ledgec.NLEDGE FROM ledgec INNER JOIN site ON (ledgec.NBRANCH = site.NBRANCH) AND "
-                           "(ledgec.FLAGB = site.TFB) WHERE ledgec.NLEDGE IN (%s)",
-                           secondKeys, secondRows);
-    for (const Row& r : pathRows) {
-      const int num = r[size_t(cNum)].Int();
-      if (!(secondOf(r) ? secondRows : firstRows).count(num)) bare.push_back(num);
-    }
-    dravik::ReadRowsByKeys(base,
-                           second ? "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,ledgec.NLEDGE FROM "
-                                    "ledgec WHERE ledgec.NLEDGE IN (%s)"
-                                  : "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.NLEDGE FROM ledge "
-                                    "WHERE ledge.NLEDGE IN (%s)",
-                           bare, bareRows);
-    for (const Row& r : pathRows) {
-      const int num = r[size_t(cNum)].Int(), u = renumber(r[size_t(cUse)].Int(), pass);
-      rows.clear();
+                           "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,ledgec.nbranch,ledgec.NLEDGE "
+                           "FROM ledgec WHERE ledgec.NLEDGE IN (%s)",
+                           laterKeys, laterRows);
+    std::set<int> branchSet;
+    for (const auto* m : {&firstRows, &laterRows})
+      for (const auto& [key, e] : *m)
+        if (!e[4].null) branchSet.insert(e[4].Int());
+    // A pipe (branch, side): its lowest section number, that section's diameter, the sections'
+    // summed length.
+    struct Pipe {
+      int first = 0;
       double diam = 0.0, length = 0.0;
-      const std::map<int, Row>& withSite = secondOf(r) ? secondRows : firstRows;
-      if (const auto f = withSite.find(num); f != withSite.end()) {
-        rows.push_back(f->second);
-        diam = double(float(rows[0][4].Num()));
-        length = double(float(rows[0][5].Num()));
-      } else if (const auto g = bareRows.find(num); g != bareRows.end()) {
-        rows.push_back(g->second);
-      } else {
-        continue;
+    };
+    std::map<std::pair<int, int>, Pipe> pipes;
+    dravik::ForKeyChunks(std::vector<int>(branchSet.begin(), branchSet.end()), [&](const std::string& list) {
+      std::vector<Row> sections;
+      ReadRows(base, CString("SELECT NBRANCH, TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH IN (") +
+                         list.c_str() + ")",
+               sections);
+      for (const Row& x : sections) {
+        if (x.size() < 5 || x[0].null || x[1].null) continue;
+        const auto [at, added] = pipes.try_emplace({x[0].Int(), x[1].Int()});
+        Pipe& p = at->second;
+        if (added || x[2].Int() < p.first) {
+          p.first = x[2].Int();
+          p.diam = double(float(x[3].Num()));
+        }
+        p.length += double(float(x[4].Num()));
       }
-      const Row& e = rows[0];
+    });
+    for (const Row& r : pathRows) {
+      const int num = r[size_t(cNum)].Int(), u0 = r[size_t(cUse)].Int(), u = renumber(u0, pass);
+      const std::map<int, Row>& found = later(u0) ? laterRows : firstRows;
+      const auto f = found.find(num);
+      if (f == found.end()) continue;
+      const Row& e = f->second;
       PathEdge rec;
       rec.UseOrder = u;
       rec.FlagB = e[0].Int();
-      rec.Diam = diam;
-      rec.Length = length;
+      if (const auto p = pipes.find({e[4].Int(), rec.FlagB}); !e[4].null && p != pipes.end()) {
+        rec.Diam = p->second.diam;
+        rec.Length = double(float(p->second.length));
+      }
       const int lnode = e[2].Int(), alnode = e[3].Int();
       double flow = e[1].Num();
       const auto at = nodeAt.find(u);

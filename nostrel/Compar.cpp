@@ -141,7 +141,8 @@ int GetNodeGlcomp(CDatabNet* db, int system, int regime, long number, bool consu
     QueryRows cons;
     if (!ReadRows(db, "SELECT LNODE, LNODEC FROM comcons WHERE NUMNODE=" + Num(number), cons) || cons.empty())
       return -1;
-    CString ln = regime == 1 ? cons[0][0] : cons[0][1];
+    // The number of the calculation worked: LNODEC only for a heat network's second calculation.
+    CString ln = IsRegimeCurrent(system, regime) ? cons[0][1] : cons[0][0];
     if (ln.IsEmpty()) return -1;
     filter = "LNODE=" + ln;
   }

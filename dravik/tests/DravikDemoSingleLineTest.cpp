@@ -141,6 +141,34 @@ TEST_F(DravikDemoSingleLine, AWaterNetworksPathShowsItsPressuresAndItsSourcesFix
   EXPECT_NEAR(doc->m_SourceGeoh, nodes[0].geoh, 1e-3);
 }
 
+// A pipe of several sections: its edge's length is theirs summed and its diameter the first
+// section's; the edges after it keep their own points (water and cable networks alike).
+TEST_F(DravikDemoSingleLine, APipeOfSeveralSectionsIsOneEdgeOfTheirSummedLength) {
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA) VALUES (90201, 1, 2, 999, 30.5, 71)");
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA) VALUES (90203, 1, 0, 40, 10, 71)");
+  for (int system : {2, 5}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    CPiezomDoc* doc = Draw(system);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(int(doc->m_nPoints), 3);
+    const PIEZOMPOINT &p1 = doc->m_Points[1], &p2 = doc->m_Points[2];
+    EXPECT_NEAR(p1.Length, 150.5, 1e-4);
+    EXPECT_NEAR(p2.Length, 95.5, 1e-4);
+    EXPECT_NEAR(doc->m_dPathLength, 246.0, 1e-4);
+    EXPECT_EQ(std::string(p2.Name.GetString()), nodes[3].name);
+    EXPECT_NEAR(p2.Val[1].Start, heads[3] + nodes[3].geoh, 1e-4);
+    EXPECT_NEAR(p2.Val[1].End, heads[6] + nodes[3].geoh, 1e-4);
+    if (system == 2) {
+      EXPECT_NEAR(p1.Diam1, 100.0, 1e-4);
+      EXPECT_NEAR(p2.Diam1, 40.0, 1e-4);
+      EXPECT_NEAR(p2.Flow1, flows[2], 1e-4);
+    } else {
+      EXPECT_NEAR(p2.Flow1, std::abs(flows[2]), 1e-4);
+    }
+    EXPECT_EQ(boxes->Count(), 0u);
+  }
+}
+
 // Sewerage: the source's outlet head; a path whose source is gone says so once and the source
 // display is switched off. Each kind of network keeps its own display settings; the print margins
 // are those of the heat network's section for all.

@@ -255,6 +255,13 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   CPiezomDoc* doc = LastDoc();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->m_nLastCurve, 4);
+  // The two calculations number the path's nodes apart: a first-calculation number names another
+  // node in the second's table (the houses and heads must each be looked up in their own).
+  EXPECT_GT(Count(demotest::Net,
+                  "SELECT count(*) FROM (pathobjc INNER JOIN lnode ON pathobjc.NUM = lnode.LNODE) INNER JOIN "
+                  "lnodec ON pathobjc.NUM = lnodec.LNODE WHERE pathobjc.NUMPATH=" +
+                      std::to_string(path) + " AND pathobjc.VIDOBJ=3 AND lnode.NUMNODE <> lnodec.NUMNODE"),
+            0);
   Compare(doc, Expected(path, 1), 4);
   ComparePipes(path, 1);
 
@@ -272,6 +279,129 @@ TEST_F(DravikDemo, TheCurrentRegimeDrawsBothVariants) {
   ulm::testing::PumpPending();
   EXPECT_FALSE(Db(demotest::Net).Execute(tables));
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The distance along the path: an edge's length is every section of its pipe's side summed; the
+// demo's path runs over pipes of several sections.
+TEST_F(DravikDemo, AnEdgesLengthIsItsPipesSectionsSummed) {
+  for (int regime : {1, 2}) {
+    SCOPED_TRACE("regime " + std::to_string(regime));
+    app->m_Regime = BYTE(regime);
+    const long path = PathAcrossTheStation(BYTE(regime));
+    ASSERT_GT(path, 0);
+    ShowPressureGraph(true, true);
+    ulm::testing::PumpPending();
+    CPiezomDoc* doc = LastDoc();
+    ASSERT_NE(doc, nullptr);
+    // The supply edges of the path (of the second calculation with the current regime), each with
+    // its pipe's sections of its side.
+    const std::string c = regime == 2 ? "c" : "";
+    const std::string supply = regime == 2 ? "(pathobjc.USEORDER Mod 4)=3" : "(pathobj.USEORDER Mod 2)=1";
+    const auto rows = Query(demotest::Net,
+                            "SELECT Sum(site.LENGTH), Count(*), Count(DISTINCT site.NBRANCH) FROM (pathobj" + c +
+                                " INNER JOIN ledge" + c + " ON pathobj" + c + ".NUM = ledge" + c +
+                                ".NLEDGE) INNER JOIN site ON site.NBRANCH = ledge" + c +
+                                ".NBRANCH AND site.TFB = ledge" + c + ".FLAGB WHERE pathobj" + c +
+                                ".NUMPATH=" + std::to_string(path) + " AND pathobj" + c + ".VIDOBJ=0 AND " + supply);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(std::stol(rows[0][1]), std::stol(rows[0][2]));  // some pipe has several sections
+    EXPECT_NEAR(doc->m_dPathLength, std::stod(rows[0][0]), 0.01);
+    double points = 0;
+    for (int i = 0; i < doc->m_nPoints; ++i) points += doc->m_Points[size_t(i)].Length;
+    EXPECT_NEAR(points, doc->m_dPathLength, 1e-6);
+    EXPECT_EQ(boxes->Count(), 0u);
+  }
+}
+
+// A node of the path that its calculation no longer has (the graph formed anew since the path was
+// found) is not taken from the other calculation's table, where its number names another node: the
+// graph asks for the path to be found again and draws nothing.
+TEST_F(DravikDemo, ANodeMissingFromItsCalculationAsksForThePathAgain) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  // A second-calculation node of the path whose number the first calculation gives another node.
+  const auto rows = Query(demotest::Net,
+                          "SELECT pathobjc.NUM FROM (pathobjc INNER JOIN lnodec ON pathobjc.NUM = lnodec.LNODE) "
+                          "INNER JOIN lnode ON pathobjc.NUM = lnode.LNODE WHERE pathobjc.NUMPATH=" +
+                              std::to_string(path) +
+                              " AND pathobjc.VIDOBJ=3 AND pathobjc.USEORDER>0 AND ((pathobjc.USEORDER Mod 4)=3 OR "
+                              "(pathobjc.USEORDER Mod 4)=0) AND lnode.NUMNODE <> lnodec.NUMNODE ORDER BY "
+                              "pathobjc.USEORDER");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM lnodec WHERE LNODE=" + rows[0][0]));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("После переключения путь должен быть найден заново.")) << boxes->Count();
+  CPiezomDoc* doc = LastDoc();
+  if (doc) {
+    EXPECT_EQ(int(doc->m_nPoints), 0);
+  }
+}
+
+// A second node at a position of the second calculation's lines (a negative use order) holds that
+// calculation's number: one the first calculation lacks still draws the graph, as the checker has it.
+TEST_F(DravikDemo, ASecondNodeOfTheSecondCalculationIsReadFromItsTable) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  const auto extras = Query(demotest::Net, "SELECT NUM, USEORDER FROM pathobjc WHERE NUMPATH=" + p +
+                                               " AND VIDOBJ=3 AND USEORDER<0 ORDER BY USEORDER");
+  // Those of the second calculation's lines, numbered anew past every number of the first.
+  const long past = Count(demotest::Net, "SELECT Max(LNODE) FROM lnode") + 1000;
+  int moved = 0;
+  for (const auto& x : extras) {
+    const int u = -std::stoi(x[1]) / 100;
+    if ((u - 1) % 4 < 2) continue;
+    const std::string num = std::to_string(past + std::stol(x[0]));
+    ASSERT_TRUE(Db(demotest::Calc).Execute(
+        "INSERT INTO lnodec (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) SELECT " + num +
+        ", NUMNODE, GLCOMP, FL, HEAD, RES, LOAD FROM lnodec WHERE LNODE=" + x[0]));
+    ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE pathobjc SET NUM=" + num + " WHERE NUMPATH=" + p +
+                                           " AND USEORDER=" + x[1]));
+    ++moved;
+  }
+  ASSERT_GT(moved, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  Compare(doc, Expected(path, 1), 4);
+}
+
+// The source of a current-regime graph is found over the second calculation's edges of the path:
+// the first calculation's edge numbers, which name other edges in ledgec, bring no other source.
+// Here the second calculation's component is fed by the town's second source, and the edges those
+// numbers name in ledgec lead to a node of the CHP's.
+TEST_F(DravikDemo, TheCurrentRegimesSourceComesFromTheSecondCalculationsEdges) {
+  app->m_Regime = 2;
+  const long path = PathAcrossTheStation(2);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  const auto fed = Query(demotest::Net, "SELECT NUMNODE FROM source WHERE PRIOR=2");
+  ASSERT_EQ(fed.size(), 1u);
+  const auto other = Query(demotest::Net, "SELECT LNODE FROM lnodec WHERE LNODE NOT IN (SELECT NUM FROM pathobjc "
+                                          "WHERE NUMPATH=" + p + " AND VIDOBJ=3) ORDER BY LNODE");
+  ASSERT_FALSE(other.empty());
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnodec SET GLCOMP=2"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE lnodec SET GLCOMP=1 WHERE LNODE=" + other[0][0]));
+  const auto edges = Query(demotest::Net,
+                           "SELECT NUM FROM pathobjc WHERE NUMPATH=" + p +
+                               " AND VIDOBJ=0 AND ((USEORDER Mod 4)=1 OR (USEORDER Mod 4)=2) AND NUM NOT IN "
+                               "(SELECT NUM FROM pathobjc WHERE NUMPATH=" + p +
+                               " AND VIDOBJ=0 AND ((USEORDER Mod 4)=3 OR (USEORDER Mod 4)=0)) AND NUM IN (SELECT "
+                               "NLEDGE FROM ledgec) ORDER BY USEORDER");
+  ASSERT_FALSE(edges.empty());
+  for (const auto& e : edges)
+    ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE ledgec SET LNODE=" + other[0][0] + " WHERE NLEDGE=" + e[0]));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_bSourceKnown, 1);
+  EXPECT_EQ(doc->m_SourceNode, std::stoi(fed[0][0]));
 }
 
 // The heads the calculation admits (COMPAR): the curves are cut to them above the ground, a missing
@@ -473,6 +603,49 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
   std::string connect;
   ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(7.0, "CREATE TABLE __piezomtmp (num INTEGER)"));
   compare(connect.c_str(), 7.0);
+}
+
+// The compared base numbers its calculation edges its own way: its path's edges are read by its
+// own path rows, and its flows are those the points show.
+TEST_F(DravikDemo, AComparedBaseReadsItsEdgesByItsOwnPathsNumbers) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the compared base is a copy of the town's files";
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  PIEZOMREQ req = own->m_Req;
+  std::string connect;
+  ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(0.0, "",
+                                               "UPDATE ledge SET NLEDGE = NLEDGE + 100000, FLOW = 2 * FLOW; "
+                                               "UPDATE pathobj SET NUM = NUM + 100000 WHERE VIDOBJ = 0"));
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(connect.c_str(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+  cmp->Close();
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, own);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_Points.size(), plain.size());
+  int flows = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    const PIEZOMPOINT &p = doc->m_Points[i], &q = plain[i];
+    EXPECT_NEAR(p.Length, q.Length, 1e-6);
+    for (const auto& [got, want] : {std::pair{p.Flow1, q.Flow1}, {p.Flow2, q.Flow2}}) {
+      if (want == NOVALUE || want == 0) continue;
+      EXPECT_NEAR(got, 2 * want, 1e-3 * std::abs(want));
+      ++flows;
+    }
+  }
+  EXPECT_GT(flows, 4);
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
 }
 
 // With the current regime both variants of both bases: the base's own four curves as its graph

@@ -68,9 +68,10 @@ class DravikMapTest : public MapWindowTest {
   }
 
   // On files: a copy of the town's bases in a folder of its own (their links name their files by
-  // name alone), each whole with what its log holds, every calculated head raised by rise and the
-  // statement extra run in the copied network base; the connect text of that network base.
-  std::string RaisedCopy(double rise, const std::string& extra = "") {
+  // name alone), each whole with what its log holds, every calculated head raised by rise, the
+  // statement extra run in the copied network base and calcExtra in the copied calculation base;
+  // the connect text of that network base.
+  std::string RaisedCopy(double rise, const std::string& extra = "", const std::string& calcExtra = "") {
     const std::string copies = town + "/compared";
     EXPECT_EQ(std::system(("mkdir -p '" + copies + "'").c_str()), 0);
     for (const char* file : {"network.mdb", "calc.mdb", "city.mdb", "graphics.mdb", "archive.mdb", "town.mdb",
@@ -95,6 +96,7 @@ class DravikMapTest : public MapWindowTest {
     };
     run("calc.mdb", "UPDATE lnode SET HEAD = HEAD + " + std::to_string(rise) + " WHERE HEAD IS NOT NULL");
     if (!extra.empty()) run("network.mdb", extra);
+    if (!calcExtra.empty()) run("calc.mdb", calcExtra);
     std::string connect = GetCurDB(4)->GetConnect().GetString();
     const size_t at = connect.find("DBQ=");
     EXPECT_NE(at, std::string::npos) << connect;

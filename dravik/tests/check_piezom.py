@@ -123,50 +123,58 @@ def main():
         ledge["ledgec"] = table(calc, "SELECT NLEDGE, FLAGB, FLOW, LNODE, ALNODE, NBRANCH FROM ledgec")
     node = table(net, "SELECT NUMNODE, NAMENODE, GEOHNODE, INDNODE FROM node")
     comcons = table(calc, "SELECT NUMNODE, HBUILD FROM comcons")
+    # A pipe's sections of one side: the first section's diameter, the sections' lengths summed.
     site = {}
-    for nbranch, tfb, diam, length in net.execute("SELECT NBRANCH, TFB, DIAM, LENGTH FROM site").fetchall():
-        site.setdefault((nbranch, tfb), (diam, length))
+    for nbranch, tfb, diam, length in net.execute(
+            "SELECT NBRANCH, TFB, DIAM, LENGTH FROM site ORDER BY NBRANCH, TFB, NSITE").fetchall():
+        d, total = site.get((nbranch, tfb), (f32(diam or 0.0), 0.0))
+        site[(nbranch, tfb)] = (d, total + (f32(length) or 0.0))
     branches = net.execute("SELECT NUMNODE, ANUMNODE FROM branch").fetchall()
     path_rows = calc.execute("SELECT USEORDER, NUM, VIDOBJ FROM pathobj%s WHERE NUMPATH=? ORDER BY USEORDER" % c,
                              (path,)).fetchall()
 
+    # The two calculations number their nodes and edges apart: a row of the second calculation's
+    # lines (with SECOND) is looked up in lnodec / ledgec only, every other row in lnode / ledge. A
+    # second node at a position, -(100 U + 4), is of the calculation of U.
+    def own(u, first, other):
+        line = int(u / -100) if u < 0 else u
+        return other if second and line > 0 and (line - 1) % 4 in (2, 3) else first
+
+    on_path = set()
+    for u, num, vid in path_rows:
+        r = lnode[own(u, "lnode", "lnodec")].get(num) if vid == 3 else None
+        if r is not None:
+            on_path.add(r[0])
     nodes = {}
     for u, num, vid in path_rows:
         if vid != 3:
             continue
-        tab = "lnodec" if second and (u - 1) % 4 in (2, 3) else "lnode"
-        r = lnode[tab].get(num)
-        if r is None and tab == "lnodec":
-            r = lnode["lnode"].get(num)
-        numnode, head = r
-        name, geoh, ind = node[numnode]
+        r = lnode[own(u, "lnode", "lnodec")].get(num)
+        if r is None:
+            sys.exit("path node %d (use order %d) is not in its calculation" % (num, u))
+        hnode, head = r
+        name, geoh, ind = node[hnode]
         # The house level: the node's own consumer, else the highest consumer beside it off the path.
-        ctab = "lnodec" if second and (u - 1) % 4 in (0, 1) else "lnode"
         house = 0.0
-        own = lnode[ctab].get(num)
-        if own:
-            hnode = own[0]
-            if hnode in comcons:
-                house = comcons[hnode][0] or 0.0
-            else:
-                on_path = set(lnode[ctab][n][0] for (uu, n, v) in path_rows if v == 3 and n in lnode[ctab])
-                neighbours = [a for (n, a) in branches if n == hnode] + [n for (n, a) in branches if a == hnode]
-                for nb in neighbours:
-                    if nb in comcons and nb not in on_path and (comcons[nb][0] or 0) > house:
-                        house = comcons[nb][0]
+        if hnode in comcons:
+            house = comcons[hnode][0] or 0.0
+        else:
+            neighbours = [a for (n, a) in branches if n == hnode] + [n for (n, a) in branches if a == hnode]
+            for nb in neighbours:
+                if nb in comcons and nb not in on_path and (comcons[nb][0] or 0) > house:
+                    house = comcons[nb][0]
         nodes[u] = dict(name=name, geoh=f32(geoh), head=f32(head), house=house, ind=ind, lnode=num)
 
     edges = []
     for u, num, vid in path_rows:
         if vid != 0:
             continue
-        tab = "ledgec" if second and (u - 1) % 4 in (2, 3) else "ledge"
-        r = ledge[tab].get(num)
+        r = ledge[own(u, "ledge", "ledgec")].get(num)
         if r is None:
             continue
         flagb, flow, ln, aln, nbranch = r
         sd = site.get((nbranch, flagb))
-        diam, length = (f32(sd[0]), f32(sd[1])) if sd else (0.0, 0.0)
+        diam, length = (sd[0], f32(sd[1])) if sd else (0.0, 0.0)
         at = nodes.get(u)
         if at is None or ((at["lnode"] == ln) != (ln < aln)):
             flow = -flow

@@ -15,6 +15,7 @@
 
 #include "../Calc.h"
 #include "nostrel/CalcSums.h"
+#include "nostrel/Compar.h"
 #include "nostrel/Equipment.h"
 #include "nostrel/NetRecordsets.h"
 #include "nostrel/NodeEdgeSet.h"
@@ -177,6 +178,30 @@ TEST_F(CalcBaseTest, SourceStateFollowsTheRegime) {
     EXPECT_EQ(rs.m_WHATK, 2);
     rs.Close();
   }
+}
+
+// A consumer's component is read through the number of the calculation worked: a heat network's
+// first calculation by LNODE in lnode, its second by LNODEC in lnodec; a network of one
+// calculation (water) by LNODE in any regime. The numbers differ between the calculations, and
+// each names another node in the other's table.
+TEST_F(CalcBaseTest, AConsumersComponentIsReadThroughItsOwnCalculationsNumber) {
+  Run("calc",
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (1, 2);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (2, 2);"
+      "INSERT INTO glcompc (GLCOMP, CALC) VALUES (4, 2);"
+      "INSERT INTO glcompc (GLCOMP, CALC) VALUES (5, 2);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 101, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (7, 102, 2);"
+      "INSERT INTO lnodec (LNODE, NUMNODE, GLCOMP) VALUES (7, 101, 4);"
+      "INSERT INTO lnodec (LNODE, NUMNODE, GLCOMP) VALUES (1, 102, 5);"
+      "INSERT INTO comcons (NUMNODE, LNODE, LNODEC) VALUES (101, 1, 7)");
+  const struct {
+    int system, regime;
+    int component;
+  } cases[] = {{1, 1, 1}, {1, 2, 4}, {2, 1, 1}, {2, 2, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GetNodeGlcomp(&m_db, c.system, c.regime, 101, true), c.component)
+        << "system " << c.system << " regime " << c.regime;
 }
 
 // Two branches of a heat network: 10 from node 1 to node 2 and 11 from node 2 to the fictitious
