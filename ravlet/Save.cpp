@@ -119,13 +119,32 @@ bool CTroskDoc::SaveTrosk() {
   // 3. The scheme's stored rows.
   DebugRavlet("Удаление информации из scrged scrgedxy ");
   const bool triples = net->isTable("ScrGedXY") >= 0;
-  ok = key(w, order).Run("DELETE FROM SCRGED WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" + orderClause);
+  // Rows the load made no object of stay as they are; an object that took such a number since
+  // (none does: new numbers are higher) would replace its row.
+  std::vector<int> kept;
+  for (int id : m_keptRows)
+    if (!FindObjectById(id)) kept.push_back(id);
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  // Deletes the scheme's rows of a table, the kept numbers excepted: one statement for each run of
+  // numbers between two kept ones.
+  const auto deleteRows = [&](const CString& table, bool withOrder) {
+    const CString head = "DELETE FROM " + table + " WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" +
+                         (withOrder ? " AND NUMORDER=?" : "");
+    if (kept.empty()) return key(w, withOrder).Run(head);
+    for (size_t i = 0; i <= kept.size(); ++i) {
+      key(w, withOrder);
+      CString range;
+      if (i > 0) range += " AND IDOBJ>?", w.Num(kept[i - 1]);
+      if (i < kept.size()) range += " AND IDOBJ<?", w.Num(kept[i]);
+      if (!w.Run(head + range)) return false;
+    }
+    return true;
+  };
+  ok = deleteRows("SCRGED", order);
   if (ok && triples) {
     CScrGedXY xyProbe(net, "ScrGedXY");
-    const bool xyOrder = order && xyProbe.isField("NUMORDER") >= 0;
-    ok = key(w, xyOrder)
-             .Run(CString("DELETE FROM SCRGEDXY WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
-                  (xyOrder ? " AND NUMORDER=?" : ""));
+    ok = deleteRows("SCRGEDXY", order && xyProbe.isField("NUMORDER") >= 0);
   }
   // 4. The equipment states.
   std::vector<StoredState> stored;
@@ -330,9 +349,12 @@ bool CTroskDoc::SaveTrosk() {
     // name it was read with.
     const auto* asu = dynamic_cast<const CDrawAsu*>(o);
     const CString& name = asu && asu->m_bStored ? asu->m_strOldName : o->m_strName;
-    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(std::min(n, 255)).Txt(name);
+    // An object read from a damaged text and not changed since writes its row as it was stored.
+    const bool asStored = xyColumn && !o->m_strReadXY.IsEmpty() && FormatXY(xs.data(), ys.data(), n) == o->m_strReadXY;
+    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(asStored ? o->m_nStoredRing : std::min(n, 255));
+    w.Txt(name);
     if (xyColumn) {
-      const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
+      const CString xy = asStored || SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
                              ? o->m_strStoredXY
                              : FormatXY(xs.data(), ys.data(), n);
       mask |= 2, w.Txt(xy);
@@ -399,6 +421,12 @@ bool CTroskDoc::SaveTrosk() {
     o->m_bNew = FALSE;
     o->m_bStored = 1;
     if (o->GetKind() == 25) o->m_strOldName = o->m_strName;
+    // A damaged row written anew from a changed object is damaged no more.
+    if (!o->m_strReadXY.IsEmpty() &&
+        FormatXY(xs.data(), ys.data(), std::min(o->GetPoints(xs.data(), ys.data()), 10000)) != o->m_strReadXY) {
+      o->m_strReadXY.Empty();
+      o->m_strStoredXY.Empty();
+    }
   }
   return true;
 }

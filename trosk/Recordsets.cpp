@@ -209,8 +209,9 @@ CEdgeGed::CEdgeGed(CDatabNet* db) : CRecordNet(db, "EdgeGed") {
   m_bNLINE = Has(this, "NLINE");
   m_bFLAGB = Has(this, "FLAGB");
   m_bWHATEQ = Has(this, "WHATEQ");
-  m_nFields = 7;
-  for (bool b : {m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ}) m_nFields += b ? 1 : 0;
+  m_bDIAMEDGE = Has(this, "DIAMEDGE");
+  m_nFields = 6;
+  for (bool b : {m_bDIAMEDGE, m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ}) m_nFields += b ? 1 : 0;
   m_nDefaultType = snapshot;
 }
 CString CEdgeGed::GetDefaultConnect() {
@@ -227,7 +228,7 @@ void CEdgeGed::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[CODDISP]", m_CODDISP);
   RFX_Byte(pFX, "[BEGEND]", m_BEGEND);
   RFX_Long(pFX, "[NEDGE]", m_NEDGE);
-  RFX_Double(pFX, "[DIAMEDGE]", m_DIAMEDGE);
+  if (m_bDIAMEDGE) RFX_Double(pFX, "[DIAMEDGE]", m_DIAMEDGE);
   if (m_bTYPETROSK) RFX_Byte(pFX, "[TYPETROSK]", m_TYPETROSK);
   if (m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
   if (m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);

@@ -453,6 +453,91 @@ TEST_F(RavletDemoStructure, TheRestorePlacesTheSymbolsWhereTheMapPutsThemAndTheS
   }
 }
 
+// The demo's structured chamber as the node's scheme of type 5 (its EdgeGed bindings).
+constexpr int kStructSxem = 5;
+
+TEST_F(RavletDemoStructure, AnEdgeTableWithoutItsDiameterIsReadAndItsRowsKeptBySaving) {
+  const std::string rowsOfType = "SELECT IDOBJ, BEGEND, CODDISP, NNODE FROM EdgeGed WHERE NUMNODE = " + N() +
+                                 " AND TYPETROSK = 5 ORDER BY IDOBJ, BEGEND";
+  const auto stored = Query(demotest::Net, rowsOfType);
+  ASSERT_GT(stored.size(), 0u);
+  // Heat networks add the column (0.0 on every row); water networks read the rows without it.
+  for (int system : {1, 5}) {
+    SCOPED_TRACE(system);
+    Exec("ALTER TABLE EdgeGed DROP COLUMN DIAMEDGE");
+    ASSERT_FALSE(CEdgeGed(GetCurDB(4)).m_bDIAMEDGE);
+    app->m_nSystem = system;
+    CTroskDoc* d = Open(node, kStructSxem);
+    ASSERT_NE(d, nullptr);
+    m_boxes->Clear();
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_EQ(size_t(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                                   [](const CInnerEdge& e) { return e.sxem == kStructSxem; })),
+              stored.size() / 2);
+    EXPECT_EQ(CEdgeGed(GetCurDB(4)).m_bDIAMEDGE, system == 1);
+    if (system == 1)
+      EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE DIAMEDGE <> 0 OR DIAMEDGE IS NULL"), 0);
+    ASSERT_TRUE(d->SaveTrosk());
+    m_boxes->Clear();
+    EXPECT_EQ(Query(demotest::Net, rowsOfType), stored);
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    ulm::testing::PumpPending();
+  }
+}
+
+TEST_F(RavletDemoStructure, OuterPointsOnTheLoadedSchemeAreNotPlacedAgain) {
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  CTrosk* v = ViewOf(d);
+  const CNodeExtItem* firstFree = nullptr;
+  int drawn = 0;
+  for (const CNodeExtItem& e : d->m_nodeExts) {
+    if (Symbol(d, 1, e.nodExt)) {
+      ++drawn;
+      EXPECT_TRUE(d->IsStructNodePlaced(e.nodExt, 1)) << int(e.nodExt);
+    } else if (!firstFree) {
+      firstFree = &e;
+    }
+  }
+  ASSERT_GT(drawn, 0);
+  Command(v, ID_PLACE_OUTER_NODES);
+  if (firstFree) {
+    EXPECT_EQ(d->m_nCurExt, firstFree->nodExt);
+    EXPECT_EQ(CTrosk::s_nToolKind, 11);
+  } else {
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("введены"), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  }
+  m_boxes->Clear();
+  CTrosk::s_nToolKind = 0;
+  d->m_nPlaceMode = 0;
+}
+
+TEST_F(RavletDemoStructure, ASchemeWhoseInnerEdgesLostAnOuterPointStaysModifiedUntilSaved) {
+  const auto outer = Query(demotest::Net, "SELECT NNODE FROM EdgeGed WHERE NUMNODE = " + N() +
+                                              " AND TYPETROSK = 5 AND CODDISP = 1 ORDER BY IDOBJ");
+  ASSERT_FALSE(outer.empty());
+  Exec("DELETE FROM scrged WHERE NUMNODE = " + N() + " AND SXEM = 5 AND VIDOBJ = 3 AND VIDOBJGED = 25 AND "
+       "TYPEINNODE = 1 AND NAME = '" + outer[0][0] + "'");
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  bool told = false;
+  for (const auto& b : m_boxes->Boxes()) told = told || b.text.find("Необходимо выполнить сохранение") != std::string::npos;
+  EXPECT_TRUE(told);
+  m_boxes->Clear();
+  EXPECT_TRUE(d->IsModified());
+  // Closing asks; Cancel keeps it open.
+  m_boxes.reset();
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
+  EXPECT_FALSE(d->SaveModified());
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  m_boxes->Clear();
+  d->SetModifiedFlag(FALSE);
+}
+
 TEST_F(RavletDemoStructure, TheRoundChamberPutsItsExitsOnTheCircle) {
   ASSERT_NO_FATAL_FAILURE(PrepareChamber(3));
   CTroskDoc* d = OpenWithBorder();
