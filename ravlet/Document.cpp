@@ -437,40 +437,23 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
         return -1;
       }
       const int kind = rows.m_VIDOBJGED;
-      // Points beyond NUMRING are not the object's: they are read no further.
-      int numring = rows.m_NUMRING;
       // Only the points the previous row wrote are cleared.
       std::fill(xs.begin(), xs.begin() + dirty, 0.0);
       std::fill(ys.begin(), ys.begin() + dirty, 0.0);
       dirty = 0;
       const CString& text = rows.m_XY;
-      int group = 0;
-      bool unfit = false;  // a point of the object beyond the drawing's range
-      // The separators are single bytes: the text is walked by bytes.
-      const ravlet::XYTextRead read = ravlet::ReadXYText(
-          text.GetString(), text.GetString() + text.GetByteLength(), [&](const double* v, int count) {
-            for (int i = 0; i < 3 && 2 * i + 1 < count; ++i) {
-              const int p = group * 3 + i;
-              if (p >= numring || p >= kMaxPoints) continue;
-              unfit = unfit || !ravlet::FitsHundredths(v[2 * i]) || !ravlet::FitsHundredths(v[2 * i + 1]);
-              xs[size_t(p)] = v[2 * i] * 100.0;
-              ys[size_t(p)] = v[2 * i + 1] * 100.0;
-              dirty = std::max(dirty, p + 1);
-            }
-            // A group cut short gives no extent: its missing numbers are no coordinates.
-            if (count == 6) WidenExtent(kind, numring, name, v, true);
-            ++group;
-          });
-      const int whole = read.wholeNumbers / 2;
+      // Points beyond NUMRING are not the object's: they are read no further. The separators are
+      // single bytes: the text is walked by bytes.
+      const ravlet::RowPoints read = ravlet::ReadRowPoints(
+          text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING, xs.data(), ys.data(),
+          kMaxPoints, dirty, [&](const double* v) { WidenExtent(kind, rows.m_NUMRING, name, v, true); });
+      const int numring = read.numring;
       bool made = false;
-      if (read.damaged || unfit) {
+      if (read.damaged) {
         DebugRavlet("XY: " + text);
         m_damagedRows.push_back(rows.m_IDOBJ);
       }
-      // A damaged text gives an object only with every point it takes whole (a polyline the
-      // points read up to the damage); the drawing cannot hold a point beyond its range.
-      if (read.damaged && whole < numring && kind == 21) numring = std::max(0, whole);
-      const bool complete = !(read.damaged && whole < numring) && !unfit;
+      const bool complete = read.usable;
       bool polyZero = false;
       if (kind == 21) {
         polyZero = numring < 2;

@@ -79,6 +79,15 @@ bool SamePoints(const CString& xy, const double* xs, const double* ys, int n) {
 
 }  // namespace
 
+std::vector<int> CTroskDoc::KeptRowsToLeave() const {
+  std::vector<int> kept;
+  for (int id : m_keptRows)
+    if (!FindObjectById(id)) kept.push_back(id);
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  return kept;
+}
+
 CString CTroskDoc::FormatXY(const double* xs, const double* ys, int n) {
   CString text;
   for (int g = 0; g < (n + 2) / 3; ++g) {
@@ -121,25 +130,12 @@ bool CTroskDoc::SaveTrosk() {
   const bool triples = net->isTable("ScrGedXY") >= 0;
   // Rows the load made no object of stay as they are; an object that took such a number since
   // (none does: new numbers are higher) would replace its row.
-  std::vector<int> kept;
-  for (int id : m_keptRows)
-    if (!FindObjectById(id)) kept.push_back(id);
-  std::sort(kept.begin(), kept.end());
-  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-  // Deletes the scheme's rows of a table, the kept numbers excepted: one statement for each run of
-  // numbers between two kept ones.
+  const std::vector<int> kept = KeptRowsToLeave();
+  // The scheme's rows of a table, the kept numbers excepted.
   const auto deleteRows = [&](const CString& table, bool withOrder) {
-    const CString head = "DELETE FROM " + table + " WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" +
-                         (withOrder ? " AND NUMORDER=?" : "");
-    if (kept.empty()) return key(w, withOrder).Run(head);
-    for (size_t i = 0; i <= kept.size(); ++i) {
-      key(w, withOrder);
-      CString range;
-      if (i > 0) range += " AND IDOBJ>?", w.Num(kept[i - 1]);
-      if (i < kept.size()) range += " AND IDOBJ<?", w.Num(kept[i]);
-      if (!w.Run(head + range)) return false;
-    }
-    return true;
+    return ravlet::DeleteExceptKept(
+        w, "DELETE FROM " + table + " WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" + (withOrder ? " AND NUMORDER=?" : ""),
+        kept, [&](BoundWriter& b) { key(b, withOrder); });
   };
   ok = deleteRows("SCRGED", order);
   if (ok && triples) {

@@ -70,4 +70,42 @@ XYTextRead ReadXYText(const char* at, const char* stop, Group&& group) {
   return r;
 }
 
+// How one row's XY text gives its object's points.
+struct RowPoints {
+  int numring = 0;       // the points the object takes (a polyline read in part: those read)
+  bool damaged = false;  // told to the user; the row is kept as stored while the object is unchanged
+  bool usable = false;   // every point the object takes is whole and within the drawing's range
+};
+
+// Reads the text's points into xs, ys (hundredths; only the first numring points, at most max) and
+// hands each whole group to widen(values). dirty grows to the highest point written plus one. A
+// damaged text gives an object only with every point it takes whole; a polyline (21) takes the
+// points read up to the damage.
+template <class Widen>
+RowPoints ReadRowPoints(const char* at, const char* stop, int kind, int numring, double* xs, double* ys, int max,
+                        int& dirty, Widen&& widen) {
+  int group = 0;
+  bool unfit = false;
+  const XYTextRead read = ReadXYText(at, stop, [&](const double* v, int count) {
+    for (int i = 0; i < 3 && 2 * i + 1 < count; ++i) {
+      const int p = group * 3 + i;
+      if (p >= numring || p >= max) continue;
+      unfit = unfit || !FitsHundredths(v[2 * i]) || !FitsHundredths(v[2 * i + 1]);
+      xs[p] = v[2 * i] * 100.0;
+      ys[p] = v[2 * i + 1] * 100.0;
+      if (p + 1 > dirty) dirty = p + 1;
+    }
+    // A group cut short gives no extent: its missing numbers are no coordinates.
+    if (count == 6) widen(v);
+    ++group;
+  });
+  RowPoints r;
+  r.numring = numring;
+  r.damaged = read.damaged || unfit;
+  const int whole = read.wholeNumbers / 2;
+  if (read.damaged && whole < numring && kind == 21) r.numring = whole;
+  r.usable = !(read.damaged && whole < r.numring) && !unfit;
+  return r;
+}
+
 }  // namespace ravlet

@@ -781,6 +781,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // the save leaves them in the base as they are, and new objects take higher numbers.
   std::vector<int> m_keptRows;
   void KeepRow(int idobj);
+  // The kept rows' numbers that no object of the document has taken, sorted.
+  std::vector<int> KeptRowsToLeave() const;
   // Rows whose points were damaged or beyond the drawing's range, told to the user once loaded.
   std::vector<int> m_damagedRows;
   void TellDamagedRows();
