@@ -453,7 +453,20 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
         DebugRavlet("XY: " + text);
         m_damagedRows.push_back(rows.m_IDOBJ);
       }
-      const bool complete = read.usable;
+      bool complete = read.usable;
+      // An outer structural point stored with its branch takes the branch's connection number now;
+      // one whose branch gives none is bound by its name, as a point stored without a branch.
+      const BYTE typeinnode = ByteOrZero(rows, rows.m_bTYPEINNODE, rows.m_TYPEINNODE);
+      m_nRowNodext = -1;
+      if (kind == 25 && typeinnode == 1 && rows.m_bNBRANCH && !rows.IsFieldNull(&rows.m_NBRANCH)) {
+        const int third = GetRavletApp() && GetRavletApp()->m_nSystem == 5 ? (rows.m_bNLINE && !rows.IsFieldNull(&rows.m_NLINE) ? rows.m_NLINE : 0)
+                                            : std::atoi(name.GetString()) % 2;
+        int nodext = 0;
+        if (GetNodextOfBranch(&nodext, int(m_nNumNode), int(rows.m_NBRANCH), third))
+          m_nRowNodext = nodext;
+        else
+          DebugRavlet("NBRANCH: no connection of the node for the outer point " + name);
+      }
       bool polyZero = false;
       if (kind == 21) {
         polyZero = numring < 2;
@@ -465,7 +478,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
             rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0 ? rows.m_DISTANCE : 0.0;
         const size_t before = m_objects.size();
         CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
-                      rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, ByteOrZero(rows, rows.m_bTYPEINNODE, rows.m_TYPEINNODE),
+                      rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, typeinnode,
                       ByteOrZero(rows, rows.m_bFCODNODE, rows.m_FCODNODE), distance);
         if (m_objects.size() > before) {
           made = true;
@@ -474,6 +487,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
           if (read.damaged) o->KeepStoredRow(rows.m_NUMRING);
         }
       }
+      m_nRowNodext = -1;
       if (!made) KeepRow(rows.m_IDOBJ);
     }
     rows.Close();
@@ -658,6 +672,8 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       auto* p = new CDrawPrimitiv();
       SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
       p->m_prim.dDistance = distance;
+      // The outer connection the row's branch gives (-1 when none).
+      if (m_nRowNodext >= 0) p->m_nExtNumber = m_nRowNodext;
       p->m_strOldName = name;  // the name its equipment row is stored under
       if (structFlag) {
         p->m_nAux2 = std::atoi(name.GetString());

@@ -202,9 +202,10 @@ void CTroskDoc::LoadStructure() {
         m_nodeExts.push_back(e);
       }
   }
-  // Every structural symbol bound to an outer connection knows which.
+  // Every structural symbol bound to an outer connection knows which (one read with its branch
+  // knows it already).
   for (CDrawObj* o : m_objects)
-    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_bStruct && p->m_nTypeInNode == 1)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_bStruct && p->m_nTypeInNode == 1 && p->m_nExtNumber < 0)
       for (const CNodeExtItem& e : m_nodeExts)
         if (e.nodExt == BYTE(p->m_nAux2)) p->m_nExtNumber = e.nodExt;
   // The bound edges, in pairs of rows.

@@ -61,8 +61,8 @@ void CScrGed::DoFieldExchange(CFieldExchange* pFX) {
   if (node && m_bFCODNODE) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
   if (node && m_bTYPEINNODE) RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
   if (node && m_bDISTANCE) RFX_Double(pFX, "[DISTANCE]", m_DISTANCE);
-  if (all && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
-  if (all && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
+  if (node && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
+  if (node && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
   if (all && m_bFLAGB) RFX_Int(pFX, "[FLAGB]", m_FLAGB);
 }
 void CScrGed::BindLoadedColumnsOnly(bool nodeColumns) {
@@ -71,7 +71,7 @@ void CScrGed::BindLoadedColumnsOnly(bool nodeColumns) {
   m_nFields = 6;
   for (bool b : {m_bSTRUCT, m_bXY}) m_nFields += b ? 1 : 0;
   if (nodeColumns)
-    for (bool b : {m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE}) m_nFields += b ? 1 : 0;
+    for (bool b : {m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE, m_bNBRANCH, m_bNLINE}) m_nFields += b ? 1 : 0;
 }
 
 // ---- CScrGedXY

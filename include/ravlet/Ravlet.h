@@ -786,6 +786,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Rows whose points were damaged or beyond the drawing's range, told to the user once loaded.
   std::vector<int> m_damagedRows;
   void TellDamagedRows();
+  // The outer connection of the row being read (from its NBRANCH), handed to the symbol it makes.
+  int m_nRowNodext = -1;
   // Makes the object of one row (points × 100).
   // extra: FCODNODE (a pipe's line code, a structural symbol's supply/return code); distance: a
   // symbol's DISTANCE.

@@ -41,7 +41,8 @@ class ULM_EXPORT CScrGed : public CRecordNet {
 
   // Binds, from the next opening on, only the columns a scheme's loading reads (IDOBJ, VIDOBJGED,
   // CODOBJ, NUMFIG, NUMRING, NAME and the optional STRUCT, XY, and with nodeColumns FCODNODE,
-  // TYPEINNODE, DISTANCE): the key columns the filter fixes and the rest stay as they are.
+  // TYPEINNODE, DISTANCE, NBRANCH, NLINE): the key columns the filter fixes and the rest stay as
+  // they are.
   void BindLoadedColumnsOnly(bool nodeColumns = true);
 
  private:

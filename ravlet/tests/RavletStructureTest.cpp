@@ -538,6 +538,48 @@ TEST_F(RavletDemoStructure, ASchemeWhoseInnerEdgesLostAnOuterPointStaysModifiedU
   d->SetModifiedFlag(FALSE);
 }
 
+// Outer points are stored with their branch: read back, the branch decides the connection; a
+// point whose branch gives no connection of the node keeps the one its name gives; saved, every
+// outer point carries its branch.
+TEST_F(RavletDemoStructure, OuterPointsAreBoundByTheBranchTheyAreStoredWith) {
+  if (!CScrGed(GetCurDB(4), "scrged").m_bNBRANCH) Exec("ALTER TABLE scrged ADD COLUMN NBRANCH INTEGER");
+  const std::string ofScheme = " FROM scrged WHERE NUMNODE = " + N() + " AND SXEM = 5 AND VIDOBJ = 3";
+  const auto outer = Query(demotest::Net, "SELECT IDOBJ, NAME" + ofScheme + " AND VIDOBJGED = 25 AND TYPEINNODE = 1 "
+                                          "ORDER BY IDOBJ");
+  ASSERT_GE(outer.size(), 4u);
+  const auto branchOf = [&](const std::string& nodext) {
+    return Query(demotest::Net, "SELECT NBRANCH FROM nodext WHERE NUMNODE = " + N() + " AND NODEXT = " + nodext)[0][0];
+  };
+  // The first point stored with the branch of the third one (same parity in a heat network).
+  const std::string moved = outer[0][0], to = outer[2][1];
+  ASSERT_EQ(std::stoi(outer[0][1]) % 2, std::stoi(to) % 2);
+  Exec("UPDATE scrged SET NBRANCH = " + branchOf(to) + " WHERE NUMNODE = " + N() + " AND SXEM = 5 AND IDOBJ = " + moved);
+  // The second one with a branch of no connection of the node.
+  const std::string gone = outer[1][0];
+  Exec("UPDATE scrged SET NBRANCH = 999999 WHERE NUMNODE = " + N() + " AND SXEM = 5 AND IDOBJ = " + gone);
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  auto* sym = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(std::stol(moved)));
+  ASSERT_NE(sym, nullptr);
+  EXPECT_EQ(sym->m_nExtNumber, std::stoi(to));
+  auto* kept = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(std::stol(gone)));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->m_nExtNumber, std::stoi(outer[1][1]));
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, "SELECT NAME, NBRANCH" + ofScheme + " AND IDOBJ = " + moved),
+            (demo::Rows{{to, branchOf(to)}}));
+  for (size_t i = 1; i < outer.size(); ++i)
+    EXPECT_EQ(Query(demotest::Net, "SELECT NBRANCH" + ofScheme + " AND IDOBJ = " + outer[i][0])[0][0],
+              branchOf(outer[i][1]))
+        << outer[i][1];
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*)" + ofScheme + " AND NBRANCH IS NOT NULL AND (VIDOBJGED <> 25 OR "
+                                 "TYPEINNODE <> 1)"),
+            0);
+  d->SetModifiedFlag(FALSE);
+}
+
 TEST_F(RavletDemoStructure, TheRoundChamberPutsItsExitsOnTheCircle) {
   ASSERT_NO_FATAL_FAILURE(PrepareChamber(3));
   CTroskDoc* d = OpenWithBorder();
