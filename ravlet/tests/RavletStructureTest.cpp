@@ -486,6 +486,22 @@ TEST_F(RavletDemoStructure, AnEdgeTableWithoutItsDiameterIsReadAndItsRowsKeptByS
   }
 }
 
+// A node whose type has no structure reads no bindings: saving its scheme leaves them as they are.
+TEST_F(RavletDemoStructure, BindingsNotReadAreNotReplacedBySaving) {
+  const std::string rows = "SELECT IDOBJ, BEGEND, CODDISP, NNODE, TYPETROSK FROM EdgeGed WHERE NUMNODE = " + N() +
+                           " ORDER BY TYPETROSK, IDOBJ, BEGEND";
+  const auto stored = Query(demotest::Net, rows);
+  ASSERT_GT(stored.size(), 0u);
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET STRUCT = 0 WHERE TYPENODE = " + std::to_string(type)));
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  EXPECT_TRUE(d->m_innerEdges.empty());
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, rows), stored);
+}
+
 TEST_F(RavletDemoStructure, OuterPointsOnTheLoadedSchemeAreNotPlacedAgain) {
   CTroskDoc* d = Open(node, kStructSxem);
   ASSERT_NE(d, nullptr);
