@@ -33,6 +33,8 @@ XYTextRead ReadXYText(const char* at, const char* stop, Group&& group) {
     while (p < stop && blank(*p)) ++p;
     return p == stop;
   };
+  // A text of blanks alone holds no point: damaged, not empty.
+  if (at < stop && onlyBlanks(at)) r.damaged = true;
   while (at < stop && !onlyBlanks(at)) {
     double v[6] = {0, 0, 0, 0, 0, 0};
     int n = 0;

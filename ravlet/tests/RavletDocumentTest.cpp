@@ -156,6 +156,8 @@ TEST_F(RavletDemoDoc, DamagedPointsAreReadAsFarAsWholeToldAndTheirRowsKept) {
       {5, 34, 2, "abc", false, true, 0},
       // A rectangle that lacks its second point: no object of half a rectangle.
       {6, 31, 2, "400,500,42", false, true, 0},
+      // Blanks alone: no point at all.
+      {7, 31, 2, "  ", false, true, 0},
   };
   for (const Case& c : cases) row(c.id, c.kind, c.numring, c.xy);
   const auto stored = [&] {
@@ -174,7 +176,7 @@ TEST_F(RavletDemoDoc, DamagedPointsAreReadAsFarAsWholeToldAndTheirRowsKept) {
     EXPECT_EQ(told.find(std::to_string(c.id)) != std::string::npos, c.told) << told;
   m_boxes->Clear();
   // New objects never take a kept row's number.
-  EXPECT_GE(d->m_nLastIdObj, 6);
+  EXPECT_GE(d->m_nLastIdObj, 7);
 
   // Saved unchanged: every row as it was, the whole one rewritten in full groups.
   ASSERT_TRUE(d->SaveTrosk());
@@ -182,8 +184,8 @@ TEST_F(RavletDemoDoc, DamagedPointsAreReadAsFarAsWholeToldAndTheirRowsKept) {
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << before[i][2];
   EXPECT_EQ(after[0][2], "400.000,500.000,420.000,520.000,0.000,0.000;");
-  // The kept rows' triples are kept too, the others written again.
-  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 6);
+  // No row is lost.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 7);
 
   // A polyline read in part and then changed writes what it now is.
   auto* cut = dynamic_cast<CDrawPoly*>(d->FindObjectById(3));
@@ -194,7 +196,7 @@ TEST_F(RavletDemoDoc, DamagedPointsAreReadAsFarAsWholeToldAndTheirRowsKept) {
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[2][1], "4");
   EXPECT_EQ(after[2][2], "401.000,500.000,411.000,510.000,421.000,520.000;431.000,530.000,0.000,0.000,0.000,0.000;");
-  for (size_t i : {1u, 3u, 4u, 5u}) EXPECT_EQ(after[i], before[i]) << before[i][2];
+  for (size_t i : {1u, 3u, 4u, 5u, 6u}) EXPECT_EQ(after[i], before[i]) << before[i][2];
 }
 
 // The older form keeps the pipe flag of structural symbols and pipes; a structural symbol read is a
