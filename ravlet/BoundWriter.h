@@ -126,6 +126,21 @@ class BoundWriter {
   std::vector<CString> m_texts;
 };
 
+// Deletes the rows head selects (its own values bound by bindHead before each run) except those
+// whose IDOBJ is kept (sorted, no repeats): one statement for each run of numbers between two
+// kept ones.
+template <class BindHead>
+bool DeleteExceptKept(BoundWriter& w, const CString& head, const std::vector<int>& kept, BindHead&& bindHead) {
+  for (size_t i = 0; i <= kept.size(); ++i) {
+    bindHead(w);
+    CString range;
+    if (i > 0) range += " AND IDOBJ>?", w.Num(kept[i - 1]);
+    if (i < kept.size()) range += " AND IDOBJ<?", w.Num(kept[i]);
+    if (!w.Run(head + range)) return false;
+  }
+  return true;
+}
+
 // Runs the statements of write in one transaction of the base: committed when all succeed (true),
 // else rolled back and failed said; noTransaction said when none can be begun.
 inline bool InOneTransaction(CDatabNet* net, const char* noTransaction, const char* failed,

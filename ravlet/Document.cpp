@@ -22,6 +22,8 @@
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
 #include "ui/Menu.h"
+#include "Texts.h"
+#include "XYText.h"
 
 IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
 
@@ -69,6 +71,9 @@ void FreeRecords(std::vector<CUndoRedoInfo*>& list) {
 
 void CTroskDoc::DeleteContents() {
   FreeObjects(m_objects);
+  m_structNodes.clear();
+  m_keptRows.clear();
+  m_damagedRows.clear();
   m_equipStates.clear();
   FreeRecords(m_undoList);
   FreeRecords(m_redoList);
@@ -248,6 +253,7 @@ BOOL CTroskDoc::OnNewDocument() {
     m_nCoord = 1;
     SetPage();
     LoadPrintFrame();
+    SetModifiedFlag(FALSE);
   } else {
     LoadAdjacentNames();
     LoadDiameters();
@@ -256,15 +262,18 @@ BOOL CTroskDoc::OnNewDocument() {
     SetPage();
     LoadTrosk();
     ReadEquipStates();
+    SetModifiedFlag(FALSE);
+    // Inner edges that disagree with the scheme leave it modified: its rows are to be saved again.
     LoadStructure();
     MarkInputPoints();
   }
+  const BOOL disagreed = IsModified();
   ComputeScale();
   ComputeBounds();
   if (m_hMenu) ::DestroyMenu(m_hMenu);
   m_hMenu = BuildMenu();
   SetTitle(nullptr);
-  SetModifiedFlag(FALSE);
+  SetModifiedFlag(disagreed);
   return TRUE;
 }
 
@@ -369,20 +378,29 @@ int CTroskDoc::LoadTrosk() {
     }
   }
   DebugRavlet("Чтение Opriged ");
+  int r = -1;
   {
     CScrGed probe(net, "ScrGed");
     if (probe.m_bXY) {
-      const int r = LoadTroskXY(picture);
-      if (r >= 0) return r;
-      // Rows without XY text: the older form reads the scheme again from the start.
-      DeleteContents();
-      m_nLastIdObj = 0;
+      r = LoadTroskXY(picture);
+      if (r < 0) {
+        // Rows without XY text: the older form reads the scheme again from the start.
+        DeleteContents();
+        m_nLastIdObj = 0;
+      }
     }
   }
-  return LoadTroskOld(picture);
+  if (r < 0) r = LoadTroskOld(picture);
+  TellDamagedRows();
+  return r;
 }
 
 namespace {
+
+// An optional byte column: 0 where the table lacks it or the row holds null (a null byte reads 255).
+BYTE ByteOrZero(CRecordset& rows, bool has, BYTE& value) {
+  return has && !rows.IsFieldNull(&value) ? value : 0;
+}
 
 void NoSchemeMessage(CTroskDoc* doc) {
   CString f;
@@ -419,60 +437,58 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
         return -1;
       }
       const int kind = rows.m_VIDOBJGED;
-      // Points beyond NUMRING are not the object's: they are read no further.
-      const int numring = rows.m_NUMRING;
       // Only the points the previous row wrote are cleared.
       std::fill(xs.begin(), xs.begin() + dirty, 0.0);
       std::fill(ys.begin(), ys.begin() + dirty, 0.0);
       dirty = 0;
       const CString& text = rows.m_XY;
-      // The separators are single bytes: the text is walked by bytes.
-      const char* at = text.GetString();
-      const char* const stop = at + text.GetByteLength();
-      int group = 0;
-      bool bad = false;
-      while (at < stop && !bad) {
-        double v[6];
-        for (int i = 0; i < 6; ++i) {
-          const char* end = static_cast<const char*>(std::memchr(at, i < 5 ? ',' : ';', size_t(stop - at)));
-          if (!end) {
-            bad = true;
-            break;
-          }
-          // The number stops at its separator: read in place.
-          v[i] = end > at ? std::strtod(at, nullptr) : 0.0;
-          at = end + 1;
-        }
-        if (bad) break;
-        for (int i = 0; i < 3; ++i) {
-          const int p = group * 3 + i;
-          if (p < numring && p < kMaxPoints) {
-            xs[size_t(p)] = v[2 * i] * 100.0;
-            ys[size_t(p)] = v[2 * i + 1] * 100.0;
-            dirty = std::max(dirty, p + 1);
-          }
-        }
-        WidenExtent(kind, numring, name, v, true);
-        ++group;
-      }
-      if (bad) {
+      // Points beyond NUMRING are not the object's: they are read no further. The separators are
+      // single bytes: the text is walked by bytes.
+      const ravlet::RowPoints read = ravlet::ReadRowPoints(
+          text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING, xs.data(), ys.data(),
+          kMaxPoints, dirty, [&](const double* v) { WidenExtent(kind, rows.m_NUMRING, name, v, true); });
+      const int numring = read.numring;
+      bool made = false;
+      if (read.damaged) {
         DebugRavlet("XY: " + text);
-        continue;
+        m_damagedRows.push_back(rows.m_IDOBJ);
       }
+      bool complete = read.usable;
+      // An outer structural point stored with its branch takes the branch's connection number now;
+      // one whose branch gives none is bound by its name, as a point stored without a branch.
+      const BYTE typeinnode = ByteOrZero(rows, rows.m_bTYPEINNODE, rows.m_TYPEINNODE);
+      m_nRowNodext = -1;
+      if (kind == 25 && typeinnode == 1 && rows.m_bNBRANCH && !rows.IsFieldNull(&rows.m_NBRANCH)) {
+        const int third = GetRavletApp() && GetRavletApp()->m_nSystem == 5 ? (rows.m_bNLINE && !rows.IsFieldNull(&rows.m_NLINE) ? rows.m_NLINE : 0)
+                                            : std::atoi(name.GetString()) % 2;
+        int nodext = 0;
+        if (GetNodextOfBranch(&nodext, int(m_nNumNode), int(rows.m_NBRANCH), third))
+          m_nRowNodext = nodext;
+        else
+          DebugRavlet("NBRANCH: no connection of the node for the outer point " + name);
+      }
+      bool polyZero = false;
       if (kind == 21) {
-        bool zero = numring < 2;
-        for (int i = 0; i < numring && i < kMaxPoints && !zero; ++i)
-          zero = xs[size_t(i)] == 0 || ys[size_t(i)] == 0;
-        if (zero) continue;
+        polyZero = numring < 2;
+        for (int i = 0; i < numring && i < kMaxPoints && !polyZero; ++i)
+          polyZero = xs[size_t(i)] == 0 || ys[size_t(i)] == 0;
       }
-      const double distance = rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0
-                                  ? rows.m_DISTANCE
-                                  : 0.0;
-      const size_t before = m_objects.size();
-      CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
-                    rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, rows.m_bTYPEINNODE ? rows.m_TYPEINNODE : 0,
-                    rows.m_bFCODNODE ? rows.m_FCODNODE : 0, distance);
-      if (m_objects.size() > before) m_objects.back()->m_strStoredXY = text;
+      if (complete && !polyZero) {
+        const double distance =
+            rows.m_bDISTANCE && !rows.IsFieldNull(&rows.m_DISTANCE) && rows.m_DISTANCE > 0 ? rows.m_DISTANCE : 0.0;
+        const size_t before = m_objects.size();
+        CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, numring, name, xs.data(), ys.data(),
+                      rows.m_bSTRUCT ? rows.m_STRUCT : FALSE, typeinnode,
+                      ByteOrZero(rows, rows.m_bFCODNODE, rows.m_FCODNODE), distance);
+        if (m_objects.size() > before) {
+          made = true;
+          CDrawObj* o = m_objects.back();
+          o->m_strStoredXY = text;
+          if (read.damaged) o->KeepStoredRow(rows.m_NUMRING);
+        }
+      }
+      m_nRowNodext = -1;
+      if (!made) KeepRow(rows.m_IDOBJ);
     }
     rows.Close();
   } catch (...) {
@@ -498,12 +514,14 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
       const BYTE cod = rows.m_CODOBJ;
       const int numfig = rows.m_NUMFIG;
       const BOOL structFlag = rows.m_bStruct ? rows.m_STRUCT : FALSE;
-      const BYTE typeinnode = rows.m_bStruct ? rows.m_TYPEINNODE : 0;
+      const BYTE typeinnode = ByteOrZero(rows, rows.m_bStruct, rows.m_TYPEINNODE);
+      // The pipe flag of structural objects is kept in heat networks.
+      const BYTE fcodnode = ByteOrZero(rows, rows.m_bHeat, rows.m_FCODNODE);
       CString name = rows.m_NAME;
       name.Trim();
       std::fill(xs.begin(), xs.end(), 0.0);
       std::fill(ys.begin(), ys.end(), 0.0);
-      bool first = true;
+      bool first = true, unfit = false;
       // The object's triples come together (sorted by object and point).
       while (!rows.IsEOF() && rows.m_IDOBJ == id) {
         const double t[6] = {rows.m_X1, rows.m_Y1, rows.m_X2, rows.m_Y2, rows.m_X3, rows.m_Y3};
@@ -511,6 +529,7 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
         for (int i = 0; i < 3; ++i) {
           const int p = p0 + i;
           if (p < numring && p < kMaxPoints) {
+            unfit = unfit || !ravlet::FitsHundredths(t[2 * i]) || !ravlet::FitsHundredths(t[2 * i + 1]);
             xs[size_t(p)] = t[2 * i] * 100.0;
             ys[size_t(p)] = t[2 * i + 1] * 100.0;
           }
@@ -524,15 +543,40 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
         first = false;
         rows.MoveNext();
       }
-      // In the older form the chamber border is a plain rectangle.
-      CreateFromRow(kind == 37 ? 32 : kind, id, cod, numfig, numring, name, xs.data(), ys.data(), structFlag,
-                    typeinnode);
+      const size_t before = m_objects.size();
+      if (unfit) {
+        DebugRavlet("scrgedxy: a point beyond the drawing's range");
+        m_damagedRows.push_back(id);
+      } else {
+        // In the older form the chamber border is a plain rectangle.
+        CreateFromRow(kind == 37 ? 32 : kind, id, cod, numfig, numring, name, xs.data(), ys.data(), structFlag,
+                      typeinnode, fcodnode);
+      }
+      if (m_objects.size() == before) KeepRow(id);
     }
     rows.Close();
   } catch (...) {
     return 0;
   }
   return 1;
+}
+
+void CTroskDoc::KeepRow(int idobj) {
+  m_keptRows.push_back(idobj);
+  // New objects never take the number of a row left in the base.
+  m_nLastIdObj = std::max(m_nLastIdObj, idobj);
+}
+
+void CTroskDoc::TellDamagedRows() {
+  if (m_damagedRows.empty()) return;
+  CString list;
+  for (int id : m_damagedRows) list += (list.IsEmpty() ? "" : ", ") + Decimal(id);
+  CString m;
+  m.Format(RavletText(IDS_DAMAGED_POINTS,
+                      "Точки объектов схемы %s (IDOBJ) повреждены или вне допустимых значений.\n"
+                      "Прочитано то, что цело; их строки в базе не изменятся, пока эти объекты не изменят на схеме."),
+           list.GetString());
+  AfxMessageBox(m, MB_ICONEXCLAMATION);
 }
 
 namespace {
@@ -628,10 +672,23 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
       auto* p = new CDrawPrimitiv();
       SetRowFields(p, m_nSxem, idobj, codobj, numfig, name, structFlag, typeinnode);
       p->m_prim.dDistance = distance;
+      // The outer connection the row's branch gives (-1 when none).
+      if (m_nRowNodext >= 0) p->m_nExtNumber = m_nRowNodext;
       p->m_strOldName = name;  // the name its equipment row is stored under
       if (structFlag) {
         p->m_nAux2 = std::atoi(name.GetString());
         p->m_prim.nFCodNode = extra;
+        // The structure node the symbol stands for: an inner one by the symbol's number, an outer
+        // one by its connection number with the symbol beside it.
+        if (typeinnode != 0) {
+          CStructNodeItem item;
+          item.codDisp = typeinnode;
+          item.pipe = extra;
+          item.name = name;
+          item.number = typeinnode == 2 ? idobj : p->m_nAux2;
+          if (typeinnode == 1) item.symbolId = idobj;
+          m_structNodes.push_back(item);
+        }
       }
       p->TakeCatalogueData();
       p->m_prim.nAngle = int(xs[1] / 100);

@@ -2,6 +2,7 @@
 // label) in its nine-point frame.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "jentrup/LabelCaches.h"
 #include "jentrup/Options.h"
@@ -152,6 +153,13 @@ bool CDrawObj::Intersects(const CRect& world) const {
 
 int CDrawObj::GetPoints(double*, double*) const {
   return 0;
+}
+
+void CDrawObj::KeepStoredRow(int storedRing) {
+  std::vector<double> xs(10000), ys(10000);
+  const int n = std::min(GetPoints(xs.data(), ys.data()), 10000);
+  m_nStoredRing = storedRing;
+  m_strReadXY = CTroskDoc::FormatXY(xs.data(), ys.data(), n);
 }
 
 void CDrawObj::AssignFrom(const CDrawObj& other) {

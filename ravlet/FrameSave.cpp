@@ -1,11 +1,13 @@
 // A print frame as a scheme document: its objects read from the frame table, written back with the
 // frame's list row (its proportions and the inner rectangle's place as fractions) in one
 // transaction, every value bound.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "BoundWriter.h"
+#include "XYText.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -15,56 +17,51 @@ namespace {
 
 constexpr int kFramePoints = 10000;
 
-// The points of an XY text (groups of three points, "x,y,x,y,x,y;"), in hundredths, at most count
-// of them; false when the text is damaged.
-bool ReadFrameXY(const CString& text, int count, std::vector<double>& xs, std::vector<double>& ys) {
-  const char* at = text.GetString();
-  int p = 0;
-  while (*at) {
-    for (int k = 0; k < 3; ++k) {
-      double v[2];
-      for (double& c : v) {
-        char* end = nullptr;
-        c = std::strtod(at, &end);
-        if (end == at || (*end != ',' && *end != ';')) return false;
-        at = end + 1;
-      }
-      if (p < count && p < kFramePoints) xs[size_t(p)] = v[0] * 100.0, ys[size_t(p)] = v[1] * 100.0;
-      ++p;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int CTroskDoc::LoadPrintFrame() {
   CDatabNet* net = GetCurDB(4);
   if (!net) return 0;
   std::vector<double> xs(kFramePoints), ys(kFramePoints);
-  int loaded = 0;
+  int loaded = 0, dirty = 0;
   try {
     CScrFrames rows(net, "ScrFrames");
     rows.m_strFilter.Format("NUMFRAME=%ld", m_nNumNode);
     rows.m_strSort = "IDOBJ";
     if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
     for (; !rows.IsEOF(); rows.MoveNext()) {
-      std::fill(xs.begin(), xs.end(), 0.0);
-      std::fill(ys.begin(), ys.end(), 0.0);
-      if (!ReadFrameXY(rows.m_XY, rows.m_NUMRING, xs, ys)) {
-        DebugRavlet("XY: " + rows.m_XY);
-        continue;
+      std::fill(xs.begin(), xs.begin() + dirty, 0.0);
+      std::fill(ys.begin(), ys.begin() + dirty, 0.0);
+      dirty = 0;
+      const CString& text = rows.m_XY;
+      const int kind = rows.m_VIDOBJGED;
+      // The frame's rows do not widen the extent.
+      const ravlet::RowPoints read =
+          ravlet::ReadRowPoints(text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING,
+                                xs.data(), ys.data(), kFramePoints, dirty, [](const double*) {});
+      if (read.damaged) {
+        DebugRavlet("XY: " + text);
+        m_damagedRows.push_back(rows.m_IDOBJ);
       }
       CString name = rows.m_NAME;
       name.Trim();
-      CreateFromRow(rows.m_VIDOBJGED, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, rows.m_NUMRING, name, xs.data(),
-                    ys.data(), FALSE, 0, rows.m_FCODNODE);
-      ++loaded;
+      const size_t before = m_objects.size();
+      if (read.usable)
+        CreateFromRow(kind, rows.m_IDOBJ, rows.m_CODOBJ, rows.m_NUMFIG, read.numring, name, xs.data(), ys.data(),
+                      FALSE, 0, rows.m_FCODNODE);
+      if (m_objects.size() > before) {
+        ++loaded;
+        if (read.damaged) m_objects.back()->KeepStoredRow(rows.m_NUMRING);
+        m_objects.back()->m_strStoredXY = text;
+      } else {
+        KeepRow(rows.m_IDOBJ);
+      }
     }
     rows.Close();
   } catch (...) {
     return 0;
   }
+  TellDamagedRows();
   m_nSxem = 37;
   m_nVidObj = 36;
   return loaded;
@@ -101,15 +98,25 @@ bool CTroskDoc::SavePrintFrame() {
   const bool ok = ravlet::InOneTransaction(
       net, "Выполнение транзакции невозможно.\nРамка не записана.", "Рамка не записана: изменения базы отменены.",
       [&](ravlet::BoundWriter& w) {
-        if (!w.Num(m_nNumNode).Run("DELETE FROM SCRFRAMES WHERE NUMFRAME=?")) return false;
+        // The rows that made no object stay, and keep their numbers.
+        const std::vector<int> kept = KeptRowsToLeave();
+        if (!ravlet::DeleteExceptKept(w, "DELETE FROM SCRFRAMES WHERE NUMFRAME=?", kept,
+                                      [&](ravlet::BoundWriter& b) { b.Num(m_nNumNode); }))
+          return false;
         int n = 0;
         for (CDrawObj* o : m_objects) {
           const int kind = o->GetKind();
           if (kind < 0) continue;
           const int points = std::min(o->GetPoints(xs.data(), ys.data()), kFramePoints);
           const auto* r = dynamic_cast<const CDrawRect*>(o);
-          w.Num(m_nNumNode).Num(++n).Num(kind).Num(o->m_nCodObj).Num(r ? r->m_nRole : 0).Num(std::min(points, 255));
-          w.Txt(o->m_strName).Num(o->m_nNumFig).Txt(FormatXY(xs.data(), ys.data(), points));
+          do ++n;
+          while (std::binary_search(kept.begin(), kept.end(), n));
+          // An object read from a damaged text and not changed since writes its text as it was stored.
+          const CString xy = FormatXY(xs.data(), ys.data(), points);
+          const bool asStored = !o->m_strReadXY.IsEmpty() && xy == o->m_strReadXY;
+          w.Num(m_nNumNode).Num(n).Num(kind).Num(o->m_nCodObj).Num(r ? r->m_nRole : 0);
+          w.Num(asStored ? o->m_nStoredRing : std::min(points, 255));
+          w.Txt(o->m_strName).Num(o->m_nNumFig).Txt(asStored ? o->m_strStoredXY : xy);
           if (!w.Run("INSERT INTO SCRFRAMES (NUMFRAME, IDOBJ, VIDOBJGED, CODOBJ, FCODNODE, NUMRING, NAME, NUMFIG, XY) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
             DebugRavlet(RavletText(IDS_WRITE_FAILED, "Ошибка при записи в таблицу ") + "[scrframes]");

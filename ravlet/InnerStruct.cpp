@@ -171,10 +171,18 @@ CString CTroskDoc::FormatNodeExt(const CNodeExtItem& e) const {
 
 void CTroskDoc::LoadStructure() {
   m_innerEdges.clear();
-  m_structNodes.clear();
   m_nodeExts.clear();
-  if (!IsStructureScheme()) return;
+  m_bInnerEdgesRead = false;
   CDatabNet* net = GetCurDB(4);
+  CRavletApp* app = GetRavletApp();
+  // Older bases lack the edges' diameter: it is added (0.0 on every row) before they are read,
+  // except in the water and sewerage networks.
+  if (app && app->m_nGedInstr && net && net->isTable("EdgeGed") >= 0 && app->m_nSystem != 5 &&
+      app->m_nSystem != 9 && !CEdgeGed(net).m_bDIAMEDGE) {
+    net->ExecuteSQLNet("ALTER TABLE EdgeGed ADD DiamEdge single");
+    if (CEdgeGed(net).m_bDIAMEDGE) net->ExecuteSQLNet("UPDATE EDGEGED SET DIAMEDGE=0.0");
+  }
+  if (!IsStructureScheme()) return;
   // The outer connections: the node at each branch's other end.
   {
     Tb_nodext nodext(net, "NODEXT");
@@ -194,9 +202,10 @@ void CTroskDoc::LoadStructure() {
         m_nodeExts.push_back(e);
       }
   }
-  // Every structural symbol bound to an outer connection knows which.
+  // Every structural symbol bound to an outer connection knows which (one read with its branch
+  // knows it already).
   for (CDrawObj* o : m_objects)
-    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_bStruct && p->m_nTypeInNode == 1)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_bStruct && p->m_nTypeInNode == 1 && p->m_nExtNumber < 0)
       for (const CNodeExtItem& e : m_nodeExts)
         if (e.nodExt == BYTE(p->m_nAux2)) p->m_nExtNumber = e.nodExt;
   // The bound edges, in pairs of rows.
@@ -204,6 +213,8 @@ void CTroskDoc::LoadStructure() {
   rs.m_strFilter.Format("NUMNODE=%ld", m_nNumNode);
   rs.m_strSort = rs.m_bTYPETROSK ? "TYPETROSK,IDOBJ,BEGEND" : "IDOBJ,BEGEND";
   if (ReadOnlyForward(rs) != 1) return;
+  // Only rows read are ever replaced by the save.
+  m_bInnerEdgesRead = true;
   bool dropped = false;
   while (!rs.IsEOF()) {
     // A binding of the node's scheme of another type names that scheme's objects: it is kept for
@@ -226,7 +237,8 @@ void CTroskDoc::LoadStructure() {
       continue;
     }
     CInnerEdge e;
-    e.diam = rs.m_DIAMEDGE;
+    // Without a stored diameter the network's edge gives it (GetEdgeDiameter).
+    e.diam = rs.m_bDIAMEDGE && !rs.IsFieldNull(&rs.m_DIAMEDGE) ? rs.m_DIAMEDGE : 0.0;
     e.idObj = rs.m_IDOBJ;
     e.sxem = rs.m_bTYPETROSK ? rs.m_TYPETROSK : 0;
     e.codDisp1 = rs.m_CODDISP;
@@ -293,6 +305,9 @@ void CTroskDoc::LoadStructure() {
 bool CTroskDoc::WriteInnerEdges(CDatabNet* net) {
   CRavletApp* app = GetRavletApp();
   if (!app || !app->m_nGedInstr || !net || net->isTable("EdgeGed") < 0 || m_nVidObj != 3) return true;
+  // Rows that were never read (no structure on this scheme, or a table that could not be read)
+  // are left as they are.
+  if (!m_bInnerEdgesRead) return true;
   CEdgeGed probe(net);
   const auto run = [net](const CString& sql, const std::vector<long long>& values) {
     CStringArray v;
@@ -324,9 +339,10 @@ bool CTroskDoc::WriteInnerEdges(CDatabNet* net) {
     for (int end = 1; end <= 2; ++end) {
       const long over = end == 1 ? e.override1 : e.override2;
       const long number = over != -1 ? over : (end == 1 ? e.nNode1 : e.nNode2);
-      CString cols = "NUMNODE, IDOBJ, NNODE, CODDISP, BEGEND, DIAMEDGE, NEDGE", marks = "?, ?, ?, ?, ?, ?, ?";
+      CString cols = "NUMNODE, IDOBJ, NNODE, CODDISP, BEGEND, NEDGE", marks = "?, ?, ?, ?, ?, ?";
       std::vector<long long> values = {m_nNumNode, e.idObj, number, end == 1 ? e.codDisp1 : e.codDisp2, end,
-                                       (long long)e.diam, e.nEdge};
+                                       e.nEdge};
+      if (probe.m_bDIAMEDGE) cols += ", DIAMEDGE", marks += ", ?", values.push_back((long long)e.diam);
       if (probe.m_bTYPETROSK) cols += ", TYPETROSK", marks += ", ?", values.push_back(e.sxem);
       if (probe.m_bWHATEQ && end == 1) cols += ", WHATEQ", marks += ", ?", values.push_back(e.whatEq);
       if (!run("INSERT INTO EdgeGed (" + cols + ") VALUES (" + marks + ")", values)) return false;

@@ -79,6 +79,15 @@ bool SamePoints(const CString& xy, const double* xs, const double* ys, int n) {
 
 }  // namespace
 
+std::vector<int> CTroskDoc::KeptRowsToLeave() const {
+  std::vector<int> kept;
+  for (int id : m_keptRows)
+    if (!FindObjectById(id)) kept.push_back(id);
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  return kept;
+}
+
 CString CTroskDoc::FormatXY(const double* xs, const double* ys, int n) {
   CString text;
   for (int g = 0; g < (n + 2) / 3; ++g) {
@@ -119,13 +128,19 @@ bool CTroskDoc::SaveTrosk() {
   // 3. The scheme's stored rows.
   DebugRavlet("Удаление информации из scrged scrgedxy ");
   const bool triples = net->isTable("ScrGedXY") >= 0;
-  ok = key(w, order).Run("DELETE FROM SCRGED WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" + orderClause);
+  // Rows the load made no object of stay as they are; an object that took such a number since
+  // (none does: new numbers are higher) would replace its row.
+  const std::vector<int> kept = KeptRowsToLeave();
+  // The scheme's rows of a table, the kept numbers excepted.
+  const auto deleteRows = [&](const CString& table, bool withOrder) {
+    return ravlet::DeleteExceptKept(
+        w, "DELETE FROM " + table + " WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?" + (withOrder ? " AND NUMORDER=?" : ""),
+        kept, [&](BoundWriter& b) { key(b, withOrder); });
+  };
+  ok = deleteRows("SCRGED", order);
   if (ok && triples) {
     CScrGedXY xyProbe(net, "ScrGedXY");
-    const bool xyOrder = order && xyProbe.isField("NUMORDER") >= 0;
-    ok = key(w, xyOrder)
-             .Run(CString("DELETE FROM SCRGEDXY WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
-                  (xyOrder ? " AND NUMORDER=?" : ""));
+    ok = deleteRows("SCRGEDXY", order && xyProbe.isField("NUMORDER") >= 0);
   }
   // 4. The equipment states.
   std::vector<StoredState> stored;
@@ -315,7 +330,9 @@ bool CTroskDoc::SaveTrosk() {
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             : "INSERT INTO scrgedxy (NUMNODE, VIDOBJ, SXEM, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  CString rowSqls[64];
+  CString rowSqls[256];
+  // The water network's outer points keep their line with their branch.
+  const bool lines = probe.m_bNLINE && GetRavletApp() && GetRavletApp()->m_nSystem == 5;
   std::vector<double> xs(10000), ys(10000);
   for (CDrawObj* o : m_objects) {
     if (!ok) break;
@@ -329,10 +346,26 @@ bool CTroskDoc::SaveTrosk() {
     // A stored process-control window shows its value mask in place of its name: its row keeps the
     // name it was read with.
     const auto* asu = dynamic_cast<const CDrawAsu*>(o);
-    const CString& name = asu && asu->m_bStored ? asu->m_strOldName : o->m_strName;
-    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(std::min(n, 255)).Txt(name);
+    CString name = asu && asu->m_bStored ? asu->m_strOldName : o->m_strName;
+    // An outer structural point is stored with the branch of its connection (and its line in the
+    // water network); a point bound to a connection takes the connection's number as its name.
+    int nbranch = 0, nline = 0;
+    bool branch = false;
+    if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o);
+        sym && probe.m_bNBRANCH && sym->m_bStruct && sym->m_nTypeInNode == 1) {
+      int conn = std::atoi(sym->m_strName.GetString());
+      if (sym->m_nExtNumber != -1) {
+        conn = sym->m_nExtNumber;
+        name.Format("%d", conn);
+      }
+      branch = GetBranchOfNodext(&nbranch, &nline, int(m_nNumNode), conn) != 0;
+    }
+    // An object read from a damaged text and not changed since writes its row as it was stored.
+    const bool asStored = xyColumn && !o->m_strReadXY.IsEmpty() && FormatXY(xs.data(), ys.data(), n) == o->m_strReadXY;
+    w.Num(o->m_nIdObj).Num(kind).Num(o->m_nCodObj).Num(o->m_nNumFig).Num(asStored ? o->m_nStoredRing : std::min(n, 255));
+    w.Txt(name);
     if (xyColumn) {
-      const CString xy = SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
+      const CString xy = asStored || SamePoints(o->m_strStoredXY, xs.data(), ys.data(), n)
                              ? o->m_strStoredXY
                              : FormatXY(xs.data(), ys.data(), n);
       mask |= 2, w.Txt(xy);
@@ -347,6 +380,10 @@ bool CTroskDoc::SaveTrosk() {
     }
     if (const auto* sym = dynamic_cast<const CDrawPrimitiv*>(o); sym && m_nVidObj == 0 && probe.m_bDISTANCE)
       mask |= 32, w.Dbl(sym->m_prim.dDistance);
+    if (branch) {
+      mask |= 64, w.Num(nbranch);
+      if (lines) mask |= 128, w.Num(nline);
+    }
     if (tracing) {
       CString trace;
       trace.Format("NumNode=%ld IDOBJ=%d VidObjGed=%d CodObj=%d Name=%s Numfig=%d Trosk=%d ", m_nNumNode,
@@ -360,8 +397,9 @@ bool CTroskDoc::SaveTrosk() {
       CString cols = "NUMNODE, VIDOBJ, SXEM", marks = "?, ?, ?";
       if (mask & 1) cols += ", NUMORDER", marks += ", ?";
       cols += ", IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME", marks += ", ?, ?, ?, ?, ?, ?";
-      static const char* const optional[] = {", XY", ", STRUCT", ", TYPEINNODE", ", FCODNODE", ", DISTANCE"};
-      for (int b = 0; b < 5; ++b)
+      static const char* const optional[] = {", XY",       ", STRUCT",  ", TYPEINNODE", ", FCODNODE",
+                                             ", DISTANCE", ", NBRANCH", ", NLINE"};
+      for (int b = 0; b < 7; ++b)
         if (mask & (2u << b)) cols += optional[b], marks += ", ?";
       rowSql = "INSERT INTO scrged (" + cols + ") VALUES (" + marks + ")";
     }
@@ -399,6 +437,12 @@ bool CTroskDoc::SaveTrosk() {
     o->m_bNew = FALSE;
     o->m_bStored = 1;
     if (o->GetKind() == 25) o->m_strOldName = o->m_strName;
+    // A damaged row written anew from a changed object is damaged no more.
+    if (!o->m_strReadXY.IsEmpty() &&
+        FormatXY(xs.data(), ys.data(), std::min(o->GetPoints(xs.data(), ys.data()), 10000)) != o->m_strReadXY) {
+      o->m_strReadXY.Empty();
+      o->m_strStoredXY.Empty();
+    }
   }
   return true;
 }

@@ -61,8 +61,8 @@ void CScrGed::DoFieldExchange(CFieldExchange* pFX) {
   if (node && m_bFCODNODE) RFX_Byte(pFX, "[FCODNODE]", m_FCODNODE);
   if (node && m_bTYPEINNODE) RFX_Byte(pFX, "[TYPEINNODE]", m_TYPEINNODE);
   if (node && m_bDISTANCE) RFX_Double(pFX, "[DISTANCE]", m_DISTANCE);
-  if (all && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
-  if (all && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
+  if (node && m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
+  if (node && m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);
   if (all && m_bFLAGB) RFX_Int(pFX, "[FLAGB]", m_FLAGB);
 }
 void CScrGed::BindLoadedColumnsOnly(bool nodeColumns) {
@@ -71,7 +71,7 @@ void CScrGed::BindLoadedColumnsOnly(bool nodeColumns) {
   m_nFields = 6;
   for (bool b : {m_bSTRUCT, m_bXY}) m_nFields += b ? 1 : 0;
   if (nodeColumns)
-    for (bool b : {m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE}) m_nFields += b ? 1 : 0;
+    for (bool b : {m_bFCODNODE, m_bTYPEINNODE, m_bDISTANCE, m_bNBRANCH, m_bNLINE}) m_nFields += b ? 1 : 0;
 }
 
 // ---- CScrGedXY
@@ -209,8 +209,9 @@ CEdgeGed::CEdgeGed(CDatabNet* db) : CRecordNet(db, "EdgeGed") {
   m_bNLINE = Has(this, "NLINE");
   m_bFLAGB = Has(this, "FLAGB");
   m_bWHATEQ = Has(this, "WHATEQ");
-  m_nFields = 7;
-  for (bool b : {m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ}) m_nFields += b ? 1 : 0;
+  m_bDIAMEDGE = Has(this, "DIAMEDGE");
+  m_nFields = 6;
+  for (bool b : {m_bDIAMEDGE, m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ}) m_nFields += b ? 1 : 0;
   m_nDefaultType = snapshot;
 }
 CString CEdgeGed::GetDefaultConnect() {
@@ -227,7 +228,7 @@ void CEdgeGed::DoFieldExchange(CFieldExchange* pFX) {
   RFX_Byte(pFX, "[CODDISP]", m_CODDISP);
   RFX_Byte(pFX, "[BEGEND]", m_BEGEND);
   RFX_Long(pFX, "[NEDGE]", m_NEDGE);
-  RFX_Double(pFX, "[DIAMEDGE]", m_DIAMEDGE);
+  if (m_bDIAMEDGE) RFX_Double(pFX, "[DIAMEDGE]", m_DIAMEDGE);
   if (m_bTYPETROSK) RFX_Byte(pFX, "[TYPETROSK]", m_TYPETROSK);
   if (m_bNBRANCH) RFX_Long(pFX, "[NBRANCH]", m_NBRANCH);
   if (m_bNLINE) RFX_Int(pFX, "[NLINE]", m_NLINE);

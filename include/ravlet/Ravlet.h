@@ -235,6 +235,11 @@ class ULM_EXPORT CDrawObj : public CObject {
   // The XY text the object was read from: written again while its points still equal it to the
   // hundredth of a unit the drawing keeps (the text may hold finer values).
   CString m_strStoredXY;
+  // An object read from a damaged XY text: its row's NUMRING and the points as read. While its
+  // points are still those, the save writes its row as it was stored (text and NUMRING).
+  int m_nStoredRing = -1;
+  CString m_strReadXY;
+  void KeepStoredRow(int storedRing);
   CRect m_rcPos{0, 0, 0, 0};
   int m_nIdObj = 0;
   BYTE m_nCodObj = 0;
@@ -772,6 +777,17 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int LoadTrosk();
   int LoadTroskXY(bool hasPicture);
   int LoadTroskOld(bool hasPicture);
+  // Rows that made no object (a kind without one, points the drawing cannot hold, a damaged text):
+  // the save leaves them in the base as they are, and new objects take higher numbers.
+  std::vector<int> m_keptRows;
+  void KeepRow(int idobj);
+  // The kept rows' numbers that no object of the document has taken, sorted.
+  std::vector<int> KeptRowsToLeave() const;
+  // Rows whose points were damaged or beyond the drawing's range, told to the user once loaded.
+  std::vector<int> m_damagedRows;
+  void TellDamagedRows();
+  // The outer connection of the row being read (from its NBRANCH), handed to the symbol it makes.
+  int m_nRowNodext = -1;
   // Makes the object of one row (points × 100).
   // extra: FCODNODE (a pipe's line code, a structural symbol's supply/return code); distance: a
   // symbol's DISTANCE.
@@ -958,6 +974,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // The outer connections and the edges bound on this scheme (EdgeGed, in pairs of rows); a
   // binding whose outer symbol is gone is dropped with its pipes and the user told.
   void LoadStructure();
+  // The EdgeGed rows of the node were read (the save replaces only what it read).
+  bool m_bInnerEdgesRead = false;
   // The EdgeGed rows of the scheme's type replaced by the records drawn on it (inside the save's
   // transaction); false when a statement failed.
   bool WriteInnerEdges(CDatabNet* net);

@@ -41,7 +41,8 @@ class ULM_EXPORT CScrGed : public CRecordNet {
 
   // Binds, from the next opening on, only the columns a scheme's loading reads (IDOBJ, VIDOBJGED,
   // CODOBJ, NUMFIG, NUMRING, NAME and the optional STRUCT, XY, and with nodeColumns FCODNODE,
-  // TYPEINNODE, DISTANCE): the key columns the filter fixes and the rest stay as they are.
+  // TYPEINNODE, DISTANCE, NBRANCH, NLINE): the key columns the filter fixes and the rest stay as
+  // they are.
   void BindLoadedColumnsOnly(bool nodeColumns = true);
 
  private:
@@ -115,7 +116,7 @@ class ULM_EXPORT COprino : public CRecordNet {
 };
 
 // The ends of inner edges drawn on schemes. The diameter is a real number (a whole-number
-// exchange would drop its fraction).
+// exchange would drop its fraction); older bases lack its column, which is then not bound.
 class ULM_EXPORT CEdgeGed : public CRecordNet {
  public:
   explicit CEdgeGed(CDatabNet* db);
@@ -135,7 +136,7 @@ class ULM_EXPORT CEdgeGed : public CRecordNet {
   int m_NLINE = 0;
   int m_FLAGB = 0;
   BYTE m_WHATEQ = 0;
-  bool m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ;
+  bool m_bTYPETROSK, m_bNBRANCH, m_bNLINE, m_bFLAGB, m_bWHATEQ, m_bDIAMEDGE;
 };
 
 class ULM_EXPORT CReTpTrosk : public CRecordNet {

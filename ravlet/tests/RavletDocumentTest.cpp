@@ -129,6 +129,115 @@ TEST_F(RavletDemoDoc, TheLoadingRulesGiveTheirHandValues) {
   EXPECT_GT(zero->m_dScale, 0);
 }
 
+// Rows whose points are damaged or beyond the drawing's range: what is whole is read, the user is
+// told which, and the save leaves every such row in the base as it was stored.
+TEST_F(RavletDemoDoc, DamagedPointsAreReadAsFarAsWholeToldAndTheirRowsKept) {
+  auto row = [&](int id, int kind, int numring, const std::string& xy) {
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+         "VALUES (3, 4, " + std::to_string(id) + ", 8, 0, " + std::to_string(kind) + ", 1, 0, " +
+         std::to_string(numring) + ", '', '" + xy + "')");
+  };
+  struct Case {
+    int id, kind, numring;
+    std::string xy;
+    bool made, told;
+    int points;  // of a polyline made
+  };
+  const std::vector<Case> cases = {
+      // Blanks after the last group: whole.
+      {1, 32, 2, "400,500,420,520,0,0; ", true, false, 0},
+      // The last ";" missing: every number is there.
+      {2, 21, 3, "400,500,410,510,420,520", true, true, 3},
+      // Cut inside the second group: the points whole up to the cut.
+      {3, 21, 6, "400,500,410,510,420,520;430,530,44", true, true, 4},
+      // A number beyond the drawing's whole hundredths (an int).
+      {4, 32, 2, "30000000,500,420,520,0,0;", false, true, 0},
+      // Nothing whole.
+      {5, 34, 2, "abc", false, true, 0},
+      // A rectangle that lacks its second point: no object of half a rectangle.
+      {6, 31, 2, "400,500,42", false, true, 0},
+      // Blanks alone: no point at all.
+      {7, 31, 2, "  ", false, true, 0},
+  };
+  for (const Case& c : cases) row(c.id, c.kind, c.numring, c.xy);
+  const auto stored = [&] {
+    return Query(demotest::Net, "SELECT IDOBJ, NUMRING, XY FROM scrged WHERE NUMNODE = 4 AND SXEM = 8 ORDER BY IDOBJ");
+  };
+  const auto before = stored();
+  auto d = Load(4, 8);
+  for (const Case& c : cases) {
+    CDrawObj* o = d->FindObjectById(c.id);
+    EXPECT_EQ(o != nullptr, c.made) << c.xy;
+    if (c.points > 0 && o) EXPECT_EQ(dynamic_cast<CDrawPoly*>(o)->m_nPoints, c.points) << c.xy;
+  }
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  const std::string told = m_boxes->Boxes()[0].text;
+  for (const Case& c : cases)
+    EXPECT_EQ(told.find(std::to_string(c.id)) != std::string::npos, c.told) << told;
+  m_boxes->Clear();
+  // New objects never take a kept row's number.
+  EXPECT_GE(d->m_nLastIdObj, 7);
+
+  // Saved unchanged: every row as it was, the whole one rewritten in full groups.
+  ASSERT_TRUE(d->SaveTrosk());
+  auto after = stored();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << before[i][2];
+  EXPECT_EQ(after[0][2], "400.000,500.000,420.000,520.000,0.000,0.000;");
+  // No row is lost.
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 7);
+
+  // A polyline read in part and then changed writes what it now is.
+  auto* cut = dynamic_cast<CDrawPoly*>(d->FindObjectById(3));
+  ASSERT_NE(cut, nullptr);
+  cut->MoveBy(CPoint(100, 0));
+  ASSERT_TRUE(d->SaveTrosk());
+  after = stored();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[2][1], "4");
+  EXPECT_EQ(after[2][2], "401.000,500.000,411.000,510.000,421.000,520.000;431.000,530.000,0.000,0.000,0.000,0.000;");
+  for (size_t i : {1u, 3u, 4u, 5u, 6u}) EXPECT_EQ(after[i], before[i]) << before[i][2];
+}
+
+// The older form keeps the pipe flag of structural symbols and pipes; a structural symbol read is a
+// structure node of the scheme.
+TEST_F(RavletDemoDoc, TheOlderFormKeepsTheStructuralPipeFlagsAndNodes) {
+  struct Row {
+    int id, kind, numring, typeinnode, fcodnode;
+    std::string name, triple;
+  };
+  for (const Row& r : {Row{1, 25, 3, 2, 2, "4", "400, 500, 0, 90, 0, 90"},
+                       Row{2, 21, 2, 0, 1, "", "400, 500, 450, 500, 0, 0"},
+                       Row{3, 25, 3, 1, 1, "3", "450, 500, 0, 90, 0, 90"}}) {
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY, "
+         "STRUCT, TYPEINNODE, FCODNODE) VALUES (3, 4, " + std::to_string(r.id) + ", 8, 0, " + std::to_string(r.kind) +
+         ", 1, 1, " + std::to_string(r.numring) + ", '" + r.name + "', '', 1, " + std::to_string(r.typeinnode) + ", " +
+         std::to_string(r.fcodnode) + ")");
+    Exec("INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) VALUES (3, 4, " +
+         std::to_string(r.id) + ", 8, 0, 0, " + r.triple + ")");
+  }
+  auto d = Load(4, 8);
+  auto* inner = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(1));
+  auto* pipe = dynamic_cast<CDrawPoly*>(d->FindObjectById(2));
+  auto* outer = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(3));
+  ASSERT_TRUE(inner && pipe && outer);
+  EXPECT_EQ(inner->m_prim.nFCodNode, 2);
+  EXPECT_EQ(pipe->m_nLineCode, 1);
+  EXPECT_EQ(outer->m_prim.nFCodNode, 1);
+  // The structure nodes: the inner one by the symbol's number, the outer one by its point number.
+  ASSERT_EQ(d->m_structNodes.size(), 2u);
+  EXPECT_EQ(d->m_structNodes[0].codDisp, 2);
+  EXPECT_EQ(d->m_structNodes[0].number, 1);
+  EXPECT_EQ(d->m_structNodes[0].pipe, 2);
+  EXPECT_EQ(d->m_structNodes[1].codDisp, 1);
+  EXPECT_EQ(d->m_structNodes[1].number, 3);
+  EXPECT_EQ(d->m_structNodes[1].symbolId, 3);
+  EXPECT_TRUE(d->IsStructNodePlaced(3, 1));
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(Query(demotest::Net, "SELECT IDOBJ, FCODNODE FROM scrged WHERE NUMNODE = 4 AND SXEM = 8 ORDER BY IDOBJ"),
+            (demo::Rows{{"1", "2"}, {"2", "1"}, {"3", "1"}}));
+}
+
 TEST_F(RavletDemoDoc, ASchemeWithoutRowsSaysSoAndAPicturePairIsAsked) {
   auto empty = Load(4, 7);
   EXPECT_TRUE(empty->m_objects.empty());

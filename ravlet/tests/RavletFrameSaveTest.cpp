@@ -91,4 +91,29 @@ TEST_F(RavletDemoFrameSave, AFrameIsWrittenBackWithItsFractionsInOneTransaction)
   EXPECT_EQ(now[1][5], "Штамп");
 }
 
+// A frame's row whose points are damaged is told and stays as stored; the objects are numbered
+// past its number.
+TEST_F(RavletDemoFrameSave, AFramesDamagedRowIsToldAndKept) {
+  ASSERT_TRUE(CPrintFramesDlg::InsertFrame(GetCurDB(4), 8, "Восемь", 7, 8));
+  Exec("UPDATE scrframes SET IDOBJ = 3 WHERE NUMFRAME = 8 AND IDOBJ = 2");
+  Exec("INSERT INTO scrframes (NUMFRAME, IDOBJ, VIDOBJGED, CODOBJ, FCODNODE, NUMRING, NAME, NUMFIG, XY) VALUES "
+       "(8, 2, 32, 1, 0, 2, '', 0, '400,500,42')");
+  const demo::Rows stored = Objects(8);
+  ASSERT_EQ(stored.size(), 3u);
+  CTroskDoc* d = OpenFrame(8, "Восемь");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_objects.size(), 2u);
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find(" 2 "), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  EXPECT_FALSE(d->IsModified());
+  const demo::Rows now = Objects(8);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[1], stored[1]);
+  EXPECT_EQ(now[0], stored[0]);
+  EXPECT_EQ(now[2], stored[2]);
+}
+
 }  // namespace

@@ -453,6 +453,149 @@ TEST_F(RavletDemoStructure, TheRestorePlacesTheSymbolsWhereTheMapPutsThemAndTheS
   }
 }
 
+// The demo's structured chamber as the node's scheme of type 5 (its EdgeGed bindings).
+constexpr int kStructSxem = 5;
+
+TEST_F(RavletDemoStructure, AnEdgeTableWithoutItsDiameterIsReadAndItsRowsKeptBySaving) {
+  const std::string rowsOfType = "SELECT IDOBJ, BEGEND, CODDISP, NNODE FROM EdgeGed WHERE NUMNODE = " + N() +
+                                 " AND TYPETROSK = 5 ORDER BY IDOBJ, BEGEND";
+  const auto stored = Query(demotest::Net, rowsOfType);
+  ASSERT_GT(stored.size(), 0u);
+  // Heat networks add the column (0.0 on every row); water networks read the rows without it.
+  for (int system : {1, 5}) {
+    SCOPED_TRACE(system);
+    Exec("ALTER TABLE EdgeGed DROP COLUMN DIAMEDGE");
+    ASSERT_FALSE(CEdgeGed(GetCurDB(4)).m_bDIAMEDGE);
+    app->m_nSystem = system;
+    CTroskDoc* d = Open(node, kStructSxem);
+    ASSERT_NE(d, nullptr);
+    m_boxes->Clear();
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_EQ(size_t(std::count_if(d->m_innerEdges.begin(), d->m_innerEdges.end(),
+                                   [](const CInnerEdge& e) { return e.sxem == kStructSxem; })),
+              stored.size() / 2);
+    EXPECT_EQ(CEdgeGed(GetCurDB(4)).m_bDIAMEDGE, system == 1);
+    if (system == 1)
+      EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE DIAMEDGE <> 0 OR DIAMEDGE IS NULL"), 0);
+    ASSERT_TRUE(d->SaveTrosk());
+    m_boxes->Clear();
+    EXPECT_EQ(Query(demotest::Net, rowsOfType), stored);
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+    ulm::testing::PumpPending();
+  }
+}
+
+// A node whose type has no structure reads no bindings: saving its scheme leaves them as they are.
+TEST_F(RavletDemoStructure, BindingsNotReadAreNotReplacedBySaving) {
+  const std::string rows = "SELECT IDOBJ, BEGEND, CODDISP, NNODE, TYPETROSK FROM EdgeGed WHERE NUMNODE = " + N() +
+                           " ORDER BY TYPETROSK, IDOBJ, BEGEND";
+  const auto stored = Query(demotest::Net, rows);
+  ASSERT_GT(stored.size(), 0u);
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET STRUCT = 0 WHERE TYPENODE = " + std::to_string(type)));
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  EXPECT_TRUE(d->m_innerEdges.empty());
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, rows), stored);
+}
+
+TEST_F(RavletDemoStructure, OuterPointsOnTheLoadedSchemeAreNotPlacedAgain) {
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  CTrosk* v = ViewOf(d);
+  const CNodeExtItem* firstFree = nullptr;
+  int drawn = 0;
+  for (const CNodeExtItem& e : d->m_nodeExts) {
+    if (Symbol(d, 1, e.nodExt)) {
+      ++drawn;
+      EXPECT_TRUE(d->IsStructNodePlaced(e.nodExt, 1)) << int(e.nodExt);
+    } else if (!firstFree) {
+      firstFree = &e;
+    }
+  }
+  ASSERT_GT(drawn, 0);
+  Command(v, ID_PLACE_OUTER_NODES);
+  if (firstFree) {
+    EXPECT_EQ(d->m_nCurExt, firstFree->nodExt);
+    EXPECT_EQ(CTrosk::s_nToolKind, 11);
+  } else {
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("введены"), std::string::npos) << m_boxes->Boxes()[0].text;
+    EXPECT_EQ(CTrosk::s_nToolKind, 0);
+  }
+  m_boxes->Clear();
+  CTrosk::s_nToolKind = 0;
+  d->m_nPlaceMode = 0;
+}
+
+TEST_F(RavletDemoStructure, ASchemeWhoseInnerEdgesLostAnOuterPointStaysModifiedUntilSaved) {
+  const auto outer = Query(demotest::Net, "SELECT NNODE FROM EdgeGed WHERE NUMNODE = " + N() +
+                                              " AND TYPETROSK = 5 AND CODDISP = 1 ORDER BY IDOBJ");
+  ASSERT_FALSE(outer.empty());
+  Exec("DELETE FROM scrged WHERE NUMNODE = " + N() + " AND SXEM = 5 AND VIDOBJ = 3 AND VIDOBJGED = 25 AND "
+       "TYPEINNODE = 1 AND NAME = '" + outer[0][0] + "'");
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  bool told = false;
+  for (const auto& b : m_boxes->Boxes()) told = told || b.text.find("Необходимо выполнить сохранение") != std::string::npos;
+  EXPECT_TRUE(told);
+  m_boxes->Clear();
+  EXPECT_TRUE(d->IsModified());
+  // Closing asks; Cancel keeps it open.
+  m_boxes.reset();
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDCANCEL);
+  EXPECT_FALSE(d->SaveModified());
+  ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+  m_boxes->Clear();
+  d->SetModifiedFlag(FALSE);
+}
+
+// Outer points are stored with their branch: read back, the branch decides the connection; a
+// point whose branch gives no connection of the node keeps the one its name gives; saved, every
+// outer point carries its branch.
+TEST_F(RavletDemoStructure, OuterPointsAreBoundByTheBranchTheyAreStoredWith) {
+  if (!CScrGed(GetCurDB(4), "scrged").m_bNBRANCH) Exec("ALTER TABLE scrged ADD COLUMN NBRANCH INTEGER");
+  const std::string ofScheme = " FROM scrged WHERE NUMNODE = " + N() + " AND SXEM = 5 AND VIDOBJ = 3";
+  const auto outer = Query(demotest::Net, "SELECT IDOBJ, NAME" + ofScheme + " AND VIDOBJGED = 25 AND TYPEINNODE = 1 "
+                                          "ORDER BY IDOBJ");
+  ASSERT_GE(outer.size(), 4u);
+  const auto branchOf = [&](const std::string& nodext) {
+    return Query(demotest::Net, "SELECT NBRANCH FROM nodext WHERE NUMNODE = " + N() + " AND NODEXT = " + nodext)[0][0];
+  };
+  // The first point stored with the branch of the third one (same parity in a heat network).
+  const std::string moved = outer[0][0], to = outer[2][1];
+  ASSERT_EQ(std::stoi(outer[0][1]) % 2, std::stoi(to) % 2);
+  Exec("UPDATE scrged SET NBRANCH = " + branchOf(to) + " WHERE NUMNODE = " + N() + " AND SXEM = 5 AND IDOBJ = " + moved);
+  // The second one with a branch of no connection of the node.
+  const std::string gone = outer[1][0];
+  Exec("UPDATE scrged SET NBRANCH = 999999 WHERE NUMNODE = " + N() + " AND SXEM = 5 AND IDOBJ = " + gone);
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  auto* sym = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(std::stol(moved)));
+  ASSERT_NE(sym, nullptr);
+  EXPECT_EQ(sym->m_nExtNumber, std::stoi(to));
+  auto* kept = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(std::stol(gone)));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->m_nExtNumber, std::stoi(outer[1][1]));
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, "SELECT NAME, NBRANCH" + ofScheme + " AND IDOBJ = " + moved),
+            (demo::Rows{{to, branchOf(to)}}));
+  for (size_t i = 1; i < outer.size(); ++i)
+    EXPECT_EQ(Query(demotest::Net, "SELECT NBRANCH" + ofScheme + " AND IDOBJ = " + outer[i][0])[0][0],
+              branchOf(outer[i][1]))
+        << outer[i][1];
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*)" + ofScheme + " AND NBRANCH IS NOT NULL AND (VIDOBJGED <> 25 OR "
+                                 "TYPEINNODE <> 1)"),
+            0);
+  d->SetModifiedFlag(FALSE);
+}
+
 TEST_F(RavletDemoStructure, TheRoundChamberPutsItsExitsOnTheCircle) {
   ASSERT_NO_FATAL_FAILURE(PrepareChamber(3));
   CTroskDoc* d = OpenWithBorder();
