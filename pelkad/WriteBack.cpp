@@ -19,6 +19,12 @@ bool IsValveKind(int kind) {
   return kind == 1 || kind == 35 || kind == 80;
 }
 
+// Kinds whose edges the valve request writes: valves, edges without equipment and kind 132, which
+// has no row of its own.
+bool ThroughValveRequest(int kind) {
+  return kind == 0 || kind == 132 || IsValveKind(kind);
+}
+
 int FindName(const CStringArray& names, const CString& name) {
   for (INT_PTR i = 0; i < names.GetSize(); ++i)
     if (names[i] == name) return int(i);
@@ -65,11 +71,13 @@ int Secdlg::WriteStruct() {
   CDatabNet* net = m_pNetDb;
   CDatabNet* graphics = ws.m_pDbGraph;
   const CString node = Num(ws.m_nNumNode);
-  // The first failure holds: a later success does not clear it.
+  // The first failure holds: a later success does not clear it. A writer's every code but 0 is a
+  // failure (its 6 is a state row not read again); a cascade deleter's 6 (nothing to delete) is not.
   int failure = 0;
   auto fail = [&](int code) {
-    if (failure == 0 && code != 0 && code != 6) failure = code;
+    if (failure == 0 && code != 0) failure = code;
   };
+  auto failDeleter = [&](int code) { fail(code == 6 ? 0 : code); };
   // Every base begun before anything is written; committed only when all of it was written.
   StructTransaction transaction;
   bool stopped = !transaction.Begin({net, graphics});
@@ -133,7 +141,7 @@ int Secdlg::WriteStruct() {
         continue;
       }
       if (r == 0) (*list)[FindName(*list, oldName)] = newName;
-      fail(r);
+      failDeleter(r);
       continue;
     }
     if (ws.m_nColWHATEQ > -1 &&
@@ -143,7 +151,10 @@ int Secdlg::WriteStruct() {
       fail(1);
       break;
     }
-    if (kind == 0 || IsValveKind(kind)) {
+    // A deleted edge's map object goes with it, whatever it carried.
+    if (m_arChgNum[i] > 0 && (ThroughValveRequest(kind) || kind == 10 || kind == 41))
+      DeleteEdgeObject(graphics, m_arChgNum[i]);
+    if (ThroughValveRequest(kind)) {
       valve.m_lNEdge = m_arChgNum[i];
       valve.m_strNamObj = oldName;
       valve.m_nOperation = m_arChgState[i];
@@ -151,10 +162,9 @@ int Secdlg::WriteStruct() {
         valve.m_fDiamV = -1.0f;
         valve.m_nNumRollV = -1;
       }
-      if (m_arChgNum[i] > 0) DeleteEdgeObject(graphics, m_arChgNum[i]);
       const int r = valve.writval();
       fail(r);
-      if (r != 0 && r != 6) continue;
+      if (r != 0) continue;
       raise();
       if (m_arChgNum[i] <= 0 && m_arChgEdge[i] > 0 && (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6)) {
         auto keys = Keys({"4", Num(m_arChgEdge[i])});
@@ -181,15 +191,22 @@ int Secdlg::WriteStruct() {
         r = writeRegul();
       }
       fail(r);
-      if (r == 0 || r == 6) raise();
+      if (r == 0) raise();
     }
   }
   if (failure) stopped = true;
 
-  // 3. Edges added, split or freed: every map object of the node goes before the redraw.
+  // The rows the redraw writes anew (the drawing's own rule): their old map objects go first.
+  auto drawnAgain = [&](INT_PTR k) {
+    const int status = ws.m_aStatus[k];
+    return ws.m_nInvalv != 0 && (status == 5 || (status == 1 && ws.m_nTypeScr == 6));
+  };
+
+  // 3. Edges added, split or freed: the map objects of the edges drawn again go before the redraw;
+  // those of the edges left as they were stay.
   if (!stopped && m_bEdgesChanged == 1) {
     for (INT_PTR k = 0; k < ws.m_aScrLevel.GetSize() && k < m_nEdges; ++k) {
-      if (ws.m_aScrLevel[k] <= -1) continue;
+      if (ws.m_aScrLevel[k] <= -1 || !drawnAgain(k)) continue;
       auto keys = Keys({"4", Num(ws.m_aNEDGE[k])});
       const int d = scrDel->DelNest(&keys, 0);
       if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
@@ -207,7 +224,7 @@ int Secdlg::WriteStruct() {
     const int status = ws.m_aStatus[k];
     if (status <= 0) continue;
     const int kind = ws.m_aWHATEQ[k];
-    const bool throughValve = kind == 0 || IsValveKind(kind) || kind == 132;
+    const bool throughValve = ThroughValveRequest(kind);
     if (!throughValve && kind != 10 && kind != 41) continue;
     if (status == 5) {
       bool ok = true;
@@ -319,10 +336,8 @@ int Secdlg::WriteStruct() {
   // 6. The redraw: the map objects of the edges drawn again go first, points included.
   if (!stopped && ws.m_nInvalv != 0) {
     if (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6) {
-      for (int k = 0; k < m_nEdges; ++k) {
-        const int status = ws.m_aStatus[k];
-        if (status == 5 || (status == 1 && ws.m_nTypeScr == 6)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
-      }
+      for (int k = 0; k < m_nEdges; ++k)
+        if (drawnAgain(k)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
     }
     int handled = 0;
     fail(ws.WriteInnerGraphics(m_pMainDb, m_nEdges, &handled, 0));
