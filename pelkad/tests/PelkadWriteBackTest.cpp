@@ -350,22 +350,23 @@ TEST_F(PelkadWriteBack, AStateRowNotReadAgainFailsTheWrite) {
   Qu_seled& ws = *n.ws;
   const CString name = ws.m_aNAMOBJ[0];
   ASSERT_FALSE(name.IsEmpty());
-  // The valve's state row written anew (last in the table) with a state no byte holds: reading it fails.
+  // The valve's state row written anew (last in the table, so that only a read of that row meets
+  // it) and marked; a view in the table's place cannot give the marked row's date.
   ASSERT_TRUE(Db(demotest::Net)
                   .Execute("UPDATE stateqp SET NAMOBJ = 'ulm-moved' WHERE NUMNODE = 3 AND NAMOBJ = " + Literal(name)));
   ASSERT_TRUE(Db(demotest::Net)
                   .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW) "
                            "SELECT VIDOBJ, NUMNODE, WHATEQ, " +
-                           Literal(name) +
-                           ", NEDGE, 1000, STATEN, WHATPW FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
+                           Literal(name) + ", NEDGE, STATEC, STATEN, 99 FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
-  // The server reads such a state into a byte without complaint: there the row's date cannot be read.
   const std::string network = town + "/network.mdb";
-  if (!demotest::ServerSchemaOf(network).empty())
-    demotest::Exec(network,
-                   "ALTER TABLE stateqp RENAME TO ulm_stateqp_rows; CREATE VIEW stateqp AS SELECT VIDOBJ, NUMNODE, "
-                   "WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW, CASE WHEN STATEC > 255 THEN (1 / (STATEC - "
-                   "STATEC))::text ELSE DATSW::text END AS DATSW, IDMEAS FROM ulm_stateqp_rows");
+  const bool server = !demotest::ServerSchemaOf(network).empty();
+  demotest::Exec(network, "ALTER TABLE stateqp RENAME TO ulm_stateqp_rows");
+  demotest::Exec(network,
+                 std::string("CREATE VIEW stateqp AS SELECT VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, "
+                             "WHATPW, CASE WHEN WHATPW = 99 THEN ") +
+                     (server ? "(1 / (WHATPW - WHATPW))::text ELSE DATSW::text" : "CLng(NAMOBJ) ELSE DATSW") +
+                     " END AS DATSW, IDMEAS FROM ulm_stateqp_rows");
   ws.m_aDIAMEDGE[0] = 250;
   ws.m_aStatus[0] = 1;
   const std::string before = Rows();
