@@ -17,7 +17,8 @@ namespace {
 // The recordset's last database error text (its state where the driver gave no text: a failure is
 // never told by an empty text).
 CString ErrorText(CRecordNet& rs) {
-  if (rs.m_blok.m_strError.IsEmpty()) return rs.m_strLastState.IsEmpty() ? CString("S1000") : rs.m_strLastState;
+  if (rs.m_blok.m_strError.IsEmpty())
+    return rs.m_strLastState.IsEmpty() ? CString("S1000") : rs.m_strLastState;
   return rs.m_blok.m_strError;
 }
 
@@ -37,8 +38,8 @@ bool HasRow(CRecordNet& rs) {
 bool NumberTaken(CRecordNet& rs, const char* keyColumn, long number) {
   const CString table = rs.m_strTableOrSql.IsEmpty() ? rs.GetDefaultSQL() : rs.m_strTableOrSql;
   std::vector<long> count;
-  return ReadBoundWholes(rs.GetDatabNet(), "SELECT Count(*) FROM " + table + " WHERE " + keyColumn + " = ?", &number,
-                         1, 1, count) == 1 &&
+  return ReadBoundWholes(rs.GetDatabNet(), "SELECT Count(*) FROM " + table + " WHERE " + keyColumn + " = ?",
+                         &number, 1, 1, count) == 1 &&
          !count.empty() && count[0] > 0;
 }
 

@@ -61,7 +61,8 @@ class BasesTransaction {
   static bool CommitRefused(CDatabNet* db) {
     long long refused = 0;
     SQLINTEGER length = 0;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(db->m_hdbc, kUlmAttrCommitRefused, &refused, sizeof refused, &length)) &&
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttr(db->m_hdbc, kUlmAttrCommitRefused, &refused, sizeof refused, &length)) &&
            refused != 0;
   }
   static void RollbackQuietly(CDatabNet* db) {

@@ -94,6 +94,19 @@ class PelkadWriteBack : public demotest::DemoCurBasesTest {
       }
     return out;
   }
+  // Puts a view in the place of the network's state table: the rows marked WHATPW 99 cannot give
+  // their date (a read of such a row fails); with `readOnly` the view cannot be written either.
+  void StatesThroughAView(bool readOnly) {
+    const std::string network = town + "/network.mdb";
+    const bool server = !demotest::ServerSchemaOf(network).empty();
+    demotest::Exec(network, "ALTER TABLE stateqp RENAME TO ulm_stateqp_rows");
+    demotest::Exec(
+        network, std::string("CREATE VIEW stateqp AS SELECT ") + (readOnly && server ? "DISTINCT " : "") +
+                     "VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW, CASE WHEN WHATPW = 99 "
+                     "THEN " +
+                     (server ? "(1 / (WHATPW - WHATPW))::text ELSE DATSW::text" : "CLng(NAMOBJ) ELSE DATSW") +
+                     " END AS DATSW, IDMEAS FROM ulm_stateqp_rows");
+  }
   long m_deleted = 0, m_changed = 0;
   CString m_deletedName, m_renamed;
 };
@@ -113,16 +126,18 @@ void RefuseCommitOfInnerObjects(const std::string& file) {
     demotest::Exec(file,
                    "CREATE TABLE ulm_commit_guard (NUM INTEGER REFERENCES ulm_commit_parent (NUM) DEFERRABLE "
                    "INITIALLY DEFERRED)");
-    demotest::Exec(file,
-                   "CREATE TRIGGER ulm_commit_refusal AFTER INSERT ON scr WHEN NEW.VIDOBJ = 4 BEGIN INSERT INTO "
-                   "ulm_commit_guard VALUES (NEW.NUM); END");
+    demotest::Exec(
+        file,
+        "CREATE TRIGGER ulm_commit_refusal AFTER INSERT ON scr WHEN NEW.VIDOBJ = 4 BEGIN INSERT INTO "
+        "ulm_commit_guard VALUES (NEW.NUM); END");
     return;
   }
-  demotest::Exec(file,
-                 "CREATE FUNCTION ulm_commit_refusal() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
-                 "EXCEPTION 'commit refused by the test'; END $$; CREATE CONSTRAINT TRIGGER ulm_commit_refusal "
-                 "AFTER INSERT ON scr DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.VIDOBJ = 4) EXECUTE "
-                 "FUNCTION ulm_commit_refusal()");
+  demotest::Exec(
+      file,
+      "CREATE FUNCTION ulm_commit_refusal() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+      "EXCEPTION 'commit refused by the test'; END $$; CREATE CONSTRAINT TRIGGER ulm_commit_refusal "
+      "AFTER INSERT ON scr DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.VIDOBJ = 4) EXECUTE "
+      "FUNCTION ulm_commit_refusal()");
 }
 
 TEST_F(PelkadWriteBack, TheEditedStructureIsWrittenAndReadBack) {
@@ -266,7 +281,8 @@ TEST_F(PelkadWriteBack, OnlyTheObjectsOfTheEdgesDrawnAgainAreReplaced) {
 // A second write of the same dialog after a split: the edges the split left as they were keep
 // their map objects (the first write noted them); only the split edge and the new one are drawn again.
 TEST_F(PelkadWriteBack, ASecondWriteAfterASplitKeepsTheObjectsOfTheEdgesLeftAsTheyWere) {
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  ASSERT_TRUE(
+      Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   EditedNode n(3);
   ASSERT_TRUE(n.ok);
   Qu_seled& ws = *n.ws;
@@ -292,10 +308,11 @@ TEST_F(PelkadWriteBack, ADeletedEdgeGoesWithItsMapObjectWhateverItCarries) {
   // An edge of node 3 made one of kind 132: its valve and the valve's states removed.
   const std::string edge132 =
       std::to_string(Count(demotest::Net, "SELECT max(NEDGE) FROM edge WHERE NUMNODE = 3"));
-  ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ IN (SELECT NAMOBJ FROM valve WHERE "
-                           "NEDGE = " +
-                           edge132 + ")"));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ IN (SELECT NAMOBJ FROM valve WHERE "
+                   "NEDGE = " +
+                   edge132 + ")"));
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM valve WHERE NEDGE = " + edge132));
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE edge SET WHATEQ = 132 WHERE NEDGE = " + edge132));
   const struct {
@@ -321,7 +338,8 @@ TEST_F(PelkadWriteBack, ADeletedEdgeGoesWithItsMapObjectWhateverItCarries) {
     ASSERT_GE(row, 0);
     const std::string nedge = std::to_string(ws.m_aNEDGE[row]);
     for (const char* t : {"scr", "scrxy", "scrsq"})
-      ASSERT_TRUE(Db(demotest::Scr).Execute(std::string("DELETE FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + nedge));
+      ASSERT_TRUE(Db(demotest::Scr)
+                      .Execute(std::string("DELETE FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + nedge));
     for (const std::string& sql :
          {"INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, XCENTER, YCENTER, NUMPOINT) VALUES (4, " + nedge +
               ", 1, 1, 5, 5, 2)",
@@ -353,20 +371,16 @@ TEST_F(PelkadWriteBack, AStateRowNotReadAgainFailsTheWrite) {
   // The valve's state row written anew (last in the table, so that only a read of that row meets
   // it) and marked; a view in the table's place cannot give the marked row's date.
   ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("UPDATE stateqp SET NAMOBJ = 'ulm-moved' WHERE NUMNODE = 3 AND NAMOBJ = " + Literal(name)));
-  ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW) "
-                           "SELECT VIDOBJ, NUMNODE, WHATEQ, " +
-                           Literal(name) + ", NEDGE, STATEC, STATEN, 99 FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
+                  .Execute("UPDATE stateqp SET NAMOBJ = 'ulm-moved' WHERE NUMNODE = 3 AND NAMOBJ = " +
+                           Literal(name)));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW) "
+                   "SELECT VIDOBJ, NUMNODE, WHATEQ, " +
+                   Literal(name) +
+                   ", NEDGE, STATEC, STATEN, 99 FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
-  const std::string network = town + "/network.mdb";
-  const bool server = !demotest::ServerSchemaOf(network).empty();
-  demotest::Exec(network, "ALTER TABLE stateqp RENAME TO ulm_stateqp_rows");
-  demotest::Exec(network,
-                 std::string("CREATE VIEW stateqp AS SELECT VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, "
-                             "WHATPW, CASE WHEN WHATPW = 99 THEN ") +
-                     (server ? "(1 / (WHATPW - WHATPW))::text ELSE DATSW::text" : "CLng(NAMOBJ) ELSE DATSW") +
-                     " END AS DATSW, IDMEAS FROM ulm_stateqp_rows");
+  StatesThroughAView(false);
   ws.m_aDIAMEDGE[0] = 250;
   ws.m_aStatus[0] = 1;
   const std::string before = Rows();
@@ -376,6 +390,25 @@ TEST_F(PelkadWriteBack, AStateRowNotReadAgainFailsTheWrite) {
   EXPECT_EQ(ws.m_aStatus[0], 1);
   // The database's error was shown while the state was read.
   EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+}
+
+// A state table the write-back cannot edit (a view in its place that the recordset only reads, or
+// the server cannot write through): the write fails without an exception leaving it, and nothing
+// is kept.
+TEST_F(PelkadWriteBack, AStateTableThatTakesNoEditFailsTheWriteWithoutAnException) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  ASSERT_FALSE(ws.m_aNAMOBJ[0].IsEmpty());
+  StatesThroughAView(true);
+  ws.m_aDIAMEDGE[0] = 250;
+  ws.m_aStatus[0] = 1;
+  const std::string before = Rows();
+  EXPECT_NO_THROW(n.list->WriteStruct());
+  EXPECT_EQ(n.list->m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(ws.m_aStatus[0], 1);
   m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
 }
 
@@ -472,7 +505,8 @@ namespace {
 // a new inner point grows the count; undo gives back the rows but keeps the counts.
 TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
   // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  ASSERT_TRUE(
+      Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   EditedNode n(3);
   ASSERT_TRUE(n.ok);
   Qu_seled& ws = *n.ws;

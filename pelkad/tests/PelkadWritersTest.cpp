@@ -134,9 +134,10 @@ TEST_F(PelkadWriters, ADuplicateOfAnotherKeyIsRefusedAndAGivenNumberIsWrittenOnc
 
   const long top = Count(demotest::Net, "SELECT max(NEDGE) FROM edge");
   for (long e : {top + 1, top + 2})
-    ASSERT_TRUE(Db(demotest::Net)
-                    .Execute("INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2) VALUES (" +
-                             std::to_string(e) + ", 3, 1, 1, 2, 1)"));
+    ASSERT_TRUE(
+        Db(demotest::Net)
+            .Execute("INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2) VALUES (" +
+                     std::to_string(e) + ", 3, 1, 1, 2, 1)"));
   Tb_edge edges(GetCurDB(4), "EDGE");
   ASSERT_EQ(edges.OpenNet(CString(), 0, "NEDGE", UINT(-1)), 1);
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM edge WHERE NEDGE = " + std::to_string(top + 1)));
