@@ -19,6 +19,12 @@ bool IsValveKind(int kind) {
   return kind == 1 || kind == 35 || kind == 80;
 }
 
+// Kinds whose edges the valve request writes: valves, edges without equipment and kind 132, which
+// has no row of its own.
+bool ThroughValveRequest(int kind) {
+  return kind == 0 || kind == 132 || IsValveKind(kind);
+}
+
 int FindName(const CStringArray& names, const CString& name) {
   for (INT_PTR i = 0; i < names.GetSize(); ++i)
     if (names[i] == name) return int(i);
@@ -65,11 +71,13 @@ int Secdlg::WriteStruct() {
   CDatabNet* net = m_pNetDb;
   CDatabNet* graphics = ws.m_pDbGraph;
   const CString node = Num(ws.m_nNumNode);
-  // The first failure holds: a later success does not clear it.
+  // The first failure holds: a later success does not clear it. A writer's every code but 0 is a
+  // failure (its 6 is a state row not read again); a cascade deleter's 6 (nothing to delete) is not.
   int failure = 0;
   auto fail = [&](int code) {
-    if (failure == 0 && code != 0 && code != 6) failure = code;
+    if (failure == 0 && code != 0) failure = code;
   };
+  auto failDeleter = [&](int code) { fail(code == 6 ? 0 : code); };
   // Every base begun before anything is written; committed only when all of it was written.
   StructTransaction transaction;
   bool stopped = !transaction.Begin({net, graphics});
@@ -111,223 +119,238 @@ int Secdlg::WriteStruct() {
       if (ws.m_aNEDGE[k] == nedge) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
   };
 
-  // 2. The change list.
-  for (INT_PTR i = 0; !stopped && i < m_arChgOldName.GetSize(); ++i) {
-    const CString oldName = m_arChgOldName[i], newName = m_arChgNewName[i];
-    const int kind = m_arChgKind[i];
-    if (!newName.IsEmpty()) {
-      int r = 0;
-      CStringArray* list = nullptr;
-      if (IsValveKind(kind) || kind == 41) {
-        list = kind == 41 ? &m_arRegulNames : &m_arValveNames;
-        if (FindName(*list, oldName) < 0) continue;
-        auto oldKeys = Keys({"3", node, oldName}), newKeys = Keys({"3", node, newName});
-        r = (kind == 41 ? regulDel : valveDel)->RepNest(&oldKeys, &newKeys, 0);
-      } else if (kind == 10) {
-        list = &m_arPumpNames;
-        if (FindName(*list, oldName) < 0) continue;
-        auto oldKeys = Keys({node, oldName}), newKeys = Keys({node, newName});
-        r = FindName(*list, newName) < 0 ? pumpDel->RepNest(&oldKeys, &newKeys, 0)
-                                         : pumpDel->DelNest(&oldKeys, 0);
-      } else {
-        continue;
-      }
-      if (r == 0) (*list)[FindName(*list, oldName)] = newName;
-      fail(r);
-      continue;
-    }
-    if (ws.m_nColWHATEQ > -1 &&
-        (!Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", m_arChgEdge[i]) ||
-         !Exec(net, "UPDATE stateqp SET stateqp.NEDGE = Null WHERE (((stateqp.NEDGE)=%ld))",
-               m_arChgEdge[i]))) {
-      fail(1);
-      break;
-    }
-    if (kind == 0 || IsValveKind(kind)) {
-      valve.m_lNEdge = m_arChgNum[i];
-      valve.m_strNamObj = oldName;
-      valve.m_nOperation = m_arChgState[i];
-      if (m_arChgState[i] == 2) {
-        valve.m_fDiamV = -1.0f;
-        valve.m_nNumRollV = -1;
-      }
-      if (m_arChgNum[i] > 0) DeleteEdgeObject(graphics, m_arChgNum[i]);
-      const int r = valve.writval();
-      fail(r);
-      if (r != 0 && r != 6) continue;
-      raise();
-      if (m_arChgNum[i] <= 0 && m_arChgEdge[i] > 0 && (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6)) {
-        auto keys = Keys({"4", Num(m_arChgEdge[i])});
-        const int d = scrDel->DelNest(&keys, 0);
-        if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, m_arChgEdge[i])) {
-          fail(1);
-        } else if (d == 0) {
-          forgetObject(m_arChgEdge[i]);
+  // A recordset that refuses an edit (a table that cannot be written) throws: the write fails and
+  // is rolled back like any other failure.
+  try {
+    // 2. The change list.
+    for (INT_PTR i = 0; !stopped && i < m_arChgOldName.GetSize(); ++i) {
+      const CString oldName = m_arChgOldName[i], newName = m_arChgNewName[i];
+      const int kind = m_arChgKind[i];
+      if (!newName.IsEmpty()) {
+        int r = 0;
+        CStringArray* list = nullptr;
+        if (IsValveKind(kind) || kind == 41) {
+          list = kind == 41 ? &m_arRegulNames : &m_arValveNames;
+          if (FindName(*list, oldName) < 0) continue;
+          auto oldKeys = Keys({"3", node, oldName}), newKeys = Keys({"3", node, newName});
+          r = (kind == 41 ? regulDel : valveDel)->RepNest(&oldKeys, &newKeys, 0);
+        } else if (kind == 10) {
+          list = &m_arPumpNames;
+          if (FindName(*list, oldName) < 0) continue;
+          auto oldKeys = Keys({node, oldName}), newKeys = Keys({node, newName});
+          r = FindName(*list, newName) < 0 ? pumpDel->RepNest(&oldKeys, &newKeys, 0)
+                                           : pumpDel->DelNest(&oldKeys, 0);
+        } else {
+          continue;
         }
-      }
-    } else if (kind == 10 || kind == 41) {
-      auto set = [&](auto& rs) {
-        rs.m_lNEdge = m_arChgNum[i];
-        rs.m_strNamObj = oldName;
-        rs.m_nOperation = m_arChgState[i];
-        rs.m_nInputCodDisp = rs.m_nInputNNode = 0;
-      };
-      int r;
-      if (kind == 10) {
-        set(pumps);
-        r = writePump();
-      } else {
-        set(regulators);
-        r = writeRegul();
-      }
-      fail(r);
-      if (r == 0 || r == 6) raise();
-    }
-  }
-  if (failure) stopped = true;
-
-  // 3. Edges added, split or freed: every map object of the node goes before the redraw.
-  if (!stopped && m_bEdgesChanged == 1) {
-    for (INT_PTR k = 0; k < ws.m_aScrLevel.GetSize() && k < m_nEdges; ++k) {
-      if (ws.m_aScrLevel[k] <= -1) continue;
-      auto keys = Keys({"4", Num(ws.m_aNEDGE[k])});
-      const int d = scrDel->DelNest(&keys, 0);
-      if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
-        fail(1);
+        if (r == 0) (*list)[FindName(*list, oldName)] = newName;
+        failDeleter(r);
         continue;
       }
-      raise();
-      if (d == 0) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
+      if (ws.m_nColWHATEQ > -1 &&
+          (!Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", m_arChgEdge[i]) ||
+           !Exec(net, "UPDATE stateqp SET stateqp.NEDGE = Null WHERE (((stateqp.NEDGE)=%ld))",
+                 m_arChgEdge[i]))) {
+        fail(1);
+        break;
+      }
+      // A deleted edge's map object goes with it, whatever it carried.
+      if (m_arChgNum[i] > 0 && (ThroughValveRequest(kind) || kind == 10 || kind == 41))
+        DeleteEdgeObject(graphics, m_arChgNum[i]);
+      if (ThroughValveRequest(kind)) {
+        valve.m_lNEdge = m_arChgNum[i];
+        valve.m_strNamObj = oldName;
+        valve.m_nOperation = m_arChgState[i];
+        if (m_arChgState[i] == 2) {
+          valve.m_fDiamV = -1.0f;
+          valve.m_nNumRollV = -1;
+        }
+        const int r = valve.writval();
+        fail(r);
+        if (r != 0) continue;
+        raise();
+        if (m_arChgNum[i] <= 0 && m_arChgEdge[i] > 0 && (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6)) {
+          auto keys = Keys({"4", Num(m_arChgEdge[i])});
+          const int d = scrDel->DelNest(&keys, 0);
+          if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, m_arChgEdge[i])) {
+            fail(1);
+          } else if (d == 0) {
+            forgetObject(m_arChgEdge[i]);
+          }
+        }
+      } else if (kind == 10 || kind == 41) {
+        auto set = [&](auto& rs) {
+          rs.m_lNEdge = m_arChgNum[i];
+          rs.m_strNamObj = oldName;
+          rs.m_nOperation = m_arChgState[i];
+          rs.m_nInputCodDisp = rs.m_nInputNNode = 0;
+        };
+        int r;
+        if (kind == 10) {
+          set(pumps);
+          r = writePump();
+        } else {
+          set(regulators);
+          r = writeRegul();
+        }
+        fail(r);
+        if (r == 0) raise();
+      }
     }
     if (failure) stopped = true;
-  }
 
-  // 4. The edges.
-  for (int k = 0; !stopped && k < m_nEdges; ++k) {
-    const int status = ws.m_aStatus[k];
-    if (status <= 0) continue;
-    const int kind = ws.m_aWHATEQ[k];
-    const bool throughValve = kind == 0 || IsValveKind(kind) || kind == 132;
-    if (!throughValve && kind != 10 && kind != 41) continue;
-    if (status == 5) {
-      bool ok = true;
-      if (throughValve) {
-        ok = Exec(net, "UPDATE valve SET valve.NEDGE = Null WHERE (((valve.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
-             (ws.m_nColWHATEQ < 0 ||
-              Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
-      } else if (kind == 10 && ws.m_aNEDGE[k] > 0) {
-        ok = Exec(net, "UPDATE pump SET pump.NEDGE = Null WHERE (((pump.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
-             (ws.m_nColWHATEQ < 0 ||
-              Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
+    // The rows the redraw writes anew (the drawing's own rule): their old map objects go first.
+    auto drawnAgain = [&](INT_PTR k) {
+      const int status = ws.m_aStatus[k];
+      return ws.m_nInvalv != 0 && (status == 5 || (status == 1 && ws.m_nTypeScr == 6));
+    };
+
+    // 3. Edges added, split or freed: the map objects of the edges drawn again go before the redraw;
+    // those of the edges left as they were stay.
+    if (!stopped && m_bEdgesChanged == 1) {
+      for (INT_PTR k = 0; k < ws.m_aScrLevel.GetSize() && k < m_nEdges; ++k) {
+        if (ws.m_aScrLevel[k] <= -1 || !drawnAgain(k)) continue;
+        auto keys = Keys({"4", Num(ws.m_aNEDGE[k])});
+        const int d = scrDel->DelNest(&keys, 0);
+        if ((d != 0 && d != 6) || !DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
+          fail(1);
+          continue;
+        }
+        raise();
+        if (d == 0) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
       }
-      if (!ok) {
-        fail(1);
-        continue;
-      }
+      if (failure) stopped = true;
     }
-    const int fcod = ws.m_bPairedLines ? ws.m_aFCODEDGE[k] : 0;
-    const CString name = ws.m_aNAMOBJ[k];
-    // The edge's values, which the valve request and the pump and regulator writers share.
-    auto edgeValues = [&](auto& w, int op, const CString& withName) {
-      w.m_nOperation = op;
-      w.m_lNEdge = ws.m_aNEDGE[k];
-      w.m_nNNode1 = ws.m_aNNODE1[k];
-      w.m_nNNode2 = ws.m_aNNODE2[k];
-      w.m_nCodDisp1 = ws.m_aCODDISP1[k];
-      w.m_nCodDisp2 = ws.m_aCODDISP2[k];
-      w.m_fDiamEdge = ws.m_aDIAMEDGE[k];
-      w.m_nFCodEdge = fcod;
-      w.m_nTpEdge = ws.m_aTPEDGE[k];
-      w.m_strNamObj = withName;
-    };
-    auto write = [&](int op, const CString& withName) -> int {
-      if (throughValve) {
-        edgeValues(valve, op, withName);
-        valve.m_fDiamV = ws.m_aDiam[k];
-        valve.m_nNumRollV = ws.m_aNUMROLLV[k];
-        valve.m_nFRollV = ws.m_aFROLLV[k];
-        valve.m_nPercOpn = ws.m_bPairedLines ? ws.m_aPERCOPN[k] : 0;
-        valve.m_nCodTV = ws.m_nVospra > 0 ? ws.m_aCODTV[k] : 0;
-        valve.m_nWhatEq = kind;
-        const int r = valve.writval();
-        if (r == 0) ws.m_aNEDGE[k] = valve.m_lNEdge;
-        return r;
+
+    // 4. The edges.
+    for (int k = 0; !stopped && k < m_nEdges; ++k) {
+      const int status = ws.m_aStatus[k];
+      if (status <= 0) continue;
+      const int kind = ws.m_aWHATEQ[k];
+      const bool throughValve = ThroughValveRequest(kind);
+      if (!throughValve && kind != 10 && kind != 41) continue;
+      if (status == 5) {
+        bool ok = true;
+        if (throughValve) {
+          ok = Exec(net, "UPDATE valve SET valve.NEDGE = Null WHERE (((valve.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
+               (ws.m_nColWHATEQ < 0 ||
+                Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
+        } else if (kind == 10 && ws.m_aNEDGE[k] > 0) {
+          ok = Exec(net, "UPDATE pump SET pump.NEDGE = Null WHERE (((pump.NEDGE)=%ld))", ws.m_aNEDGE[k]) &&
+               (ws.m_nColWHATEQ < 0 ||
+                Exec(net, "UPDATE edge SET WHATEQ = 0 WHERE (((NEDGE)=%ld))", ws.m_aNEDGE[k]));
+        }
+        if (!ok) {
+          fail(1);
+          continue;
+        }
       }
-      auto fill = [&](auto& rs) {
-        edgeValues(rs, op, withName);
-        rs.m_nInputCodDisp = ws.m_aNUMROLLV[k];
-        rs.m_nStateC = ws.m_aFROLLV[k];
-        rs.m_nStateN = ws.m_aPERCOPN[k];
-        rs.m_nInputNNode = ws.m_aCODTV[k];
+      const int fcod = ws.m_bPairedLines ? ws.m_aFCODEDGE[k] : 0;
+      const CString name = ws.m_aNAMOBJ[k];
+      // The edge's values, which the valve request and the pump and regulator writers share.
+      auto edgeValues = [&](auto& w, int op, const CString& withName) {
+        w.m_nOperation = op;
+        w.m_lNEdge = ws.m_aNEDGE[k];
+        w.m_nNNode1 = ws.m_aNNODE1[k];
+        w.m_nNNode2 = ws.m_aNNODE2[k];
+        w.m_nCodDisp1 = ws.m_aCODDISP1[k];
+        w.m_nCodDisp2 = ws.m_aCODDISP2[k];
+        w.m_fDiamEdge = ws.m_aDIAMEDGE[k];
+        w.m_nFCodEdge = fcod;
+        w.m_nTpEdge = ws.m_aTPEDGE[k];
+        w.m_strNamObj = withName;
       };
-      int r;
-      if (kind == 10) {
-        fill(pumps);
-        r = writePump();
-        if (r == 0) ws.m_aNEDGE[k] = pumps.m_lNEdge;
-      } else {
-        fill(regulators);
-        r = writeRegul();
-        if (r == 0) ws.m_aNEDGE[k] = regulators.m_lNEdge;
+      auto write = [&](int op, const CString& withName) -> int {
+        if (throughValve) {
+          edgeValues(valve, op, withName);
+          valve.m_fDiamV = ws.m_aDiam[k];
+          valve.m_nNumRollV = ws.m_aNUMROLLV[k];
+          valve.m_nFRollV = ws.m_aFROLLV[k];
+          valve.m_nPercOpn = ws.m_bPairedLines ? ws.m_aPERCOPN[k] : 0;
+          valve.m_nCodTV = ws.m_nVospra > 0 ? ws.m_aCODTV[k] : 0;
+          valve.m_nWhatEq = kind;
+          const int r = valve.writval();
+          if (r == 0) ws.m_aNEDGE[k] = valve.m_lNEdge;
+          return r;
+        }
+        auto fill = [&](auto& rs) {
+          edgeValues(rs, op, withName);
+          rs.m_nInputCodDisp = ws.m_aNUMROLLV[k];
+          rs.m_nStateC = ws.m_aFROLLV[k];
+          rs.m_nStateN = ws.m_aPERCOPN[k];
+          rs.m_nInputNNode = ws.m_aCODTV[k];
+        };
+        int r;
+        if (kind == 10) {
+          fill(pumps);
+          r = writePump();
+          if (r == 0) ws.m_aNEDGE[k] = pumps.m_lNEdge;
+        } else {
+          fill(regulators);
+          r = writeRegul();
+          if (r == 0) ws.m_aNEDGE[k] = regulators.m_lNEdge;
+        }
+        return r;
+      };
+      int op = status;
+      if (!name.IsEmpty() && ws.m_aDiamFromEdge[k] == 0) {
+        const int r = write(op, CString());
+        if (r != 0) {
+          fail(r);
+          continue;
+        }
+        raise();
+        op = 2;
       }
-      return r;
-    };
-    int op = status;
-    if (!name.IsEmpty() && ws.m_aDiamFromEdge[k] == 0) {
-      const int r = write(op, CString());
+      const int r = write(op, name);
       if (r != 0) {
         fail(r);
         continue;
       }
       raise();
-      op = 2;
     }
-    const int r = write(op, name);
-    if (r != 0) {
-      fail(r);
-      continue;
-    }
-    raise();
-  }
-  if (failure) stopped = true;
-  if (m_bPumpTable == 1) pumps.Close();
-  if (m_bRegulTable == 1) regulators.Close();
-
-  // 5. Levels and types of the map objects.
-  if (!stopped && m_bEdgesChanged == 1) {
-    for (int k = 0; k < m_nEdges; ++k) {
-      if (ws.m_aStatus[k] != 5) continue;
-      if (!DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
-        fail(1);
-        stopped = true;
-        break;
-      }
-    }
-  } else if (!stopped) {
-    for (int k = 0; k < m_nEdges; ++k) {
-      if (ws.m_aLevel[k] == ws.m_aScrLevel[k] && ws.m_aTPEDGE[k] == ws.m_aScrType[k]) continue;
-      CString sql;
-      sql.Format("UPDATE SCR SET SCR.DLEVEL=%d, SCR.TYPE=%d WHERE ((SCR.VIDOBJ=4) AND (SCR.NUM=%ld))",
-                 ws.m_aLevel[k], ws.m_aTPEDGE[k], ws.m_aNEDGE[k]);
-      if (graphics->ExecuteSQLNet(sql) == 1) {
-        ws.m_aScrLevel[k] = ws.m_aLevel[k];
-        ws.m_aScrType[k] = ws.m_aTPEDGE[k];
-      }
-    }
-  }
-
-  // 6. The redraw: the map objects of the edges drawn again go first, points included.
-  if (!stopped && ws.m_nInvalv != 0) {
-    if (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6) {
-      for (int k = 0; k < m_nEdges; ++k) {
-        const int status = ws.m_aStatus[k];
-        if (status == 5 || (status == 1 && ws.m_nTypeScr == 6)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
-      }
-    }
-    int handled = 0;
-    fail(ws.WriteInnerGraphics(m_pMainDb, m_nEdges, &handled, 0));
     if (failure) stopped = true;
-    if (!stopped && handled > 0) m_nRedraw = 4;
+    if (m_bPumpTable == 1) pumps.Close();
+    if (m_bRegulTable == 1) regulators.Close();
+
+    // 5. Levels and types of the map objects.
+    if (!stopped && m_bEdgesChanged == 1) {
+      for (int k = 0; k < m_nEdges; ++k) {
+        if (ws.m_aStatus[k] != 5) continue;
+        if (!DeleteEdgeObject(graphics, ws.m_aNEDGE[k])) {
+          fail(1);
+          stopped = true;
+          break;
+        }
+      }
+    } else if (!stopped) {
+      for (int k = 0; k < m_nEdges; ++k) {
+        if (ws.m_aLevel[k] == ws.m_aScrLevel[k] && ws.m_aTPEDGE[k] == ws.m_aScrType[k]) continue;
+        CString sql;
+        sql.Format("UPDATE SCR SET SCR.DLEVEL=%d, SCR.TYPE=%d WHERE ((SCR.VIDOBJ=4) AND (SCR.NUM=%ld))",
+                   ws.m_aLevel[k], ws.m_aTPEDGE[k], ws.m_aNEDGE[k]);
+        if (graphics->ExecuteSQLNet(sql) == 1) {
+          ws.m_aScrLevel[k] = ws.m_aLevel[k];
+          ws.m_aScrType[k] = ws.m_aTPEDGE[k];
+        }
+      }
+    }
+
+    // 6. The redraw: the map objects of the edges drawn again go first, points included.
+    if (!stopped && ws.m_nInvalv != 0) {
+      if (ws.m_nTypeScr == 4 || ws.m_nTypeScr == 6) {
+        for (int k = 0; k < m_nEdges; ++k)
+          if (drawnAgain(k)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
+      }
+      int handled = 0;
+      fail(ws.WriteInnerGraphics(m_pMainDb, m_nEdges, &handled, 0));
+      if (failure) stopped = true;
+      if (!stopped && handled > 0) m_nRedraw = 4;
+    }
+  } catch (CException* e) {
+    e->Delete();
+    fail(1);
+    stopped = true;
   }
   if (!stopped && !transaction.Commit()) stopped = true;
 

@@ -8,13 +8,17 @@
 #include "DeleteCodes.h"
 #include "OpenForward.h"
 #include "pelkad/Recordsets.h"
+#include "semvolt/BoundValues.h"
 #include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
 
 namespace {
 
-// The recordset's last database error text.
+// The recordset's last database error text (its state where the driver gave no text: a failure is
+// never told by an empty text).
 CString ErrorText(CRecordNet& rs) {
+  if (rs.m_blok.m_strError.IsEmpty())
+    return rs.m_strLastState.IsEmpty() ? CString("S1000") : rs.m_strLastState;
   return rs.m_blok.m_strError;
 }
 
@@ -26,6 +30,17 @@ void CancelPending(CRecordNet& rs) {
 // Whether the recordset stands on a row.
 bool HasRow(CRecordNet& rs) {
   return !(rs.IsEOF() && rs.IsBOF());
+}
+
+// After a duplicate that UpdateNet(1) counted: whether a row holds the number tried in the key
+// column, so that the next number is worth trying. A duplicate of another unique key of the table
+// (the same equipment's state row, say) would come back under every number: it is a failure.
+bool NumberTaken(CRecordNet& rs, const char* keyColumn, long number) {
+  const CString table = rs.m_strTableOrSql.IsEmpty() ? rs.GetDefaultSQL() : rs.m_strTableOrSql;
+  std::vector<long> count;
+  return ReadBoundWholes(rs.GetDatabNet(), "SELECT Count(*) FROM " + table + " WHERE " + keyColumn + " = ?",
+                         &number, 1, 1, count) == 1 &&
+         !count.empty() && count[0] > 0;
 }
 
 }  // namespace
@@ -49,16 +64,19 @@ CString Tb_edge::AddEdge(long* pNedge, long numNode, int codDisp1, int nNode1, i
     if (m_nDiamEdgeField > -1) m_DIAMEDGE = diamEdge;
     if (m_nFCodEdgeField > -1) m_FCODEDGE = BYTE(fCodEdge);
     if (m_nWhatEqField > -1) m_WHATEQ = BYTE(whatEq);
+    const long next = m_nNext;
     if (UpdateNet(1) < 1) {
       CancelPending(*this);
       return ErrorText(*this);
     }
-    if (m_nNext > *pNedge) {
+    if (m_nNext != next) {
+      // Not written: a duplicate. Another number only when this one is taken.
+      if (!NumberTaken(*this, "NEDGE", *pNedge)) return ErrorText(*this);
       *pNedge = m_nNext;
       continue;
     }
-    // Written: the next add starts past this number.
-    m_nNext = *pNedge + 1;
+    // Written: the next add starts past this number (a number given below it leaves it).
+    if (m_nNext <= *pNedge) m_nNext = *pNedge + 1;
     return CString();
   }
 }
@@ -130,6 +148,11 @@ CString Tb_steq::AddSteq(int mode, int* pErr, long* pMaxId, long numNode, long n
         return ErrorText(*this);
       }
       if (m_nNext > tried) {
+        // Not written: a duplicate. Another number only when this one is taken.
+        if (!NumberTaken(*this, "IDMEAS", tried)) {
+          *pErr = mode == 3 ? 7 : 12;
+          return ErrorText(*this);
+        }
         *pMaxId = m_nNext;
         continue;
       }

@@ -18,3 +18,8 @@ constexpr int kUlmAttrKeptGeneration = 0x4000 + 0x102;
 // connection's own changes (kept or rolled back). Readings a caller makes after it holds while it
 // stays the same. Refused inside a transaction, and where the engine cannot tell it cheaply (a server).
 constexpr int kUlmAttrDataStamp = 0x4000 + 0x103;
+
+// Inside a transaction, 1 when a commit now would be refused for what the transaction holds (a
+// deferred constraint broken, a transaction the server gave up), else 0 (a 64-bit whole number);
+// asking changes nothing the transaction wrote. Another driver refuses it: its commit is its answer.
+constexpr int kUlmAttrCommitRefused = 0x4000 + 0x104;

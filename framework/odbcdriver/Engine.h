@@ -224,6 +224,13 @@ class Engine {
     (void)stamp;
     return false;
   }
+  // Inside a transaction, whether a COMMIT now would be refused for what the transaction holds (a
+  // deferred constraint broken, a transaction the server gave up), with the reason; the check keeps
+  // everything the transaction wrote. False outside a transaction and where the engine cannot tell.
+  virtual bool CommitWouldFail(std::string& why) {
+    (void)why;
+    return false;
+  }
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

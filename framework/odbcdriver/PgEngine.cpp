@@ -190,6 +190,7 @@ class PgEngine final : public Engine {
   int Savepoint(const char* name) override;
   int Release(const char* name) override;
   void RollbackTo(const char* name) override;
+  bool CommitWouldFail(std::string& why) override;
   EngineDialect Dialect() override { return EngineDialect::Postgres; }
 
   // Session settings made once the connection is open.
@@ -1084,6 +1085,28 @@ int PgEngine::InstallFunctions() {
     return code_;
   }
   return erc::Ok;
+}
+
+// The deferred constraints checked now, under a savepoint that is undone when they fail: a COMMIT
+// runs the same checks. A transaction the server gave up can commit nothing.
+bool PgEngine::CommitWouldFail(std::string& why) {
+  if (Autocommit()) return false;
+  Claim(nullptr);
+  if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+    why = "the transaction was rolled back by the server after an error; nothing of it can be kept";
+    return true;
+  }
+  if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // nothing sent yet
+  const std::string message = message_;
+  const int code = code_;
+  if (Exec("SAVEPOINT ulm_commit_check; SET CONSTRAINTS ALL IMMEDIATE; RELEASE SAVEPOINT ulm_commit_check") ==
+      erc::Ok)
+    return false;
+  why = message_;
+  Exec("ROLLBACK TO SAVEPOINT ulm_commit_check; RELEASE SAVEPOINT ulm_commit_check");
+  message_ = message;
+  code_ = code;
+  return true;
 }
 
 // The server keeps savepoints only inside a transaction: outside one, the unit is a transaction of

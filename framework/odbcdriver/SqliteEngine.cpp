@@ -138,6 +138,16 @@ bool SqliteEngine::SchemaStamp(long long& stamp) {
   return ok;
 }
 
+bool SqliteEngine::CommitWouldFail(std::string& why) {
+  if (sqlite3_get_autocommit(db_)) return false;
+  // A deferred foreign key still broken makes the COMMIT fail (the transaction then stays open).
+  int pending = 0, highest = 0;
+  if (sqlite3_db_status(db_, SQLITE_DBSTATUS_DEFERRED_FKS, &pending, &highest, 0) != SQLITE_OK || pending == 0)
+    return false;
+  why = "FOREIGN KEY constraint failed";
+  return true;
+}
+
 bool SqliteEngine::DataStamp(long long& stamp) {
   // Inside a transaction the connection's own changes could still be taken back (a rollback moves
   // none of the figures below): no stamp is told there.

@@ -66,6 +66,7 @@ class SqliteEngine final : public Engine {
   void RollbackTo(const char* name) override;
   bool SchemaStamp(long long& stamp) override;
   bool DataStamp(long long& stamp) override;
+  bool CommitWouldFail(std::string& why) override;
   sqlite3* Native() const { return db_; }
 
  private:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "db/DriverAttributes.h"
 #include "semvolt/DatabNet.h"
 
 class BasesTransaction {
@@ -14,7 +15,7 @@ class BasesTransaction {
   BasesTransaction(const BasesTransaction&) = delete;
   BasesTransaction& operator=(const BasesTransaction&) = delete;
   ~BasesTransaction() {
-    for (CDatabNet* db : m_begun) db->Rollback();
+    for (CDatabNet* db : m_begun) RollbackQuietly(db);
   }
   // Begins the base with `begin` unless it is missing, in a transaction already or begun here;
   // false when it could not begin (those begun are rolled back on leaving).
@@ -29,13 +30,48 @@ class BasesTransaction {
   bool Begin(CDatabNet* db) {
     return Begin(db, [](CDatabNet* d) { return bool(d->BeginTrans()); });
   }
+  // Commits every base begun here; false, with every base not yet committed rolled back, when one
+  // refuses. No base commits while another one tells that its commit would be refused, so a refusal
+  // the driver can foresee (a deferred constraint broken, a transaction the server gave up) leaves
+  // every base as it was; only a refusal no base could foresee (the disk failing under the commit)
+  // can leave the bases committed before it.
   bool Commit() {
+    for (CDatabNet* db : m_begun)
+      if (CommitRefused(db)) return false;
     bool ok = true;
-    for (CDatabNet* db : m_begun) ok = db->CommitTrans() && ok;
+    for (CDatabNet* db : m_begun) {
+      if (ok) {
+        try {
+          ok = db->CommitTrans() != FALSE;
+        } catch (CDBException* e) {
+          e->Delete();
+          ok = false;
+        }
+        if (ok) continue;
+      }
+      RollbackQuietly(db);
+    }
     m_begun.clear();
     return ok;
   }
 
  private:
+  // Whether the base's driver tells that a commit now would be refused; a driver that cannot tell
+  // (not ours) is answered by its commit.
+  static bool CommitRefused(CDatabNet* db) {
+    long long refused = 0;
+    SQLINTEGER length = 0;
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttr(db->m_hdbc, kUlmAttrCommitRefused, &refused, sizeof refused, &length)) &&
+           refused != 0;
+  }
+  static void RollbackQuietly(CDatabNet* db) {
+    try {
+      db->Rollback();
+    } catch (CDBException* e) {
+      e->Delete();
+    }
+  }
+
   std::vector<CDatabNet*> m_begun;
 };

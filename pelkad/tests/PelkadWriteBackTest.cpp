@@ -82,9 +82,63 @@ class PelkadWriteBack : public demotest::DemoCurBasesTest {
                              numbers + ") GROUP BY NUM ORDER BY NUM");
     return out;
   }
+  // The map objects of the edges listed (numbers separated by commas): rows, points and squares.
+  std::string Objects(const std::string& edges) {
+    std::string out;
+    for (const char* sql : {"SELECT NUM, NUMPOINT, XCENTER, YCENTER FROM scr",
+                            "SELECT NUM, NPOINT, X, Y FROM scrxy", "SELECT NUM, SQX, SQY FROM scrsq"})
+      for (auto& r : Query(demotest::Scr, std::string(sql) + " WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                                              ") ORDER BY 1, 2, 3")) {
+        for (auto& v : r) out += v + "|";
+        out += "\n";
+      }
+    return out;
+  }
+  // Puts a view in the place of the network's state table: the rows marked WHATPW 99 cannot give
+  // their date (a read of such a row fails); with `readOnly` the view cannot be written either.
+  void StatesThroughAView(bool readOnly) {
+    const std::string network = town + "/network.mdb";
+    const bool server = !demotest::ServerSchemaOf(network).empty();
+    demotest::Exec(network, "ALTER TABLE stateqp RENAME TO ulm_stateqp_rows");
+    demotest::Exec(
+        network, std::string("CREATE VIEW stateqp AS SELECT ") + (readOnly && server ? "DISTINCT " : "") +
+                     "VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW, CASE WHEN WHATPW = 99 "
+                     "THEN " +
+                     (server ? "(1 / (WHATPW - WHATPW))::text ELSE DATSW::text" : "CLng(NAMOBJ) ELSE DATSW") +
+                     " END AS DATSW, IDMEAS FROM ulm_stateqp_rows");
+  }
   long m_deleted = 0, m_changed = 0;
   CString m_deletedName, m_renamed;
 };
+
+// A name as a text literal of a statement.
+std::string Literal(const CString& name) {
+  std::string out = "'";
+  for (char c : std::string(name)) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// Makes the base refuse to commit a transaction that inserted a map object of an inner edge: a
+// check deferred to the commit (a foreign key on a file, a constraint trigger on the server).
+void RefuseCommitOfInnerObjects(const std::string& file) {
+  if (demotest::ServerSchemaOf(file).empty()) {
+    demotest::Exec(file, "CREATE TABLE ulm_commit_parent (NUM INTEGER PRIMARY KEY)");
+    demotest::Exec(file,
+                   "CREATE TABLE ulm_commit_guard (NUM INTEGER REFERENCES ulm_commit_parent (NUM) DEFERRABLE "
+                   "INITIALLY DEFERRED)");
+    demotest::Exec(
+        file,
+        "CREATE TRIGGER ulm_commit_refusal AFTER INSERT ON scr WHEN NEW.VIDOBJ = 4 BEGIN INSERT INTO "
+        "ulm_commit_guard VALUES (NEW.NUM); END");
+    return;
+  }
+  demotest::Exec(
+      file,
+      "CREATE FUNCTION ulm_commit_refusal() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+      "EXCEPTION 'commit refused by the test'; END $$; CREATE CONSTRAINT TRIGGER ulm_commit_refusal "
+      "AFTER INSERT ON scr DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.VIDOBJ = 4) EXECUTE "
+      "FUNCTION ulm_commit_refusal()");
+}
 
 TEST_F(PelkadWriteBack, TheEditedStructureIsWrittenAndReadBack) {
   EditedNode n(3);
@@ -207,32 +261,175 @@ TEST_F(PelkadWriteBack, OnlyTheObjectsOfTheEdgesDrawnAgainAreReplaced) {
   const std::string drawn = std::to_string(ws.m_aNEDGE[0]);
   std::string others;
   for (int k = 1; k < n.list->m_nEdges; ++k) others += (k > 1 ? "," : "") + std::to_string(ws.m_aNEDGE[k]);
-  auto objects = [&](const std::string& edges) {
-    std::string out;
-    for (const char* sql : {"SELECT NUM, NUMPOINT, XCENTER, YCENTER FROM scr",
-                            "SELECT NUM, NPOINT, X, Y FROM scrxy", "SELECT NUM, SQX, SQY FROM scrsq"})
-      for (auto& r : Query(demotest::Scr, std::string(sql) + " WHERE VIDOBJ = 4 AND NUM IN (" + edges +
-                                              ") ORDER BY 1, 2, 3")) {
-        for (auto& v : r) out += v + "|";
-        out += "\n";
-      }
-    return out;
-  };
   ASSERT_TRUE(
       Db(demotest::Scr)
           .Execute("INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + drawn + ", 3, 1, 1)"));
   ASSERT_TRUE(
       Db(demotest::Scr).Execute("INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + drawn + ", 1, 1)"));
-  const std::string before = objects(others);
+  const std::string before = Objects(others);
   ASSERT_FALSE(before.empty());
   n.list->WriteStruct();
   EXPECT_EQ(n.list->m_nRedraw, 4);
-  EXPECT_EQ(objects(others), before);
+  EXPECT_EQ(Objects(others), before);
   EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + drawn), 1);
   EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + drawn), 2);
   EXPECT_EQ(
       Count(demotest::Scr, "SELECT count(*) FROM scrsq WHERE VIDOBJ = 4 AND NUM = " + drawn + " AND SQX = 1"),
       0);
+}
+
+// A second write of the same dialog after a split: the edges the split left as they were keep
+// their map objects (the first write noted them); only the split edge and the new one are drawn again.
+TEST_F(PelkadWriteBack, ASecondWriteAfterASplitKeepsTheObjectsOfTheEdgesLeftAsTheyWere) {
+  ASSERT_TRUE(
+      Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  FillListTexts(ws, list);
+  ASSERT_EQ(ws.m_nTypeScr, 6);
+  list.WriteStruct();
+  ASSERT_GT(ws.m_aScrLevel[2], -1);
+  list.SplitEdge(0, false);
+  ASSERT_EQ(list.m_bEdgesChanged, 1);
+  std::string others;
+  for (int k = 2; k < list.m_nEdges; ++k) others += (k > 2 ? "," : "") + std::to_string(ws.m_aNEDGE[k]);
+  const std::string before = Objects(others);
+  ASSERT_FALSE(before.empty());
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 4);
+  EXPECT_EQ(Objects(others), before);
+}
+
+// An edge deleted in the list goes with its map object (rows, points, squares) whatever it carries:
+// a pump, a regulator, or kind 132, which has no row of its own; read again, the node lacks it.
+TEST_F(PelkadWriteBack, ADeletedEdgeGoesWithItsMapObjectWhateverItCarries) {
+  // An edge of node 3 made one of kind 132: its valve and the valve's states removed.
+  const std::string edge132 =
+      std::to_string(Count(demotest::Net, "SELECT max(NEDGE) FROM edge WHERE NUMNODE = 3"));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ IN (SELECT NAMOBJ FROM valve WHERE "
+                   "NEDGE = " +
+                   edge132 + ")"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM valve WHERE NEDGE = " + edge132));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE edge SET WHATEQ = 132 WHERE NEDGE = " + edge132));
+  const struct {
+    const char* what;
+    long node;
+    int kind;
+  } cases[] = {
+      {"a pump's edge", 79, 10},
+      {"a regulator's edge", 44, 41},
+      {"an edge of kind 132", 3, 132},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditedNode n(c.node);
+    ASSERT_TRUE(n.ok);
+    Qu_seled& ws = *n.ws;
+    Secdlg& list = *n.list;
+    FillListTexts(ws, list);
+    list.m_bPumpTable = list.m_bRegulTable = 1;
+    int row = -1;
+    for (int k = 0; k < list.m_nEdges && row < 0; ++k)
+      if (ws.m_aWHATEQ[k] == c.kind) row = k;
+    ASSERT_GE(row, 0);
+    const std::string nedge = std::to_string(ws.m_aNEDGE[row]);
+    for (const char* t : {"scr", "scrxy", "scrsq"})
+      ASSERT_TRUE(Db(demotest::Scr)
+                      .Execute(std::string("DELETE FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + nedge));
+    for (const std::string& sql :
+         {"INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, XCENTER, YCENTER, NUMPOINT) VALUES (4, " + nedge +
+              ", 1, 1, 5, 5, 2)",
+          "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + nedge + ", 1, 0, 0)",
+          "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (4, " + nedge + ", 2, 10, 10)",
+          "INSERT INTO scrsq (VIDOBJ, NUM, SQX, SQY) VALUES (4, " + nedge + ", 1, 1)"})
+      ASSERT_TRUE(Db(demotest::Scr).Execute(sql)) << sql;
+    list.DeleteEdge(row);
+    const int left = list.m_nEdges;
+    list.WriteStruct();
+    EXPECT_EQ(list.m_nRedraw, 4);
+    EXPECT_EQ(list.m_arChgKind.GetSize(), 0);
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NEDGE = " + nedge), 0);
+    EXPECT_EQ(Objects(nedge), "");
+    EditedNode again(c.node);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.list->m_nEdges, left);
+  }
+}
+
+// A writer that could not read a state row again (its result 6) fails the write: the edge and the
+// valve changed before it are not kept, and the change stays pending.
+TEST_F(PelkadWriteBack, AStateRowNotReadAgainFailsTheWrite) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  const CString name = ws.m_aNAMOBJ[0];
+  ASSERT_FALSE(name.IsEmpty());
+  // The valve's state row written anew (last in the table, so that only a read of that row meets
+  // it) and marked; a view in the table's place cannot give the marked row's date.
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE stateqp SET NAMOBJ = 'ulm-moved' WHERE NUMNODE = 3 AND NAMOBJ = " +
+                           Literal(name)));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, STATEC, STATEN, WHATPW) "
+                   "SELECT VIDOBJ, NUMNODE, WHATEQ, " +
+                   Literal(name) +
+                   ", NEDGE, STATEC, STATEN, 99 FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM stateqp WHERE NUMNODE = 3 AND NAMOBJ = 'ulm-moved'"));
+  StatesThroughAView(false);
+  ws.m_aDIAMEDGE[0] = 250;
+  ws.m_aStatus[0] = 1;
+  const std::string before = Rows();
+  n.list->WriteStruct();
+  EXPECT_EQ(n.list->m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(ws.m_aStatus[0], 1);
+  // The database's error was shown while the state was read.
+  EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+}
+
+// A state table the write-back cannot edit (a view in its place that the recordset only reads, or
+// the server cannot write through): the write fails without an exception leaving it, and nothing
+// is kept.
+TEST_F(PelkadWriteBack, AStateTableThatTakesNoEditFailsTheWriteWithoutAnException) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  ASSERT_FALSE(ws.m_aNAMOBJ[0].IsEmpty());
+  StatesThroughAView(true);
+  ws.m_aDIAMEDGE[0] = 250;
+  ws.m_aStatus[0] = 1;
+  const std::string before = Rows();
+  EXPECT_NO_THROW(n.list->WriteStruct());
+  EXPECT_EQ(n.list->m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(ws.m_aStatus[0], 1);
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+}
+
+// The graphics base refuses its commit after everything was written: neither base keeps anything,
+// no exception leaves the write-back, the result says nothing was written and the changes stay
+// pending with the working set as it was.
+TEST_F(PelkadWriteBack, ACommitTheGraphicsBaseRefusesKeepsNeitherBase) {
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Edit(n);
+  const std::string before = Rows();
+  const std::string loaded = Dump(*n.ws);
+  RefuseCommitOfInnerObjects(town + "/graphics.mdb");
+  EXPECT_NO_THROW(n.list->WriteStruct());
+  EXPECT_EQ(n.list->m_nRedraw, 1);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(Dump(*n.ws), loaded);
+  EXPECT_EQ(n.list->m_arChgOldName.GetSize(), 2);
+  EXPECT_EQ(n.list->m_bEdgesChanged, 1);
+  int a = 0, b = 0;
+  EXPECT_EQ(n.list->FindInnerObject(m_renamed, 1, &a, &b), 0);
 }
 
 // Pumps and regulators whose table the dialog does not hold open (the kinds allowed inside a node
@@ -308,7 +505,8 @@ namespace {
 // a new inner point grows the count; undo gives back the rows but keeps the counts.
 TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
   // The node's valves as no scheme draws them (a drawn valve carries its symbol's codes).
-  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  ASSERT_TRUE(
+      Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
   EditedNode n(3);
   ASSERT_TRUE(n.ok);
   Qu_seled& ws = *n.ws;

@@ -110,6 +110,48 @@ TEST_F(PelkadWriters, StatesComeFromTheOpeningByKind) {
   states.Close();
 }
 
+// A state row whose equipment has one already breaks the table's own key: refused with its code,
+// not tried under ever new numbers, and the recordset writes the next row. An edge given a free
+// number below the next one is written once, under that number.
+TEST_F(PelkadWriters, ADuplicateOfAnotherKeyIsRefusedAndAGivenNumberIsWrittenOnce) {
+  Tb_steq states(GetCurDB(4), "STATEQP");
+  ASSERT_EQ(states.OpenNet(CString(), 0, "IDMEAS", UINT(-1)), 1);
+  int err = -1;
+  long id = 0;
+  ASSERT_EQ(std::string(states.AddSteq(0, &err, &id, 3, 5, "В-20", 1, 1, 1, 1)), "");
+  const long rows = Count(demotest::Net, "SELECT count(*) FROM stateqp");
+  err = -1;
+  id = 0;
+  EXPECT_NE(std::string(states.AddSteq(0, &err, &id, 3, 5, "В-20", 1, 0, 1, 1)), "");
+  EXPECT_EQ(err, 12);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp"), rows);
+  EXPECT_EQ(StateRow(3, "В-20", 1), "1|1|5|3|1");
+  err = -1;
+  id = 0;
+  EXPECT_EQ(std::string(states.AddSteq(0, &err, &id, 3, 6, "В-21", 1, 1, 1, 1)), "");
+  EXPECT_EQ(err, 0);
+  states.Close();
+
+  const long top = Count(demotest::Net, "SELECT max(NEDGE) FROM edge");
+  for (long e : {top + 1, top + 2})
+    ASSERT_TRUE(
+        Db(demotest::Net)
+            .Execute("INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2) VALUES (" +
+                     std::to_string(e) + ", 3, 1, 1, 2, 1)"));
+  Tb_edge edges(GetCurDB(4), "EDGE");
+  ASSERT_EQ(edges.OpenNet(CString(), 0, "NEDGE", UINT(-1)), 1);
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM edge WHERE NEDGE = " + std::to_string(top + 1)));
+  long n = top + 1;
+  EXPECT_EQ(std::string(edges.AddEdge(&n, 3, 1, 77, 2, 78, 1, 150.0f, 1, 1)), "");
+  EXPECT_EQ(n, top + 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NNODE1 = 77 AND NNODE2 = 78"), 1);
+  // The next new number is still past every number the table held.
+  long m = 0;
+  EXPECT_EQ(std::string(edges.AddEdge(&m, 3, 1, 1, 2, 2, 1, 100.0f, 1, 0)), "");
+  EXPECT_EQ(m, top + 3);
+  edges.Close();
+}
+
 // The valve writer's operations one after the other on a valve whose name carries a quote: added
 // with a new edge, changed, its edge alone changed, renamed rows found by bound names, deleted with
 // its states and edge; other operations write nothing.

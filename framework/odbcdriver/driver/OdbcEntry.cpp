@@ -321,6 +321,14 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
         if (len) *len = sizeof(long long);
         return SQL_SUCCESS;
       });
+    case kUlmAttrCommitRefused:
+      return Guard(d, [&]() -> SQLRETURN {
+        std::string why;
+        const bool refused = d->engine && d->engine->CommitWouldFail(why);
+        if (value) *static_cast<long long*>(value) = refused ? 1 : 0;
+        if (len) *len = sizeof(long long);
+        return SQL_SUCCESS;
+      });
     default:
       return d->Error("HY092", 0, "Invalid attribute identifier " + std::to_string(attr));
   }
