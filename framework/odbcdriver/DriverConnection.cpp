@@ -258,8 +258,15 @@ SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
 SQLRETURN EndTransaction(Dbc* c, bool commit) {
   if (!c->engine) return SQL_SUCCESS;
   if (c->engine->Autocommit()) {
+    // The database took back a transaction begun here after an error (a trigger's rollback, a full
+    // disk): a commit of its changes keeps nothing and is no success.
+    const bool lost = commit && c->openTxn && c->engine->TotalChanges() != c->txnStartChanges;
     c->openTxn = false;
     c->storedQueryTable = false;
+    if (lost) {
+      ForgetKeptStatements(c);
+      return c->Error("S1000", -1, "The transaction was rolled back by the database after an error; nothing of it was written.");
+    }
     return SQL_SUCCESS;
   }
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.

@@ -1,6 +1,7 @@
 // Statements through the driver manager: parameters, conversions, rowsets, cursors, transactions,
 // error codes (duplicates, locks held by another process) and bad input.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -708,6 +709,32 @@ TEST_F(StatementTest, TransactionsCommitAndRollBack) {
   ASSERT_TRUE(other.Open("DSN=net"));
   EXPECT_EQ(other.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"2"}, {"3"}}));
 }
+
+#ifndef ULM_DRIVER_ON_POSTGRES
+// A transaction the database took back by itself (here a trigger's rollback) is not committed by
+// a later commit: the commit says so instead of answering success for rows that are gone.
+TEST_F(StatementTest, ACommitOfATransactionTheDatabaseTookBackFails) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/net.mdb").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TRIGGER no_bad BEFORE INSERT ON pipe WHEN NEW.name = 'bad' "
+                         "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  Connection w;
+  ASSERT_TRUE(w.Open("DSN=net")) << w.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  ASSERT_EQ(w.Exec("INSERT INTO pipe (id, name) VALUES (1, 'good')"), SQL_SUCCESS);
+  EXPECT_EQ(w.Exec("INSERT INTO pipe (id, name) VALUES (2, 'bad')"), SQL_ERROR);
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT), SQL_ERROR);
+  EXPECT_EQ(c.Query("SELECT count(*) FROM pipe"), (Rows{{"0"}}));
+  // The connection goes on with a transaction of its own.
+  ASSERT_EQ(w.Exec("INSERT INTO pipe (id, name) VALUES (3, 'good')"), SQL_SUCCESS);
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, w.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT id FROM pipe"), (Rows{{"3"}}));
+}
+#endif
 
 TEST_F(StatementTest, DuplicateKeyGivesTheAccessCode) {
   ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (1, 'a')"), SQL_SUCCESS);
