@@ -181,10 +181,15 @@ BOOL CInpPaspDlg::OnInitDialog() {
   const bool firstLevel = m_nLevel == m_abLevel[0];
   const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
   const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];
+  // On the last level the sublevel before a last one finished unseen finishes the form.
+  const bool lastShownOfForm = lastLevel && m_nSubLevels > 1 && shownSub == m_nSubLevels - 2 &&
+                               m_anSubFinish[m_nSubLevels - 1] == 1;
   m_btnFirst.EnableWindow(!firstSub);
   m_btnBack.EnableWindow(!(firstSub && firstLevel) || m_nQuickExit);
-  m_btnFin.SetWindowText(StringRc(
-      m_nFormMode == 1 || (lastSub && (lastLevel || m_bWriteAtLevelEnd)) ? IDS_OR_FINISH : IDS_OR_NEXT));
+  m_btnFin.SetWindowText(StringRc(m_nFormMode == 1 || (lastSub && (lastLevel || m_bWriteAtLevelEnd)) ||
+                                          lastShownOfForm
+                                      ? IDS_OR_FINISH
+                                      : IDS_OR_NEXT));
   m_bEndCreatForm = 1;
   for (int i = 0; i < m_nColCount; ++i) m_asColValOld[i] = m_asColVal[i];
   return TRUE;

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -246,4 +248,54 @@ TEST_F(DemoFormCycle, ABranchGivesItsSiteTheSidesItHas) {
     EXPECT_EQ(dlg.m_abNodExtSide[0], 1);
     EXPECT_EQ(dlg.m_abNodExtSide[1], 3);
   }
+}
+
+// A new chamber whose second and last sublevel is finished unseen: its first sublevel's button
+// says the form is finished there, and finishing it writes the chamber.
+TEST_F(DemoFormCycle, TheSublevelBeforeALastOneFinishedUnseenFinishesTheForm) {
+  Exec(3, "UPDATE formtit SET Numalg=41 WHERE NLEVEL=1 AND NSUBLEVEL=2 AND CODPROGRAM=" +
+              std::to_string(demo::kChamberForm));
+  const long nodes = std::atol(Net("SELECT COUNT(*) FROM node")[0][0].c_str());
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_nCodOw = 2;
+  CString caption, finish;
+  finish.LoadString(IDS_OR_FINISH);
+  ulm::testing::WhenShown(dlg, [&] {
+    dlg.GetDlgItem(IDC_OR_FIN)->GetWindowText(caption);
+    CWnd* name = dlg.GetDlgItem(dlg.ColCtrlId(1));
+    if (name) {
+      name->SetFocus();
+      ulm::testing::TypeText(name->m_hWnd, "Камера у моста");
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(caption, finish);
+  EXPECT_EQ(std::atol(Net("SELECT COUNT(*) FROM node")[0][0].c_str()), nodes + 1);
+  dlg.FreeLists();
+}
+
+// The form works for the kind of network its base is set for (a base of lines here), not always
+// as for a heating network.
+TEST_F(DemoFormCycle, TheFormTakesItsBasesKindOfNetwork) {
+  {
+    CInpPaspDlg heat;
+    EXPECT_EQ(heat.m_nSystem, 1);
+  }
+  Close();
+  const std::string path = town + "/city3/gengen.ini";
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  std::string s = text.str();
+  const size_t at = s.find("SYSTEM=1");
+  ASSERT_NE(at, std::string::npos);
+  s.replace(at, 8, "SYSTEM=5");
+  std::ofstream(path, std::ios::trunc) << s;
+  Open();
+  CInpPaspDlg lines;
+  EXPECT_EQ(lines.m_nSystem, 5);
 }
