@@ -1205,6 +1205,8 @@ bool CDialTree::BuildParts() {
 }
 
 void CDialTree::ChooseBranchPart(int part) {
+  // The third key is the site symbol the form takes: every side of the branch, or the one chosen.
+  if (m_nKeyCount > 1 || part != 0) m_sKeyVal[2] = part == 0 ? "1" : "0";
   if (part == 0) {
     m_bWholeBranch = 1;
   } else {

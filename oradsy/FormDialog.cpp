@@ -11,6 +11,7 @@
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "db/Odbc.h"
+#include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
@@ -56,8 +57,12 @@ END_MESSAGE_MAP()
 CInpPaspDlg::CInpPaspDlg(CWnd* pParent) : CDialog(IDD, pParent) {
   OradsyLoaded();
   m_pDBTown = GetCurDB(2);
-  // Whether the network base keeps a calculation graph that the writes must keep in step.
-  if (GetCurDB(4)) m_nVospra = oradsy::CurSetting("VOSPRA", 0);
+  // Whether the network base keeps a calculation graph that the writes must keep in step, and the
+  // kind of network (the sides of its branches' sites, its own resistance tables).
+  if (GetCurDB(4)) {
+    m_nVospra = oradsy::CurSetting("VOSPRA", 0);
+    m_nSystem = oradsy::CurSystem();
+  }
 }
 
 CInpPaspDlg::~CInpPaspDlg() {
@@ -104,7 +109,9 @@ BOOL CInpPaspDlg::OnInitDialog() {
     m_nNumReg = GetCurBaseNum();
     m_sPrevFilterSect.Format("PrevFilter_%d", m_nNumReg);
     if (!m_bOneTabl) m_nMeas = ReadSelMeas();
-    if (!LoadFormInp() || !LoadFormDescr() || !FormKeyList()) {
+    const bool described = LoadFormInp() != 0;
+    if (described) TakeBranchSite();
+    if (!described || !LoadFormDescr() || !FormKeyList()) {
       m_bFormFail = 1;
       CDialog::OnCancel();
       return TRUE;
@@ -170,17 +177,63 @@ BOOL CInpPaspDlg::OnInitDialog() {
   }
   EnableByVals();
   // Buttons: back and first on the first sublevel of the first level stay off (back quits).
-  const bool firstSub = m_nSubLevel == m_abSubLevel[0];
+  const bool firstSub = shownSub <= FirstShownSubIndex();
   const bool firstLevel = m_nLevel == m_abLevel[0];
   const bool lastSub = m_nSubLevel == m_abSubLevel[m_nSubLevels - 1];
   const bool lastLevel = m_nLevel == m_abLevel[m_nLevels - 1];
+  // On the last level the sublevel before a last one finished unseen finishes the form.
+  const bool lastShownOfForm = lastLevel && m_nSubLevels > 1 && shownSub == m_nSubLevels - 2 &&
+                               m_anSubFinish[m_nSubLevels - 1] == 1;
   m_btnFirst.EnableWindow(!firstSub);
   m_btnBack.EnableWindow(!(firstSub && firstLevel) || m_nQuickExit);
-  m_btnFin.SetWindowText(StringRc(
-      m_nFormMode == 1 || (lastSub && (lastLevel || m_bWriteAtLevelEnd)) ? IDS_OR_FINISH : IDS_OR_NEXT));
+  m_btnFin.SetWindowText(StringRc(m_nFormMode == 1 || (lastSub && (lastLevel || m_bWriteAtLevelEnd)) ||
+                                          lastShownOfForm
+                                      ? IDS_OR_FINISH
+                                      : IDS_OR_NEXT));
   m_bEndCreatForm = 1;
   for (int i = 0; i < m_nColCount; ++i) m_asColValOld[i] = m_asColVal[i];
   return TRUE;
+}
+
+void CInpPaspDlg::TakeBranchSite() {
+  if (m_nTypInp != 2 || m_nInpNumAlg == 28) return;
+  // The branch dialog's choice (code 22) is a site of a branch and its side.
+  if (m_nWhatEq == 22) m_nPart = 2;
+  const bool heat = m_nSystem == 1, lines = m_nSystem == 5 || m_nSystem == 9;
+  if (m_nPart != 2 || (!heat && !lines)) return;
+  m_sSideField = heat ? "TFB" : "NLINE";
+  m_nObjNum = std::atol(m_asKeyIn[0]);
+  CDialBranch branch;
+  branch.m_pDbNet = m_pDBNet;
+  branch.m_nNumBranch = m_nObjNum;
+  branch.m_nSystem = m_nSystem;
+  if (heat) {
+    BYTE flag = 0;
+    // A branch with both pipes takes the settings' site symbol; one with one pipe has no other side.
+    if (m_nWhatEq == 0 && branch.ReadFlagB(&flag) && flag == 0)
+      m_nSymSite = static_cast<int>(GetPrivateProfileInt(m_sIniSect, "SYMSITE", 1, m_sIniFile));
+    if (m_nWhatEq == 22) {
+      m_nSymSite = std::atoi(m_asKeyIn[2]);
+      // The pipe chosen is the side the form opens.
+      CString pipe = m_asKeyIn[3];
+      if (!pipe.Trim().IsEmpty()) {
+        m_asKeyIn[1] = pipe;
+        for (int i = 0; i < m_nKeys && i < kMaxKeys; ++i)
+          if (m_asKeyField[i].CompareNoCase("TFB") == 0) m_asKeyVal[i] = pipe;
+      }
+    }
+    SetTfbDir();
+  } else {
+    m_nNodeSides = 0;
+    if (branch.ReadNodExt())
+      for (int i = 0; i < branch.m_nLines && i < 20; ++i) m_abNodExtSide[m_nNodeSides++] = branch.m_aLine[i];
+    if (m_nWhatEq == 0) m_nSymSite = 1;
+    if (m_nWhatEq == 22) {
+      m_nNodExtSide = static_cast<BYTE>(std::atoi(m_asKeyIn[1]));
+      m_nSymSite = std::atoi(m_asKeyIn[2]);
+    }
+  }
+  if (m_nWhatEq == 22) m_nWhatEq = 0;
 }
 
 void CInpPaspDlg::OnOK() {
@@ -1322,6 +1375,10 @@ int CInpPaspDlg::SubLevelIndex() const {
   return -1;
 }
 
+int CInpPaspDlg::FirstShownSubIndex() const {
+  return m_nSubLevels > 1 && m_anSubFinish[0] == 1 ? 1 : 0;
+}
+
 void CInpPaspDlg::ShowSubLevel() {
   if (m_nSubLevel == 0)
     m_nCodForm = 0;
@@ -1361,22 +1418,27 @@ void CInpPaspDlg::NextLevel() {
 
 void CInpPaspDlg::OnButBack() {
   m_bBackStep = 1;
-  const bool firstSub = m_nSubLevel == m_abSubLevel[0];
-  const bool firstLevel = m_nLevel == m_abLevel[0] || m_nLevel == m_nBackCnt;
-  if (m_nQuickExit && (m_nFormMode == 1 || (m_nFormMode == 0 && firstSub && firstLevel))) {
+  const int sub = SubLevelIndex();
+  // The first sublevel shown counts as the first (a first one finished unseen is never shown).
+  const bool firstSub = sub >= 0 && sub <= FirstShownSubIndex();
+  const bool quitHere = (firstSub && m_nLevel == m_abLevel[0]) || (sub == 0 && m_nLevel == m_nBackCnt);
+  if (m_nQuickExit && (m_nFormMode == 1 || (m_nFormMode == 0 && quitHere))) {
     m_nQuickExit = 0;
     if (firstSub) m_bBackFirst = 1;
     OnCancel();
     return;
   }
   m_nLevelPrev = m_nLevel;
-  const int sub = SubLevelIndex();
-  if (sub > 0) {
+  // Back to the nearest earlier sublevel that is shown (none: the sublevel stays); from the first
+  // one shown, back to the level before.
+  if (sub >= 0 && ((sub > 0 && m_anSubFinish[sub - 1] != 1) || sub >= 2)) {
     int to = sub - 1;
-    while (to > 0 && m_anSubFinish[to] == 1) --to;
-    m_nSubLevel = m_abSubLevel[to];
-    SelectSubLevel();
-  } else if (sub == 0) {
+    while (to >= 0 && m_anSubFinish[to] == 1) --to;
+    if (to >= 0) {
+      m_nSubLevel = m_abSubLevel[to];
+      ShowSubLevel();
+    }
+  } else if (sub >= 0) {
     const int lev = LevelIndex();
     if (lev > 0 && !EnterLevel(m_abLevel[lev - 1], -1)) return;
   }

@@ -2,6 +2,7 @@
 // values by the key fields of its first level's table, shown level by level and freed.
 #include "InpRuns.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -88,7 +89,10 @@ bool PrepareFormRun(CInpPaspDlg& dlg, CString* keys, BYTE keyCount, CString capt
   dlg.m_nWhatEq = specMode;
   dlg.m_sTabl = table;
   dlg.m_sCaption = caption.Trim();
-  for (int i = 0; i < keyCount && i < 200; ++i) dlg.m_asKeyIn[i] = keys[i];
+  // A consumer's form (55) takes the second key value and a site input (22) the third and fourth
+  // (the site symbol and the pipe) even beyond the count given.
+  const int handed = std::max<int>(keyCount, specMode == 55 ? 2 : specMode == 22 ? 4 : 0);
+  for (int i = 0; i < handed && i < 200; ++i) dlg.m_asKeyIn[i] = keys[i];
   AssignKeys(dlg, keys, keyCount, fields);
   return true;
 }
@@ -380,7 +384,9 @@ class LineFormRun {
   bool Enter(BYTE level, int tableId, CString* table) {
     if (!e.m_bPrepare) {
       e.m_nNumReg = GetCurBaseNum();
-      if (!e.LoadFormInp() || !e.LoadFormDescr() || !e.FormKeyList() ||
+      if (!e.LoadFormInp()) return false;
+      e.TakeBranchSite();
+      if (!e.LoadFormDescr() || !e.FormKeyList() ||
           !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl())
         return false;
       e.m_bPrepare = 1;
@@ -720,6 +726,8 @@ class LineFormRun {
     }
     tree.m_nKeyCount = m_keyCount > CDialTree::kMaxKeys ? int(CDialTree::kMaxKeys) : m_keyCount;
     for (int i = 0; i < tree.m_nKeyCount; ++i) tree.m_sKeyVal[i] = m_keys[i];
+    // The site symbol and the pipe a site input carries after its keys; the tree's part sets them.
+    for (int i = tree.m_nKeyCount; m_specMode == 22 && i < 4; ++i) tree.m_sKeyVal[i] = m_keys[i];
     // A consumer form's first key is the consumer's code; the node's forms take the node.
     if (m_keyCount > 0) {
       tree.m_sConsCode = !e.m_sCodCons.IsEmpty() ? e.m_sCodCons : m_keys[0];
@@ -772,6 +780,7 @@ class LineFormRun {
       m_keys[i] = tree.m_sKeyVal[i];
     }
     if (tree.m_nKeyCount > m_keyCount) m_keyCount = BYTE(tree.m_nKeyCount);
+    for (int i = m_keyCount; m_specMode == 22 && i < 4; ++i) m_keys[i] = tree.m_sKeyVal[i];
     if (tree.m_bKindMode) {
       e.m_bFreeInput = BYTE(tree.m_nInput);
       m_specMode = tree.m_nWhatEq;
@@ -951,10 +960,6 @@ int LineFormN(CString* keys, BYTE keyCount, CString name, BYTE program, BYTE spe
   if (!OradsyLoaded()) return 0;
   CInpPaspDlg engine;
   if (!PrepareFormRun(engine, keys, keyCount, caption, specMode, program, inputType)) return 0;
-  // A consumer's form (55) takes the second key value and a site input (22) the third and fourth
-  // even beyond the count given.
-  const int handed = specMode == 55 ? 2 : specMode == 22 ? 4 : 0;
-  for (int i = keyCount; i < handed; ++i) engine.m_asKeyIn[i] = keys[i];
   HandFieldValues(engine, values, fields);
   engine.m_bEntryLine = TRUE;
   LineFormRun run(engine, name, caption, keys, keyCount);
@@ -997,7 +1002,9 @@ int LineFormTree(CString* keys, BYTE keyCount, CString name, BYTE specMode, BYTE
   // The keys the tree changes (a consumer's code, a part of the branch, the object of a kind).
   CString chosen[CDialTree::kMaxKeys];
   const BYTE count = keyCount > CDialTree::kMaxKeys ? BYTE(CDialTree::kMaxKeys) : keyCount;
-  for (int i = 0; i < count; ++i) chosen[i] = keys[i];
+  // A site input (22) keeps the site symbol and the pipe after the keys.
+  const int copied = specMode == 22 && count < 4 ? 4 : count;
+  for (int i = 0; i < copied; ++i) chosen[i] = keys[i];
   CInpPaspDlg engine;
   SetBases(engine);
   engine.m_bTreeRun = 1;

@@ -118,6 +118,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Positions of the shown level and sublevel in their lists; -1 when not there.
   int LevelIndex() const;
   int SubLevelIndex() const;
+  // The index of the sublevel that counts as the level's first: the second when the first is
+  // finished without being shown.
+  int FirstShownSubIndex() const;
   // Shows the sublevel m_nSubLevel (a level without sublevels has no form code).
   void ShowSubLevel();
   // Loads the level and shows its sublevel; false when the level does not load.
@@ -159,6 +162,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
 
   // ---- Form description
   int LoadFormInp();
+  // A branch's site form (input type 2 on a branch and its side, or handed by the branch dialog
+  // under equipment code 22): the branch number, the side field and which sides the form writes
+  // (m_nSymSite, the direction bytes, the branch's lines); read once, as the form is prepared.
+  void TakeBranchSite();
   int LoadFormDescr();
   int LoadFormLevel();
   void SelectSubLevel();
@@ -1175,7 +1182,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nLines = 1;
   BOOL m_bTfbFirst = FALSE;
   BYTE m_nTypeTopo = 0;
-  CString m_asKeyValText[3];
+  // The identification texts as the field rules name them: the same texts the creator hands.
+  CString (&m_asKeyValText)[200] = m_asKeyIn;
   int m_nSiteRows[20] = {};
   int m_nSiteMissing[20] = {};
   int m_nFirstMissing = -1;

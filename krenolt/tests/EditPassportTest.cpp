@@ -118,6 +118,29 @@ TEST_F(EditPassportTest, TheSelectedObjectGoesToThePassportLibraryWhenThereIsOne
   EXPECT_FALSE(CanPassportSelection(v, VID_NODE));
 }
 
+// A heating branch goes to the library with its pipe as the second of its two numbers.
+TEST_F(EditPassportTest, ABranchGoesWithItsPipe) {
+  CScrObj* branch = nullptr;
+  CKrenoltDoc* doc = v->GetDocument();
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !branch;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_BRANCH && o->m_NUM > 0) branch = o;
+  }
+  ASSERT_NE(branch, nullptr);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet(
+                ("UPDATE branch SET FLAGB=2 WHERE NBRANCH=" + std::to_string(branch->m_NUM)).c_str()),
+            1);
+  PassportLink().inpComVidobj = [](BYTE kind, BYTE, BYTE, long* numbers, BYTE count, CString) {
+    g_passportAsked.kind = kind;
+    for (int i = 0; i < count; ++i) g_passportAsked.numbers.push_back(numbers[i]);
+    return 1;
+  };
+  v->SelectObj(branch);
+  EXPECT_EQ(PassportOfSelection(v, -1), 1);
+  EXPECT_EQ(g_passportAsked.kind, VID_BRANCH);
+  EXPECT_EQ(g_passportAsked.numbers, std::vector<long>({branch->m_NUM, 2}));
+}
+
 TEST_F(EditPassportTest, AGroupPassportTakesTheMarkedNodesOfItsTopology) {
   PassportLink().groupInpPasp = [](BYTE kind, BYTE, CArray<long, long>* numbers) {
     g_passportAsked.kind = kind;

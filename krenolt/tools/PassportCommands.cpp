@@ -273,6 +273,7 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
   }
   bool typeFound = true, allowed = true;
   BYTE depth = 1, b1 = 0, b2 = 0;
+  long pipe = 0;
   int labelCode = -1;
   CString name;
   if (IsVidobjTpline(kind) && mode != 2) {
@@ -309,7 +310,10 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
       } else if (MapEnv().system == 1) {
         CReBranch br(number);
         br.m_strFilter.Format("NBRANCH=%ld", number);
-        if (sOpen(&br, 1) == 1 && !br.IsEOF()) depth = 2;
+        if (sOpen(&br, 1) == 1 && !br.IsEOF()) {
+          depth = 2;
+          pipe = br.m_FLAGB;  // the pipe the branch has (0 both)
+        }
       }
       break;
     case VID_LINE:
@@ -324,7 +328,9 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
   }
   if (!typeFound || !allowed) return 0;
   if (LibraryMissing(PassportLink().inpComVidobj != nullptr)) return 0;
-  const int result = PassportLink().inpComVidobj(kind, b1, b2, &number, depth, name);
+  // A branch of a heating network goes with its pipe as a second number.
+  long numbers[2] = {number, pipe};
+  const int result = PassportLink().inpComVidobj(kind, b1, b2, numbers, depth, name);
   if (result && labelCode >= 0) RefreshCharacteristics(view, kind);
   return result;
 }

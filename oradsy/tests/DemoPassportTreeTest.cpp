@@ -387,6 +387,8 @@ TEST_F(DemoPassportTree, AHeatBranchsPipesAreOffered) {
                                       " обратный трубопровод"}));
   EXPECT_EQ(t.m_bWholeBranch, 0);
   EXPECT_EQ(std::string(t.m_sKeyVal[1]), "1");
+  // The pipe alone: the form is given no site symbol.
+  EXPECT_EQ(std::string(t.m_sKeyVal[2]), "0");
   EXPECT_EQ(std::string(title), "Участок  - подающий трубопровод");
 
   Exec(4, "UPDATE branch SET FLAGB=1 WHERE NBRANCH=" + branch);
