@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -215,6 +216,9 @@ bool IsKeptControl(const std::string& sql) {
 }  // namespace
 
 int SqliteEngine::Exec(const std::string& sql) {
+  // The end of a transaction: a crash test may stop the process among the writes it makes.
+  std::optional<CommitScope> ending;
+  if (sql.rfind("COMMIT", 0) == 0 || sql.rfind("RELEASE", 0) == 0) ending.emplace();
   if (!IsKeptControl(sql)) return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   // Parsed once for the connection: a transaction's beginning and end are run like any statement.
   auto kept = std::find_if(control_.begin(), control_.end(), [&](const auto& c) { return c.first == sql; });
@@ -403,6 +407,7 @@ void SqliteEngine::RollbackTo(const char* name) {
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** out,
                  std::string& error) {
   *out = nullptr;
+  InstallCommitStops();
   sqlite3* db = nullptr;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create) flags |= SQLITE_OPEN_CREATE;

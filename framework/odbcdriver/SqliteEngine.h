@@ -90,6 +90,17 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
 std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
                                                int busyTimeoutMs, int& rc, std::string& error);
 
+// Crash tests: with ULM_KILL_AT=commit-files[:N] the files are reached through a layer that stops
+// the process at the N-th write, sync, truncation or removal of a file made inside a CommitScope
+// (the driver's commits). Without that setting it installs nothing.
+void InstallCommitStops();
+struct CommitScope {
+  CommitScope();
+  ~CommitScope();
+  CommitScope(const CommitScope&) = delete;
+  CommitScope& operator=(const CommitScope&) = delete;
+};
+
 // Writes a database file anew without its free space: in place when dst is src, else into the new
 // file dst (which gets the driver's settings too; removed again on failure).
 int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::string& error);

@@ -1,0 +1,83 @@
+// What a process killed inside a commit leaves in the database files it wrote.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "DriverTestSupport.h"
+
+using namespace drivertest;
+
+namespace {
+
+// The rows of one run (keys at*100 and up) in a table, through a connection of its own.
+std::string RowsOfRun(const std::string& dsn, const std::string& table, int at) {
+  Connection c;
+  if (!c.Open("DSN=" + dsn)) return "cannot open " + dsn + ": " + c.error.message;
+  Rows rows = c.Query("SELECT Count(*) FROM " + table + " WHERE LNODE BETWEEN " + std::to_string(at * 100) +
+                      " AND " + std::to_string(at * 100 + 99));
+  return rows.size() == 1 ? rows[0][0] : "no count";
+}
+
+}  // namespace
+
+// One transaction writes the network base and, through its link, the calculation base; a process
+// killed at each write of its commit in turn leaves both files old or both new.
+// Disabled while the files keep the write-ahead journal, in which each file of a transaction
+// commits on its own: the kill between the two leaves the network base new and the calculation
+// base old (see the architecture record, "Transactions over several files").
+TEST_F(DriverTest, DISABLED_ATransactionOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
+  CreateDb("network");
+  CreateDb("calc");
+  {
+    Connection calc;
+    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
+    Connection net;
+    ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
+    ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
+    ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
+              SQL_SUCCESS)
+        << net.error.message;
+  }
+
+  int kills = 0;
+  bool finished = false;
+  for (int at = 1; at <= 200 && !finished; ++at) {
+    SCOPED_TRACE("killed at write " + std::to_string(at) + " of the commit");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("ULM_KILL_AT", ("commit-files:" + std::to_string(at)).c_str(), 1);
+      Connection net;
+      bool ok = net.Open("DSN=network") &&
+                SQL_SUCCEEDED(SQLSetConnectAttr(net.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0));
+      // A few pages in each file, so that the commit writes each of them more than once.
+      for (int i = 0; ok && i < 40; ++i) {
+        const std::string key = std::to_string(at * 100 + i);
+        ok = net.Exec("INSERT INTO nodext (LNODE, NAME) VALUES (" + key + ", '" + std::string(200, 'n') + "')") ==
+                 SQL_SUCCESS &&
+             net.Exec("INSERT INTO lnode (LNODE, HEAD) VALUES (" + key + ", 1.5)") == SQL_SUCCESS;
+      }
+      ok = ok && SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, net.dbc, SQL_COMMIT));
+      _exit(ok ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the transaction failed";
+      finished = true;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      ++kills;
+    }
+    // The calculation base is opened on its own first: what it shows must not depend on whether
+    // the network base was opened before it.
+    const std::string calcRows = RowsOfRun("calc", "lnode", at);
+    const std::string netRows = RowsOfRun("network", "nodext", at);
+    ASSERT_TRUE(netRows == "0" || netRows == "40") << netRows;
+    ASSERT_EQ(calcRows, netRows);
+    ASSERT_EQ(RowsOfRun("network", "lnode", at), netRows);
+    if (finished) EXPECT_EQ(netRows, "40");
+  }
+  EXPECT_TRUE(finished) << "the commit was still being killed after 200 writes";
+  EXPECT_GT(kills, 2);
+}
