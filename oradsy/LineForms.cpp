@@ -105,17 +105,18 @@ bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, 
   CString keys[10];
   const BYTE keyCount = count > 10 ? 10 : count;
   for (int i = 0; i < keyCount; ++i) keys[i].Format("%ld", numbers[i]);
-  for (int i = 0; i < forms && i < 5; ++i) {
+  // Every form of the object is asked, not only the first five the kind list names.
+  for (const BYTE program : kinds.m_anInpKindAll) {
     CString table;
     CStringArray fields;
-    if (!FirstLevelKeys(kinds.m_abInpKind[i], table, fields)) continue;
+    if (!FirstLevelKeys(program, table, fields)) continue;
     // The form in its existence test opens its first table and ends unseen.
     CInpPaspDlg probe;
     SetBases(probe);
     probe.m_pDBNet = net;
     probe.m_pDBCity = city;
     probe.m_pDBMain = main;
-    probe.m_nCodProgram = kinds.m_abInpKind[i];
+    probe.m_nCodProgram = program;
     probe.m_nWhatEq = specMode;
     probe.m_sCaption = name;
     probe.m_bOneTabl = 1;
