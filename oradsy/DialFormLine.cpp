@@ -156,7 +156,11 @@ BOOL CDialFormLine::OnInitDialog() {
     return TRUE;
   }
   int count = 0;
-  if (!SelectLevel(&count)) return TRUE;
+  if (!SelectLevel(&count)) {
+    // No line at the place given: the list stays for the user's choice, without the wait cursor.
+    m_wait.EndAll();
+    return TRUE;
+  }
   // A choice the list makes by itself closes it unseen, its wait cursor ended.
   auto chosen = [this] {
     m_wait.EndAll();

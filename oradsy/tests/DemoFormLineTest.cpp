@@ -98,7 +98,8 @@ TEST_F(DemoFormLine, AOneFormLevelChoosesItselfAndTheButtonsEndAsTheySay) {
 }
 
 // The list ends only the wait cursor it began itself: a command that shows it under its own wait
-// cursor finds that cursor still running after Cancel, Delete or Exit.
+// cursor finds that cursor still running after Cancel, Delete or Exit; a list left open for the
+// user's choice holds none.
 TEST_F(DemoFormLine, TheListLeavesTheCallersWaitCursorRunning) {
   const int program = demo::kBranchPointForm;  // its level may be deleted: the list is shown
   for (int button : {IDCANCEL, IDC_OR_NUL_DELETE, IDC_OR_FL_EXIT}) {
@@ -116,6 +117,20 @@ TEST_F(DemoFormLine, TheListLeavesTheCallersWaitCursorRunning) {
     EXPECT_EQ(r, button == IDC_OR_NUL_DELETE ? IDOK : IDCANCEL);
     if (button == IDC_OR_NUL_DELETE) EXPECT_EQ(d.m_nAction, 2);
   }
+  // A level line past the list's end: the list stays for the user's choice, its wait ended.
+  Sets s(program);
+  CDialFormLine d;
+  SetUpList(d, s, program);
+  d.m_nLevelSel = 5;
+  const int before = AfxGetApp()->m_nWaitCursorCount;
+  int whileShown = -1;
+  WhenShown(d, [&] {
+    whileShown = AfxGetApp()->m_nWaitCursorCount;
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(whileShown, before);
+  EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, before);
 }
 
 // The node form with its first level hidden and a third level of two forms: entered at level 3
