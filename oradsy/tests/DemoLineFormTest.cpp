@@ -645,6 +645,23 @@ TEST_F(DemoLineForm, TheTreeRunsResultFollowsTheTreeAndTheForm) {
   }
 }
 
+// A level list that cannot build itself (its level has no form) ends the run as failed: 10 after
+// the first form wrote, not 11, which would tell the caller the run ended normally.
+TEST_F(DemoLineForm, ALevelListThatCannotBuildItselfEndsTheRunAsFailed) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  Exec(3, "DELETE FROM formtit WHERE NLEVEL=1 AND CODPROGRAM=" + p);
+  g_lineWrites = {true};
+  CString keys[1] = {CString(node.c_str())};
+  const int result =
+      LineFormN(keys, 1, "Узел " + CString(node.c_str()), demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(g_lineShown.size(), 1u);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the level without forms
+  m_boxes->Clear();
+}
+
 // A tree that cannot build itself (a level of the form names no table of the meta description)
 // ends the run as failed (0) after its one message, not as a run that ended normally (1), which
 // the node's passport command answers by running it again, and again.
