@@ -113,7 +113,7 @@ bool CDialFormLine::LoadLevels() {
 }
 
 bool CDialFormLine::Fail() {
-  EndWaitCursor();
+  m_wait.EndAll();
   EndDialog(IDCANCEL);
   return false;
 }
@@ -129,7 +129,7 @@ BOOL CDialFormLine::OnInitDialog() {
   const HICON icon = AfxGetApp()->LoadIcon(IDI_OR_PASSPORT);
   SetIcon(icon, TRUE);
   SetIcon(icon, FALSE);
-  BeginWaitCursor();
+  m_wait.Begin();
   SetWindowText(m_sCaption);
   m_bExit = m_bCancelled = 0;
   CString title;
@@ -152,14 +152,18 @@ BOOL CDialFormLine::OnInitDialog() {
   m_listLevels.SetCurSel(m_nLevelSel);
   if (m_nFormSel == -1) m_nFormSel = 0;
   if (m_nLevelSel < 0) {
-    EndWaitCursor();
+    m_wait.EndAll();
     return TRUE;
   }
   int count = 0;
-  if (!SelectLevel(&count)) return TRUE;
+  if (!SelectLevel(&count)) {
+    // No line at the place given: the list stays for the user's choice, without the wait cursor.
+    m_wait.EndAll();
+    return TRUE;
+  }
   // A choice the list makes by itself closes it unseen, its wait cursor ended.
   auto chosen = [this] {
-    EndWaitCursor();
+    m_wait.EndAll();
     EndDialog(IDOK);
     return TRUE;
   };
@@ -167,7 +171,7 @@ BOOL CDialFormLine::OnInitDialog() {
   if (m_nCodForm == 0 && m_bFirstEntry) {
     if (m_nLevelShown == 1 && m_nSingleForm) return chosen();
     m_listForms.ResetContent();
-    EndWaitCursor();
+    m_wait.EndAll();
     return TRUE;
   }
   if (m_nCodForm == 0 && m_nLevelCount == 1 && m_nSingleForm) return chosen();
@@ -187,7 +191,7 @@ BOOL CDialFormLine::OnInitDialog() {
     m_nAction = 1;
     return chosen();
   }
-  EndWaitCursor();
+  m_wait.EndAll();
   return TRUE;
 }
 
@@ -276,14 +280,16 @@ void CDialFormLine::SelectForm() {
   if (m_nFormSel < 0) return;
   CString name;
   m_listForms.GetText(m_nFormSel, name);
-  if (m_pRecFormTit->RequeryNet() != 1) return;
-  for (; !m_pRecFormTit->IsEOF(); m_pRecFormTit->MoveNext())
-    if (m_pRecFormTit->m_NAMFORM == name) {
-      m_sForm = name;
-      m_nSubLevel = m_pRecFormTit->m_NSUBLEVEL;
-      m_nCodForm = m_pRecFormTit->m_CODFORM;
-      break;
-    }
+  m_wait.Begin();
+  if (m_pRecFormTit->RequeryNet() == 1)
+    for (; !m_pRecFormTit->IsEOF(); m_pRecFormTit->MoveNext())
+      if (m_pRecFormTit->m_NAMFORM == name) {
+        m_sForm = name;
+        m_nSubLevel = m_pRecFormTit->m_NSUBLEVEL;
+        m_nCodForm = m_pRecFormTit->m_CODFORM;
+        break;
+      }
+  m_wait.End();
 }
 
 void CDialFormLine::OnSelChangeLevels() {
@@ -331,7 +337,7 @@ void CDialFormLine::OnDblClkForms() {
 
 void CDialFormLine::OnButDelete() {
   if (!IsListLevel()) m_nAction = 2;
-  EndWaitCursor();
+  m_wait.EndAll();
   EndDialog(IDOK);
 }
 
@@ -344,7 +350,7 @@ void CDialFormLine::OnOK() {}
 
 void CDialFormLine::OnCancel() {
   m_bCancelled = 1;
-  EndWaitCursor();
+  m_wait.EndAll();
   CDialog::OnCancel();
 }
 

@@ -82,7 +82,7 @@ CString CDialTree::SizeKey(const char* side) const {
 void CDialTree::Close(int result) {
   if (m_bClosed) return;
   m_bClosed = true;
-  AfxGetApp()->EndWaitCursor();
+  m_wait.EndAll();
   EndDialog(result);
 }
 
@@ -139,7 +139,7 @@ BOOL CDialTree::OnInitDialog() {
     MoveWindow(&r);
   }
   m_tree.DeleteAllItems();
-  AfxGetApp()->BeginWaitCursor();
+  m_wait.Begin();
   m_bBuilding = 1;
   if (m_nForms > kMaxForms) m_nForms = kMaxForms;
   if (m_nKeyCount > kMaxKeys) m_nKeyCount = kMaxKeys;
@@ -260,7 +260,7 @@ BOOL CDialTree::OnInitDialog() {
   }
   m_bSized = true;
   m_bBuilding = 0;
-  AfxGetApp()->EndWaitCursor();
+  m_wait.End();
   return TRUE;
 }
 
@@ -354,7 +354,7 @@ bool CDialTree::ReadLevelForms(oradsy::Rows& rows) {
   if (rows.empty()) {
     CString text;
     text.Format(ResText(IDS_OR_FL_NO_FORMS), int(m_nLevel));
-    AfxGetApp()->EndWaitCursor();
+    m_wait.End();
     AfxMessageBox(text + " formtit", MB_ICONEXCLAMATION);
     Close(IDCANCEL);
     return false;
@@ -811,7 +811,7 @@ void CDialTree::OnButList() {
 
 void CDialTree::OnButBack() {
   m_bBack = 1;
-  AfxGetApp()->EndWaitCursor();
+  m_wait.EndAll();
   m_bClosed = true;
   CDialog::OnCancel();
 }
@@ -819,6 +819,7 @@ void CDialTree::OnButBack() {
 void CDialTree::OnCancel() {
   m_bCancelled = 1;
   m_bClosed = true;
+  m_wait.EndAll();
   CDialog::OnCancel();
 }
 
@@ -850,7 +851,7 @@ bool CDialTree::LoadKinds() {
     return false;
   BYTE type = 0;
   std::vector<std::pair<BYTE, CString>> kinds;
-  m_nKindRows = ReadPaspKinds(m_pDbNet, m_nVidObj, number, m_nWhatEqFix, &type, kinds);
+  m_nKindRows = ReadPaspKinds(m_pDbNet, m_nVidObj, number, m_nWhatEqFix, &type, kinds, &m_wait);
   if (m_nKindRows <= 0) return false;
   m_kinds.clear();
   for (const auto& k : kinds) {
@@ -926,7 +927,7 @@ bool CDialTree::BuildKindTree() {
     if (kind.name == m_sKindName) m_hNamedKind = m_hLastKind;
   }
   if (kept.empty()) {
-    AfxGetApp()->EndWaitCursor();
+    m_wait.End();
     AfxMessageBox(ResText(IDS_OR_TREE_NOTHING), MB_ICONEXCLAMATION);
     return false;
   }
@@ -1013,7 +1014,7 @@ bool CDialTree::SearchFirstKind() {
   m_sDocCode = m_kinds[0].docCode;
   const bool ok = ShowSearchResults(m_kinds[0].whatEq, m_kinds[0].name, m_hLastKind);
   if (!ok && m_nGroupSize[0] == 0 && m_nGroupSize[1] == 0) {
-    AfxGetApp()->EndWaitCursor();
+    m_wait.End();
     AfxMessageBox(ResText(IDS_OR_TREE_NOTHING), MB_ICONEXCLAMATION);
   }
   return ok;
@@ -1027,7 +1028,7 @@ bool CDialTree::SearchChosenKind(HTREEITEM item) {
     if (kind.whatEq == whatEq) m_sDocCode = kind.docCode;
   const bool ok = ShowSearchResults(whatEq, name, item);
   if (!ok && m_nGroupSize[0] == 0 && m_nGroupSize[1] == 0) {
-    AfxGetApp()->EndWaitCursor();
+    m_wait.End();
     AfxMessageBox(ResText(IDS_OR_TREE_NOTHING), MB_ICONEXCLAMATION);
   }
   return ok;

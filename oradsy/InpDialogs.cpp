@@ -38,12 +38,12 @@ CDialEq::CDialEq(CWnd* pParent) : CDialog(IDD, pParent) {
 }
 
 void CDialEq::End(int result) {
-  AfxGetApp()->EndWaitCursor();
+  m_wait.EndAll();
   EndDialog(result);
 }
 
 int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* type,
-                  std::vector<std::pair<BYTE, CString>>& kinds) {
+                  std::vector<std::pair<BYTE, CString>>& kinds, oradsy::DialogWait* wait) {
   kinds.clear();
   *type = 0;
   if (!net) return -1;
@@ -75,12 +75,13 @@ int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* ty
     CString typeText;
     typeText.Format(ResText(IDS_OR_NO_KINDS_TYPE), int(*type));
     text += typeText + ResText(IDS_OR_NO_KINDS_END);
-    AfxGetApp()->EndWaitCursor();
+    if (wait) wait->End();
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   } else if (rows > kMaxPaspKinds) {
     // The kinds past the array are not offered; the user hears of them.
     CString text;
     text.Format(ResText(IDS_OR_TOO_MANY_KINDS), rows, int(kMaxPaspKinds));
+    if (wait) wait->End();
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
   return rows;
@@ -88,16 +89,12 @@ int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* ty
 
 BOOL CDialEq::OnInitDialog() {
   CDialog::OnInitDialog();
-  AfxGetApp()->BeginWaitCursor();
+  m_wait.Begin();
   m_nKinds = 0;
   m_nRows = 0;
   std::vector<std::pair<BYTE, CString>> kinds;
-  const int rows = ReadPaspKinds(m_pDbNet, m_nVidObj, m_nNum, 0, &m_nType, kinds);
+  const int rows = ReadPaspKinds(m_pDbNet, m_nVidObj, m_nNum, 0, &m_nType, kinds, &m_wait);
   if (rows <= 0) {
-    if (rows == 0) {
-      EndDialog(IDCANCEL);
-      return TRUE;
-    }
     End(IDCANCEL);
     return TRUE;
   }

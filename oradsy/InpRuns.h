@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "oradsy/DialogWait.h"
 #include "oradsy/InpPaspDlg.h"
 
 // Prepares the form engine for a run of `program` on an object: the region's bases, the input
@@ -19,7 +20,8 @@ void HandFieldValues(CInpPaspDlg& engine, CStringList* values, CStringList* fiel
 // The equipment kinds SelListPaspEquip gives an object by its kind and type (a node's TYPENODE, a
 // branch's LOGM; the one kind whatEq when it is not 0): at most kMaxPaspKinds WHATEQ and NAMWHAT
 // pairs, after a message when there are more. The rows the query gave; 0 after the message that
-// there are none; -1 when the object is missing or a query does not open.
+// there are none; -1 when the object is missing or a query does not open. The caller's dialog
+// wait (when given) ends before a message is shown.
 enum { kMaxPaspKinds = 50 };
 int ReadPaspKinds(CDatabNet* net, BYTE vidObj, long number, int whatEq, BYTE* type,
-                  std::vector<std::pair<BYTE, CString>>& kinds);
+                  std::vector<std::pair<BYTE, CString>>& kinds, oradsy::DialogWait* wait = nullptr);

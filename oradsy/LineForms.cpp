@@ -109,17 +109,18 @@ bool IsPaspObj(CDatabNet* net, CDatabNet* city, CDatabNet* main, BYTE specMode, 
   CString keys[10];
   const BYTE keyCount = count > 10 ? 10 : count;
   for (int i = 0; i < keyCount; ++i) keys[i].Format("%ld", numbers[i]);
-  for (int i = 0; i < forms && i < 5; ++i) {
+  // Every form of the object is asked, not only the first five the kind list names.
+  for (const BYTE program : kinds.m_anInpKindAll) {
     CString table;
     CStringArray fields;
-    if (!FirstLevelKeys(kinds.m_abInpKind[i], table, fields)) continue;
+    if (!FirstLevelKeys(program, table, fields)) continue;
     // The form in its existence test opens its first table and ends unseen.
     CInpPaspDlg probe;
     SetBases(probe);
     probe.m_pDBNet = net;
     probe.m_pDBCity = city;
     probe.m_pDBMain = main;
-    probe.m_nCodProgram = kinds.m_abInpKind[i];
+    probe.m_nCodProgram = program;
     probe.m_nWhatEq = specMode;
     probe.m_sCaption = name;
     probe.m_bOneTabl = 1;
@@ -253,7 +254,7 @@ class LineFormRun {
     // An equipment form worked on freely shows no level list.
     if (e.m_bFreeInput) return false;
     LineFormSets sets(GetCurDB(3), e.m_nCodProgram);
-    if (!sets.ok) return false;
+    if (!sets.ok) return Failed();
     CDialFormLine list;
     list.m_pRecFormLine = &sets.line;
     list.m_pRecFormTit = &sets.tit;
@@ -293,6 +294,8 @@ class LineFormRun {
       // An equipment form cancelled after its search found an object stops the equipment step.
       if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
       if (list.m_bShown && (list.m_bExit || list.m_bCancelled)) return false;
+      // A list that could not build itself ends the run as failed unless a record list stands open.
+      if (!list.m_bExit && !list.m_bCancelled && !HasRecordListToGoBackTo()) return Failed();
       return BackToRecordList();
     }
     m_firstEntry = 0;
@@ -308,7 +311,7 @@ class LineFormRun {
     if (m_codDoc == 0) m_mode = list.m_nAction;
     const bool sameLevel = list.m_nLevel == e.m_nLevel;
     CString table;
-    if (!Enter(list.m_nLevel, list.m_nTableId, &table)) return false;
+    if (!Enter(list.m_nLevel, list.m_nTableId, &table)) return Failed();
     // The title line stays while the level does not change (always for a consumer).
     if (sameLevel || e.m_nTypInp == 5)
       list.FormTitle(table, &e.m_sTitleLine);
@@ -606,7 +609,14 @@ class LineFormRun {
     return true;
   }
 
-  bool PrepareLevel() { return e.PrepLevelTabl() != 0; }
+  bool PrepareLevel() { return e.PrepLevelTabl() != 0 || Failed(); }
+
+  // A level or a form's description that cannot be read ends the run as failed (0, 10 after a
+  // write), never as a run that ended normally: the entries would run it again.
+  bool Failed() {
+    m_stopped = true;
+    return false;
+  }
 
   // A deletion's form left unconfirmed at a form level ends the run (the object's level is gone or
   // kept as it was; only a record list has other records to go back to).
@@ -614,10 +624,11 @@ class LineFormRun {
 
   // The level list or the tree left without a choice while the form came from a record list that
   // has rows: that record list again, then the record's form; otherwise the run ends.
+  bool HasRecordListToGoBackTo() const { return m_codDoc != 0 && m_fromList && ListRowsNow() != 0; }
   bool BackToRecordList() {
     // Only a list level the run stands on has a record list to go back to.
     if (m_codDoc == 0) m_fromList = false;
-    if (!m_fromList || ListRowsNow() == 0) return false;
+    if (!HasRecordListToGoBackTo()) return false;
     m_levelSel = e.m_nLevel - 1;
     e.m_nCodForm = 0;
     if (!PrepareLevel()) return false;
@@ -697,6 +708,9 @@ class LineFormRun {
       }
       // An equipment form cancelled after its search found an object stops the equipment step.
       if (e.m_nTypInp == 3 && e.m_bSearchHit && m_formCancelled) return EndNow(-1);
+      // A tree that could not build itself (or whose search was left) ends the run as failed
+      // unless a record list stands open: run again, it would only fail again.
+      if (!HasRecordListToGoBackTo()) return Failed();
       return BackToRecordList();
     }
     return TreeChosen(tree);
@@ -812,7 +826,7 @@ class LineFormRun {
         for (int j = 0; j < key->m_nKey && j < 10; ++j) recordKeys.emplace_back(key->m_asKeyField[j], key->m_asKeyVal[j]);
     if (progChanged || keysChanged || m_codDoc != 0) {
       if (tree.m_bKindMode && (progChanged || m_codDoc != 0)) m_mode = 0;
-      if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return false;
+      if (!Load(tree.m_nCodProgram, tree.m_nTypInp)) return Failed();
     }
     if (m_codDoc == 0) m_listLeft = m_listSaved = false;
     e.m_bTreeNext = tree.m_bFirstEntry ? 1 : 0;
@@ -829,7 +843,7 @@ class LineFormRun {
     const BYTE level = tree.m_nLevel ? tree.m_nLevel : 1;
     if (!e.m_bPrepare && level == 1 && m_codDoc == 0) return ShowForm(kFirstForm);
     CString table;
-    if (!Enter(level, tree.m_nTableId, &table)) return false;
+    if (!Enter(level, tree.m_nTableId, &table)) return Failed();
     if (m_codDoc == 0) {
       e.m_nTrailCount = 0;
       m_fromList = false;

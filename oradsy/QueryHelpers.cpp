@@ -182,11 +182,15 @@ int CInpPaspDlg::LoadFormInpKind(BYTE objectKind, BYTE techCode) {
     return -1;
   }
   int n = 0;
-  for (; !rs.IsEOF() && n < 5; rs.MoveNext(), ++n) {
+  m_anInpKindAll.clear();
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    m_anInpKindAll.push_back(rs.m_CODPROGRAM);
+    if (n >= 5) continue;
     m_asInpKind[n] = rs.m_NAMEINP;
     m_asInpKind[n].TrimRight();
     m_abInpKind[n] = rs.m_CODPROGRAM;
     m_nTypInp = rs.m_TYPINP;
+    ++n;
   }
   return n;
 }

@@ -4,6 +4,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "oradsy/DialogWait.h"
 #include "oradsy/Recordsets.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
@@ -100,4 +101,5 @@ class ULM_EXPORT CDialFormLine : public CDialog {
   bool IsListLevel() const { return m_nCodDoc != 0; }
   bool Fail();
   void LevelWithoutForms();
+  oradsy::DialogWait m_wait;  // the wait cursor the list itself began
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CString.h"
+#include "oradsy/DialogWait.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CDialog.h"
 #include "ui/CTreeCtrl.h"
@@ -34,6 +35,7 @@ class ULM_EXPORT CDialEq : public CDialog {
 
  private:
   void End(int result);
+  oradsy::DialogWait m_wait;
 };
 
 // The key of a node's consumer by KEYCONSUM: the node number (1), else the node's first CODCONS.
@@ -325,6 +327,7 @@ class ULM_EXPORT CDialTree : public CDialog {
   int m_nBaseCx = 0, m_nBaseCy = 0;
   bool m_bSized = false;
   bool m_bClosed = false;
+  oradsy::DialogWait m_wait;  // the wait cursor the tree itself began
   BYTE m_nKeyTypInp = 0;
   int m_nConsPass = 0;  // 1 the node forms, 5 the consumer forms while the consumer mode builds
   BYTE m_nPrevProgram = 0, m_nPrevLevel = 0;

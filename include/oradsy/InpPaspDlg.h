@@ -440,7 +440,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // ORDOP has rows of the order-goods code m_asRuleText[kRuleCodTgo].
   BOOL CountOrdop();
   // The input forms (FORMINP) that fit an object kind (and a node's technology code): at most
-  // five into m_asInpKind and m_abInpKind, their count; -1 after closing the dialog.
+  // five into m_asInpKind and m_abInpKind, their count (every code into m_anInpKindAll); -1 after
+  // closing the dialog.
   int LoadFormInpKind(BYTE objectKind, BYTE techCode);
 
   // ---- Finishing and writing
@@ -537,6 +538,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nWhatEq = 0;
   CString m_asInpKind[5];
   BYTE m_abInpKind[5] = {};
+  std::vector<BYTE> m_anInpKindAll;  // every program code LoadFormInpKind found, in order
 
   // Deletion.
   int m_nKeyConsum = 1;

@@ -97,6 +97,42 @@ TEST_F(DemoFormLine, AOneFormLevelChoosesItselfAndTheButtonsEndAsTheySay) {
   EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, waiting);
 }
 
+// The list ends only the wait cursor it began itself: a command that shows it under its own wait
+// cursor finds that cursor still running after Cancel, Delete or Exit; a list left open for the
+// user's choice holds none.
+TEST_F(DemoFormLine, TheListLeavesTheCallersWaitCursorRunning) {
+  const int program = demo::kBranchPointForm;  // its level may be deleted: the list is shown
+  for (int button : {IDCANCEL, IDC_OR_NUL_DELETE, IDC_OR_FL_EXIT}) {
+    SCOPED_TRACE(button);
+    Sets s(program);
+    CDialFormLine d;
+    SetUpList(d, s, program);
+    d.m_nAction = 2;
+    AfxGetApp()->BeginWaitCursor();
+    const int waiting = AfxGetApp()->m_nWaitCursorCount;
+    WhenShown(d, [&] { d.SendMessage(WM_COMMAND, button); });
+    const INT_PTR r = d.DoModal();
+    EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, waiting);
+    AfxGetApp()->EndWaitCursor();
+    EXPECT_EQ(r, button == IDC_OR_NUL_DELETE ? IDOK : IDCANCEL);
+    if (button == IDC_OR_NUL_DELETE) EXPECT_EQ(d.m_nAction, 2);
+  }
+  // A level line past the list's end: the list stays for the user's choice, its wait ended.
+  Sets s(program);
+  CDialFormLine d;
+  SetUpList(d, s, program);
+  d.m_nLevelSel = 5;
+  const int before = AfxGetApp()->m_nWaitCursorCount;
+  int whileShown = -1;
+  WhenShown(d, [&] {
+    whileShown = AfxGetApp()->m_nWaitCursorCount;
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(whileShown, before);
+  EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, before);
+}
+
 // The node form with its first level hidden and a third level of two forms: entered at level 3
 // the list has no line for the hidden level, so its second line is chosen; the level's two forms
 // are listed and Open takes the one selected.

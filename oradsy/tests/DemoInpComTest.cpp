@@ -657,6 +657,16 @@ TEST_F(DemoInpCom, LineFormsAndPassportRowsAreTold) {
   long chamber = FirstNode(3), none = 99999999;
   EXPECT_TRUE(IsPaspObj(GetCurDB(4), GetCurDB(3), GetCurDB(6), 0, 3, 0, 7, &chamber, 1, ""));
   EXPECT_FALSE(IsPaspObj(GetCurDB(4), GetCurDB(3), GetCurDB(6), 0, 3, 0, 7, &none, 1, ""));
+  // The chamber's rows in its sixth form: five source forms (no row for a chamber) come first.
+  Exec(3, "UPDATE FORMINP SET CODTECH=8 WHERE CODPROGRAM=" + std::to_string(demo::kChamberForm));
+  for (int p = 201; p <= 206; ++p) {
+    const std::string code = std::to_string(p);
+    Exec(3, "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, VIDOBJ, TYPINP, CODTECH) VALUES (" + code + ", 'Форма " +
+                code + "', 3, 1, 7)");
+    CopyLevels(p < 206 ? demo::kSourceForm : demo::kChamberForm, p);
+  }
+  EXPECT_TRUE(IsPaspObj(GetCurDB(4), GetCurDB(3), GetCurDB(6), 0, 3, 0, 7, &chamber, 1, ""));
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 // The map and the scheme editor find every entry by name.

@@ -645,6 +645,42 @@ TEST_F(DemoLineForm, TheTreeRunsResultFollowsTheTreeAndTheForm) {
   }
 }
 
+// A level list that cannot build itself (its level has no form) ends the run as failed: 10 after
+// the first form wrote, not 11, which would tell the caller the run ended normally.
+TEST_F(DemoLineForm, ALevelListThatCannotBuildItselfEndsTheRunAsFailed) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  const std::string p = std::to_string(demo::kNodeLevelsForm);
+  Exec(3, "DELETE FROM formtit WHERE NLEVEL=1 AND CODPROGRAM=" + p);
+  g_lineWrites = {true};
+  CString keys[1] = {CString(node.c_str())};
+  const int result =
+      LineFormN(keys, 1, "Узел " + CString(node.c_str()), demo::kNodeLevelsForm, 0, 1, "Узел", nullptr, nullptr);
+  EXPECT_EQ(result, 10);
+  EXPECT_EQ(g_lineShown.size(), 1u);
+  EXPECT_EQ(m_boxes->Count(), 1u);  // the level without forms
+  m_boxes->Clear();
+}
+
+// A tree that cannot build itself (a level of the form names no table of the meta description)
+// ends the run as failed (0) after its one message, not as a run that ended normally (1), which
+// the node's passport command answers by running it again, and again.
+TEST_F(DemoLineForm, ATreeThatCannotBuildItselfEndsTheRunAsFailed) {
+  LineFormShow() = &ScriptedLineForm;
+  const std::string node = One(4, "SELECT MIN(NUMNODE) FROM node");
+  Exec(3, "UPDATE FORMLINE SET TABLE_ID=9999 WHERE NLEVEL=2 AND CODPROGRAM=" +
+              std::to_string(demo::kNodeLevelsForm));
+  NodeForms f;
+  CString keys[1] = {CString(node.c_str())};
+  const int result =
+      LineFormTree(keys, 1, "Узел", 0, 3, 0, 0, false, nullptr, nullptr, 2, f.names, f.programs, f.types, f.algs);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(g_lineShown.empty());
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "Нет описания таблицы 9999 в метаописании.");
+  m_boxes->Clear();
+}
+
 // A list level whose table the meta description gives to another base: the record list looks for
 // the level's query there first and reads it from that base when it has it.
 TEST_F(DemoLineForm, AListLevelsQueryIsReadFromTheBaseOfItsTable) {
@@ -909,7 +945,8 @@ TEST_F(DemoLineForm, ALineCallsNewRecordLeftBackwardsKeepsTheListOrEndsTheRun) {
 
 // The valve's equipment form (input type 3) left backwards after its object search found an
 // object, and the tree then closed without a choice, Back or Cancel: the equipment step stops (-1).
-// Left the same way without a search hit, the run ends as a form left from its first sublevel (1).
+// Left the same way without a search hit, the run ends as failed (0): a tree closed by neither of
+// its buttons is one that could not build itself, and run again it would fail again.
 TEST_F(DemoLineForm, AnEquipmentFormLeftAfterASearchHitStopsTheStepThroughTheTree) {
   LineFormShow() = &ScriptedLineForm;
   const std::string edge = One(4, "SELECT MIN(NEDGE) FROM valve");
@@ -938,7 +975,7 @@ TEST_F(DemoLineForm, AnEquipmentFormLeftAfterASearchHitStopsTheStepThroughTheTre
     }
     EXPECT_EQ(typInp, 3);
     EXPECT_EQ(int(g_lineShown.size()), 1);
-    EXPECT_EQ(result, hit ? -1 : 1);
+    EXPECT_EQ(result, hit ? -1 : 0);
   }
 }
 

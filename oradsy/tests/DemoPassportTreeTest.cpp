@@ -23,6 +23,7 @@
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "ui/CTreeCtrl.h"
+#include "ui/CWinApp.h"
 
 using namespace demotest;
 using ulm::testing::WhenShown;
@@ -509,4 +510,54 @@ TEST_F(DemoPassportTree, TheItemsShowThePicturesOfTheirKind) {
   EXPECT_EQ(count, 5);
   EXPECT_EQ(images, std::vector<int>({CDialTree::kImageForms, CDialTree::kImageForm, CDialTree::kImageLevel,
                                       CDialTree::kImageList}));
+}
+
+// The tree ends only the wait cursor it began itself: a command that shows it under its own wait
+// cursor finds that cursor still running whether the tree closes by a click on a sublevel, by
+// Back, by Cancel, or while it builds (an object kind without equipment kinds, after the message).
+TEST_F(DemoPassportTree, TheTreeLeavesTheCallersWaitCursorRunning) {
+  const long station = FirstNode(6);
+  ASSERT_GT(station, 0);
+  enum How { kSublevel, kBack, kCancel, kNoKinds };
+  for (How how : {kSublevel, kBack, kCancel, kNoKinds}) {
+    SCOPED_TRACE(int(how));
+    CDialTree t;
+    TreeBases(t);
+    t.m_nVidObj = 3;
+    t.m_nTypInp = 3;
+    t.m_nWhatEq = demo::kKindPumpStation;
+    t.m_bOneWhatEq = 1;
+    t.m_nKeyCount = 3;
+    t.m_sKeyVal[0] = "3";
+    t.m_sKeyVal[1].Format("%ld", station);
+    OfferForm(t, demo::kPumpStationKindForm, 3, "Насосная станция");
+    if (how == kNoKinds) {
+      t.m_nVidObj = 77;  // no object of this kind has equipment kinds
+      t.m_bOneWhatEq = 0;
+    }
+    AfxGetApp()->BeginWaitCursor();
+    const int waiting = AfxGetApp()->m_nWaitCursorCount;
+    bool shown = false;
+    if (how != kNoKinds)  // that tree is never shown
+      WhenShown(t, [&] {
+      shown = true;
+      HTREEITEM form = t.m_tree.GetChildItem(t.m_tree.GetRootItem());
+      if (how == kSublevel && form)
+        t.m_tree.SelectItem(t.m_tree.GetNextSiblingItem(t.m_tree.GetChildItem(form)));
+      else if (how == kBack)
+        t.SendMessage(WM_COMMAND, IDC_OR_BACK);
+      else
+        t.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    const INT_PTR r = t.DoModal();
+    EXPECT_EQ(AfxGetApp()->m_nWaitCursorCount, waiting);
+    AfxGetApp()->EndWaitCursor();
+    EXPECT_EQ(r, how == kSublevel ? IDOK : IDCANCEL);
+    EXPECT_EQ(shown, how != kNoKinds);
+    EXPECT_EQ(t.m_bBack, how == kBack ? 1 : 0);
+    if (how == kNoKinds) {
+      EXPECT_NE(Box(0), "");
+      m_boxes->Clear();
+    }
+  }
 }

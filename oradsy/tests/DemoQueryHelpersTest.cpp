@@ -175,6 +175,7 @@ TEST_F(DemoQueryHelpers, TheInputFormsOfAnObjectKindAtMostFive) {
   EXPECT_EQ(dlg.LoadFormInpKind(3, 7), 5);
   EXPECT_EQ(dlg.m_asInpKind[0], "Форма 60");
   EXPECT_EQ(dlg.m_abInpKind[4], 64);
+  EXPECT_EQ(dlg.m_anInpKindAll, std::vector<BYTE>({60, 61, 62, 63, 64, 65}));  // all, for the row test
   EXPECT_EQ(dlg.m_nTypInp, 5);
 
   EXPECT_EQ(dlg.LoadFormInpKind(3, 9), -1);
