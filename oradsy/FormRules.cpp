@@ -53,7 +53,9 @@ BOOL CInpPaspDlg::CalcLoadsMode(CString table) {
     int source = m_asColVal[i] == "1" ? FindCol(m->fact) : m_asColVal[i] == "2" ? FindCol(m->max) : 0;
     if (source < 0) continue;
     const int unit = m_anColUnit[source];
-    const double coef = unit > 0 && unit < 120 ? oradsy::UnitFactor(m_afMeasCoef[unit]) : 1.0;
+    // A unit the unit table gives no coefficient counts as the base unit.
+    const double coef =
+        unit > 0 && unit < 120 && m_afMeasCoef[unit] != 0 ? oradsy::UnitFactor(m_afMeasCoef[unit]) : 1.0;
     SetFieldVal(table, m->load, oradsy::ExactNumber(std::atof(m_asColVal[source]) * coef), 0);
   }
   return TRUE;

@@ -1066,6 +1066,12 @@ TEST_F(DemoPassportTest, TheCoreRulesKnowUniqueFieldsCaptionsAndLoadModes) {
     // Another mode takes the first column, here the mode column itself.
     EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "LOADH")), c.load);
   }
+  // A unit whose coefficient the unit table leaves empty counts as the base unit, as where the
+  // column is shown and where the other load modes are stored: the load is not zeroed.
+  dlg.m_asColVal[0] = "1";
+  dlg.m_afMeasCoef[5] = 0.0f;
+  EXPECT_TRUE(dlg.CalcLoadsMode("CONSUMER"));
+  EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "LOADH")), "2.5");
   dlg.FreeLists();
 }
 
