@@ -116,19 +116,23 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   // node and edge numbers, numbered apart from the first calculation's: each number is looked up
   // in its own calculation's tables only.
   auto later = [&](int u) { return second && dravik::SecondCalcLine(u); };
+  // The path's rows of one object kind (3 nodes, 0 edges) in their order, and their object numbers
+  // parted by the calculation each belongs to.
+  auto readPathKind = [&](CDatabNet* base, int vidobj, std::vector<int>& firstKeys, std::vector<int>& laterKeys) {
+    ReadRows(base,
+             Sql("Select * from " + pathTable + " where numpath=%d AND vidobj=%d ORDER BY " + pathTable + ".USEORDER;",
+                 path, vidobj),
+             pathRows);
+    for (const Row& r : pathRows)
+      (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+  };
   // The house levels of the first base's path nodes, read for the whole path once.
   std::optional<dravik::PathHouses> pathHouses;
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
-    ReadRows(base,
-             Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=3 ORDER BY pathobjc.USEORDER;"
-                        : "Select * from pathobj where numpath=%d AND vidobj=3 ORDER BY pathobj.USEORDER;",
-                 path),
-             pathRows);
     // Each kind with one statement a chunk of the path's nodes.
     std::vector<int> firstKeys, laterKeys;
-    for (const Row& r : pathRows)
-      (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    readPathKind(base, 3, firstKeys, laterKeys);
     std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
                            "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,pstation.HCALCN,"
@@ -222,14 +226,8 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   for (const PathNode& n : nodes) nodeAt.emplace(n.UseOrder, &n);
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
-    ReadRows(base,
-             Sql(second ? "Select * from pathobjc where numpath=%d AND vidobj=0 ORDER BY pathobjc.USEORDER;"
-                        : "Select * from pathobj where numpath=%d AND vidobj=0 ORDER BY pathobj.USEORDER;",
-                 path),
-             pathRows);
     std::vector<int> firstKeys, laterKeys;
-    for (const Row& r : pathRows)
-      (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    readPathKind(base, 0, firstKeys, laterKeys);
     std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
                            "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.nbranch,ledge.NLEDGE FROM "
