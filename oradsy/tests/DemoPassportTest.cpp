@@ -554,6 +554,27 @@ TEST_F(DemoPassportTest, ColumnOfAnUndescribedFieldRefusesTheSublevel) {
   dlg.FreeLists();
 }
 
+// A FORMLINE table without the level algorithm and fictitious-level columns still describes the
+// form: every level reads 0 for them.
+TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  for (const char* column : {"NUMALG", "FICTLEVEL"})
+    ASSERT_EQ(city->ExecuteSQLNet(CString("ALTER TABLE FORMLINE DROP COLUMN ") + column), 1) << column;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_bOneTabl = 1;
+  ASSERT_EQ(dlg.LoadFormDescr(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  ASSERT_GT(dlg.m_nLevels, 0);
+  for (int i = 0; i < dlg.m_nLevels; ++i) {
+    EXPECT_EQ(dlg.m_abLevelAlg[i], 0) << i;
+    EXPECT_EQ(dlg.m_anFictLevel[i], 0) << i;
+  }
+  EXPECT_EQ(dlg.m_nBackCnt, dlg.m_abLevel[0]);
+  dlg.FreeLists();
+}
+
 // Enter in a column's edit finishes the sublevel as button 4002 does (rizire.ini without YesEnter):
 // the changed chamber is written; with YesEnter=0 Enter does nothing and the form stays open.
 TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
