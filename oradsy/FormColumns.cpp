@@ -168,6 +168,12 @@ int CInpPaspDlg::CreateColumns(int codForm) {
         m_abColFldType[i] = at->second.type;
         // Classifier fields: codtech (type 4) or MetaGlobNam (type 8).
         if (at->second.type == 4 || at->second.type == 8) m_anColClass[i] = at->second.classId;
+      } else {
+        // A column of a table whose field the meta description lacks has nowhere to keep its
+        // value: the sublevel is not built (the reader names the column and its table).
+        BYTE type = 0;
+        if (!ReadMetaField(c.TableId, c.FieldId, &field, &type)) return 0;
+        m_abColFldType[i] = type;
       }
     }
     field.MakeUpper();

@@ -227,11 +227,20 @@ int CInpPaspDlg::LoadFormDescr() {
   CString filter;
   filter.Format("CODPROGRAM=%d", m_nCodProgram);
   Rows rows;
+  // A FORMLINE table made before the level algorithm and the fictitious levels has neither column:
+  // every level then reads 0 for them.
+  std::vector<CString> names;
+  if (!oradsy::ReadRows(m_pDBCity, "SELECT * FROM FORMLINE WHERE 1=0", 0, rows, &names)) return 0;
+  auto optional = [&](const char* name) {
+    for (const CString& n : names)
+      if (n == name) return CString(name);
+    return CString("0 AS ") + name;
+  };
   if (!ReadRows(
           m_pDBCity,
-          "SELECT NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, "
-          "NUMALG, FICTLEVEL FROM FORMLINE WHERE " +
-              filter + " ORDER BY NLEVEL",
+          "SELECT NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, " +
+              optional("NUMALG") + ", " + optional("FICTLEVEL") + " FROM FORMLINE WHERE " + filter +
+              " ORDER BY NLEVEL",
           {"NLEVEL", "NAMFORMLIN", "MAYWRITE", "CODDOC", "COUNT", "MAYDELETE", "TABLE_ID", "INDEX_ID",
            "MAYADD", "NUMALG", "FICTLEVEL"},
           rows))

@@ -525,6 +525,56 @@ TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
   }
 }
 
+// A column whose field the meta description lacks would show empty and drop what the user typed
+// into it: the sublevel is refused with a message naming the column and its table.
+TEST_F(DemoPassportTest, ColumnOfAnUndescribedFieldRefusesTheSublevel) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  const int nodeId = MetaTableId("node");
+  CString sql;
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, WIDTHCNTRL) VALUES (5300, 1, "
+      "%d, 99999, 'Поле без описания', 1, 10)",
+      nodeId);
+  ASSERT_EQ(city->ExecuteSQLNet(sql), 1) << sql;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_anFormCod[0] = 5300;
+  dlg.m_nFormCods = 1;
+  ASSERT_EQ(dlg.ReadFormCol(), 1);
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = nodeId;
+  dlg.m_asFullTablName[0] = "NODE";
+  EXPECT_EQ(dlg.CreateColumns(5300), 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  const std::string said = m_boxes->Boxes()[0].text;
+  EXPECT_NE(said.find("не описано поле"), std::string::npos) << said;
+  EXPECT_NE(said.find("Поле без описания"), std::string::npos) << said;
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// A FORMLINE table without the level algorithm and fictitious-level columns still describes the
+// form: every level reads 0 for them.
+TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  for (const char* column : {"NUMALG", "FICTLEVEL"})
+    ASSERT_EQ(city->ExecuteSQLNet(CString("ALTER TABLE FORMLINE DROP COLUMN ") + column), 1) << column;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_bOneTabl = 1;
+  ASSERT_EQ(dlg.LoadFormDescr(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  ASSERT_GT(dlg.m_nLevels, 0);
+  for (int i = 0; i < dlg.m_nLevels; ++i) {
+    EXPECT_EQ(dlg.m_abLevelAlg[i], 0) << i;
+    EXPECT_EQ(dlg.m_anFictLevel[i], 0) << i;
+  }
+  EXPECT_EQ(dlg.m_nBackCnt, dlg.m_abLevel[0]);
+  dlg.FreeLists();
+}
+
 // Enter in a column's edit finishes the sublevel as button 4002 does (rizire.ini without YesEnter):
 // the changed chamber is written; with YesEnter=0 Enter does nothing and the form stays open.
 TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {
