@@ -1132,6 +1132,53 @@ bool IsTableToken(const Tok& t) {
   return (t.type == Tok::Ident && !IsReservedWord(t)) || t.type == Tok::Name || t.type == Tok::Raw;
 }
 
+// A table alone in brackets, "(t)" or "(t AS a)", as a join's side or the whole FROM part: Access
+// takes it as the table, SQLite makes its names ambiguous and the server refuses it. The brackets
+// go; a join in brackets keeps them, and its first side is looked at the same way.
+bool IsBracketedLoneTable(const Tok& g) {
+  const Seq& k = g.kids;
+  if (g.type != Tok::Group || k.empty() || !IsTableToken(k[0]) || IsKw(k[0], "SELECT")) return false;
+  if (k.size() == 1) return true;
+  if (k.size() == 2) return IsTableToken(k[1]);
+  return k.size() == 3 && IsKw(k[1], "AS") && IsTableToken(k[2]);
+}
+
+void UnbracketLoneTables(Seq& s, bool startsWithTable) {
+  bool expectTable = startsWithTable, inFrom = startsWithTable;
+  for (size_t i = 0; i < s.size(); ++i) {
+    Tok& t = s[i];
+    if (IsKw(t, "FROM") || IsKw(t, "JOIN")) {
+      expectTable = inFrom = true;
+      continue;
+    }
+    if (IsKw(t, "WHERE") || IsKw(t, "GROUP") || IsKw(t, "ORDER") || IsKw(t, "HAVING") || IsKw(t, "SET") ||
+        IsKw(t, "UNION") || IsKw(t, "SELECT") || IsKw(t, "VALUES") || IsKw(t, "ON"))
+      inFrom = false;
+    if (IsPunct(t, ",") && inFrom) {
+      expectTable = true;
+      continue;
+    }
+    if (t.type == Tok::Group) {
+      if (expectTable && IsBracketedLoneTable(t)) {
+        Seq kids = std::move(t.kids);
+        s.erase(s.begin() + long(i));
+        s.insert(s.begin() + long(i), kids.begin(), kids.end());
+        i += kids.size() - 1;
+        expectTable = false;
+        continue;
+      }
+      // "((t))": the inner brackets first, then the outer ones hold a lone table too.
+      UnbracketLoneTables(t.kids, expectTable && !(t.kids.size() > 0 && IsKw(t.kids[0], "SELECT")));
+      if (expectTable && IsBracketedLoneTable(t)) {
+        --i;
+        continue;
+      }
+      SetDepth(t);
+    }
+    expectTable = false;
+  }
+}
+
 // The index of the alias after a table reference at i ("t a" or "t AS a"), or 0 when it has none.
 size_t AliasAfter(const Seq& s, size_t i) {
   size_t k = i + 1;
@@ -2478,6 +2525,7 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
 
   size_t pos = 0;
   Seq tree = BuildTree(f, pos, nullptr);
+  UnbracketLoneTables(tree, false);
   if (tree.empty()) Throw("the statement is empty");
   const std::string conflict = TakeConflictClause(tree, QuoteName);
   ApplyOdbcEscapes(tree);
@@ -3850,6 +3898,7 @@ bool TranslatePg(std::string_view accessSql, const std::vector<std::string>& nam
     size_t i = 0;
     Seq tree = BuildTree(flat, i, nullptr);
     ApplyOdbcEscapes(tree);
+    UnbracketLoneTables(tree, false);
     if (names) PgNameResolver(*names).Resolve(tree);
     if (!tree.empty() && IsAccessOnlyWord(tree[0])) Refuse(UpperAscii(tree[0].text));
     if (!TakeConflictClause(tree, QuoteName).empty()) Refuse("ON CONFLICT");

@@ -133,6 +133,15 @@ inline const DialectCase kCases[] = {
      {},
      "",
      {{"A"}, {"B"}, {"B"}}},
+    // Access takes a lone table in brackets wherever a table stands, a join's side or the whole FROM.
+    {"LoneTablesInBrackets",
+     {"CREATE TABLE node (NUMNODE LONG, NAMENODE TEXT(20))", "CREATE TABLE pump (NUMNODE LONG, NGROUP SHORT)",
+      "INSERT INTO node VALUES (1, 'A')", "INSERT INTO node VALUES (2, 'B')", "INSERT INTO pump VALUES (2, 7)"},
+     "SELECT node.NAMENODE, pump.NGROUP, (SELECT count(*) FROM ((node))) AS n FROM ((node) INNER JOIN (pump) ON "
+     "node.NUMNODE = pump.NUMNODE) INNER JOIN (node AS n2) ON n2.NUMNODE = node.NUMNODE",
+     {},
+     "",
+     {{"B", "7", "2"}}},
     // Columns of one name from two tables come back under the qualified names as written, whatever
     // the case of the table's own name.
     {"SharedColumnNamesQualifiedAsWritten",
