@@ -387,13 +387,17 @@ class IdleSessions {
     }
     return nullptr;
   }
+  // When the kept sessions are as many as allowed, the one kept longest goes: the database used
+  // last is the likeliest to be opened again.
   void Put(const std::string& key, PGconn* conn) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (closed_ || idle_.count(key) >= kPerDatabase || idle_.size() >= kInAll) {
+    if (closed_) {
       PQfinish(conn);
       return;
     }
-    idle_.insert({key, {conn, getpid()}});
+    if (idle_.count(key) >= kPerDatabase) DropOldest(idle_.lower_bound(key), idle_.upper_bound(key));
+    if (idle_.size() >= kInAll) DropOldest(idle_.begin(), idle_.end());
+    idle_.insert({key, {conn, getpid(), ++kept_}});
   }
   // At the end of the process (or of the driver): the sessions are closed.
   void Close() {
@@ -409,9 +413,21 @@ class IdleSessions {
   struct Kept {
     PGconn* conn;
     pid_t owner;
+    unsigned long order;  // when it was kept
   };
+  template <class It>
+  void DropOldest(It from, It to) {
+    It oldest = to;
+    for (It it = from; it != to; ++it)
+      if (oldest == to || it->second.order < oldest->second.order) oldest = it;
+    if (oldest == to) return;
+    // A session a forked child inherited belongs to its parent: the child only forgets it.
+    if (oldest->second.owner == getpid()) PQfinish(oldest->second.conn);
+    idle_.erase(oldest);
+  }
   std::mutex lock_;
   std::multimap<std::string, Kept> idle_;
+  unsigned long kept_ = 0;
   bool closed_ = false;
 };
 
