@@ -1,7 +1,9 @@
 // A transaction of the field rules on a base: the caller's when one is open, else one of its own
-// that commits on Finish(true) and rolls back on failure or when left unfinished.
+// that commits on Finish(true) and rolls back on failure or when left unfinished. A commit the base
+// refuses is a failure like any other: rolled back, nothing thrown.
 #pragma once
 
+#include "ServiceQueries.h"
 #include "semvolt/DatabNet.h"
 
 class SiteTransaction {
@@ -14,12 +16,12 @@ class SiteTransaction {
   bool Finish(bool ok) {
     if (!m_own || !m_ok) return ok;
     m_own = false;
-    if (ok && m_db->CommitTrans()) return true;
-    m_db->Rollback();
+    if (ok && oradsy::CommitQuietly(m_db)) return true;
+    oradsy::RollbackQuietly(m_db);
     return false;
   }
   ~SiteTransaction() {
-    if (m_own && m_ok) m_db->Rollback();
+    if (m_own && m_ok) oradsy::RollbackQuietly(m_db);
   }
 
  private:

@@ -191,7 +191,7 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     m_abColType[i] = c.TypeCol;
     m_anColNoCor[i] = c.NoCor;
     m_anColUnit[i] = (c.TypeCol == 2 && m_nMeas && c.TypPar > 0 && c.TypPar < 120) ? c.TypPar : 0;
-    m_abColErr[i] = 0;
+    m_abColErr[i] = m_abColFinErr[i] = 0;
     m_abColFixedCombo[i] = 0;
     m_asColItems[i].RemoveAll();
     // The control by data type and control kind.

@@ -565,27 +565,44 @@ int CInpPaspDlg::FormKeyList() {
     if (m_anLevelTabl[i] && !AddTablKey(m_anLevelTabl[i])) return 0;
   for (int i = 0; i < m_aColAll.GetSize(); ++i)
     if (m_aColAll[i].TableId && !AddTablKey(m_aColAll[i].TableId)) return 0;
-  // The relation that leads to each later table of the form from an earlier one.
-  for (int t = 1; t < m_nFullTabl; ++t) {
+  // The relation that leads to each later table of the form from an earlier one: of the relations
+  // in which the table is led, one whose leading table comes earlier in the list and whose leading
+  // fields are that table's key fields in their order. A table led from an earlier table by no such
+  // relation is refused: its rows would be read and written apart from the object.
+  int nonZero = 0;
+  for (int t = 0; t < m_nFullTabl; ++t)
+    if (m_anFullTablId[t]) ++nonZero;
+  for (int t = 1; t < m_nFullTabl && nonZero > 1; ++t) {
+    CTableKey* key = FindTablKey(m_asFullTablName[t]);
+    if (!key || (m_nTypInp == 2 && key->m_sTabl == "LEDGE")) continue;
     CString sql;
     sql.Format(
-        "SELECT r.Relation_ID, r.Table_ID, r.OnUpdate, r.OnDelete, r.FiltrInp FROM MetaRelation r WHERE "
-        "r.NUMREG=%d "
-        "AND r.ForeignTable_ID=%d ORDER BY r.Relation_ID",
+        "SELECT r.Relation_ID, r.Table_ID, r.OnUpdate, r.OnDelete, r.FiltrInp, r.IsOneToOne FROM MetaRelation r "
+        "WHERE r.NUMREG=%d AND r.ForeignTable_ID=%d ORDER BY r.Relation_ID",
         m_nNumReg, m_anFullTablId[t]);
     Rows rels;
-    if (!ReadRows(m_pDBMain, sql, {"Relation_ID", "Table_ID", "OnUpdate", "OnDelete", "FiltrInp"}, rels))
+    if (!ReadRows(m_pDBMain, sql, {"Relation_ID", "Table_ID", "OnUpdate", "OnDelete", "FiltrInp", "IsOneToOne"},
+                  rels))
       return 0;
-    CTableKey* key = FindTablKey(m_asFullTablName[t]);
+    // A calculation-parameter form (input type 9) reads its tables by their own keys alone.
+    const bool led = m_nTypInp != 9;
+    if (rels.empty() || !led) continue;
+    // The relations by the leading table's key, with their field pairs; a pair's led field need
+    // not be a key field (a consumer led by its node, a pump by its group), but a relation whose
+    // led fields are this table's key fields comes first.
+    struct Candidate {
+      int lead;
+      const std::vector<CString>* rel;
+      Rows pairs;
+      bool inKey;
+    };
+    std::vector<Candidate> candidates;
     for (const auto& rel : rels) {
       int lead = -1;
-      for (int l = 0; l < t; ++l)
+      for (int l = 0; l < t && lead < 0; ++l)
         if (m_anFullTablId[l] == ToInt(rel[1])) lead = l;
-      if (lead < 0) continue;
-      key->m_sLeadTabl = m_asFullTablName[lead];
-      key->m_nOnUpdate = static_cast<BYTE>(ToInt(rel[2]));
-      key->m_nOnDelete = static_cast<BYTE>(ToInt(rel[3]));
-      key->m_sFiltrInp = rel[4];
+      const CTableKey* leadKey = lead < 0 ? nullptr : FindTablKey(m_asFullTablName[lead]);
+      if (!leadKey) continue;
       sql.Format(
           "SELECT a.FieldName, b.FieldName FROM MetaRelationField p, MetaField a, MetaField b WHERE "
           "p.NUMREG=%d AND "
@@ -595,24 +612,68 @@ int CInpPaspDlg::FormKeyList() {
           m_nNumReg, rel[0].GetString(), rel[1].GetString(), m_anFullTablId[t]);
       Rows pairs;
       if (!ReadRows(m_pDBMain, sql, {"FieldName", "FieldName"}, pairs)) return 0;
-      if (pairs.size() > kMaxKeys) {
-        m_sMess.Format(StringRc(IDS_OR_TOO_MANY_KEYS), static_cast<int>(kMaxKeys));
-        AfxMessageBox(m_sMess + " " + key->m_sTabl, MB_ICONSTOP);
+      if (pairs.empty()) {
+        m_sMess2.Format("Отсутствуют описание полей связи для Relation_ID =%d в [MetaRelationField]",
+                        ToInt(rel[0]));
+        AfxMessageBox(m_sMess2, MB_ICONSTOP);
         return 0;
       }
+      for (auto& p : pairs) {
+        p[0].MakeUpper();
+        p[1].MakeUpper();
+      }
+      // The leading side is the leading table's whole key, field for field.
+      bool fits = pairs.size() == leadKey->m_nKey;
+      for (size_t i = 0; fits && i < pairs.size(); ++i) fits = pairs[i][0] == leadKey->m_asKeyField[i];
+      if (!fits) continue;
+      size_t inKey = 0;
+      for (const auto& p : pairs)
+        for (int j = 0; j < key->m_nKey; ++j)
+          if (p[1] == key->m_asKeyField[j]) {
+            ++inKey;
+            break;
+          }
+      const bool allInKey = inKey == pairs.size();
+      candidates.push_back({lead, &rel, std::move(pairs), allInKey});
+    }
+    const Candidate* chosen = nullptr;
+    for (const Candidate& c : candidates)
+      if (!chosen && c.inKey) chosen = &c;
+    if (!chosen && !candidates.empty()) chosen = &candidates.front();
+    const bool taken = chosen != nullptr;
+    if (chosen) {
+      const auto& rel = *chosen->rel;
+      key->m_sLeadTabl = m_asFullTablName[chosen->lead];
+      key->m_nOnUpdate = static_cast<BYTE>(ToInt(rel[2]));
+      key->m_nOnDelete = static_cast<BYTE>(ToInt(rel[3]));
+      key->m_sFiltrInp = rel[4];
+      key->m_sFiltrInp.TrimRight();
+      const CString one = rel[5];
+      key->m_bOneToMany = ToInt(one) == 0 && one.CompareNoCase("true") != 0 && one.CompareNoCase("t") != 0;
       key->m_nRelFld = 0;
-      for (const auto& p : pairs) {
+      for (const auto& p : chosen->pairs) {
         key->m_asLeadFld[key->m_nRelFld] = p[0];
-        key->m_asLeadFld[key->m_nRelFld].MakeUpper();
         key->m_asThisFld[key->m_nRelFld] = p[1];
-        key->m_asThisFld[key->m_nRelFld].MakeUpper();
         ++key->m_nRelFld;
       }
-      break;
+    }
+    // A table led by no table of the form (a consumer's building, led by its area outside it; a
+    // table of no relation) is keyed by its own values, which the field rules give it.
+    bool earlier = false;
+    for (const auto& rel : rels)
+      for (int l = 0; l < t && !earlier; ++l) earlier = m_anFullTablId[l] == ToInt(rel[1]);
+    if (!taken && led && earlier) {
+      m_sMess2.Format("Отсутствуют связи по определяющим индексам ForeignTable_ID=%d с таблицами процесса",
+                      m_anFullTablId[t]);
+      AfxMessageBox(m_sMess2, MB_ICONSTOP);
+      return 0;
     }
   }
   m_nMainTablId = m_nLevelTablId;
-  if (CTableKey* main = m_nFullTabl ? FindTablKey(m_asFullTablName[0]) : nullptr) {
+  CString mainName;
+  for (int t = 0; t < m_nFullTabl; ++t)
+    if (m_anFullTablId[t] == m_nMainTablId) mainName = m_asFullTablName[t];
+  if (CTableKey* main = mainName.IsEmpty() ? nullptr : FindTablKey(mainName)) {
     m_nMainKey = main->m_nKey;
     for (int i = 0; i < main->m_nKey; ++i) m_asMainKey[i] = main->m_asKeyField[i];
   }

@@ -452,7 +452,10 @@ void CInpPaspDlg::InitColVals() {
       continue;  // a button shows no value
     }
     if (c.TypeCol == 4) value = value == "1" || value.CompareNoCase("true") == 0 || value == "-1" ? "1" : "0";
-    m_asColVal[i] = value;
+    // A pump group's range by the passport: the columns after the first keep what the passport
+    // put in them as the first column was given its value.
+    const bool byPassport = m_nTypInp == 1 && m_nNumAlg == 7 && i > 0 && m_asColVal[0] == "3";
+    if (!byPassport) m_asColVal[i] = value;
     // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
     InitSpecCols(i, table, m_asColName[i]);
     value = m_asColVal[i];
@@ -651,6 +654,10 @@ void CInpPaspDlg::OnButfin() {
   ulm::ProfileWriteBatch remembered;
   m_bBackStep = 0;
   m_bFinErr = 0;
+  // A column the finishing rules refused last time is asked again: what they refused may have been
+  // mended in another column.
+  for (int i = 0; i < kMaxCols; ++i)
+    if (m_abColFinErr[i]) m_abColFinErr[i] = m_abColErr[i] = 0;
   // Statements an earlier, refused finishing of this level queued are made again by this one.
   DropFinishQueue();
   m_strFinTabl.Empty();
@@ -747,9 +754,9 @@ void CInpPaspDlg::OnButfin() {
     }
     // The column's finishing rules; a refusal keeps the form open with its values.
     if (!table.IsEmpty()) m_strFinTabl = table;
-    if (m_abColErr[i] && ((m_nTypInp == 2 && (m_nNumAlg == 1 || m_nNumAlg == 2)) || m_nTypInp == 3)) m_abColErr[i] = 0;
+    if (m_abColErr[i] && m_nTypInp == 2 && m_nNumAlg >= 1 && m_nNumAlg <= 3) m_abColErr[i] = 0;
     if (!m_abColErr[i] && !SpecButFinField(table, field, i)) {
-      m_abColErr[i] = 1;
+      m_abColErr[i] = m_abColFinErr[i] = 1;
       m_nNumAlg = m_nNumAlg2;
       return;
     }

@@ -738,6 +738,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString m_asColFormat[kMaxCols];
   CString m_asColMask[kMaxCols];
   BYTE m_abColErr[kMaxCols] = {};
+  BYTE m_abColFinErr[kMaxCols] = {};  // the column's finishing rules refused it at the last finish
   BYTE m_abColCtrl[kMaxCols] = {};
   BYTE m_abColType[kMaxCols] = {};
   BYTE m_abColFldType[kMaxCols] = {};

@@ -348,6 +348,12 @@ TEST_F(DemoFieldEnable, ACorrectedTextIsFinishedAgain) {
   EXPECT_EQ(dlg.m_abColErr[0], 1);
   EXPECT_EQ(m_boxes->Count(), 1u);
   m_boxes->Clear();
+  // Finished again unchanged, the rule refuses it again and says so (it was passed over, and the
+  // finish refused without a word).
+  dlg.OnButfin();
+  EXPECT_EQ(dlg.m_nModalResult, 0);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
   type("0.85");
   EXPECT_EQ(dlg.m_abColErr[0], 0);
   dlg.OnButfin();
@@ -355,6 +361,33 @@ TEST_F(DemoFieldEnable, ACorrectedTextIsFinishedAgain) {
   EXPECT_EQ(dlg.m_nModalResult, IDCANCEL);
   EXPECT_EQ(m_boxes->Count(), 0u);
   TearDownColumns();
+}
+
+// A column a rule has marked in error keeps the form from finishing, but on a site's form of the
+// first three algorithms, whose finish clears the mark; an equipment form clears nothing.
+TEST_F(DemoFieldEnable, AColumnInErrorStopsTheFinishButOnASitesFirstAlgorithms) {
+  struct Case {
+    BYTE typInp, numAlg;
+    bool finishes;
+  } cases[] = {{3, 1, false}, {3, 4, false}, {1, 1, false}, {2, 4, false}, {2, 1, true}, {2, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.typInp) << "/" << int(c.numAlg));
+    Columns({{"PRIMNOTE", 1}});
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = c.numAlg;
+    dlg.m_nFormMode = 1;
+    dlg.m_nLevels = dlg.m_nSubLevels = 1;
+    dlg.m_abLevel[0] = dlg.m_nLevel;
+    dlg.m_abSubLevel[0] = dlg.m_nSubLevel;
+    dlg.m_anColTablId[0] = 0;  // the column is the form's own, written nowhere
+    dlg.m_abColErr[0] = 1;
+    dlg.m_nModalResult = 0;
+    dlg.OnButfin();
+    EXPECT_EQ(dlg.m_nModalResult, c.finishes ? IDCANCEL : 0);
+    EXPECT_EQ(dlg.m_bFinErr, c.finishes ? 0 : 1);
+    m_boxes->Clear();
+    TearDownColumns();
+  }
 }
 
 // A consumer's heating mode 3 under given loads of a heat post 1 or 2 is refused and the mode

@@ -200,3 +200,44 @@ TEST_F(DemoPumpPassport, APumpsWorkingRangeComesFromItsCharacteristic) {
   dlg.m_aCombo[0].DestroyWindow();
   host.DestroyWindow();
 }
+
+// A pump group's range "by the passport" on a node's form (input type 1, algorithm 7): the values
+// the passport fills into the columns after the first are what the columns show as the form opens
+// and what the finish writes, for a new group (from the label's passport) and an existing one
+// (from its own characteristic).
+TEST_F(DemoPumpPassport, ARangeByThePassportIsWhatTheOpenedColumnsHold) {
+  const char* fields[5] = {"MODERANGE", "QMIN", "QMAX", "HMIN", "HMAX"};
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "PGROUP";
+  dlg.m_nColCount = 5;
+  dlg.m_aColLevel.SetSize(5);
+  for (int k = 0; k < 5; ++k) {
+    dlg.m_aColLevel[k].TableId = 901;
+    dlg.m_aColLevel[k].TypeCol = 1;
+    dlg.m_asColName[k] = fields[k];
+    dlg.m_abColCtrl[k] = 1;
+  }
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 7;
+  dlg.m_bYesDefault = 0;
+  dlg.m_strNLabel = "47";
+  struct Case {
+    BYTE mode;
+    const char* expected[4];
+  } cases[] = {{0, {"50", "500", "0", "0"}}, {1, {"50", "100", "30", "45"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    dlg.m_nFormMode = c.mode;
+    dlg.m_fHF = 50;
+    dlg.m_fSF = 0.002f;
+    dlg.m_fQMin = 50;
+    dlg.m_fQMax = 100;
+    dlg.FreeFieldVals();
+    dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
+    dlg.SetFieldRead("PGROUP", "QMAX", "999");
+    dlg.InitColVals();
+    EXPECT_EQ(dlg.m_asColVal[0], "3");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(dlg.m_asColVal[k + 1], c.expected[k]) << fields[k + 1];
+  }
+}

@@ -554,6 +554,72 @@ TEST_F(DemoPassportTest, ColumnOfAnUndescribedFieldRefusesTheSublevel) {
   dlg.FreeLists();
 }
 
+// A later table of the form is led by the relation whose leading fields are the leading table's key,
+// whatever relation comes first; a table led from an earlier one by no such relation refuses the
+// form (its rows would be read and written apart from the object's); one led by no table of the
+// form is keyed by its own values.
+TEST_F(DemoPassportTest, ALaterTableIsLedOnlyByARelationOnTheLeadingKey) {
+  const int nodeId = MetaTableId("node"), fixId = MetaTableId("fixnode"), reg = GetCurBaseNum();
+  CDatabNet* main = GetCurDB(6);
+  ASSERT_NE(main, nullptr);
+  auto fieldId = [&](int table, const char* name) {
+    const auto rows = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + std::to_string(reg) +
+                                                " AND Table_ID=" + std::to_string(table) + " AND FieldName='" +
+                                                name + "'");
+    return rows.empty() ? 0 : std::atoi(rows[0][0].c_str());
+  };
+  CString sql;
+  // A relation by the node's name, ahead of the one by its number.
+  sql.Format(
+      "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, IsOneToOne, NUMREG) VALUES (-1, %d, %d, 1, "
+      "%d)",
+      nodeId, fixId, reg);
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1) << sql;
+  sql.Format(
+      "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (%d, -1, 0, "
+      "%d, %d)",
+      reg, fieldId(nodeId, "NAMENODE"), fieldId(fixId, "NUMNODE"));
+  ASSERT_EQ(main->ExecuteSQLNet(sql), 1) << sql;
+  CString byNumber;
+  byNumber.Format("DELETE FROM MetaRelation WHERE NUMREG=%d AND Table_ID=%d AND ForeignTable_ID=%d AND Relation_ID>0",
+                  reg, nodeId, fixId);
+  CString byName;
+  byName.Format("DELETE FROM MetaRelation WHERE NUMREG=%d AND Relation_ID=-1", reg);
+  struct Step {
+    const char* before;  // the relation taken away first
+    int result;
+    const char* said;  // the message, or the leading table taken
+  } steps[] = {{"", 1, "NODE"},
+               {byNumber.GetString(), 0, "Отсутствуют связи по определяющим индексам"},
+               {byName.GetString(), 1, ""}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.said);
+    if (*step.before) ASSERT_EQ(main->ExecuteSQLNet(step.before), 1);
+    m_boxes->Clear();
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nNumReg = reg;
+    ASSERT_EQ(dlg.LoadFormInp(), 1);
+    ASSERT_EQ(dlg.LoadFormDescr(), 1);
+    EXPECT_EQ(dlg.FormKeyList(), step.result);
+    if (step.result) {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+      CTableKey* fix = dlg.FindTablKey("FIXNODE");
+      ASSERT_NE(fix, nullptr);
+      EXPECT_EQ(fix->m_sLeadTabl, step.said);
+      ASSERT_EQ(fix->m_nRelFld, *step.said ? 1 : 0);
+      if (*step.said) {
+        EXPECT_EQ(fix->m_asLeadFld[0], "NUMNODE");
+        EXPECT_EQ(fix->m_asThisFld[0], "NUMNODE");
+      }
+    } else {
+      EXPECT_TRUE(m_boxes->Shown(step.said));
+    }
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
 // A FORMLINE table without the level algorithm and fictitious-level columns still describes the
 // form: every level reads 0 for them.
 TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {

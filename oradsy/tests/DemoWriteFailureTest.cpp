@@ -369,3 +369,37 @@ TEST_F(DemoWriteFailureTest, ALabelCommitRefusedKeepsTheLabelsAndEndsTheirTransa
   EXPECT_EQ(Sql(graphics, "SELECT NLAST FROM grafnam WHERE NUMSCRIPT=99002")[0][0], "13");
   dlg.FreeLists();
 }
+
+// A site's local resistances written in a transaction of their own: a commit the base refuses
+// fails the write without an exception, leaves the connection out of its transaction and the
+// site's rows as they were.
+TEST_F(DemoWriteFailureTest, ARefusedCommitOfASitesResistancesKeepsItsRows) {
+  const auto site = Net("SELECT NBRANCH, TFB FROM site ORDER BY NBRANCH, TFB");
+  ASSERT_FALSE(site.empty());
+  const std::string rows = "SELECT COUNT(*) FROM SITELR WHERE NBRANCH=" + site[0][0];
+  const std::string before = One(rows);
+  Open();
+  RefuseCommits(File("network.mdb"), "sitelr");
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyField[1] = "TFB";
+  key->m_asKeyVal[0] = site[0][0].c_str();
+  key->m_asKeyVal[1] = site[0][1].c_str();
+  dlg.m_listKey.AddTail(key);
+  dlg.m_anLocRes1.Add(2);
+  dlg.m_anLocRes2.Add(1);
+  bool written = true;
+  EXPECT_NO_THROW(written = dlg.WrSiteLR());
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(One(rows), before);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
