@@ -338,3 +338,28 @@ TEST_F(DemoTownAddressTest, SourcesAndThePumpStationHaveAddressesAndOneAddressSe
   EXPECT_TRUE(GetKeyValue(-1, "", "CONSNUMAR", false, consNumAr));
   EXPECT_TRUE(consNumAr);
 }
+
+// A use table without its count column (NUMADR is optional): a second consumer at an address the
+// first one took shares its use row, which stays as it is, and the address is written.
+TEST_F(DemoAddressTest, ASecondObjectAtAnAddressIsWrittenWhereTheUsesAreNotCounted) {
+  const std::string names = File("townnames.mdb");
+  Exec(names, ServerSchemaOf(names).empty() ? "ALTER TABLE useadr DROP COLUMN NUMADR"
+                                            : "ALTER TABLE useadr DROP COLUMN NUMADR CASCADE");
+  Open();
+  const int net = GetCurBaseNum();
+  ulm::testing::ModalActs acts;
+  for (int n = 1; n <= 2; ++n) {
+    acts.Then<CDialArea>([&](CDialArea& d) {
+      ChooseStreet(d, "Лесная");
+      TypeAddress(d, "5");
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+    });
+    long area = 0;
+    CString district, street, address;
+    int existing = -1;
+    EXPECT_EQ(WorkArea(1, 0, 2, 0, &area, &district, &street, &address, &existing), 1) << n;
+    EXPECT_EQ(area, 1) << n;
+  }
+  EXPECT_EQ(NameRows("SELECT NUMREG, TYPADR FROM useadr WHERE NUMAREA = 1"),
+            (std::vector<std::vector<std::string>>{{std::to_string(net), "2"}}));
+}
