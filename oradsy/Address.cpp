@@ -108,8 +108,10 @@ bool ReadUse(CDatabNet* db, long area, int base, int kind, bool numAdr, bool* fo
   return true;
 }
 
-// One more object of the kind and base at the area.
-bool RaiseUse(CDatabNet* db, long area, int base, int kind) {
+// One more object of the kind and base at the area; a use table without NUMADR counts nothing
+// (its row stays as it is).
+bool RaiseUse(CDatabNet* db, long area, int base, int kind, bool numAdr) {
+  if (!numAdr) return true;
   return db->ExecuteSQLNet("UPDATE USEADR SET NUMADR=NUMADR+1 WHERE " + UseFilter(area, base, kind) +
                            " AND NUMADR IS NOT NULL") == DBNET_DONE;
 }
@@ -679,7 +681,7 @@ int CDialArea::AddUseadr() {
 int CDialArea::EdUseadr() {
   m_bRaiseUse = 1;
   if (m_bFormLink) return 1;
-  return RaiseUse(m_pDbAdr, m_nArea, m_nBase, m_nKind) ? 1 : 0;
+  return RaiseUse(m_pDbAdr, m_nArea, m_nBase, m_nKind, HasNumAdr()) ? 1 : 0;
 }
 
 // ---- The address state of a passport form
@@ -760,15 +762,16 @@ long CAreaStat::WrUniBeforeArea() {
     bool found = false;
     long count = 0;
     if (!ReadUse(m_pDBNames, area, base, kind, numAdr, &found, &count)) return 0;
-    if (m_bRaiseUse && found) {
+    // A use found at the write is raised, also one another user added since the dialog ran.
+    if (found) {
       if (addrMes) {
         CString e9;
         e9.Format("EdUseadr-rsUSEADR->m_NUMADR++\nNUMAREA=%ld NUMREG=%d TYPADR=%d NUMADR=%ld", area, base,
                   kind, count + 1);
         AddressLogEntry(e9, true, true);
       }
-      if (!RaiseUse(m_pDBNames, area, base, kind)) return 0;
-    } else if (!found) {
+      if (!RaiseUse(m_pDBNames, area, base, kind, numAdr)) return 0;
+    } else {
       // A use to raise that went meanwhile is added anew.
       if (addrMes) {
         CString e10;

@@ -10,6 +10,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
 #include "system/Profile.h"
@@ -152,13 +153,19 @@ bool CListNul::FillRows() {
 bool CListNul::FillRow(int row) {
   if (row == 0) {
     m_nColCount = 0;
+    // The header columns are numbered as MakeColumns made them, so a described column the query
+    // lacks stays an empty column and the values after it stay under their own titles.
+    int header = 0;
     for (; !m_pDescr->IsEOF() && m_nColCount < kMaxCols; m_pDescr->MoveNext()) {
       CString sql = m_pDescr->m_NAMSQLCOL;
       sql.Trim();
       const CString source = "[" + sql + "]";
       const bool has = m_pQuery->FindField(source) == 1;
+      const bool shown = CString(sql).MakeUpper() != "NUM" && m_pDescr->m_SEE && m_pDescr->m_TYPDATA != 0;
+      const int listCol = shown ? header++ : -1;
       if (m_pDescr->m_SEE && has) {
         const int j = m_nColCount++;
+        m_nColList[j] = listCol;
         m_sColSource[j] = source;
         m_sColName[j] = sql;
         m_sColName[j].MakeUpper();
@@ -173,9 +180,9 @@ bool CListNul::FillRow(int row) {
       if (m_pQuery->IsEOF()) return true;
     }
   }
-  int k = 0;
+  InsertItem(row, "");
   for (int j = 0; j < m_nColCount; ++j) {
-    if (m_sColName[j] == "NUM" || m_nColType[j] == 0) continue;
+    if (m_sColName[j] == "NUM" || m_nColType[j] == 0 || m_nColList[j] < 0) continue;
     CString value;
     m_pQuery->FindValue(m_sColSource[j], &value);
     value.TrimRight();
@@ -189,11 +196,7 @@ bool CListNul::FillRow(int row) {
       m_nLookupValue = BYTE(std::atoi(value) & 0xFF);
       if (!(m_nColFieldType[j] == 4 ? LookupCodTech(&value) : LookupGlobNam(&value))) return false;
     }
-    if (k == 0)
-      InsertItem(row, value);
-    else
-      SetItemText(row, k, value);
-    ++k;
+    SetItemText(row, m_nColList[j], value);
   }
   return true;
 }
@@ -790,15 +793,14 @@ bool CDialNul::DeleteLabels() {
   const bool own = m_nLabelSys == m_nBaseSys && m_sLabelTabl == "grafnamc";
   CDatabNet* work = own ? m_pDbLabel : m_pDbQuery;
   CDatabNet* labelDb = own ? m_pDbLabel : m_pDbDoc;
-  if (!work || !labelDb || !work->BeginTrans()) {
-    if (work) work->Rollback();
-    return false;
-  }
-  bool ok = true;
+  if (!work || !labelDb) return false;
+  // The label rows and their screen objects go together, all of them, or none: one transaction on
+  // the base of the screen objects and on the base of the label table where that is another.
+  BasesTransaction trans;
+  if (!trans.Begin(work) || !trans.Begin(labelDb)) return false;
   CString filter;
   filter.Format("VIDOBJ=2 AND NUM=%d AND NUMADD=%d", m_nNameNum, int(m_nNameList));
-  // The label rows and their screen objects go together, all of them, or none.
-  ok = labelDb->ExecuteSQLNet("DELETE FROM " + m_sLabelTabl + " WHERE " + filter) == 1;
+  bool ok = labelDb->ExecuteSQLNet("DELETE FROM " + m_sLabelTabl + " WHERE " + filter) == 1;
   const CString screen = own ? "scrc" : "scr";
   for (size_t i = 0; ok && i < m_nLabelScript.size(); ++i) {
     CArray<CString, CString> keys, values;
@@ -814,7 +816,10 @@ bool CDialNul::DeleteLabels() {
       AfxMessageBox(IDS_OR_NUL_LABEL_NOT_DELETED, MB_ICONSTOP);
     }
   }
-  if (ok && !work->CommitTrans()) ok = false;
-  if (!ok) work->Rollback();
+  // Left without the commit, the transaction rolls back every base it began.
+  if (ok && !trans.Commit()) {
+    ok = false;
+    AfxMessageBox(IDS_OR_NUL_LABEL_NOT_DELETED, MB_ICONSTOP);
+  }
   return ok;
 }

@@ -508,6 +508,7 @@ bool CDialTree::BuildFormTree() {
   for (int i = 0; i < m_nForms && !any; ++i) any = m_nFormTypInp[i] == m_nConsPass;
   if (!any) return true;
   m_hFormsRoot = AddItem(m_sFormsRoot, TVI_ROOT, 0, kImageForms, !m_bAllMarked);
+  if (m_bConsMode && !m_bLineCall && m_nConsPass == 1) m_hNodeFormsRoot = m_hFormsRoot;
   m_nPrevProgram = m_nCodProgram;
   m_nPrevLevel = m_nLevel;
   const CString docSuffix = ResText(IDS_OR_TREE_DOC);
@@ -661,6 +662,12 @@ void CDialTree::OnSelChangedTree(NMHDR*, LRESULT* pResult) {
   }
 }
 
+// The root of the forms, or in consumer mode either of its two roots (the node's forms, the
+// consumer forms).
+bool CDialTree::IsFormsRoot(HTREEITEM item) const {
+  return item && (item == m_hFormsRoot || item == m_hNodeFormsRoot);
+}
+
 void CDialTree::ChooseFormItem(HTREEITEM item) {
   const CString text = m_tree.GetItemText(item);
   const CString suffix = ResText(IDS_OR_TREE_DOC);
@@ -674,7 +681,7 @@ void CDialTree::ChooseFormItem(HTREEITEM item) {
   m_nCodProgram = m_nFormProgram[index];
   m_sCaption = m_sFormName[index];
   SetWindowText(m_sCaption);
-  if (m_tree.GetParentItem(item) != m_hFormsRoot) return;
+  if (!IsFormsRoot(m_tree.GetParentItem(item))) return;
   m_nCount = 0;
   m_nTypInp = m_nFormTypInp[index];
   LoadLevels();
@@ -759,8 +766,8 @@ void CDialTree::ChooseItem(HTREEITEM item) {
     return;
   }
   // A form or a level without children.
-  const bool isForm = parent && parent == m_hFormsRoot;
-  const bool isLevel = grand && grand == m_hFormsRoot;
+  const bool isForm = IsFormsRoot(parent);
+  const bool isLevel = IsFormsRoot(grand);
   if (!isForm && !isLevel) {
     if (!(parent && m_tree.GetItemData(parent) != 0 && m_tree.GetItemData(item) == 0)) return;
   }

@@ -1,12 +1,13 @@
 // The resistances of many sites at once: the progress window with Cancel, the per-system inputs
 // of the resistance object, and the calculation components marked for recalculation. The run
-// writes in one transaction on the network base and one on the calculation base (the caller's
-// where it has one open): a failure or a Cancel leaves every row as it was.
+// writes in one transaction over the network base and the calculation base (the caller's where it
+// has one open): a failure, a refused commit or a Cancel leaves every row as it was.
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "oradsy/ServiceResource.h"
 #include "oradsy/Services.h"
 #include "ruvalk/Ruvalk.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "ui/CWinApp.h"
 
@@ -86,9 +87,10 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   long count = 0;
   if (!oradsy::ValueLong(db, sql, &count)) return 0;
   CDatabNet* calc = GetCurDB(CBS_CALC);
-  oradsy::OwnTransaction netTrans(db);
-  oradsy::OwnTransaction calcTrans(calc && calc != db ? calc : nullptr);
-  if (!netTrans.Begun() || (calc && calc != db && !calcTrans.Begun())) return 0;
+  // One transaction over the network base and the calculation base (each the caller's where it has
+  // one open): neither base commits while the other would refuse its commit.
+  BasesTransaction trans;
+  if (!trans.Begin(db) || (calc && calc != db && !trans.Begin(calc))) return 0;
 
   auto* progress = new CDialProgress(IDS_OR_SITE_RES);
   progress->CreateProgress(nullptr);
@@ -135,8 +137,7 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   CDatabNet* marks = calc ? calc : db;
   CorGlcomp(marks, system, 1);
   if (system == 1) CorGlcomp(marks, system, 2);
-  if (!calcTrans.Finish(true)) return 0;
-  return netTrans.Finish(true) ? 1 : 0;
+  return trans.Commit() ? 1 : 0;
 }
 
 extern "C" int CalcResSitLedg(CDatabNet* db, CDatabNet* classifier) {

@@ -43,6 +43,8 @@ class ULM_EXPORT CListNul : public CListCtrl {
   CString m_sColSource[kMaxCols], m_sColName[kMaxCols], m_sColTitle[kMaxCols];
   BYTE m_nColType[kMaxCols] = {}, m_nColFieldType[kMaxCols] = {};
   int m_nColClassId[kMaxCols] = {};
+  // The list column (the header MakeColumns built for its description row) each entry fills.
+  int m_nColList[kMaxCols] = {};
   CRecDescrCol* m_pDescr = nullptr;
   CRecCodTech* m_pCodTech = nullptr;
   BYTE m_bCodTechOpen = 0;

@@ -301,6 +301,8 @@ class ULM_EXPORT CDialTree : public CDialog {
   CEdit m_editTitle;
   HTREEITEM m_hFormsRoot = nullptr, m_hKindsRoot = nullptr, m_hLastKind = nullptr, m_hNamedKind = nullptr;
   HTREEITEM m_hConsRoot = nullptr, m_hNewCons = nullptr, m_hPartsRoot = nullptr;
+  // In consumer mode the node's forms have a root of their own beside the consumer forms' root.
+  HTREEITEM m_hNodeFormsRoot = nullptr;
 
  protected:
   afx_msg void OnSelChangedTree(NMHDR* pNMHDR, LRESULT* pResult);
@@ -318,6 +320,7 @@ class ULM_EXPORT CDialTree : public CDialog {
   void TakeFormKeys(int index);
   void ChooseItem(HTREEITEM item);
   void ChooseFormItem(HTREEITEM item);
+  bool IsFormsRoot(HTREEITEM item) const;
   bool BuildConsumers();
   bool ConsumerNode(long* node) const;
   bool ReadObjType(const char* format, BYTE* type);

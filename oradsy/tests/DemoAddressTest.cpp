@@ -58,6 +58,14 @@ class DemoAddressTest : public DemoBasesTest {
     edit->SetWindowText("");
     ulm::testing::TypeText(edit->m_hWnd, text);
   }
+  // The next address dialog answered by hand: the street chosen, the address typed, written.
+  static void WriteByHand(ulm::testing::ModalActs& acts, const char* street, const char* address) {
+    acts.Then<CDialArea>([=](CDialArea& d) {
+      ChooseStreet(d, street);
+      TypeAddress(d, address);
+      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+    });
+  }
 };
 
 }  // namespace
@@ -117,11 +125,7 @@ TEST_F(DemoAddressTest, TheWriteTakesOrMakesTheAreaAndCountsItsObjects) {
   Open();
   const int net = GetCurBaseNum(), twn = GetCurTwnNum();
   ulm::testing::ModalActs acts;
-  acts.Then<CDialArea>([&](CDialArea& d) {
-    ChooseStreet(d, "Садовая");
-    TypeAddress(d, "12б");
-    ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
-  });
+  WriteByHand(acts, "Садовая", "12б");
   long area = 0;
   CString district, street, address;
   int existing = -1;
@@ -137,11 +141,7 @@ TEST_F(DemoAddressTest, TheWriteTakesOrMakesTheAreaAndCountsItsObjects) {
   EXPECT_STREQ(buf, "102");
 
   for (int n = 1; n <= 2; ++n) {
-    acts.Then<CDialArea>([&](CDialArea& d) {
-      ChooseStreet(d, "Садовая");
-      TypeAddress(d, "12Б");
-      ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
-    });
+    WriteByHand(acts, "Садовая", "12Б");
     ASSERT_EQ(WorkArea(1, 0, 2, 0, &area, &district, &street, &address, &existing), 1);
     EXPECT_EQ(area, 4);
     EXPECT_EQ(existing, 1);
@@ -216,11 +216,7 @@ TEST_F(DemoAddressTest, TheAddressStateRecordsAndWritesLaterWithANumberOfItsOwn)
   EXPECT_FALSE(state.AreaStatForm());  // no third base: no dialog
   state.m_pDBThird = GetCurDB(CBS_NET);
   ulm::testing::ModalActs acts;
-  acts.Then<CDialArea>([&](CDialArea& d) {
-    ChooseStreet(d, "Лесная");
-    TypeAddress(d, "40");
-    ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
-  });
+  WriteByHand(acts, "Лесная", "40");
   ASSERT_TRUE(state.AreaStatForm());
   EXPECT_EQ(state.m_bLast, 1);
   EXPECT_EQ(state.m_bRowsToWrite, 1);
@@ -337,4 +333,25 @@ TEST_F(DemoTownAddressTest, SourcesAndThePumpStationHaveAddressesAndOneAddressSe
   bool consNumAr = false;
   EXPECT_TRUE(GetKeyValue(-1, "", "CONSNUMAR", false, consNumAr));
   EXPECT_TRUE(consNumAr);
+}
+
+// A use table without its count column (NUMADR is optional): a second consumer at an address the
+// first one took shares its use row, which stays as it is, and the address is written.
+TEST_F(DemoAddressTest, ASecondObjectAtAnAddressIsWrittenWhereTheUsesAreNotCounted) {
+  const std::string names = File("townnames.mdb");
+  Exec(names, ServerSchemaOf(names).empty() ? "ALTER TABLE useadr DROP COLUMN NUMADR"
+                                            : "ALTER TABLE useadr DROP COLUMN NUMADR CASCADE");
+  Open();
+  const int net = GetCurBaseNum();
+  ulm::testing::ModalActs acts;
+  for (int n = 1; n <= 2; ++n) {
+    WriteByHand(acts, "Лесная", "5");
+    long area = 0;
+    CString district, street, address;
+    int existing = -1;
+    EXPECT_EQ(WorkArea(1, 0, 2, 0, &area, &district, &street, &address, &existing), 1) << n;
+    EXPECT_EQ(area, 1) << n;
+  }
+  EXPECT_EQ(NameRows("SELECT NUMREG, TYPADR FROM useadr WHERE NUMAREA = 1"),
+            (std::vector<std::vector<std::string>>{{std::to_string(net), "2"}}));
 }

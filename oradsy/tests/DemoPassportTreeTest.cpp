@@ -561,3 +561,35 @@ TEST_F(DemoPassportTree, TheTreeLeavesTheCallersWaitCursorRunning) {
     }
   }
 }
+
+// A node's consumer tree offers the node's own forms under their root beside the consumers and the
+// consumer forms: a node form clicked there is chosen, keyed by the node.
+TEST_F(DemoPassportTree, ANodesOwnFormIsChosenBesideItsConsumers) {
+  const auto cons = Net("SELECT NUMNODE FROM consumer ORDER BY NUMNODE");
+  ASSERT_FALSE(cons.empty());
+  const std::string node = cons[0][0];
+  CDialTree t;
+  ConsumerTree(t, node);
+  t.m_nConsMode = 2;  // the node's forms are keyed by the second key value
+  OfferForm(t, demo::kConsumerInputForm, 1, "Ввод потребителя");
+  OfferForm(t, demo::kConsumerForm, 5, "Потребитель");
+  std::vector<std::string> lines;
+  const INT_PTR r = ShowTree(t, [&] {
+    lines = TreeLines(t.m_tree);
+    HTREEITEM root = t.m_tree.GetRootItem();
+    while (root && t.m_tree.GetItemText(root) != "Формы узла") root = t.m_tree.GetNextSiblingItem(root);
+    if (!root) return true;
+    HTREEITEM form = t.m_tree.GetChildItem(root);
+    // The form itself, or its first level where the form shows its levels.
+    while (form && t.m_tree.ItemHasChildren(form)) form = t.m_tree.GetChildItem(form);
+    if (!form) return true;
+    t.m_tree.SelectItem(form);
+    return (t.m_nFlags & WF_CONTINUEMODAL) != 0;  // still open: leave it
+  });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Формы узла");
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(int(t.m_nCodProgram), int(demo::kConsumerInputForm));
+  EXPECT_EQ(int(t.m_nTypInp), 1);
+  EXPECT_EQ(std::string(t.m_sKeyVal[0]), node);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "oradsy/DialNul.h"
@@ -58,6 +59,48 @@ class DemoRecordList : public DemoBasesTest {
     d.m_nCodDoc = kNulDoc;
     d.m_nResKeyCount = 1;
     d.m_sResKeyName[0] = "NACC";
+  }
+  // The name list 7 of two names, 41 and 42, its document 902, and the labels of the names with
+  // their screen objects in the town base: `labels` of name 41 (9000 on), one of name 42.
+  void MakeNames(int labels) {
+    Exec(4, "CREATE TABLE nulnames (NUMTPNAM INTEGER, NUMNAME INTEGER, NAME TEXT(50))");
+    Exec(4, "INSERT INTO nulnames VALUES (7, 41, 'Садовая')");
+    Exec(4, "INSERT INTO nulnames VALUES (7, 42, 'Лесная')");
+    Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (902, 'Названия', 'nulnames')");
+    for (const char* c : {"1, 'NUMTPNAM', 'Список', 4, 1, 1", "2, 'NUMNAME', 'Номер', 6, 1, 1",
+                          "3, 'NAME', 'Название', 20, 1, 1"})
+      Exec(3, std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) "
+                          "VALUES (902, ") +
+                  c + ")");
+    Exec(6, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (7, 'Улицы-надписи', 1, 0)");
+    for (int i = 0; i <= labels; ++i) {
+      const std::string script = std::to_string(9000 + i), name = i < labels ? "41" : "42";
+      Exec(2,
+           "INSERT INTO grafnamc (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " +
+               script + ", " + name + ", 1, 7, 0, 1, 2)");
+      Exec(2, "INSERT INTO scrc (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
+    }
+  }
+  // The record list of that name list, deleting a name with its labels.
+  void SetUpNameList(CDialNul& d) {
+    SetUpList(d);
+    d.m_nCodDoc = 902;
+    d.m_nTypInp = 4;
+    d.m_bMayDelete = 1;
+    d.m_nResKeyCount = 2;
+    d.m_sResKeyName[0] = "NUMTPNAM";
+    d.m_sResKeyName[1] = "NUMNAME";
+  }
+  // Shows the list and deletes its first name; a list that stays open (the delete refused) is left
+  // with Cancel.
+  static INT_PTR DeleteFirstName(CDialNul& d, bool* stayed) {
+    WhenShown(d, [&] {
+      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_DELETE)->m_hWnd);
+      *stayed = d.m_nNext != 1;  // a delete that goes through ends the list
+      if (*stayed) Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    return d.DoModal();
   }
   static std::vector<std::string> Rows(CDialNul& d) {
     std::vector<std::string> rows;
@@ -182,44 +225,16 @@ TEST_F(DemoRecordList, TheListEndsByItselfAsItsRowsAndRightsSay) {
 // screen object, in one transaction (sixty of them here, more than the fifty a fixed table held);
 // kept labels keep the name, and another name's labels stay.
 TEST_F(DemoRecordList, ANamesLabelsGoWithItAllOfThem) {
-  Exec(4, "CREATE TABLE nulnames (NUMTPNAM INTEGER, NUMNAME INTEGER, NAME TEXT(50))");
-  Exec(4, "INSERT INTO nulnames VALUES (7, 41, 'Садовая')");
-  Exec(4, "INSERT INTO nulnames VALUES (7, 42, 'Лесная')");
-  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (902, 'Названия', 'nulnames')");
-  for (const char* c : {"1, 'NUMTPNAM', 'Список', 4, 1, 1", "2, 'NUMNAME', 'Номер', 6, 1, 1",
-                        "3, 'NAME', 'Название', 20, 1, 1"})
-    Exec(3, std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) "
-                        "VALUES (902, ") +
-                c + ")");
-  Exec(6, "INSERT INTO tplistnm (NUMTPNAM, NAME, TYPSYS, TYPADR) VALUES (7, 'Улицы-надписи', 1, 0)");
-  for (int i = 0; i < 61; ++i) {
-    const std::string script = std::to_string(9000 + i), name = i < 60 ? "41" : "42";
-    Exec(2,
-         "INSERT INTO grafnamc (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " +
-             script + ", " + name + ", 1, 7, 0, 1, 2)");
-    Exec(2, "INSERT INTO scrc (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
-  }
+  MakeNames(60);
   Close();
   Open();
   auto count = [&](const std::string& sql) { return Sql(File("town.mdb"), sql)[0][0]; };
   for (int answer : {IDNO, IDYES}) {
     ulm::testing::MessageBoxAnswerer answers(answer);
     CDialNul d;
-    SetUpList(d);
-    d.m_nCodDoc = 902;
-    d.m_nTypInp = 4;
-    d.m_bMayDelete = 1;
-    d.m_nResKeyCount = 2;
-    d.m_sResKeyName[0] = "NUMTPNAM";
-    d.m_sResKeyName[1] = "NUMNAME";
+    SetUpNameList(d);
     bool stayed = false;
-    WhenShown(d, [&] {
-      d.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-      Click(d.GetDlgItem(IDC_OR_NUL_DELETE)->m_hWnd);
-      stayed = d.m_nNext != 1;  // a delete that goes through ends the list
-      if (stayed) Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
-    });
-    const INT_PTR r = d.DoModal();
+    const INT_PTR r = DeleteFirstName(d, &stayed);
     EXPECT_TRUE(answers.Shown("надписи")) << answer;
     EXPECT_EQ(d.m_nLabelScript.size(), 60u) << answer;
     EXPECT_EQ(std::string(d.m_sName), "Садовая");
@@ -236,4 +251,58 @@ TEST_F(DemoRecordList, ANamesLabelsGoWithItAllOfThem) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM grafnamc WHERE NUM=42"), "1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM scrc WHERE VIDOBJ=2 AND NUM=9060"), "1");
   }
+}
+
+// A refused commit of a name's labels keeps them all with their screen objects, tells the user,
+// leaves the town base out of its transaction and keeps the list open; the next delete, once the
+// base commits, takes them.
+TEST_F(DemoRecordList, ALabelDeletionTheBaseRefusesKeepsEveryLabel) {
+  MakeNames(3);
+  Close();
+  Open();
+  const std::string town = File("town.mdb");
+  auto count = [&](const std::string& sql) { return Sql(town, sql)[0][0]; };
+  RefuseCommits(town, "grafnamc", {"DELETE"});
+  for (bool refused : {true, false}) {
+    if (!refused) AllowCommits(town);
+    ulm::testing::MessageBoxAnswerer answers(IDYES);
+    CDialNul d;
+    SetUpNameList(d);
+    bool stayed = false;
+    const INT_PTR r = DeleteFirstName(d, &stayed);
+    EXPECT_FALSE(GetCurDB(2)->IsInTransaction()) << refused;
+    EXPECT_EQ(stayed, refused);
+    EXPECT_EQ(r, refused ? IDCANCEL : IDOK);
+    EXPECT_EQ(answers.Shown("Надпись названия не удалена."), refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM grafnamc WHERE NUM=41"), refused ? "3" : "0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM scrc WHERE VIDOBJ=2 AND NUM BETWEEN 9000 AND 9002"), refused ? "3" : "0");
+  }
+}
+
+// A described column the document's query lacks keeps its header column empty: the values after
+// it stay under their own titles, and the row taken keeps the columns the query has.
+TEST_F(DemoRecordList, AColumnTheQueryLacksStaysEmptyUnderItsTitle) {
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (903, 'Счета', 'nulacct')");
+  for (const char* c : {"1, 'NACC', 'Номер', 8, 1, 1", "2, 'NOSUCH', 'Нет в запросе', 8, 1, 1",
+                        "3, 'NAMEACC', 'Счёт', 20, 2, 1"})
+    Exec(3, std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) "
+                        "VALUES (903, ") +
+                c + ")");
+  CDialNul d;
+  SetUpList(d);
+  d.m_nCodDoc = 903;
+  d.m_nKeyCount = 1;
+  d.m_sKeyName[0] = "NUMNODE";
+  d.m_sKeyVal[0] = "5";
+  std::vector<std::string> shown;
+  WhenShown(d, [&] {
+    shown = Rows(d);
+    d.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(shown, std::vector<std::string>({"7||Счёт О'Нила||", "12||Счёт А1||"}));
+  EXPECT_EQ(std::string(d.m_sResKeyVal[0]), "12");
+  EXPECT_EQ(std::string(d.m_sLevelVal[1]), "Счёт А1");
+  EXPECT_EQ(std::string(d.m_sLevelTitle[1]), "Счёт");
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
@@ -239,6 +240,17 @@ TEST_F(DemoServicesTest, ACancelledOrFailedRunLeavesEveryRowAsItWas) {
   EXPECT_FALSE(m_boxes->Boxes().empty());  // the database core said why
   m_boxes->Clear();
   unchanged("failed");
+  // Every write runs, but the network base refuses to commit the sites: the edges and the
+  // components of the calculation base are not committed either.
+  AllowWrites(File("calc.mdb"), "ledge");
+  RefuseCommits(File("network.mdb"), "site", {"UPDATE"});
+  Open();
+  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), ""), 0);
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(CBS_CALC)->IsInTransaction());
+  Close();
+  m_boxes->Clear();
+  unchanged("refused");
 }
 
 namespace {
