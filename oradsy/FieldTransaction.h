@@ -1,29 +1,8 @@
 // A transaction of the field rules on a base: the caller's when one is open, else one of its own
-// that commits on Finish(true) and rolls back on failure or when left unfinished.
+// that commits on Finish(true) and rolls back on failure or when left unfinished. A commit the base
+// refuses is a failure that leaves the connection out of its transaction; nothing throws.
 #pragma once
 
-#include "semvolt/DatabNet.h"
+#include "ServiceQueries.h"
 
-class SiteTransaction {
- public:
-  explicit SiteTransaction(CDatabNet* db) : m_db(db) {
-    m_own = !db->IsInTransaction();
-    m_ok = !m_own || db->BeginTrans() != FALSE;
-  }
-  bool Begun() const { return m_ok; }
-  bool Finish(bool ok) {
-    if (!m_own || !m_ok) return ok;
-    m_own = false;
-    if (ok && m_db->CommitTrans()) return true;
-    m_db->Rollback();
-    return false;
-  }
-  ~SiteTransaction() {
-    if (m_own && m_ok) m_db->Rollback();
-  }
-
- private:
-  CDatabNet* m_db;
-  bool m_own = false;
-  bool m_ok = false;
-};
+using SiteTransaction = oradsy::OwnTransaction;

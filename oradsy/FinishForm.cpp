@@ -645,6 +645,16 @@ int CInpPaspDlg::ButFinChannel(CString table, CString field, int col) {
     }
   }
   if (m_nTypInp == 5 && m_nSystem == 1 && m_nNumAlg == 16 && field == "CODHIGH") return 0;
+  if (m_nTypInp == 11 && field == "NUMSTR" && !m_strCodOff.IsEmpty()) {
+    // A balance site's number is shown with its office ("office-number"): the number is stored.
+    const CString prefix = m_strCodOff + "-";
+    CString shown = m_asColVal[col];
+    shown.Trim();
+    if (shown.Left(prefix.GetLength()) == prefix) {
+      SetFieldVal(table, field, shown.Mid(prefix.GetLength()), 2);
+      return 0;
+    }
+  }
   return 1;
 }
 
