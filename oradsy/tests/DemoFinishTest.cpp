@@ -124,6 +124,8 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "SF",
        "0.0333333", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "HF", "43.3333"},
+      {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "1234.567"}, {"QMAX", "2000"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "",
+       "QMIN", "1234.567", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "20"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 0, "подача"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "40"}, {"HMAX", "40"}}, 0, "напор"},
       {1, 16, 1, "SOURCE", {{"QMINPST", "5"}, {"QMAXPST", "5"}, {"HMINPST", "1"}, {"HMAXPST", "2"}}, 1, ""},
