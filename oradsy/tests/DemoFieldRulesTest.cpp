@@ -47,6 +47,15 @@ class DemoFieldRules : public DemoBasesTest {
     DemoBasesTest::TearDown();
   }
   void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  // A heating branch whose second pipe has lost its rows, on a branch form opened on the first pipe.
+  void HeatBranchWithItsFirstPipeOnly(const CString& branch) {
+    Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
+    dlg.m_nTypInp = 2;
+    dlg.m_nSystem = 1;
+    dlg.m_nSymSite = 1;
+    dlg.m_nObjNum = std::atoi(branch);
+    dlg.m_asKeyValText[1] = "1";
+  }
   using Rows = std::vector<std::vector<CString>>;
   // Every row of the statement as texts trimmed on the right.
   Rows Read(const CString& sql) {
@@ -312,12 +321,7 @@ TEST_F(DemoFieldRules, ABranchWithOneSideCopiedGetsTheOther) {
   ASSERT_FALSE(branches.empty());
   const CString branch = branches[0][0];
   const CString count = branches[0][1];
-  Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
-  dlg.m_nTypInp = 2;
-  dlg.m_nSystem = 1;
-  dlg.m_nSymSite = 1;
-  dlg.m_nObjNum = std::atoi(branch);
-  dlg.m_asKeyValText[1] = "1";
+  HeatBranchWithItsFirstPipeOnly(branch);
   ASSERT_TRUE(dlg.CountSiteBranch());
   EXPECT_TRUE(dlg.m_bSiteFound);
   EXPECT_EQ(dlg.m_nFirstMissing, 2);
@@ -341,13 +345,8 @@ TEST_F(DemoFieldRules, ABranchCopyWhoseCommitIsRefusedLeavesNothing) {
   auto branches = Read("SELECT NBRANCH FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
   ASSERT_FALSE(branches.empty());
   const CString branch = branches[0][0];
-  Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
+  HeatBranchWithItsFirstPipeOnly(branch);
   RefuseCommits(File("network.mdb"), "site");
-  dlg.m_nTypInp = 2;
-  dlg.m_nSystem = 1;
-  dlg.m_nSymSite = 1;
-  dlg.m_nObjNum = std::atoi(branch);
-  dlg.m_asKeyValText[1] = "1";
   ASSERT_TRUE(dlg.CountSiteBranch());
   bool copied = true;
   EXPECT_NO_THROW(copied = dlg.CopySiteRows());
