@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "FieldTransaction.h"
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
@@ -372,7 +373,8 @@ bool CInpPaspDlg::CopySiteRows() {
     from.Format(" FROM site WHERE NBRANCH=%d", m_nObjNum);
   else
     from = " FROM site WHERE " + m_strSiteFilter;
-  if (!m_pDBNet->BeginTrans()) return false;
+  SiteTransaction trans(m_pDBNet);
+  if (!trans.Begun()) return false;
   for (const CString& target : targets) {
     // On networks of lines the site key is the branch, the side and the site number: the line
     // is no part of it, so the copied sites are numbered on after the branch's last site, in
@@ -383,10 +385,8 @@ bool CInpPaspDlg::CopySiteRows() {
       CString branch;
       branch.Format("%d", m_nObjNum);
       if (!GetSqlLong("SELECT MAX(NSITE) AS [VALUE] FROM site WHERE NBRANCH=" + branch, &last) ||
-          !GetSqlLong("SELECT MIN(NSITE) AS [VALUE] FROM site WHERE " + m_strSiteFilter, &first)) {
-        m_pDBNet->Rollback();
-        return false;
-      }
+          !GetSqlLong("SELECT MIN(NSITE) AS [VALUE] FROM site WHERE " + m_strSiteFilter, &first))
+        return trans.Finish(false);
       siteNumber.Format("NSITE + %ld", last - first + 1);
     }
     CString columns, selected;
@@ -408,16 +408,9 @@ bool CInpPaspDlg::CopySiteRows() {
         selected += name;
     }
     m_strSql = "INSERT INTO site (" + columns + ") SELECT " + selected + from;
-    if (m_pDBNet->ExecuteSQLNet(m_strSql) != 1) {
-      m_pDBNet->Rollback();
-      return false;
-    }
+    if (m_pDBNet->ExecuteSQLNet(m_strSql) != 1) return trans.Finish(false);
   }
-  if (!m_pDBNet->CommitTrans()) {
-    m_pDBNet->Rollback();
-    return false;
-  }
-  return true;
+  return trans.Finish(true);
 }
 
 // ---- Cadastral contours

@@ -159,8 +159,11 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
       const char* field;
       double value;
     } values[] = {{"SF", sf},      {"HF", hf},      {"BET", 2},       {"H0", hf},      {"P0", 0},        {"P1", 0},
-                  {"ALF", 1},      {"CodModHQ", 0}, {"CodModNQ", 0}, {"QMIN", m_fQMin}, {"QMAX", m_fQMax}};
+                  {"ALF", 1},      {"CodModHQ", 0}, {"CodModNQ", 0}};
     for (const auto& v : values) SetFieldVal(strTabl, v.field, oradsy::FinNumber("%g", v.value), 0);
+    // The two points as they were entered, never cut to six digits.
+    SetFieldVal(strTabl, "QMIN", oradsy::ExactNumber(m_fQMin), 0);
+    SetFieldVal(strTabl, "QMAX", oradsy::ExactNumber(m_fQMax), 0);
   }
   if (m_nNumAlg == 16 && strTabl == "SOURCE") {
     if (GetColFloat("QMINPST") > GetColFloat("QMAXPST")) {
@@ -645,6 +648,16 @@ int CInpPaspDlg::ButFinChannel(CString table, CString field, int col) {
     }
   }
   if (m_nTypInp == 5 && m_nSystem == 1 && m_nNumAlg == 16 && field == "CODHIGH") return 0;
+  if (m_nTypInp == 11 && field == "NUMSTR" && !m_strCodOff.IsEmpty()) {
+    // A balance site's number is shown with its office ("office-number"): the number is stored.
+    const CString prefix = m_strCodOff + "-";
+    CString shown = m_asColVal[col];
+    shown.Trim();
+    if (shown.Left(prefix.GetLength()) == prefix) {
+      SetFieldVal(table, field, shown.Mid(prefix.GetLength()), 2);
+      return 0;
+    }
+  }
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "FormRows.h"
 #include "FinishText.h"
+#include "ServiceQueries.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 
@@ -17,6 +18,9 @@ void CInpPaspDlg::SetOrdCertKeyVals() {
 bool CInpPaspDlg::WrOrdCertRange(int first, int last) {
   m_bCertErr = FALSE;
   if (!m_pDBNet || !m_pDBNet->BeginTrans()) return false;
+  // What a failed range leaves is what it found: the next attempt numbers from the same key.
+  const CString firstKey = GetKeyVal("OrdCert", "CODORDCERT");
+  const int tablesBefore = m_nTablWrite;
   // The whole range is one transaction: a certificate the base refuses leaves none of the range.
   bool ok = true;
   for (int n = first; ok && n <= last; ++n) {
@@ -41,9 +45,11 @@ bool CInpPaspDlg::WrOrdCertRange(int first, int last) {
     next.Format("%d", std::atoi(GetKeyVal("OrdCert", "CODORDCERT")) + 1);
     SetKeyVal("OrdCert", "CODORDCERT", next);
   }
-  if (ok) ok = m_pDBNet->CommitTrans() != FALSE;
+  if (ok) ok = oradsy::CommitQuietly(m_pDBNet);
   if (!ok) {
-    m_pDBNet->Rollback();
+    oradsy::RollbackQuietly(m_pDBNet);
+    SetKeyVal("OrdCert", "CODORDCERT", firstKey);
+    m_nTablWrite = tablesBefore;
     m_nNumAlg = m_nNumAlg2;
     AfxMessageBox(oradsy::FinText(IDS_OR_WRITE_FAILED), MB_ICONSTOP);
     return false;

@@ -24,6 +24,14 @@ bool ReadRows(CDatabNet* db, const CString& sql, std::initializer_list<const cha
   return oradsy::ReadRows(db, sql, static_cast<int>(columns.size()), rows);
 }
 
+// A column the table may lack, for a select list: its name where the table has it, else the value
+// every row then reads ("0 AS NAME").
+CString OptionalColumn(const std::vector<CString>& present, const char* name, const char* absent = "0") {
+  for (const CString& n : present)
+    if (n.CompareNoCase(name) == 0) return CString(name);
+  return CString(absent) + " AS " + name;
+}
+
 int ToInt(const CString& s) {
   return static_cast<int>(std::atol(s));
 }
@@ -231,11 +239,7 @@ int CInpPaspDlg::LoadFormDescr() {
   // every level then reads 0 for them.
   std::vector<CString> names;
   if (!oradsy::ReadRows(m_pDBCity, "SELECT * FROM FORMLINE WHERE 1=0", 0, rows, &names)) return 0;
-  auto optional = [&](const char* name) {
-    for (const CString& n : names)
-      if (n == name) return CString(name);
-    return CString("0 AS ") + name;
-  };
+  auto optional = [&](const char* name) { return OptionalColumn(names, name); };
   if (!ReadRows(
           m_pDBCity,
           "SELECT NLEVEL, NAMFORMLIN, MAYWRITE, CODDOC, [COUNT], MAYDELETE, TABLE_ID, INDEX_ID, MAYADD, " +
@@ -304,12 +308,17 @@ int CInpPaspDlg::ReadFormCol() {
     codes += code;
   }
   Rows all;
+  // A FORMCOL table made before hidden, default and uncorrectable columns reads 0, empty and 0 for them.
+  std::vector<CString> names;
+  if (m_nFormCods && !oradsy::ReadRows(m_pDBCity, "SELECT * FROM FORMCOL WHERE 1=0", 0, all, &names)) return 0;
   if (m_nFormCods &&
       !ReadRows(
           m_pDBCity,
           "SELECT CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-          "NUMROWLIST, QUERYVAR, NUMCOLQV, TYPPAR, NoSee, DefValue, NoCor FROM FORMCOL WHERE CODFORM IN (" +
-              codes + ") ORDER BY CODFORM, NUMCOL",
+          "NUMROWLIST, QUERYVAR, NUMCOLQV, TYPPAR, " +
+              OptionalColumn(names, "NoSee") + ", " + OptionalColumn(names, "DefValue", "NULL") + ", " +
+              OptionalColumn(names, "NoCor") + " FROM FORMCOL WHERE CODFORM IN (" + codes +
+              ") ORDER BY CODFORM, NUMCOL",
           {"CODFORM", "NUMCOL", "TABLE_ID", "FIELD_ID", "NAMECOL", "TYPECOL", "FORMAT", "TYPECNTRL",
            "WIDTHCNTRL", "NUMROWLIST", "QUERYVAR", "NUMCOLQV", "TYPPAR", "NoSee", "DefValue", "NoCor"},
           all))
@@ -362,10 +371,8 @@ int CInpPaspDlg::LoadFormLevel() {
   for (int i = 0; i < m_nLevels; ++i)
     if (m_abLevel[i] == m_nLevel) at = i;
   if (at < 0) return 0;
-  if (m_anLevelDoc[at] == 0 && m_abLevelCount[at]) {
-    AfxMessageBox("FORMLINE.CODDOC=0  FORMLINE.COUNT#0", MB_ICONSTOP);
-    return 0;
-  }
+  // A counted level without a document is a description error that is told; the level opens.
+  if (m_anLevelDoc[at] == 0 && m_abLevelCount[at]) AfxMessageBox("FORMLINE.CODDOC=0  FORMLINE.COUNT#0", MB_ICONSTOP);
   CString sql;
   // The level's formtit rows whole: the sublevels, and what SelectSubLevel takes of each.
   sql.Format(

@@ -4,6 +4,7 @@
 
 #include "FieldTransaction.h"
 #include "FormRows.h"
+#include "ServiceQueries.h"
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
 #include "semvolt/CurBases.h"
@@ -68,11 +69,26 @@ void CInpPaspDlg::SideLedgeResSql(long branch, int flagb, float res, bool degr, 
 
 bool CInpPaspDlg::SiteLedgeResSql(bool bothSides, CStringArray& out) {
   const bool heat = m_nSystem == 1;
-  long branch = 0, side = 0;
+  long branch = 0, side = 0, site = 0;
   if (!SiteNumber(*this, "NBRANCH", &branch) || (heat && !SiteNumber(*this, "TFB", &side))) return false;
+  const bool oneSite = SiteNumber(*this, "NSITE", &site);
   const int sides = heat && bothSides && m_nSymSite ? 2 : 1;
-  for (int s = 0; s < sides; ++s)
-    SideLedgeResSql(branch, heat ? (s == 0 ? int(side) : (side == 1 ? 2 : 1)) : 0, m_fRes, m_nSystem == 2, out);
+  for (int s = 0; s < sides; ++s) {
+    const long flagb = heat ? (s == 0 ? side : (side == 1 ? 2 : 1)) : 0;
+    // The edge of a pipe carries the sum of its sections, as the forming gives it: the site's new
+    // resistance and what the pipe's other sections hold.
+    double others = 0;
+    if (oneSite) {
+      CString sql;
+      if (heat)
+        sql.Format("SELECT SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld AND TFB=%ld AND NSITE<>%ld", branch,
+                   flagb, site);
+      else
+        sql.Format("SELECT SUM(RES) AS [VALUE] FROM SITE WHERE NBRANCH=%ld AND NSITE<>%ld", branch, site);
+      if (!oradsy::ValueDouble(m_pDBNet, sql, &others)) return false;
+    }
+    SideLedgeResSql(branch, int(flagb), static_cast<float>(m_fRes + others), m_nSystem == 2, out);
+  }
   return true;
 }
 

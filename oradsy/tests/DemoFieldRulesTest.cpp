@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
+#include "DemoCommitRefusal.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSiteForms.h"
@@ -46,6 +47,15 @@ class DemoFieldRules : public DemoBasesTest {
     DemoBasesTest::TearDown();
   }
   void Exec(const CString& sql) { ASSERT_EQ(dlg.m_pDBNet->ExecuteSQLNet(sql), 1) << sql.str(); }
+  // A heating branch whose second pipe has lost its rows, on a branch form opened on the first pipe.
+  void HeatBranchWithItsFirstPipeOnly(const CString& branch) {
+    Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
+    dlg.m_nTypInp = 2;
+    dlg.m_nSystem = 1;
+    dlg.m_nSymSite = 1;
+    dlg.m_nObjNum = std::atoi(branch);
+    dlg.m_asKeyValText[1] = "1";
+  }
   using Rows = std::vector<std::vector<CString>>;
   // Every row of the statement as texts trimmed on the right.
   Rows Read(const CString& sql) {
@@ -311,12 +321,7 @@ TEST_F(DemoFieldRules, ABranchWithOneSideCopiedGetsTheOther) {
   ASSERT_FALSE(branches.empty());
   const CString branch = branches[0][0];
   const CString count = branches[0][1];
-  Exec("DELETE FROM site WHERE NBRANCH=" + branch + " AND TFB=2");
-  dlg.m_nTypInp = 2;
-  dlg.m_nSystem = 1;
-  dlg.m_nSymSite = 1;
-  dlg.m_nObjNum = std::atoi(branch);
-  dlg.m_asKeyValText[1] = "1";
+  HeatBranchWithItsFirstPipeOnly(branch);
   ASSERT_TRUE(dlg.CountSiteBranch());
   EXPECT_TRUE(dlg.m_bSiteFound);
   EXPECT_EQ(dlg.m_nFirstMissing, 2);
@@ -332,6 +337,23 @@ TEST_F(DemoFieldRules, ABranchWithOneSideCopiedGetsTheOther) {
   }
   ASSERT_TRUE(dlg.CountSiteBranch());
   EXPECT_EQ(dlg.m_nFirstMissing, -1);
+}
+
+// A copy of a branch's pipe whose commit the base refuses fails without an exception: nothing is
+// copied and the connection is out of its transaction.
+TEST_F(DemoFieldRules, ABranchCopyWhoseCommitIsRefusedLeavesNothing) {
+  auto branches = Read("SELECT NBRANCH FROM site WHERE TFB=1 GROUP BY NBRANCH ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  const CString branch = branches[0][0];
+  HeatBranchWithItsFirstPipeOnly(branch);
+  RefuseCommits(File("network.mdb"), "site");
+  ASSERT_TRUE(dlg.CountSiteBranch());
+  bool copied = true;
+  EXPECT_NO_THROW(copied = dlg.CopySiteRows());
+  EXPECT_FALSE(copied);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND TFB=2")[0][0], "0");
 }
 
 // The cadastral number of a new contour: binding the existing parcel waits for the form's write,
@@ -491,6 +513,10 @@ TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
   dlg.m_strNumStrOld = "9";
   ASSERT_TRUE(dlg.ChngBalSite(0));
   EXPECT_EQ(dlg.m_asColVal[1], "2-9");
+  // Finished, the shown designation stores the site's number, never the text "2-9".
+  dlg.m_nTypInp = 11;
+  EXPECT_EQ(dlg.ButFinChannel("BALSITE", "NUMSTR", 1), 0);
+  EXPECT_EQ(dlg.GetFieldVal("BALSITE", "NUMSTR"), "9");
   // An office code that is no number is refused.
   dlg.m_asColVal[0] = "2 OR 1=1";
   EXPECT_FALSE(dlg.ChngBalSite(0));

@@ -11,6 +11,7 @@
 
 #include "DemoFormBases.h"
 #include "DemoBasesTest.h"
+#include "DemoCommitRefusal.h"
 #include "FormActGuard.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
@@ -123,6 +124,8 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "SF",
        "0.0333333", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "HF", "43.3333"},
+      {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "1234.567"}, {"QMAX", "2000"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "",
+       "QMIN", "1234.567", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "20"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 0, "подача"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "40"}, {"HMAX", "40"}}, 0, "напор"},
       {1, 16, 1, "SOURCE", {{"QMINPST", "5"}, {"QMAXPST", "5"}, {"HMINPST", "1"}, {"HMAXPST", "2"}}, 1, ""},
@@ -679,9 +682,10 @@ TEST_F(DemoFinishTest, ACertificateRangeIsWrittenWholeOrNotAtAll) {
   EXPECT_FALSE(dlg.WrOrdCertRange(3, 5));
   EXPECT_GE(m_boxes->Count(), 1u);
   EXPECT_EQ(certs(), "1:К12-1 ");
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
   m_boxes->Clear();
   AllowWrites(net, "ORDCERT");
-  prepare();
+  // Finished again on the same form, the range numbers from the key it started with.
   EXPECT_TRUE(dlg.WrOrdCertRange(3, 5));
   EXPECT_EQ(m_boxes->Count(), 0u) << Message();
   EXPECT_EQ(certs(), "1:К12-1 2:К12-3 3:К12-4 4:К12-5 ");
@@ -691,6 +695,18 @@ TEST_F(DemoFinishTest, ACertificateRangeIsWrittenWholeOrNotAtAll) {
   dlg.FindTablKey("ORDCERT")->m_asKeyVal[0] = "5";
   EXPECT_TRUE(dlg.WrOrdCertRange(7, 7));
   EXPECT_EQ(Net("SELECT NumGood FROM ORDCERT WHERE CODORDCERT=5")[0][0], "К12-7");
+  // A commit the base refuses fails the range without an exception and leaves no transaction.
+  const std::string before = certs();
+  RefuseCommits(net, "ORDCERT");
+  prepare();
+  dlg.FindTablKey("ORDCERT")->m_asKeyVal[0] = "6";
+  bool written = true;
+  EXPECT_NO_THROW(written = dlg.WrOrdCertRange(8, 9));
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  AllowCommits(net);
+  EXPECT_EQ(certs(), before);
+  m_boxes->Clear();
 }
 
 // A consumer code already in use, on a form opened to connect a new consumer at a node: the

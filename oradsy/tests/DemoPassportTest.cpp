@@ -641,6 +641,36 @@ TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) 
   dlg.FreeLists();
 }
 
+// A FORMCOL table without the hidden, default and uncorrectable columns still gives the form its
+// columns (0, empty, 0); a missing field id is told and the column is still taken, with id 0.
+TEST_F(DemoPassportTest, ColumnsLoadFromAFormColTableWithoutTheOptionalColumns) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  for (const char* column : {"NoSee", "DefValue", "NoCor"})
+    ASSERT_EQ(city->ExecuteSQLNet(CString("ALTER TABLE FORMCOL DROP COLUMN ") + column), 1) << column;
+  CString sql;
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, WIDTHCNTRL) VALUES "
+      "(5300, 1, %d, NULL, 'Без поля', 1, 10), (5300, 2, %d, 1, 'Номер', 2, 10)",
+      MetaTableId("node"), MetaTableId("node"));
+  ASSERT_EQ(city->ExecuteSQLNet(sql), 1) << sql;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_anFormCod[0] = 5300;
+  dlg.m_nFormCods = 1;
+  ASSERT_EQ(dlg.ReadFormCol(), 1);
+  ASSERT_EQ(dlg.m_aColAll.GetSize(), 2);
+  EXPECT_EQ(dlg.m_aColAll[0].FieldId, 0);
+  for (int i = 0; i < dlg.m_aColAll.GetSize(); ++i) {
+    EXPECT_FALSE(dlg.m_aColAll[i].NoSee) << i;
+    EXPECT_TRUE(dlg.m_aColAll[i].DefValue.IsEmpty()) << i;
+    EXPECT_FALSE(dlg.m_aColAll[i].NoCor) << i;
+  }
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "FORMCOL.FIELDID = NULL");
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
 // Enter in a column's edit finishes the sublevel as button 4002 does (rizire.ini without YesEnter):
 // the changed chamber is written; with YesEnter=0 Enter does nothing and the form stays open.
 TEST_F(DemoPassportTest, EnterFinishesTheSublevelUnlessYesEnterIsZero) {

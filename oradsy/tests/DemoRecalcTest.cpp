@@ -274,6 +274,30 @@ TEST_F(DemoRecalc, ASitesResistanceReachesEveryEdgeOfBothSidesAndBothVariants) {
   dlg.FreeLists();
 }
 
+// A pipe of several sections: its edge takes the site's new resistance plus what the pipe's other
+// sections hold (the forming's sum), never the one section's resistance alone.
+TEST_F(DemoRecalc, ASectionsResistanceGivesItsPipesEdgeTheSumOfItsSections) {
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  auto rows = Net("SELECT NBRANCH FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING COUNT(*)=2 ORDER BY NBRANCH");
+  ASSERT_FALSE(rows.empty());
+  const std::string b = rows[0][0];
+  Exec(File("network.mdb"), "UPDATE site SET RES=0.002 WHERE NBRANCH=" + b + " AND NSITE<>1");
+  CInpPaspDlg dlg;
+  dlg.m_pDBNet = GetCurDB(CBS_NET);
+  Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nVospra = 1;
+  dlg.m_fRes = 0.00125f;
+  EXPECT_TRUE(dlg.WrSiteLedgeRes());
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    EXPECT_NEAR(EdgeRes("ledge", b, side), 0.00325, 1e-8);
+    EXPECT_NEAR(EdgeRes("ledgec", b, side), 0.00325, 1e-8);
+  }
+  dlg.FreeLists();
+}
+
 // A site's resistance written through its passport: with the hooks run at once the graph equals a
 // fresh forming and the component is marked; without them the correction is only due, and the
 // deferred correction catches up.
