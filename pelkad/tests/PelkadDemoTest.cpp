@@ -292,10 +292,18 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
 // of the node, named by its valve, with the ends, diameter and kind of the edge's row; the exits and
 // inner points are counted by the parity of their numbers where exits come in pairs (flagB 0 and
 // above), else all as the first line's. One recordset serves every node and pairing in turn, each
-// load forgetting what the one before appended (as the redraw keeps it from node to node).
+// load forgetting what the one before appended (as the redraw keeps it from node to node). Each
+// chamber has a second scheme as well whose objects carry the same numbers: the edges are those of
+// the structure's own scheme only.
 TEST_F(PelkadDemo, TheDrawnStructureOfAChamberLoadsItsPipesAsTheNodesEdges) {
   auto nodes = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM EdgeGed ORDER BY NUMNODE");
   ASSERT_EQ(nodes.size(), 3u);
+  ASSERT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE SXEM = 1 AND NUMNODE IN (SELECT NUMNODE FROM "
+                                 "EdgeGed)"),
+            0);
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NAME, XY) SELECT VIDOBJ, NUMNODE, "
+      "IDOBJ, 1, NUMORDER, 32, NAME, XY FROM scrged WHERE SXEM = 5 AND NUMNODE IN (SELECT NUMNODE FROM EdgeGed)"));
   Tb_edged scheme(GetCurDB(4), "EDGEGED");
   for (auto& n : nodes) {
     SCOPED_TRACE(n[0]);
