@@ -124,8 +124,11 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
     if (box.Empty()) return 1;
     Tb_scrged scheme(m_pDbNet, "SCRGED");
     if (scheme.isField("XY") < 0) return 1;
+    // A structure point is marked by any yes: the scheme editor and the demo write 1, a bound yes
+    // is stored as -1, and a file base keeps what it was given, so a comparison with TRUE (-1)
+    // would pass over the editor's own schemes.
     scheme.m_strFilter.Format(
-        "VIDOBJ=3 AND NUMNODE=%ld AND STRUCT=TRUE AND NAME IS NOT NULL AND NUMRING=3 AND TYPEINNODE>0",
+        "VIDOBJ=3 AND NUMNODE=%ld AND STRUCT<>0 AND NAME IS NOT NULL AND NUMRING=3 AND TYPEINNODE>0",
         m_nNumNode);
     if (OpenForward(scheme) != 1) return 1;
     Box sbox;

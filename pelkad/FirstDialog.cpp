@@ -1,7 +1,7 @@
 // The first dialog of the node-structure editor: how a node without inner edges gets its first
 // ones. It does no database work; the entry reads its members after it closes.
 #include <cctype>
-#include <cstdlib>
+#include <climits>
 
 #include "pelkad/Editor.h"
 #include "res/mirsolt.h"
@@ -10,9 +10,15 @@
 int ParseDigits(CString text) {
   text.Trim();
   if (text.IsEmpty()) return -1;
-  for (int i = 0; i < text.GetLength(); ++i)
+  // Digits beyond the largest int are no number either (converted, they would wrap round to
+  // another value, 4294967306 to 10).
+  long long value = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
     if (!isdigit((unsigned char)text[i])) return -1;
-  return atoi(text.GetString());
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) return -1;
+  }
+  return int(value);
 }
 
 BEGIN_MESSAGE_MAP(Fstdlg, CDialog)

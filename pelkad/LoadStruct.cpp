@@ -247,8 +247,9 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
     m_nStruct = type.structure;
   }
 
-  // Diameters of the exits' sites: the first site of each exit's branch (and line, on paired pipes),
-  // read by one statement for each group of kListParams branches.
+  // Diameters of the exits' sites: the site of each exit's branch (and line, on paired pipes) that
+  // touches the node, the first in NSITE order where the branch starts at the node and the last
+  // where it ends there, read by one statement for each group of kListParams branches.
   {
     Tb_site& site = run.Get(run.m_pSites, [&] {
       auto rs = std::make_unique<Tb_site>(m_pDbNet, "SITE");
@@ -258,6 +259,7 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
       if (rs->m_nDiamField > -1) ++rs->m_nFields;
       rs->m_strFilter = ListFilter("NBRANCH");
       rs->m_nParams = kListParams;
+      if (rs->isField("NSITE") > -1) rs->m_strSort = "NBRANCH, NSITE";
       return rs;
     });
     if (site.m_nDiamField > -1) {
@@ -265,21 +267,23 @@ int Qu_seled::LoadStruct(CDatabNet* classifiers, CString) {
       std::set<long> seen;
       for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i)
         if (seen.insert(m_aNBRANCH[i]).second) branches.Add(m_aNBRANCH[i]);
-      // The first site of each branch and pipe in the order the statements give them, as one
-      // statement over all the branches gives it (each branch is in one group only).
-      std::map<std::pair<long, int>, float> first;
+      // The first and the last site of each branch and pipe (each branch is in one group only).
+      std::map<std::pair<long, int>, std::pair<float, float>> ends;
       for (INT_PTR start = 0; start < branches.GetSize() && m_bGeomOk;) {
         start = FillListParams(branches, start, site.m_NBRANCHParam);
         m_bGeomOk = OpenForwardAgain(site) == 1 ? 1 : 0;
         if (!m_bGeomOk) break;
-        for (; !site.IsEOF(); site.MoveNext())
-          first.emplace(std::make_pair(long(site.m_NBRANCH), m_bPairedLines ? int(site.m_TFB) : 0),
-                        site.m_DIAM);
+        for (; !site.IsEOF(); site.MoveNext()) {
+          const auto key = std::make_pair(long(site.m_NBRANCH), m_bPairedLines ? int(site.m_TFB) : 0);
+          auto [at, added] = ends.emplace(key, std::make_pair(site.m_DIAM, site.m_DIAM));
+          if (!added) at->second.second = site.m_DIAM;
+        }
       }
       if (m_bGeomOk)
         for (INT_PTR i = 0; i < m_aNBRANCH.GetSize(); ++i) {
-          auto at = first.find({long(m_aNBRANCH[i]), m_bPairedLines ? int(m_aTFB[i]) : 0});
-          if (at != first.end()) m_aDIAM[i] = at->second;
+          auto at = ends.find({long(m_aNBRANCH[i]), m_bPairedLines ? int(m_aTFB[i]) : 0});
+          const bool fromHere = i < m_aFromHere.GetSize() && m_aFromHere[i] == 1;
+          if (at != ends.end()) m_aDIAM[i] = fromHere ? at->second.first : at->second.second;
         }
       if (site.IsOpen()) site.Close();
     }

@@ -207,6 +207,13 @@ Tb_edged::Tb_edged(CDatabNet* db, CString table) : CRecordNet(db, table) {
       "EdgeGed.BegEnd;";
   m_nDiamEdgeField = Probe(*this, "DIAMEDGE");
   m_nWhatEqField = Probe(*this, "WHATEQ");
+  // The edges' ends name the objects of their own scheme (TYPETROSK is its scheme number; 0 where
+  // the editor kept none): joined by node and object number alone, every other scheme of the node
+  // with objects of those numbers would give each end again.
+  if (Probe(*this, "TYPETROSK") > -1)
+    m_strFromPart.Replace("(EdgeGed.IdObj = scrged.IDOBJ) ",
+                          "(EdgeGed.IdObj = scrged.IDOBJ) AND ((EdgeGed.TYPETROSK = scrged.SXEM) OR "
+                          "(EdgeGed.TYPETROSK = 0)) ");
   m_strSQL = m_strSelect + (m_nDiamEdgeField > -1 ? m_strDiamPart : CString()) +
              (m_nWhatEqField > -1 ? m_strWhatEqPart : CString()) + m_strFromPart;
 }

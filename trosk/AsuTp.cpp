@@ -299,7 +299,8 @@ CString ValueText(const AsuKeyFields& keys, long numnode, int idobj, int vidobj,
     if (!value.AddKey(keys.names[k], values[k])) return CString();
   if (value.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return CString();
   CString text;
-  if (!value.IsEOF()) text.Format(pattern.GetString(), value.m_dValue);
+  // A row without a value (null) shows nothing, as a missing row does, not a measured 0.
+  if (!value.IsEOF() && !value.IsFieldNull(&value.m_dValue)) text.Format(pattern.GetString(), value.m_dValue);
   value.Close();
   return text;
 }

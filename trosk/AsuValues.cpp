@@ -86,7 +86,8 @@ CString CTroskDoc::GetValueTP(int idobj) {
   if (!table || !SetValueFilter(*table, *p)) return blanks;
   if (table->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return blanks;
   CString text = blanks;
-  if (!table->IsEOF()) text.Format(AsuFormatPattern(p->m_strFormat).GetString(), table->m_dValue);
+  if (!table->IsEOF() && !table->IsFieldNull(&table->m_dValue))
+    text.Format(AsuFormatPattern(p->m_strFormat).GetString(), table->m_dValue);
   table->Close();
   return text;
 }

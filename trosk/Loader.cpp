@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,8 @@ int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
       const char want = k < 5 ? ',' : ';';
       // A triple without its numbers or its separator, or a number beyond a double's range.
       if (r.ec != std::errc() || *r.ptr != want) return -1;
+      // Objects keep whole hundredths: a number whose hundredths no int holds cannot be placed.
+      if (!(std::fabs(v[k] * 100) <= double(INT_MAX))) return -1;
       p = r.ptr + 1;
     }
     if (n + 3 > capacity) return -1;

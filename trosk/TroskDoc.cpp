@@ -100,7 +100,9 @@ int CTroskDoc::InitNode(int modeFlag, int system, int regime, int vospra) {
   CReStateqp states(net, nominal);
   if (!HasColumns(states, {"VIDOBJ", "NUMNODE", "WHATEQ", "NAMOBJ", "STATEC", "WHATPW", "DATSW", "IDMEAS"}))
     return 0;
-  states.m_strFilter.Format("NUMNODE=%ld", m_nNumNode);
+  // States are keyed by the object's kind as well: another kind's equipment under the same number
+  // (a branch's, a consumer's) is not this scheme's.
+  states.m_strFilter.Format("NUMNODE=%ld AND VIDOBJ=%d", m_nNumNode, m_nVidObj);
   if (states.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
   // The nominal state (STATEN, or STATEC where it is null) or the current one (STATEC).
   const bool useNominal = system == 1 ? (vospra != 0 ? regime != 2 : regime == 1) : false;

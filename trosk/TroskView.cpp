@@ -1,5 +1,6 @@
 // The view of a scheme window: the scale in device units per scheme unit over the scheme square
 // 0..1000 (y upward), the fit and centring of the scheme, zoom by wheel and scrolling, drawing.
+#include <climits>
 #include <algorithm>
 #include <cmath>
 
@@ -112,9 +113,13 @@ void CTrosk::DoZoom(CPoint point, double factor, DWORD mode) {
   const CPoint pos = GetDeviceScrollPosition();
   CRect client;
   GetClientRect(&client);
+  const double before = m_dScale;
   m_dScale *= factor;
-  if (1000 * m_dScale < client.Height() || 1000 * m_dScale < client.Width()) {
-    m_dScale /= factor;  // the scheme never becomes smaller than the window
+  // The scheme never becomes smaller than the window, nor larger than a page whose pixels (and the
+  // positions scrolled to) an int counts.
+  if (!(1000 * m_dScale <= double(INT_MAX) / 2) || 1000 * m_dScale < client.Height() ||
+      1000 * m_dScale < client.Width()) {
+    m_dScale = before;
     return;
   }
   const int size = int(1000 * m_dScale), W = client.Width(), H = client.Height();

@@ -97,6 +97,49 @@ TEST_F(PelkadDemo, ExitNamesCarryTheirPipesSuffix) {
   EXPECT_EQ(ws.GetExitName(0, 2), ws.m_aFarName[0]);
 }
 
+// A branch of several sections: an exit's diameter is that of the section at the node, the first
+// where the branch starts at the node and the last where it ends there.
+TEST_F(PelkadDemo, AnExitTakesTheDiameterOfTheSectionAtTheNode) {
+  long node = 0;
+  for (long n : StructuredNodes()) {
+    const std::string s = std::to_string(n);
+    const std::string ends = "SELECT count(DISTINCT branch.NUMNODE = " + s +
+                             ") FROM nodext INNER JOIN branch ON branch.NBRANCH = nodext.NBRANCH WHERE "
+                             "nodext.NUMNODE = " + s;
+    if (Count(demotest::Net, ends) == 2) {
+      node = n;
+      break;
+    }
+  }
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  // Every exit branch gets a last section of 777 mm after its others.
+  for (auto& b : Query(demotest::Net, "SELECT DISTINCT NBRANCH FROM nodext WHERE NUMNODE = " + n))
+    ASSERT_TRUE(Db(demotest::Net).Execute(
+        "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM) SELECT NBRANCH, TFB, NSITE + 1, 777 FROM site WHERE "
+        "NBRANCH = " + b[0] + " AND NSITE = (SELECT max(s.NSITE) FROM site s WHERE s.NBRANCH = site.NBRANCH "
+        "AND s.TFB = site.TFB)"));
+  LoadedStructure s(node);
+  ASSERT_GE(s.edges, 0);
+  Qu_seled& ws = *s.ws;
+  int starting = 0, ending = 0;
+  for (INT_PTR i = 0; i < ws.m_aNBRANCH.GetSize(); ++i) {
+    SCOPED_TRACE(ws.m_aNODEXT[i]);
+    if (ws.m_aFromHere[i] == 1) {
+      EXPECT_NE(ws.m_aDIAM[i], 777.0f);
+      ++starting;
+    } else {
+      EXPECT_EQ(ws.m_aDIAM[i], 777.0f);
+      ++ending;
+    }
+  }
+  EXPECT_GT(starting, 0);
+  EXPECT_GT(ending, 0);
+  auto expected = Expected({node});
+  ASSERT_EQ(expected.exitCode, 0) << expected.output;
+  ExpectSameLines(Dump(ws), expected.output);
+}
+
 // A node whose exits are gone, and a node whose map object is gone, cannot be loaded: each says why
 // once, and the load fails.
 TEST_F(PelkadDemo, ANodeWithoutExitsOrPositionFailsWithAMessage) {
@@ -249,10 +292,18 @@ TEST_F(PelkadDemo, ClassifierListsOfTheEdgeList) {
 // of the node, named by its valve, with the ends, diameter and kind of the edge's row; the exits and
 // inner points are counted by the parity of their numbers where exits come in pairs (flagB 0 and
 // above), else all as the first line's. One recordset serves every node and pairing in turn, each
-// load forgetting what the one before appended (as the redraw keeps it from node to node).
+// load forgetting what the one before appended (as the redraw keeps it from node to node). Each
+// chamber has a second scheme as well whose objects carry the same numbers: the edges are those of
+// the structure's own scheme only.
 TEST_F(PelkadDemo, TheDrawnStructureOfAChamberLoadsItsPipesAsTheNodesEdges) {
   auto nodes = Query(demotest::Net, "SELECT DISTINCT NUMNODE FROM EdgeGed ORDER BY NUMNODE");
   ASSERT_EQ(nodes.size(), 3u);
+  ASSERT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE SXEM = 1 AND NUMNODE IN (SELECT NUMNODE FROM "
+                                 "EdgeGed)"),
+            0);
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NAME, XY) SELECT VIDOBJ, NUMNODE, "
+      "IDOBJ, 1, NUMORDER, 32, NAME, XY FROM scrged WHERE SXEM = 5 AND NUMNODE IN (SELECT NUMNODE FROM EdgeGed)"));
   Tb_edged scheme(GetCurDB(4), "EDGEGED");
   for (auto& n : nodes) {
     SCOPED_TRACE(n[0]);

@@ -383,12 +383,14 @@ TEST_F(PelkadEditor, TheStandardStructureByLinesJoinsEveryInputOnce) {
   EXPECT_EQ(RunEditor(node), 0);
 }
 
-// Counts typed in the first dialog, and the numbering of points by pipe.
+// Counts typed in the first dialog (a number beyond an int is none), and the numbering of points
+// by pipe.
 TEST(PelkadNumbers, CountsAndPointNumbers) {
   const struct {
     const char* text;
     int count;
-  } counts[] = {{"7", 7}, {"  7 ", 7}, {"12a", -1}, {"-1", -1}, {"+3", -1}, {"", -1}, {"   ", -1}, {"0", 0}};
+  } counts[] = {{"7", 7}, {"  7 ", 7}, {"12a", -1}, {"-1", -1}, {"+3", -1}, {"", -1}, {"   ", -1}, {"0", 0},
+                {"2147483647", 2147483647}, {"2147483648", -1}, {"4294967306", -1}, {"00012", 12}};
   for (const auto& c : counts) EXPECT_EQ(ParseDigits(c.text), c.count) << "'" << c.text << "'";
   EXPECT_EQ(EdgeNumberOfPipe(1, 3), 5);
   EXPECT_EQ(EdgeNumberOfPipe(2, 3), 6);

@@ -171,12 +171,7 @@ TEST_F(PelkadExports, AChamberWhosePointsHaveNoPlaceIsLeftAsItWas) {
       {"a branch of one point",
        3,
        {{demotest::Scr, "DELETE FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + branch + " AND NPOINT > 1"}}},
-      // The scheme's structure points marked by a yes as the system writes it (-1; the demo's 1 is
-      // not taken by the drawing's filter), so that the scheme is read.
-      {"a scheme without a box",
-       6,
-       {{demotest::Net, "UPDATE scrged SET STRUCT = -1 WHERE NUMNODE = 6 AND STRUCT <> 0"},
-        {demotest::City, "UPDATE corresp SET TYPESCR = 4 WHERE TYPENODE = 3"}}},
+      {"a scheme without a box", 6, {{demotest::City, "UPDATE corresp SET TYPESCR = 4 WHERE TYPENODE = 3"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,6 +188,75 @@ TEST_F(PelkadExports, AChamberWhosePointsHaveNoPlaceIsLeftAsItWas) {
     EXPECT_EQ(Counts(c.node, edges), objects);
     EXPECT_EQ(Query(demotest::Scr, drawn), before);
   }
+}
+
+// A chamber drawn whole takes its inner points from its scheme, scaled into the box of its exits:
+// the scheme's structure points count whether their yes is stored as the scheme editor and the demo
+// write it (1) or as a bound yes is stored (-1), and both give the same lines, each inner end
+// inside the box. The demo chamber's branches are moved apart at the node so that the box has room.
+TEST_F(PelkadExports, ASchemesStructurePointsAreTakenWhateverTheirYesIsStoredAs) {
+  const long node = 6;
+  const std::string n = std::to_string(node);
+  ASSERT_GT(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = " + n + " AND STRUCT = 1"), 0);
+  const std::string type = Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = " + n)[0][0];
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TYPESCR = 1 WHERE TYPENODE = " + type));
+  const auto centre = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + n + " ORDER BY NPOINT");
+  ASSERT_EQ(centre.size(), 2u);
+  // Drawn whole, the chamber is a rectangle about its centre (its second and third corners across it).
+  ASSERT_TRUE(Db(demotest::Scr).Execute("DELETE FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + n));
+  const double corners[3][2] = {{-5, -5}, {5, -5}, {-5, 5}};
+  for (int k = 0; k < 3; ++k) {
+    char sql[200];
+    std::snprintf(sql, sizeof sql, "INSERT INTO scrxy (VIDOBJ, NUM, NPOINT, X, Y) VALUES (3, %ld, %d, %.6f, %.6f)",
+                  node, k + 1, centre[0] + corners[k][0], centre[1] + corners[k][1]);
+    ASSERT_TRUE(Db(demotest::Scr).Execute(sql));
+  }
+  // The exits' box runs from 20 m left of and below the centre to 30 m right of and 10 m above it.
+  const double shifts[3][2] = {{-20, 0}, {0, -20}, {30, 10}};
+  auto branches = Query(demotest::Net,
+                        "SELECT DISTINCT nodext.NBRANCH, branch.NUMNODE FROM nodext INNER JOIN branch ON "
+                        "branch.NBRANCH = nodext.NBRANCH WHERE nodext.NUMNODE = " +
+                            n + " ORDER BY nodext.NBRANCH");
+  ASSERT_EQ(branches.size(), 3u);
+  for (size_t b = 0; b < branches.size(); ++b) {
+    const std::string end = branches[b][1] == n ? "(SELECT min(NPOINT)" : "(SELECT max(NPOINT)";
+    char sql[400];
+    std::snprintf(sql, sizeof sql,
+                  "UPDATE scrxy SET X = %.6f, Y = %.6f WHERE VIDOBJ = 0 AND NUM = %s AND NPOINT = %s FROM scrxy "
+                  "WHERE VIDOBJ = 0 AND NUM = %s)",
+                  centre[0] + shifts[b][0], centre[1] + shifts[b][1], branches[b][0].c_str(), end.c_str(),
+                  branches[b][0].c_str());
+    ASSERT_TRUE(Db(demotest::Scr).Execute(sql)) << sql;
+  }
+  const std::string edges = EdgeList(node);
+  const std::string drawn = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + edges +
+                            ") ORDER BY NUM, NPOINT";
+  std::vector<std::vector<std::string>> lines;
+  for (const char* yes : {"1", "-1"}) {
+    SCOPED_TRACE(yes);
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("UPDATE scrged SET STRUCT = ") + yes +
+                                          " WHERE NUMNODE = " + n + " AND STRUCT <> 0"));
+    ASSERT_EQ(Redraw(node, 0), 0);
+    const auto rows = Query(demotest::Scr, drawn);
+    ASSERT_FALSE(rows.empty());
+    if (lines.empty()) lines = rows;
+    EXPECT_EQ(rows, lines);
+  }
+  // Each edge runs from its exit to an inner point inside the box of the exits, away from the
+  // node's position (where inner points sit without a scheme).
+  int inside = 0;
+  for (auto& e : Query(demotest::Net, "SELECT NEDGE, CODDISP1, CODDISP2 FROM edge WHERE NUMNODE = " + n)) {
+    if (e[1] != "1" || e[2] != "2") continue;
+    const auto p = Point("SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + e[0] + " AND NPOINT = 2");
+    ASSERT_EQ(p.size(), 2u) << e[0];
+    EXPECT_GE(p[0], centre[0] - 20.01) << e[0];
+    EXPECT_LE(p[0], centre[0] + 30.01) << e[0];
+    EXPECT_GE(p[1], centre[1] - 20.01) << e[0];
+    EXPECT_LE(p[1], centre[1] + 10.01) << e[0];
+    EXPECT_GT(std::fabs(p[0] - centre[0]), 1) << e[0];
+    ++inside;
+  }
+  EXPECT_GT(inside, 0);
 }
 
 // A node's reads and writes are one transaction over the network, graphics and classifier bases,

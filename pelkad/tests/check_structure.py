@@ -62,9 +62,11 @@ def main():
     exits_of = {}
     for (num, nbranch, nodext) in net.execute("SELECT NUMNODE, NBRANCH, NODEXT FROM nodext").fetchall():
         exits_of.setdefault(num, []).append((nbranch, nodext))
-    diams = {}
+    # The site at each end of a branch and pipe: the first in NSITE order and the last.
+    first_diam, last_diam = {}, {}
     for (nbranch, tfb, diam) in net.execute("SELECT NBRANCH, TFB, DIAM FROM site ORDER BY NSITE").fetchall():
-        diams.setdefault((nbranch, tfb), diam)
+        first_diam.setdefault((nbranch, tfb), diam)
+        last_diam[(nbranch, tfb)] = diam
     corresp = {}
     for (t, typescr, struct_) in city.execute("SELECT TYPENODE, TYPESCR, STRUCT FROM corresp").fetchall():
         corresp.setdefault(t, (typescr, struct_))
@@ -104,7 +106,7 @@ def main():
         for (nbranch, nodext) in exits:
             start, end, nparal = branch[nbranch]
             here = start == node
-            diam = diams.get((nbranch, 2 - nodext % 2))
+            diam = (first_diam if here else last_diam).get((nbranch, 2 - nodext % 2))
             out.append("exit %d %d far=%s here=%d paral=%d diam=%s line=%d" % (
                 nbranch, nodext, names[end] if here else names[start], 1 if here else 0, nparal or 0,
                 fmt1(10.0 if diam is None else diam), 2 - nodext % 2))

@@ -466,6 +466,10 @@ TEST(SchemeXY, TriplesAreReadWithinTheObjectsPoints) {
       {"400.000, 440.000,\t600.000,+440.500,0.000, 0.000;", 3},  // blanks and a '+' before a number
       {"400.000,440.000,600.000,440.500,1e999,0.000;", -1},       // beyond a double
       {"400.000,440.000,600.000,440.500,+-1,0.000;", -1},
+      // Hundredths an int holds, and beyond (converted they would wrap round to another place).
+      {"21474836,-21474836,0,0,0,0;", 3},
+      {"400.000,440.000,21474836.48,440.500,0.000,0.000;", -1},
+      {"400.000,440.000,600.000,-3e7,0.000,0.000;", -1},
   };
   double xs[200], ys[200];
   for (const Case& c : cases) {

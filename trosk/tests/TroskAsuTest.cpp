@@ -43,7 +43,7 @@ TEST(TroskAsuFormat, OnlyDigitsWithOnePointMakeADisplayFormat) {
 }
 
 // The demo's two windows show their values in their colours; a changed value shows at the next
-// tick, a format that is no number format shows as the empty one, and the value filter joins the
+// tick, a value that is null shows nothing, a format that is no number format shows as the empty one, and the value filter joins the
 // key fields (and only them) with their values bound.
 TEST_F(TroskDemo, ProcessControlWindowsShowTheirValuesAtEveryTick) {
   ASSERT_TRUE(Show(chambers[1], 1));
@@ -73,6 +73,12 @@ TEST_F(TroskDemo, ProcessControlWindowsShowTheirValuesAtEveryTick) {
   ASSERT_TRUE(gps.Execute("UPDATE AsuValues SET VALUETP = 12.345 WHERE KEYASU = 1")) << gps.Error();
   tick();
   EXPECT_STREQ(w->m_strValue, "  12.3");
+  // A row without a value shows nothing (as a missing row does), not a measured 0.
+  ASSERT_TRUE(gps.Execute("UPDATE AsuValues SET VALUETP = NULL WHERE KEYASU = 1")) << gps.Error();
+  tick();
+  EXPECT_STREQ(w->m_strValue, "");
+  EXPECT_STREQ(doc->GetValueTP(first), "   ");
+  ASSERT_TRUE(gps.Execute("UPDATE AsuValues SET VALUETP = 12.345 WHERE KEYASU = 1")) << gps.Error();
   // The demo's run folder gets the map's frame with the scheme showing its live values.
   if (const char* run = std::getenv("ULM_DEMO_RUN")) {
     view->UpdateWindow();

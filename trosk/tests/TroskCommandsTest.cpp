@@ -67,6 +67,14 @@ TEST_F(TroskDemo, TheZoomToolAndTheDrawingOrderAnswerClicks) {
   Command(v, ID_TROSK_MINUS);
   ulm::testing::ClickAt(v->m_hWnd, mid.x, mid.y);
   EXPECT_NEAR(v->m_dScale, scale, 1e-9);
+  // Nor beyond a page whose pixels an int counts: such a factor leaves the scale as it was.
+  Command(v, ID_TROSK_PLUS);
+  ASSERT_NE(v->m_pZoomDlg, nullptr);
+  v->m_pZoomDlg->GetDlgItem(IDC_TROSK_ZOOM_FACTOR)->SetWindowText("1e12");
+  ulm::testing::PumpPending();
+  ulm::testing::ClickAt(v->m_hWnd, mid.x, mid.y);
+  EXPECT_NEAR(v->m_dScale, scale, 1e-9);
+  EXPECT_GT(v->GetTotalSize().cx, 0);
   Command(v, ID_TROSK_CENTER);
 
   // Only a symbol of a kind with states is selected; its place in the drawing order moves.

@@ -12,12 +12,19 @@ using trosk::CTroskDoc;
 using trosk_testing::TroskDemo;
 
 // A valve with both states (current 2, nominal 1) and one without its nominal state (current 3):
-// which state is taken for each system, hydraulic calculation and regime.
+// which state is taken for each system, hydraulic calculation and regime; the states of another
+// kind of object under the same number are not the scheme's.
 TEST_F(TroskDemo, EquipmentStatesAreTheNominalOrTheCurrentOnesByTheNetworksSettings) {
   const std::string node = std::to_string(chambers[0]);
   Exec("UPDATE stateqp SET STATEC = 2, STATEN = 1 WHERE NAMOBJ = 'З-1п' AND NUMNODE = " + node);
   Exec("UPDATE stateqp SET STATEC = 3, STATEN = NULL WHERE NAMOBJ = 'З-1о' AND NUMNODE = " + node);
   Exec("UPDATE stateqp SET NAMOBJ = ' З-2п  ' WHERE NAMOBJ = 'З-2п' AND NUMNODE = " + node);
+  // Equipment of a branch under the chamber's number (its states are keyed by the object's kind too):
+  // one named as a valve of the chamber, one of its own; neither is the chamber's.
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN) VALUES (0, " + node +
+       ", 1, 'З-1п', 5, 5)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN) VALUES (0, " + node +
+       ", 1, 'Ф-9', 5, 5)");
   ASSERT_TRUE(Show(chambers[0], 1));
   CTroskDoc* doc = Doc(chambers[0]);
   struct Case {
@@ -50,9 +57,10 @@ TEST_F(TroskDemo, EquipmentStatesAreTheNominalOrTheCurrentOnesByTheNetworksSetti
   EXPECT_EQ(doc->StateFromNameAndWhatEQ("з-1п", 1), -1);
   EXPECT_EQ(doc->StateFromNameAndWhatEQ("З-1п", 2), -1);
   EXPECT_EQ(doc->GetStateFromNameAndWhatEQ("З-9п", 1), nullptr);
-  // Every valve of the chamber has its state.
+  EXPECT_EQ(doc->StateFromNameAndWhatEQ("Ф-9", 1), -1);
+  // Every valve of the chamber has its state, and only the chamber's equipment.
   EXPECT_EQ(long(doc->m_states.size()),
-            Count(demotest::Net, "SELECT COUNT(*) FROM stateqp WHERE NUMNODE = " + node));
+            Count(demotest::Net, "SELECT COUNT(*) FROM stateqp WHERE VIDOBJ = 3 AND NUMNODE = " + node));
 }
 
 }  // namespace
