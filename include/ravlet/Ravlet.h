@@ -85,6 +85,9 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CTroskDoc* OpenScheme(int i);
   CString GetObjectName(long number, int kind, int order);
   CString GetNameTrosk(int sxem);
+  // The recent list's text of a scheme: the name of its scheme type, a blank and the object's name
+  // (either alone when the other is empty).
+  CString RecentText(int sxem, const CString& name);
   // Puts start entry index at the top of the recent schemes under the display text.
   void AddToRecentFileList(const CString& text, int index);
   // The recent schemes of the current base, made and read on first use; written and freed.
@@ -797,6 +800,12 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void ComputeScale();
   void ComputeBounds();
   HMENU BuildMenu();
+  // Makes obj one of the document's (its link, an embedded object's item among the document's
+  // items) without placing it in the drawing order.
+  void Adopt(CDrawObj* obj);
+  // Takes back a new object whose first properties were cancelled: it leaves the document and its
+  // creation record the undo list (the record would take back nothing).
+  void DiscardNew(CDrawObj* obj);
   void Add(CDrawObj* obj);
   void Remove(CDrawObj* obj);
   void Draw(CDC* dc, CTrosk* view);
