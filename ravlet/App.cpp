@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "jentrup/DrawLineInfo.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
 #include "ravlet/Clipboard.h"
@@ -196,6 +197,9 @@ BOOL CRavletApp::InitInstance() {
   DebugRavlet("Открытие баз ");
   for (int step = 3; step <= 8; ++step) progress.Step(step);
   CDatabNet* city = GetCurDB(3);
+  // An older base keeps its drawing lines in DRAWLINE alone: they are converted into the line types
+  // and their uses once, before the caches read them (the result does not matter here).
+  DrawLine2TpDrawLine(city);
   DebugRavlet("Jentrup SetAllInfo");
   SetAllInfo(city, city);
   if (m_nAsuTp != 0) {
@@ -255,7 +259,7 @@ bool CRavletApp::OpenStartEntries() {
     if (m_strBlankReplace.GetLength() == 1) ReplaceAll(name, m_strBlankReplace, " ");
     m_pObjName[size_t(i)] = name;
     DebugRavlet("Открытие схемы");
-    const CString recent = GetNameTrosk(m_pSxem[size_t(i)] & 0xFF) + " " + name;
+    const CString recent = RecentText(m_pSxem[size_t(i)] & 0xFF, name);
     OpenScheme(i);
     m_pObjName[size_t(i)].Trim();
     AddToRecentFileList(recent, i);
@@ -390,6 +394,14 @@ CString CRavletApp::GetNameTrosk(int sxem) {
   return name;
 }
 
+CString CRavletApp::RecentText(int sxem, const CString& name) {
+  CString text = GetNameTrosk(sxem);
+  CString object = name;
+  object.Trim();
+  if (!text.IsEmpty() && !object.IsEmpty()) text += " ";
+  return text + object;
+}
+
 void CRavletApp::ReplaceAll(CString& text, const CString& what, const CString& with) {
   if (what.IsEmpty()) return;
   text.Replace(what, with);
@@ -495,7 +507,7 @@ void CRavletApp::OnSchemeByName() {
   m_pVidObj[0] = kind;
   m_pNumNode[0] = int(number);
   m_pObjName[0] = GetSearchBranchName(kind, number, name);
-  if (CTroskDoc* doc = OpenScheme(0)) AddToRecentFileList(GetNameTrosk(doc->m_nSxem) + m_pObjName[0], 0);
+  if (CTroskDoc* doc = OpenScheme(0)) AddToRecentFileList(RecentText(doc->m_nSxem, m_pObjName[0]), 0);
 }
 
 CString CRavletApp::GetSearchBranchName(BYTE kind, long number, const CString& found) {

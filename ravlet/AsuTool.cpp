@@ -39,7 +39,7 @@ bool CDrawAsu::OnEditProperties(CTrosk* view) {
     if (m_bNew) {
       // The new window goes, and its record with it.
       doc->RemoveAsuParam(m_nIdObj);
-      doc->DeleteObject(this);
+      doc->DiscardNew(this);
       doc->SetModifiedFlag();
     }
     if (view) view->Invalidate(FALSE);

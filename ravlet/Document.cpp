@@ -131,11 +131,12 @@ bool CTroskDoc::UndoRedo(std::vector<CUndoRedoInfo*>& list, bool undo) {
       CDrawObj* n = r->Restore(nullptr);
       if (!n) return false;
       n->m_nUndoOp = 10;
-      n->m_pDoc = this;
-      if (undo)
+      if (undo) {
+        Adopt(n);
         m_objects.insert(m_objects.begin(), n);
-      else
+      } else {
         Add(n);
+      }
       keep(n);
       break;
     }
@@ -721,8 +722,22 @@ void CTroskDoc::CreateFromRow(int kind, int idobj, BYTE codobj, int numfig, int 
   }
 }
 
-void CTroskDoc::Add(CDrawObj* obj) {
+void CTroskDoc::Adopt(CDrawObj* obj) {
   obj->m_pDoc = this;
+  // An embedded object's item is one of the document's items while the object is in it.
+  if (auto* ole = dynamic_cast<CDrawOleObj*>(obj); ole && ole->m_pItem) AddItem(ole->m_pItem);
+}
+
+void CTroskDoc::DiscardNew(CDrawObj* obj) {
+  if (!m_undoList.empty() && m_undoList.back()->IdObj() == obj->m_nIdObj && m_undoList.back()->Code() == 1) {
+    delete m_undoList.back();
+    m_undoList.pop_back();
+  }
+  DeleteObject(obj);
+}
+
+void CTroskDoc::Add(CDrawObj* obj) {
+  Adopt(obj);
   m_objects.push_back(obj);
   if (obj->m_nIdObj > m_nLastIdObj) m_nLastIdObj = obj->m_nIdObj;
 }

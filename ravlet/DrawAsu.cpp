@@ -224,7 +224,8 @@ bool CUndoRedoInfo::IsSameAs(const CDrawObj& obj) const {
 }
 
 bool CUndoRedoInfo::CanRecreate(int kind) {
-  return kind == 21 || kind == 23 || kind == 24 || kind == 25 || kind == 26 || (kind >= 30 && kind <= 35);
+  // -1: a linked or embedded object, made again with a copy of its item.
+  return kind == -1 || kind == 21 || kind == 23 || kind == 24 || kind == 25 || kind == 26 || (kind >= 30 && kind <= 35);
 }
 
 CDrawObj* CUndoRedoInfo::Restore(CDrawObj* obj) const {

@@ -635,20 +635,17 @@ bool CDrawText::OnEditProperties(CTrosk* view) {
   for (;;) {
     if (dlg.DoModal() != IDOK) {
       if (m_bNew && doc) {
-        doc->DeleteObject(this);  // the object is gone with it
+        doc->DiscardNew(this);  // the object is gone with it, and its creation record
         return false;
       }
       return false;
     }
-    if (dlg.m_nNameType != m_nCodObj && !m_bNew && doc) {
-      m_nUndoOp = 4;
-      doc->PushUndo(this);
-    }
-    m_nCodObj = dlg.m_nNameType;
-    // A label type the library does not know is asked again, when the kind has types at all.
+    // A label type the library does not know is asked again, when the kind has types at all. The
+    // text takes the type only once it is known: a dialog cancelled after the refusal leaves the
+    // text as it was (the written rule kept the refused type and its undo step).
     sTPNameSet s;
     s.VIDOBJ = BYTE(GetKind());
-    s.TYPNAM = m_nCodObj;
+    s.TYPNAM = dlg.m_nNameType;
     CTPNameInfo* names = GetTPNameInfo();
     BYTE order[2 * 256 + 2];
     const bool known = !names || names->GetObjectA(&s) || names->GetSortOrder(order, BYTE(GetKind())) == 0;
@@ -657,6 +654,11 @@ bool CDrawText::OnEditProperties(CTrosk* view) {
     if (!text.LoadString(IDS_CHOOSE_NAME_TYPE)) text = "Выберите тип наименования";
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
+  if (dlg.m_nNameType != m_nCodObj && !m_bNew && doc) {
+    m_nUndoOp = 4;
+    doc->PushUndo(this);
+  }
+  m_nCodObj = dlg.m_nNameType;
   ApplyNameType();
   // The text: the frame lengthened or shortened along its direction by the new length.
   const int l0 = std::max(1, m_strName.GetLength());

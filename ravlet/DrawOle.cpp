@@ -54,7 +54,13 @@ void CDrawOleObj::Serialize(CArchive& ar) {
 CDrawObj* CDrawOleObj::Clone(CTroskDoc* doc) const {
   CWaitCursor wait;
   auto* copy = new CDrawOleObj(m_rcPos);
-  auto* item = new CDrawItem(m_pDoc, copy);
+  // Every common field, as the other kinds' copies take them: an undo record's copy is the object
+  // as it was, and the object made again from it is that object.
+  static_cast<CDrawObj&>(*copy) = *this;
+  copy->m_pDoc = nullptr;
+  // The item is one of the given document's items; a copy made for no document (an undo record's)
+  // is no part of any.
+  auto* item = new CDrawItem(doc, copy);
   if (!m_pItem || !item->CreateCloneFrom(m_pItem)) {
     // The copy of the item cannot be made: nothing is left of the new object.
     item->m_pOwner = nullptr;
@@ -63,10 +69,6 @@ CDrawObj* CDrawOleObj::Clone(CTroskDoc* doc) const {
     AfxThrowMemoryException();
   }
   copy->m_pItem = item;
-  copy->m_pen = m_pen;
-  copy->m_brush = m_brush;
-  copy->m_nIdObj = m_nIdObj;
-  copy->m_nUndoOp = m_nUndoOp;  // an undo record's copy keeps the change it records
   copy->m_sizeExtent = m_sizeExtent;
   if (doc) doc->Add(copy);
   return copy;

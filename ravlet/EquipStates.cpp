@@ -121,7 +121,8 @@ int CTroskDoc::ReadEquipStates() {
             if (regime != 2) s.m_nStateRead = rows.m_STATEC;
           }
           m_equipStates.push_back(s);
-          valves = valves || s.m_nWhatEq == 1;
+          // Switches (80) keep their rows in VALVE too.
+          valves = valves || s.m_nWhatEq == 1 || s.m_nWhatEq == 80;
           pumps = pumps || s.m_nWhatEq == 10;
           regulators = regulators || s.m_nWhatEq == 41;
         }
@@ -153,7 +154,7 @@ int CTroskDoc::ReadEquipStates() {
     if (s.m_nWhatEq == 1) s.m_nCodTv = 14, s.m_nValveFlag = 1;
     m_equipStates.push_back(s);
   }
-  // 3. Valves: their position, resistance, spindle turns, edge, type and diameter.
+  // 3. Valves and switches: their position, resistance, spindle turns, edge, type and diameter.
   if (net && valves) {
     try {
       DebugRavlet("чтение valve ");
@@ -164,6 +165,10 @@ int CTroskDoc::ReadEquipStates() {
         for (; !rows.IsEOF(); rows.MoveNext()) {
           CEquipState* s = FindState(rows.m_NAMOBJ, 1);
           if (!s) s = FindState(rows.m_NAMOBJ, 35);
+          // A switch's record takes its row's values as a valve's does: the save compares its
+          // stored turns with them, and would otherwise write its defaults over the row's.
+          const bool valve = s != nullptr;
+          if (!s) s = FindState(rows.m_NAMOBJ, 80);
           if (!s) {
             CString m;
             m.Format(LoadText(IDS_NO_STATE_OF_VALVE, "Нет в Stateqp  NamObj <%s>\n"),
@@ -176,7 +181,7 @@ int CTroskDoc::ReadEquipStates() {
           s->m_nNumRollV = rows.m_NUMROLLV;
           s->m_nEdge = rows.IsFieldNull(&rows.m_NEDGE) ? 0 : rows.m_NEDGE;
           s->m_nCodTv = rows.m_CODTV == 0 ? 14 : rows.m_CODTV;
-          s->m_nValveFlag = 1;
+          if (valve) s->m_nValveFlag = 1;
           s->m_dDiam = rows.m_DIAMV;
         }
         rows.Close();

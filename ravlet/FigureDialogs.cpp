@@ -401,7 +401,7 @@ bool EditFigureProperties(CDrawObj* obj, BYTE group, const CString& title, BYTE&
   for (;;) {
     if (dlg.DoModal() != IDOK) {
       if (obj->m_bNew && doc) {
-        doc->DeleteObject(obj);
+        doc->DiscardNew(obj);
         doc->SetModifiedFlag();
       }
       if (view) view->Invalidate(FALSE);
@@ -497,7 +497,7 @@ bool CDrawPoly::OnEditProperties(CTrosk* view) {
               break;
             }
           }
-        doc->DeleteObject(this);
+        doc->DiscardNew(this);
         doc->SetModifiedFlag();
       }
       if (view) view->Invalidate(FALSE);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "system/Profile.h"
 #include "trosk/Recordsets.h"
@@ -304,11 +305,46 @@ void CDrawPrimitiv::ApplyFixedSettings() {
 void CDrawPrimitiv::MoveBy(CPoint d) {
   // Equipment bound to the structure is placed by its pipe, not by the user.
   if ((d.x == 0 && d.y == 0) || (m_bStruct && m_nTypeInNode == 0)) return;
+  const CPoint before = m_prim.aPoints.empty() ? CPoint(0, 0) : m_prim.aPoints[0];
   CDrawObj::MoveBy(d);
   for (CPoint& p : m_prim.aPoints) p.Offset(d.x, d.y);
   if (m_bStruct && m_nTypeInNode == 2 && m_pDoc)
     if (CDrawText* label = m_pDoc->FindNameLabel(m_strName, 2)) label->MoveBy(d);
+  if (m_bStruct && m_nTypeInNode != 0 && m_pDoc && !m_prim.aPoints.empty()) DragPipes(before);
   if (m_pDoc) m_pDoc->SetModifiedFlag();
+}
+
+void CDrawPrimitiv::PlaceCentre(CPoint centre) {
+  if (m_prim.aPoints.empty()) return;
+  const CPoint d = centre - m_prim.aPoints[0];
+  if (d.x == 0 && d.y == 0) return;
+  CDrawObj::MoveBy(d);
+  for (CPoint& p : m_prim.aPoints) p.Offset(d.x, d.y);
+}
+
+void CDrawPrimitiv::DragPipes(CPoint before) {
+  CRavletApp* app = GetRavletApp();
+  const bool switches = app && (app->m_nSystem == 5 || app->m_nSystem == 9);
+  const CPoint centre = m_prim.aPoints[0];
+  for (const CInnerEdge& e : m_pDoc->m_innerEdges) {
+    if (e.idObj == 0 || (e.sxem != 0 && e.sxem != m_pDoc->m_nSxem)) continue;
+    auto* pipe = dynamic_cast<CDrawPoly*>(m_pDoc->FindObjectById(e.idObj));
+    if (!pipe || pipe->m_nPoints < 1 || (pipe->m_nFirstSymbol != m_nIdObj && pipe->m_nSecondSymbol != m_nIdObj))
+      continue;
+    // The end that lay on the node (within ten scheme units) follows it; else the first.
+    const CPoint last = pipe->GetHandle(pipe->m_nPoints);
+    const bool atLast = std::abs(last.x / 100 - before.x / 100) <= 10 && std::abs(last.y / 100 - before.y / 100) <= 10;
+    pipe->MoveHandleTo(atLast ? pipe->m_nPoints : 1, centre);
+    if (e.name.IsEmpty()) continue;
+    // The equipment standing on the pipe goes to the middle of its longest segment.
+    static const int kOthers[] = {1, 10, 41};
+    CDrawPrimitiv* equipment = switches ? m_pDoc->FindSymbol(e.name, 80) : nullptr;
+    if (!switches)
+      for (int kind : kOthers)
+        if (!equipment) equipment = m_pDoc->FindSymbol(e.name, kind);
+    if (!equipment || equipment == this) continue;
+    equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
+  }
 }
 
 void CDrawPrimitiv::Draw(CDC* dc, CTrosk* view) {

@@ -147,7 +147,7 @@ void CRavletApp::OnFrames() {
   m_pObjName[0] = dlg.m_strSelectedName;
   m_pSxem[0] = 1;
   m_pNumOrder[0] = 1;
-  if (CTroskDoc* doc = OpenScheme(0)) AddToRecentFileList(GetNameTrosk(doc->m_nSxem) + dlg.m_strSelectedName, 0);
+  if (CTroskDoc* doc = OpenScheme(0)) AddToRecentFileList(RecentText(doc->m_nSxem, dlg.m_strSelectedName), 0);
 }
 
 void CRavletApp::OnUpdateFrames(CCmdUI* cmd) {

@@ -158,8 +158,11 @@ bool CRavletApp::InitAsuTables() {
 
 void CRavletApp::InitTypeCaches() {
   CDatabNet* city = GetCurDB(CBS_CITY);
+  // Made again, the caches replace the earlier ones (read through the application each time).
+  delete m_pDesequip;
   m_pDesequip = new CDesequip(city);
   m_pDesequip->Init();
+  delete m_pEqstate;
   m_pEqstate = new CEqstate(city);
   m_pEqstate->Init();
   bool raster = false;

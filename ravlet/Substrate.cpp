@@ -74,9 +74,13 @@ void CTrosk::OnSubstrateChoose() {
   auto* r = new CDrawRect(CRect(0, 0, 0, 0));
   r->m_nShape = 5;
   r->m_strPicture = dlg.GetPathName();
-  // A file the picture readers cannot take is dropped silently.
+  // A file the picture readers cannot take (the metafile kinds the filter offers among them) adds
+  // nothing, and the user is told so.
   if (!r->ReloadPicture()) {
+    CString text;
+    text.Format("Не удалось прочитать рисунок из файла %s.", r->m_strPicture.GetString());
     delete r;
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
     return;
   }
   doc->m_strSubstrateFile = r->m_strPicture;

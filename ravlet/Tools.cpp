@@ -55,16 +55,6 @@ BYTE FixedFigureType(int shape) {
   return shape == 3 || shape == 4 ? app->m_nTypLine : app->m_nTypRect;
 }
 
-// A figure taken back before it was finished leaves no creation record behind.
-void DiscardNewObject(CTroskDoc* doc, CDrawObj* obj) {
-  if (!doc->m_undoList.empty() && doc->m_undoList.back()->IdObj() == obj->m_nIdObj &&
-      doc->m_undoList.back()->Code() == 1) {
-    delete doc->m_undoList.back();
-    doc->m_undoList.pop_back();
-  }
-  doc->DeleteObject(obj);
-}
-
 bool AllNew() {
   CRavletApp* app = GetRavletApp();
   return app && app->m_bAllNew != 0;
@@ -165,7 +155,7 @@ void CTrosk::EndShape(CPoint client) {
   if (client == m_ptDown) {
     // A click without movement leaves nothing; the tool stays for the next figure.
     m_selection.clear();
-    DiscardNewObject(doc, obj);
+    doc->DiscardNew(obj);  // a figure taken back leaves no creation record
     Invalidate(FALSE);
     return;
   }
@@ -252,7 +242,7 @@ void CTrosk::PolyPress(CPoint client) {
     CDrawPoly* poly = m_pCurrentPoly;
     m_pCurrentPoly = nullptr;
     DropLastPoint(poly);
-    if (poly->m_nPoints < 2) DiscardNewObject(doc, poly);
+    if (poly->m_nPoints < 2) doc->DiscardNew(poly);
     if (!AllNew()) s_nToolKind = 0;
     Invalidate(FALSE);
     return;
@@ -395,7 +385,7 @@ bool CTrosk::ToolRButtonDown(UINT flags, CPoint point) {
   if (point == m_ptDown && !m_selection.empty() && m_bDragging) {
     CDrawObj* obj = m_selection.back();
     FinishToolCapture();
-    DiscardNewObject(doc, obj);
+    doc->DiscardNew(obj);  // a figure taken back leaves no creation record
     if (CDrawObj* hit = doc->ObjectAt(ClientToWorld(point))) Select(hit, (flags & MK_SHIFT) != 0);
     Invalidate(FALSE);
   }

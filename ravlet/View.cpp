@@ -632,9 +632,11 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
 void CTrosk::OnEditClear() {
   CTroskDoc* doc = GetDocument();
   if (!doc || m_selection.empty()) return;
-  // Removal changes only the document: the stored rows go with the save.
+  // Removal changes only the document: the stored rows go with the save. A print frame's outer and
+  // inner rectangles (roles 25 and 26) stay: the frame is written from them.
   const std::vector<CDrawObj*> removed = m_selection;
   for (CDrawObj* o : removed) {
+    if (auto* r = dynamic_cast<CDrawRect*>(o); r && (r->m_nRole == 25 || r->m_nRole == 26)) continue;
     o->m_nUndoOp = 2;
     doc->PushUndo(o);
     doc->DeleteObject(o);

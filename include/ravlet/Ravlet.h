@@ -85,6 +85,9 @@ class ULM_EXPORT CRavletApp : public CWinApp {
   CTroskDoc* OpenScheme(int i);
   CString GetObjectName(long number, int kind, int order);
   CString GetNameTrosk(int sxem);
+  // The recent list's text of a scheme: the name of its scheme type, a blank and the object's name
+  // (either alone when the other is empty).
+  CString RecentText(int sxem, const CString& name);
   // Puts start entry index at the top of the recent schemes under the display text.
   void AddToRecentFileList(const CString& text, int index);
   // The recent schemes of the current base, made and read on first use; written and freed.
@@ -629,8 +632,11 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   void Draw(CDC* dc, CTrosk* view) override;
   CDrawObj* Clone(CTroskDoc* doc) const override;
   // Moves the symbol; equipment bound to the structure stays (its pipe places it), an inner
-  // structural node takes its name label along.
+  // structural node takes its name label along, and a structural node the ends of its pipes, the
+  // equipment on each pipe going to the middle of the pipe's longest segment.
   void MoveBy(CPoint offset) override;
+  // Puts the centre at a point, whatever the symbol is bound to.
+  void PlaceCentre(CPoint centre);
   CPoint GetHandle(int n) const override;
   // Handles 1-4 turn, 6 and 8 (and 5, 7 of a proportional symbol) size across, 5 and 7 along.
   void MoveHandleTo(int n, CPoint world) override;
@@ -645,6 +651,10 @@ class ULM_EXPORT CDrawPrimitiv : public CDrawObj {
   int GetPoints(double* xs, double* ys) const override;
   // Appends a point (one equal to the last is ignored) and marks the document modified.
   void AddPoint(const CPoint& pt, CTrosk* view);
+ private:
+  // The ends of the node's pipes that lay on its centre before (the first end otherwise) follow it.
+  void DragPipes(CPoint before);
+ public:
   // The eight handles from the centre, the catalogue rectangle, the angle and the coefficients; 1.
   int RecalcHandles(CTrosk* view);
   // The position from the points; false when it did not change.
@@ -797,6 +807,12 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void ComputeScale();
   void ComputeBounds();
   HMENU BuildMenu();
+  // Makes obj one of the document's (its link, an embedded object's item among the document's
+  // items) without placing it in the drawing order.
+  void Adopt(CDrawObj* obj);
+  // Takes back a new object whose first properties were cancelled: it leaves the document and its
+  // creation record the undo list (the record would take back nothing).
+  void DiscardNew(CDrawObj* obj);
   void Add(CDrawObj* obj);
   void Remove(CDrawObj* obj);
   void Draw(CDC* dc, CTrosk* view);

@@ -223,7 +223,7 @@ TEST_F(RavletDemoAsu, AWindowIsPlacedByAClickAskedItsMeasurementAndLabelledWithI
 
 TEST_F(RavletDemoAsu, CancelTakesTheNewWindowAwayAndAnExistingOneIsEditedThroughTheCommand) {
   const CPoint click = EmptyPlace();
-  const size_t objects = d->m_objects.size(), records = d->m_asuParams.size();
+  const size_t objects = d->m_objects.size(), records = d->m_asuParams.size(), undos = d->m_undoList.size();
   // The sample size of the settings file; the selection tool comes back even with AllNew.
   WritePrivateProfileString("Фиксирование окна АСУТП", "Height", "12", app->m_strIniPath);
   WritePrivateProfileString("Фиксирование окна АСУТП", "Width", "8", app->m_strIniPath);
@@ -247,6 +247,8 @@ TEST_F(RavletDemoAsu, CancelTakesTheNewWindowAwayAndAnExistingOneIsEditedThrough
   EXPECT_EQ(shownHeight, 12);
   EXPECT_EQ(d->m_objects.size(), objects);
   EXPECT_EQ(d->m_asuParams.size(), records);
+  // Nor does its creation leave an undo step that would take back nothing.
+  EXPECT_EQ(d->m_undoList.size(), undos);
   EXPECT_EQ(CTrosk::s_nToolKind, 0);
   app->m_bAllNew = 0;
 

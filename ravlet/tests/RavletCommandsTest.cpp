@@ -107,9 +107,15 @@ TEST_F(RavletDemoCmd, ThePrintFramesDialogListsMakesAndDeletesFramesEachInOneTra
     d.m_list.GetItemRect(0, &row);
     ulm::testing::DoubleClickAt(d.m_list.GetSafeHwnd(), row.CenterPoint().x, row.CenterPoint().y);
   });
+  // A named frame scheme type: the recent entry joins its name and the frame's by a blank.
+  ASSERT_TRUE(Db(demotest::City).Execute("INSERT INTO typtrosk (TYPTROSK, NAMSCHEM, VIDOBJ) VALUES (37, 'Рамка печати', 36)"))
+      << Db(demotest::City).Error();
+  app->InitTypeCaches();
   frame->SendMessage(WM_COMMAND, ID_FRAMES, 0);
   ulm::testing::PumpPending();
   EXPECT_EQ(acts.Pending(), 0u);
+  ASSERT_GT(app->RecentList()->GetSize(), 0);
+  EXPECT_STREQ((*app->RecentList())[0].GetString(), "Рамка печати Рамка А4 с штампом");
 
   EXPECT_EQ(listed, (std::vector<std::string>{"Рамка А4 с штампом", "Рамка А3 альбомная"}));
   EXPECT_TRUE(stayedOpen);

@@ -702,6 +702,50 @@ TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
 
 namespace {
 
+TEST_F(RavletDemoDoc, ALabelsDialogCancelledAfterARefusedTypeLeavesTheLabelAsItWas) {
+  // Name labels with label types of their own, so that a type the library lacks is refused.
+  ASSERT_TRUE(Db(demotest::City)
+                  .Execute("INSERT INTO TPNAME (VIDOBJ, TYPNAM, NAMNAM, USEORDER, ICOLTEXT, NUMFONT, NUMEXPR, "
+                           "NUMTPNAM, LEVMN, LEVMX) VALUES (26, 1, 'Имя 1', 1, 0, 1, 0, 0, 0, 255), "
+                           "(26, 2, 'Имя 2', 2, 0, 1, 0, 0, 0, 255)"))
+      << Db(demotest::City).Error();
+  DelAllInfo();
+  SetAllInfo(GetCurDB(3), GetCurDB(3));
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawText* label = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (auto* t = dynamic_cast<CDrawText*>(o); t && t->GetKind() == 26 && !label) label = t;
+  ASSERT_NE(label, nullptr);
+  const int code = label->m_nCodObj;
+  const size_t undos = d->m_undoList.size();
+  // The fixed type of name labels is one the library does not know: taken, refused, cancelled.
+  app->m_nTypText1 = 250;
+  int shown = 0;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) {
+      ++shown;
+      dlg.CheckDlgButton(IDC_NAME_TAKE_FIXED, 1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NAME_TAKE_FIXED, BN_CLICKED), 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) {
+      ++shown;
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    v->EditObjectProperties(label);
+  }
+  app->m_nTypText1 = 0;
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(m_boxes->Shown("Выберите тип наименования"));
+  m_boxes->Clear();
+  EXPECT_EQ(label->m_nCodObj, code);
+  EXPECT_EQ(d->m_undoList.size(), undos);
+}
+
 TEST_F(RavletDemoDoc, TheTextToolPlacesALabelThroughItsDialogAndUndoTakesItBack) {
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
@@ -884,6 +928,9 @@ TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsiste
   Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З-9', 1)");
   Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 1, 'З''7', 1)");
   Exec("INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, VIDOBJ) VALUES (3, 'З-8', 99901, 3)");
+  // A switch keeps its row in the valve table too: its record takes that row's turns.
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC) VALUES (3, 3, 80, 'П-1', 1)");
+  Exec("INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, VIDOBJ, FROLLV, PERCOPN, NUMROLLV) VALUES (3, 'П-1', 99902, 3, 1, 1, 37)");
   auto d = Load(3, 1);
   d->ReadEquipStates();
   std::vector<std::string> texts;
@@ -897,6 +944,11 @@ TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsiste
   EXPECT_NE(texts[2].find(" З'7"), std::string::npos) << texts[2];
   EXPECT_EQ(texts[2].find("З-1"), std::string::npos) << texts[2];
   EXPECT_EQ(d->GetEquipState("З-2п", 1), 2);
+  const CEquipState* sw = d->FindState("П-1", 80);
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ(sw->m_nNumRollV, 37);
+  EXPECT_EQ(sw->m_nOpen, 1);
+  EXPECT_EQ(sw->m_nEdge, 99902);
   // The symbol without a row gets a default record (shown 0, read as unknown), which its valve
   // row then completes.
   const CEquipState* missing = d->FindState("З-3о", 1);
@@ -912,7 +964,7 @@ TEST_F(RavletDemoDoc, TheEquipmentStatesComeFromStateqpAndTheValvesAndInconsiste
   d->IsSymbolStored("З'7", here, elsewhere);
   EXPECT_FALSE(here || elsewhere);
   // Nothing was written.
-  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3"), 7);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NUMNODE = 3"), 8);
 }
 
 TEST_F(RavletDemoDoc, AClosedValveIsDrawnInItsStatesColour) {

@@ -316,13 +316,20 @@ TEST_F(RavletDemoEquipRows, ABackgroundPictureIsCopiedIntoTheRasterFolderAndItsO
   ASSERT_NE(d->FindSubstrate(), nullptr);
   v->SendMessage(WM_COMMAND, ID_SUBSTRATE_DELETE, 0);
   EXPECT_TRUE(std::filesystem::exists(chosen));
-  // A file that is no picture is dropped silently.
-  std::ofstream(elsewhere + "/not.bmp") << "text";
-  {
-    ulm::testing::FileDialogAnswerer files({elsewhere + "/not.bmp"});
-    v->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+  // A file that is no picture the readers take (a text, a metafile) adds nothing, and says so.
+  m_boxes->Clear();
+  for (const char* name : {"/not.bmp", "/plan.wmf"}) {
+    const std::string notPicture = elsewhere + name;
+    std::ofstream(notPicture) << "text";
+    {
+      ulm::testing::FileDialogAnswerer files({notPicture});
+      v->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+    }
+    EXPECT_EQ(d->FindSubstrate(), nullptr) << name;
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u) << name;
+    EXPECT_EQ(m_boxes->Boxes()[0].text, "Не удалось прочитать рисунок из файла " + notPicture + ".") << name;
+    m_boxes->Clear();
   }
-  EXPECT_EQ(d->FindSubstrate(), nullptr);
   app->CloseAllDocuments(TRUE);
   app->m_nUse = 0;
 }

@@ -8,6 +8,7 @@
 #include "RavletDemoDoc.h"
 #include "ravlet/Commands.h"
 #include "ravlet/Ravlet.h"
+#include "res/CommandIds.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST_F(RavletDemoFrameSave, AFrameIsWrittenBackWithItsFractionsInOneTransaction)
   EXPECT_EQ(now[0], stored[0]);
   EXPECT_EQ(now[1][0], "2");  // numbered afresh
   EXPECT_EQ(now[1][5], "Штамп");
+}
+
+// The delete command takes the selected objects out of a frame but its outer and inner rectangles,
+// from which the frame is written.
+TEST_F(RavletDemoFrameSave, DeletingEverythingLeavesTheFramesRectangles) {
+  ASSERT_TRUE(CPrintFramesDlg::InsertFrame(GetCurDB(4), 8, "Восемь", 7, 8));
+  CTroskDoc* d = OpenFrame(8, "Восемь");
+  ASSERT_NE(d, nullptr);
+  auto* extra = new CDrawText(CRect(40000, 45000, 41000, 46000));
+  extra->m_strName = "Штамп";
+  d->Add(extra);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  v->m_selection = d->m_objects;
+  ASSERT_EQ(v->m_selection.size(), 3u);
+  v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+  ASSERT_EQ(d->m_objects.size(), 2u);
+  for (CDrawObj* o : d->m_objects) {
+    auto* r = dynamic_cast<CDrawRect*>(o);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->m_nRole == 25 || r->m_nRole == 26) << r->m_nRole;
+  }
+  float xy = 0, up = 0, down = 0, left = 0, right = 0;
+  EXPECT_TRUE(d->GetPrintFrameMargins(&xy, &up, &down, &left, &right));
 }
 
 // A frame's row whose points are damaged is told and stays as stored; the objects are numbered

@@ -122,15 +122,22 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   EXPECT_EQ(back->m_pItem->GetItemState(), UINT(COleClientItem::loadedState));
   delete back;
 
-  // A copy holds a copy of the item, in the document's items.
+  // A copy holds a copy of the item; made for no document (an undo record's) it is in no
+  // document's items, made for one it is in that document with its item.
   std::unique_ptr<CDrawObj> copy(obj->Clone(nullptr));
   auto* ole = dynamic_cast<CDrawOleObj*>(copy.get());
   ASSERT_NE(ole, nullptr);
   ASSERT_NE(ole->m_pItem, nullptr);
   EXPECT_NE(ole->m_pItem, obj->m_pItem);
   EXPECT_EQ(ole->m_pItem->m_data, obj->m_pItem->m_data);
-  EXPECT_EQ(doc.GetItemCount(), 2);
+  EXPECT_EQ(ole->m_nIdObj, 7);
+  EXPECT_EQ(doc.GetItemCount(), 1);
   copy.reset();
+  EXPECT_EQ(doc.GetItemCount(), 1);
+  CDrawObj* added = obj->Clone(&doc);
+  EXPECT_EQ(doc.GetItemCount(), 2);
+  EXPECT_EQ(doc.m_objects.back(), added);
+  doc.DeleteObject(added);
   EXPECT_EQ(doc.GetItemCount(), 1);
 
   // An item whose extent becomes known sizes the rectangle by it; a later change scales it.
@@ -147,13 +154,58 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   fresh.m_pItem = nullptr;
   item.m_pOwner = nullptr;
 
-  // Deleted, an object of this kind is not made again by undo.
+  // Deleted behind a text, the object comes back by undo at the back of the drawing order with
+  // its number, rectangle and a copy of its item among the document's items; redo deletes it
+  // again, and each further undo and redo does the same.
+  auto* text = new CDrawText(CRect(0, 0, 0, 0));
+  text->m_nIdObj = 8;
+  doc.Add(text);
+  obj->m_strName = "врезка";
+  const std::vector<BYTE> bytes = obj->m_pItem->m_data;
   obj->m_nUndoOp = 2;
   doc.PushUndo(obj);
   doc.DeleteObject(obj);
-  EXPECT_FALSE(doc.Undo());
-  EXPECT_TRUE(doc.m_objects.empty());
   EXPECT_EQ(doc.GetItemCount(), 0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc.Undo()) << round;
+    ASSERT_EQ(doc.m_objects.size(), 2u) << round;
+    EXPECT_EQ(doc.m_objects.back(), text) << round;
+    auto* again = dynamic_cast<CDrawOleObj*>(doc.m_objects.front());
+    ASSERT_NE(again, nullptr) << round;
+    EXPECT_EQ(again->m_nIdObj, 7) << round;
+    EXPECT_EQ(again->m_rcPos, CRect(100, 900, 600, 200)) << round;
+    EXPECT_EQ(again->m_strName, "врезка") << round;
+    EXPECT_EQ(again->m_sizeExtent.cx, 2540) << round;
+    EXPECT_EQ(again->m_pDoc, &doc) << round;
+    ASSERT_NE(again->m_pItem, nullptr) << round;
+    EXPECT_EQ(again->m_pItem->m_pOwner, again) << round;
+    EXPECT_EQ(again->m_pItem->m_data, bytes) << round;
+    EXPECT_EQ(again->m_pItem->GetDocument(), &doc) << round;
+    EXPECT_EQ(doc.GetItemCount(), 1) << round;
+    ASSERT_TRUE(doc.Redo()) << round;
+    ASSERT_EQ(doc.m_objects.size(), 1u) << round;
+    EXPECT_EQ(doc.m_objects.front(), text) << round;
+    EXPECT_EQ(doc.GetItemCount(), 0) << round;
+  }
+  // A paste taken back by undo is made again by redo, at the front, with its item.
+  auto* pasted = new CDrawOleObj(CRect(0, 500, 300, 0));
+  pasted->m_nIdObj = 9;
+  pasted->m_pItem = new CDrawItem(&doc, pasted);
+  pasted->m_pItem->m_data = {9, 9};
+  doc.Add(pasted);
+  pasted->m_nUndoOp = 3;
+  doc.PushUndo(pasted);
+  ASSERT_TRUE(doc.Undo());
+  ASSERT_EQ(doc.m_objects.size(), 1u);
+  EXPECT_EQ(doc.GetItemCount(), 0);
+  ASSERT_TRUE(doc.Redo());
+  ASSERT_EQ(doc.m_objects.size(), 2u);
+  auto* back2 = dynamic_cast<CDrawOleObj*>(doc.m_objects.back());
+  ASSERT_NE(back2, nullptr);
+  EXPECT_EQ(back2->m_nIdObj, 9);
+  ASSERT_NE(back2->m_pItem, nullptr);
+  EXPECT_EQ(back2->m_pItem->m_data, (std::vector<BYTE>{9, 9}));
+  EXPECT_EQ(doc.GetItemCount(), 1);
 }
 
 }  // namespace

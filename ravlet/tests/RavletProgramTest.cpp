@@ -93,6 +93,20 @@ TEST_F(RavletDemoProgram, CommandLinesOpenTheirSchemesOrEndWithTheirMessage) {
   }
 }
 
+TEST_F(RavletDemoProgram, AnOlderCityBasesDrawingLinesAreConvertedAtStart) {
+  // The demo's city base keeps its drawing lines in DRAWLINE alone; the editor's start converts
+  // them into the line types (one a distinct name) and their uses (one a DRAWLINE row), once.
+  const long names = Count("Ulm_City", "SELECT COUNT(*) FROM (SELECT DISTINCT NAMEOBJ FROM DRAWLINE) d");
+  const long uses = Count("Ulm_City", "SELECT COUNT(*) FROM DRAWLINE");
+  ASSERT_GT(names, 0);
+  for (int run = 0; run < 2; ++run) {
+    auto r = Run({});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Count("Ulm_City", "SELECT COUNT(*) FROM TpDrawLine"), names) << run;
+    EXPECT_EQ(Count("Ulm_City", "SELECT COUNT(*) FROM DrawLineTrosk"), uses) << run;
+  }
+}
+
 TEST_F(RavletDemoProgram, TheRecentEntryHoldsTheKeyAndTheBranchNamesItsEnds) {
   auto r = Run({"/n1", "/t4", "/v0"});
   ASSERT_EQ(r.exitCode, 0) << r.output;

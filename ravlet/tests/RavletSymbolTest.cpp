@@ -9,6 +9,7 @@
 
 #include "core/CMemFile.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "system/Profile.h"
 #include "testing/TempFolder.h"
@@ -191,6 +192,42 @@ TEST_F(RavletSymbol, ARectangleHitsTheTurnedOutlineAndBoundEquipmentStaysOnItsPi
   EXPECT_EQ(q->m_prim.aPoints, p.m_prim.aPoints);
   EXPECT_EQ(q->m_prim.dDistance, 0.0);
   EXPECT_EQ(q->m_nExtNumber, -1);
+}
+
+TEST_F(RavletSymbol, AMovedStructuralNodeTakesItsPipesEndsAndTheirEquipmentAlong) {
+  CTroskDoc doc;
+  CDrawPrimitiv* a = doc.NewSymbol(10000, 10000, kRound, 100, nullptr);
+  CDrawPrimitiv* b = doc.NewSymbol(30000, 10000, kRound, 100, nullptr);
+  for (CDrawPrimitiv* n : {a, b}) n->m_bStruct = TRUE, n->m_nTypeInNode = 2;
+  // The pipe drawn from b to a: its last end lies on a.
+  CDrawPoly* pipe = doc.NewStructPoly(b, a, 1);
+  pipe->AddPoint(CPoint(30000, 10000), nullptr);
+  pipe->AddPoint(CPoint(10000, 10000), nullptr);
+  CDrawPrimitiv* valve = doc.NewSymbol(20000, 10000, kRound, 60, nullptr);
+  valve->m_strName = "З-1";
+  valve->m_bStruct = TRUE;
+  ASSERT_EQ(valve->m_prim.nWhatEq, 1);
+  CInnerEdge edge;
+  edge.idObj = pipe->m_nIdObj;
+  edge.name = "З-1";
+  doc.m_innerEdges.push_back(edge);
+  // Another scheme type's binding of the same pipe moves nothing.
+  doc.m_nSxem = 1;
+  CInnerEdge other = edge;
+  other.sxem = 2;
+  doc.m_innerEdges.push_back(other);
+
+  a->MoveBy(CPoint(0, 10000));
+  EXPECT_EQ(pipe->GetHandle(2), CPoint(10000, 20000));
+  EXPECT_EQ(pipe->GetHandle(1), CPoint(30000, 10000));
+  EXPECT_EQ(valve->GetHandle(0), CPoint(20000, 15000));
+  // The other end follows its own node.
+  b->MoveBy(CPoint(2000, 0));
+  EXPECT_EQ(pipe->GetHandle(1), CPoint(32000, 10000));
+  EXPECT_EQ(valve->GetHandle(0), CPoint(21000, 15000));
+  // The valve itself stays where its pipe puts it.
+  valve->MoveBy(CPoint(500, 500));
+  EXPECT_EQ(valve->GetHandle(0), CPoint(21000, 15000));
 }
 
 TEST_F(RavletSymbol, TheFixedSizeOfAFigureComesFromTheSettings) {

@@ -132,7 +132,7 @@ TEST_F(RavletDemoTools, ShapesAreDraggedFromCornerToCornerAndAClickLeavesNothing
 TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFixed) {
   const CPoint a(40, 300), b(160, 360);
   ASSERT_EQ(d->ObjectAt(At(a)), nullptr);
-  const size_t objects = d->m_objects.size();
+  const size_t objects = d->m_objects.size(), undos = d->m_undoList.size();
   CString caption, name;
   std::vector<int> listed;
   Command(ID_TOOL_RECT);
@@ -153,6 +153,7 @@ TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFi
   EXPECT_EQ(name, "Наименование фигуры - прямоугольник");
   EXPECT_EQ(listed, (std::vector<int>{5, 10, 12}));  // the town's chamber border first
   EXPECT_EQ(d->m_objects.size(), objects);
+  EXPECT_EQ(d->m_undoList.size(), undos);  // nor its creation step
   EXPECT_EQ(app->m_nTypRect, 0);
   EXPECT_EQ(app->m_bUstTypRect, 0);
 
