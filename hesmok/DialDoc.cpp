@@ -43,6 +43,8 @@ ON_BN_CLICKED(IDC_HM_REMOVE, OnRemove)
 ON_BN_CLICKED(IDC_HM_RESULT, OnResult)
 ON_BN_CLICKED(IDC_HM_ADDALL, OnAddAllDocs)
 ON_LBN_DBLCLK(IDC_HM_AVAIL, OnDblclkDocList)
+ON_BN_CLICKED(IDC_HM_SPACE, OnSpaceCheck)
+ON_CBN_CLOSEUP(IDC_HM_SPACES, OnSpaceChosen)
 END_MESSAGE_MAP()
 
 CDialDoc::CDialDoc(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
@@ -69,6 +71,8 @@ BOOL CDialDoc::OnInitDialog() {
   m_bUseSpace = 0;
   m_bSameParam = 0;
   m_bCancelled = 0;
+  m_nSpace = 0;
+  m_strSpaceName.Empty();
   auto cancel = [this]() {
     CDialog::OnCancel();
     return TRUE;
@@ -130,9 +134,12 @@ BOOL CDialDoc::OnInitDialog() {
       }
     m_lstAvail.SetCurSel(-1);
     m_lstChosen.ResetContent();
-    // Graphic spaces are not offered by this dialog yet.
-    GetDlgItem(IDC_HM_SPACES)->EnableWindow(FALSE);
-    GetDlgItem(IDC_HM_SPACE)->EnableWindow(FALSE);
+    // The person's graphic spaces, when the caller offers them.
+    if (!m_spaces.Start(*this, m_bNoSpace == 0, m_nPerson)) {
+      delete m_pRecDescr;
+      m_pRecDescr = nullptr;
+      return cancel();
+    }
     if (GetPrivateProfileInt("Global", "SHOWHTML", 1, "./mnevo.ini") != 0)
       GetDlgItem(IDC_HM_RESULT)->EnableWindow(FALSE);
     GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
@@ -193,8 +200,19 @@ void CDialDoc::OnRemove() {
   if (--m_nDocSel == 0) GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
 }
 
+void CDialDoc::OnSpaceCheck() {
+  m_spaces.OnCheck(*this, m_nPerson);
+}
+
+void CDialDoc::OnSpaceChosen() {
+  m_spaces.OnChosen(*this);
+}
+
 void CDialDoc::OnBuild() {
   BeginWaitCursor();
+  m_bUseSpace = m_spaces.Restricts() ? 1 : 0;
+  m_nSpace = m_spaces.number;
+  m_strSpaceName = m_spaces.name;
   m_bMeasures = 0;
   m_nDocsToBuild = static_cast<BYTE>(m_nDocSel);
   BuildDocuments();

@@ -34,6 +34,8 @@ ON_BN_CLICKED(IDC_HM_ADDALL, OnAddAll)
 ON_BN_CLICKED(IDC_HM_REMOVE, OnRemove)
 ON_BN_CLICKED(IDC_HM_RESULT, OnResult)
 ON_NOTIFY(NM_DBLCLK, IDC_HM_TREE, OnDblClkTree)
+ON_BN_CLICKED(IDC_HM_SPACE, OnSpaceCheck)
+ON_CBN_CLOSEUP(IDC_HM_SPACES, OnSpaceChosen)
 END_MESSAGE_MAP()
 
 CDialDocList::CDialDocList(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -69,9 +71,11 @@ BOOL CDialDocList::OnInitDialog() {
   bool filtered = false;
   if (!CheckPerson(&filtered) || !ReadLists(filtered)) return TRUE;
   m_lstChosen.ResetContent();
-  // Graphic spaces are not offered by this dialog yet.
-  GetDlgItem(IDC_HM_SPACES)->EnableWindow(FALSE);
-  GetDlgItem(IDC_HM_SPACE)->EnableWindow(FALSE);
+  // The person's graphic spaces, when the caller offers them.
+  if (!m_spaces.Start(*this, m_bNoSpace == 0, m_nPerson)) {
+    EndWith(IDCANCEL);
+    return TRUE;
+  }
   if (GetPrivateProfileInt("Global", "SHOWHTML", 1, "./mnevo.ini") != 0)
     GetDlgItem(IDC_HM_RESULT)->EnableWindow(FALSE);
   GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
@@ -331,6 +335,14 @@ void CDialDocList::OnDblClkTree(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
   BuildAndEnd();
 }
 
+void CDialDocList::OnSpaceCheck() {
+  m_spaces.OnCheck(*this, m_nPerson);
+}
+
+void CDialDocList::OnSpaceChosen() {
+  m_spaces.OnChosen(*this);
+}
+
 void CDialDocList::OnBuild() {
   if (m_nDocSel == 0) return;
   BeginWaitCursor();
@@ -346,7 +358,10 @@ void CDialDocList::BuildAndEnd() {
   d.m_pDbNet = m_pDbNet;
   d.m_pDbDoc = m_pDbDoc;
   d.m_pDbMeta = m_pDbMeta;
-  d.m_bUseSpace = 0;
+  d.m_bUseSpace = m_spaces.Restricts() ? 1 : 0;
+  d.m_nSpace = m_spaces.number;
+  d.m_strSpaceName = m_spaces.name;
+  d.m_bNoSpace = m_bNoSpace;
   d.m_nDocsToBuild = m_nDocsToBuild;
   d.m_nListDocs = m_nListDocs;
   d.m_bSameParam = m_bSameParam;

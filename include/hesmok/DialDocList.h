@@ -54,6 +54,9 @@ class ULM_EXPORT CDialDocList : public CDialog {
   int m_arrDocSel[kMaxDocs] = {};
   int m_nDocSel = 0;
 
+  // The graphic space the documents are restricted to.
+  DocSpaceChoice m_spaces;
+
   CTreeCtrl m_treeDocs;
   CListBox m_lstChosen;
 
@@ -68,6 +71,8 @@ class ULM_EXPORT CDialDocList : public CDialog {
   afx_msg void OnRemove();
   afx_msg void OnResult();
   afx_msg void OnDblClkTree(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSpaceCheck();
+  afx_msg void OnSpaceChosen();
   DECLARE_MESSAGE_MAP()
 
  private:
