@@ -64,6 +64,12 @@ bool CDialDoc::CollectHeadRows(int block) {
     // A header column the result lacks ends the header columns; the rows before it keep theirs.
     if (!FindSideChange(static_cast<BYTE>(keys), &first)) {
       m_bHeadRowsEnded = true;
+      // The user is told which column the query lacks; the document is built without its cells.
+      for (int k = 0; k < keys; ++k)
+        if (!m_pRecData->FindField(m_arrSideKey[k])) {
+          PutMessColNotInQuery(m_arrSideKey[k], m_strDocName);
+          break;
+        }
       break;
     }
     HeadRow row;

@@ -1,6 +1,8 @@
 // The person's graphic spaces in the documents dialogs.
 #include "hesmok/DocSpaces.h"
 
+#include "DialLayout.h"
+
 #include "hesmok/DocRecordsets.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -85,4 +87,15 @@ void DocSpaceChoice::OnChosen(CWnd& dlg) {
   if (at < 0) return;
   list->GetLBText(at, name);
   number = static_cast<int>(list->GetItemData(at));
+}
+
+void LayOutDocumentControls(CWnd& dlg, int listId, int dx, int dy) {
+  ShiftDlgControl(&dlg, listId, dx, 0, dy);
+  ShiftDlgControl(&dlg, IDC_HM_FRAME1, dx, 0, dy);
+  for (int id : {IDC_HM_CHOSEN, IDC_HM_SPACES, IDC_HM_FRAME2}) ShiftDlgControl(&dlg, id, dx, dy, dy);
+  for (int id : {IDC_HM_ADD, IDC_HM_ADDALL, IDC_HM_REMOVE, IDC_HM_BUILD, IDC_HM_SPACE, IDC_HM_RESULT, IDCANCEL,
+                 IDC_HM_PROGRESS})
+    ShiftDlgControl(&dlg, id, 0, dy, dy);
+  dlg.Invalidate(TRUE);
+  dlg.UpdateWindow();
 }

@@ -1188,6 +1188,21 @@ TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
     ExpectCells(sideCells(r, 0, r.docs[0].sideHeadCount), each);
     EXPECT_EQ(r.data[0].cellCol, 2);
   }
+  // A header column the query lacks: the document is built without header cells, and the user is told
+  // which column is missing.
+  ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'TYPENODEX' WHERE CODDOC = 7109 AND NUMCOL = 1");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(r.docs[0].sideHeadCount, 0);
+    EXPECT_EQ(r.docs[0].dataRowCount, static_cast<int>(nodes.size()));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("TYPENODEX"), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'TYPENODE' WHERE CODDOC = 7109 AND NUMCOL = 1");
   // More header columns than the document describes: the run stops with the document's code.
   ExecCity("UPDATE descrdoc SET NCOL_HEAD = 5 WHERE CODDOC = 7109");
   {
@@ -2307,5 +2322,88 @@ TEST_F(DemoDialDocTest, DocumentsRestrictedToAGraphicSpaceReadItsObjectsOnly) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(boxEnabled, 0);
+  }
+}
+
+namespace {
+
+struct SizeSeen {
+  CRect client, list, build, chosen;
+};
+
+// What a documents dialog shows of its size: its client size and where its lists and build button lie.
+SizeSeen SeenSize(CDialog& dlg, int listId) {
+  SizeSeen s;
+  dlg.GetClientRect(&s.client);
+  auto place = [&](int id, CRect& r) {
+    dlg.GetDlgItem(id)->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+  };
+  place(listId, s.list);
+  place(3136, s.build);
+  place(3135, s.chosen);
+  return s;
+}
+
+}  // namespace
+
+// Both documents dialogs follow a change of their size (the list to choose from grows, the chosen
+// list and the buttons move down) and keep it under keys named after their lists: the next opening
+// has that size with its controls laid out for it.
+TEST_F(DemoDialDocTest, TheDocumentDialogsKeepTheirSizeAndTheirControlsFollowIt) {
+  struct Case {
+    const char* name;
+    int listId;
+    const char* rightKey;
+    std::function<INT_PTR(std::function<void(CDialog&)>)> run;
+  };
+  const Case cases[] = {
+      {"documents dialog", 3142, "DialdocRight222",
+       [&](std::function<void(CDialog&)> act) {
+         CDialDoc dlg;
+         Records r;
+         Prepare(dlg, "222", r);
+         WhenShown(dlg, [&] { act(dlg); });
+         return dlg.DoModal();
+       }},
+      {"document-list dialog", 3144, "DialdocRightLDREPORT",
+       [&](std::function<void(CDialog&)> act) {
+         CDialDocList dlg;
+         Records r;
+         PrepareList(dlg, r);
+         ulm::testing::WhenShown(dlg, [&] { act(dlg); });
+         return dlg.DoModal();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SizeSeen before, after, again;
+    c.run([&](CDialog& dlg) {
+      before = SeenSize(dlg, c.listId);
+      CRect w;
+      dlg.GetWindowRect(&w);
+      dlg.MoveWindow(w.left, w.top, w.Width() + 60, w.Height() + 40, TRUE);
+      after = SeenSize(dlg, c.listId);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    const int dx = after.client.Width() - before.client.Width(), dy = after.client.Height() - before.client.Height();
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(after.list.Width(), before.list.Width() + dx);
+    EXPECT_EQ(after.list.Height(), before.list.Height() + dy);
+    EXPECT_EQ(after.chosen.top, before.chosen.top + dy);
+    EXPECT_EQ(after.chosen.Width(), before.chosen.Width() + dx);
+    EXPECT_EQ(after.build.top, before.build.top + dy);
+    EXPECT_EQ(after.build.left, before.build.left);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("SETUP", c.rightKey, 0, File("rizire.ini").c_str())),
+              after.client.Width());
+    c.run([&](CDialog& dlg) {
+      again = SeenSize(dlg, c.listId);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(again.client.Width(), after.client.Width());
+    EXPECT_EQ(again.client.Height(), after.client.Height());
+    EXPECT_EQ(again.list, after.list);
+    EXPECT_EQ(again.build, after.build);
   }
 }
