@@ -99,6 +99,7 @@ void CDialDoc::BuildDocuments() {
   m_pRecDescr->m_strFilter = "REPORT<>0";
   if (!m_pRecDescr->IsOpen() && m_pRecDescr->OpenNet("", 4, "", 2) != 1) return;
   m_pDbQuery = m_pDbNet;
+  m_pDbRunNet = m_pDbNet;
   CDatabNet* graphics = GetCurDB(CBS_SCR);
   int units = -1;  // the person's units, read once a run when a document needs them
   for (int i = 0; i < m_nDocsToBuild; ++i) {
@@ -543,8 +544,11 @@ bool CDialDoc::PlainParams() {
 
 bool CDialDoc::ReadSavedParams() {
   m_nTitleParams = 0;
-  if (m_pDbNet->isTable("PARSEL") == -1) return true;
-  CRECPARSEL saved(m_pDbNet);
+  // The person's values are kept in the network base of the run (where the class reports put them),
+  // whichever base a block of a document over several bases reads.
+  CDatabNet* const net = m_pDbRunNet ? m_pDbRunNet : m_pDbNet;
+  if (net->isTable("PARSEL") == -1) return true;
+  CRECPARSEL saved(net);
   saved.m_strFilter.Format("coddoc=%d AND person=%d", m_nCodDoc, m_nPerson);
   // In the order of the parameters, whatever order the base keeps its rows in.
   saved.m_strSort = "numvar";

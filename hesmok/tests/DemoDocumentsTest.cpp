@@ -1983,6 +1983,50 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
   }
 }
 
+// The person's saved values of a document over bases are those of the run's network base, where they
+// are kept, even when the first block reads another base: the document is built with them unasked.
+TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetworkBase) {
+  const std::string query =
+      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+      "minn ORDER BY NUMNODE";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideWaterFirst AS SELECT 'Водопроводная сеть' AS GRP, 20 AS "
+                                "NUMREG UNION ALL SELECT 'Тепловая сеть', " +
+                                std::to_string(demo::kHeatNetworkBase))
+                                   .c_str()),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom', QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " +
+           doc);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, NoData, DEFVAL) VALUES (" +
+      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, " + doc +
+                                ", 1, '150')")
+                                   .c_str()),
+            1);
+  int asked = 0;
+  ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", [&](CWnd* w) {
+    ++asked;
+    ulm::testing::Click(w->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  const std::string nodes = "SELECT NUMNODE FROM node WHERE NUMNODE >= 150 ORDER BY NUMNODE";
+  const auto water = Sql(File("water.mdb"), nodes), heat = NetRows(nodes);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(r.docs[0].paramCount, 1);
+  EXPECT_EQ(std::string(r.params[0].paramText), "150");
+  ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(water.size() + heat.size()));
+  EXPECT_EQ(std::string(r.data[0].cellText), water[0][0]);
+}
+
 // Shared values that give rows in the first base but none in the second: the run stops, told that
 // the shared input was declined, and the user is not asked to change values that would come back.
 TEST_F(DemoDialDocTest, SharedValuesWithoutRowsInALaterBaseStopTheRunWithTheirMessage) {

@@ -153,6 +153,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
 
   // Working state.
   CDatabNet* m_pDbQuery = nullptr;
+  // The network base as the run began, before any block switched m_pDbNet.
+  CDatabNet* m_pDbRunNet = nullptr;
   CRECDESCR* m_pRecDescr = nullptr;
   CRECQDATA* m_pRecData = nullptr;
   CRECDCOL* m_pRecCol = nullptr;
