@@ -2,6 +2,8 @@
 // when there is nothing to choose.
 #include "hesmok/DialDoc.h"
 
+#include "DialLayout.h"
+
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/Hesmok.h"
@@ -43,6 +45,9 @@ ON_BN_CLICKED(IDC_HM_REMOVE, OnRemove)
 ON_BN_CLICKED(IDC_HM_RESULT, OnResult)
 ON_BN_CLICKED(IDC_HM_ADDALL, OnAddAllDocs)
 ON_LBN_DBLCLK(IDC_HM_AVAIL, OnDblclkDocList)
+ON_BN_CLICKED(IDC_HM_SPACE, OnSpaceCheck)
+ON_CBN_CLOSEUP(IDC_HM_SPACES, OnSpaceChosen)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDialDoc::CDialDoc(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
@@ -64,11 +69,28 @@ void CDialDoc::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDialDoc::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The stored size of the dialog of these lists (the keys named after them).
+  m_strKeyRight = "DialdocRight" + m_strLists;
+  m_strKeyBottom = "DialdocBottom" + m_strLists;
+  if (m_cxLast == 0 && m_cyLast == 0) {
+    CRect client;
+    GetClientRect(&client);
+    m_cxLast = client.Width();
+    m_cyLast = client.Height();
+  }
+  // The controls follow the stored size at once.
+  m_bSizeReady = 1;
+  if (RestoreStoredSize(*this, m_strKeyRight, m_strKeyBottom, m_cxLast, m_cyLast))
+    OnSize(SIZE_RESTORED, 0, 0);
+  else
+    m_bSizeReady = 0;
   m_nDocSel = 0;
   m_nResult = 0;
   m_bUseSpace = 0;
   m_bSameParam = 0;
   m_bCancelled = 0;
+  m_nSpace = 0;
+  m_strSpaceName.Empty();
   auto cancel = [this]() {
     CDialog::OnCancel();
     return TRUE;
@@ -130,17 +152,22 @@ BOOL CDialDoc::OnInitDialog() {
       }
     m_lstAvail.SetCurSel(-1);
     m_lstChosen.ResetContent();
-    // Graphic spaces are not offered by this dialog yet.
-    GetDlgItem(IDC_HM_SPACES)->EnableWindow(FALSE);
-    GetDlgItem(IDC_HM_SPACE)->EnableWindow(FALSE);
+    // The person's graphic spaces, when the caller offers them.
+    if (!m_spaces.Start(*this, m_bNoSpace == 0, m_nPerson)) {
+      delete m_pRecDescr;
+      m_pRecDescr = nullptr;
+      return cancel();
+    }
     if (GetPrivateProfileInt("Global", "SHOWHTML", 1, "./mnevo.ini") != 0)
       GetDlgItem(IDC_HM_RESULT)->EnableWindow(FALSE);
     GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
     ShowProgress(false);
   } else if (m_bSameParam) {
+    m_bSizeReady = 1;
     BuildDocuments();
     return TRUE;
   }
+  m_bSizeReady = 1;
   if (!m_bSameParam && rows == 1) {
     m_arrDocSel[0] = m_arrListDoc[0];
     m_nDocSel = 1;
@@ -193,8 +220,33 @@ void CDialDoc::OnRemove() {
   if (--m_nDocSel == 0) GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
 }
 
+void CDialDoc::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  CRect client;
+  GetClientRect(&client);
+  cx = client.Width();
+  cy = client.Height();
+  if (m_bSizeReady && (cx != m_cxLast || cy != m_cyLast)) {
+    LayOutDocumentControls(*this, IDC_HM_AVAIL, cx - m_cxLast, cy - m_cyLast);
+    StoreClientSize(m_strKeyRight, m_strKeyBottom, cx, cy);
+  }
+  m_cxLast = cx;
+  m_cyLast = cy;
+}
+
+void CDialDoc::OnSpaceCheck() {
+  m_spaces.OnCheck(*this, m_nPerson);
+}
+
+void CDialDoc::OnSpaceChosen() {
+  m_spaces.OnChosen(*this);
+}
+
 void CDialDoc::OnBuild() {
   BeginWaitCursor();
+  m_bUseSpace = m_spaces.Restricts() ? 1 : 0;
+  m_nSpace = m_spaces.number;
+  m_strSpaceName = m_spaces.name;
   m_bMeasures = 0;
   m_nDocsToBuild = static_cast<BYTE>(m_nDocSel);
   BuildDocuments();

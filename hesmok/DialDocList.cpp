@@ -2,6 +2,8 @@
 // documents, and their building through a documents dialog object that is never shown.
 #include "hesmok/DialDocList.h"
 
+#include "DialLayout.h"
+
 #include <algorithm>
 
 #include "Started.h"
@@ -34,6 +36,9 @@ ON_BN_CLICKED(IDC_HM_ADDALL, OnAddAll)
 ON_BN_CLICKED(IDC_HM_REMOVE, OnRemove)
 ON_BN_CLICKED(IDC_HM_RESULT, OnResult)
 ON_NOTIFY(NM_DBLCLK, IDC_HM_TREE, OnDblClkTree)
+ON_BN_CLICKED(IDC_HM_SPACE, OnSpaceCheck)
+ON_CBN_CLOSEUP(IDC_HM_SPACES, OnSpaceChosen)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDialDocList::CDialDocList(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -58,6 +63,21 @@ void CDialDocList::EndWith(int code) {
 
 BOOL CDialDocList::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The stored size of the dialog of the calling name (the keys named after it).
+  m_strKeyRight = "DialdocRight" + m_strListNum;
+  m_strKeyBottom = "DialdocBottom" + m_strListNum;
+  if (m_cxLast == 0 && m_cyLast == 0) {
+    CRect client;
+    GetClientRect(&client);
+    m_cxLast = client.Width();
+    m_cyLast = client.Height();
+  }
+  // The controls follow the stored size at once.
+  m_bSizeReady = 1;
+  if (RestoreStoredSize(*this, m_strKeyRight, m_strKeyBottom, m_cxLast, m_cyLast))
+    OnSize(SIZE_RESTORED, 0, 0);
+  else
+    m_bSizeReady = 0;
   m_nResult = m_nDocSel = m_bSameParam = 0;
   m_nDocsBuilt = 0;
   // The list shown expanded: the one last built from, else the base's setting named by the caller.
@@ -69,14 +89,31 @@ BOOL CDialDocList::OnInitDialog() {
   bool filtered = false;
   if (!CheckPerson(&filtered) || !ReadLists(filtered)) return TRUE;
   m_lstChosen.ResetContent();
-  // Graphic spaces are not offered by this dialog yet.
-  GetDlgItem(IDC_HM_SPACES)->EnableWindow(FALSE);
-  GetDlgItem(IDC_HM_SPACE)->EnableWindow(FALSE);
+  // The person's graphic spaces, when the caller offers them.
+  if (!m_spaces.Start(*this, m_bNoSpace == 0, m_nPerson)) {
+    EndWith(IDCANCEL);
+    return TRUE;
+  }
   if (GetPrivateProfileInt("Global", "SHOWHTML", 1, "./mnevo.ini") != 0)
     GetDlgItem(IDC_HM_RESULT)->EnableWindow(FALSE);
   GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
   GetDlgItem(IDC_HM_PROGRESS)->ShowWindow(SW_HIDE);
+  m_bSizeReady = 1;
   return TRUE;
+}
+
+void CDialDocList::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  CRect client;
+  GetClientRect(&client);
+  cx = client.Width();
+  cy = client.Height();
+  if (m_bSizeReady && (cx != m_cxLast || cy != m_cyLast)) {
+    LayOutDocumentControls(*this, IDC_HM_TREE, cx - m_cxLast, cy - m_cyLast);
+    StoreClientSize(m_strKeyRight, m_strKeyBottom, cx, cy);
+  }
+  m_cxLast = cx;
+  m_cyLast = cy;
 }
 
 bool CDialDocList::CheckPerson(bool* filtered) {
@@ -331,6 +368,14 @@ void CDialDocList::OnDblClkTree(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
   BuildAndEnd();
 }
 
+void CDialDocList::OnSpaceCheck() {
+  m_spaces.OnCheck(*this, m_nPerson);
+}
+
+void CDialDocList::OnSpaceChosen() {
+  m_spaces.OnChosen(*this);
+}
+
 void CDialDocList::OnBuild() {
   if (m_nDocSel == 0) return;
   BeginWaitCursor();
@@ -346,7 +391,10 @@ void CDialDocList::BuildAndEnd() {
   d.m_pDbNet = m_pDbNet;
   d.m_pDbDoc = m_pDbDoc;
   d.m_pDbMeta = m_pDbMeta;
-  d.m_bUseSpace = 0;
+  d.m_bUseSpace = m_spaces.Restricts() ? 1 : 0;
+  d.m_nSpace = m_spaces.number;
+  d.m_strSpaceName = m_spaces.name;
+  d.m_bNoSpace = m_bNoSpace;
   d.m_nDocsToBuild = m_nDocsToBuild;
   d.m_nListDocs = m_nListDocs;
   d.m_bSameParam = m_bSameParam;

@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialRef.h"
 #include "hesmok/DialVar.h"
 #include "hesmok/DocCalls.h"
 #include "hesmok/Resource.h"
@@ -98,12 +99,13 @@ void CDialDoc::BuildDocuments() {
   m_pRecDescr->m_strFilter = "REPORT<>0";
   if (!m_pRecDescr->IsOpen() && m_pRecDescr->OpenNet("", 4, "", 2) != 1) return;
   m_pDbQuery = m_pDbNet;
+  m_pDbRunNet = m_pDbNet;
   CDatabNet* graphics = GetCurDB(CBS_SCR);
   int units = -1;  // the person's units, read once a run when a document needs them
   for (int i = 0; i < m_nDocsToBuild; ++i) {
     if (i > 0 && m_progress.GetSafeHwnd()) m_progress.SetPos(0);
     bool good = true;
-    m_bSpaceParam = m_bUseSpace;
+    m_bSpaceParam = m_bUseSpace && m_nSpace ? 1 : 0;
     m_nDynCols = m_nTransRows = 0;
     m_listDynCols.RemoveAll();
     m_listCrossVals.RemoveAll();
@@ -129,6 +131,21 @@ void CDialDoc::BuildDocuments() {
     }
     m_pDbQuery = graphics && !m_strQueryData.IsEmpty() && graphics->isQuery(m_strQueryData) != -1 ? graphics
                                                                                                   : m_pDbNet;
+    // Restricted to the chosen graphic space: the document's query of that space ("SP" appended), in
+    // the graphics base or else the network base; without one the plain query runs.
+    if (m_bSpaceParam) {
+      const CString spaceQuery = m_strQueryData + "SP";
+      CDatabNet* holder = graphics && graphics->isQuery(spaceQuery) != -1 ? graphics
+                          : m_pDbNet->isQuery(spaceQuery) != -1           ? m_pDbNet
+                                                                          : nullptr;
+      if (holder && !m_strQueryData.IsEmpty()) {
+        m_pDbQuery = holder;
+        m_strQueryData = spaceQuery;
+      } else {
+        m_bSpaceParam = 0;
+        AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NO_SPACE_QUERY), MB_ICONEXCLAMATION);
+      }
+    }
     m_bSearch = d.m_SEARCH ? 1 : 0;
     m_nGivenRows = 0;
     // No values of an earlier document reach this one's title query.
@@ -150,8 +167,8 @@ void CDialDoc::BuildDocuments() {
     m_strDllName = d.m_has[4] ? TrimmedRight(d.m_DLLNAME) : CString();
     m_strFuncName = d.m_has[5] ? TrimmedRight(d.m_FUNCNAME) : CString();
     m_strQueryHead = TrimmedRight(d.m_QUERYHEAD);
-    // Kinds this builder does not make yet are refused by name, never half built.
-    if ((m_nVarRows && !PlainParams()) || (m_nSideHeadCols && m_nSideCols) || m_bSpaceParam) {
+    // Parameters of kinds the input does not ask are refused by name, never half built.
+    if (m_nVarRows && !PlainParams()) {
       AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_NOT_BUILT_YET), MB_ICONEXCLAMATION);
       continue;
     }
@@ -164,7 +181,7 @@ void CDialDoc::BuildDocuments() {
       continue;
     }
     // A document with parameters or extra values counts its rows once its query ran.
-    const bool asked = m_nVarRows || m_bSearch || m_bDSelect || m_nSideHeadCols;
+    const bool asked = m_nVarRows || m_bSearch || m_bDSelect || m_nSideHeadCols || m_bSpaceParam;
     const int rowCheck = asked ? 0 : CheckRowCount();
     if (rowCheck == -1) {
       FreeRunSets();
@@ -196,6 +213,8 @@ void CDialDoc::BuildDocuments() {
       m_nBlockCount = static_cast<int>(m_arrBlockBase.GetSize());
     }
     m_nBlocks = m_nBlockCount ? m_nBlockCount : 1;
+    // Header columns: the leading shown columns as side-header cells, over every block.
+    const bool headColumns = m_nSideCols > 0 && !m_bTrans;
     m_nRowBase = 0;
     // The parameter lines of a document that is then skipped are taken back with it.
     ParQ* const paramStart = m_pParQ;
@@ -301,16 +320,23 @@ void CDialDoc::BuildDocuments() {
           abandon();
           return;
         }
-        if (m_nBlockCount == 0 && m_nSideCols > 0 && !m_bTrans) {
-          if (!BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+        if (headColumns) {
+          if (!CollectSideKeys(std::min<BYTE>(m_nSideCols, kMaxSideKeys))) {
             abandon();
             return;
           }
-          // The rows are walked again for the cells.
-          if (m_pRecData->RequeryNet() != 1) {
-            abandon();
-            return;
-          }
+          StartHeadRows();
+        }
+      }
+      // The header columns' values of the block's rows, in the order the rows are written.
+      if (headColumns) {
+        if (!CollectHeadRows(j)) {
+          abandon();
+          return;
+        }
+        if (m_nBlockCount == 0 && !BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+          abandon();
+          return;
         }
       }
       if (m_progress.GetSafeHwnd()) {
@@ -369,6 +395,11 @@ void CDialDoc::BuildDocuments() {
     }
     if (m_nBlockCount) {
       MergeBlockSides();
+      if (headColumns && !BuildHeadColumns(m_nSideCols, i, m_nBlocks)) {
+        m_pParQ = paramStart;
+        CancelRun();
+        return;
+      }
       m_arrBlockRows.RemoveAll();
       m_arrBlockBase.RemoveAll();
       doc.dataRowCount = m_nRowBase;
@@ -513,8 +544,11 @@ bool CDialDoc::PlainParams() {
 
 bool CDialDoc::ReadSavedParams() {
   m_nTitleParams = 0;
-  if (m_pDbNet->isTable("PARSEL") == -1) return true;
-  CRECPARSEL saved(m_pDbNet);
+  // The person's values are kept in the network base of the run (where the class reports put them),
+  // whichever base a block of a document over several bases reads.
+  CDatabNet* const net = m_pDbRunNet ? m_pDbRunNet : m_pDbNet;
+  if (net->isTable("PARSEL") == -1) return true;
+  CRECPARSEL saved(net);
   saved.m_strFilter.Format("coddoc=%d AND person=%d", m_nCodDoc, m_nPerson);
   // In the order of the parameters, whatever order the base keeps its rows in.
   saved.m_strSort = "numvar";
@@ -530,7 +564,7 @@ bool CDialDoc::ReadSavedParams() {
 
 int CDialDoc::InputParams() {
   // A cross table's result is bound by the list the parameter input makes.
-  if (m_nVarRows || m_bCrossTab || m_bSearch || m_bDSelect) return InputParamValues();
+  if (m_nVarRows || m_bCrossTab || m_bSearch || m_bDSelect || m_bSpaceParam) return InputParamValues();
   delete m_pRecData;
   m_pRecData = new CRECQDATA(m_pDbQuery, 0, m_strQueryData);
   if (!m_pRecData->InitColTabl(m_strQueryData)) return 0;
@@ -570,6 +604,7 @@ int CDialDoc::InputParamValues() {
   dlg.m_bSearchDoc = m_bSearch;
   dlg.m_bDSelectDoc = m_bDSelect;
   dlg.m_bSpaceParam = m_bSpaceParam;
+  dlg.m_nSpace = m_nSpace;
   dlg.m_strIniFile = m_strFasqIni;
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
@@ -612,6 +647,14 @@ int CDialDoc::InputParamValues() {
         m_arrTitleParamDate[i] = dlg.m_arrDateRec[i];
       }
       m_pParQ = dlg.m_pParQ;
+      // The chosen graphic space is the document's last parameter line, within its room.
+      if (!carried && m_nSpace && dlg.m_bSpaceParam && m_pListDoc->paramCount < m_nMaxPar) {
+        ParQ& space = *m_pParQ++;
+        space.paramName = "Наименование графической области";
+        space.paramText = m_strSpaceName;
+        space.paramKey.Empty();
+        ++m_pListDoc->paramCount;
+      }
       delete m_pRecData;
       m_pRecData = dlg.m_pRecData;
       m_nGivenRows = dlg.m_nRowsCounted;
@@ -635,10 +678,14 @@ int CDialDoc::InputParamValues() {
     } else if (dlg.m_nParams == 0) {
       dlg.m_bAborted = 1;
     }
-    if (!dlg.m_bAborted && dlg.m_nRepeat != 2) {
+    if (!dlg.m_bAborted && dlg.m_nRepeat != 2 && m_bSameParam) {
+      // Shared values that give no rows: said so, and not asked again (the same values would come back).
+      AfxMessageBox("'" + m_strDocName + "'" + HesmokString(IDS_HM_SAME_PARAMS_DECLINED), MB_ICONEXCLAMATION);
+      dlg.m_nRepeat = 2;
+    } else if (!dlg.m_bAborted && dlg.m_nRepeat != 2) {
       m_strMsg = "'" + m_strDocName + "'";
       CString text = HesmokString(IDS_HM_NOT_BUILT);
-      if (m_bNoParsel && !m_bPersonParam && !carried) {
+      if (m_bNoParsel && !m_bPersonParam) {
         text += HesmokString(IDS_HM_CHANGE_VALUES);
         dlg.m_nRepeat = AfxMessageBox(m_strMsg + text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 2;
       } else {
@@ -925,7 +972,10 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
         return 0;
       }
       value.TrimRight();
-      if (c.dataType == DOC_YESNO) {
+      if (c.dataType == DOC_DATE) {
+        // A date is shown in its column's format, not as the base's stamp.
+        if (!value.IsEmpty()) value = FormatDateText(value, TrimmedRight(c.format));
+      } else if (c.dataType == DOC_YESNO) {
         if (value == "1" || value == "-1")
           value = HesmokString(IDS_HM_YES);
         else if (value == "0")

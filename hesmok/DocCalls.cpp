@@ -55,7 +55,8 @@ void CDialMessage::OnOK() {}
 int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc* docs, ParQ* params,
                DCol* cols, RowHead* heads, ColHead* sides, CArray<Data, Data>* data, SAgreg* totals,
                CStringArray* lines, LazyRecords<RowHead>* headRoom, LazyRecords<ColHead>* sideRoom) {
-  (void)mode;
+  // The caller's mode says whether the person's graphic spaces are offered (0) or not.
+  const int noSpace = mode;
   if (!HesmokLoaded()) return 0;
   // The report list: the person's document lists as a tree.
   if (docList == "LDREPORT") {
@@ -64,6 +65,7 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
     list.m_pDbNet = GetCurDB(CBS_NET);
     list.m_pDbDoc = GetCurDB(CBS_CITY);
     list.m_strListNum = docList;
+    list.m_bNoSpace = noSpace;
     list.m_pListDoc = docs;
     list.m_pParQ = params;
     list.m_pDCol = cols;
@@ -87,6 +89,7 @@ int CallDocDlg(CString docList, int* outKind, int mode, int* builtCount, ListDoc
   dlg.m_pDbNet = GetCurDB(CBS_NET);
   dlg.m_pDbDoc = GetCurDB(CBS_CITY);
   dlg.m_strLists = docList;
+  dlg.m_bNoSpace = noSpace;
   dlg.m_pListDoc = docs;
   dlg.m_pParQ = params;
   dlg.m_pDCol = cols;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialRef.h"
 #include "hesmok/Resource.h"
 
 namespace {
@@ -48,9 +50,40 @@ BOOL CDialDoc::FindSideChange(BYTE nSide, BYTE* pFirst) {
   return TRUE;
 }
 
+void CDialDoc::StartHeadRows() {
+  m_headRows.clear();
+  m_bHeadRowsEnded = false;
+}
+
+bool CDialDoc::CollectHeadRows(int block) {
+  if (m_bHeadRowsEnded) return true;
+  if (m_pRecData->RequeryNet() != 1) return false;
+  const int keys = static_cast<int>(m_arrSideKey.GetSize());
+  for (; !m_pRecData->IsEOF(); m_pRecData->MoveNext()) {
+    BYTE first = 0;
+    // A header column the result lacks ends the header columns; the rows before it keep theirs.
+    if (!FindSideChange(static_cast<BYTE>(keys), &first)) {
+      m_bHeadRowsEnded = true;
+      // The user is told which column the query lacks; the document is built without its cells.
+      for (int k = 0; k < keys; ++k)
+        if (!m_pRecData->FindField(m_arrSideKey[k])) {
+          PutMessColNotInQuery(m_arrSideKey[k], m_strDocName);
+          break;
+        }
+      break;
+    }
+    HeadRow row;
+    row.block = block;
+    row.values.assign(m_arrSideCur, m_arrSideCur + keys);
+    for (int k = 0; k < keys; ++k) m_arrSidePrev[k] = m_arrSideCur[k];
+    m_headRows.push_back(std::move(row));
+  }
+  // The rows are walked again for the cells.
+  return m_pRecData->RequeryNet() == 1;
+}
+
 BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
   nHeadCols = std::min<BYTE>(nHeadCols, kMaxSideKeys);
-  if (!CollectSideKeys(nHeadCols)) return FALSE;
   const int keys = static_cast<int>(m_arrSideKey.GetSize());
   // The description rows of the header columns: the shown ones among the first nHeadCols rows after
   // the side-heading rows, as the row writer takes them.
@@ -61,10 +94,9 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
     for (int r = 0; r < nHeadCols + m_nSideHeadCols && !c.IsEOF(); c.MoveNext(), ++r)
       if (r >= m_nSideHeadCols && c.m_SEE) rows.push_back(r);
   }
-  const BYTE none = static_cast<BYTE>(keys);
   int made = 0;
-  bool ended = false;
-  for (int idx = 0; idx < keys && !ended; ++idx) {
+  const int count = static_cast<int>(m_headRows.size());
+  for (int idx = 0; idx < keys && idx < static_cast<int>(rows.size()); ++idx) {
     // The description row of this column, for its kind, format and classifier.
     CRECDCOL& c = *m_pRecCol;
     c.RequeryNet();
@@ -73,31 +105,22 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
     const int unit = type == DOC_NUMBER ? c.m_TYPPAR : 0;
     const CString format = TrimmedRight(c.m_FORMAT);
     const bool classifier = type == DOC_CLASSCODE && c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8);
-    for (int k = 0; k < keys; ++k) m_arrSidePrev[k].Empty();
-    if (m_pRecData->RequeryNet() != 1) break;
     ColHead* cell = nullptr;
-    CString previous;
-    for (int row = 1; !m_pRecData->IsEOF(); m_pRecData->MoveNext(), ++row) {
-      BYTE first = none;
-      CString value;
-      if (!FindSideChange(none, &first)) {
-        ended = true;
-        break;
-      }
-      value = m_arrSideCur[idx];
-      const bool fresh = !cell || first <= idx || idx == keys - 1 || value != previous;
-      previous = value;
-      for (int k = 0; k < keys; ++k) m_arrSidePrev[k] = m_arrSideCur[k];
+    // The row numbers run on across the blocks, as the rows were written.
+    for (int row = 0; row < count; ++row) {
+      const HeadRow& cur = m_headRows[static_cast<size_t>(row)];
+      // A new cell where this or an outer column changes, in the last header column, and where a
+      // block begins: no cell reaches over the edge of its base's rows.
+      bool fresh = !cell || idx == keys - 1 || cur.block != m_headRows[static_cast<size_t>(row - 1)].block;
+      for (int k = 0; !fresh && k <= idx; ++k)
+        fresh = cur.values[static_cast<size_t>(k)] != m_headRows[static_cast<size_t>(row - 1)].values[static_cast<size_t>(k)];
       if (!fresh) {
         ++cell->sideSpan;
         continue;
       }
       // The array of the run holds MaxColName cells a document: the rest are left out.
-      if (m_pListDoc->sideHeadCount + made >= m_nMaxColName) {
-        ended = true;
-        break;
-      }
-      CString text = value;
+      if (m_pListDoc->sideHeadCount + made >= m_nMaxColName) break;
+      CString text = cur.values[static_cast<size_t>(idx)];
       if (type == DOC_NUMBER) {
         text.TrimRight();
         double v = std::atof(text);
@@ -111,7 +134,7 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
         text.Format(conversion, v);
         text.TrimLeft();
       } else if (type == DOC_DATE) {
-        if (!text.IsEmpty()) text = FormatDbDate(text, format);
+        if (!text.IsEmpty()) text = FormatDateText(text, format);
       } else if (classifier && !text.IsEmpty()) {
         m_nCellClass = static_cast<BYTE>(std::atoi(text));
         if (!(c.m_FieldType == 4 ? GetTechClassName(&text) : GetGlobClassName(&text))) return FALSE;
@@ -120,13 +143,14 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
       cell = m_pColHead++;
       ++made;
       *cell = ColHead();
-      cell->sideRow = row;
+      cell->sideRow = row + 1;
       cell->sideCol = idx + (m_nSideHeadCols ? m_nSideHeadCols : 1);
       cell->sideSpan = 1;
       cell->sideText = text;
     }
   }
   m_pListDoc->sideHeadCount += made;
+  m_headRows.clear();
   return TRUE;
 }
 

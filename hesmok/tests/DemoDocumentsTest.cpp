@@ -1098,6 +1098,40 @@ TEST_F(DemoDialDocTest, ThePersonsUnitsAreDecidedForEachDocument) {
   EXPECT_EQ(lengthTitle, "Длина (км)");
 }
 
+// A date cell is shown in its column's format, whatever stamp the base gives.
+TEST_F(DemoDialDocTest, ADateCellIsShownInItsColumnsFormat) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qDocDates AS SELECT NUMNODE, #2020-01-05 10:30:00# AS DT FROM "
+                               "node WHERE NUMNODE < 4 ORDER BY NUMNODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (299, 1, 7199)");
+  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, QUERYHEAD, REPORT, SEARCH, REFER, DSELECT, "
+           "VIDOBJ, TRANS, ExistAgr, MinWidCol, BreakPage, CrossTab, IsNumRec) VALUES (7199, 'Даты', 0, "
+           "'qDocDates', '', 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0)");
+  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+           "TYPPAR) VALUES (7199, 1, 'NUMNODE', 'Номер', 8, 1, '', 3, 1, 0), (7199, 2, 'DT', 'День', 10, 3, "
+           "'dd.MM.yyyy', 2, 1, 0), (7199, 3, 'DT', 'Время', 16, 3, 'dd.MM.yyyy HH:mm', 2, 1, 0)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "299", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(r.docs[0].dataRowCount, 3);
+  ASSERT_EQ(r.data.GetSize(), 9);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(std::string(r.data[row * 3 + 1].cellText), "05.01.2020") << row;
+    EXPECT_EQ(std::string(r.data[row * 3 + 2].cellText), "05.01.2020 10:30") << row;
+  }
+  // So is a header column's.
+  ExecCity("UPDATE descrdoc SET NCOL_HEAD = 2 WHERE CODDOC = 7199");
+  CDialDoc heads;
+  Records h;
+  Prepare(heads, "299", h);
+  ASSERT_EQ(heads.DoModal(), IDOK);
+  ASSERT_EQ(h.docs[0].sideHeadCount, 6);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(std::string(h.sides[3 + row].sideText), "05.01.2020") << row;
+}
+
 // Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
 // header column, the node's number, has a cell per row; the rows carry the other columns only. With
 // the type as the only header column, it is the last one and has a cell per row.
@@ -1154,6 +1188,21 @@ TEST_F(DemoDialDocTest, HeaderColumnsSpanTheRowsOfEqualValues) {
     ExpectCells(sideCells(r, 0, r.docs[0].sideHeadCount), each);
     EXPECT_EQ(r.data[0].cellCol, 2);
   }
+  // A header column the query lacks: the document is built without header cells, and the user is told
+  // which column is missing.
+  ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'TYPENODEX' WHERE CODDOC = 7109 AND NUMCOL = 1");
+  {
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "226", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(r.docs[0].sideHeadCount, 0);
+    EXPECT_EQ(r.docs[0].dataRowCount, static_cast<int>(nodes.size()));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("TYPENODEX"), std::string::npos) << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+  }
+  ExecCity("UPDATE DESCRCOL SET NAMSQLCOL = 'TYPENODE' WHERE CODDOC = 7109 AND NUMCOL = 1");
   // More header columns than the document describes: the run stops with the document's code.
   ExecCity("UPDATE descrdoc SET NCOL_HEAD = 5 WHERE CODDOC = 7109");
   {
@@ -1750,6 +1799,63 @@ TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) 
   }
 }
 
+// Header columns over two bases: the node type spans the runs of its nodes within each base's block
+// (a run never reaches over into the next base, though the water network's first type is the heat
+// network's last), the node's number has a cell per row, the rows numbered on across the blocks; the
+// network's name stands before them.
+TEST_F(DemoDialDocTest, HeaderColumnsOverBasesSpanTheRunsOfEachBase) {
+  const std::string ascending =
+      "SELECT TYPENODE, NUMNODE, NAMENODE FROM node WHERE TYPENODE <= 7 ORDER BY TYPENODE, NUMNODE";
+  const std::string descending = "SELECT TYPENODE, NUMNODE, NAMENODE FROM node ORDER BY TYPENODE DESC, NUMNODE";
+  const auto heat = NetRows(ascending), water = Sql(File("water.mdb"), descending);
+  ASSERT_FALSE(heat.empty());
+  ASSERT_FALSE(water.empty());
+  ASSERT_EQ(heat.back()[0], water.front()[0]);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CDatabNet* waterDb = nullptr;
+  bool created = false;
+  ASSERT_TRUE(GetDB(20, false, false, waterDb, created) && waterDb);
+  ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qDocTypesOverNets AS " + ascending).c_str()), 1);
+  ASSERT_EQ(waterDb->ExecuteSQLNet(("CREATE PROCEDURE qDocTypesOverNets AS " + descending).c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ReadTableList(waterDb, waterDb->m_tableTypes, waterDb->m_tableNames);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocTypesOverNets', NCOL_HEAD = 2 WHERE CODDOC = " + doc);
+  ExecCity("UPDATE DESCRCOL SET NUMCOL = 5 WHERE NUMCOL = 4 AND CODDOC = " + doc);
+  ExecCity("UPDATE DESCRCOL SET NUMCOL = 4 WHERE NUMCOL = 3 AND CODDOC = " + doc);
+  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+           "TYPPAR) VALUES (" + doc + ", 3, 'TYPENODE', 'Тип', 5, 1, '', 2, 1, 0)");
+  std::vector<std::vector<std::string>> rows = heat;
+  rows.insert(rows.end(), water.begin(), water.end());
+  const int nh = static_cast<int>(heat.size()), n = static_cast<int>(rows.size());
+  std::vector<HeadCell> want{{1, 1, nh, "Тепловая сеть"}, {nh + 1, 1, n - nh, "Водопроводная сеть"}};
+  for (int row = 0; row < n; ++row)
+    if (row > 0 && row != nh && rows[row][0] == rows[row - 1][0])
+      ++want.back().span;
+    else
+      want.push_back({row + 1, 2, 1, rows[row][0]});
+  for (int row = 0; row < n; ++row) want.push_back({row + 1, 3, 1, rows[row][1]});
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.dataRowCount, n);
+  std::vector<HeadCell> got;
+  for (int i = 0; i < d.sideHeadCount; ++i)
+    got.push_back({r.sides[i].sideRow, r.sides[i].sideCol, r.sides[i].sideSpan, r.sides[i].sideText.str()});
+  ExpectCells(got, want);
+  // The rows carry the names only.
+  ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(n));
+  for (int row = 0; row < n; ++row) {
+    ASSERT_EQ(r.data[row].cellRow, row + 1);
+    ASSERT_EQ(std::string(r.data[row].cellText), rows[row][2]) << row;
+  }
+  EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
+}
+
 // A document over two bases whose first base lacks its query: that block is passed over, and the
 // first block that writes rows describes the columns.
 TEST_F(DemoDialDocTest, TheFirstBlockThatWritesRowsDescribesTheColumns) {
@@ -1875,6 +1981,87 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
     const auto& want = row < static_cast<int>(heat.size()) ? heat[row] : water[row - heat.size()];
     ASSERT_EQ(std::string(r.data[row * 2].cellText), want[0]) << row;
   }
+}
+
+// The person's saved values of a document over bases are those of the run's network base, where they
+// are kept, even when the first block reads another base: the document is built with them unasked.
+TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetworkBase) {
+  const std::string query =
+      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+      "minn ORDER BY NUMNODE";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideWaterFirst AS SELECT 'Водопроводная сеть' AS GRP, 20 AS "
+                                "NUMREG UNION ALL SELECT 'Тепловая сеть', " +
+                                std::to_string(demo::kHeatNetworkBase))
+                                   .c_str()),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom', QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " +
+           doc);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, NoData, DEFVAL) VALUES (" +
+      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, " + doc +
+                                ", 1, '150')")
+                                   .c_str()),
+            1);
+  int asked = 0;
+  ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", [&](CWnd* w) {
+    ++asked;
+    ulm::testing::Click(w->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  const std::string nodes = "SELECT NUMNODE FROM node WHERE NUMNODE >= 150 ORDER BY NUMNODE";
+  const auto water = Sql(File("water.mdb"), nodes), heat = NetRows(nodes);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(r.docs[0].paramCount, 1);
+  EXPECT_EQ(std::string(r.params[0].paramText), "150");
+  ASSERT_EQ(r.docs[0].dataRowCount, static_cast<int>(water.size() + heat.size()));
+  EXPECT_EQ(std::string(r.data[0].cellText), water[0][0]);
+}
+
+// Shared values that give rows in the first base but none in the second: the run stops, told that
+// the shared input was declined, and the user is not asked to change values that would come back.
+TEST_F(DemoDialDocTest, SharedValuesWithoutRowsInALaterBaseStopTheRunWithTheirMessage) {
+  const std::string query =
+      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+      "minn ORDER BY NUMNODE";
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+      "ORDERVAR, NoData, DEFVAL) VALUES (" +
+      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  // A number beyond every node of the water network, not of the heat network.
+  const std::string from = std::to_string(std::stoi(Sql(File("water.mdb"), "SELECT max(NUMNODE) FROM node")[0][0]) + 1);
+  ASSERT_FALSE(NetRows("SELECT NUMNODE FROM node WHERE NUMNODE >= " + from).empty());
+  ylmtest::WhenActive("Узлы тепловой и водопроводной сетей", [&](CWnd* w) {
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, from.c_str());
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  });
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "231", r);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_nDocsBuilt, 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("ввод общих параметров отменен"), std::string::npos)
+      << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(GetCurDB(CBS_NET), dlg.m_pDbNet);
 }
 
 namespace {
@@ -2065,4 +2252,202 @@ TEST_F(DemoDialDocTest, TheReportListOffersAtMost150Lists) {
   ASSERT_EQ(lists.size(), 150u);
   EXPECT_EQ(lists[0], "Акты обследования участков");
   EXPECT_EQ(lists[149], "Список 1148");
+}
+
+// The person's graphic spaces, when the caller offers them, in both dialogs: the check box fills the
+// list with the spaces and chooses the first, the list another; a document with a query of the space
+// ("SP" appended) reads the objects of that space only (not another space's, nor another person's)
+// and names the space in its parameter lines; a document without one says so and is built whole.
+// Not offered, the check box stays disabled.
+TEST_F(DemoDialDocTest, DocumentsRestrictedToAGraphicSpaceReadItsObjectsOnly) {
+  const auto nodes = NetRows("SELECT NUMNODE, NAMENODE, TYPENODE, GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  const auto branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100");
+  ASSERT_GT(nodes.size(), 8u);
+  CDatabNet* graphics = GetCurDB(CBS_SCR);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  std::vector<std::vector<std::string>> inSpace;
+  for (size_t i = 1; i < nodes.size(); i += 3) inSpace.push_back(nodes[i]);
+  for (const auto& row : inSpace)
+    ASSERT_EQ(graphics->ExecuteSQLNet(
+                  ("INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 2, 3, " + row[0] + ")").c_str()),
+              1);
+  // The first space and another person's second hold other nodes.
+  ASSERT_EQ(graphics->ExecuteSQLNet(("INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (1, 1, 3, " +
+                                     nodes[0][0] + ")").c_str()),
+            1);
+  ASSERT_EQ(graphics->ExecuteSQLNet(("INSERT INTO spacelist (PERSON, NUMSPACE, VIDOBJ, NUM) VALUES (2, 2, 3, " +
+                                     nodes[0][0] + ")").c_str()),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet(
+                "CREATE PROCEDURE qDocNodesByTypeSP (pers LONG, sp LONG) AS SELECT node.NUMNODE, node.NAMENODE, "
+                "node.TYPENODE, node.GEOHNODE FROM node INNER JOIN spacelist ON node.NUMNODE = spacelist.NUM "
+                "WHERE spacelist.PERSON = pers AND spacelist.NUMSPACE = sp AND spacelist.VIDOBJ = 3 ORDER BY "
+                "node.TYPENODE, node.NUMNODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  struct Seen {
+    int boxEnabled = -1, listEnabledBefore = -1;
+    std::vector<std::string> spaces;
+  };
+  // Switches the space on, chooses the second and builds the documents added.
+  auto chooseSecondSpace = [](CDialog& dlg, Seen& seen) {
+    seen.boxEnabled = dlg.GetDlgItem(3151)->IsWindowEnabled();
+    seen.listEnabledBefore = dlg.GetDlgItem(3148)->IsWindowEnabled();
+    ulm::testing::Click(dlg.GetDlgItem(3151)->m_hWnd);
+    CWnd* list = dlg.GetDlgItem(3148);
+    seen.spaces = Entries(list, true);
+    list->SendMessage(CB_SETCURSEL, 1);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(3148, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list->m_hWnd));
+    ulm::testing::Click(dlg.GetDlgItem(3136)->m_hWnd);
+  };
+  auto expectBuilt = [&](const Records& r, const Seen& seen) {
+    EXPECT_EQ(seen.boxEnabled, 1);
+    EXPECT_EQ(seen.listEnabledBefore, 0);
+    EXPECT_EQ(seen.spaces, (std::vector<std::string>{"Центральные кварталы", "Юго-западный район"}));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_NE(m_boxes->Boxes()[0].text.find("'Длинные участки' - нет запроса для графической области"),
+              std::string::npos)
+        << m_boxes->Boxes()[0].text;
+    m_boxes->Clear();
+    const ListDoc& n = r.docs[0];
+    EXPECT_EQ(n.docNum, demo::kNodesByTypeDoc);
+    ASSERT_EQ(n.dataRowCount, static_cast<int>(inSpace.size()));
+    for (size_t row = 0; row < inSpace.size(); ++row)
+      ASSERT_EQ(std::string(r.data[row * 5 + 1].cellText), inSpace[row][0]) << row;
+    ASSERT_EQ(n.paramCount, 1);
+    EXPECT_EQ(r.params[0].paramName, "Наименование графической области");
+    EXPECT_EQ(r.params[0].paramText, "Юго-западный район");
+    const ListDoc& b = r.docs[1];
+    EXPECT_EQ(b.docNum, demo::kLongBranchesDoc);
+    EXPECT_EQ(b.dataRowCount, static_cast<int>(branches.size()));
+    EXPECT_EQ(b.paramCount, 0);
+  };
+  {
+    SCOPED_TRACE("documents dialog");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "222", r);
+    dlg.m_bNoSpace = 0;
+    Seen seen;
+    WhenShown(dlg, [&] {
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);  // add all
+      chooseSecondSpace(dlg, seen);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+    expectBuilt(r, seen);
+  }
+  {
+    SCOPED_TRACE("document-list dialog");
+    CDialDocList dlg;
+    Records r;
+    PrepareList(dlg, r);
+    dlg.m_bNoSpace = 0;
+    Seen seen;
+    ulm::testing::WhenShown(dlg, [&] {
+      CTreeCtrl& tree = dlg.m_treeDocs;
+      tree.SelectItem(TreeItem(tree, nullptr, "Акты обследования участков"));
+      ulm::testing::Click(dlg.GetDlgItem(3124)->m_hWnd);
+      chooseSecondSpace(dlg, seen);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+    expectBuilt(r, seen);
+  }
+  {
+    SCOPED_TRACE("not offered");
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "222", r);
+    int boxEnabled = -1;
+    WhenShown(dlg, [&] {
+      boxEnabled = dlg.GetDlgItem(3151)->IsWindowEnabled();
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxEnabled, 0);
+  }
+}
+
+namespace {
+
+struct SizeSeen {
+  CRect client, list, build, chosen;
+};
+
+// What a documents dialog shows of its size: its client size and where its lists and build button lie.
+SizeSeen SeenSize(CDialog& dlg, int listId) {
+  SizeSeen s;
+  dlg.GetClientRect(&s.client);
+  auto place = [&](int id, CRect& r) {
+    dlg.GetDlgItem(id)->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+  };
+  place(listId, s.list);
+  place(3136, s.build);
+  place(3135, s.chosen);
+  return s;
+}
+
+}  // namespace
+
+// Both documents dialogs follow a change of their size (the list to choose from grows, the chosen
+// list and the buttons move down) and keep it under keys named after their lists: the next opening
+// has that size with its controls laid out for it.
+TEST_F(DemoDialDocTest, TheDocumentDialogsKeepTheirSizeAndTheirControlsFollowIt) {
+  struct Case {
+    const char* name;
+    int listId;
+    const char* rightKey;
+    std::function<INT_PTR(std::function<void(CDialog&)>)> run;
+  };
+  const Case cases[] = {
+      {"documents dialog", 3142, "DialdocRight222",
+       [&](std::function<void(CDialog&)> act) {
+         CDialDoc dlg;
+         Records r;
+         Prepare(dlg, "222", r);
+         WhenShown(dlg, [&] { act(dlg); });
+         return dlg.DoModal();
+       }},
+      {"document-list dialog", 3144, "DialdocRightLDREPORT",
+       [&](std::function<void(CDialog&)> act) {
+         CDialDocList dlg;
+         Records r;
+         PrepareList(dlg, r);
+         ulm::testing::WhenShown(dlg, [&] { act(dlg); });
+         return dlg.DoModal();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SizeSeen before, after, again;
+    c.run([&](CDialog& dlg) {
+      before = SeenSize(dlg, c.listId);
+      CRect w;
+      dlg.GetWindowRect(&w);
+      dlg.MoveWindow(w.left, w.top, w.Width() + 60, w.Height() + 40, TRUE);
+      after = SeenSize(dlg, c.listId);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    const int dx = after.client.Width() - before.client.Width(), dy = after.client.Height() - before.client.Height();
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(after.list.Width(), before.list.Width() + dx);
+    EXPECT_EQ(after.list.Height(), before.list.Height() + dy);
+    EXPECT_EQ(after.chosen.top, before.chosen.top + dy);
+    EXPECT_EQ(after.chosen.Width(), before.chosen.Width() + dx);
+    EXPECT_EQ(after.build.top, before.build.top + dy);
+    EXPECT_EQ(after.build.left, before.build.left);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("SETUP", c.rightKey, 0, File("rizire.ini").c_str())),
+              after.client.Width());
+    c.run([&](CDialog& dlg) {
+      again = SeenSize(dlg, c.listId);
+      ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(again.client.Width(), after.client.Width());
+    EXPECT_EQ(again.client.Height(), after.client.Height());
+    EXPECT_EQ(again.list, after.list);
+    EXPECT_EQ(again.build, after.build);
+  }
 }

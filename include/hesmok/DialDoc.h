@@ -12,6 +12,7 @@
 #include "core/CString.h"
 #include "hesmok/DocRecordsets.h"
 #include "hesmok/DocResult.h"
+#include "hesmok/DocSpaces.h"
 #include "hesmok/LazyRecords.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
@@ -89,7 +90,14 @@ class ULM_EXPORT CDialDoc : public CDialog {
   BOOL FindSideChange(BYTE nSide, BYTE* pFirst);
   // The cells of the document's header columns, each spanning the rows of equal values and broken
   // wherever an outer column changes, appended to ColHead: FALSE when a classifier name cannot be read.
+  // The cells come from the rows the blocks gathered (CollectHeadRows); a block's first row begins a
+  // cell in every header column.
   BOOL BuildHeadColumns(BYTE nHeadCols, int nDoc, int nPasses);
+  // Before a document's blocks: no header-column rows gathered yet.
+  void StartHeadRows();
+  // The header-column values of every row of the open data query, as rows of the given block; the
+  // query is walked again from its first row after. False when it cannot be walked again.
+  bool CollectHeadRows(int block);
   // The side-header query: a block per row, its base in the last column [NUMREG] and its group texts
   // in the others; false after a message when the document cannot be built.
   bool ReadSideHeadBases();
@@ -145,6 +153,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
 
   // Working state.
   CDatabNet* m_pDbQuery = nullptr;
+  // The network base as the run began, before any block switched m_pDbNet.
+  CDatabNet* m_pDbRunNet = nullptr;
   CRECDESCR* m_pRecDescr = nullptr;
   CRECQDATA* m_pRecData = nullptr;
   CRECDCOL* m_pRecCol = nullptr;
@@ -176,6 +186,15 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nPerson = 1;
   int m_bSearch = 0, m_bDSelect = 0, m_bNumbering = 0, m_bTrans = 0, m_bCrossTab = 0;
   int m_bUseSpace = 0, m_bSpaceParam = 0, m_bMeasures = 0, m_bColFormats = 0, m_bColDataTypes = 0;
+  // The graphic space the documents are restricted to (m_bUseSpace): its number and name.
+  int m_nSpace = 0;
+  CString m_strSpaceName;
+  DocSpaceChoice m_spaces;
+  // The window's size: the controls follow it once it is final (m_bSizeReady), from the client size
+  // they were last laid out for, and it is kept under the two keys of ./rizire.ini.
+  BYTE m_bSizeReady = 0;
+  int m_cxLast = 0, m_cyLast = 0;
+  CString m_strKeyRight, m_strKeyBottom;
   int m_nMinColWidth = 0;
   BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
   int m_nDynCols = 0, m_nTransRows = 0, m_nCrossDescribed = 0;
@@ -211,6 +230,14 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // The header columns' names (bracketed) and their values in the current and the previous data row.
   CStringArray m_arrSideKey;
   CString m_arrSideCur[kMaxSideKeys], m_arrSidePrev[kMaxSideKeys];
+  // The header-column values of the document's rows in the order they are written, each with the
+  // block it lies in; gathering stops for good at a row without them.
+  struct HeadRow {
+    int block = 0;
+    std::vector<CString> values;
+  };
+  std::vector<HeadRow> m_headRows;
+  bool m_bHeadRowsEnded = false;
   // Per document column, from the heading query.
   CString m_arrColFormat[500];
   float m_arrColDivisor[1000] = {};
@@ -237,6 +264,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   afx_msg void OnBuild();
   afx_msg void OnResult();
   afx_msg void OnDblclkDocList();
+  afx_msg void OnSpaceCheck();
+  afx_msg void OnSpaceChosen();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -54,6 +54,14 @@ class ULM_EXPORT CDialDocList : public CDialog {
   int m_arrDocSel[kMaxDocs] = {};
   int m_nDocSel = 0;
 
+  // The graphic space the documents are restricted to.
+  DocSpaceChoice m_spaces;
+  // The window's size: the controls follow it once it is final (m_bSizeReady), from the client size
+  // they were last laid out for, and it is kept under the two keys of ./rizire.ini.
+  BYTE m_bSizeReady = 0;
+  int m_cxLast = 0, m_cyLast = 0;
+  CString m_strKeyRight, m_strKeyBottom;
+
   CTreeCtrl m_treeDocs;
   CListBox m_lstChosen;
 
@@ -68,6 +76,9 @@ class ULM_EXPORT CDialDocList : public CDialog {
   afx_msg void OnRemove();
   afx_msg void OnResult();
   afx_msg void OnDblClkTree(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSpaceCheck();
+  afx_msg void OnSpaceChosen();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -39,7 +39,7 @@
 #define IDS_HM_SIDE_NO_NUMREG \
   3090  // after the document name: the side-header query's last column is not NUMREG
 #define IDS_HM_NO_QUERY_TEXT 3109
-#define IDS_HM_NOT_BUILT_YET 3110  // after a document name: its kind cannot be built here
+#define IDS_HM_NOT_BUILT_YET 3110  // after a document name: parameters of a kind the input does not ask
 #define IDS_HM_FEW_COLUMNS 3085    // %d: the document has fewer column descriptions than its side heading
 #define IDS_HM_CROSS_NO_FORM \
   3045  // followed by the quoted document name: a cross table's heading lacks [FORM]
