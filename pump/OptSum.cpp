@@ -166,11 +166,8 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
   int k[kVars + 1] = {};
   for (int i = 1; i <= n; ++i) kBest[i] = 0;
   *best = 1e32;
-  double b = 1e32;
-  double stack[kVars + 1];
-  int depth = 0;
   k[1] = 1;
-  int p = 1, s = 0;
+  int p = 1;
   auto* block = static_cast<double*>(data);
   if (pMin[1] == 0) {
     // One pump's term at its least flow, for every group: the bound of a combination's sum.
@@ -198,24 +195,17 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
         for (int i = 1; i <= n; ++i) record[1 + i] = k[i];
         double v = 0;
         if (OPTSUM(f, data, record, m, demand, lo, hi, tol, maxIter, x, values, &v) != 0) return 2;
+        // Every admissible count is tried: the least power need not fall steadily with the count
+        // of a group (a second pump can cost more where a third costs less), so a count worse than
+        // its predecessor does not end the group's branch.
         if (v < *best) {
           *best = v;
-          b = v;
           for (int i = 1; i <= n; ++i) kBest[i] = k[i];
           for (int j = 1; j <= m; ++j) {
             xBest[j] = x[j];
             vBest[j] = values[j];
           }
-        } else if (v < b) {
-          b = v;
-        } else {
-          --k[p];
-          step = Next;
-          break;
         }
-        // Push the branch's value.
-        if (depth == kVars) return 1;
-        stack[++depth] = v;
         step = Increase;
         break;
       }
@@ -232,7 +222,6 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
           k[++p] = 1;
           step = Test;
         } else {
-          s = k[n];
           k[n] = 0;
           step = Back;
         }
@@ -243,7 +232,6 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
           k[++p] = 1;
           step = Test;
         } else {
-          s = k[n] - 1;
           k[n] = 0;
           step = Back;
         }
@@ -263,8 +251,6 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
         --k[q];
         p = q + 1;
         k[p] = 1;
-        if (s >= 0 && depth >= s + 1) depth -= s + 1;
-        b = depth > 0 ? stack[depth] : 1e32;
         step = Test;
         break;
       }
