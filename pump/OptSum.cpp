@@ -159,6 +159,28 @@ extern "C" int OPTSUM(PUMPOBJECTIVE f, void* data, int* record, int m, double to
   return 0;
 }
 
+// Whether every group's term of one pump is convex over its flows (second differences of its
+// values at evenly spaced flows not below zero). Then a group's least sum is convex in its count
+// too, so a count that costs no less than the one before it ends that count's rise; otherwise a
+// further pump may cost less again and every count is tried.
+static bool TermsConvex(PUMPOBJECTIVE f, const double* qMin, const double* qMax, int n, double* block, int* record) {
+  constexpr int kSteps = 32;
+  static double values[kSteps + 1][kVars + 1];
+  double x[kVars + 1], unused[kVars + 1];
+  int want[4] = {0, 1, 0, 0};
+  for (int i = 1; i <= n; ++i) record[1 + i] = 1;
+  for (int s = 0; s <= kSteps; ++s) {
+    for (int i = 1; i <= n; ++i) x[i] = qMin[i] + (qMax[i] - qMin[i]) * s / kSteps;
+    f(x, n, want, values[s], unused, unused, block, record);
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int s = 1; s < kSteps; ++s) {
+      double second = values[s - 1][i] - 2 * values[s][i] + values[s + 1][i];
+      if (second < -1e-9 * (std::fabs(values[s][i]) + 1)) return false;
+    }
+  return true;
+}
+
 extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* kMax, double demand,
                        double* pMin, double tol, int maxIter, void* data, int* record, int* kBest,
                        double* xBest, double* vBest, double* best) {
@@ -166,8 +188,11 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
   int k[kVars + 1] = {};
   for (int i = 1; i <= n; ++i) kBest[i] = 0;
   *best = 1e32;
+  double b = 1e32;
+  double stack[kVars + 1];
+  int depth = 0;
   k[1] = 1;
-  int p = 1;
+  int p = 1, s = 0;
   auto* block = static_cast<double*>(data);
   if (pMin[1] == 0) {
     // One pump's term at its least flow, for every group: the bound of a combination's sum.
@@ -176,6 +201,7 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
     double unused[kVars + 1];
     f(qMin, n, want, pMin, unused, unused, block, record);
   }
+  const bool cut = TermsConvex(f, qMin, qMax, n, block, record);
   double lo[kVars + 1], hi[kVars + 1], x[kVars + 1], values[kVars + 1];
   enum Step { Test, Increase, Next, Over, Back } step = Test;
   for (;;) {
@@ -195,10 +221,8 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
         for (int i = 1; i <= n; ++i) record[1 + i] = k[i];
         double v = 0;
         if (OPTSUM(f, data, record, m, demand, lo, hi, tol, maxIter, x, values, &v) != 0) return 2;
-        // Every admissible count is tried: the least power need not fall steadily with the count
-        // of a group (a second pump can cost more where a third costs less), so a count worse than
-        // its predecessor does not end the group's branch.
-        if (v < *best) {
+        const bool better = v < *best;
+        if (better) {
           *best = v;
           for (int i = 1; i <= n; ++i) kBest[i] = k[i];
           for (int j = 1; j <= m; ++j) {
@@ -206,6 +230,20 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
             vBest[j] = values[j];
           }
         }
+        if (!cut) {
+          step = Increase;
+          break;
+        }
+        if (better || v < b) {
+          b = v;
+        } else {
+          --k[p];
+          step = Next;
+          break;
+        }
+        // Push the branch's value.
+        if (depth == kVars) return 1;
+        stack[++depth] = v;
         step = Increase;
         break;
       }
@@ -222,6 +260,7 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
           k[++p] = 1;
           step = Test;
         } else {
+          s = k[n];
           k[n] = 0;
           step = Back;
         }
@@ -232,6 +271,7 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
           k[++p] = 1;
           step = Test;
         } else {
+          s = k[n] - 1;
           k[n] = 0;
           step = Back;
         }
@@ -251,6 +291,8 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
         --k[q];
         p = q + 1;
         k[p] = 1;
+        if (s >= 0 && depth >= s + 1) depth -= s + 1;
+        b = depth > 0 ? stack[depth] : 1e32;
         step = Test;
         break;
       }
