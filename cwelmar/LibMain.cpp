@@ -7,7 +7,7 @@
 
 #include "core/MessageBox.h"
 #include "cwelmar/Resource.h"
-#include "krenolt/ModuleCommands.h"
+#include "cwelmar/Entry.h"
 #include "pump/Recordsets.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"

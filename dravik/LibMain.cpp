@@ -6,14 +6,14 @@
 #include "core/MessageBox.h"
 #include "db/CDBException.h"
 #include "dravik/Dravik.h"
+#include "dravik/Entry.h"
 #include "dravik/Resource.h"
-// The map program's procedure types the exports must have (header only: nothing of the map is linked).
-#include "krenolt/ModuleLinks.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"
 #include "system/Module.h"
 #include "ui/CWinApp.h"
 
+// The map program binds the entry points through these types.
 static_assert(std::is_same_v<decltype(&InitProfile), PFN_InitGraph>);
 static_assert(std::is_same_v<decltype(&InitPiezom), PFN_InitGraph>);
 static_assert(std::is_same_v<decltype(&DrawProfile), PFN_DrawProfile>);

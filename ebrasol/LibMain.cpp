@@ -7,7 +7,7 @@
 #include "EbrasolText.h"
 #include "ebrasol/Ebrasol.h"
 #include "ebrasol/Splash.h"
-#include "krenolt/SwitchCommands.h"
+#include "ebrasol/Entry.h"
 #include "nostrel/Nostrel.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"

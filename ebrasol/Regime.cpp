@@ -335,9 +335,14 @@ void CEConsStateDlg::OnChangeOneLoad() {
   // The new regime goes with the loads it gives.
   if (ok) {
     const char* regime = m_SYSTEM == 2 ? "REGIME" : m_SYSTEM == 3 ? "GREGIME" : "EREGIME";
+    // The day type and the hour are chosen for the water network only; the other networks' rows
+    // keep what they hold there (often nothing).
     CString sql;
-    sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime,
-               unsigned(m_netMode), unsigned(m_dayType));
+    if (m_SYSTEM == 2)
+      sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime,
+                 unsigned(m_netMode), unsigned(m_dayType));
+    else
+      sql.Format("UPDATE compar SET %s = %u", regime, unsigned(m_netMode));
     ok = m_pNet->ExecuteSQLNet(sql) == 1;
   }
   if (own) {

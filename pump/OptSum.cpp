@@ -159,6 +159,28 @@ extern "C" int OPTSUM(PUMPOBJECTIVE f, void* data, int* record, int m, double to
   return 0;
 }
 
+// Whether every group's term of one pump is convex over its flows (second differences of its
+// values at evenly spaced flows not below zero). Then a group's least sum is convex in its count
+// too, so a count that costs no less than the one before it ends that count's rise; otherwise a
+// further pump may cost less again and every count is tried.
+static bool TermsConvex(PUMPOBJECTIVE f, const double* qMin, const double* qMax, int n, double* block, int* record) {
+  constexpr int kSteps = 32;
+  static double values[kSteps + 1][kVars + 1];
+  double x[kVars + 1], unused[kVars + 1];
+  int want[4] = {0, 1, 0, 0};
+  for (int i = 1; i <= n; ++i) record[1 + i] = 1;
+  for (int s = 0; s <= kSteps; ++s) {
+    for (int i = 1; i <= n; ++i) x[i] = qMin[i] + (qMax[i] - qMin[i]) * s / kSteps;
+    f(x, n, want, values[s], unused, unused, block, record);
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int s = 1; s < kSteps; ++s) {
+      double second = values[s - 1][i] - 2 * values[s][i] + values[s + 1][i];
+      if (second < -1e-9 * (std::fabs(values[s][i]) + 1)) return false;
+    }
+  return true;
+}
+
 extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* kMax, double demand,
                        double* pMin, double tol, int maxIter, void* data, int* record, int* kBest,
                        double* xBest, double* vBest, double* best) {
@@ -179,6 +201,7 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
     double unused[kVars + 1];
     f(qMin, n, want, pMin, unused, unused, block, record);
   }
+  const bool cut = TermsConvex(f, qMin, qMax, n, block, record);
   double lo[kVars + 1], hi[kVars + 1], x[kVars + 1], values[kVars + 1];
   enum Step { Test, Increase, Next, Over, Back } step = Test;
   for (;;) {
@@ -198,15 +221,20 @@ extern "C" int OPTCOMB(PUMPOBJECTIVE f, double* qMin, double* qMax, int n, int* 
         for (int i = 1; i <= n; ++i) record[1 + i] = k[i];
         double v = 0;
         if (OPTSUM(f, data, record, m, demand, lo, hi, tol, maxIter, x, values, &v) != 0) return 2;
-        if (v < *best) {
+        const bool better = v < *best;
+        if (better) {
           *best = v;
-          b = v;
           for (int i = 1; i <= n; ++i) kBest[i] = k[i];
           for (int j = 1; j <= m; ++j) {
             xBest[j] = x[j];
             vBest[j] = values[j];
           }
-        } else if (v < b) {
+        }
+        if (!cut) {
+          step = Increase;
+          break;
+        }
+        if (better || v < b) {
           b = v;
         } else {
           --k[p];

@@ -181,10 +181,12 @@ struct KSource {
   double volt = 0;  // electric: volts
 };
 
-// The pump station of the water network: its pump group's curve H = H0 - S·Q² per pump.
+// The pump station of the water network: its pump group's curve H = H0 - S·Q² per pump and its
+// power P0 + P1·Q per pump (kW, Q in m3/h).
 struct Station {
   int node = 0, input = 0;
   double h0 = 0, s = 0, qmin = 0, qmax = 0;
+  double p0 = 0, p1 = 0;
 };
 
 struct KNet {
@@ -536,12 +538,17 @@ void BuildWater(const Town& t, unsigned long long seed, KNet& n) {
   double inlet = n.N(intake).geoh + 4.0 - Resistance(c.length, c.diam, c.rough, 2) * total * total;
   double lift = std::max(20.0, need - inlet);
   double perPump = total / 2;  // two pumps work, a third stands by
+  // A pump's power at its working point, 78 per cent efficient there; 40 per cent of it is drawn
+  // at no flow.
+  double power = 9.80665 / 3600 * perPump * lift / 0.78;
   n.station = {station,
                conduit,
                Round(lift * 1.25, 0.1),
                lift * 0.25 / (perPump * perPump),
                Round(perPump * 0.2, 1),
-               Round(perPump * 2.5, 1)};
+               Round(perPump * 2.5, 1),
+               Round(power * 0.4, 0.1),
+               Round(power * 0.6 / perPump, 0.0001)};
 }
 
 // ---- gas
@@ -1203,10 +1210,11 @@ void WriteKindNetwork(Connection& c, const DemoKind& kind, const KindNetworks& n
                {{s.node, 1, "Подъём в сеть города", n.N(s.node).geoh}});
     InsertRows(c, "pgroup", {"NUMNODE",  "NGROUP", "NUMPART", "NLABEL",   "LABMOTOR", "CODCALCV", "CODCH",
                              "CODPOW",   "H0",     "HF",      "SF",       "BET",      "QMIN",     "QMAX",
-                             "TYPCONTR", "UENG",   "KPDENG",  "GEODAXLE", "CodModHQ", "CodModNQ"},
+                             "TYPCONTR", "UENG",   "KPDENG",  "GEODAXLE", "CodModHQ", "CodModNQ", "P0",
+                             "P1",       "ALF"},
                {{s.node, 1,   1,   1,      "А4 315M4", 0, 1,     1,    s.h0,
                  s.h0,   s.s, 2.0, s.qmin, s.qmax,     1, 380.0, 0.94, n.N(s.node).geoh + 0.5,
-                 0,      0}});
+                 0,      0,   s.p0, s.p1, 1.0}});
     std::vector<std::vector<Value>> pumps, states;
     for (int p = 1; p <= 3; ++p) {
       std::string name = "Н-" + std::to_string(p);

@@ -1237,6 +1237,8 @@ TEST_F(EbrasolDemoGas, TheSummerModeWithoutWaysOfRestrictionTakesTheSummerLoads)
   EXPECT_TRUE(m_boxes->Shown("Отсутствует информация по Способу ограничения нагрузки"));
   m_boxes->Clear();
   EXPECT_EQ(Value("SELECT GREGIME FROM compar"), 2);
+  // The gas network has no day type or hour of calculation: what its row holds there stays.
+  EXPECT_EQ(Count(dsn, "SELECT Count(*) FROM compar WHERE HCALC IS NULL AND TYPDAT IS NULL"), 1);
   EXPECT_GT(Count(dsn, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"), 0);
   EXPECT_EQ(others, 0);
 }

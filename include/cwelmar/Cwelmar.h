@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "cwelmar/Entry.h"
 #include "kulvent/EditCtrls.h"
 #include "pump/PStOptim.h"
 #include "pump/Recordsets.h"
@@ -16,12 +17,6 @@
 #include "ui/LogFont.h"
 
 class CDatabNet;
-
-// Opens the analysis of the pump station `node` (name: its NAMENODE) of the network base db: the
-// part chosen when the base divides stations into parts, then a graph window. 0 when the station's
-// part list cannot be opened (or the library's language library is missing), else 1.
-extern "C" ULM_EXPORT int Cwelmar(long node, CString name, CDatabNet* db, BYTE person, BYTE regime,
-                                  BYTE system, BYTE switchMode);
 
 // The escapement of the flow numbers' font. The graph's y axis points up and the framework turns
 // text in the logical axes' sense, so the numbers read upward from their start and end just below

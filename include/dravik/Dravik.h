@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CString.h"
+#include "dravik/Entry.h"
 #include "swlink/SwitchLink.h"
 #include "ui/Controls.h"
 #include "ui/DocView.h"
@@ -706,11 +707,3 @@ ULM_EXPORT PFN_DravikClassReport& DravikClassReportCall();
 ULM_EXPORT CMultiDocTemplate* PiezomDocTemplate();
 ULM_EXPORT CMultiDocTemplate* ProfileDocTemplate();
 
-extern "C" {
-ULM_EXPORT void InitProfile();
-ULM_EXPORT void InitPiezom();
-ULM_EXPORT int DrawProfile(CDatabNet* pDB, long nPath, CString sPathName, PIEZOMREQ* pReq);
-ULM_EXPORT int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq);
-ULM_EXPORT int DrawCompPiezom(CDatabNet* pDB, CDatabNet* pDBComp, CString sCompName, long nPath,
-                              CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq);
-}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CString.h"
+#include "ebrasol/Entry.h"
 #include "ebrasol/Recordsets.h"
 #include "ui/CDialog.h"
 #include "ui/Controls.h"
@@ -20,13 +21,6 @@ class CESpecflow;
 // Starts the library at its first use (the entry points do): the extension chain and its language
 // library; false without the language library. Its windows need it started.
 ULM_EXPORT bool EbrasolStart();
-
-extern "C" {
-// The editor (node: the consumer or connection node it is opened for, kind 5 a consumer node;
-// forNode 1 when opened for that node; splash 1 shows the splash window), then the calculation.
-ULM_EXPORT int wchcons(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node, int kind,
-                       CDatabNet* mainDb, int forNode, int splash, CDatabNet* scrDb);
-}
 
 // With a command text: the flows of every consumer recomputed and the network calculated, nothing
 // shown; without one: the editor for the whole town. Either way 0x2C5 (1, 0) goes to the calling

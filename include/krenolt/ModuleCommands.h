@@ -4,13 +4,12 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "cwelmar/Entry.h"
 
 class CDatabNet;
 class CScrObj;
 class CCmdUI;
 
-typedef int (*PFN_Cwelmar)(long node, CString name, CDatabNet* netDb, BYTE person, BYTE regime, BYTE system,
-                           BYTE switchMode);
 typedef void (*PFN_DrawHalbrun)(CDatabNet* netDb, long node);
 typedef int (*PFN_Askuvel)(CDatabNet* metaDb, CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long number,
                            int zero, CDatabNet* mainDb, int zero2, int zero3, CDatabNet* scrDb);

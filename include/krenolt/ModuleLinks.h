@@ -8,6 +8,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "dravik/Entry.h"
 #include "tolvar/AArray.h"
 #include "swlink/SwitchLink.h"
 #include "trosk/Trosk.h"
@@ -65,13 +66,8 @@ typedef int (*PFN_CreateLedgeGlcomp)(CDatabNet* calcDb, int system, int pipe);
 // Not in the binding table: asked of the bound hydraulic library by name.
 typedef int (*PFN_GetPstFlagB)(long node);
 
-// Procedures of the graph library.
-typedef void (*PFN_InitGraph)();
-typedef int (*PFN_DrawProfile)(CDatabNet* netDb, long pathNumber, CString pathName, PIEZOMREQ* request);
-typedef int (*PFN_DrawPiezom)(CDatabNet* netDb, long pathNumber, CString pathName, BYTE comparisonFlag,
-                              PIEZOMREQ* request);
-typedef int (*PFN_DrawCompPiezom)(CDatabNet* netDb, CDatabNet* comparisonDb, CString comparisonText, long pathNumber,
-                                  CString pathName, BYTE comparisonFlag, PIEZOMREQ* request);
+// Procedures of the graph library (PFN_InitGraph, PFN_DrawProfile ...) are the library's own
+// (dravik/Entry.h).
 
 // Start and end calls without arguments (spreadsheet output, the halftone library).
 typedef void (*PFN_Void)();

@@ -5,6 +5,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
+#include "ebrasol/Entry.h"
 #include "krenolt/ModuleLinks.h"
 
 class CCmdUI;
@@ -12,9 +13,6 @@ class CDatabNet;
 class CKrenoltDoc;
 class CKrenoltView;
 class CScrObj;
-
-typedef int (*PFN_wchcons)(CDatabNet* namesDb, CDatabNet* cityDb, CDatabNet* netDb, long node, int kind,
-                           CDatabNet* mainDb, int forNode, int zero, CDatabNet* scrDb);
 
 // The switching object list of the program (it stays filled after a call: the reply reads it).
 ULM_EXPORT USWITCHLIST& SwitchObjects();

@@ -367,3 +367,44 @@ TEST(PumpOptimiserSearch, FixedSpeedObjectiveAtAndBelowZeroFlow) {
   EXPECT_EQ(x2[2], 20);
   EXPECT_EQ(OPTSUM(OBJFIX, block, record, 2, 29, lo2, hi2, 1e-6, 10, x2, v2, &sum), 1);
 }
+
+namespace {
+
+// A pump whose power rises with its flow but not steadily: steep between a third and a half of the
+// demand of 300, so two pumps draw more than one and three draw least. Piecewise linear.
+double UnevenPower(double q) {
+  static const double qs[] = {0, 100, 150, 300}, ps[] = {0.5, 2.6, 6.5, 10.0};
+  for (int i = 1; i < 4; ++i)
+    if (q <= qs[i]) return ps[i - 1] + (ps[i] - ps[i - 1]) * (q - qs[i - 1]) / (qs[i] - qs[i - 1]);
+  return ps[3];
+}
+
+// Each running group's term: its count of pumps sharing its flow evenly.
+void UnevenObjective(double* x, int m, int* want, double* values, double* gradient, double* second, double*,
+                     int* record) {
+  for (int i = 1, j = 0; j < m; ++i) {
+    int k = record[1 + i];
+    if (k <= 0) continue;
+    ++j;
+    double q = x[j] / k, h = 1e-3;
+    if (want[1]) values[j] = k * UnevenPower(q);
+    if (want[2]) gradient[j] = (UnevenPower(q + h) - UnevenPower(q - h)) / (2 * h);
+    if (want[3]) second[j] = 1e-6;
+  }
+}
+
+}  // namespace
+
+// The search settles on the least power over every admissible count, also where one more pump
+// costs more before a further one costs less.
+TEST(PumpOptimiserSearch, TheLeastPowerIsFoundWhereASecondPumpCostsMoreThanAThird) {
+  double qMin[52] = {0, 30}, qMax[52] = {0, 300}, pMin[52] = {}, xBest[52] = {}, vBest[52] = {}, best = 0;
+  int kMax[52] = {0, 3}, record[153] = {0, 1}, kBest[52] = {};
+  double block[352] = {};
+  ASSERT_EQ(OPTCOMB(UnevenObjective, qMin, qMax, 1, kMax, 300, pMin, 1e-6, 50, block, record, kBest, xBest,
+                    vBest, &best),
+            0);
+  EXPECT_EQ(kBest[1], 3);
+  EXPECT_NEAR(best, 3 * 2.6, 1e-9);
+  EXPECT_NEAR(xBest[1], 300, 1e-9);
+}

@@ -13,10 +13,12 @@
 #include "DemoTown.h"
 #include "pump/PStOptim.h"
 #include "semvolt/CurBases.h"
+#include "testing/MessageBoxAnswerer.h"
 
 namespace {
 
-class PumpDemoWater : public demotest::DemoCurBasesTest {
+// The town's water network as made, its station read.
+class PumpDemoWaterTown : public demotest::DemoCurBasesTest {
  protected:
   void SetUp() override {
     // The water network is the current region when the bases open.
@@ -41,6 +43,19 @@ class PumpDemoWater : public demotest::DemoCurBasesTest {
     qmin = std::stod(g[0][2]);
     axle = std::stod(g[0][3]);
     ground = std::stod(Query(dsn, "SELECT GeodPKol FROM partpst WHERE NUMPART=1 AND NUMNODE=" + node)[0][0]);
+  }
+  void Exec(const std::string& sql) { ASSERT_TRUE(Db(dsn).Execute(sql)) << sql << ": " << Db(dsn).Error(); }
+  std::string dsn, node;
+  long ps = 0;
+  double hf = 0, sf = 0, qmin = 0, axle = 0, ground = 0;
+};
+
+// The station changed to lift from tanks.
+class PumpDemoWater : public PumpDemoWaterTown {
+ protected:
+  void SetUp() override {
+    PumpDemoWaterTown::SetUp();
+    if (HasFatalFailure()) return;
     // The part lifts from the tanks; its pumps draw a power of P0 + P1·Q^α, α = 1.
     Exec("UPDATE partpst SET HinpRes=1 WHERE NUMNODE=" + node);
     Exec("UPDATE pgroup SET P0=30, P1=0.12, ALF=1 WHERE NUMNODE=" + node);
@@ -53,7 +68,6 @@ class PumpDemoWater : public demotest::DemoCurBasesTest {
           ", " + std::to_string(t.length) + ", " + std::to_string(t.width) + ", " +
           std::to_string(ground + t.bottom) + ")");
   }
-  void Exec(const std::string& sql) { ASSERT_TRUE(Db(dsn).Execute(sql)) << sql << ": " << Db(dsn).Error(); }
   struct Tank {
     const char* name;
     int number;
@@ -69,12 +83,26 @@ class PumpDemoWater : public demotest::DemoCurBasesTest {
       if (st.Pumps[i].NAMOBJ == name) return &st.Pumps[i];
     return nullptr;
   }
-  std::string dsn, node;
-  long ps = 0;
-  double hf = 0, sf = 0, qmin = 0, axle = 0, ground = 0;
 };
 
 }  // namespace
+
+// The town's water station is analysed as the town leaves it: its group has a power curve, so the
+// station's power, efficiency and best point are worked out, every one of them sound.
+TEST_F(PumpDemoWaterTown, TheTownsStationIsAnalysedWithItsPowerAndEfficiency) {
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CCwelmarW st;
+  st.m_strName = "ВНС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 2, GetCurDB(4), true), 1);
+  EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Boxes()[0].text : std::string());
+  EXPECT_TRUE(st.bPowerChar);
+  EXPECT_GT(st.NMin, 0.0f);
+  EXPECT_GT(st.EffOpt, 0.5f);
+  EXPECT_LT(st.EffOpt, 0.9f);
+  EXPECT_GT(st.QOpt, 0.0f);
+  EXPECT_LE(st.HZoneDown, st.HOpt);
+  EXPECT_GE(st.HZoneUp, st.HOpt);
+}
 
 TEST_F(PumpDemoWater, AUnitTakesItsSuctionLevelFromTheTanksItsResLevelNames) {
   const double t1 = kTanks[0].Surface(ground), t2 = kTanks[1].Surface(ground), t4 = kTanks[2].Surface(ground);
