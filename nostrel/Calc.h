@@ -391,8 +391,14 @@ class CalcTransaction {
   bool m_bOpen = false;
 };
 
+// Whether the base has the calculation message table of the system and regime.
+ULM_EXPORT bool IsVospProTable(CDatabNet* db, unsigned char system, unsigned char regime);
+// Adds one calculation message of a component (its text cut to the column's width); false when
+// the table is missing or the row was not written.
+ULM_EXPORT bool AddVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp, unsigned char type,
+                unsigned char level, CString text);
 // Deletes the calculation messages of a component (0 or less: all) of the system and regime.
-bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
+ULM_EXPORT bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp);
 // Names the components after their source nodes (up to the highest priority) or after their
 // nodes shared with other components (above it); one component or all (-1). 1 done, 0 failed.
 int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp);

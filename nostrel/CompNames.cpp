@@ -3,10 +3,63 @@
 #include "res/resource.h"
 #include "tolvar/StrFunc.h"
 
-bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp) {
+namespace {
+
+// The message column of a message table, read for its declared width.
+class CVospProWidth : public CRecordNet {
+ public:
+  CVospProWidth(CDatabNet* db, const CString& table) : CRecordNet(db, ""), m_table(table) {
+    m_nFields = 1;
+    m_strFilter = "[GLCOMP]=-32768";
+  }
+  CString GetDefaultSQL() override { return m_table; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Text(pFX, "[MESSAGE]", m_MESSAGE, 255);
+  }
+  CString m_table, m_MESSAGE;
+};
+
+}  // namespace
+
+bool IsVospProTable(CDatabNet* db, unsigned char system, unsigned char regime) {
   // Older bases without the message table run without it.
   CString table = "vosppro" + GetCC(system, regime);
-  if (!db || (!IsTable(db, table, "TABLE") && db->isLinked(table) < 0)) return false;
+  return db && (IsTable(db, table, "TABLE") || db->isLinked(table) >= 0);
+}
+
+bool AddVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp, unsigned char type,
+                unsigned char level, CString text) {
+  if (!IsVospProTable(db, system, regime)) return false;
+  CString table = "vosppro" + GetCC(system, regime);
+  // A text longer than the column keeps its beginning.
+  long width = 255;
+  {
+    CVospProWidth rs(db, table);
+    if (sOpen(&rs, 1) != 1) return false;
+    CODBCFieldInfo info;
+    rs.GetODBCFieldInfo(short(0), info);
+    if (info.m_nPrecision > 0) width = long(info.m_nPrecision);
+    rs.Close();
+  }
+  if (text.GetLength() > width) text = text.Left(int(width));
+  CStringArray values;
+  CArray<int, int> asNumber;
+  values.Add(Num(glcomp));
+  asNumber.Add(1);
+  values.Add(Num(level));
+  asNumber.Add(1);
+  values.Add(Num(type));
+  asNumber.Add(1);
+  values.Add(text);
+  asNumber.Add(0);
+  return db->ExecuteBoundNet("INSERT INTO " + table + " (GLCOMP, MESSLEV, MESSTYPE, MESSAGE) VALUES (?, ?, ?, ?)",
+                             values, asNumber) == 1;
+}
+
+bool DelVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int glcomp) {
+  if (!IsVospProTable(db, system, regime)) return false;
+  CString table = "vosppro" + GetCC(system, regime);
   CString sql = "DELETE FROM " + table;
   if (glcomp > 0) sql += " WHERE GLCOMP=" + Num(glcomp);
   return ExecForm(db, sql);

@@ -189,8 +189,12 @@ int CorRegul3(long numnode, long nbranch, int system, int regime, float value1, 
   CDatabNet* db = CurCalcWriteDb();
   CString cc = GetCC(system, regime);
   QueryRows e;
-  if (!ReadRows(db, "SELECT NLEDGE, LNODE FROM ledge" + cc + " WHERE [NBRANCH]=" + Num(nbranch < 0 ? numnode : nbranch) +
-                        " AND [FLAGB]=13",
+  // The regulator's edge lies in its own node: a regulator edge names its regulator's edge or its
+  // node, and edges and nodes are numbered apart.
+  if (!ReadRows(db,
+                "SELECT e.NLEDGE, e.LNODE FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
+                    " AS l ON e.LNODE=l.LNODE WHERE e.NBRANCH=" + Num(nbranch < 0 ? numnode : nbranch) +
+                    " AND e.FLAGB=13 AND l.NUMNODE=" + Num(numnode),
                 e) ||
       e.empty())
     return 0;

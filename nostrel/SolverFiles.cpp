@@ -52,12 +52,13 @@ std::string FormatSolverInput(const SolverInput& in) {
   Append(out, "%d 0\n", in.law);
   Append(out, "%zu %zu %.8g %.8g %d %d %d %d %d %d\n", in.edges.size(), in.nodes.size(), in.dh, in.dq,
          in.counts[0], in.counts[1], in.counts[2], in.counts[3], in.nit, in.regulated);
-  for (const auto& n : in.nodes) Append(out, "%g %ld %g %g\n", n.x, n.fl, n.y, n.c);
+  // Every value keeps the digits of the single-precision column it came from ("%g" kept six).
+  for (const auto& n : in.nodes) Append(out, "%.9g %ld %.9g %.9g\n", n.x, n.fl, n.y, n.c);
   for (const auto& e : in.edges) {
     if (e.regulator)
-      Append(out, "%5ld %5ld %g %g %g %g %g\n", e.from, e.to, e.s, e.code, e.q0, e.a, e.b);
+      Append(out, "%5ld %5ld %.9g %.9g %.9g %g %g\n", e.from, e.to, e.s, e.code, e.q0, e.a, e.b);
     else
-      Append(out, "%5ld %5ld %g %g %g\n", e.from, e.to, e.s, e.code, e.q0);
+      Append(out, "%5ld %5ld %.9g %.9g %.9g\n", e.from, e.to, e.s, e.code, e.q0);
   }
   return out;
 }

@@ -450,17 +450,23 @@ bool CMWinVospDlg::PrepareArrays(int component) {
         setting + "<>0 AND (r.TYPOBJREG=1 OR r.TYPOBJREG Is Null) ORDER BY r.NUMNODE, r.NEDGE";
     QueryRows regRows;
     if (!ReadRows(pNetDB, sql, regRows)) return false;
-    std::map<long, const std::vector<CString>*> byEdge, byNode;
+    // Edge and node numbers are counted apart, so a number names a regulator's own edge only
+    // when that regulator stands in the edge's node: a station's edge (its node's number) never
+    // takes the regulator of an inner edge elsewhere that bears the same number.
+    std::map<std::pair<long, long>, const std::vector<CString>*> byEdge;
+    std::map<long, const std::vector<CString>*> byNode;
     for (const auto& r : regRows) {
-      byEdge.emplace(AsLong(r[0]), &r);
+      byEdge.emplace(std::make_pair(AsLong(r[0]), AsLong(r[1])), &r);
       byNode.emplace(AsLong(r[1]), &r);
     }
     for (const auto* rp : regs) {
       const auto& r = *rp;
       long nb = r.nbranch;
-      auto it = byEdge.find(nb);
+      long from = indexOf(r.lnode);
+      long node = from > 0 ? a.numnode[size_t(from)] : 0;
+      auto it = byEdge.find({nb, node});
       const std::vector<CString>* reg = it != byEdge.end() ? it->second : nullptr;
-      if (!reg) {
+      if (!reg && nb == node) {
         auto jt = byNode.find(nb);
         if (jt != byNode.end()) reg = jt->second;
       }
@@ -541,6 +547,9 @@ bool CMWinVospDlg::WriteSolverInput(int component) {
     d.s = a.res[size_t(e)];
     d.code = a.code[size_t(e)];
     d.q0 = a.fifth[size_t(e)];
+    // The solver holds a fixed flow from the smaller node number to the greater: a flow
+    // regulator's setting runs from its input (the edge's first node) to its output.
+    if (e >= a.firstReg && d.code >= 99999 && d.from > d.to) d.q0 = -d.q0;
     if (nSystem == 3 && e < a.firstReg) {
       // The gas law takes the second resistance in the fifth field; both in the pressure level's units.
       d.q0 = a.res2[size_t(e)];

@@ -237,20 +237,7 @@ int CMWinVospDlg::AddMessage(int component, CString text, int type, int level) {
   }
   // The message goes where the steps write: through the network connection when it reaches the
   // calculation tables, so that it never waits on the step's own transaction.
-  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
-  if (!db) return 0;
-  CStringArray values;
-  CArray<int, int> asNumber;
-  values.Add(Num(component));
-  asNumber.Add(1);
-  values.Add(Num(level));
-  asNumber.Add(1);
-  values.Add(Num(type));
-  asNumber.Add(1);
-  values.Add(text.Left(255));
-  asNumber.Add(0);
-  db->ExecuteBoundNet("INSERT INTO vosppro" + m_strCC + " (GLCOMP, MESSLEV, MESSTYPE, MESSAGE) VALUES (?, ?, ?, ?)",
-                      values, asNumber);
+  AddVospPro(CalcWriteDb(pNetDB, pCalcDB), BYTE(nSystem), BYTE(nRegime), component, BYTE(type), BYTE(level), text);
   return 0;
 }
 

@@ -160,6 +160,8 @@ CREATE TABLE comcons (
   VOLTNOM BYTE
 );
 CREATE INDEX comcons_NUMNODE ON comcons (NUMNODE);
+-- The results of a component find a calculation node's consumers by it (outlets of water networks).
+CREATE INDEX comcons_LNODE ON comcons (LNODE);
 
 -- Messages of the calculation per component, regime variant (suffix "c") apart.
 CREATE TABLE vosppro (

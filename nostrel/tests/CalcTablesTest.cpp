@@ -604,6 +604,29 @@ TEST_F(ConnectTest, AnOverlongMessageIsCutToTheColumnInWholeCharacters) {
   EXPECT_EQ(ulm::utf8::Count(stored), 255u);
 }
 
+// A message table of a narrower column cuts its messages to that column; a base without the
+// regime's message table takes none, and the deletion of all messages (component 0) is refused too.
+TEST_F(ConnectTest, MessagesTakeTheirColumnsWidthAndNeedTheirTable) {
+  Run("calc", "DROP TABLE vosppro; CREATE TABLE vosppro (GLCOMP INTEGER, MESSLEV BYTE, MESSTYPE SMALLINT, "
+              "MESSAGE VARCHAR(12)); DROP TABLE vospproc");
+  EXPECT_TRUE(IsVospProTable(&m_db, 1, 1));
+  EXPECT_TRUE(AddVospPro(&m_db, 1, 1, 4, 13, 254, "Котельная Южная, узел 7"));
+  EXPECT_TRUE(AddVospPro(&m_db, 2, 2, 5, 13, 254, "water"));  // other kinds have one table
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT GLCOMP, MESSTYPE, MESSLEV, MESSAGE FROM vosppro ORDER BY GLCOMP", rows));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::string(rows[0][3].GetString()), "Котельная Юж");
+  EXPECT_EQ(AsLong(rows[0][1]), 13);
+  EXPECT_EQ(AsLong(rows[0][2]), 254);
+  EXPECT_FALSE(IsVospProTable(&m_db, 1, 2));
+  EXPECT_FALSE(AddVospPro(&m_db, 1, 2, 4, 13, 254, "current"));
+  EXPECT_FALSE(DelVospPro(&m_db, 1, 2, 0));
+  EXPECT_TRUE(DelVospPro(&m_db, 1, 1, 4));
+  EXPECT_EQ(Value("SELECT count(*) FROM vosppro"), 1);
+  EXPECT_TRUE(DelVospPro(&m_db, 1, 1, 0));
+  EXPECT_EQ(Value("SELECT count(*) FROM vosppro"), 0);
+}
+
 TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 2, 1);"

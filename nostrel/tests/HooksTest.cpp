@@ -63,6 +63,33 @@ TEST_F(NostrelHooksTest, GeometryEditMarksEveryComponentOfTheNode) {
   EXPECT_EQ(Calc("SELECT count(*) FROM glcomp WHERE GLCOMP>=1000 AND CALC=1"), 120);
 }
 
+// A regulator's new setting reaches its own edge, in its own node: a station's regulator edge
+// elsewhere that names a node of the same number as the regulator's edge is left alone.
+TEST_F(NostrelHooksTest, ASettingReachesTheRegulatorsOwnEdge) {
+  demo::Connection& calc = Db(demotest::Calc);
+  ASSERT_TRUE(calc.Execute("UPDATE glcomp SET CALC=2"));
+  for (const char* sql : {
+           "INSERT INTO glcomp (GLCOMP, CALC) VALUES (905, 2)", "INSERT INTO glcomp (GLCOMP, CALC) VALUES (906, 2)",
+           // The station 88001's regulator edge: it names the station's node.
+           "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (95001, 88001, 905)",
+           "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (95002, 88001, 905)",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, DEGR, FLOW) VALUES (96001, 88001, 13, 95001, "
+           "95002, 2, 0)",
+           // The regulator on inner edge 88001 of node 88500.
+           "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (95003, 88500, 906)",
+           "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (95004, 88500, 906)",
+           "INSERT INTO ledge (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, DEGR, FLOW) VALUES (96002, 88001, 13, 95003, "
+           "95004, 99999, 20)",
+       })
+    ASSERT_TRUE(calc.Execute(sql)) << sql;
+  EXPECT_EQ(CorRegul3(88500, 88001, 1, 1, 30, 20, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96002"), 30);
+  EXPECT_EQ(Calc("SELECT DEGR FROM ledge WHERE NLEDGE=96001"), 2);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96001"), 0);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=906"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 2);
+}
+
 TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsComponent) {
   // A long branch has two pipe sections on each line: its edge takes their sum.
   auto b = Query(demotest::Net, "SELECT NBRANCH, Sum(RES) FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING count(*)=2");

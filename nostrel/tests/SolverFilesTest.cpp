@@ -2,6 +2,8 @@
 // solver's own core.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -72,6 +74,29 @@ TEST(SolverFilesTest, RegulatorEdgesAndNumbersInAnyLocale) {
             "0 0\n2 3 0.01 0.01 0 0 0 0 1000 1\n10 2 50 0\n0 -2 4.5 30\n0 2 0 0\n"
             "    1     2 0.25 2 0\n    2     1 1.5 2 0 1e-07 1\n");
   for (char c : text) EXPECT_NE(c, '\r');
+}
+
+// Heads, loads, heights and resistances of single-precision columns reach the solver unchanged.
+TEST(SolverFilesTest, ValuesKeepEveryDigitOfTheirColumns) {
+  const float height = 121.41f, head = 160.876907f, load = 123456.7f, res = 1.2345678e-5f, degr = 1.85f;
+  SolverInput in;
+  in.nodes = {{height, 2, head, 0}, {0, 1, load, 0}, {0, 2, 0, 0}};
+  in.edges.push_back({1, 2, res, degr, 0});
+  std::istringstream text(FormatSolverInput(in));
+  std::string line;
+  std::getline(text, line);
+  std::getline(text, line);
+  double x = 0, y = 0, c = 0, s = 0, code = 0, q0 = 0;
+  long fl = 0, from = 0, to = 0;
+  text >> x >> fl >> y >> c;
+  EXPECT_EQ(float(x), height);
+  EXPECT_EQ(float(y), head);
+  text >> x >> fl >> y >> c;
+  EXPECT_EQ(float(y), load);
+  text >> x >> fl >> y >> c >> from >> to >> s >> code >> q0;
+  EXPECT_EQ(to, 2);
+  EXPECT_EQ(float(s), res);
+  EXPECT_EQ(float(code), degr);
 }
 
 TEST(SolverFilesTest, OutputIsReadWhole) {

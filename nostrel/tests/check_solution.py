@@ -51,13 +51,13 @@ def main():
 
 
 def solved_regulators(net, cc):
-    """The regulators the calculation takes, by NEDGE and by NUMNODE (heat network: the nominal
-    regime, suffix "", sets REGVALN)."""
+    """The regulators the calculation takes, by NEDGE with their node and by NUMNODE (heat network:
+    the nominal regime, suffix "", sets REGVALN)."""
     setting = "REGVAL" if cc == "c" else "REGVALN"
     by_edge, by_node = {}, {}
     for nedge, numnode, value, kind in net.execute(f"SELECT NEDGE, NUMNODE, {setting}, TYPOBJREG FROM regulat"):
         if value and kind in (None, 1):
-            by_edge.setdefault(nedge, True)
+            by_edge.setdefault((nedge, numnode), True)
             by_node.setdefault(numnode, True)
     return by_edge, by_node
 
@@ -67,9 +67,13 @@ def check_component(calc, height, regulators, g, cc, out_file):
     nodes = calc.execute(
         f"SELECT LNODE, NUMNODE, FL, HEAD, LOAD FROM lnode{cc} WHERE GLCOMP=? ORDER BY LNODE", (g,)).fetchall()
     by_edge, by_node = regulators
+    node_of = {row[0]: row[1] for row in nodes}
+    # A regulator edge names its regulator's edge (the regulator standing in the edge's node) or
+    # its node (a station's).
     edges = [e for e in calc.execute(
         f"SELECT NLEDGE, LNODE, ALNODE, RES, DEGR, FLAGB, FLOW, NBRANCH FROM ledge{cc} WHERE GLCOMP=? ORDER BY NLEDGE",
-        (g,)).fetchall() if e[5] != 13 or e[7] in by_edge or e[7] in by_node]
+        (g,)).fetchall() if e[5] != 13 or (e[7], node_of.get(e[1])) in by_edge or
+        (e[7] == node_of.get(e[1]) and e[7] in by_node)]
     index = {row[0]: i for i, row in enumerate(nodes)}
     n = len(nodes)
     x = np.array([height.get(row[1], 0.0) if row[1] else 0.0 for row in nodes])

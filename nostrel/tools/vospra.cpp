@@ -12,6 +12,7 @@
 #include "../LocalizDlg.h"
 #include "../ResultWindows.h"
 #include "nostrel/Nostrel.h"
+#include "tolvar/SysPred.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
 #include "semvolt/CurBases.h"
@@ -119,12 +120,16 @@ int main(int argc, char** argv) {
   GetKeyValue(-1, "", "SYSTEM", 1, system);
   int r = VospraAnyApp(&app, system, true, "");
   CDatabNet* net = GetCurDB(4);
+  // Only a heat network has a current regime with graph tables of its own; every other kind has
+  // its one graph, which the line names as the calculation's.
   for (const char* cc : {"", "c"}) {
+    if (*cc && !IsRegimeCurrent(system, 2)) continue;
     long nodes = 0, edges = 0, comps = 0;
     net->GetCountTable(std::string("lnode").append(cc).c_str(), "LNODE", nodes);
     net->GetCountTable(std::string("ledge").append(cc).c_str(), "NLEDGE", edges);
     net->GetCountTable(std::string("glcomp").append(cc).c_str(), "GLCOMP", comps);
-    printf("%s: %ld calculation nodes, %ld edges, %ld components\n", *cc ? "current" : "nominal", nodes, edges,
+    const char* graph = *cc ? "current" : IsSystemHeat(system) ? "nominal" : "calculation";
+    printf("%s: %ld calculation nodes, %ld edges, %ld components\n", graph, nodes, edges,
            comps > 0 ? comps - 1 : 0);
   }
   DoneCurBases();
