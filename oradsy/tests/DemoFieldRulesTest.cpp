@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DemoBasesTest.h"
-#include "DemoCommitRefusal.h"
+#include "CommitRefusal.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSiteForms.h"

@@ -11,7 +11,7 @@
 
 #include "DemoFormBases.h"
 #include "DemoBasesTest.h"
-#include "DemoCommitRefusal.h"
+#include "CommitRefusal.h"
 #include "FormActGuard.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"

@@ -15,7 +15,6 @@
 #include "DemoFormBases.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
-#include "DemoCommitRefusal.h"
 #include "FormActGuard.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
