@@ -246,15 +246,22 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
             HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNodeC, m_nSystem, 2)));
         }
       } else if (m_nSystem >= 3 && m_nSystem <= 5) {
+        // Every edge of the branch: a branch of several lines has one on each line, each line's
+        // graph formed apart.
         CString sql;
-        sql.Format("SELECT LNODE AS [VALUE] FROM LEDGE WHERE NBRANCH=%ld", obj);
-        long lnode = 0;
-        if (!GetSqlLong(sql, &lnode)) {
+        sql.Format("SELECT DISTINCT LNODE FROM LEDGE WHERE NBRANCH=%ld ORDER BY LNODE", obj);
+        oradsy::Rows edges;
+        if (!oradsy::ReadRows(m_pDBNet, sql, 1, edges)) {
           CloseHookWait();
           return FALSE;
         }
-        m_nLedgeNode = lnode;
-        if (lnode) HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(lnode, m_nSystem, 3)));
+        m_nLedgeNode = 0;
+        for (const auto& e : edges) {
+          const long lnode = std::atol(e[0]);
+          if (!lnode) continue;
+          if (!m_nLedgeNode) m_nLedgeNode = lnode;
+          HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(lnode, m_nSystem, 3)));
+        }
       }
       CloseHookWait();
       m_bRecalcDone = 1;
