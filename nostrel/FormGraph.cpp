@@ -190,9 +190,11 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     if (!ExecForm(db, "DELETE FROM ledgecop")) return false;
   } else {
     for (const auto& n : fs.lnodes) {
+      // A load node's head (and a regulated node's) is a result: none until it is calculated.
+      CString head = n.fl == 1 || n.fl < 0 ? CString("Null") : Real(n.head);
       CString sql = "INSERT INTO lnode" + m_strCC + " (LNODE, NUMNODE, GLCOMP, FL, HEAD, RES, LOAD) VALUES (" +
                     Num(n.lnode) + ", " + Num(n.numnode) + ", " + (n.glcomp < 1 ? CString("Null") : Num(n.glcomp)) +
-                    ", " + Num(n.fl) + ", " + Real(n.head) + ", " + Real(n.res) + ", " + Real(n.load) + ")";
+                    ", " + Num(n.fl) + ", " + head + ", " + Real(n.res) + ", " + Real(n.load) + ")";
       if (!ExecForm(db, sql)) return false;
     }
     for (const auto& sd : fs.sides) {

@@ -486,7 +486,6 @@ int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, lon
       Message(IDS_REG_NULL, 4, NostrelText(IDS_REG_NULL, nom ? "N" : "", int(node.numnode)));
     else
       setting = float(AsReal(settingText));
-    if (setting == 0) return 1;
     float res = setting == -1 ? float(AsReal(r[6])) : 0.0f;
     int type = int(AsLong(r[3]));
     long nbranch = AsLong(r[8]);
@@ -495,6 +494,14 @@ int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, lon
       int k1 = int(AsLong(r[10])), n1 = int(AsLong(r[11]));
       int a[2] = {edge->kind1, edge->end1}, b[2] = {edge->kind2, edge->end2};
       if (!(k1 == a[0] && n1 == a[1])) std::swap(a, b);
+      if (setting == 0 || setting == -1) {
+        // A regulator that holds nothing stays an inner edge that passes water: open without a
+        // setting, or with its fixed resistance (-1) by the square law.
+        Element e{edge->nedge, r[2], a[0], a[1], b[0], b[1], res, 2, 0, edge->layer, false};
+        e.merging = res == 0 && !(IsHeat() && edge->layer == 3);
+        elements->push_back(e);
+        return 1;
+      }
       Element e{edge->nedge, r[2], a[0], a[1], b[0], b[1], res, 0, 41, edge->layer, false};
       e.regType = type;
       e.setting = setting;
@@ -503,6 +510,7 @@ int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, lon
       elements->push_back(e);
       return 1;
     }
+    if (setting == 0) return 1;
     int mode = int(AsLong(r[7]));
     if (pumpCount > 0 && mode == 2) {
       long fresh = NewLnode(node.numnode, 1, 0, 0, 0);

@@ -57,8 +57,20 @@ bool CMWinVospDlg::CalcAllTT() {
   return true;
 }
 
+namespace {
+// The base that writes the rings: the network's, where it links the calculation base's table.
+CDatabNet* RingBase(CDatabNet* net, CDatabNet* calc) {
+  return (net && net->isLinked("ttrings") >= 0) ? net : calc;
+}
+}  // namespace
+
 int CMWinVospDlg::CalcComponentTT(int component) {
   ExecNet("DELETE FROM vosppro" + m_strCC + " WHERE GLCOMP=" + Num(component));
+  // The rings of an earlier run go: a component without rings now shows none.
+  CDatabNet* ringDb = RingBase(pNetDB, pCalcDB);
+  if (ringDb && (IsTable(ringDb, "ttrings", "TABLE") || ringDb->isLinked("ttrings") >= 0) &&
+      !ExecForm(ringDb, "DELETE FROM ttrings WHERE GLCOMP=" + Num(component)))
+    return -1;
   int r1 = PropagateTemperature(component, true);
   int r2 = PropagateTemperature(component, false);
   if (r1 < 0 || r2 < 0) return -1;
@@ -251,7 +263,7 @@ int CMWinVospDlg::PropagateTemperature(int component, bool along) {
     if (!firstOf.count(r)) firstOf[r] = i;
     parts[firstOf[r]].push_back(i);
   }
-  CDatabNet* ringDb = (pNetDB && pNetDB->isLinked("ttrings") >= 0) ? pNetDB : pCalcDB;
+  CDatabNet* ringDb = RingBase(pNetDB, pCalcDB);
   CalcTransaction tr(ringDb);
   if (!ExecForm(ringDb, "DELETE FROM ttrings WHERE GLCOMP=" + comp)) return -1;
   long number = 0;

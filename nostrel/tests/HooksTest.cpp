@@ -90,6 +90,17 @@ TEST_F(NostrelHooksTest, ASettingReachesTheRegulatorsOwnEdge) {
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 2);
 }
 
+// A node formed anew has no head at its load nodes until its component is calculated again: the
+// map shows none there rather than 0.
+TEST_F(NostrelHooksTest, ANodeFormedAnewHasNoHeadsUntilCalculated) {
+  demo::Rows consumer;
+  ASSERT_TRUE(Db(demotest::Net).Query("SELECT NUMNODE FROM consumer ORDER BY NUMNODE", consumer) && !consumer.empty());
+  const std::string node = consumer[0][0];
+  ASSERT_GE(EdNode2(std::stol(node), 1, 1), 0);
+  EXPECT_GT(Calc("SELECT count(*) FROM lnode WHERE FL=1 AND NUMNODE=" + node), 0);
+  EXPECT_EQ(Calc("SELECT count(*) FROM lnode WHERE FL=1 AND HEAD Is Not Null AND NUMNODE=" + node), 0);
+}
+
 TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsComponent) {
   // A long branch has two pipe sections on each line: its edge takes their sum.
   auto b = Query(demotest::Net, "SELECT NBRANCH, Sum(RES) FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING count(*)=2");

@@ -444,6 +444,8 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
            "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90012, 51, 1, 9103, 9104, 3)",
            "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90013, 51, 1, 9104, 9105, 3)",
            "INSERT INTO ledge (NLEDGE, GLCOMP, FLAGB, LNODE, ALNODE, FLOW) VALUES (90014, 51, 1, 9103, 9105, -3)",
+           // A ring an earlier run found in the tree's component, before its network changed.
+           "INSERT INTO ttrings (GLCOMP, NUMRING, USEORDER, VIDOBJ, NUM) VALUES (50, 0, 1, 3, 9002)",
        })
     ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
   Command("TT");

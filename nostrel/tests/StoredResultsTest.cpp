@@ -91,4 +91,41 @@ TEST_F(StoredResultsTest, AStationsRegulatorAndAFlowRegulatorOfTheSameNumber) {
   for (const std::string& v : reg[0]) EXPECT_FALSE(v.empty());
 }
 
+// A regulator that holds nothing in a regime (no setting, or the fixed resistance of the setting
+// -1) stays an inner edge of its node that passes water: open, its two ends are one calculation
+// node; with its resistance, an edge of the square law. The demo's regulator stands on the supply
+// between its node's inputs and the branch to a consumer.
+TEST_F(StoredResultsTest, ARegulatorWithoutASettingPassesItsWater) {
+  demo::Connection& net = Db(Net);
+  demo::Rows reg;
+  ASSERT_TRUE(net.Query("SELECT NUMNODE, NEDGE FROM regulat", reg) && reg.size() == 1u);
+  const std::string node = reg[0][0], nedge = reg[0][1];
+  demo::Rows out;
+  ASSERT_TRUE(net.Query("SELECT e.CODDISP1, e.NNODE1, e.CODDISP2, e.NNODE2 FROM edge AS e WHERE e.NEDGE=" + nedge, out) &&
+              out.size() == 1u);
+  const std::string side = out[0][0] == "1" ? out[0][1] : out[0][3];  // the connection it leads to
+  for (const char* setting : {"0", "-1"}) {
+    SCOPED_TRACE(setting);
+    ASSERT_TRUE(net.Execute(std::string("UPDATE regulat SET REGVAL=") + setting + ", RESREG=0.5"));
+    ASSERT_NO_FATAL_FAILURE(Calculate(demo::kHeatNetworkBase));
+    Check({1, 10, "network", "calc"}, "c");
+    demo::Rows sides, edges;
+    ASSERT_TRUE(net.Query("SELECT NODEXT, LNODEC FROM nodext WHERE NUMNODE=" + node + " AND NODEXT IN (1, " + side +
+                              ") ORDER BY NODEXT",
+                          sides) &&
+                sides.size() == 2u);
+    ASSERT_TRUE(Db(Calc).Query("SELECT FLAGB, RES, DEGR FROM ledgec WHERE NBRANCH=" + nedge, edges));
+    if (std::string(setting) == "0") {
+      EXPECT_EQ(sides[0][1], sides[1][1]) << "the open regulator joins its ends";
+      EXPECT_TRUE(edges.empty());
+    } else {
+      EXPECT_NE(sides[0][1], sides[1][1]);
+      ASSERT_EQ(edges.size(), 1u);
+      EXPECT_EQ(edges[0][0], "5");
+      EXPECT_EQ(std::stod(edges[0][1]), 0.5);
+      EXPECT_EQ(std::stod(edges[0][2]), 2.0);
+    }
+  }
+}
+
 }  // namespace
