@@ -78,24 +78,46 @@ void CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, 
   rs.Close();
 }
 
+namespace {
+
+// Whether a row in edit is written: a row whose values did not change is not written and stands,
+// a row the base refused is not.
+bool Written(CRecordNet& rs) {
+  const int r = rs.UpdateNet(0);
+  return r == 1 || (r == 0 && rs.m_strLastState.IsEmpty());
+}
+
+}  // namespace
+
 void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
+  // Every unit is switched or none: a row that cannot be written undoes the rows written before it.
+  const bool own = db->CanTransact() && !db->IsInTransaction() && db->BeginTrans();
+  auto end = [&](bool ok) {
+    if (own) {
+      if (ok)
+        db->CommitTrans();
+      else
+        db->Rollback();
+    }
+  };
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return end(false);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return;
+    return end(false);
   }
   // The time of the switching.
   COleDateTime now = COleDateTime::GetCurrentTime();
+  bool ok = true;
   int unit = 0;
-  for (int gi = 0; gi < Groups.GetSize(); ++gi) {
+  for (int gi = 0; gi < Groups.GetSize() && ok; ++gi) {
     const PGROUPREC& g = Groups[gi];
     const PSTRESULT* result = gi < OptGroups.GetSize() ? &OptGroups[gi] : nullptr;
     float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
-    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
+    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize() && ok; ++k, ++unit) {
       PUMPREC& u = Pumps[unit];
       if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
         pumps.Edit();
@@ -114,31 +136,46 @@ void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
             }
           }
         }
-        pumps.UpdateNet(0);
+        if (!Written(pumps)) {
+          ok = false;
+          break;
+        }
       }
       if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
         states.Edit();
         states.STATEC = u.STATEC;
         states.DATSW = now;
-        states.UpdateNet(0);
+        if (!Written(states)) ok = false;
       }
     }
   }
   pumps.Close();
   states.Close();
+  end(ok);
 }
 
 void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
+  // As the optimiser's switching: every unit or none.
+  const bool own = db->CanTransact() && !db->IsInTransaction() && db->BeginTrans();
+  auto end = [&](bool ok) {
+    if (own) {
+      if (ok)
+        db->CommitTrans();
+      else
+        db->Rollback();
+    }
+  };
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return end(false);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return;
+    return end(false);
   }
-  for (; !states.IsEOF(); states.MoveNext()) {
+  bool ok = true;
+  for (; ok && !states.IsEOF(); states.MoveNext()) {
     if (states.STATEC != 1 && states.STATEC != 4) continue;
     if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
     pumps.Edit();
@@ -150,11 +187,15 @@ void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
       states.STATEC = 0;  // stopped, the valve closed
       pumps.VALCONTR = 1.0f;
     }
-    pumps.UpdateNet(0);
-    states.UpdateNet(0);
+    ok = Written(pumps);
+    if (ok)
+      ok = Written(states);
+    else
+      states.CancelUpdate();
   }
   pumps.Close();
   states.Close();
+  end(ok);
 }
 
 namespace {
