@@ -3,7 +3,6 @@
 // written back by the units' names (bound, so a quote in a name is data), and the time of the
 // switching.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 
 #include "DemoCurBases.h"
 #include "DemoServerTown.h"
+#include "RefusedRows.h"
 #include "pump/PStOptim.h"
 #include "semvolt/CurBases.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -219,18 +219,8 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
                            node + " ORDER BY s.NAMOBJ";
   const auto before = Query(demotest::Net, rows);
   // The second unit's state row is refused by the base.
-  std::string file;
-  for (const demo::DemoBase& b : demo::DemoBases())
-    if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << file;
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "CREATE TRIGGER refuse_unit BEFORE UPDATE ON stateqp WHEN NEW.NAMOBJ LIKE '%-2' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(raw);
-  sqlite3_close(raw);
+  RefuseUnitUpdates(town, "stateqp", "-2");
+  if (HasFatalFailure()) return;
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
   st.WriteSwitch(ps, GetCurDB(4));
   EXPECT_EQ(Query(demotest::Net, rows), before);
