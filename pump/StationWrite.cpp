@@ -78,24 +78,59 @@ void CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, 
   rs.Close();
 }
 
+namespace {
+
+// Whether a row in edit is written: a row whose values did not change is not written and stands,
+// a row the base refused is not.
+bool Written(CRecordNet& rs) {
+  const int r = rs.UpdateNet(0);
+  return r == 1 || (r == 0 && rs.m_strLastState.IsEmpty());
+}
+
+// The one transaction of a writer of several units' rows, when the caller has none open: committed
+// when every row is written, else rolled back.
+class UnitsTransaction {
+ public:
+  explicit UnitsTransaction(CDatabNet* db)
+      : m_db(db), m_own(db->CanTransact() && !db->IsInTransaction() && db->BeginTrans()) {}
+  ~UnitsTransaction() { End(false); }
+  void End(bool ok) {
+    if (!m_own) return;
+    m_own = false;
+    if (ok)
+      m_db->CommitTrans();
+    else
+      m_db->Rollback();
+  }
+
+ private:
+  CDatabNet* m_db;
+  bool m_own;
+};
+
+}  // namespace
+
 void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
+  // Every unit is switched or none: a row that cannot be written undoes the rows written before it.
+  UnitsTransaction trans(db);
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return trans.End(false);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return;
+    return trans.End(false);
   }
   // The time of the switching.
   COleDateTime now = COleDateTime::GetCurrentTime();
+  bool ok = true;
   int unit = 0;
-  for (int gi = 0; gi < Groups.GetSize(); ++gi) {
+  for (int gi = 0; gi < Groups.GetSize() && ok; ++gi) {
     const PGROUPREC& g = Groups[gi];
     const PSTRESULT* result = gi < OptGroups.GetSize() ? &OptGroups[gi] : nullptr;
     float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
-    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
+    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize() && ok; ++k, ++unit) {
       PUMPREC& u = Pumps[unit];
       if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
         pumps.Edit();
@@ -114,31 +149,38 @@ void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
             }
           }
         }
-        pumps.UpdateNet(0);
+        if (!Written(pumps)) {
+          ok = false;
+          break;
+        }
       }
       if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
         states.Edit();
         states.STATEC = u.STATEC;
         states.DATSW = now;
-        states.UpdateNet(0);
+        if (!Written(states)) ok = false;
       }
     }
   }
   pumps.Close();
   states.Close();
+  trans.End(ok);
 }
 
 void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
+  // As the optimiser's switching: every unit or none.
+  UnitsTransaction trans(db);
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return;
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return trans.End(false);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return;
+    return trans.End(false);
   }
-  for (; !states.IsEOF(); states.MoveNext()) {
+  bool ok = true;
+  for (; ok && !states.IsEOF(); states.MoveNext()) {
     if (states.STATEC != 1 && states.STATEC != 4) continue;
     if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
     pumps.Edit();
@@ -150,11 +192,15 @@ void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
       states.STATEC = 0;  // stopped, the valve closed
       pumps.VALCONTR = 1.0f;
     }
-    pumps.UpdateNet(0);
-    states.UpdateNet(0);
+    ok = Written(pumps);
+    if (ok)
+      ok = Written(states);
+    else
+      states.CancelUpdate();
   }
   pumps.Close();
   states.Close();
+  trans.End(ok);
 }
 
 namespace {
@@ -175,13 +221,19 @@ double Residual(double w, void* p, void*) {
 }  // namespace
 
 int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
+  // Every running unit's speed or none.
+  UnitsTransaction trans(db);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
-  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) return 0;
+  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
+    trans.End(false);
+    return 0;
+  }
   int result = 0, unit = 0;
-  for (int gi = 0; gi < Groups.GetSize(); ++gi) {
+  bool ok = true;
+  for (int gi = 0; gi < Groups.GetSize() && ok; ++gi) {
     const PGROUPREC& g = Groups[gi];
-    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize(); ++k, ++unit) {
+    for (int k = 0; k < g.nUnits && unit < Pumps.GetSize() && ok; ++k, ++unit) {
       const PUMPREC& u = Pumps[unit];
       if (g.TYPCONTR != 2 || !IsRunning(u)) continue;
       double w0 = g.RFACT > 0 ? g.Rmin / g.RFACT : 0;
@@ -193,10 +245,14 @@ int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
       if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
         pumps.Edit();
         pumps.VALCONTR = float(w);
-        if (pumps.UpdateNet(0) == 1) result = 1;
+        if (Written(pumps))
+          result = 1;
+        else
+          ok = false;
       }
     }
   }
   pumps.Close();
-  return result;
+  trans.End(ok);
+  return ok ? result : 0;
 }

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "DemoCurBases.h"
+#include "DemoServerTown.h"
+#include "RefusedRows.h"
 #include "pump/PStOptim.h"
 #include "semvolt/CurBases.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 
 namespace {
@@ -190,6 +193,41 @@ TEST_F(PumpDemo, SwitchingWritesTheUnitsByTheirNamesWithTheTimeOfTheSwitching) {
   }
   // Every other unit of the base is left alone.
   EXPECT_EQ(Query(demotest::Net, "SELECT COUNT(*) FROM pump WHERE NAMOBJ='Н-1''А'")[0][0], "1");
+}
+
+// A switching whose row of one unit cannot be written leaves every unit's rows as they were: the
+// optimiser's, and the one from the measured discharge heads.
+TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the refused row is a trigger of the base's file";
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  // The three units of the part run, the first two with a head at their valves.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2', "
+                                        "'Н-3') AND NUMNODE=" + node));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE pump SET DH=5 WHERE NAMOBJ IN ('Н-1', 'Н-2') AND NUMNODE=" + node));
+  CCwelmarW st;
+  st.m_strName = "НС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
+  ASSERT_GE(st.Pumps.GetSize(), 3);
+  for (int i = 0; i < st.Pumps.GetSize(); ++i) st.Pumps[i].STATEC = 1;
+  PSTRESULT r;
+  r.Control = 0.9f;
+  st.OptGroups.RemoveAll();
+  st.OptGroups.Add(r);
+  const std::string rows = "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+                           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+                           node + " ORDER BY s.NAMOBJ";
+  const auto before = Query(demotest::Net, rows);
+  // The second unit's state row is refused by the base.
+  RefuseUnitUpdates(town, "stateqp", "-2");
+  if (HasFatalFailure()) return;
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  st.WriteSwitch(ps, GetCurDB(4));
+  EXPECT_EQ(Query(demotest::Net, rows), before);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  st.WriteSwitchASU(ps, GetCurDB(4));
+  EXPECT_EQ(Query(demotest::Net, rows), before);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "DemoCurBases.h"
+#include "DemoServerTown.h"
+#include "RefusedRows.h"
 #include "pump/PStOptim.h"
 #include "pump/Recordsets.h"
 #include "semvolt/CurBases.h"
+#include "testing/MessageBoxAnswerer.h"
 
 namespace {
 
@@ -95,6 +98,28 @@ TEST_F(PumpDemoReaders, TheMeasuredPowerGivesTheSpeedOfARegulatedUnit) {
     else
       EXPECT_EQ(speed, 1.0) << row[0];
   }
+}
+
+// The speeds from measured powers are written for every running unit or none: a unit's row that the
+// base refuses leaves every speed as it was, and the answer is 0.
+TEST_F(PumpDemoReaders, SpeedsThatCannotAllBeWrittenLeaveEveryUnitAsItWas) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the refused row is a trigger of the base's file";
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  Exec("UPDATE pgroup SET TYPCONTR=2, RFACT=1450, Rmin=700 WHERE NUMNODE=" + node);
+  Exec("UPDATE pump SET VALCONTR=1, PPGR=66.56 WHERE NUMNODE=" + node);
+  Exec("UPDATE partpst SET HoutCur=HinpCur+12.8+0.5 WHERE NUMPART=1 AND NUMNODE=" + node);
+  Exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2', 'Н-3') AND NUMNODE=" + node);
+  CCwelmarW st;
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
+  const std::string speeds = "SELECT NAMOBJ, VALCONTR FROM pump WHERE NUMNODE=" + node + " ORDER BY NAMOBJ";
+  const auto before = Query(demotest::Net, speeds);
+  RefuseUnitUpdates(town, "pump", "-2");
+  if (HasFatalFailure()) return;
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  EXPECT_EQ(st.CalcRcurASU(ps, GetCurDB(4)), 0);
+  EXPECT_EQ(Query(demotest::Net, speeds), before);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
 }
 
 // The switching from the measured discharge heads: a running unit whose measured head loss is above
