@@ -108,12 +108,14 @@ int Secdlg::WriteStruct() {
   auto pumpDel = Deleter(net, m_pMainDb, "PUMP", {"NUMNODE", "NAMOBJ"});
   auto regulDel = Deleter(net, m_pMainDb, "REGULAT", {"VIDOBJ", "NUMNODE", "NAMOBJ"});
   valve.m_lNumNode = pumps.m_lNumNode = regulators.m_lNumNode = ws.m_nNumNode;
-  if (m_bPumpTable == 1 && pumps.OpenNet(pumps.m_strSelect, 0, CString(), UINT(-1)) != 1) m_bPumpTable = 0;
-  if (m_bRegulTable == 1 && regulators.OpenNet(regulators.m_strSelect, 0, CString(), UINT(-1)) != 1)
-    m_bRegulTable = 0;
+  // Whether this write holds the tables open; a table that could not be opened now is tried again
+  // by the next write (the dialog's flags say only whether the node may hold such equipment).
+  const bool pumpsOpen = m_bPumpTable == 1 && pumps.OpenNet(pumps.m_strSelect, 0, CString(), UINT(-1)) == 1;
+  const bool regulatorsOpen =
+      m_bRegulTable == 1 && regulators.OpenNet(regulators.m_strSelect, 0, CString(), UINT(-1)) == 1;
   // A pump or regulator whose table is not open is not written: counted as a failure.
-  auto writePump = [&]() { return m_bPumpTable == 1 ? pumps.WritePump(net, m_pMainDb) : 1; };
-  auto writeRegul = [&]() { return m_bRegulTable == 1 ? regulators.WriteRegul(net, m_pMainDb) : 1; };
+  auto writePump = [&]() { return pumpsOpen ? pumps.WritePump(net, m_pMainDb) : 1; };
+  auto writeRegul = [&]() { return regulatorsOpen ? regulators.WriteRegul(net, m_pMainDb) : 1; };
   auto forgetObject = [&](long nedge) {
     for (INT_PTR k = 0; k < ws.m_aNEDGE.GetSize(); ++k)
       if (ws.m_aNEDGE[k] == nedge) ws.m_aScrLevel[k] = ws.m_aScrType[k] = -1;
@@ -310,8 +312,8 @@ int Secdlg::WriteStruct() {
       raise();
     }
     if (failure) stopped = true;
-    if (m_bPumpTable == 1) pumps.Close();
-    if (m_bRegulTable == 1) regulators.Close();
+    if (pumpsOpen) pumps.Close();
+    if (regulatorsOpen) regulators.Close();
 
     // 5. Levels and types of the map objects.
     if (!stopped && m_bEdgesChanged == 1) {

@@ -2,6 +2,7 @@
 // objects, from the XY texts of scrged or from the older triples of scrgedxy.
 #include <glob.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -159,6 +160,15 @@ void NoScheme(CTroskDoc* doc) {
 
 }  // namespace
 
+namespace {
+
+// Objects keep whole hundredths: a number whose hundredths no int holds cannot be placed.
+bool HeldInHundredths(double v) {
+  return std::fabs(v * 100) <= double(INT_MAX);
+}
+
+}  // namespace
+
 int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
   int n = 0;
   const char* p = text;
@@ -174,8 +184,7 @@ int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
       const char want = k < 5 ? ',' : ';';
       // A triple without its numbers or its separator, or a number beyond a double's range.
       if (r.ec != std::errc() || *r.ptr != want) return -1;
-      // Objects keep whole hundredths: a number whose hundredths no int holds cannot be placed.
-      if (!(std::fabs(v[k] * 100) <= double(INT_MAX))) return -1;
+      if (!HeldInHundredths(v[k])) return -1;
       p = r.ptr + 1;
     }
     if (n + 3 > capacity) return -1;
@@ -280,8 +289,8 @@ int LoadTrosk(CTroskDoc* doc) {
       xs[k] = first[2 * k] * 100;
       ys[k] = first[2 * k + 1] * 100;
     }
-    WidenTriple(doc, vidobjged, numring, name, first, true);
-    bool refused = false;
+    bool refused = !std::all_of(first, first + 6, HeldInHundredths);
+    if (!refused) WidenTriple(doc, vidobjged, numring, name, first, true);
     opri.MoveNext();
     for (int further = 0; numring > 3 && further < numring / 3 && !opri.IsEOF() && opri.m_IDOBJ == idobj;
          ++further, opri.MoveNext()) {
@@ -291,6 +300,10 @@ int LoadTrosk(CTroskDoc* doc) {
         continue;
       }
       const double t[6] = {opri.m_X1, opri.m_Y1, opri.m_X2, opri.m_Y2, opri.m_X3, opri.m_Y3};
+      if (!std::all_of(t, t + 6, HeldInHundredths)) {
+        refused = true;
+        continue;
+      }
       for (int j = 0; j < 3; ++j) {
         xs[k + j] = t[2 * j] * 100;
         ys[k + j] = t[2 * j + 1] * 100;

@@ -432,8 +432,8 @@ TEST_F(PelkadWriteBack, ACommitTheGraphicsBaseRefusesKeepsNeitherBase) {
   EXPECT_EQ(n.list->FindInnerObject(m_renamed, 1, &a, &b), 0);
 }
 
-// Pumps and regulators whose table the dialog does not hold open (the kinds allowed inside a node
-// name neither, or an earlier write could not open the table) are not handed to their writers: a
+// Pumps and regulators whose table the write does not hold open (the kinds allowed inside a node
+// name neither, or the write could not open the table) are not handed to their writers: a
 // changed pump or regulator edge, or a deleted pump edge, counts as a failure, so the valve edge
 // changed with it is not kept either and the changes stay pending.
 TEST_F(PelkadWriteBack, EquipmentWhoseTableIsNotOpenFailsTheWriteWithoutWritingIt) {
@@ -579,6 +579,45 @@ TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
   EditedNode again(3);
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(again.list->m_nEdges, edges + 1);
+}
+
+// A pump table that one write could not open is opened again by the next write of the same
+// dialog: once it is back the pump's changed edge is written (the first write kept it pending).
+TEST_F(PelkadWriteBack, APumpTableNotOpenedOnceIsOpenedAgainByTheNextWrite) {
+  const long node = 79;
+  EditedNode n(node);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  list.m_bPumpTable = 1;
+  {
+    Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+    ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+    list.MarkEquipmentKinds(10);
+  }
+  FillListTexts(ws, list);
+  int pump = -1;
+  for (int k = 0; k < list.m_nEdges && pump < 0; ++k)
+    if (ws.m_aWHATEQ[k] == 10) pump = k;
+  ASSERT_GE(pump, 0);
+  const std::string edge = std::to_string(ws.m_aNEDGE[pump]);
+  const std::string diameter = "SELECT CLng(DIAMEDGE) FROM edge WHERE NEDGE = " + edge;
+  const std::string before = Query(demotest::Net, diameter)[0][0];
+  ASSERT_NE(before, "300");
+  ws.m_aDIAMEDGE[pump] = 300;
+  ws.m_aStatus[pump] = 1;
+  // The pump table away for the first write (kept aside), back for the second.
+  for (const char* sql : {"SELECT * INTO pump_away FROM pump", "DROP TABLE pump"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql << Db(demotest::Net).Error();
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 1);
+  EXPECT_EQ(Query(demotest::Net, diameter)[0][0], before);
+  m_boxes->Clear();
+  ASSERT_TRUE(Db(demotest::Net).Execute("SELECT * INTO pump FROM pump_away")) << Db(demotest::Net).Error();
+  EXPECT_EQ(list.m_bPumpTable, 1);
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 4);
+  EXPECT_EQ(Query(demotest::Net, diameter)[0][0], "300");
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
 }
 
 // Rows whose points cannot be held or read are refused, the rest of the scheme loads: an XY text of
-// 67 triples, one whose last triple lacks its ";", and an older-form triple at NPOINT 198.
+// 67 triples, one whose last triple lacks its ";", an older-form triple at NPOINT 198, and in both
+// forms a number beyond the whole hundredths an object keeps.
 TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
   const std::string node = std::to_string(chambers[1]);
   std::string long67;
@@ -171,6 +172,11 @@ TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
       "XY)"
       " VALUES (3, " +
       node + ", 90, 1, 0, 21, 1, 0, 2, '', '410.000,450.000,420.000,450.000,0.000,0.000')");
+  // A number whose hundredths no int holds (a line's end 30,000 km away).
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY) VALUES (3, " +
+      node + ", 91, 1, 0, 31, 1, 0, 2, '', '410.000,450.000,3e7,450.000,0.000,0.000;')");
   ASSERT_TRUE(Show(chambers[1], 1));
   EXPECT_EQ(long(Doc(chambers[1])->m_objects.size()), before);
 
@@ -187,6 +193,17 @@ TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
         "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, NPOINT, SXEM, NUMORDER, X1, Y1, X2, Y2, X3, Y3) "
         "VALUES (3, " +
         station + ", 0, " + std::to_string(k) + ", 2, 0, 410, 450, 420, 450, 430, 450)");
+  // The older form likewise: a line whose second triple lies beyond an int of hundredths.
+  Exec(
+      "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+      "XY) VALUES (3, " +
+      station + ", 91, 2, 0, 21, 1, 0, 6, '', '')");
+  for (int k : {0, 3})
+    Exec(
+        "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, NPOINT, SXEM, NUMORDER, X1, Y1, X2, Y2, X3, Y3) "
+        "VALUES (3, " +
+        station + ", 91, " + std::to_string(k) + ", 2, 0, 410, 450, " + (k ? "-3e7" : "420") +
+        ", 450, 430, 450)");
   ASSERT_TRUE(Show(pumpStation, 2));
   EXPECT_EQ(long(Doc(pumpStation, 2)->m_objects.size()), stationRows);
   EXPECT_EQ(boxes->Count(), 0u);
