@@ -253,6 +253,26 @@ TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsThey
   EXPECT_EQ(Saved(), (SelRows{{"2", kSel2, "1", "200", std::string(40, 'k')}}));
 }
 
+// A removal that fails on the way keeps the selection with its values: they are not deleted while the
+// selection stays.
+TEST_F(DemoSelectionsTest, ARemovalThatFailsKeepsTheSelectionWithItsValues) {
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel2 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, " + kSel2 + ", 1, '120')");
+  const SelRows active = Active(), saved = Saved();
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_person = 2;
+  ASSERT_TRUE(dlg.OpenDocuments());
+  ASSERT_TRUE(dlg.OpenActive());
+  dlg.m_pParamStart = records;
+  RefuseWrites(File("network.mdb"), "ACTSEL", "DELETE", "", "refused");
+  dlg.m_activeCodes[0] = demo::kSelNodesAboveDoc;
+  EXPECT_FALSE(dlg.DeactivateAt(0));
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Saved(), saved);
+}
+
 // The saved values read back: at most 8 into the parameter records, 10 in a silent run; the second
 // text stands for the value where there is one.
 TEST_F(DemoSelectionsTest, SavedValuesAreReadUpToTheirRecords) {
