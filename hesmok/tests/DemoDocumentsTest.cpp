@@ -59,6 +59,23 @@ class DemoDialDocTest : public DemoBasesTest {
   void ExecCity(const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
+  // The nodes of the heat and the water network from a number on: the document over both bases with
+  // one number parameter ("Первый узел").
+  void NodesFromOverBases() {
+    const std::string query =
+        "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+        "minn ORDER BY NUMNODE";
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+    demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+    const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+    ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
+    ExecCity(
+        "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+        "ORDERVAR, NoData, DEFVAL) VALUES (" +
+        doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  }
 };
 
 CString ItemText(CListBox& box, int i) {
@@ -1935,20 +1952,7 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesCountsTheTitleLinesOfEveryBlock) {
 // A document with a parameter over two bases asks its value once: the second base's block takes it,
 // and the document shows its parameter line once.
 TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn "
-      "ORDER BY NUMNODE";
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  NodesFromOverBases();
   const auto heatAll = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
   ASSERT_GT(heatAll.size(), 2u);
   const std::string from = heatAll[1][0];
@@ -1986,25 +1990,16 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
 // The person's saved values of a document over bases are those of the run's network base, where they
 // are kept, even when the first block reads another base: the document is built with them unasked.
 TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetworkBase) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn ORDER BY NUMNODE";
+  NodesFromOverBases();
   CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
   ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideWaterFirst AS SELECT 'Водопроводная сеть' AS GRP, 20 AS "
                                 "NUMREG UNION ALL SELECT 'Тепловая сеть', " +
                                 std::to_string(demo::kHeatNetworkBase))
                                    .c_str()),
             1);
   ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom', QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " +
-           doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  ExecCity("UPDATE descrdoc SET QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " + doc);
   ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, " + doc +
                                 ", 1, '150')")
                                    .c_str()),
@@ -2030,19 +2025,7 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetwork
 // Shared values that give rows in the first base but none in the second: the run stops, told that
 // the shared input was declined, and the user is not asked to change values that would come back.
 TEST_F(DemoDialDocTest, SharedValuesWithoutRowsInALaterBaseStopTheRunWithTheirMessage) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn ORDER BY NUMNODE";
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  NodesFromOverBases();
   // A number beyond every node of the water network, not of the heat network.
   const std::string from = std::to_string(std::stoi(Sql(File("water.mdb"), "SELECT max(NUMNODE) FROM node")[0][0]) + 1);
   ASSERT_FALSE(NetRows("SELECT NUMNODE FROM node WHERE NUMNODE >= " + from).empty());

@@ -45,6 +45,14 @@ class DemoSelectionsTest : public DemoBasesTest {
     dlg.m_pNumbers = &numbers;
     dlg.m_pStyles = &styles;
   }
+  // The dialog's sets opened for person 2 without its window, as its handlers use them.
+  void OpenForSecondPerson(CDialSel& dlg) {
+    Prepare(dlg);
+    dlg.m_person = 2;
+    ASSERT_TRUE(dlg.OpenDocuments());
+    ASSERT_TRUE(dlg.OpenActive());
+    dlg.m_pParamStart = records;
+  }
   void ExecNet(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
   SelRows NetRows(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   // The active selections and saved values of every person, a row each, in key order.
@@ -225,11 +233,7 @@ TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsThey
   const SelRows active = Active(), saved = Saved();
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
   CDialSel dlg;
-  Prepare(dlg);
-  dlg.m_person = 2;
-  ASSERT_TRUE(dlg.OpenDocuments());
-  ASSERT_TRUE(dlg.OpenActive());
-  dlg.m_pParamStart = records;
+  OpenForSecondPerson(dlg);
   RefuseWrites(File("network.mdb"), "ACTSEL", "INSERT", "", "refused");
   dlg.m_curDoc = demo::kSelNodesByTypeDoc;
   dlg.m_paramCount = 0;
@@ -261,11 +265,7 @@ TEST_F(DemoSelectionsTest, ARemovalThatFailsKeepsTheSelectionWithItsValues) {
   const SelRows active = Active(), saved = Saved();
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
   CDialSel dlg;
-  Prepare(dlg);
-  dlg.m_person = 2;
-  ASSERT_TRUE(dlg.OpenDocuments());
-  ASSERT_TRUE(dlg.OpenActive());
-  dlg.m_pParamStart = records;
+  OpenForSecondPerson(dlg);
   RefuseWrites(File("network.mdb"), "ACTSEL", "DELETE", "", "refused");
   dlg.m_activeCodes[0] = demo::kSelNodesAboveDoc;
   EXPECT_FALSE(dlg.DeactivateAt(0));
