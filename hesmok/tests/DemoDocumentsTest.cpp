@@ -1064,6 +1064,24 @@ TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
   }
 }
 
+// A heading's divisor written with a decimal comma divides as the number it is.
+TEST_F(DemoDialDocTest, AHeadingsDivisorWithADecimalCommaDivides) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qHeadComma AS SELECT NUMNODE AS FMEMBER, '0,5' AS CTRCAN FROM node "
+                               "WHERE NUMNODE IN (SELECT MIN(NUMNODE) FROM node)"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto nodes = NetRows("SELECT GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(nodes[0][0].empty());
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadComma' WHERE CODDOC = 7108");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(std::string(r.data[3].cellText), Fixed(std::stod(nodes[0][0]) / 0.5, 7));
+}
+
 // The person's units serve the documents without a heading query, in any run: a heading document
 // whose column is of a kind the person measures prints the same values under the same title alone
 // and after a document that took the units.
@@ -1147,6 +1165,28 @@ TEST_F(DemoDialDocTest, ADateCellIsShownInItsColumnsFormat) {
   ASSERT_EQ(heads.DoModal(), IDOK);
   ASSERT_EQ(h.docs[0].sideHeadCount, 6);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(std::string(h.sides[3 + row].sideText), "05.01.2020") << row;
+}
+
+// A number header column read with a decimal comma keeps its fraction.
+TEST_F(DemoDialDocTest, ANumberHeaderColumnReadsADecimalComma) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qDocCommas AS SELECT '12,5' AS V, NUMNODE FROM node WHERE NUMNODE "
+                               "< 3 ORDER BY NUMNODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (298, 1, 7198)");
+  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, QUERYHEAD, REPORT, SEARCH, REFER, DSELECT, "
+           "VIDOBJ, TRANS, ExistAgr, MinWidCol, BreakPage, CrossTab, IsNumRec) VALUES (7198, 'Доли', 1, "
+           "'qDocCommas', '', 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0)");
+  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+           "TYPPAR) VALUES (7198, 1, 'V', 'Доля', 8, 2, '6.1', 3, 1, 0), (7198, 2, 'NUMNODE', 'Номер', 8, 1, '', "
+           "3, 1, 0)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "298", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(r.docs[0].sideHeadCount, 2);
+  EXPECT_EQ(std::string(r.sides[0].sideText), "12.5");
 }
 
 // Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
