@@ -2,7 +2,6 @@
 // when there is nothing to choose.
 #include "hesmok/DialDoc.h"
 
-#include "DialLayout.h"
 
 #include "Started.h"
 #include "core/MessageBox.h"
@@ -69,21 +68,8 @@ void CDialDoc::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDialDoc::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The stored size of the dialog of these lists (the keys named after them).
-  m_strKeyRight = "DialdocRight" + m_strLists;
-  m_strKeyBottom = "DialdocBottom" + m_strLists;
-  if (m_cxLast == 0 && m_cyLast == 0) {
-    CRect client;
-    GetClientRect(&client);
-    m_cxLast = client.Width();
-    m_cyLast = client.Height();
-  }
-  // The controls follow the stored size at once.
-  m_bSizeReady = 1;
-  if (RestoreStoredSize(*this, m_strKeyRight, m_strKeyBottom, m_cxLast, m_cyLast))
-    OnSize(SIZE_RESTORED, 0, 0);
-  else
-    m_bSizeReady = 0;
+  // The stored size of the dialog, its keys named after the lists (or the calling name).
+  m_size.Start(*this, m_strLists, IDC_HM_AVAIL);
   m_nDocSel = 0;
   m_nResult = 0;
   m_bUseSpace = 0;
@@ -163,11 +149,11 @@ BOOL CDialDoc::OnInitDialog() {
     GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
     ShowProgress(false);
   } else if (m_bSameParam) {
-    m_bSizeReady = 1;
+    m_size.ready = 1;
     BuildDocuments();
     return TRUE;
   }
-  m_bSizeReady = 1;
+  m_size.ready = 1;
   if (!m_bSameParam && rows == 1) {
     m_arrDocSel[0] = m_arrListDoc[0];
     m_nDocSel = 1;
@@ -222,16 +208,7 @@ void CDialDoc::OnRemove() {
 
 void CDialDoc::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  CRect client;
-  GetClientRect(&client);
-  cx = client.Width();
-  cy = client.Height();
-  if (m_bSizeReady && (cx != m_cxLast || cy != m_cyLast)) {
-    LayOutDocumentControls(*this, IDC_HM_AVAIL, cx - m_cxLast, cy - m_cyLast);
-    StoreClientSize(m_strKeyRight, m_strKeyBottom, cx, cy);
-  }
-  m_cxLast = cx;
-  m_cyLast = cy;
+  m_size.Follow(*this, IDC_HM_AVAIL);
 }
 
 void CDialDoc::OnSpaceCheck() {

@@ -2,7 +2,6 @@
 // documents, and their building through a documents dialog object that is never shown.
 #include "hesmok/DialDocList.h"
 
-#include "DialLayout.h"
 
 #include <algorithm>
 
@@ -63,21 +62,8 @@ void CDialDocList::EndWith(int code) {
 
 BOOL CDialDocList::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The stored size of the dialog of the calling name (the keys named after it).
-  m_strKeyRight = "DialdocRight" + m_strListNum;
-  m_strKeyBottom = "DialdocBottom" + m_strListNum;
-  if (m_cxLast == 0 && m_cyLast == 0) {
-    CRect client;
-    GetClientRect(&client);
-    m_cxLast = client.Width();
-    m_cyLast = client.Height();
-  }
-  // The controls follow the stored size at once.
-  m_bSizeReady = 1;
-  if (RestoreStoredSize(*this, m_strKeyRight, m_strKeyBottom, m_cxLast, m_cyLast))
-    OnSize(SIZE_RESTORED, 0, 0);
-  else
-    m_bSizeReady = 0;
+  // The stored size of the dialog, its keys named after the lists (or the calling name).
+  m_size.Start(*this, m_strListNum, IDC_HM_TREE);
   m_nResult = m_nDocSel = m_bSameParam = 0;
   m_nDocsBuilt = 0;
   // The list shown expanded: the one last built from, else the base's setting named by the caller.
@@ -98,22 +84,13 @@ BOOL CDialDocList::OnInitDialog() {
     GetDlgItem(IDC_HM_RESULT)->EnableWindow(FALSE);
   GetDlgItem(IDC_HM_BUILD)->EnableWindow(FALSE);
   GetDlgItem(IDC_HM_PROGRESS)->ShowWindow(SW_HIDE);
-  m_bSizeReady = 1;
+  m_size.ready = 1;
   return TRUE;
 }
 
 void CDialDocList::OnSize(UINT nType, int cx, int cy) {
   CDialog::OnSize(nType, cx, cy);
-  CRect client;
-  GetClientRect(&client);
-  cx = client.Width();
-  cy = client.Height();
-  if (m_bSizeReady && (cx != m_cxLast || cy != m_cyLast)) {
-    LayOutDocumentControls(*this, IDC_HM_TREE, cx - m_cxLast, cy - m_cyLast);
-    StoreClientSize(m_strKeyRight, m_strKeyBottom, cx, cy);
-  }
-  m_cxLast = cx;
-  m_cyLast = cy;
+  m_size.Follow(*this, IDC_HM_TREE);
 }
 
 bool CDialDocList::CheckPerson(bool* filtered) {

@@ -2,6 +2,8 @@
 // values (ACTSEL, parsel), and the run that collects the objects they find with their styles.
 #include "hesmok/DialSel.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -437,10 +439,29 @@ bool CDialSel::DeleteActive() {
   return OpenActive() && ok;
 }
 
+bool CDialSel::InOneTransaction(const std::function<bool()>& writes) {
+  // The rows of a change go together: a failure on the way leaves the person's selections as they
+  // were, and the active set shows them again.
+  const bool own = m_dbNet->CanTransact() && !m_dbNet->IsInTransaction() && m_dbNet->BeginTrans();
+  bool ok = writes();
+  if (own) {
+    if (ok)
+      ok = m_dbNet->CommitTrans() != FALSE;
+    else
+      m_dbNet->Rollback();
+  }
+  if (!ok && m_pActive) {
+    if (m_pActive->GetEditMode() != CRecordset::noMode) m_pActive->CancelUpdate();
+    m_pActive->m_strFilter.Empty();
+    m_pActive->RequeryNet();
+  }
+  return ok;
+}
+
 bool CDialSel::DeactivateAt(int index) {
   if (index < 0 || index >= kMaxCodes) return false;
   m_curDoc = m_activeCodes[index];
-  return DeleteParams() && DeleteActive() && UpdateGoToBox();
+  return InOneTransaction([this] { return DeleteParams() && DeleteActive(); }) && UpdateGoToBox();
 }
 
 bool CDialSel::DeleteParams() {
@@ -539,30 +560,20 @@ bool CDialSel::ClearPersonSelections() {
 }
 
 bool CDialSel::Activate() {
-  // The old rows go and the new ones come in one transaction: a failure on the way leaves the
-  // person's selections as they were.
-  const bool own = m_dbNet->CanTransact() && !m_dbNet->IsInTransaction() && m_dbNet->BeginTrans();
-  bool ok = DeleteParams() && DeleteActive();
-  if (ok) {
-    const int doc = m_curDoc;
-    m_curDoc = FindActiveOfKind();
-    if (m_curDoc) ok = DeleteParams() && DeleteActive();
-    m_curDoc = doc;
-  }
-  if (ok) ok = AddActive();
-  if (ok && m_paramCount) ok = WriteParams();
+  // The old rows go and the new ones come in one transaction.
+  const bool ok = InOneTransaction([this] {
+    bool done = DeleteParams() && DeleteActive();
+    if (done) {
+      const int doc = m_curDoc;
+      m_curDoc = FindActiveOfKind();
+      if (m_curDoc) done = DeleteParams() && DeleteActive();
+      m_curDoc = doc;
+    }
+    if (done) done = AddActive();
+    if (done && m_paramCount) done = WriteParams();
+    return done;
+  });
   m_pParamCur = m_pParamStart;
-  if (own) {
-    if (ok)
-      ok = m_dbNet->CommitTrans() != FALSE;
-    else
-      m_dbNet->Rollback();
-  }
-  if (!ok && m_pActive) {
-    if (m_pActive->GetEditMode() != CRecordset::noMode) m_pActive->CancelUpdate();
-    m_pActive->m_strFilter.Empty();
-    m_pActive->RequeryNet();
-  }
   return ok;
 }
 

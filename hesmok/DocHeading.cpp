@@ -11,6 +11,7 @@
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/Refer.h"
 #include "hesmok/Resource.h"
 
 namespace {
@@ -91,7 +92,8 @@ int CDialDoc::BuildHeading(CString strQuery, int /*nDocIndex*/) {
           ++cell->headSpan;
         }
       } else if (name.CompareNoCase("[CTRCAN]") == 0) {
-        m_arrColDivisor[k++] = static_cast<float>(std::atof(value));
+        // Either decimal separator, as every number the queries give.
+        m_arrColDivisor[k++] = static_cast<float>(atofP(value));
       } else if (name.CompareNoCase("[FORM]") == 0) {
         value.TrimRight();
         m_arrColFormat[k++] = value;

@@ -11,6 +11,7 @@
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
 #include "hesmok/DialRef.h"
+#include "hesmok/Refer.h"
 #include "hesmok/Resource.h"
 
 namespace {
@@ -123,7 +124,7 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
       CString text = cur.values[static_cast<size_t>(idx)];
       if (type == DOC_NUMBER) {
         text.TrimRight();
-        double v = std::atof(text);
+        double v = atofP(text);
         if (m_bMeasures && unit > 0 && unit < 120 && m_arrMeasureFactor[unit] != 0)
           v /= m_arrMeasureFactor[unit];
         CString conversion = "%f";

@@ -99,3 +99,32 @@ void LayOutDocumentControls(CWnd& dlg, int listId, int dx, int dy) {
   dlg.Invalidate(TRUE);
   dlg.UpdateWindow();
 }
+
+void DocDialogSize::Start(CWnd& dlg, const CString& suffix, int listId) {
+  keyRight = "DialdocRight" + suffix;
+  keyBottom = "DialdocBottom" + suffix;
+  if (cxLast == 0 && cyLast == 0) {
+    CRect client;
+    dlg.GetClientRect(&client);
+    cxLast = client.Width();
+    cyLast = client.Height();
+  }
+  // The controls follow the stored size at once.
+  ready = 1;
+  if (RestoreStoredSize(dlg, keyRight, keyBottom, cxLast, cyLast))
+    Follow(dlg, listId);
+  else
+    ready = 0;
+}
+
+void DocDialogSize::Follow(CWnd& dlg, int listId) {
+  CRect client;
+  dlg.GetClientRect(&client);
+  const int cx = client.Width(), cy = client.Height();
+  if (ready && (cx != cxLast || cy != cyLast)) {
+    LayOutDocumentControls(dlg, listId, cx - cxLast, cy - cyLast);
+    StoreClientSize(keyRight, keyBottom, cx, cy);
+  }
+  cxLast = cx;
+  cyLast = cy;
+}

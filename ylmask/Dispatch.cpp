@@ -109,8 +109,9 @@ int ViewDoc(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* cols, Row
     case 0:
       if (mode != -13 &&
           !WriteExchangeFile(mode, docCount, docs, params, cols, heads, sideHeads, data, totals)) {
+        // Not written: said so, the runner not started, and the caller told it failed.
         AfxMessageBox("Не удалось записать файл обмена DOC.EXC.", MB_ICONEXCLAMATION);
-        return 1;
+        return 0;
       }
       StartGraphRunner("Wref.XLS");
       return 1;

@@ -59,6 +59,23 @@ class DemoDialDocTest : public DemoBasesTest {
   void ExecCity(const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
+  // The nodes of the heat and the water network from a number on: the document over both bases with
+  // one number parameter ("Первый узел").
+  void NodesFromOverBases() {
+    const std::string query =
+        "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
+        "minn ORDER BY NUMNODE";
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+    demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
+    const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
+    ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
+    ExecCity(
+        "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
+        "ORDERVAR, NoData, DEFVAL) VALUES (" +
+        doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  }
 };
 
 CString ItemText(CListBox& box, int i) {
@@ -1047,6 +1064,24 @@ TEST_F(DemoDialDocTest, HeadingCellsKeepWithinTheCellsAboveThem) {
   }
 }
 
+// A heading's divisor written with a decimal comma divides as the number it is.
+TEST_F(DemoDialDocTest, AHeadingsDivisorWithADecimalCommaDivides) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qHeadComma AS SELECT NUMNODE AS FMEMBER, '0,5' AS CTRCAN FROM node "
+                               "WHERE NUMNODE IN (SELECT MIN(NUMNODE) FROM node)"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  auto nodes = NetRows("SELECT GEOHNODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_FALSE(nodes[0][0].empty());
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = 'qHeadComma' WHERE CODDOC = 7108");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "225", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(std::string(r.data[3].cellText), Fixed(std::stod(nodes[0][0]) / 0.5, 7));
+}
+
 // The person's units serve the documents without a heading query, in any run: a heading document
 // whose column is of a kind the person measures prints the same values under the same title alone
 // and after a document that took the units.
@@ -1130,6 +1165,28 @@ TEST_F(DemoDialDocTest, ADateCellIsShownInItsColumnsFormat) {
   ASSERT_EQ(heads.DoModal(), IDOK);
   ASSERT_EQ(h.docs[0].sideHeadCount, 6);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(std::string(h.sides[3 + row].sideText), "05.01.2020") << row;
+}
+
+// A number header column read with a decimal comma keeps its fraction.
+TEST_F(DemoDialDocTest, ANumberHeaderColumnReadsADecimalComma) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qDocCommas AS SELECT '12,5' AS V, NUMNODE FROM node WHERE NUMNODE "
+                               "< 3 ORDER BY NUMNODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (298, 1, 7198)");
+  ExecCity("INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, QUERYHEAD, REPORT, SEARCH, REFER, DSELECT, "
+           "VIDOBJ, TRANS, ExistAgr, MinWidCol, BreakPage, CrossTab, IsNumRec) VALUES (7198, 'Доли', 1, "
+           "'qDocCommas', '', 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0)");
+  ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+           "TYPPAR) VALUES (7198, 1, 'V', 'Доля', 8, 2, '6.1', 3, 1, 0), (7198, 2, 'NUMNODE', 'Номер', 8, 1, '', "
+           "3, 1, 0)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "298", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(r.docs[0].sideHeadCount, 2);
+  EXPECT_EQ(std::string(r.sides[0].sideText), "12.5");
 }
 
 // Header columns: the node type is shown once, spanning the rows of its nodes, and the inner, last
@@ -1935,20 +1992,7 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesCountsTheTitleLinesOfEveryBlock) {
 // A document with a parameter over two bases asks its value once: the second base's block takes it,
 // and the document shows its parameter line once.
 TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn "
-      "ORDER BY NUMNODE";
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  NodesFromOverBases();
   const auto heatAll = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
   ASSERT_GT(heatAll.size(), 2u);
   const std::string from = heatAll[1][0];
@@ -1986,25 +2030,16 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesAsksItsValuesOnce) {
 // The person's saved values of a document over bases are those of the run's network base, where they
 // are kept, even when the first block reads another base: the document is built with them unasked.
 TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetworkBase) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn ORDER BY NUMNODE";
+  NodesFromOverBases();
   CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
+  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
   ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideWaterFirst AS SELECT 'Водопроводная сеть' AS GRP, 20 AS "
                                 "NUMREG UNION ALL SELECT 'Тепловая сеть', " +
                                 std::to_string(demo::kHeatNetworkBase))
                                    .c_str()),
             1);
   ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom', QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " +
-           doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  ExecCity("UPDATE descrdoc SET QuerySideHead = 'qSideWaterFirst' WHERE CODDOC = " + doc);
   ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, " + doc +
                                 ", 1, '150')")
                                    .c_str()),
@@ -2030,19 +2065,7 @@ TEST_F(DemoDialDocTest, ADocumentOverBasesTakesThePersonsSavedValuesOfTheNetwork
 // Shared values that give rows in the first base but none in the second: the run stops, told that
 // the shared input was declined, and the user is not asked to change values that would come back.
 TEST_F(DemoDialDocTest, SharedValuesWithoutRowsInALaterBaseStopTheRunWithTheirMessage) {
-  const std::string query =
-      "CREATE PROCEDURE qDocNodesFrom (minn LONG) AS SELECT NUMNODE, NAMENODE FROM node WHERE NUMNODE >= "
-      "minn ORDER BY NUMNODE";
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet(query.c_str()), 1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  demo::RunOrThrow(Db(std::string("Ulm_Water")), query);
-  const std::string doc = std::to_string(demo::kNodesOverNetworksDoc);
-  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qDocNodesFrom' WHERE CODDOC = " + doc);
-  ExecCity(
-      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, "
-      "ORDERVAR, NoData, DEFVAL) VALUES (" +
-      doc + ", 'MinN', 1, 'Первый узел', 2, '6.0', 18, 10, 1, 0, '')");
+  NodesFromOverBases();
   // A number beyond every node of the water network, not of the heat network.
   const std::string from = std::to_string(std::stoi(Sql(File("water.mdb"), "SELECT max(NUMNODE) FROM node")[0][0]) + 1);
   ASSERT_FALSE(NetRows("SELECT NUMNODE FROM node WHERE NUMNODE >= " + from).empty());

@@ -45,6 +45,14 @@ class DemoSelectionsTest : public DemoBasesTest {
     dlg.m_pNumbers = &numbers;
     dlg.m_pStyles = &styles;
   }
+  // The dialog's sets opened for person 2 without its window, as its handlers use them.
+  void OpenForSecondPerson(CDialSel& dlg) {
+    Prepare(dlg);
+    dlg.m_person = 2;
+    ASSERT_TRUE(dlg.OpenDocuments());
+    ASSERT_TRUE(dlg.OpenActive());
+    dlg.m_pParamStart = records;
+  }
   void ExecNet(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
   SelRows NetRows(const std::string& sql) { return Sql(File("network.mdb"), sql); }
   // The active selections and saved values of every person, a row each, in key order.
@@ -225,11 +233,7 @@ TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsThey
   const SelRows active = Active(), saved = Saved();
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
   CDialSel dlg;
-  Prepare(dlg);
-  dlg.m_person = 2;
-  ASSERT_TRUE(dlg.OpenDocuments());
-  ASSERT_TRUE(dlg.OpenActive());
-  dlg.m_pParamStart = records;
+  OpenForSecondPerson(dlg);
   RefuseWrites(File("network.mdb"), "ACTSEL", "INSERT", "", "refused");
   dlg.m_curDoc = demo::kSelNodesByTypeDoc;
   dlg.m_paramCount = 0;
@@ -251,6 +255,22 @@ TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsThey
   EXPECT_TRUE(dlg.Activate());
   EXPECT_EQ(Active(), active);
   EXPECT_EQ(Saved(), (SelRows{{"2", kSel2, "1", "200", std::string(40, 'k')}}));
+}
+
+// A removal that fails on the way keeps the selection with its values: they are not deleted while the
+// selection stays.
+TEST_F(DemoSelectionsTest, ARemovalThatFailsKeepsTheSelectionWithItsValues) {
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel2 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, " + kSel2 + ", 1, '120')");
+  const SelRows active = Active(), saved = Saved();
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  OpenForSecondPerson(dlg);
+  RefuseWrites(File("network.mdb"), "ACTSEL", "DELETE", "", "refused");
+  dlg.m_activeCodes[0] = demo::kSelNodesAboveDoc;
+  EXPECT_FALSE(dlg.DeactivateAt(0));
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Saved(), saved);
 }
 
 // The saved values read back: at most 8 into the parameter records, 10 in a silent run; the second

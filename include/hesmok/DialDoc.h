@@ -190,11 +190,8 @@ class ULM_EXPORT CDialDoc : public CDialog {
   int m_nSpace = 0;
   CString m_strSpaceName;
   DocSpaceChoice m_spaces;
-  // The window's size: the controls follow it once it is final (m_bSizeReady), from the client size
-  // they were last laid out for, and it is kept under the two keys of ./rizire.ini.
-  BYTE m_bSizeReady = 0;
-  int m_cxLast = 0, m_cyLast = 0;
-  CString m_strKeyRight, m_strKeyBottom;
+  // The window's size, followed and kept.
+  DocDialogSize m_size;
   int m_nMinColWidth = 0;
   BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
   int m_nDynCols = 0, m_nTransRows = 0, m_nCrossDescribed = 0;

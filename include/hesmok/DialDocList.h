@@ -56,11 +56,8 @@ class ULM_EXPORT CDialDocList : public CDialog {
 
   // The graphic space the documents are restricted to.
   DocSpaceChoice m_spaces;
-  // The window's size: the controls follow it once it is final (m_bSizeReady), from the client size
-  // they were last laid out for, and it is kept under the two keys of ./rizire.ini.
-  BYTE m_bSizeReady = 0;
-  int m_cxLast = 0, m_cyLast = 0;
-  CString m_strKeyRight, m_strKeyBottom;
+  // The window's size, followed and kept.
+  DocDialogSize m_size;
 
   CTreeCtrl m_treeDocs;
   CListBox m_lstChosen;

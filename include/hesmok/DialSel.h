@@ -6,6 +6,8 @@
 // runs the person's active selections for the map.
 #pragma once
 
+#include <functional>
+
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "hesmok/DocRecordsets.h"
@@ -107,6 +109,9 @@ class ULM_EXPORT CDialSel : public CDialog {
   bool AddActive();
   bool DeleteActive();
   bool DeactivateAt(int index);
+  // Runs the writes of one change inside one transaction of the network base (unless the caller
+  // holds one): committed when they all succeed, else rolled back with the active set read again.
+  bool InOneTransaction(const std::function<bool()>& writes);
   bool DeleteParams();
   bool ReadParams();
   bool WriteParams();

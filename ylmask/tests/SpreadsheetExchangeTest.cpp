@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "DocRecords.h"
 #include "OutsideProgramsTest.h"
 #include "system/CodePage.h"
@@ -54,6 +56,16 @@ TEST_F(SpreadsheetExchangeTest, ARunWithoutDocumentsAndTheGraphWorkbook) {
   const std::string started = "Sadrovin.exe Wref.XLS | " + Folder() + "\n";
   EXPECT_EQ(programs.Started(), started + started + started);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// An exchange file that cannot be written is told, the runner is not started, and the call fails.
+TEST_F(SpreadsheetExchangeTest, AnExchangeFileThatCannotBeWrittenFailsTheCall) {
+  DocRun run;
+  ASSERT_EQ(mkdir("DOC.EXC", 0700), 0);
+  EXPECT_EQ(ViewDoc(0, 0, run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), &run.lines), 0);
+  EXPECT_EQ(programs.Started(), "");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("DOC.EXC"), std::string::npos);
 }
 
 // A document with side columns: its records line by line, the side places of its grid empty; a
