@@ -642,7 +642,7 @@ bool CDrawText::OnEditProperties(CTrosk* view) {
     }
     // A label type the library does not know is asked again, when the kind has types at all. The
     // text takes the type only once it is known: a dialog cancelled after the refusal leaves the
-    // text as it was (the written rule kept the refused type and its undo step).
+    // text as it was.
     sTPNameSet s;
     s.VIDOBJ = BYTE(GetKind());
     s.TYPNAM = dlg.m_nNameType;

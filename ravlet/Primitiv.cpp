@@ -323,8 +323,6 @@ void CDrawPrimitiv::PlaceCentre(CPoint centre) {
 }
 
 void CDrawPrimitiv::DragPipes(CPoint before) {
-  CRavletApp* app = GetRavletApp();
-  const bool switches = app && (app->m_nSystem == 5 || app->m_nSystem == 9);
   const CPoint centre = m_prim.aPoints[0];
   for (const CInnerEdge& e : m_pDoc->m_innerEdges) {
     if (e.idObj == 0 || (e.sxem != 0 && e.sxem != m_pDoc->m_nSxem)) continue;
@@ -335,16 +333,21 @@ void CDrawPrimitiv::DragPipes(CPoint before) {
     const CPoint last = pipe->GetHandle(pipe->m_nPoints);
     const bool atLast = std::abs(last.x / 100 - before.x / 100) <= 10 && std::abs(last.y / 100 - before.y / 100) <= 10;
     pipe->MoveHandleTo(atLast ? pipe->m_nPoints : 1, centre);
-    if (e.name.IsEmpty()) continue;
     // The equipment standing on the pipe goes to the middle of its longest segment.
-    static const int kOthers[] = {1, 10, 41};
-    CDrawPrimitiv* equipment = switches ? m_pDoc->FindSymbol(e.name, 80) : nullptr;
-    if (!switches)
-      for (int kind : kOthers)
-        if (!equipment) equipment = m_pDoc->FindSymbol(e.name, kind);
-    if (!equipment || equipment == this) continue;
-    equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
+    if (!e.name.IsEmpty()) m_pDoc->CentreEquipmentOn(pipe, e.name);
   }
+}
+
+void CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
+  if (!pipe || name.IsEmpty()) return;
+  CRavletApp* app = GetRavletApp();
+  const bool switches = app && (app->m_nSystem == 5 || app->m_nSystem == 9);
+  static const int kOthers[] = {1, 10, 41};
+  CDrawPrimitiv* equipment = switches ? FindSymbol(name, 80) : nullptr;
+  if (!switches)
+    for (int kind : kOthers)
+      if (!equipment) equipment = FindSymbol(name, kind);
+  if (equipment && equipment->m_nTypeInNode == 0) equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
 }
 
 void CDrawPrimitiv::Draw(CDC* dc, CTrosk* view) {

@@ -5,6 +5,7 @@
 #include "jentrup/DrawLineInfo.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -519,11 +520,28 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   m_prim.dDistance = dlg.m_dDistance;
   m_prim.nEntry = dlg.m_nEntry;
   if (m_bNew && m_prim.nNecCond == 1 && doc) doc->m_bNewStateEquip = TRUE;
-  if (!oldName.IsEmpty() && oldName != dlg.m_strName && doc)
+  if (!oldName.IsEmpty() && oldName != dlg.m_strName && doc) {
     if (CDrawText* label = doc->FindNameLabel(oldName, m_nTypeInNode)) label->m_strName = dlg.m_strName;
+    // Equipment of the structure: the pipes it stands on, and their bindings, carry its name too
+    // (the save writes the bindings by that name).
+    if (m_bStruct) {
+      CString old = oldName;
+      old.Trim();
+      for (CInnerEdge& e : doc->m_innerEdges) {
+        CString bound = e.name;
+        bound.Trim();
+        if (bound.IsEmpty() || bound != old) continue;
+        e.name = dlg.m_strName;
+        if (CDrawObj* pipe = e.idObj ? doc->FindObjectById(e.idObj) : nullptr)
+          if (dynamic_cast<CDrawPoly*>(pipe)) pipe->m_strName = dlg.m_strName;
+      }
+    }
+  }
   m_strName = dlg.m_strName;
-  if (dlg.m_nAngle != oldAngle || dlg.m_nCoef != std::abs(oldCoef)) {
-    m_prim.nAngle = dlg.m_nAngle;
+  // The angle and the size are taken as the dialog gives them; a changed angle alone leaves the
+  // size along the symbol (a stretched symbol's second coefficient) as it was.
+  if (dlg.m_nAngle != oldAngle) m_prim.nAngle = dlg.m_nAngle;
+  if (dlg.m_nCoef != std::abs(oldCoef)) {
     m_prim.nCoefX = dlg.m_nCoef;
     m_prim.nCoefY = dlg.m_nCoef;
   }

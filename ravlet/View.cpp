@@ -570,7 +570,14 @@ void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   } else if (m_nDragMode == 3 && m_nDragHandle != 0) {
     // A dragged handle lands on whole scheme units.
     const CPoint scheme = ClientToScheme(point);
-    for (CDrawObj* o : m_selection) o->MoveHandleTo(m_nDragHandle, CPoint(scheme.x * 100, scheme.y * 100));
+    for (CDrawObj* o : m_selection) {
+      auto* pipe = dynamic_cast<CDrawPoly*>(o);
+      // A pipe of the structure keeps its ends on its nodes; an inner vertex moved takes the
+      // equipment standing on the pipe to the middle of its longest segment.
+      if (pipe && pipe->IsFixedEnd(m_nDragHandle)) continue;
+      o->MoveHandleTo(m_nDragHandle, CPoint(scheme.x * 100, scheme.y * 100));
+      if (pipe && pipe->m_bStruct) doc->CentreEquipmentOn(pipe, pipe->m_strName);
+    }
   }
   m_dragLast = at;
   m_ptLast = point;

@@ -531,6 +531,8 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   explicit CDrawPoly(const CRect& position);
   int GetKind() const override { return 21; }
   int GetMenuIndex() const { return m_bStruct ? 4 : 1; }
+  // The ends of a pipe of the structure lie on its nodes: their handles are not dragged.
+  bool IsFixedEnd(int n) const { return m_bStruct && (n == 1 || n == m_nPoints); }
   void Draw(CDC* dc, CTrosk* view) override;
   CDrawObj* Clone(CTroskDoc* doc) const override;
   // Moves every point; a pipe bound to the structure stays.
@@ -844,6 +846,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void RecalcValveResistance(CEquipState& state);
   // The equipment symbol of the trimmed name and kind; null when none.
   CDrawPrimitiv* FindSymbol(const CString& name, int whatEq) const;
+  // The equipment standing on a pipe of the structure (named by the pipe's binding; 80 in systems
+  // 5 and 9, else 1, 10 or 41) put at the middle of the pipe's longest segment.
+  void CentreEquipmentOn(CDrawPoly* pipe, const CString& name);
   // The state shown for a symbol; 255 when none.
   int GetEquipState(const CString& name, int whatEq);
   // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object

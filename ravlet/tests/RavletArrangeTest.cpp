@@ -465,6 +465,51 @@ TEST_F(RavletDemoArrange, ABackgroundPicturesHandleResizesItAboutItsCentreKeepin
   EXPECT_EQ(d->FindSubstrate()->m_rcPos, p0);
 }
 
+// A pipe of the structure dragged by its handles: its ends stay on their nodes; an inner vertex
+// moves and takes the equipment on the pipe to the middle of its longest segment.
+TEST_F(RavletDemoArrange, APipeOfTheStructureKeepsItsEndsAndCarriesItsEquipment) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const HWND hwnd = v->GetSafeHwnd();
+  CRect client;
+  v->GetClientRect(&client);
+  const CPoint c = client.CenterPoint();
+  const auto world = [&](int dx, int dy) {
+    const CPoint s = v->ClientToScheme(CPoint(c.x + dx, c.y + dy));
+    return CPoint(s.x * 100, s.y * 100);
+  };
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_nIdObj = ++d->m_nLastIdObj;
+  pipe->m_bOpen = 1;
+  pipe->m_bStruct = TRUE;
+  pipe->m_strName = "З-55";
+  d->Add(pipe);
+  for (const CPoint& p : {world(-80, 0), world(0, -40), world(80, 0)}) pipe->AddPoint(p, v);
+  CDrawPrimitiv* valve = d->NewSymbol(pipe->GetLongestSegmentMiddle().x, pipe->GetLongestSegmentMiddle().y,
+                                      d->ValveSymbol(), 60, v);
+  valve->m_bStruct = TRUE;
+  valve->m_strName = "З-55";
+  ASSERT_EQ(valve->m_prim.nWhatEq, 1);
+  v->m_selection = {pipe};
+  const CPoint first = pipe->GetHandle(1), last = pipe->GetHandle(3);
+  for (int n : {1, 3}) {
+    const CPoint h = v->WorldToClient(pipe->GetHandle(n));
+    ASSERT_EQ(pipe->HitTestHandle(h, v), n);
+    ulm::testing::DragWithMouse(hwnd, h.x, h.y, h.x + 20, h.y + 25);
+  }
+  EXPECT_EQ(pipe->GetHandle(1), first);
+  EXPECT_EQ(pipe->GetHandle(3), last);
+  const CPoint inner = pipe->GetHandle(2), h2 = v->WorldToClient(inner);
+  ASSERT_EQ(pipe->HitTestHandle(h2, v), 2);
+  ulm::testing::DragWithMouse(hwnd, h2.x, h2.y, h2.x + 50, h2.y - 30);
+  EXPECT_GT(pipe->GetHandle(2).x, inner.x);
+  EXPECT_NE(pipe->GetHandle(2).y, inner.y);
+  EXPECT_EQ(valve->GetHandle(0), pipe->GetLongestSegmentMiddle());
+  EXPECT_EQ(pipe->GetHandle(1), first);
+}
+
 TEST_F(RavletDemoArrange, TheInsertScaleDialogAcceptsAboveZeroToTen) {
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);

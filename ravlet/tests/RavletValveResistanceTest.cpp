@@ -5,6 +5,7 @@
 
 #include "RavletDemoDoc.h"
 #include "ravlet/AsuResource.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
@@ -84,6 +85,65 @@ TEST_F(RavletDemoDoc, AValvesStateChangedInItsDialogTakesTheResistanceOfItsTypeA
   ASSERT_EQ(s->m_nState, 1);
   EXPECT_FLOAT_EQ(float(s->m_dRes), at40);
   EXPECT_GE(s->m_dRes, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A structural valve renamed in its dialog: the pipe it stands on and the pipe's binding take the
+// new name; a turn alone keeps a stretched symbol's second size.
+TEST_F(RavletDemoDoc, ARenamedStructuralValveRenamesItsPipeAndATurnKeepsItsSizes) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawPrimitiv* valve = nullptr;
+  for (CDrawObj* o : d->m_objects)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_prim.nWhatEq == 1 && !valve) valve = p;
+  ASSERT_NE(valve, nullptr);
+  const CString name = TrimTrailingBlanks(valve->m_strName);
+  valve->m_bStruct = TRUE;
+  valve->m_nTypeInNode = 0;
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_nIdObj = ++d->m_nLastIdObj;
+  pipe->m_bStruct = TRUE;
+  pipe->m_strName = name;
+  d->Add(pipe);
+  CInnerEdge edge;
+  edge.idObj = pipe->m_nIdObj;
+  edge.name = name;
+  d->m_innerEdges.push_back(edge);
+  valve->m_prim.nCoefY = valve->m_prim.nCoefX + 30;
+  const int coefX = valve->m_prim.nCoefX, coefY = valve->m_prim.nCoefY;
+  v->m_selection = {valve};
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "З-77");
+      dlg.SetDlgItemInt(IDC_PRIM_ANGLE, 90, TRUE);
+      const bool turns = GetModeCond() == 1;
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, turns ? "10" : "100");
+      dlg.SetDlgItemText(IDC_PRIM_OPENING, turns ? "4" : "40");
+      m_boxes->Clear();
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      // A refused OK keeps the dialog: it is left, and the test fails on what was said.
+      if (!dlg.m_bValid) {
+        for (const auto& b : m_boxes->Boxes()) ADD_FAILURE() << "refused: " << b.text;
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    v->SendMessage(WM_COMMAND, ID_OBJECT_PROPERTIES, 0);
+    EXPECT_EQ(acts.Pending(), 0u);
+  }
+  EXPECT_STREQ(TrimTrailingBlanks(valve->m_strName).GetString(), "З-77");
+  EXPECT_STREQ(TrimTrailingBlanks(pipe->m_strName).GetString(), "З-77");
+  EXPECT_STREQ(TrimTrailingBlanks(d->m_innerEdges.back().name).GetString(), "З-77");
+  EXPECT_EQ(valve->m_prim.nAngle, 90);
+  EXPECT_EQ(valve->m_prim.nCoefX, coefX);
+  EXPECT_EQ(valve->m_prim.nCoefY, coefY);
+  m_boxes->Clear();
 }
 
 }  // namespace
