@@ -3,6 +3,7 @@
 // mode; the change rules do the same one column at a time later.
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "ui/CWinApp.h"
@@ -75,7 +76,8 @@ bool CInpPaspDlg::EnableCoefEl() {
   }
   if (!entered) {
     const int k = FindCol("COEFEL");
-    m_asColVal[k].Format("%g", double(m_fCoefEl));
+    // The coefficient whole, as the comparison holds it (not cut to six digits): it is written.
+    if (k >= 0) m_asColVal[k] = oradsy::ExactNumber(m_fCoefEl);
     SetColText("COEFEL", FALSE);
   }
   return true;

@@ -126,7 +126,9 @@ bool CInpPaspDlg::ReadWPipeBySort() {
   oradsy::Rows rows;
   if (!oradsy::ReadRows(m_pDBNet, sql, 3, rows)) return false;
   m_fPPipeNum = 0;
-  m_strIdPipe = "1";
+  // A position without walls has no assortment pipe: no id (written as 0, number entry), never
+  // the id of a pipe of another position.
+  m_strIdPipe.Empty();
   if (!rows.empty()) {
     m_strWPipe.Format("%4.1f", std::atof(rows[0][0]));
     m_strWPipe.TrimLeft();

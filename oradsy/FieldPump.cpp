@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Recordsets.h"
 #include "oradsy/Resource.h"
@@ -19,11 +20,9 @@ CString RuleText(UINT id) {
   return s;
 }
 
-CString G(double v) {
-  CString s;
-  s.Format("%g", v);
-  return s;
-}
+// A curve value as the write stores it: whole (its shortest exact text), never cut to six digits.
+CString G(double v) { return oradsy::ExactNumber(v); }
+CString G(float v) { return oradsy::ExactNumber(v); }
 
 // Cyrillic capitals of a UTF-8 text in lower case, the rest as ASCII lower case.
 CString LowerText(const CString& text) {
@@ -167,12 +166,15 @@ bool CInpPaspDlg::CalcPumpCurve(CString label) {
     AfxMessageBox(RuleText(IDS_OR_PUMP_QMIN), MB_ICONEXCLAMATION);
     return false;
   }
+  // The single-precision values in their own digits, the double ones (SF, QMAX) in theirs.
+  SetFieldVal("PGROUP", "ALF", G(alf1), 0);
+  SetFieldVal("PGROUP", "SF", G(sf1), 0);
   const struct {
     const char* field;
-    double value;
-  } values[] = {{"ALF", alf1}, {"SF", sf1}, {"H0", h01},     {"HF", hf1},
-                {"P0", p01},   {"P1", p11}, {"QMIN", qmin1}, {"QMAX", qmax1}};
+    float value;
+  } values[] = {{"H0", h01}, {"HF", hf1}, {"P0", p01}, {"P1", p11}, {"QMIN", qmin1}};
   for (const auto& v : values) SetFieldVal("PGROUP", v.field, G(v.value), 0);
+  SetFieldVal("PGROUP", "QMAX", G(qmax1), 0);
   if (m_bCodModNQ) SetFieldVal("PGROUP", "CodModNQ", modNQ, 0);
   if (m_bCodModHQ) {
     SetFieldVal("PGROUP", "CodModHQ", modHQ, 0);

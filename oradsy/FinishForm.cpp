@@ -253,6 +253,10 @@ int CInpPaspDlg::ButFinSiteForm(CString strTabl) {
       }
     }
     m_fLength = static_cast<float>(std::atof(GetFieldVal(strTabl, "LENGTH")));
+    // An assortment pipe whose wall was never matched (the mode was switched back to the
+    // assortment and no thickness of the position chosen) names no pipe: it is written as none,
+    // never as the id -1.
+    if (m_nModeDefD == 1 && std::atol(m_strIdPipe) <= 0) m_strIdPipe.Empty();
     // The assortment's pipe and values are written as numbers (kind 2): a value of kind 0 is
     // one read from the row, which the write leaves out. Entered numbers (mode 2) stay as typed.
     if (m_nModeDefD == 2) {

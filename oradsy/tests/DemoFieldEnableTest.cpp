@@ -560,6 +560,14 @@ TEST_F(DemoFieldEnable, TheFirstPassOfAConsumersLoadPages) {
   dlg.m_nCodSchem = 2;
   dlg.EnableByVals();
   EXPECT_EQ(State("COEFEL"), "off=0");
+  // Scheme 1 with a heating load: the comparison's coefficient, whole, closed.
+  Exec("UPDATE compar SET COEFEL=1.234567");
+  dlg.m_nVospra = 1;
+  dlg.m_nCodSchem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_fLoadH = 5;
+  dlg.EnableByVals();
+  EXPECT_EQ(State("COEFEL"), "off=1.234567");
 }
 
 // The first pass of other form types, each a map of its columns' states.

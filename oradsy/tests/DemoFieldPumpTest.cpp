@@ -81,6 +81,13 @@ TEST_F(DemoPumpPassport, ThePassportCurveIsRescaledToTheGroup) {
   ASSERT_TRUE(dlg.CalcPumpCurve("47"));
   EXPECT_NEAR(Val("HF"), 40, 1e-4);
   EXPECT_NEAR(Val("QMAX"), std::min(std::pow((400 - 20) / 0.01, 1 / 1.5), std::sqrt(40 / 1e-4)), 0.01);
+  // The group's own impeller and speed keep the passport's values as they stand, every digit.
+  Exec("UPDATE PASPUMP SET HF=41.23456, SF=0.000123456789, QMIN=50.12345 WHERE NLABEL=47");
+  dlg.FreeLists();
+  ASSERT_TRUE(dlg.CalcPumpCurve("47"));
+  EXPECT_EQ(dlg.GetFieldVal("PGROUP", "HF"), "41.23456");
+  EXPECT_EQ(dlg.GetFieldVal("PGROUP", "SF"), "0.000123456789");
+  EXPECT_EQ(dlg.GetFieldVal("PGROUP", "QMIN"), "50.12345");
 }
 
 // The power curve models: CodModNQ 100 takes the passport's QMAX, model 9 (CodModNQ 1) solves

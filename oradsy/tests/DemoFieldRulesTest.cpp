@@ -715,6 +715,13 @@ TEST_F(DemoFieldLoads, ASitesPipeIsReadAndLookedUpInTheAssortment) {
   ASSERT_TRUE(dlg.ReadWPipeBySort());
   EXPECT_EQ(dlg.m_strWPipe, "4.5");
   EXPECT_EQ(dlg.m_strIdPipe, "181");
+  // A position whose walls are not listed names no pipe (the site is then written with none),
+  // not the pipe numbered 1 of whatever position that is.
+  Exec("DELETE FROM wpipe WHERE IDSORT=18");
+  ASSERT_TRUE(dlg.ReadWPipeBySort());
+  EXPECT_EQ(dlg.m_strIdPipe, "");
+  EXPECT_FLOAT_EQ(dlg.m_fPPipeNum, 0.0f);
+  Exec("INSERT INTO wpipe (WPIPE, IDPIPE, IDSORT, PPIPE) VALUES (4.5, 181, 18, 1.6)");
   dlg.m_strSubTypP = "";
   dlg.m_nIdSort = 0;
   ASSERT_EQ(dlg.ReadSortByIdPipe(), 1);

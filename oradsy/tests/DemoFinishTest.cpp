@@ -172,6 +172,19 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
   for (int i = 0; i < 2; ++i) dlg.SetFieldVal("SITE", dlg.m_asColName[i], dlg.m_asColVal[i], 0);
   EXPECT_EQ(dlg.SpecButFinForm("SITE"), 1);
   EXPECT_EQ(S(dlg.m_strWPipe), "3.3");
+  // A heating site put back into the assortment whose wall was never matched writes no pipe id
+  // (none, as the write stores an empty number), never -1; a matched pipe is written as it is.
+  for (const char* id : {"-1", "182"}) {
+    dlg.FreeLists();
+    Columns({{"LENGTH", "12"}});
+    dlg.m_nSystem = 1;
+    dlg.m_nModeDefD = 1;
+    dlg.m_strIdPipe = id;
+    dlg.SetFieldVal("SITE", "LENGTH", "12", 0);
+    EXPECT_EQ(dlg.SpecButFinForm("SITE"), 1) << id;
+    const std::string written = *id == '-' ? "" : id;
+    EXPECT_EQ(S(dlg.GetFieldVal("SITE", "IDPIPE")), written) << id;
+  }
 }
 
 // The column rules: a consumer code of blanks is refused and emptied (one with a blank inside
