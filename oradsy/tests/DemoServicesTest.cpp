@@ -180,6 +180,29 @@ TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcompc WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
 }
 
+// A site that names no branch has no place for its resistance: the run leaves it as it is and
+// goes on with the others; asked for by a branch number of 0, no site is read.
+TEST_F(DemoServicesTest, ASiteThatNamesNoBranchIsLeftAndTheRunGoesOn) {
+  GiveSitesInputs();
+  const auto first = Net("SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE")[0];
+  NetExec("UPDATE site SET NBRANCH = 0, RES = 7.5 WHERE NBRANCH = " + first[0] + " AND TFB = " + first[1] +
+          " AND NSITE = " + first[2]);
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 1);
+  {
+    CLedgeRes res(GetCurDB(CBS_NET), true);
+    EXPECT_FALSE(res.ReadSite(1, 0, 1));
+  }
+  Close();
+  EXPECT_TRUE(m_boxes->Boxes().empty());
+  EXPECT_EQ(Net("SELECT RES FROM site WHERE NBRANCH = 0")[0][0], "7.5");
+  const double zero = ResZero();
+  for (const auto& s :
+       Net("SELECT NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT, kLocPot, LOCRES, RES "
+           "FROM site WHERE NBRANCH <> 0"))
+    EXPECT_NEAR(std::stod(s[10]), HeatRes(s, zero), 1e-6 * HeatRes(s, zero));
+}
+
 // A filter selects the sites of one branch; a filter that selects none still marks the components.
 TEST_F(DemoServicesTest, AFilterSelectsTheSitesOfOneBranch) {
   GiveSitesInputs();
