@@ -434,7 +434,9 @@ bool CLedgeRes::CalcRes(unsigned char system) {
       } else if (mode == 2) {
         lambda = d != 0 ? 0.11 * std::sqrt(std::sqrt(double(m_fKrgh) * m_fRoughs / d)) : 0;
       } else {
-        AfxMessageBox("compar.MODERES - ???", MB_ICONSTOP);
+        // Told once for the run: a bulk run would show it for every site.
+        if (!m_bModeResTold) AfxMessageBox("compar.MODERES - ???", MB_ICONSTOP);
+        m_bModeResTold = true;
         return true;
       }
       const double linear = d != 0 ? 6375770.0 * m_fLength * lambda / std::pow(double(d), 5) : 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CommitRefusal.h"
+#include "DemoAddressBases.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
@@ -201,6 +202,22 @@ TEST_F(DemoServicesTest, ASiteThatNamesNoBranchIsLeftAndTheRunGoesOn) {
        Net("SELECT NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT, kLocPot, LOCRES, RES "
            "FROM site WHERE NBRANCH <> 0"))
     EXPECT_NEAR(std::stod(s[10]), HeatRes(s, zero), 1e-6 * HeatRes(s, zero));
+}
+
+// A calculation mode the heat formula does not know is told once for the run, not once a site,
+// and no site's resistance is written.
+TEST_F(DemoServicesTest, AnUnknownCalculationModeIsToldOnceForTheRun) {
+  GiveSitesInputs();
+  const auto before = Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_GT(before.size(), 2u);
+  AddTownSetting(town, "city3/gengen.ini", "MODERES=3\n");
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 1);
+  Close();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("compar.MODERES - ???"));
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE"), before);
 }
 
 // A filter selects the sites of one branch; a filter that selects none still marks the components.
