@@ -776,3 +776,30 @@ TEST_F(DemoServicesTest, AnIncompleteTransferHasItsOwnCodeAndSaysSoInTheProtocol
       << text;
   EXPECT_EQ(text.find("запорной арматуры установлены успешно."), std::string::npos);
 }
+
+// A transfer that fails at a later kind takes back the kinds done before it: no state changes,
+// and the protocol, which told of their success, says at its end that nothing was set.
+TEST_F(DemoServicesTest, AFailedTransferChangesNoStateAndItsProtocolSaysSo) {
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM valve WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE NUMNODE = " + valve[0][0]);
+  NetExec("UPDATE stateqp SET STATEC = 1, STATEN = 2 WHERE VIDOBJ = 3");
+  ASSERT_NE(Net("SELECT count(*) FROM stateqp WHERE VIDOBJ = 3")[0][0], "0");
+  const auto before = Net("SELECT NUMNODE, NAMOBJ, RES, RESN FROM valve ORDER BY NUMNODE, NAMOBJ");
+  RefuseWrites(File("network.mdb"), "stateqp", "UPDATE");
+  std::filesystem::remove(town + "/ProtOverwrite.txt");
+  Open();
+  EXPECT_EQ(SetInitStates(2, 1), 4);
+  Close();
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NUMNODE, NAMOBJ, RES, RESN FROM valve ORDER BY NUMNODE, NAMOBJ"), before);
+  std::ifstream in(town + "/ProtOverwrite.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = ulm::FromCodePage(bytes.str(), 1251);
+  const size_t told = text.find("запорной арматуры установлены успешно.");
+  const size_t taken = text.find("Состояния объектов не установлены: все изменения отменены.");
+  EXPECT_NE(told, std::string::npos) << text;
+  EXPECT_NE(taken, std::string::npos) << text;
+  EXPECT_GT(taken, told);
+}
