@@ -220,6 +220,9 @@ bool CLedgeRes::ReadSite(unsigned char system, long branch, unsigned char pipe, 
       m_nKeySite = n;
     }
   }
+  // A site names its branch: without one there is no site to read (the whole table would be
+  // read, and its resistance would have no row to go to).
+  if (branch <= 0) return false;
   if (m_nWalk != 1) {
     m_pSet->m_strFilter = m_sSiteFilter;
     m_bound.clear();
@@ -412,6 +415,8 @@ bool CLedgeRes::WriteKept(unsigned char system) {
 }
 
 bool CLedgeRes::CalcRes(unsigned char system) {
+  // A site that names no branch was not read: nothing to compute, nowhere to write.
+  if (m_sSiteFilter.IsEmpty()) return true;
   if ((system == 1 && NFORM == 1) || (system == 2 && NFORMGC == 1)) return true;
   if (system != 5 && (m_fOutD == 0 || m_fWall == 0)) return true;
   const float d = (m_fOutD - 2.0f * m_fWall) * (1.0f - float(m_nOblite) / 100.0f);
@@ -429,7 +434,9 @@ bool CLedgeRes::CalcRes(unsigned char system) {
       } else if (mode == 2) {
         lambda = d != 0 ? 0.11 * std::sqrt(std::sqrt(double(m_fKrgh) * m_fRoughs / d)) : 0;
       } else {
-        AfxMessageBox("compar.MODERES - ???", MB_ICONSTOP);
+        // Told once for the run: a bulk run would show it for every site.
+        if (!m_bModeResTold) AfxMessageBox("compar.MODERES - ???", MB_ICONSTOP);
+        m_bModeResTold = true;
         return true;
       }
       const double linear = d != 0 ? 6375770.0 * m_fLength * lambda / std::pow(double(d), 5) : 0;

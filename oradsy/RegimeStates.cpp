@@ -191,22 +191,28 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
     head += "Источник : " + GetCurRegDSN(CBS_NET) + " - " + GetCurRegName(CBS_NET) + "\r\n";
     prot.Put(head);
   }
+  // Everything is one transaction: a failure takes back the kinds set before it, which the
+  // protocol has already told of, so its end says that nothing was set.
+  auto fail = [&prot](int code) {
+    prot.Put("\r\nСостояния объектов не установлены: все изменения отменены.\r\n");
+    return code;
+  };
   oradsy::OwnTransaction tx(net);
-  if (!tx.Begun()) return kNoCount;
+  if (!tx.Begun()) return fail(kNoCount);
   bool incomplete = false;
   for (const StateKind& k : kKinds) {
     prot.Put(k.head);
     long total = 0, agree = 0;
     CString where = k.vidobj ? " WHERE VIDOBJ = 3" : "";
     if (!oradsy::ValueLong(net, CString("SELECT COUNT(*) AS [VALUE] FROM ") + k.table + where, &total))
-      return kNoCount;
+      return fail(kNoCount);
     if (total == 0) {
       prot.Put(k.none);
       continue;
     }
     const CString agreeSql =
         CString("SELECT COUNT(*) AS [VALUE] FROM ") + k.table + " WHERE " + AgreeCondition(k);
-    if (!oradsy::ValueLong(net, agreeSql, &agree)) return kNoCount;
+    if (!oradsy::ValueLong(net, agreeSql, &agree)) return fail(kNoCount);
     if (agree == total) {
       prot.Put(k.agree);
       continue;
@@ -221,7 +227,7 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
           k.objectName ? t.GetString() : "node.", k.objectName ? k.objectName : "NAMENODE", k.table,
           t.GetString(), ChangedCondition(k, t).GetString(), t.GetString());
       oradsy::Rows rows;
-      if (!oradsy::ReadRows(net, sql, 2, rows)) return kNoCount;
+      if (!oradsy::ReadRows(net, sql, 2, rows)) return fail(kNoCount);
       for (const auto& r : rows) {
         prot.Put(k.line1);
         prot.Put(r[0]);
@@ -244,8 +250,8 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
     }
     if (net->ExecuteSQLNet(CString("UPDATE ") + k.table + " SET " + set + " WHERE " +
                            ChangedCondition(k, "")) != DBNET_DONE)
-      return kUpdateFailed;
-    if (!oradsy::ValueLong(net, agreeSql, &agree)) return kNoCount;
+      return fail(kUpdateFailed);
+    if (!oradsy::ValueLong(net, agreeSql, &agree)) return fail(kNoCount);
     if (agree == total) {
       prot.Put(k.success);
     } else {
@@ -253,6 +259,6 @@ extern "C" int SetInitStates(int direction, int protocolWanted) {
       incomplete = true;
     }
   }
-  if (!tx.Finish(true)) return kUpdateFailed;
+  if (!tx.Finish(true)) return fail(kUpdateFailed);
   return incomplete ? kIncomplete : kDone;
 }

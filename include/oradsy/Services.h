@@ -183,6 +183,7 @@ class ULM_EXPORT CLedgeRes : public CObject {
   bool WriteKept(unsigned char system);
   CString m_sTypu;
   int m_nModeRes = -1;
+  bool m_bModeResTold = false;  // an unknown calculation mode is told once for the object's run
   // The keys of the site read last (-1: not part of its filter), for the prepared updates.
   long m_nKeyBranch = 0, m_nKeyPipe = -1, m_nKeySite = -1, m_nKeyFlag = 0;
   struct Kept;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CommitRefusal.h"
+#include "DemoAddressBases.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "nostrel/Nostrel.h"
@@ -178,6 +179,45 @@ TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
   EXPECT_GT(checked, 100);
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcompc WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
+}
+
+// A site that names no branch has no place for its resistance: the run leaves it as it is and
+// goes on with the others; asked for by a branch number of 0, no site is read.
+TEST_F(DemoServicesTest, ASiteThatNamesNoBranchIsLeftAndTheRunGoesOn) {
+  GiveSitesInputs();
+  const auto first = Net("SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE")[0];
+  NetExec("UPDATE site SET NBRANCH = 0, RES = 7.5 WHERE NBRANCH = " + first[0] + " AND TFB = " + first[1] +
+          " AND NSITE = " + first[2]);
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 1);
+  {
+    CLedgeRes res(GetCurDB(CBS_NET), true);
+    EXPECT_FALSE(res.ReadSite(1, 0, 1));
+  }
+  Close();
+  EXPECT_TRUE(m_boxes->Boxes().empty());
+  EXPECT_EQ(Net("SELECT RES FROM site WHERE NBRANCH = 0")[0][0], "7.5");
+  const double zero = ResZero();
+  for (const auto& s :
+       Net("SELECT NFORM, LENGTH, OUTD, WPIPE, OBLITE, KRGH, ROUGHS, LOCPOT, kLocPot, LOCRES, RES "
+           "FROM site WHERE NBRANCH <> 0"))
+    EXPECT_NEAR(std::stod(s[10]), HeatRes(s, zero), 1e-6 * HeatRes(s, zero));
+}
+
+// A calculation mode the heat formula does not know is told once for the run, not once a site,
+// and no site's resistance is written.
+TEST_F(DemoServicesTest, AnUnknownCalculationModeIsToldOnceForTheRun) {
+  GiveSitesInputs();
+  const auto before = Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_GT(before.size(), 2u);
+  AddTownSetting(town, "city3/gengen.ini", "MODERES=3\n");
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_META)), 1);
+  Close();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("compar.MODERES - ???"));
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NBRANCH, TFB, NSITE, RES FROM site ORDER BY NBRANCH, TFB, NSITE"), before);
 }
 
 // A filter selects the sites of one branch; a filter that selects none still marks the components.
@@ -735,4 +775,31 @@ TEST_F(DemoServicesTest, AnIncompleteTransferHasItsOwnCodeAndSaysSoInTheProtocol
   EXPECT_NE(text.find("Установлены состояния з/а не по всем вышеперечисленным объектам."), std::string::npos)
       << text;
   EXPECT_EQ(text.find("запорной арматуры установлены успешно."), std::string::npos);
+}
+
+// A transfer that fails at a later kind takes back the kinds done before it: no state changes,
+// and the protocol, which told of their success, says at its end that nothing was set.
+TEST_F(DemoServicesTest, AFailedTransferChangesNoStateAndItsProtocolSaysSo) {
+  const auto valve = Net("SELECT NUMNODE, NAMOBJ FROM valve WHERE VIDOBJ = 3 ORDER BY NUMNODE, NAMOBJ");
+  ASSERT_FALSE(valve.empty());
+  NetExec("UPDATE valve SET RES = 7, RESN = 3 WHERE NUMNODE = " + valve[0][0]);
+  NetExec("UPDATE stateqp SET STATEC = 1, STATEN = 2 WHERE VIDOBJ = 3");
+  ASSERT_NE(Net("SELECT count(*) FROM stateqp WHERE VIDOBJ = 3")[0][0], "0");
+  const auto before = Net("SELECT NUMNODE, NAMOBJ, RES, RESN FROM valve ORDER BY NUMNODE, NAMOBJ");
+  RefuseWrites(File("network.mdb"), "stateqp", "UPDATE");
+  std::filesystem::remove(town + "/ProtOverwrite.txt");
+  Open();
+  EXPECT_EQ(SetInitStates(2, 1), 4);
+  Close();
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NUMNODE, NAMOBJ, RES, RESN FROM valve ORDER BY NUMNODE, NAMOBJ"), before);
+  std::ifstream in(town + "/ProtOverwrite.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = ulm::FromCodePage(bytes.str(), 1251);
+  const size_t told = text.find("запорной арматуры установлены успешно.");
+  const size_t taken = text.find("Состояния объектов не установлены: все изменения отменены.");
+  EXPECT_NE(told, std::string::npos) << text;
+  EXPECT_NE(taken, std::string::npos) << text;
+  EXPECT_GT(taken, told);
 }
