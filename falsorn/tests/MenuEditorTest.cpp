@@ -199,6 +199,27 @@ TEST_F(MenuEditorTest, CancelShowsTheEditorAgainAndAFailedSaveLeavesTheTables) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM command"), commands);
 }
 
+// An item that starts no chain (CODCOMM empty) keeps it empty through a save of the menu.
+TEST_F(MenuEditorTest, AnItemWithoutAChainIsSavedWithoutOne) {
+  demotest::Exec(File("main.mdb"), "UPDATE itemmenu SET CODCOMM = NULL WHERE CODITEM <> 0");
+  const std::string empty = One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM IS NULL");
+  ASSERT_NE(empty, "0");
+  m_boxes->SetDefaultAnswer(IDOK);
+  m_boxes->Answer("Вы действительно", IDYES).Answer("Сохранить", IDYES);
+  auto tree = [](HWND dlg) { return ::GetDlgItem(dlg, IDC_MENU_TREE); };
+  RunEditor({
+      [&](HWND dlg) {
+        Select(tree(dlg), Find(tree(dlg), {"Ульмавет — Верхнеозёрск", "Карта тепловой сети"}));
+        Key(tree(dlg), VK_DELETE);
+        Command(dlg, ID_FILE_EXIT_EDITOR);
+      },
+  });
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE NAMEITEM = 'Карта тепловой сети'"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM IS NULL"), empty);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM < 0"), "0");
+}
+
 TEST_F(MenuEditorTest, AnEmptyMenuStartsWithAHeaderAndANewChainAndSavesNothingUnchanged) {
   demotest::Exec(File("main.mdb"), "DELETE FROM itemmenu");
   demotest::Exec(File("main.mdb"), "DELETE FROM command");
