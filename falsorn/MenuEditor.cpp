@@ -84,8 +84,6 @@ void MenuEditorState::Reset() {
   types.clear();
   chains.clear();
   commands.clear();
-  chain0 = CommandEntry();
-  chain0.NUMCOMM = -1;
   current = currentChain = currentCommand = -1;
   itemsChanged = chainsChanged = false;
   confirmDelete = true;

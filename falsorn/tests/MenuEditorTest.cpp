@@ -220,6 +220,28 @@ TEST_F(MenuEditorTest, AnItemWithoutAChainIsSavedWithoutOne) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM < 0"), "0");
 }
 
+// The rows of chain 0, which the editor does not show, all stay through a save of the chains.
+TEST_F(MenuEditorTest, EveryRowOfChainZeroStaysThroughASave) {
+  demotest::Exec(File("main.mdb"), "DELETE FROM command WHERE CODCOMM = 0");
+  demotest::Exec(File("main.mdb"),
+                 "INSERT INTO command (CODCOMM, NUMCOMM, TYPCOMM, PAR1) VALUES (0, 0, 1, 'a'), (0, 1, 1, 'b'), "
+                 "(0, 2, 1, 'c')");
+  m_boxes->SetDefaultAnswer(IDYES);
+  RunEditor({
+      [&](HWND dlg) { Command(dlg, ID_CHAINS); },
+      [&](HWND dlg) {
+        Key(::GetDlgItem(dlg, IDC_CHAIN_TREE), VK_INSERT);  // a new chain
+        Command(dlg, ID_CHAIN_DONE);
+      },
+      [&](HWND dlg) { Command(dlg, ID_FILE_EXIT_EDITOR); },
+  });
+  EXPECT_TRUE(m_boxes->Shown("Сохранить"));
+  m_boxes->Clear();
+  const auto rows = Rows("main.mdb", "SELECT NUMCOMM, PAR1 FROM command WHERE CODCOMM = 0 ORDER BY NUMCOMM");
+  const std::vector<std::vector<std::string>> expected = {{"0", "a"}, {"1", "b"}, {"2", "c"}};
+  EXPECT_EQ(rows, expected);
+}
+
 TEST_F(MenuEditorTest, AnEmptyMenuStartsWithAHeaderAndANewChainAndSavesNothingUnchanged) {
   demotest::Exec(File("main.mdb"), "DELETE FROM itemmenu");
   demotest::Exec(File("main.mdb"), "DELETE FROM command");
