@@ -57,7 +57,6 @@ bool ReadChains() {
       c.PAR3 = commands.m_PAR3;
       c.PATHWORK = commands.m_PATHWORK;
       e.commands.push_back(c);
-      if (c.CODCOMM == 0) e.chain0 = c;
     }
     commands.Close();
   } catch (CException* ex) {
@@ -97,9 +96,11 @@ void WriteChains() {
     commands.m_PATHWORK = c.PATHWORK;
     if (commands.UpdateNet(0) != 1) AfxThrowDBException(SQL_ERROR, db, 0);
   };
+  // The rows of chain 0 are not the editor's: every one read is written back as it was.
   for (const CommandEntry& c : e.commands)
     if (c.CODCOMM > 0) add(c);
-  if (e.chain0.NUMCOMM > 0) add(e.chain0);
+  for (const CommandEntry& c : e.commands)
+    if (c.CODCOMM == 0) add(c);
   commands.Close();
 }
 

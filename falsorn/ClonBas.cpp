@@ -435,6 +435,13 @@ void CClonBasDlg::OnOK() {
       return;
     }
   }
+  // A data source of the user's that no region names is not taken over either: the new base would
+  // read (and empty) the file it names. Nothing is copied yet.
+  for (int i = 0; i < kBases; ++i)
+    if (m_reg.SourceTaken(m_dsn[i])) {
+      FalsornMessage(FalsornText(IDS_SOURCE_USED) + "'" + m_dsn[i] + "'", MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
   CWaitCursor wait;
   CString folder = m_folder;
   if (m_needFolder && !TakeTargetFolder(folder)) return;

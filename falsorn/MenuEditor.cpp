@@ -84,8 +84,6 @@ void MenuEditorState::Reset() {
   types.clear();
   chains.clear();
   commands.clear();
-  chain0 = CommandEntry();
-  chain0.NUMCOMM = -1;
   current = currentChain = currentCommand = -1;
   itemsChanged = chainsChanged = false;
   confirmDelete = true;
@@ -222,7 +220,9 @@ bool SaveMenu() {
         rs.m_CODITEM = it.CODITEM;
         rs.m_NUMITEM = it.NUMITEM;
         rs.m_NAMEITEM = it.NAMEITEM;
+        // An item read without a chain (-1) is written without one again, not as chain -1.
         rs.m_CODCOMM = it.CODCOMM;
+        if (it.CODCOMM < 0) rs.SetFieldNull(&rs.m_CODCOMM);
         rs.m_CODICON = it.CODICON;
         rs.m_HELPITEM = it.HELPITEM;
         rs.m_ACCESS = it.ACCESS;

@@ -52,7 +52,6 @@ struct MenuEditorState {
   std::vector<std::pair<BYTE, CString>> types;  // command types of classifier 1901
   std::vector<ChainEntry> chains;
   std::vector<CommandEntry> commands;
-  CommandEntry chain0;  // the last command row of chain 0, kept apart
   int current = -1;
   int currentChain = -1, currentCommand = -1;
   bool itemsChanged = false, chainsChanged = false, confirmDelete = true, hasSystemColumn = false;

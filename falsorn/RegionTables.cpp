@@ -649,20 +649,38 @@ void BrowseFolderInto(CWnd* dialog, int editId) {
 
 // ---- registration
 
+namespace {
+// A data source's name as the driver manager compares it: without regard to case.
+std::string SourceKey(const CString& dsn) {
+  CString key = dsn;
+  key.MakeLower();
+  return std::string(key.GetString());
+}
+}  // namespace
+
 CBaseRegistrar::CBaseRegistrar(Variant variant) : m_variant(variant) {}
 
 int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path, int numreg, int group,
                                  const Row& row) {
+  // A source of the user's keeps its own file: a new base registered on it would name another
+  // base, and the undo of a failure would take the user's source away.
+  if (!path.IsEmpty() && SourceTaken(dsn)) {
+    FalsornMessage(FalsornText(IDS_SOURCE_USED) + "'" + dsn + "'", MB_OK | MB_ICONEXCLAMATION);
+    m_refusedSources.insert(SourceKey(dsn));
+    return 0;
+  }
   if (!path.IsEmpty() && row.server.IsServer()) {
     // A base on a server: its data source names the server and the schema `path`.
     ServerBase place = row.server;
     place.schema = path;
     if (!WriteServerSource(m_serv.m_strDriver, dsn, description, place)) return 0;
+    m_madeSources.insert(SourceKey(dsn));
     m_serv.FillDSNs();
   } else if (!path.IsEmpty()) {
     CString chosen = path;
     int r = m_serv.newsrc(dsn, description, &chosen, path, m_hOwner);
     if (r != 1) return r;
+    m_madeSources.insert(SourceKey(dsn));
   }
   int result = 0;
   try {
@@ -759,6 +777,13 @@ int CBaseRegistrar::RegisterBase(CString dsn, CString description, CString path,
   return CopyMetaDescription(m_pMainDb, numreg, row.metaSource);
 }
 
+bool CBaseRegistrar::SourceTaken(const CString& dsn) const {
+  if (m_madeSources.count(SourceKey(dsn))) return false;
+  for (int i = 0; i < m_serv.m_sources.GetSize(); ++i)
+    if (m_serv.m_sources[i].CompareNoCase(dsn) == 0) return true;
+  return false;
+}
+
 int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group) {
   if (numreg >= 0) {
     CString sql;
@@ -781,6 +806,12 @@ int CBaseRegistrar::RemoveBase(int numreg, CString dsn, CString path, int group)
     }
     r = DeleteMetaDescription(m_pMainDb, numreg);
     if (r != 1) return r;
+  }
+  // A source that was there before the refused registration is the user's: only the rows and the
+  // file the caller made go.
+  if (m_refusedSources.erase(SourceKey(dsn))) {
+    if (!path.IsEmpty()) DeleteFile(path);
+    return 1;
   }
   // On a server the base's schema stays: the driver's set-up removes no schema.
   CString server, file, descr;

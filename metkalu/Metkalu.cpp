@@ -95,6 +95,7 @@ std::string QuotedExec(const std::string& program) {
   std::string out = "\"";
   for (char c : program) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';  // a field code otherwise
     out += c;
   }
   return out + "\"";
@@ -125,12 +126,17 @@ void MakeLinks() {
     const CString program = Profile("FolderIcon", "Program" + number, kSetup);
     const CString dir = Profile("FolderIcon", "WorkDir" + number, kSetup);
     if (label.IsEmpty()) continue;
-    std::ofstream out(desktop + "/" + label.str() + ".desktop", std::ios::binary | std::ios::trunc);
+    // The link's file lies in the desktop folder whatever the label holds.
+    std::string file = label.str();
+    for (char& c : file)
+      if (c == '/') c = '_';
+    file = desktop + "/" + file + ".desktop";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << "[Desktop Entry]\nType=Application\nName=" << EntryValue(label.str())
         << "\nExec=" << EntryValue(QuotedExec(program.str())) << "\n";
     if (!dir.IsEmpty()) out << "Path=" << EntryValue(dir.str()) << "\n";
     out.close();
-    chmod((desktop + "/" + label.str() + ".desktop").c_str(), 0755);
+    chmod(file.c_str(), 0755);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "falsorn/Falsorn.h"
 #include "falsorn/RegionTables.h"
 #include "testing/RunProgram.h"
+#include "testing/TempOdbc.h"
 #include "testing/UiTestApp.h"
 #include "ui/CWnd.h"
 
@@ -230,6 +231,46 @@ TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h + 2)), "0");
   EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
   m_boxes->Clear();
+}
+
+// A data source of the user's that no region names is not taken for a new base, not even for the
+// image base whose edit is not checked as it loses the focus: the cloning stops before anything
+// is copied or registered, the dialog stays open, and the user's source and its file stay whole.
+TEST_F(CloneTest, AUsersDataSourceIsNotTakenForANewBase) {
+  if (demotest::OnServer()) GTEST_SKIP() << "a source of a file";
+  fs::create_directories(m_target);
+  const std::string mine = m_folder.Path() + "/mine.mdb";
+  fs::copy_file(File("graphics.mdb"), mine);
+  // Every row of the user's file, table by table.
+  auto content = [&] {
+    std::string all;
+    for (auto& t : demotest::Sql(mine, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+      all += t[0] + "=" + OneAt(mine, "SELECT count(*) FROM \"" + t[0] + "\"") + " ";
+    return all;
+  };
+  const std::string before = content();
+  std::ofstream(File("odbc.ini"), std::ios::app)
+      << "\n[Ulm_Mine]\nDriver=Microsoft Access Driver (*.mdb)\nDescription=Моя база\nDBQ=" << mine << "\n";
+  ulm::testing::RereadOdbcFiles();
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (!::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+    ::SetWindowText(::GetDlgItem(dlg, IDC_CLON_FOLDER), m_target.c_str());
+    ::SetWindowText(::GetDlgItem(dlg, IDC_CLON_DSN14), "Ulm_Mine");
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(DlgClonBas(), 1);
+  m_open = false;
+  EXPECT_TRUE(m_boxes->Shown("В системе уже есть источник ODBC с именем 'Ulm_Mine'"));
+  EXPECT_FALSE(m_boxes->Shown("Новая БД создана"));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h)), "0");
+  EXPECT_TRUE(fs::is_empty(m_target));
+  EXPECT_EQ(content(), before);
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  EXPECT_NE(listed.output.find("[Ulm_Mine]"), std::string::npos) << listed.output;
 }
 
 // The proposals keep within the lengths the main base's description declares for nregion's NAMREG

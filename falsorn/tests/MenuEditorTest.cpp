@@ -199,6 +199,49 @@ TEST_F(MenuEditorTest, CancelShowsTheEditorAgainAndAFailedSaveLeavesTheTables) {
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM command"), commands);
 }
 
+// An item that starts no chain (CODCOMM empty) keeps it empty through a save of the menu.
+TEST_F(MenuEditorTest, AnItemWithoutAChainIsSavedWithoutOne) {
+  demotest::Exec(File("main.mdb"), "UPDATE itemmenu SET CODCOMM = NULL WHERE CODITEM <> 0");
+  const std::string empty = One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM IS NULL");
+  ASSERT_NE(empty, "0");
+  m_boxes->SetDefaultAnswer(IDOK);
+  m_boxes->Answer("Вы действительно", IDYES).Answer("Сохранить", IDYES);
+  auto tree = [](HWND dlg) { return ::GetDlgItem(dlg, IDC_MENU_TREE); };
+  RunEditor({
+      [&](HWND dlg) {
+        Select(tree(dlg), Find(tree(dlg), {"Ульмавет — Верхнеозёрск", "Карта тепловой сети"}));
+        Key(tree(dlg), VK_DELETE);
+        Command(dlg, ID_FILE_EXIT_EDITOR);
+      },
+  });
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE NAMEITEM = 'Карта тепловой сети'"), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM IS NULL"), empty);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM itemmenu WHERE CODCOMM < 0"), "0");
+}
+
+// The rows of chain 0, which the editor does not show, all stay through a save of the chains.
+TEST_F(MenuEditorTest, EveryRowOfChainZeroStaysThroughASave) {
+  demotest::Exec(File("main.mdb"), "DELETE FROM command WHERE CODCOMM = 0");
+  demotest::Exec(File("main.mdb"),
+                 "INSERT INTO command (CODCOMM, NUMCOMM, TYPCOMM, PAR1) VALUES (0, 0, 1, 'a'), (0, 1, 1, 'b'), "
+                 "(0, 2, 1, 'c')");
+  m_boxes->SetDefaultAnswer(IDYES);
+  RunEditor({
+      [&](HWND dlg) { Command(dlg, ID_CHAINS); },
+      [&](HWND dlg) {
+        Key(::GetDlgItem(dlg, IDC_CHAIN_TREE), VK_INSERT);  // a new chain
+        Command(dlg, ID_CHAIN_DONE);
+      },
+      [&](HWND dlg) { Command(dlg, ID_FILE_EXIT_EDITOR); },
+  });
+  EXPECT_TRUE(m_boxes->Shown("Сохранить"));
+  m_boxes->Clear();
+  const auto rows = Rows("main.mdb", "SELECT NUMCOMM, PAR1 FROM command WHERE CODCOMM = 0 ORDER BY NUMCOMM");
+  const std::vector<std::vector<std::string>> expected = {{"0", "a"}, {"1", "b"}, {"2", "c"}};
+  EXPECT_EQ(rows, expected);
+}
+
 TEST_F(MenuEditorTest, AnEmptyMenuStartsWithAHeaderAndANewChainAndSavesNothingUnchanged) {
   demotest::Exec(File("main.mdb"), "DELETE FROM itemmenu");
   demotest::Exec(File("main.mdb"), "DELETE FROM command");

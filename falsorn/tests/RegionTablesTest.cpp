@@ -71,6 +71,51 @@ TEST_F(RegionTablesTest, ASourceEntryTellsItsFileAndDescription) {
   RegCloseKey(key);
 }
 
+// A data source of the user's that no region names is never taken for a new base: the
+// registration is refused, and its undo takes away the rows and the copied file but leaves that
+// source as it was. A source the registrar made itself serves a second base (a town in the
+// file of its names) and goes with the removal.
+TEST_F(RegionTablesTest, ANewBaseIsNeverRegisteredOnAUsersDataSource) {
+  namespace fs = std::filesystem;
+  std::ofstream(File("odbc.ini"), std::ios::app)
+      << "\n[Mine]\nDriver=Microsoft Access Driver (*.mdb)\nDescription=Моя база\nDBQ=" << File("network.mdb")
+      << "\n";
+  ulm::testing::RereadOdbcFiles();
+  char main[50] = {};
+  GetPrivateProfileString("MARNSHORT", "MARN", "", main, sizeof main, "./mnevo.ini");
+  CBaseRegistrar reg(CBaseRegistrar::Clone);
+  reg.m_pMainDb = GetCurDB(6);
+  ASSERT_GE(reg.m_serv.initserv(main), 0);
+  const int n = Highest() + 1;
+  ASSERT_GT(n, 1);
+  CBaseRegistrar::Row row;
+  row.metaSource = GetCurRegNum(1);
+  const std::string copy = m_folder.Path() + "/mine_copy.mdb";
+  std::ofstream(copy) << "copied";
+  EXPECT_NE(reg.RegisterBase("Mine", "Моя копия", copy.c_str(), n, 1, row), 1);
+  EXPECT_TRUE(m_boxes->Shown("В системе уже есть источник ODBC с именем 'Mine'"));
+  m_boxes->Clear();
+  EXPECT_EQ(reg.RemoveBase(n, "Mine", copy.c_str(), 1), 1);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG = " + std::to_string(n)), "0");
+  HKEY key = OpenOdbcIniKey();
+  CString dbq, descr;
+  EXPECT_NE(ReadSourceEntry(key, "Mine", &dbq, &descr), -1);  // on a server its file is no file
+  EXPECT_EQ(dbq, CString(File("network.mdb").c_str()));
+  RegCloseKey(key);
+
+  std::ofstream(copy) << "copied";
+  ASSERT_EQ(reg.RegisterBase("Mine_NEW", "Моя копия", copy.c_str(), n, 1, row), 1);
+  ASSERT_EQ(reg.RegisterBase("Mine_NEW", "Мой город", copy.c_str(), n + 1, 2, row), 1);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE PATH = 'Mine_NEW'"), "2");
+  EXPECT_EQ(reg.RemoveBase(n + 1, "Mine_NEW", "", 2), 1);
+  EXPECT_EQ(reg.RemoveBase(n, "Mine_NEW", copy.c_str(), 1), 1);
+  key = OpenOdbcIniKey();
+  EXPECT_EQ(ReadSourceEntry(key, "Mine_NEW", &dbq, &descr), -1);
+  RegCloseKey(key);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE PATH = 'Mine_NEW'"), "0");
+}
+
 TEST_F(RegionTablesTest, TheLauncherPassesAPathWholeAndNamesAToolThatFails) {
   namespace fs = std::filesystem;
   const std::string folder = m_folder.Path() + "/with blank";

@@ -4,6 +4,7 @@
 // of a base with its data source, and the launcher of the outside tools.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,14 +219,22 @@ class ULM_EXPORT CBaseRegistrar {
   };
 
   // Creates the data source (when path is not empty), the rows and the meta copy; 1 on success,
-  // else the failing step's result.
+  // else the failing step's result. A new base is never registered on a data source of that name
+  // that this registrar did not make: message 150 names it, nothing is made and the result is 0.
   int RegisterBase(CString dsn, CString description, CString path, int numreg, int group, const Row& row);
   // Takes a base out: link row, nregion row and meta description (numreg >= 0), its data source,
   // and its file (path not empty; a base on a server keeps its schema, whatever path says). 1.
+  // The undo of a registration refused for a data source that was there before keeps that source.
   int RemoveBase(int numreg, CString dsn, CString path, int group);
+  // Whether a data source of that name exists that this registrar did not make.
+  bool SourceTaken(const CString& dsn) const;
 
   CDatabNet* m_pMainDb = nullptr;  // the database of the rows
   creserv m_serv;
   HWND m_hOwner = nullptr;
   Variant m_variant;
+
+ private:
+  // Data sources made by this registrar, and those a registration found there already and refused.
+  std::set<std::string> m_madeSources, m_refusedSources;
 };

@@ -202,8 +202,9 @@ TEST_F(MetkaluRun, TheProgramMakesSourcesAndDesktopLinksOnAFreshComputer) {
   const std::string setup = m_folder.Path() + "/setup";
   fs::create_directories(setup);
   std::ofstream(setup + "/setuptmp.ini")
-      << "[FolderIcon]\nnIcon=2\nLabel1=Карта сети\nProgram1=" << m_folder.Path()
-      << "/bin with blank/krenolt\nWorkDir1=" << m_work << "\nLabel2=Расчёт\nProgram2=/opt/ulm/vosp\n";
+      << "[FolderIcon]\nnIcon=3\nLabel1=Карта сети\nProgram1=" << m_folder.Path()
+      << "/bin with blank/krenolt\nWorkDir1=" << m_work << "\nLabel2=Расчёт\nProgram2=/opt/ulm/vosp\n"
+      << "Label3=../Отчёты\nProgram3=/opt/ulm/100%/report\n";
   ulm::testing::ScopedEnvironment d("XDG_DESKTOP_DIR", desktop.c_str());
   ulm::testing::ScopedEnvironment i("ODBCINI", (m_folder.Path() + "/fresh.ini").c_str());
   auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("metkalu"), {m_base + ";" + m_work}, setup);
@@ -220,7 +221,12 @@ TEST_F(MetkaluRun, TheProgramMakesSourcesAndDesktopLinksOnAFreshComputer) {
   EXPECT_NE(Read(link).find("Exec=\"" + m_folder.Path() + "/bin with blank/krenolt\""), std::string::npos)
       << Read(link);
   EXPECT_NE(Read(link).find("Path=" + m_work), std::string::npos);
-  for (const char* name : {"Карта сети.desktop", "Расчёт.desktop"}) {
+  // A label that names a folder still makes its link in the desktop folder; a '%' of the program
+  // is no field code.
+  EXPECT_FALSE(fs::exists(m_folder.Path() + "/Отчёты.desktop"));
+  EXPECT_NE(Read(desktop + "/.._Отчёты.desktop").find("Exec=\"/opt/ulm/100%%/report\""), std::string::npos)
+      << Read(desktop + "/.._Отчёты.desktop");
+  for (const char* name : {"Карта сети.desktop", "Расчёт.desktop", ".._Отчёты.desktop"}) {
     auto v = ulm::testing::RunProgram("desktop-file-validate", {desktop + "/" + name}, "", 30);
     EXPECT_EQ(v.exitCode, 0) << name << ": " << v.output;
   }
