@@ -897,7 +897,7 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
       v.Format("%ld", n);
       generated = true;
       m_sGenTabl = table;
-      m_sGenFilter.Empty();
+      m_sGenFilter = NumKeyFilter(table, key->m_asKeyField[j]);
       m_sGenField = key->m_asKeyField[j];
       m_nGenNum = n;
     }

@@ -620,6 +620,37 @@ TEST_F(DemoPassportTest, ALaterTableIsLedOnlyByARelationOnTheLeadingKey) {
   }
 }
 
+// A new row's number key is numbered among the rows that share the key values known before it: a
+// new site's number follows the last site of its branch and pipe, not the network's last.
+TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
+  const long highest = std::atol(Net("SELECT MAX(NSITE) FROM site")[0][0].c_str());
+  const auto groups = Net("SELECT NBRANCH, TFB, MAX(NSITE) FROM site GROUP BY NBRANCH, TFB ORDER BY NBRANCH, TFB");
+  std::vector<std::string> group;
+  for (const auto& g : groups)
+    if (std::atol(g[2].c_str()) < highest) group = g;
+  ASSERT_FALSE(group.empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 3;
+  const char* fields[3] = {"NBRANCH", "TFB", "NSITE"};
+  for (int j = 0; j < 3; ++j) {
+    key->m_asKeyField[j] = fields[j];
+    key->m_abKeyType[j] = 2;
+  }
+  key->m_asKeyVal[0] = group[0].c_str();
+  key->m_asKeyVal[1] = group[1].c_str();
+  dlg.m_listKey.AddTail(key);
+  long next = 0;
+  ASSERT_EQ(dlg.NewNumKey("SITE", "NSITE", &next), 1);
+  EXPECT_EQ(next, std::atol(group[2].c_str()) + 1);
+  // The first field of a key is numbered past every row of the table.
+  ASSERT_EQ(dlg.NewNumKey("SITE", "NBRANCH", &next), 1);
+  EXPECT_EQ(next, std::atol(Net("SELECT MAX(NBRANCH) FROM site")[0][0].c_str()) + 1);
+  dlg.FreeLists();
+}
+
 // A FORMLINE table without the level algorithm and fictitious-level columns still describes the
 // form: every level reads 0 for them.
 TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {
