@@ -651,6 +651,28 @@ TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
   dlg.FreeLists();
 }
 
+// On a site's form the calculation edges (LEDGE) listed to write take only their table's own
+// writing steps: no statement of the form's values makes a calculation edge.
+TEST_F(DemoPassportTest, ASiteFormWritesNoCalculationEdgeOfItsOwn) {
+  const std::string edges = Sql(File("calc.mdb"), "SELECT COUNT(*) FROM ledge")[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nTypInp = 2;
+  auto* key = new CTableKey;
+  key->m_sTabl = "LEDGE";
+  key->m_nKey = 1;
+  key->m_asKeyField[0] = "NLEDGE";
+  key->m_abKeyType[0] = 2;
+  dlg.m_listKey.AddTail(key);
+  dlg.m_sTabl = "LEDGE";
+  ASSERT_EQ(dlg.AddTablWrite("LEDGE", 0), 1);
+  EXPECT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Sql(File("calc.mdb"), "SELECT COUNT(*) FROM ledge")[0][0], edges);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
 // A FORMLINE table without the level algorithm and fictitious-level columns still describes the
 // form: every level reads 0 for them.
 TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {
