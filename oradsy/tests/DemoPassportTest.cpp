@@ -631,17 +631,7 @@ TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
   ASSERT_FALSE(group.empty());
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
-  auto* key = new CTableKey;
-  key->m_sTabl = "SITE";
-  key->m_nKey = 3;
-  const char* fields[3] = {"NBRANCH", "TFB", "NSITE"};
-  for (int j = 0; j < 3; ++j) {
-    key->m_asKeyField[j] = fields[j];
-    key->m_abKeyType[j] = 2;
-  }
-  key->m_asKeyVal[0] = group[0].c_str();
-  key->m_asKeyVal[1] = group[1].c_str();
-  dlg.m_listKey.AddTail(key);
+  AddNumberKey(dlg, "SITE", {"NBRANCH", "TFB", "NSITE"}, {group[0].c_str(), group[1].c_str()});
   long next = 0;
   ASSERT_EQ(dlg.NewNumKey("SITE", "NSITE", &next), 1);
   EXPECT_EQ(next, std::atol(group[2].c_str()) + 1);
@@ -658,12 +648,7 @@ TEST_F(DemoPassportTest, ASiteFormWritesNoCalculationEdgeOfItsOwn) {
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
   dlg.m_nTypInp = 2;
-  auto* key = new CTableKey;
-  key->m_sTabl = "LEDGE";
-  key->m_nKey = 1;
-  key->m_asKeyField[0] = "NLEDGE";
-  key->m_abKeyType[0] = 2;
-  dlg.m_listKey.AddTail(key);
+  AddNumberKey(dlg, "LEDGE", {"NLEDGE"});
   dlg.m_sTabl = "LEDGE";
   ASSERT_EQ(dlg.AddTablWrite("LEDGE", 0), 1);
   EXPECT_EQ(dlg.WriteTabl(), 1);
