@@ -928,9 +928,27 @@ int CInpPaspDlg::PrepLevelTabl() {
   return LoadTablRow(table) < 0 ? 0 : 1;
 }
 
+CString CInpPaspDlg::NumKeyFilter(CString table, CString field) {
+  const CTableKey* key = FindTablKey(table);
+  if (!key) return CString();
+  field.MakeUpper();
+  CTableKey known;
+  for (int j = 0; j < key->m_nKey && key->m_asKeyField[j] != field; ++j) {
+    known.m_asKeyField[known.m_nKey] = key->m_asKeyField[j];
+    known.m_abKeyType[known.m_nKey] = key->m_abKeyType[j];
+    known.m_asKeyVal[known.m_nKey] = key->m_asKeyVal[j];
+    ++known.m_nKey;
+  }
+  return KeyFilter(known);
+}
+
 int CInpPaspDlg::NewNumKey(CString table, CString field, long* number) {
+  const CString within = NumKeyFilter(table, field);
   Rows rows;
-  if (!ReadRows(m_pDBNet, "SELECT MAX(" + field + ") AS MAXKEY FROM " + table, {"MAXKEY"}, rows)) return 0;
+  if (!ReadRows(m_pDBNet,
+                "SELECT MAX(" + field + ") AS MAXKEY FROM " + table + (within.IsEmpty() ? CString() : " WHERE " + within),
+                {"MAXKEY"}, rows))
+    return 0;
   *number = (rows.empty() || rows[0][0].IsEmpty() ? 0 : std::atol(rows[0][0])) + 1;
   return 1;
 }

@@ -897,7 +897,7 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
       v.Format("%ld", n);
       generated = true;
       m_sGenTabl = table;
-      m_sGenFilter.Empty();
+      m_sGenFilter = NumKeyFilter(table, key->m_asKeyField[j]);
       m_sGenField = key->m_asKeyField[j];
       m_nGenNum = n;
     }
@@ -1101,8 +1101,11 @@ int CInpPaspDlg::WriteTabl() {
           // An object's row that is gone (another user deleted it while the form was open) is
           // not written over by nothing: its update changes no row and fails the write.
           const bool update = m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr;
+          // A site's calculation edges take only their table's own writing steps below: the
+          // form's values make no edge row.
+          const bool stepsOnly = m_nTypInp == 2 && m_asTablWrite[i] == "LEDGE";
           long changed = -1;
-          result = WrTabl(i, &changed);
+          if (!stepsOnly) result = WrTabl(i, &changed);
           if (result == 1 && update && changed == 0) {
             m_sMess.Format(StringRc(IDS_OR_ROW_GONE), m_asTablWrite[i].GetString());
             AfxMessageBox(m_sMess, MB_ICONSTOP);

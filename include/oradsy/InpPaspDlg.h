@@ -193,8 +193,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int OpenTabl(CString table);
   int OpenFormTabl();
   int PrepLevelTabl();
-  // Next free number of a numeric key field, read inside the write transaction.
+  // Next free number of a numeric key field among the rows that share the key values known before
+  // it (NumKeyFilter: a site's number within its branch and pipe), read inside the write
+  // transaction.
   virtual int NewNumKey(CString table, CString field, long* number);
+  CString NumKeyFilter(CString table, CString field);
 
   // ---- Column rules of the core
   // A field that alone makes a unique index of the table (never on an existing object or input

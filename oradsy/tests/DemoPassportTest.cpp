@@ -620,6 +620,44 @@ TEST_F(DemoPassportTest, ALaterTableIsLedOnlyByARelationOnTheLeadingKey) {
   }
 }
 
+// A new row's number key is numbered among the rows that share the key values known before it: a
+// new site's number follows the last site of its branch and pipe, not the network's last.
+TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
+  const long highest = std::atol(Net("SELECT MAX(NSITE) FROM site")[0][0].c_str());
+  const auto groups = Net("SELECT NBRANCH, TFB, MAX(NSITE) FROM site GROUP BY NBRANCH, TFB ORDER BY NBRANCH, TFB");
+  std::vector<std::string> group;
+  for (const auto& g : groups)
+    if (std::atol(g[2].c_str()) < highest) group = g;
+  ASSERT_FALSE(group.empty());
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  AddNumberKey(dlg, "SITE", {"NBRANCH", "TFB", "NSITE"}, {group[0].c_str(), group[1].c_str()});
+  long next = 0;
+  ASSERT_EQ(dlg.NewNumKey("SITE", "NSITE", &next), 1);
+  EXPECT_EQ(next, std::atol(group[2].c_str()) + 1);
+  // The first field of a key is numbered past every row of the table.
+  ASSERT_EQ(dlg.NewNumKey("SITE", "NBRANCH", &next), 1);
+  EXPECT_EQ(next, std::atol(Net("SELECT MAX(NBRANCH) FROM site")[0][0].c_str()) + 1);
+  dlg.FreeLists();
+}
+
+// On a site's form the calculation edges (LEDGE) listed to write take only their table's own
+// writing steps: no statement of the form's values makes a calculation edge.
+TEST_F(DemoPassportTest, ASiteFormWritesNoCalculationEdgeOfItsOwn) {
+  const std::string edges = Sql(File("calc.mdb"), "SELECT COUNT(*) FROM ledge")[0][0];
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nTypInp = 2;
+  AddNumberKey(dlg, "LEDGE", {"NLEDGE"});
+  dlg.m_sTabl = "LEDGE";
+  ASSERT_EQ(dlg.AddTablWrite("LEDGE", 0), 1);
+  EXPECT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Sql(File("calc.mdb"), "SELECT COUNT(*) FROM ledge")[0][0], edges);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
 // A FORMLINE table without the level algorithm and fictitious-level columns still describes the
 // form: every level reads 0 for them.
 TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) {

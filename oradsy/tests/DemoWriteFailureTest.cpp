@@ -350,14 +350,7 @@ TEST_F(DemoWriteFailureTest, ARefusedCommitOfASitesResistancesKeepsItsRows) {
   SetFormBases(dlg);
   dlg.m_nSystem = 1;
   dlg.m_nFormMode = 1;
-  auto* key = new CTableKey;
-  key->m_sTabl = "SITE";
-  key->m_nKey = 2;
-  key->m_asKeyField[0] = "NBRANCH";
-  key->m_asKeyField[1] = "TFB";
-  key->m_asKeyVal[0] = site[0][0].c_str();
-  key->m_asKeyVal[1] = site[0][1].c_str();
-  dlg.m_listKey.AddTail(key);
+  AddNumberKey(dlg, "SITE", {"NBRANCH", "TFB"}, {site[0][0].c_str(), site[0][1].c_str()});
   dlg.m_anLocRes1.Add(2);
   dlg.m_anLocRes2.Add(1);
   bool written = true;
