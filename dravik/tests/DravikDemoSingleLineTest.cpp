@@ -309,7 +309,12 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
     EXPECT_FALSE(doc->m_bNoValues[1]);
     EXPECT_FALSE(doc->m_bNoValues[5]);
     for (int c = 2; c <= 4; ++c) EXPECT_TRUE(doc->m_bNoValues[c]) << c;
-    EXPECT_EQ(doc->GetItemText(5), CString("Давление Вариант Б"));
+    EXPECT_EQ(doc->GetItemText(5), CString("Давление (сравнительное) Вариант Б"));
+    // The compared curve is drawn with its own settings, as the first one is (odd curves red).
+    EXPECT_TRUE(doc->m_bShow[5]);
+    EXPECT_EQ(doc->m_Color[5], RGB(255, 0, 0));
+    EXPECT_EQ(int(doc->m_LineWeight[5]), 4);
+    EXPECT_EQ(doc->m_MarkSize[5], 36);
     EXPECT_EQ(doc->m_bSourceKnown, 1);
     ASSERT_EQ(doc->m_Points.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

@@ -1320,6 +1320,43 @@ TEST_F(DravikDemo, TheStaticLineAndTheSignalLimitsComeFromTheirDialogsOnlyWithOk
   EXPECT_EQ(FasqText("Piezom1", "SignalInvMax"), "60.00000");
 }
 
+// The static-pressure dialog writes back what it shows: a value of more digits than six is shown
+// whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
+// refused and changes nothing.
+TEST_F(DravikDemo, TheStaticPressureValueComesBackUnchangedAndOnlyAWholeNumberIsTaken) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 1;
+  for (const float value : {1234.567f, 85.33333f, 0.1f, 222222.0f}) {
+    SCOPED_TRACE(value);
+    doc->m_StatPressVal = value;
+    std::string shown;
+    std::vector<std::string> refused;
+    ulm::testing::ModalActs acts;
+    auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+    acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+      CString text;
+      dlg.GetDlgItemText(IDC_DRAVIK_STATVAL, text);
+      shown = text.GetString();
+      for (const char* bad : {"12,5", "12 м", "x"}) {
+        boxes->Clear();
+        dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, bad);
+        ClickOn(dlg, IDC_DRAVIK_STATOK);
+        if (boxes->Shown("Введите число.")) refused.push_back(bad);
+      }
+      dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, text);
+      ClickOn(dlg, IDC_DRAVIK_STATOK);
+    });
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(refused, (std::vector<std::string>{"12,5", "12 м", "x"}));
+    EXPECT_EQ(doc->m_StatPressVal, value) << shown;
+  }
+}
+
 // The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
 // shows the value, a drag the value where the marker is, a release none.
 TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {
