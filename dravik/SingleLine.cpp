@@ -312,6 +312,10 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
     return;
   }
   if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
+  // A voltage is no height over the ground: it is shown as calculated (the graph's sheet offers no
+  // switch to absolute heights for it).
+  m_bFreeH = true;
+  m_bFreeHApplied = false;
   MakePoints(*this, nodes, true);
 }
 
