@@ -214,13 +214,116 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_nPoints == 0 || d->m_RangeY == 0 || m_nPointCount == 0) return;
   dc->SetBkMode(TRANSPARENT);
   DrawFrameAndGrid(dc);
-  if (d->m_bGround) DrawGround(dc);
+  if (d->m_bGround) {
+    DrawGround(dc);
+    if (d->m_PosInsc[0]) DrawCurveLabels(dc, 0);
+  }
   if (d->m_bShow[10]) DrawHouses(dc);
-  for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve; ++c)
+  if (d->m_PosInsc[10]) DrawHouseLabels(dc);
+  for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve; ++c) {
     if (d->m_bShow[c] && !d->m_bNoValues[c]) DrawCurve(dc, c);
+    if (d->m_PosInsc[c] && !d->m_bNoValues[c] && !d->m_UnderTable) DrawCurveLabels(dc, c);
+  }
   if (d->m_bLong && !d->m_UnderTable) DrawDistances(dc);
   if (d->m_bTitle) DrawTitle(dc);
+  if (d->m_bDiam && !d->m_UnderTable) DrawBranchTexts(dc);
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
+  if (d->m_bGeodNode) DrawGroundHeights(dc);
+}
+
+void CPPView::DrawPointLabel(CDC* dc, int point, int curve, int kind) {
+  CPPDoc* d = Doc();
+  const double v = GetValue(point, curve, kind);
+  if (v == NOVALUE) return;
+  CPoint pt = GetPointPos(point, curve, kind) + CPoint(10, 10);
+  const CString text = d->m_Meas[1].FormatValue(v);
+  const CSize ext = dc->GetTextExtent(text);
+  switch (d->m_PosInsc[curve]) {
+    case 1:
+      pt.x -= 20 + ext.cy;
+      break;
+    case 2:
+      pt.x -= 20 + ext.cy;
+      pt.y -= 20 + ext.cx;
+      break;
+    case 4:
+      pt.y -= 20 + ext.cx;
+      break;
+    default:
+      break;
+  }
+  dc->TextOut(pt.x, pt.y, text);
+}
+
+void CPPView::DrawCurveLabels(CDC* dc, int c) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontVert);
+  dc->SetTextColor(d->m_Color[15]);
+  int last = 0;
+  for (int i = 0; i < m_nPointCount; ++i) {
+    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    DrawPointLabel(dc, i, c, 0);
+    if (ValueToY(i, c, 1) != ValueToY(i, c, 0)) DrawPointLabel(dc, i, c, 1);
+    if (ValueToY(i, c, 2) != 0 && d->m_Ps) DrawPointLabel(dc, i, c, 2);
+    last = i;
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawHouseLabels(CDC* dc) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontVert);
+  dc->SetTextColor(d->m_Color[15]);
+  for (int i = 0; i < m_nPointCount; ++i) {
+    // The distance to the previous point, drawn or not.
+    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
+    if (d->HeightAboveGround(d->GetPoint(i)->House, i) > 0) DrawPointLabel(dc, i, 10, 0);
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawBranchTexts(CDC* dc) {
+  CPPDoc* d = Doc();
+  if (m_nPointCount < 2) return;
+  CFont* old = dc->SelectObject(&m_fontVert);
+  dc->SetTextColor(d->m_Color[15]);
+  int last = 0;
+  for (int i = 1; i < m_nPointCount; ++i) {
+    if (i != m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    const CString text = GetPointText(i, 2);
+    const int b = m_xPos[size_t(i)] - m_xPos[size_t(i - 1)];
+    dc->SelectObject(&m_fontVert);
+    const CSize ext = dc->GetTextExtent(text);
+    // Turned where the pipe is too short for the text level; the turned text reads downward from
+    // where it starts, so it starts 5 under the graph's bottom.
+    if (0.6 * b <= ext.cx) {
+      dc->TextOut(m_xPos[size_t(i)] - b / 2, m_nBottom - 5, text);
+    } else {
+      dc->SelectObject(&m_fontName);
+      const CSize level = dc->GetTextExtent(text);
+      dc->TextOut(m_xPos[size_t(i)] - int(level.cx) / 2 - b / 2, m_nBottom - 10, text);
+    }
+    last = i;
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawGroundHeights(CDC* dc) {
+  CPPDoc* d = Doc();
+  CFont* old = dc->SelectObject(&m_fontName);
+  dc->SetTextColor(d->m_Color[0]);
+  int last = 0;
+  for (int i = 0; i < m_nPointCount; ++i) {
+    if (i > 0 && i < m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap)
+      continue;
+    CString text;
+    text.Format("%.0f", d->GetPoint(i)->Geoh);
+    const CSize ext = dc->GetTextExtent(text);
+    const int y = (d->m_bGround ? ValueToY(i, 0, 0) : m_nBottom) + 35;
+    dc->TextOut(m_xPos[size_t(i)] - int(ext.cy) / 2 + 1, y, text);
+    last = i;
+  }
+  dc->SelectObject(old);
 }
 
 double CPPView::GridStep() {

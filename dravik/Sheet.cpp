@@ -2,6 +2,7 @@
 // the additional page, with the static-pressure line and signal limits dialogs. The pages hold
 // values only; which controls a graph kind shows, hides or disables is decided here.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -479,6 +480,18 @@ BOOL CAdditionalPage::OnApply() {
 
 // ---------------------------------------------------------------- the static-pressure line
 
+// The shortest text that reads back as the same stored value (a float): the dialog writes back what
+// it shows, so a shorter text would change a value the user never touched.
+static CString ExactFloatText(double value) {
+  const float f = float(value);
+  CString s;
+  for (int digits = 6; digits <= 9; ++digits) {
+    s.Format("%.*g", digits, double(f));
+    if (float(std::strtod(s.GetString(), nullptr)) == f) break;
+  }
+  return s;
+}
+
 IMPLEMENT_DYNAMIC(CStatPressDlg, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CStatPressDlg, CPropertyPage)
@@ -496,9 +509,7 @@ BOOL CStatPressDlg::OnInitDialog() {
   CString range;
   range.Format("Рекомендованный интервал: [%.2f..%.2f]", double(m_StatMax), double(m_StatMin));
   SetDlgItemText(IDC_DRAVIK_STATRANGE, range);
-  CString value;
-  value.Format("%g", m_Value);
-  SetDlgItemText(IDC_DRAVIK_STATVAL, value);
+  SetDlgItemText(IDC_DRAVIK_STATVAL, ExactFloatText(m_Value));
   m_comboType.SubclassDlgItem(IDC_DRAVIK_STATTYPE, this);
   m_comboWidth.SubclassDlgItem(IDC_DRAVIK_STATWIDTH, this);
   m_btnColour.SubclassDlgItem(IDC_DRAVIK_STATCOLOUR, this);
@@ -542,7 +553,9 @@ void CStatPressDlg::OnOkButton() {
   GetDlgItemText(IDC_DRAVIK_STATVAL, text);
   char* end = nullptr;
   const double v = std::strtod(text.GetString(), &end);
-  if (end == text.GetString()) {
+  // The whole text is the number: "12,5" or "12 m" would be taken as 12.
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (end == text.GetString() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > FLT_MAX) {
     AfxMessageBox("Введите число.", MB_OK);
     return;
   }

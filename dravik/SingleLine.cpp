@@ -92,12 +92,20 @@ bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nod
   return true;
 }
 
-// The names, house line and curve settings of a single-line graph.
-void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, const char* curve) {
+// The names, house line and curve settings of a single-line graph; a comparison's curves run to 5,
+// the compared calculation's, whose settings are read with the others'.
+void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, const char* curve,
+                     const CString* compName = nullptr) {
   d.m_sGraphName = pathText;
   d.m_sItemName[0] = "Земля";
-  d.m_nLastCurve = 1;
+  d.m_nLastCurve = compName ? 5 : 1;
   d.m_bNoValues[1] = false;
+  if (compName) {
+    d.m_bNoValues[5] = false;
+    d.m_bNoValues[2] = d.m_bNoValues[3] = d.m_bNoValues[4] = true;
+    d.m_sItemName[5] = "Давление (сравнительное)";
+    d.m_sItemSuffix = *compName;
+  }
   d.m_sItemName[10] = d.IniText("NamesHouse", house, 50);
   d.m_sItemName[1] = curve;
   d.m_bShow[10] = d.IniInt("ShowHouse", 1) != 0;
@@ -304,6 +312,10 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
     return;
   }
   if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
+  // A voltage is no height over the ground: it is shown as calculated (the graph's sheet offers no
+  // switch to absolute heights for it).
+  m_bFreeH = true;
+  m_bFreeHApplied = false;
   MakePoints(*this, nodes, true);
 }
 
@@ -312,12 +324,7 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
 void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
                                   CString pathText) {
   if (!dbComp || !LoadMeasUnits(db, person, true)) return;
-  StartSingleLine(*this, pathText, "Требуемое давление", "Давление");
-  m_nLastCurve = 5;
-  m_bNoValues[1] = m_bNoValues[5] = false;
-  m_bNoValues[2] = m_bNoValues[3] = m_bNoValues[4] = true;
-  m_sItemName[5] = m_sItemName[1];
-  m_sItemSuffix = compName;
+  StartSingleLine(*this, pathText, "Требуемое давление", "Давление", &compName);
   PrepareLoad(db, person);
 
   CRVospPiezomNode first(db, ""), second(dbComp, "");

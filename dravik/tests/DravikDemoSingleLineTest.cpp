@@ -91,13 +91,15 @@ class DravikDemoSingleLine : public DravikMapTest {
       const Node& n = nodes[size_t(want[i].node)];
       EXPECT_EQ(std::string(p.Name.GetString()), n.name);
       EXPECT_NEAR(p.Geoh, n.geoh, 1e-4);
-      // Heads are shown above sea level: the stored head over the node's ground.
-      EXPECT_NEAR(p.Val[1].Start, want[i].start + n.geoh, 1e-4);
-      EXPECT_NEAR(p.Val[1].End, want[i].end + n.geoh, 1e-4);
+      // Heads are shown above sea level: the stored head over the node's ground; voltages as
+      // calculated, whatever the graph's section says of free heads.
+      const double rise = voltage ? 0.0 : n.geoh;
+      EXPECT_NEAR(p.Val[1].Start, want[i].start + rise, 1e-4);
+      EXPECT_NEAR(p.Val[1].End, want[i].end + rise, 1e-4);
       if (want[i].extra == NOVALUE)
         EXPECT_EQ(p.Val[1].Extra, NOVALUE);
       else
-        EXPECT_NEAR(p.Val[1].Extra, want[i].extra + n.geoh, 1e-4);
+        EXPECT_NEAR(p.Val[1].Extra, want[i].extra + rise, 1e-4);
       const int e = want[i].edge;
       // The flow with the path's direction (edge 0 is stored along it); a current has no sign.
       const double flow = e < 0 ? 0.0 : voltage ? std::abs(flows[e]) : (e % 2 == 1 ? -flows[e] : flows[e]);
@@ -106,7 +108,7 @@ class DravikDemoSingleLine : public DravikMapTest {
       EXPECT_NEAR(p.Length, e < 0 ? 0.0 : lengths[e], 1e-4);
       EXPECT_EQ(std::string(p.Text2.GetString()), voltage && e >= 0 ? "ААБл 3x95" : "");
       if (voltage) {
-        EXPECT_NEAR(p.House, n.geoh, 1e-4);
+        EXPECT_NEAR(p.House, 0.0, 1e-4);
       }
     }
     EXPECT_NEAR(doc->m_dPathLength, lengths[0] + lengths[2], 1e-4);
@@ -156,8 +158,9 @@ TEST_F(DravikDemoSingleLine, APipeOfSeveralSectionsIsOneEdgeOfTheirSummedLength)
     EXPECT_NEAR(p2.Length, 95.5, 1e-4);
     EXPECT_NEAR(doc->m_dPathLength, 246.0, 1e-4);
     EXPECT_EQ(std::string(p2.Name.GetString()), nodes[3].name);
-    EXPECT_NEAR(p2.Val[1].Start, heads[3] + nodes[3].geoh, 1e-4);
-    EXPECT_NEAR(p2.Val[1].End, heads[6] + nodes[3].geoh, 1e-4);
+    const double rise = system == 5 ? 0.0 : nodes[3].geoh;  // voltages as calculated
+    EXPECT_NEAR(p2.Val[1].Start, heads[3] + rise, 1e-4);
+    EXPECT_NEAR(p2.Val[1].End, heads[6] + rise, 1e-4);
     if (system == 2) {
       EXPECT_NEAR(p1.Diam1, 100.0, 1e-4);
       EXPECT_NEAR(p2.Diam1, 40.0, 1e-4);
@@ -309,7 +312,12 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
     EXPECT_FALSE(doc->m_bNoValues[1]);
     EXPECT_FALSE(doc->m_bNoValues[5]);
     for (int c = 2; c <= 4; ++c) EXPECT_TRUE(doc->m_bNoValues[c]) << c;
-    EXPECT_EQ(doc->GetItemText(5), CString("Давление Вариант Б"));
+    EXPECT_EQ(doc->GetItemText(5), CString("Давление (сравнительное) Вариант Б"));
+    // The compared curve is drawn with its own settings, as the first one is (odd curves red).
+    EXPECT_TRUE(doc->m_bShow[5]);
+    EXPECT_EQ(doc->m_Color[5], RGB(255, 0, 0));
+    EXPECT_EQ(int(doc->m_LineWeight[5]), 4);
+    EXPECT_EQ(doc->m_MarkSize[5], 36);
     EXPECT_EQ(doc->m_bSourceKnown, 1);
     ASSERT_EQ(doc->m_Points.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

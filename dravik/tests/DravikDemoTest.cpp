@@ -1320,6 +1320,85 @@ TEST_F(DravikDemo, TheStaticLineAndTheSignalLimitsComeFromTheirDialogsOnlyWithOk
   EXPECT_EQ(FasqText("Piezom1", "SignalInvMax"), "60.00000");
 }
 
+// The values of a curve are written at its points where its labels are asked for (and only then),
+// in the numbers' colour, inside the graph where the curve runs; the ground levels likewise under it.
+TEST_F(DravikDemo, ACurvesValuesAndTheGroundLevelsAreWrittenWhereAskedFor) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_Color[15] = RGB(255, 0, 255);
+  doc->m_bLong = doc->m_bDiam = false;
+  auto count = [&](COLORREF want) {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    CPoint bottom(view->m_nLeft, view->m_nBottom);
+    {
+      CClientDC dc(view);
+      view->OnPrepareDC(&dc);
+      dc.LPtoDP(&bottom);
+    }
+    int w = 0, h = 0, inside = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    for (int y = 0; y < std::min(h, bottom.y); ++y)
+      for (int x = 0; x < w; ++x) {
+        const COLORREF c = px[size_t(y * w + x)];
+        if (std::abs(GetRValue(c) - GetRValue(want)) < 40 && std::abs(GetGValue(c) - GetGValue(want)) < 40 &&
+            std::abs(GetBValue(c) - GetBValue(want)) < 40)
+          ++inside;
+      }
+    return inside;
+  };
+  doc->m_PosInsc[1] = 0;
+  EXPECT_EQ(count(RGB(255, 0, 255)), 0);
+  doc->m_PosInsc[1] = 1;
+  EXPECT_GT(count(RGB(255, 0, 255)), 0);
+  doc->m_PosInsc[1] = 0;
+  doc->m_Color[0] = RGB(0, 255, 255);
+  doc->m_bGround = false;
+  doc->m_bGeodNode = false;
+  EXPECT_EQ(count(RGB(0, 255, 255)), 0);
+  doc->m_bGeodNode = true;
+  EXPECT_GT(count(RGB(0, 255, 255)), 0);
+}
+
+// The static-pressure dialog writes back what it shows: a value of more digits than six is shown
+// whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
+// refused and changes nothing.
+TEST_F(DravikDemo, TheStaticPressureValueComesBackUnchangedAndOnlyAWholeNumberIsTaken) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 1;
+  for (const float value : {1234.567f, 85.33333f, 0.1f, 222222.0f}) {
+    SCOPED_TRACE(value);
+    doc->m_StatPressVal = value;
+    std::string shown;
+    std::vector<std::string> refused;
+    ulm::testing::ModalActs acts;
+    auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+    acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+      CString text;
+      dlg.GetDlgItemText(IDC_DRAVIK_STATVAL, text);
+      shown = text.GetString();
+      for (const char* bad : {"12,5", "12 м", "x"}) {
+        boxes->Clear();
+        dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, bad);
+        ClickOn(dlg, IDC_DRAVIK_STATOK);
+        if (boxes->Shown("Введите число.")) refused.push_back(bad);
+      }
+      dlg.SetDlgItemText(IDC_DRAVIK_STATVAL, text);
+      ClickOn(dlg, IDC_DRAVIK_STATOK);
+    });
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(refused, (std::vector<std::string>{"12,5", "12 м", "x"}));
+    EXPECT_EQ(doc->m_StatPressVal, value) << shown;
+  }
+}
+
 // The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
 // shows the value, a drag the value where the marker is, a release none.
 TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {

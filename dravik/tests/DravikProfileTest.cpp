@@ -263,10 +263,11 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
   EXPECT_EQ(ulm::testing::ComparePngWithReference(png, ULM_SOURCE_DIR "/docs/images/profile.png"), "");
 
   // The covers and materials lie in the band above the graph, never over its curves: in a colour
-  // of their own (the distances and side names, which share it, left out) every pixel of them,
-  // smoothed edges too, is above the top.
+  // of their own (the distances, pipe diameters and side names, which share it, left out) every
+  // pixel of them, smoothed edges too, is above the top.
   doc->m_Color[15] = RGB(255, 0, 255);
   doc->m_bLong = false;
+  doc->m_bDiam = false;
   doc->m_bNameSNode = false;
   view->Invalidate(TRUE);
   view->UpdateWindow();

@@ -289,6 +289,13 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawDistances(CDC* dc);
   void DrawTitle(CDC* dc);
   void DrawNodeNames(CDC* dc);
+  // The values written at a curve's points, the houses' levels, the pipes' texts under the graph
+  // and the ground levels of the points.
+  void DrawCurveLabels(CDC* dc, int c);
+  void DrawHouseLabels(CDC* dc);
+  virtual void DrawPointLabel(CDC* dc, int point, int curve, int kind);
+  void DrawBranchTexts(CDC* dc);
+  void DrawGroundHeights(CDC* dc);
 
   CPen m_Pens[20];
   CBrush m_Brushes[3];
