@@ -345,9 +345,11 @@ int LoadPrintFrame(long numframe) {
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CString name = rs.m_NAME;
     name.Trim();
+    // A frame has no older form to read instead: a row without its points is passed over, the rest
+    // of the frame loads (stopping there printed part of a frame, and said nothing).
     if (rs.m_XY.IsEmpty()) {
-      rs.Close();
-      return -1;
+      DebugRavlet("Объект рамки пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));
+      continue;
     }
     std::fill(xs.begin(), xs.end(), 0.0);
     std::fill(ys.begin(), ys.end(), 0.0);
