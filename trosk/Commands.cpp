@@ -55,15 +55,13 @@ void CTrosk::OnMinus() {
 
 void CTrosk::OnMouseMove(UINT flags, CPoint point) {
   if (!m_bActive) return;
-  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-  auto* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr;
   if (m_bCoordinate && m_dScale > 0) {
     const CPoint pos = GetDeviceScrollPosition();
     CString text;
     text.Format(" ( %8.2f , %8.2f )", (pos.x + point.x) / m_dScale / 10,
                 (m_nScrollHeight - pos.y - point.y) / m_dScale / 10);
     m_strCoordinate = text;
-    if (bar) bar->SetPaneText(1, text);
+    SetStatusText(text, 1);
   }
   if (m_nZoomDir) {
     ::SetCursor(::LoadCursor(AfxFindResourceHandle(MAKEINTRESOURCE(IDC_TROSK_ZOOM_CURSOR), RT_CURSOR),
@@ -91,7 +89,7 @@ void CTrosk::OnMouseMove(UINT flags, CPoint point) {
     }
     return;
   }
-  if (bar) bar->SetPaneText(0, "");
+  SetStatusText("", 0);
   CScrollView::OnMouseMove(flags, point);
 }
 

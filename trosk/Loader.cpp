@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "semvolt/CurBases.h"
 #include "tolvar/StringRc.h"
@@ -267,10 +268,14 @@ int LoadTrosk(CTroskDoc* doc) {
   }
   // The older form: one row per triple; the rows of an object come together, in triple order. Its
   // recordset is made only here: making it searches the catalogue for its columns at every load.
+  // Objects already made from their XY texts (the XY form gave way part of the way through) are not
+  // made a second time from their triples.
+  std::set<int> madeFromXY;
+  for (const CDrawObj* o : doc->m_objects) madeFromXY.insert(o->m_nIdObj);
   COpriGed opri(net, doc->m_nNumNode, BYTE(doc->m_nVidObj), doc->m_nSxem, doc->m_nNumOrder, true);
   opri.m_strSort = "scrgedxy.IDOBJ, scrgedxy.NPOINT";
   if (opri.OpenNet(opri.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
-  if (opri.IsEOF() && !hasPicture) {
+  if (opri.IsEOF() && !hasPicture && madeFromXY.empty()) {
     opri.Close();
     if (doc->m_strPictureFile.IsEmpty()) NoScheme(doc);
     return 0;
@@ -284,6 +289,10 @@ int LoadTrosk(CTroskDoc* doc) {
               numfig = opri.m_NUMFIG;
     const int numring = opri.m_NUMRING, structFlag = opri.m_bStruct ? opri.m_STRUCT : 0;
     const CString name = opri.m_NAME;
+    if (madeFromXY.count(idobj)) {
+      while (!opri.IsEOF() && opri.m_IDOBJ == idobj) opri.MoveNext();
+      continue;
+    }
     const double first[6] = {opri.m_X1, opri.m_Y1, opri.m_X2, opri.m_Y2, opri.m_X3, opri.m_Y3};
     for (int k = 0; k < 3; ++k) {
       xs[k] = first[2 * k] * 100;
@@ -336,9 +345,11 @@ int LoadPrintFrame(long numframe) {
   for (; !rs.IsEOF(); rs.MoveNext()) {
     CString name = rs.m_NAME;
     name.Trim();
+    // A frame has no older form to read instead: a row without its points is passed over, the rest
+    // of the frame loads (stopping there printed part of a frame, and said nothing).
     if (rs.m_XY.IsEmpty()) {
-      rs.Close();
-      return -1;
+      DebugRavlet("Объект рамки пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));
+      continue;
     }
     std::fill(xs.begin(), xs.end(), 0.0);
     std::fill(ys.begin(), ys.end(), 0.0);

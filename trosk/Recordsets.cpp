@@ -132,7 +132,12 @@ COpriGed::COpriGed(CDatabNet* db, long numnode, BYTE vidobj, BYTE sxem, int numo
   m_strQuery +=
       " FROM scrged INNER JOIN  scrgedxy ON (scrged.NUMNODE=scrgedxy.NUMNODE AND "
       "scrged.VIDOBJ=scrgedxy.VIDOBJ "
-      "AND scrged.SXEM=scrgedxy.SXEM AND scrged.IDOBJ=scrgedxy.IDOBJ)";
+      "AND scrged.SXEM=scrgedxy.SXEM AND scrged.IDOBJ=scrgedxy.IDOBJ";
+  // The schemes of one object numbered by order share their object numbers: each scheme's objects
+  // take the triples of their own order only, where the triples carry it.
+  if (m_bNumOrder && TablDescr(db, "SCRGEDXY").isField("NUMORDER") >= 0)
+    m_strQuery += " AND scrged.NUMORDER=scrgedxy.NUMORDER";
+  m_strQuery += ")";
   m_nFields = 16 + (m_bNumOrder ? 1 : 0) + (m_bStruct ? 2 : 0) + (m_bHeat ? 1 : 0);
   m_nDefaultType = snapshot;
 }

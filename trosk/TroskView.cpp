@@ -9,6 +9,7 @@
 #include "res/Templates.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
+#include "tolvar/StringRc.h"
 #include "trosk/Resource.h"
 #include "trosk/Viewer.h"
 #include "ui/CDC.h"
@@ -360,6 +361,25 @@ void CTrosk::OnDraw(CDC* dc) {
   } else {
     doc->Draw(dc, this);
   }
+  // A window opened for switching says so in the status bar, by whether the region's switching
+  // goes by work orders; every other scheme window clears the note as it paints.
+  SetStatusText("", 2);
+  if (doc->m_bSwitching) {
+    const int region = int(GetPrivateProfileInt("Marnshort", "Nregion", 0, "./mnevo.ini"));
+    CString section;
+    section.Format("Nreg_%d", region);
+    const UINT modesw = GetPrivateProfileInt(section, "MODESW", 0, "./Fasq.ini");
+    SetStatusText(CStringRc(modesw == 0 ? IDS_TROSK_SWITCHING_NOTE : IDS_TROSK_SWITCHING_NOTE2), 1);
+  } else {
+    SetStatusText("", 1);
+  }
+}
+
+void CTrosk::SetStatusText(const CString& text, int pane) {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  auto* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr;
+  if (!bar || !::IsWindow(bar->GetSafeHwnd()) || pane < 0 || pane >= bar->GetCount()) return;
+  bar->SetPaneText(pane, text.GetString());
 }
 
 // ---- ChildTrosk

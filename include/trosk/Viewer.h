@@ -319,6 +319,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE) override;
   void DoZoom(CPoint point, double factor, DWORD mode);
   void OnCenterTrosk();
+  // A pane of the host program's status bar, shown at once (nothing without a bar or that pane).
+  static void SetStatusText(const CString& text, int pane);
   // The scroll sizes for the current scale, scroll ranges and positions set.
   void ApplyScale(int h, int v);
   // The process-control refresh: timer 1 with the period of the setting TIMER (seconds).

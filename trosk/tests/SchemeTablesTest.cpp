@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -118,6 +119,26 @@ TEST_F(SchemeTables, TheJoinedQueryTakesTheKeyTheTablesHave) {
     EXPECT_EQ(q.m_strQuery.Find("scrged.FCODNODE") >= 0, c.fcodnode);
     EXPECT_EQ(q.m_strQuery.Find("SELECT  scrged.NUMNODE"), 0);
   }
+}
+
+// Schemes of one object numbered by order share their object numbers: each takes the triples of its
+// own order only.
+TEST_F(SchemeTables, TheJoinedQueryTakesTheTriplesOfItsOwnOrder) {
+  Run("ALTER TABLE scrged ADD NUMORDER SMALLINT");
+  Run("CREATE TABLE scrgedxy (VIDOBJ BYTE, NUMNODE INTEGER, IDOBJ SMALLINT, NPOINT BYTE, SXEM BYTE,"
+      " NUMORDER SMALLINT, X1 REAL, Y1 REAL, X2 REAL, Y2 REAL, X3 REAL, Y3 REAL)");
+  for (int order : {1, 2}) {
+    const std::string o = std::to_string(order);
+    Run("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, NUMORDER)"
+        " VALUES (35, 12, 1, 1, 31, 1, 0, 2, 'line', " + o + ")");
+    Run("INSERT INTO scrgedxy VALUES (35, 12, 1, 0, 1, " + o + ", " + o + "00, 10, 20, 20, 0, 0)");
+  }
+  COpriGed q(&m_db, 12, 35, 1, 2, true);
+  ASSERT_EQ(q.OpenNet(q.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  std::vector<float> x1;
+  for (; !q.IsEOF(); q.MoveNext()) x1.push_back(q.m_X1);
+  q.Close();
+  EXPECT_EQ(x1, std::vector<float>{200});
 }
 
 // The ends of inner edges keep their diameters whole: 108.6 reads 108.6, and what is written is

@@ -59,6 +59,12 @@ TEST_F(TroskDemo, APrintFrameLoadsItsObjectsAndDrawsAllButItsBorderAndGuide) {
       xy + "', 0)");
   ASSERT_TRUE(InitPrintFrame(1, 800, 1131));
   EXPECT_EQ(long(trosk::State().printFrame.size()), rows);
+  // A row without its points is passed over likewise, wherever it comes among the rows.
+  Exec(
+      "INSERT INTO scrframes (NUMFRAME, IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY, FCODNODE) "
+      "VALUES (1, 0, 21, 1, 0, 2, '', '', 0)");
+  ASSERT_TRUE(InitPrintFrame(1, 800, 1131));
+  EXPECT_EQ(long(trosk::State().printFrame.size()), rows);
 
   // Drawn on a page: the guide only when it is no guide.
   const int w = 800, h = 1131;

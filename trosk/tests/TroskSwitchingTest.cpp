@@ -106,6 +106,38 @@ TEST_F(TroskDemoSwitching, WithoutTheSwitchingLibraryTheSchemeOpensWithoutStates
   EXPECT_EQ(doc->InitNode(1, 1, 1, 1), 0);
 }
 
+// A window opened for switching says so in the status bar's second pane as it paints, by whether the
+// region's switching goes by work orders; a window of the ordinary mode clears the note.
+TEST_F(TroskDemoSwitching, ASwitchingWindowSaysSoInTheStatusBar) {
+  auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  auto* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->GetCount(), 2);
+  auto paint = [&](CTroskDoc* doc) {
+    trosk::CTrosk* view = ViewOf(doc);
+    view->Invalidate();
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+  };
+  WritePrivateProfileString("Marnshort", "Nregion", "7", "./mnevo.ini");
+  ASSERT_TRUE(ShowFor(chambers[1], 1));
+  CTroskDoc* switching = Doc(chambers[1]);
+  ASSERT_NE(switching, nullptr);
+  bar->SetPaneText(2, "left over");
+  paint(switching);
+  EXPECT_STREQ(bar->GetPaneText(1), CStringRc(IDS_TROSK_SWITCHING_NOTE));
+  EXPECT_STREQ(bar->GetPaneText(2), "");
+  WritePrivateProfileString("Nreg_7", "MODESW", "1", "./Fasq.ini");
+  paint(switching);
+  EXPECT_STREQ(bar->GetPaneText(1), CStringRc(IDS_TROSK_SWITCHING_NOTE2));
+  WritePrivateProfileString("Nreg_7", nullptr, nullptr, "./Fasq.ini");
+  WritePrivateProfileString("Marnshort", nullptr, nullptr, "./mnevo.ini");
+  ASSERT_TRUE(ShowFor(chambers[0], 0));
+  ASSERT_NE(Doc(chambers[0]), nullptr);
+  paint(Doc(chambers[0]));
+  EXPECT_STREQ(bar->GetPaneText(1), "");
+}
+
 // The demo registers breaks (arcbreak): a click on a valve outside switching mode hands it to the
 // work-order library; a click on an object without states hands nothing.
 TEST_F(TroskDemoSwitching, AClickOnAValveStartsItsBreak) {

@@ -257,6 +257,48 @@ TEST_F(TroskDemo, TheOlderFormLoadsWhatTheXYFormLoads) {
   EXPECT_DOUBLE_EQ(older->m_dMaxY, xy->m_dMaxY);
 }
 
+// A scheme whose XY texts give way part of the way through: the objects already made from their
+// texts are not made again from their triples, and the older form's objects join them; with no
+// triples stored at all the objects made from their texts are the scheme.
+TEST_F(TroskDemo, AnXYSchemeGivingWayPartOfTheWayMakesEachObjectOnce) {
+  const long node = std::stol(Query(demotest::Net, "SELECT MAX(NUMNODE) FROM node")[0][0]);
+  const std::string n = std::to_string(node);
+  auto row = [&](int sxem, int idobj, const std::string& xy) {
+    Exec(
+        "INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+        "XY) VALUES (3, " +
+        n + ", " + std::to_string(idobj) + ", " + std::to_string(sxem) + ", 0, 31, 1, 0, 2, '', '" + xy + "')");
+  };
+  auto triple = [&](int sxem, int idobj) {
+    Exec(
+        "INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, NPOINT, SXEM, NUMORDER, X1, Y1, X2, Y2, X3, Y3) "
+        "VALUES (3, " +
+        n + ", " + std::to_string(idobj) + ", 0, " + std::to_string(sxem) + ", 0, 410, 450, 420, 460, 0, 0)");
+  };
+  // Scheme 1: both lines stored in both forms but the second one's text is empty.
+  row(1, 1, "400.000,440.000,430.000,470.000,0.000,0.000;");
+  row(1, 2, "");
+  triple(1, 1);
+  triple(1, 2);
+  // Scheme 2: a line with its text alone, then one without a text and without triples.
+  row(2, 1, "400.000,440.000,430.000,470.000,0.000,0.000;");
+  row(2, 2, "");
+  ASSERT_TRUE(Show(node, 1));
+  CTroskDoc* doc = Doc(node, 1);
+  ASSERT_NE(doc, nullptr);
+  std::vector<int> ids;
+  for (auto* o : doc->m_objects) ids.push_back(o->m_nIdObj);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+  // The first line keeps the place its text gives it (its triple lies elsewhere).
+  ASSERT_FALSE(doc->m_objects.empty());
+  const CRect& first = doc->m_objects[0]->m_position;
+  EXPECT_EQ(std::min(first.left, first.right), 40000);
+  ASSERT_TRUE(Show(node, 2));
+  ASSERT_NE(Doc(node, 2), nullptr);
+  EXPECT_EQ(Doc(node, 2)->m_objects.size(), 1u);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
 // A scheme whose only object is not placed has no extent: its window opens at scale 1.
 TEST_F(TroskDemo, ASchemeWithoutPlacedObjectsOpensAtScaleOne) {
   auto node = Query(demotest::Net,
