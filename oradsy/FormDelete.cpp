@@ -2,6 +2,7 @@
 // deletion of the object's rows and their dependent rows in one transaction on the network base,
 // and the addresses of the deleted rows, taken only after that transaction is committed.
 #include <cstdlib>
+#include "ServiceQueries.h"
 
 #include "FormRows.h"
 #include "oradsy/InpPaspDlg.h"
@@ -82,11 +83,12 @@ int CInpPaspDlg::DelObject(CString table) {
   // they were: read before the rows go; nothing is deleted when they cannot be read.
   if (m_nVospra && !OpenRegulSite(table)) return FALSE;
   if (!m_pDBNet || !m_pDBNet->BeginTrans()) {
-    if (m_pDBNet) m_pDBNet->Rollback();
+    if (m_pDBNet) oradsy::RollbackQuietly(m_pDBNet);
     return FALSE;
   }
-  if (!DelObjTabl(table) || !m_pDBNet->CommitTrans()) {
-    m_pDBNet->Rollback();
+  // A commit the base refuses is a failed deletion like any other: rolled back, nothing thrown.
+  if (!DelObjTabl(table) || !oradsy::CommitQuietly(m_pDBNet)) {
+    oradsy::RollbackQuietly(m_pDBNet);
     m_pDBNet = GetCurDB(4) ? GetCurDB(4) : m_pDBNet;
     FreeAdrDel();
     return FALSE;

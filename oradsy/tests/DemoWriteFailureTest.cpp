@@ -362,3 +362,28 @@ TEST_F(DemoWriteFailureTest, ARefusedCommitOfASitesResistancesKeepsItsRows) {
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// A deletion whose commit the base refuses fails without an exception, leaves the connection out of
+// its transaction and keeps the object's rows.
+TEST_F(DemoWriteFailureTest, ADeletionWhoseCommitIsRefusedKeepsTheRows) {
+  const auto site = Net("SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
+  ASSERT_FALSE(site.empty());
+  const std::string rows = "SELECT COUNT(*) FROM site WHERE NBRANCH=" + site[0][0];
+  const std::string before = One(rows);
+  Open();
+  RefuseCommits(File("network.mdb"), "site", {"DELETE"});
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.m_nSystem = 1;
+  dlg.m_nTypInp = 2;
+  AddNumberKey(dlg, "SITE", {"NBRANCH", "TFB", "NSITE"},
+               {site[0][0].c_str(), site[0][1].c_str(), site[0][2].c_str()});
+  int deleted = TRUE;
+  EXPECT_NO_THROW(deleted = dlg.DelObject("SITE"));
+  EXPECT_EQ(deleted, FALSE);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(One(rows), before);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
