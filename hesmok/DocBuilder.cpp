@@ -608,6 +608,8 @@ int CDialDoc::InputParamValues() {
   dlg.m_strIniFile = m_strFasqIni;
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
+  // A document writes at most MaxPar parameter lines: the run's array holds that many a document.
+  dlg.m_pParQEnd = m_pParQ + std::max(m_nMaxPar, 0);
   dlg.m_strTitle = m_strDocName;
   dlg.m_bCrossTab = m_bCrossTab;
   dlg.m_strHeadQuery = m_strQueryHead;

@@ -632,6 +632,15 @@ TEST_F(DemoDialDocTest, ParameterRowsThatCannotBeAskedStopTheDocument) {
   ASSERT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(wildcard, "*");
   EXPECT_EQ(r.docs[0].paramCount, 8);
+  // MaxPar bounds the lines a document writes into the run's array.
+  ulm::testing::WriteTextFile(File("Fasq.ini"), "[DOCUM]\nMaxPar=3\n");
+  CDialDoc bounded;
+  Records br;
+  Prepare(bounded, "223", br);
+  ylmtest::WhenActive("Узлы выше отметки", [&](CWnd* w) { ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd); });
+  ASSERT_EQ(bounded.DoModal(), IDOK);
+  EXPECT_EQ(br.docs[0].paramCount, 3);
+  EXPECT_EQ(std::string(br.params[3].paramName), "");
 }
 
 // A value of two places fills both, a value kept out of the query fills none: the query of two
