@@ -983,7 +983,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
         else if (value == "0")
           value = HesmokString(IDS_HM_NO);
       } else if (c.dataType == DOC_CLASSCODE && (c.fieldType == 4 || c.fieldType == 8) && !value.IsEmpty()) {
-        m_nCellClass = static_cast<BYTE>(std::atoi(value));
+        m_nCellClass = std::atoi(value);
         CString name;
         if (!(c.fieldType == 4 ? TechClassName(c.classId, &name) : GlobClassName(c.classId, &name))) return 0;
         value = name;
@@ -1066,7 +1066,7 @@ bool CDialDoc::GetGlobClassName(CString* pName) {
 }
 
 bool CDialDoc::TechClassName(int cls, CString* pName) {
-  const BYTE code = m_nCellClass;
+  const int code = m_nCellClass;
   return ClassName(
       m_pRecCodTech, m_bCodTechOpen, m_pDbDoc, m_strFilterTech,
       [&](const CRECCODTECH& r) { return r.m_CODCLAS == cls && r.m_CODSCLAS == code; }, &CRECCODTECH::m_NAME,
@@ -1074,7 +1074,7 @@ bool CDialDoc::TechClassName(int cls, CString* pName) {
 }
 
 bool CDialDoc::GlobClassName(int cls, CString* pName) {
-  const BYTE code = m_nCellClass;
+  const int code = m_nCellClass;
   return ClassName(
       m_pRecGlobNam, m_bGlobNamOpen, m_pDbMeta ? m_pDbMeta : m_pDbDoc, m_strFilterGlob,
       [&](const CRECGLOBNAM& r) { return r.m_ClassID == cls && r.m_ClassValueID == code; },

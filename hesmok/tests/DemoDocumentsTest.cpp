@@ -643,6 +643,27 @@ TEST_F(DemoDialDocTest, ParameterRowsThatCannotBeAskedStopTheDocument) {
   EXPECT_EQ(std::string(br.params[3].paramName), "");
 }
 
+// A classifier code is looked up as it stands: a code above 255 names no class (it named the class
+// of its low byte), a negative one neither.
+TEST_F(DemoDialDocTest, AClassifierCodeNamesOnlyItsOwnClass) {
+  ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 44, 'Сорок четыре')");
+  ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 255, 'Двести пятьдесят пять')");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "222", r);
+  for (const auto& [code, name] : std::vector<std::pair<int, std::string>>{
+           {44, "Сорок четыре"}, {300, ""}, {-1, ""}, {255, "Двести пятьдесят пять"}}) {
+    SCOPED_TRACE(code);
+    dlg.m_nCellClass = code;
+    CString text;
+    ASSERT_TRUE(dlg.TechClassName(901, &text));
+    text.TrimRight();
+    EXPECT_EQ(std::string(text), name);
+  }
+  delete dlg.m_pRecCodTech;
+  dlg.m_pRecCodTech = nullptr;
+}
+
 // A value of two places fills both, a value kept out of the query fills none: the query of two
 // parameters gets the first value twice. The person's saved values are taken without asking.
 TEST_F(DemoDialDocTest, AValueFillsAsManyPlacesAsItsRowSays) {
