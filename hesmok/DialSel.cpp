@@ -548,15 +548,19 @@ bool CDialSel::ReadParamNames() {
 }
 
 bool CDialSel::ClearPersonSelections() {
-  CString condition;
-  condition.Format("actsel.PERSON=%d", m_person);
-  m_dbNet->ExecuteJoinDelete(
-      "parsel",
-      "parsel INNER JOIN actsel ON (parsel.CODDOC = actsel.CODDOC) AND (parsel.PERSON = actsel.PERSON)",
-      condition);
-  CString sql;
-  sql.Format("DELETE * FROM ACTSEL WHERE actsel.PERSON=%d", m_person);
-  return m_dbNet->ExecuteSQLNet(sql) == 1;
+  // The saved values and the active selections go together or not at all.
+  return InOneTransaction([this] {
+    CString condition;
+    condition.Format("actsel.PERSON=%d", m_person);
+    if (m_dbNet->ExecuteJoinDelete(
+            "parsel",
+            "parsel INNER JOIN actsel ON (parsel.CODDOC = actsel.CODDOC) AND (parsel.PERSON = actsel.PERSON)",
+            condition) != 1)
+      return false;
+    CString sql;
+    sql.Format("DELETE * FROM ACTSEL WHERE actsel.PERSON=%d", m_person);
+    return m_dbNet->ExecuteSQLNet(sql) == 1;
+  });
 }
 
 bool CDialSel::Activate() {

@@ -143,7 +143,7 @@ void CDialVar::Remember(int i, const CString& text) {
 }
 
 void CDialVar::AddParQ(int i, const CString& text) {
-  if (!m_pParQ) return;
+  if (!m_pParQ || (m_pParQEnd && m_pParQ >= m_pParQEnd)) return;
   ParQ& q = *m_pParQ++;
   q.paramName = TrimmedRight(m_arrName[i]);
   q.paramText = text;

@@ -608,6 +608,8 @@ int CDialDoc::InputParamValues() {
   dlg.m_strIniFile = m_strFasqIni;
   dlg.m_strIniSection = m_strNregSection;
   dlg.m_pParQ = dlg.m_pParQStart = m_pParQ;
+  // A document writes at most MaxPar parameter lines: the run's array holds that many a document.
+  dlg.m_pParQEnd = m_pParQ + std::max(m_nMaxPar, 0);
   dlg.m_strTitle = m_strDocName;
   dlg.m_bCrossTab = m_bCrossTab;
   dlg.m_strHeadQuery = m_strQueryHead;
@@ -981,7 +983,7 @@ int CDialDoc::FillRow(int nRow, BYTE nSide, int nBlock) {
         else if (value == "0")
           value = HesmokString(IDS_HM_NO);
       } else if (c.dataType == DOC_CLASSCODE && (c.fieldType == 4 || c.fieldType == 8) && !value.IsEmpty()) {
-        m_nCellClass = static_cast<BYTE>(std::atoi(value));
+        m_nCellClass = std::atoi(value);
         CString name;
         if (!(c.fieldType == 4 ? TechClassName(c.classId, &name) : GlobClassName(c.classId, &name))) return 0;
         value = name;
@@ -1064,7 +1066,7 @@ bool CDialDoc::GetGlobClassName(CString* pName) {
 }
 
 bool CDialDoc::TechClassName(int cls, CString* pName) {
-  const BYTE code = m_nCellClass;
+  const int code = m_nCellClass;
   return ClassName(
       m_pRecCodTech, m_bCodTechOpen, m_pDbDoc, m_strFilterTech,
       [&](const CRECCODTECH& r) { return r.m_CODCLAS == cls && r.m_CODSCLAS == code; }, &CRECCODTECH::m_NAME,
@@ -1072,7 +1074,7 @@ bool CDialDoc::TechClassName(int cls, CString* pName) {
 }
 
 bool CDialDoc::GlobClassName(int cls, CString* pName) {
-  const BYTE code = m_nCellClass;
+  const int code = m_nCellClass;
   return ClassName(
       m_pRecGlobNam, m_bGlobNamOpen, m_pDbMeta ? m_pDbMeta : m_pDbDoc, m_strFilterGlob,
       [&](const CRECGLOBNAM& r) { return r.m_ClassID == cls && r.m_ClassValueID == code; },

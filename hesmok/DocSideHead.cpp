@@ -137,7 +137,7 @@ BOOL CDialDoc::BuildHeadColumns(BYTE nHeadCols, int /*nDoc*/, int /*nPasses*/) {
       } else if (type == DOC_DATE) {
         if (!text.IsEmpty()) text = FormatDateText(text, format);
       } else if (classifier && !text.IsEmpty()) {
-        m_nCellClass = static_cast<BYTE>(std::atoi(text));
+        m_nCellClass = std::atoi(text);
         if (!(c.m_FieldType == 4 ? GetTechClassName(&text) : GetGlobClassName(&text))) return FALSE;
       }
       MakeRecord(m_pSideRoom, m_pColHead);

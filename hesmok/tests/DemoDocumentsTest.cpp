@@ -632,6 +632,36 @@ TEST_F(DemoDialDocTest, ParameterRowsThatCannotBeAskedStopTheDocument) {
   ASSERT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(wildcard, "*");
   EXPECT_EQ(r.docs[0].paramCount, 8);
+  // MaxPar bounds the lines a document writes into the run's array.
+  ulm::testing::WriteTextFile(File("Fasq.ini"), "[DOCUM]\nMaxPar=3\n");
+  CDialDoc bounded;
+  Records br;
+  Prepare(bounded, "223", br);
+  ylmtest::WhenActive("Узлы выше отметки", [&](CWnd* w) { ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd); });
+  ASSERT_EQ(bounded.DoModal(), IDOK);
+  EXPECT_EQ(br.docs[0].paramCount, 3);
+  EXPECT_EQ(std::string(br.params[3].paramName), "");
+}
+
+// A classifier code is looked up as it stands: a code above 255 names no class (it named the class
+// of its low byte), a negative one neither.
+TEST_F(DemoDialDocTest, AClassifierCodeNamesOnlyItsOwnClass) {
+  ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 44, 'Сорок четыре')");
+  ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 255, 'Двести пятьдесят пять')");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "222", r);
+  for (const auto& [code, name] : std::vector<std::pair<int, std::string>>{
+           {44, "Сорок четыре"}, {300, ""}, {-1, ""}, {255, "Двести пятьдесят пять"}}) {
+    SCOPED_TRACE(code);
+    dlg.m_nCellClass = code;
+    CString text;
+    ASSERT_TRUE(dlg.TechClassName(901, &text));
+    text.TrimRight();
+    EXPECT_EQ(std::string(text), name);
+  }
+  delete dlg.m_pRecCodTech;
+  dlg.m_pRecCodTech = nullptr;
 }
 
 // A value of two places fills both, a value kept out of the query fills none: the query of two

@@ -273,6 +273,30 @@ TEST_F(DemoSelectionsTest, ARemovalThatFailsKeepsTheSelectionWithItsValues) {
   EXPECT_EQ(Saved(), saved);
 }
 
+// Clear all takes the person's saved values and active selections together: when the selections
+// cannot be deleted the values stay with them and the failure is reported; once the deletion goes
+// through, both are gone and another person's rows stay.
+TEST_F(DemoSelectionsTest, ClearAllDeletesTheValuesAndSelectionsTogetherOrNeither) {
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel2 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, " + kSel2 + ", 1, '120')");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (3, " + kSel2 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (3, " + kSel2 + ", 1, '5')");
+  const SelRows active = Active(), saved = Saved();
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  OpenForSecondPerson(dlg);
+  RefuseWrites(File("network.mdb"), "ACTSEL", "DELETE", "", "refused");
+  EXPECT_FALSE(dlg.ClearPersonSelections());
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Saved(), saved);
+  AllowWrites(File("network.mdb"), "ACTSEL");
+  EXPECT_TRUE(dlg.ClearPersonSelections());
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_EQ(Active(), (SelRows{{"3", kSel2}}));
+  EXPECT_EQ(Saved(), (SelRows{{"3", kSel2, "1", "5", ""}}));
+}
+
 // The saved values read back: at most 8 into the parameter records, 10 in a silent run; the second
 // text stands for the value where there is one.
 TEST_F(DemoSelectionsTest, SavedValuesAreReadUpToTheirRecords) {

@@ -193,7 +193,9 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // The window's size, followed and kept.
   DocDialogSize m_size;
   int m_nMinColWidth = 0;
-  BYTE m_nSideCols = 0, m_nSideHeadCols = 0, m_nCellClass = 0;
+  BYTE m_nSideCols = 0, m_nSideHeadCols = 0;
+  // The classifier code of the cell being named, as read (a code no byte holds names no class).
+  int m_nCellClass = 0;
   int m_nDynCols = 0, m_nTransRows = 0, m_nCrossDescribed = 0;
   BYTE m_bNoSeeAgr = 0;
   int m_bRecColOpen = 0;

@@ -51,6 +51,8 @@ class ULM_EXPORT CDialVar : public CDialog {
   BYTE m_bAsk = 1;
   ParQ* m_pParQ = nullptr;
   ParQ* m_pParQStart = nullptr;
+  // One past the last parameter line this input may write (none: no bound).
+  ParQ* m_pParQEnd = nullptr;
 
   // A cross table: its heading query, its column descriptions, its fixed and side-heading columns,
   // and the caller's list that receives the names its result is bound by.
