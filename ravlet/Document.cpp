@@ -559,7 +559,23 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   } catch (...) {
     return 0;
   }
+  KeepRowsWithoutTriples();
   return 1;
+}
+
+void CTroskDoc::KeepRowsWithoutTriples() {
+  // The triples are joined to their rows: a row that has none is not seen above, and the save,
+  // which replaces the scheme's rows, would lose it. It is kept as it stands.
+  try {
+    CScrGed rows(GetCurDB(4), "ScrGed");
+    rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
+    rows.BindLoadedColumnsOnly();
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return;
+    for (; !rows.IsEOF(); rows.MoveNext())
+      if (!FindObjectById(rows.m_IDOBJ)) KeepRow(rows.m_IDOBJ);
+    rows.Close();
+  } catch (...) {
+  }
 }
 
 void CTroskDoc::KeepRow(int idobj) {
