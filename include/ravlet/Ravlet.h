@@ -793,6 +793,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Rows that made no object (a kind without one, points the drawing cannot hold, a damaged text):
   // the save leaves them in the base as they are, and new objects take higher numbers.
   std::vector<int> m_keptRows;
+  bool m_bRowsUnread = false;
+  int RowsUnread();
   void KeepRow(int idobj);
   // The kept rows' numbers that no object of the document has taken, sorted.
   std::vector<int> KeptRowsToLeave() const;

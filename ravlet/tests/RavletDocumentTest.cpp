@@ -266,6 +266,20 @@ TEST_F(RavletDemoDoc, OlderFormRowsWithoutTriplesAreKeptBySave) {
   EXPECT_EQ(stored(), before);
 }
 
+// Rows that cannot be read (the older form's triples table is gone) are not replaced by the save.
+TEST_F(RavletDemoDoc, ASchemeWhoseRowsCouldNotBeReadIsNotSaved) {
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+       "VALUES (3, 4, 1, 8, 0, 32, 1, 0, 2, 'r1', '')");
+  Exec("DROP TABLE scrgedxy");
+  auto d = Load(4, 8);
+  EXPECT_TRUE(d->m_objects.empty());
+  m_boxes->Clear();
+  EXPECT_FALSE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("не удалось прочитать полностью"));
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 1);
+}
+
 TEST_F(RavletDemoDoc, ASchemeWithoutRowsSaysSoAndAPicturePairIsAsked) {
   auto empty = Load(4, 7);
   EXPECT_TRUE(empty->m_objects.empty());
