@@ -423,7 +423,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
     CScrGed rows(net, "ScrGed");
     rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
     rows.BindLoadedColumnsOnly();
-    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return RowsUnread();
     if (rows.IsEOF() && !hasPicture) {
       rows.Close();
       NoSchemeMessage(this);
@@ -493,7 +493,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
     }
     rows.Close();
   } catch (...) {
-    return 0;
+    return RowsUnread();
   }
   return 1;
 }
@@ -503,7 +503,7 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
   try {
     COpriGed rows(net, m_nNumNode, BYTE(m_nVidObj), m_nSxem, m_nNumOrder, false);
-    if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+    if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return RowsUnread();
     if (rows.IsEOF() && !hasPicture) {
       rows.Close();
       NoSchemeMessage(this);
@@ -557,9 +557,31 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
     }
     rows.Close();
   } catch (...) {
-    return 0;
+    return RowsUnread();
   }
+  KeepRowsWithoutTriples();
   return 1;
+}
+
+void CTroskDoc::KeepRowsWithoutTriples() {
+  // The triples are joined to their rows: a row that has none is not seen above, and the save,
+  // which replaces the scheme's rows, would lose it. It is kept as it stands.
+  try {
+    CScrGed rows(GetCurDB(4), "ScrGed");
+    rows.m_strFilter = SchemeFilter(rows.m_bNUMORDER);
+    rows.BindLoadedColumnsOnly();
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return;
+    for (; !rows.IsEOF(); rows.MoveNext())
+      if (!FindObjectById(rows.m_IDOBJ)) KeepRow(rows.m_IDOBJ);
+    rows.Close();
+  } catch (...) {
+  }
+}
+
+int CTroskDoc::RowsUnread() {
+  // The scheme's rows could not be read whole: the save, which replaces them, is refused.
+  m_bRowsUnread = true;
+  return 0;
 }
 
 void CTroskDoc::KeepRow(int idobj) {

@@ -624,10 +624,11 @@ bool CDrawText::OnEditProperties(CTrosk* view) {
   CTroskDoc* doc = m_pDoc;
   CNamePropDlg dlg(view);
   dlg.m_strText = m_strName;
-  if (m_strName.IsEmpty()) m_strName = "   ";
+  // An empty text is framed as three characters; the text itself stays as it is until OK.
+  const int shownLength = m_strName.IsEmpty() ? 3 : m_strName.GetLength();
   dlg.m_bSymbolName = BYTE(m_nNumFig & 0xFF) ? 1 : 0;
   dlg.m_nHeight = m_nHeight;
-  dlg.m_nWidth = m_nWidth / std::max(1, m_strName.GetLength());
+  dlg.m_nWidth = m_nWidth / shownLength;
   dlg.m_bNew = m_bNew ? 1 : 0;
   dlg.m_nDirection = m_bNew ? 0 : m_nDirection;
   dlg.m_nNameType = m_nCodObj;
@@ -661,7 +662,7 @@ bool CDrawText::OnEditProperties(CTrosk* view) {
   m_nCodObj = dlg.m_nNameType;
   ApplyNameType();
   // The text: the frame lengthened or shortened along its direction by the new length.
-  const int l0 = std::max(1, m_strName.GetLength());
+  const int l0 = shownLength;
   const int l1 = dlg.m_strText.GetLength();
   m_strName = dlg.m_strText;
   if (l1 != l0 && m_points.size() >= 9) {

@@ -338,8 +338,8 @@ void CDrawPrimitiv::DragPipes(CPoint before) {
   }
 }
 
-void CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
-  if (!pipe || name.IsEmpty()) return;
+CPoint CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
+  if (!pipe || name.IsEmpty()) return CPoint(0, 0);
   CRavletApp* app = GetRavletApp();
   const bool switches = app && (app->m_nSystem == 5 || app->m_nSystem == 9);
   static const int kOthers[] = {1, 10, 41};
@@ -347,7 +347,10 @@ void CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
   if (!switches)
     for (int kind : kOthers)
       if (!equipment) equipment = FindSymbol(name, kind);
-  if (equipment && equipment->m_nTypeInNode == 0) equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
+  if (!equipment || equipment->m_nTypeInNode != 0 || equipment->m_prim.aPoints.empty()) return CPoint(0, 0);
+  const CPoint before = equipment->m_prim.aPoints[0];
+  equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
+  return equipment->m_prim.aPoints[0] - before;
 }
 
 void CDrawPrimitiv::Draw(CDC* dc, CTrosk* view) {

@@ -576,7 +576,12 @@ void CTrosk::OnMouseMove(UINT flags, CPoint point) {
       // equipment standing on the pipe to the middle of its longest segment.
       if (pipe && pipe->IsFixedEnd(m_nDragHandle)) continue;
       o->MoveHandleTo(m_nDragHandle, CPoint(scheme.x * 100, scheme.y * 100));
-      if (pipe && pipe->m_bStruct) doc->CentreEquipmentOn(pipe, pipe->m_strName);
+      if (pipe && pipe->m_bStruct) {
+        // The pipe's name label keeps its place beside the equipment.
+        const CPoint moved = doc->CentreEquipmentOn(pipe, pipe->m_strName);
+        if (moved.x != 0 || moved.y != 0)
+          if (CDrawText* label = doc->FindNameLabel(pipe->m_strName, 0)) label->MoveBy(moved);
+      }
     }
   }
   m_dragLast = at;

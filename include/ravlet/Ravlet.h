@@ -789,9 +789,12 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   int LoadTrosk();
   int LoadTroskXY(bool hasPicture);
   int LoadTroskOld(bool hasPicture);
+  void KeepRowsWithoutTriples();
   // Rows that made no object (a kind without one, points the drawing cannot hold, a damaged text):
   // the save leaves them in the base as they are, and new objects take higher numbers.
   std::vector<int> m_keptRows;
+  bool m_bRowsUnread = false;
+  int RowsUnread();
   void KeepRow(int idobj);
   // The kept rows' numbers that no object of the document has taken, sorted.
   std::vector<int> KeptRowsToLeave() const;
@@ -848,7 +851,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CDrawPrimitiv* FindSymbol(const CString& name, int whatEq) const;
   // The equipment standing on a pipe of the structure (named by the pipe's binding; 80 in systems
   // 5 and 9, else 1, 10 or 41) put at the middle of the pipe's longest segment.
-  void CentreEquipmentOn(CDrawPoly* pipe, const CString& name);
+  // Returns how far the equipment moved.
+  CPoint CentreEquipmentOn(CDrawPoly* pipe, const CString& name);
   // The state shown for a symbol; 255 when none.
   int GetEquipState(const CString& name, int whatEq);
   // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object

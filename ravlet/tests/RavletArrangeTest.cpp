@@ -492,6 +492,10 @@ TEST_F(RavletDemoArrange, APipeOfTheStructureKeepsItsEndsAndCarriesItsEquipment)
   valve->m_bStruct = TRUE;
   valve->m_strName = "З-55";
   ASSERT_EQ(valve->m_prim.nWhatEq, 1);
+  auto* label = new CDrawText(CRect(1000, 2000, 3000, 1000));
+  label->m_strName = "З-55";
+  label->m_nNumFig = 1;
+  d->Add(label);
   v->m_selection = {pipe};
   const CPoint first = pipe->GetHandle(1), last = pipe->GetHandle(3);
   for (int n : {1, 3}) {
@@ -503,10 +507,17 @@ TEST_F(RavletDemoArrange, APipeOfTheStructureKeepsItsEndsAndCarriesItsEquipment)
   EXPECT_EQ(pipe->GetHandle(3), last);
   const CPoint inner = pipe->GetHandle(2), h2 = v->WorldToClient(inner);
   ASSERT_EQ(pipe->HitTestHandle(h2, v), 2);
+  const CPoint valveBefore = valve->GetHandle(0);
+  const CRect labelBefore = label->m_rcPos;
   ulm::testing::DragWithMouse(hwnd, h2.x, h2.y, h2.x + 50, h2.y - 30);
   EXPECT_GT(pipe->GetHandle(2).x, inner.x);
   EXPECT_NE(pipe->GetHandle(2).y, inner.y);
   EXPECT_EQ(valve->GetHandle(0), pipe->GetLongestSegmentMiddle());
+  // The pipe's name label goes as far as its equipment did.
+  const CPoint moved = valve->GetHandle(0) - valveBefore;
+  ASSERT_NE(moved, CPoint(0, 0));
+  EXPECT_EQ(label->m_rcPos.TopLeft(), labelBefore.TopLeft() + moved);
+  EXPECT_EQ(label->m_rcPos.BottomRight(), labelBefore.BottomRight() + moved);
   EXPECT_EQ(pipe->GetHandle(1), first);
 }
 

@@ -238,6 +238,48 @@ TEST_F(RavletDemoDoc, TheOlderFormKeepsTheStructuralPipeFlagsAndNodes) {
             (demo::Rows{{"1", "2"}, {"2", "1"}, {"3", "1"}}));
 }
 
+// Rows of the older form that have no triples make no object and survive the save as they were;
+// so does a row whose XY text is empty in a scheme read again in the older form.
+TEST_F(RavletDemoDoc, OlderFormRowsWithoutTriplesAreKeptBySave) {
+  const auto row = [&](int id, const std::string& xy) {
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+         "VALUES (3, 4, " + std::to_string(id) + ", 8, 0, 32, 1, 0, 2, 'r" + std::to_string(id) + "', '" + xy + "')");
+  };
+  row(1, "");
+  row(2, "");
+  row(3, "400,500,420,520,0,0;");
+  Exec("INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+       "VALUES (3, 4, 1, 8, 0, 0, 400, 500, 420, 520, 0, 0)");
+  const auto stored = [&] {
+    return Query(demotest::Net,
+                 "SELECT IDOBJ, VIDOBJGED, NUMRING, NAME, XY FROM scrged WHERE NUMNODE = 4 AND SXEM = 8 AND IDOBJ > 1 "
+                 "ORDER BY IDOBJ");
+  };
+  const auto before = stored();
+  auto d = Load(4, 8);
+  ASSERT_NE(d->FindObjectById(1), nullptr);
+  EXPECT_EQ(d->FindObjectById(2), nullptr);
+  EXPECT_EQ(d->FindObjectById(3), nullptr);
+  EXPECT_GE(d->m_nLastIdObj, 3);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 3);
+  EXPECT_EQ(stored(), before);
+}
+
+// Rows that cannot be read (the older form's triples table is gone) are not replaced by the save.
+TEST_F(RavletDemoDoc, ASchemeWhoseRowsCouldNotBeReadIsNotSaved) {
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+       "VALUES (3, 4, 1, 8, 0, 32, 1, 0, 2, 'r1', '')");
+  Exec("DROP TABLE scrgedxy");
+  auto d = Load(4, 8);
+  EXPECT_TRUE(d->m_objects.empty());
+  m_boxes->Clear();
+  EXPECT_FALSE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("не удалось прочитать полностью"));
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 4 AND SXEM = 8"), 1);
+}
+
 TEST_F(RavletDemoDoc, ASchemeWithoutRowsSaysSoAndAPicturePairIsAsked) {
   auto empty = Load(4, 7);
   EXPECT_TRUE(empty->m_objects.empty());
@@ -744,6 +786,25 @@ TEST_F(RavletDemoDoc, ALabelsDialogCancelledAfterARefusedTypeLeavesTheLabelAsItW
   m_boxes->Clear();
   EXPECT_EQ(label->m_nCodObj, code);
   EXPECT_EQ(d->m_undoList.size(), undos);
+}
+
+// The dialog of an existing empty text, cancelled, leaves the text and the document as they were.
+TEST_F(RavletDemoDoc, AnEmptyTextsDialogCancelledChangesNothing) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  auto* text = new CDrawText(CRect(1000, 2000, 3000, 1000));
+  text->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(text);
+  d->SetModifiedFlag(FALSE);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CNamePropDlg>([&](CNamePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    v->EditObjectProperties(text);
+  }
+  EXPECT_EQ(text->m_strName, "");
+  EXPECT_FALSE(d->IsModified());
 }
 
 TEST_F(RavletDemoDoc, TheTextToolPlacesALabelThroughItsDialogAndUndoTakesItBack) {
