@@ -1,5 +1,7 @@
 // One page of the framed table view, written line by line: every tag the pages use has an
 // operation here, so that the page builder only chooses them and their arguments.
+#include <filesystem>
+
 #include "core/CFile.h"
 #include "samlocht/TabView.h"
 #include "system/CodePage.h"
@@ -41,13 +43,20 @@ bool CTabHtmlWriter::Open(const char* path) {
 
 void CTabHtmlWriter::Close() {
   if (!m_open) return;
+  m_open = false;
   CFile f;
-  if (f.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+  if (!f.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite)) return;
+  try {
     std::string bytes = ulm::ToCodePageHtml(m_text, 1251);
     f.Write(bytes.data(), UINT(bytes.size()));
     f.Close();
+  } catch (CException* e) {
+    // Also called by the destructor: a page cut short (a full disk) is removed, never thrown.
+    e->Delete();
+    f.Abort();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(m_path, ec)) std::filesystem::remove(m_path, ec);
   }
-  m_open = false;
 }
 
 void CTabHtmlWriter::WriteLine(const CString& text) {

@@ -2,6 +2,7 @@
 // (Convert_A, and ListCtrl2HTML for a list control's contents) and a text table drawn with "+", "-"
 // and "|" in the OEM code page (Convert_D).
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/CFile.h"
@@ -26,8 +27,17 @@ CString CentreText(const CString& text, int width) {
 bool WriteFileBytes(const CString& path, const std::string& bytes) {
   CFile f;
   if (!f.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
-  f.Write(bytes.data(), (UINT)bytes.size());
-  f.Close();
+  try {
+    f.Write(bytes.data(), (UINT)bytes.size());
+    f.Close();
+  } catch (CException* e) {
+    // A file cut short (a full disk) is not left behind as if it were whole.
+    e->Delete();
+    f.Abort();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path.GetString(), ec)) std::filesystem::remove(path.GetString(), ec);
+    return false;
+  }
   return true;
 }
 

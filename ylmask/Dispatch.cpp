@@ -96,10 +96,11 @@ int ViewDoc(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* cols, Row
   switch (Output().showHtml) {
     case 1: {
       CStringArray files;
-      WriteHtmlPages(mode, docCount, docs, params, cols, heads, sideHeads, data, totals, ".", textLines,
-                     &files);
-      for (int i = 0; i < docCount && i < files.GetSize(); ++i) ViewDocHtml(docs[i].docTitle, files[i]);
-      return 1;
+      const int written = WriteHtmlPages(mode, docCount, docs, params, cols, heads, sideHeads, data, totals,
+                                         ".", textLines, &files);
+      for (int i = 0; i < docCount && i < files.GetSize(); ++i)
+        if (!files[i].IsEmpty()) ViewDocHtml(docs[i].docTitle, files[i]);
+      return written;
     }
     case 2:
       InitTabView();
@@ -131,6 +132,6 @@ int ViewDocNoView(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* col
 
 int ViewDocNoForm(int docCount, ListDoc* docs, CStringArray* fileNames) {
   for (int i = 0; i < docCount && fileNames && i < fileNames->GetSize(); ++i)
-    ViewDocHtml(docs[i].docTitle, fileNames->GetAt(i));
+    if (!fileNames->GetAt(i).IsEmpty()) ViewDocHtml(docs[i].docTitle, fileNames->GetAt(i));
   return 1;
 }

@@ -171,8 +171,10 @@ CString FormatAggregate(const DocGrid& grid, int a, int b, int column, double va
     format.Format("%%#%d.%dlf", width, decimals);
     out.Format(format, value);
   } else {
+    // A rest beyond one half rounds away from zero, below zero as above it.
     long long whole = (long long)value;
     if (value - double(whole) > 0.5) ++whole;
+    if (value - double(whole) < -0.5) --whole;
     out.Format("%lld", whole);
   }
   return out;

@@ -638,6 +638,7 @@ int WriteHtmlPages(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* co
   const UINT codePage = baltic ? 1257 : 1251;
   int p = 0, c = 0, h = 0, s = 0, t = 0, line = 0;
   long long d = 0;
+  int result = 1;
   const int dataSize = data ? (int)data->GetSize() : 0;
   for (int i = 0; i < docCount; ++i) {
     ListDoc& doc = docs[i];
@@ -667,7 +668,8 @@ int WriteHtmlPages(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* co
     CString pageFolder;
     pageFolder.Format("%s\\Doc\\DD%d", folder.GetString(), doc.docNum);
     EmptyFolder(pageFolder);
-    WriteFileBytes(pageFolder + "/Caption.txt", ulm::ToCodePage((doc.docTitle + "\n").str(), codePage));
+    bool written =
+        WriteFileBytes(pageFolder + "/Caption.txt", ulm::ToCodePage((doc.docTitle + "\n").str(), codePage));
     std::string page;
     page += "<html>\n<head>\n";
     page += baltic ? "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1257\">\n"
@@ -678,13 +680,19 @@ int WriteHtmlPages(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* co
     page += " #TBLF { display: table-footer-group }\n";
     page += "</STYLE>\n</head>\n<body bgcolor=\"" + style.win.str() + "\">\n";
     w.Write(page, full);
-    WriteFileBytes(pageFolder + "/Doc.Htm", ulm::ToCodePageHtml(page, codePage));
+    written = WriteFileBytes(pageFolder + "/Doc.Htm", ulm::ToCodePageHtml(page, codePage)) && written;
 
     CString key, value;
     key.Format("FILEHTML%d", i);
     value.Format("DD%d", doc.docNum);
-    WritePrivateProfileString("HTML", key, value, ini);
-    if (fileNames) fileNames->SetAt(i, "DOC\\" + value + "\\doc.htm");
+    if (written) {
+      WritePrivateProfileString("HTML", key, value, ini);
+      if (fileNames) fileNames->SetAt(i, "DOC\\" + value + "\\doc.htm");
+    } else {
+      // A page that is not there is neither registered nor handed back to be shown.
+      AfxMessageBox("Не удалось записать страницу документа " + pageFolder + "\\Doc.Htm.", MB_ICONEXCLAMATION);
+      result = 0;
+    }
     c += full;
     s += doc.sideHeadCount;
     t += doc.totalCount;
@@ -693,7 +701,7 @@ int WriteHtmlPages(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* co
     line += doc.textLineCount;
     d += (long long)(full - side) * std::max(0, doc.dataRowCount);
   }
-  return 1;
+  return result;
 }
 
 }  // namespace ylmask

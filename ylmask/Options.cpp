@@ -87,6 +87,7 @@ void CDlgOptions::OnColour(UINT id) {
 void CDlgOptions::OnOK() {
   if (!UpdateData(TRUE)) return;
   int written = 0;
+  bool failed = false;
   for (int i = 0; i < kCount; ++i) {
     if (m_value[i] == m_start[i]) continue;
     CString text;
@@ -94,8 +95,17 @@ void CDlgOptions::OnOK() {
       text.Format("%ld", long(m_value[i]));
     else
       text.Format("%d", m_value[i]);
-    WritePrivateProfileString(kSection, kSettings[i].key, text, kIni);
+    if (!WritePrivateProfileString(kSection, kSettings[i].key, text, kIni)) {
+      failed = true;
+      continue;
+    }
+    m_start[i] = m_value[i];
     ++written;
+  }
+  if (failed) {
+    // Not saved: said so, and the dialog stays open with the settings as edited.
+    AfxMessageBox("Не удалось записать установки в файл mnevo.ini.", MB_ICONEXCLAMATION);
+    return;
   }
   if (written) AfxMessageBox(IDS_YL_SETTINGS_LATER, MB_ICONINFORMATION);
   EndDialog(IDOK);

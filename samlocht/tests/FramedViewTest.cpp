@@ -186,3 +186,25 @@ TEST_F(FramedViewTest, ADocumentWithoutDataColumns) {
             "<td width=\"1 \" height=\"48 \" style=\"\" align=\"\" valign=\"\" colspan=\"0\" rowspan=\"0\">"),
       2u);
 }
+
+// A page that the disk cannot take whole (here a file-size limit) is removed; closing it, or the
+// writer going with it open, never throws.
+TEST_F(FramedViewTest, APageCutShortIsRemovedAndNeverThrown) {
+  const std::string file = m_folder.File("cut.htm");
+  {
+    FileSizeLimit limit(10);
+    {
+      CTabHtmlWriter w;
+      ASSERT_TRUE(w.Open(file.c_str()));
+      w.WriteLine(CString(std::string(100, 'x')));
+      EXPECT_NO_THROW(w.Close());
+      EXPECT_FALSE(w.IsOpen());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_NO_THROW({
+      CTabHtmlWriter w;
+      if (w.Open(file.c_str())) w.WriteLine(CString(std::string(100, 'x')));
+    });
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+}

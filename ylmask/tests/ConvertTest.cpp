@@ -2,6 +2,10 @@
 // Convert_D, compared with golden pages; and the decimal comma.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "DocRecords.h"
+
 #include "system/CodePage.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -10,6 +14,7 @@
 #include "ui/CWinApp.h"
 #include "ui/Controls.h"
 #include "ui/DocView.h"
+#include "ylmask/DocWriters.h"
 #include "ylmask/Ylmask.h"
 
 using namespace ulm::testing;
@@ -135,4 +140,18 @@ TEST(YlmaskStartTest, TheLanguageLibraryOfTheSettingsOrTheMessage) {
   r = RunProgram(program, {}, folder.Path());
   EXPECT_NE(r.output.find("Resource dll 'Ylmask.zzz' was not found."), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("loaded 0\n"), std::string::npos) << r.output;
+}
+
+// A file that the disk cannot take whole (here a file-size limit) is reported not written and
+// not left behind cut short, never thrown past the caller.
+TEST_F(ConvertTest, AFileCutShortIsAFailureAndIsRemoved) {
+  const std::string file = m_folder.File("cut.txt");
+  bool written = true;
+  {
+    ylmtest::FileSizeLimit limit(10);
+    EXPECT_NO_THROW(written = ylmask::WriteFileBytes(file.c_str(), std::string(100, 'x')));
+  }
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(ylmask::WriteFileBytes(file.c_str(), std::string(100, 'x')));
 }

@@ -2,6 +2,9 @@
 // fills them, and handed to the output's entry points.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,6 +12,29 @@
 #include "hesmok/DocResult.h"
 
 namespace ylmtest {
+
+// While it lives, files of this process cannot grow beyond the bytes given: a write beyond fails
+// as on a full disk (the signal such a write raises is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_old;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_handler)(int) = SIG_DFL;
+};
 
 struct ColumnSpec {
   const char* title;

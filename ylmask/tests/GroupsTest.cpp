@@ -82,6 +82,9 @@ TEST(GroupsTest, AggregatesTakeZerosOnlyWhereAskedAndLookLikeTheirCells) {
   // Whole numbers: the rest must be above one half to round up.
   EXPECT_EQ(FormatAggregate(whole, 0, 1, 0, 2.5), CString("2"));
   EXPECT_EQ(FormatAggregate(whole, 0, 1, 0, 2.6), CString("3"));
+  // Below zero the same: an average of -2, -3 and -3 shows -3, not -2.
+  EXPECT_EQ(FormatAggregate(whole, 0, 1, 0, -8.0 / 3), CString("-3"));
+  EXPECT_EQ(FormatAggregate(whole, 0, 1, 0, -2.5), CString("-2"));
   // A value without a logarithm still gets its decimals.
   EXPECT_EQ(FormatAggregate(decimals, 0, 1, 0, 0), CString("0.00"));
   EXPECT_EQ(FormatAggregate(decimals, 0, 1, 0, -1.5), CString("-1.50"));

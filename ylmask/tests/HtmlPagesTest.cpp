@@ -258,3 +258,29 @@ TEST_F(HtmlPagesTest, TooFewCellsAreReportedAndThePageStops) {
   EXPECT_EQ(page.find("</html>"), std::string::npos);
   boxes.Clear();
 }
+
+// A page that cannot be written is said so, neither registered nor handed back, and the call
+// fails; the other documents of the run are written and registered as usual.
+TEST_F(HtmlPagesTest, APageThatCannotBeWrittenIsNotRegisteredAndFailsTheCall) {
+  DocRun run;
+  PlainDocument(run);
+  run.Doc(202, "Второй");
+  run.Col({"Узел", 6, 1});
+  run.Row({"1"});
+  std::filesystem::create_directories(m_folder.File("Doc"));
+  WriteTextFile(m_folder.File("Doc/DD101"), "a file where the page folder goes");
+  WriteTextFile("mnevo.ini", "[GLOBAL]\nSHOWHTML=1\n");
+  EXPECT_EQ(ViewDocNoView(1, run.Count(), run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(),
+                          &run.lines, &files),
+            0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("Не удалось записать страницу документа"), std::string::npos);
+  ASSERT_EQ(files.GetSize(), 2);
+  EXPECT_TRUE(files[0].IsEmpty());
+  EXPECT_EQ(files[1], CString("DOC\\DD202\\doc.htm"));
+  const std::string ini = ReadTextFile(m_folder.File("mnevo.ini"));
+  EXPECT_EQ(ini.find("FILEHTML0"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("FILEHTML1=DD202"), std::string::npos) << ini;
+  EXPECT_TRUE(std::filesystem::exists(Page(202)));
+  boxes.Clear();
+}

@@ -305,3 +305,23 @@ TEST_F(ViewerTest, OptionsDialogWritesOnlyTheChangedKeys) {
   EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(ReadTextFile("mnevo.ini"), changed);
 }
+
+// Settings that cannot be written are not said to take effect: the dialog says so and stays open.
+TEST_F(ViewerTest, OptionsThatCannotBeWrittenAreReportedAndTheDialogStays) {
+  std::filesystem::remove("mnevo.ini");
+  std::filesystem::create_directory("mnevo.ini");
+  MessageBoxAnswerer boxes(IDOK);
+  bool stillOpen = false;
+  WhenActive("Установки", [&](CWnd* dlg) {
+    dlg->SetDlgItemText(IDC_YL_SIZEAGR, "5");
+    Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+    PumpPending();
+    stillOpen = dlg->IsWindowVisible() != FALSE;
+    Click(dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(DlgOptions(), IDCANCEL);
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Не удалось записать установки в файл mnevo.ini.");
+  std::filesystem::remove("mnevo.ini");
+}
