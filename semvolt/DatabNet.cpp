@@ -419,6 +419,9 @@ int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openT
 }
 
 int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openType, UINT mode) {
+  // A private connection of an earlier open is given back first: every open starts on the shared
+  // database.
+  if (m_pSharedDb) CRecordNet::Close();
   CString text = !sql.IsEmpty() ? sql : m_strTableOrSql;
   m_strLastState.Empty();
   m_strLastNative.Empty();
@@ -471,7 +474,13 @@ int CRecordNet::UpdateNet(int countDuplicates) {
   CString message;
   int r = RetryLoop(
       m_blok, GetDatabNet(), IDS_OP_UPDATE, m_strLastState, m_strLastNative, countDuplicates,
-      [&]() -> bool { return Update() != FALSE; }, [&](CDBException* e) { message = e->m_strError; });
+      [&]() -> bool {
+        // The framework answers FALSE when no field differs from the row: the row already holds
+        // what was asked, which is no failure.
+        Update();
+        return true;
+      },
+      [&](CDBException* e) { message = e->m_strError; });
   if (r == 3) {
     // A counted duplicate: the row is not written, the next free number moves on.
     m_nNext = m_blok.m_nDuplicates;
