@@ -527,6 +527,12 @@ int CRecordNet::GetNumNext(CString keyField) {
   if (table.IsEmpty()) return -2;
   CString sql = "SELECT Max(" + table + "." + keyField + ") AS " + keyField + " FROM " + table + ";";
   CDatabNet* db = GetDatabNet();
+  // The query's own text names it in its message only: later failures name the recordset's text.
+  struct KeepStatement {
+    CString& text;
+    CString kept;
+    ~KeepStatement() { text = kept; }
+  } keep{m_blok.m_strStatement, m_blok.m_strStatement};
   CRecordNet tmp;
   tmp.m_pDatabase = db;
   tmp.m_blok.InitBlok(db);

@@ -121,6 +121,8 @@ TEST_F(DatabNetTest, NextKeyOfUnknownColumnFailsWithMessageAndStaysClosed) {
   EXPECT_EQ(rs.OpenNet("", CRecordset::none, "NOSUCH", CRecordset::snapshot), 0);
   EXPECT_FALSE(rs.IsOpen());
   EXPECT_EQ(boxes.Count(), 1u);
+  // The failed query's text is not left to name the recordset's later failures.
+  EXPECT_EQ(rs.m_blok.m_strStatement, "nregion");
 }
 
 TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
