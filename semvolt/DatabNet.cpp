@@ -419,6 +419,9 @@ int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openT
 }
 
 int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openType, UINT mode) {
+  // A private connection of an earlier open is given back first: every open starts on the shared
+  // database.
+  if (m_pSharedDb) CRecordNet::Close();
   CString text = !sql.IsEmpty() ? sql : m_strTableOrSql;
   m_strLastState.Empty();
   m_strLastNative.Empty();
@@ -471,7 +474,13 @@ int CRecordNet::UpdateNet(int countDuplicates) {
   CString message;
   int r = RetryLoop(
       m_blok, GetDatabNet(), IDS_OP_UPDATE, m_strLastState, m_strLastNative, countDuplicates,
-      [&]() -> bool { return Update() != FALSE; }, [&](CDBException* e) { message = e->m_strError; });
+      [&]() -> bool {
+        // The framework answers FALSE when no field differs from the row: the row already holds
+        // what was asked, which is no failure.
+        Update();
+        return true;
+      },
+      [&](CDBException* e) { message = e->m_strError; });
   if (r == 3) {
     // A counted duplicate: the row is not written, the next free number moves on.
     m_nNext = m_blok.m_nDuplicates;
@@ -518,6 +527,12 @@ int CRecordNet::GetNumNext(CString keyField) {
   if (table.IsEmpty()) return -2;
   CString sql = "SELECT Max(" + table + "." + keyField + ") AS " + keyField + " FROM " + table + ";";
   CDatabNet* db = GetDatabNet();
+  // The query's own text names it in its message only: later failures name the recordset's text.
+  struct KeepStatement {
+    CString& text;
+    CString kept;
+    ~KeepStatement() { text = kept; }
+  } keep{m_blok.m_strStatement, m_blok.m_strStatement};
   CRecordNet tmp;
   tmp.m_pDatabase = db;
   tmp.m_blok.InitBlok(db);

@@ -121,6 +121,8 @@ TEST_F(DatabNetTest, NextKeyOfUnknownColumnFailsWithMessageAndStaysClosed) {
   EXPECT_EQ(rs.OpenNet("", CRecordset::none, "NOSUCH", CRecordset::snapshot), 0);
   EXPECT_FALSE(rs.IsOpen());
   EXPECT_EQ(boxes.Count(), 1u);
+  // The failed query's text is not left to name the recordset's later failures.
+  EXPECT_EQ(rs.m_blok.m_strStatement, "nregion");
 }
 
 TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
@@ -150,6 +152,27 @@ TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
   long count = 0;
   EXPECT_TRUE(db.GetCountTable("nregion", "NUMREG", count));
   EXPECT_EQ(count, 1);
+}
+
+TEST_F(DatabNetTest, AnEditThatChangesNoFieldIsWritten) {
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (5, 'five');");
+  CDatabNet db;
+  Open(db);
+  MessageBoxAnswerer boxes;
+  CTestReg rs(&db);
+  ASSERT_EQ(sOpen(&rs, 0), 1);
+  ASSERT_FALSE(rs.IsEOF());
+  rs.Edit();
+  rs.m_NAMREG = "five";
+  EXPECT_EQ(rs.UpdateNet(0), 1);
+  EXPECT_EQ(rs.GetEditMode(), CRecordset::noMode);
+  EXPECT_EQ(boxes.Count(), 0u);
+  // The row vanished meanwhile: a failure, with its message.
+  Run("mainsrc", "DELETE FROM nregion;");
+  rs.Edit();
+  rs.m_NAMREG = "gone";
+  EXPECT_EQ(rs.UpdateNet(0), 0);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST_F(DatabNetTest, ColumnListAndIsField) {
@@ -280,6 +303,15 @@ TEST_F(DatabNetTest, ServerCursorAdaptationOnlyForBoundRecordsets) {
   priv.Close();
   EXPECT_EQ(priv.GetDatabNet(), &db);
   EXPECT_EQ(priv.m_pSharedDb, nullptr);
+  // Opened again without a Close: the earlier private connection is given back, the new one is
+  // made from the shared database, and Close still returns to it.
+  ASSERT_EQ(priv.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly, 2), 1);
+  priv.GetDatabNet()->m_nDBMS = 2;
+  ASSERT_EQ(priv.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly, 2), 1);
+  EXPECT_EQ(priv.m_pSharedDb, &db);
+  priv.Close();
+  EXPECT_EQ(priv.GetDatabNet(), &db);
+  EXPECT_EQ(priv.m_pSharedDb, nullptr);
   db.m_nDBMS = 1;
   CTestReg access(&db);
   ASSERT_EQ(access.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
@@ -402,6 +434,7 @@ class LockTest : public DatabNetTest {
   // The holder keeps its transaction until the file `release` appears; holdMore ("ms:N:") keeps it
   // N milliseconds more.
   void StartHolder(const std::string& holdMore = std::string()) {
+    s_shown = 0;
     ready = m_folder.File("ready");
     release = m_folder.File("release");
     std::string program = ulm::testing::BuiltProgram("semvolt_lockholder");
