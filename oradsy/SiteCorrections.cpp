@@ -8,6 +8,7 @@
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "oradsy/InpCom.h"
+#include "oradsy/InpPaspDlg.h"
 #include "oradsy/Services.h"
 #include "semvolt/CurBases.h"
 
@@ -80,9 +81,60 @@ bool CopySiteBranch(CDatabNet* db, long from, long to) {
   return db->ExecuteSQLNet("INSERT INTO site (" + columns + ") SELECT " + values + where) == DBNET_DONE;
 }
 
+// The calculation graph of a branch brought to its sites once they are corrected, as the last
+// pass after a site form's write does: each pipe's edges take the sum of its sections'
+// resistances and their components are marked for calculation (the sites' resistances are not
+// worked out again). Every pipe that has sites gets its pass, so no edge of a two-pipe branch of
+// several sections a pipe keeps the old value. Nothing when the calculation does not follow the
+// network's edits, or for a system whose site table has no such pass.
+void UpdateBranchGraph(CDatabNet* net, CDatabNet* meta, BYTE system, long branch) {
+  if (oradsy::CurSetting("VOSPRA", 0) == 0) return;
+  const BYTE kind = system == 1 || system == 2 ? 4 : system == 3 ? 6 : system == 5 ? 7 : 0;
+  if (!kind || branch <= 0) return;
+  std::vector<CString> pipes;
+  if (system == 1) {
+    CString sql;
+    sql.Format("SELECT DISTINCT TFB FROM site WHERE NBRANCH=%ld ORDER BY TFB", branch);
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(net, sql, 1, rows)) return;
+    for (const auto& r : rows)
+      if (!r[0].IsEmpty()) pipes.push_back(r[0]);
+  } else {
+    pipes.push_back("");
+  }
+  CString number;
+  number.Format("%ld", branch);
+  for (const CString& pipe : pipes) {
+    CInpPaspDlg engine;
+    engine.m_pDBNet = net;
+    engine.m_pDBMeta = meta;
+    engine.m_nSystem = system;
+    engine.m_nTypInp = 2;
+    engine.m_nNumAlg = kind;
+    engine.m_nFormMode = 0;
+    engine.m_bSiteChanged = TRUE;
+    engine.m_bCorrNow = 1;
+    engine.m_nVospra = 1;
+    engine.m_nSymSite = 0;
+    auto* key = new CTableKey;
+    key->m_sTabl = "SITE";
+    key->m_asKeyField[key->m_nKey] = "NBRANCH";
+    key->m_asKeyVal[key->m_nKey] = number;
+    key->m_abKeyType[key->m_nKey++] = 2;
+    if (system == 1) {
+      key->m_asKeyField[key->m_nKey] = "TFB";
+      key->m_asKeyVal[key->m_nKey] = pipe;
+      key->m_abKeyType[key->m_nKey++] = 2;
+    }
+    engine.m_listKey.AddTail(key);
+    engine.CalcAfterWrTabl("site");
+    engine.FreeLists();
+  }
+}
+
 }  // namespace
 
-extern "C" bool CorrNewSiteWork(CDatabNet* net, CDatabNet*, CDatabNet*, long oldBranch, long newBranch) {
+extern "C" bool CorrNewSiteWork(CDatabNet* net, CDatabNet*, CDatabNet* meta, long oldBranch, long newBranch) {
   if (!net) return false;
   bool ok = false;
   if (SiteCount(net, oldBranch, &ok) == 0) return ok;
@@ -95,7 +147,10 @@ extern "C" bool CorrNewSiteWork(CDatabNet* net, CDatabNet*, CDatabNet*, long old
   ok = CopySiteBranch(net, oldBranch, newBranch) &&
        ScaleSites(net, oldBranch, columns, mOld / (mOld + mNew)) &&
        ScaleSites(net, newBranch, columns, mNew / (mOld + mNew));
-  return trans.Finish(ok);
+  if (!trans.Finish(ok)) return false;
+  UpdateBranchGraph(net, meta, system, oldBranch);
+  UpdateBranchGraph(net, meta, system, newBranch);
+  return true;
 }
 
 extern "C" bool CorrJoinSite(long a, long b, long c) {
@@ -130,7 +185,9 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
     sql.Format("NBRANCH=%ld", a);
     ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
   }
-  return trans.Finish(ok);
+  if (!trans.Finish(ok)) return false;
+  UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);
+  return true;
 }
 
 bool CInpCom::CorrNewSite(long branch, long newBranch) {

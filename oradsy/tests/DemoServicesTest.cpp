@@ -323,6 +323,24 @@ class DemoSiteCorrectionTest : public DemoServicesTest {
       for (size_t k : {0u, 1u, 4u, 5u, 6u}) EXPECT_EQ(rows[i][k], before[i][k]) << i << " " << k;
     }
   }
+  // The calculation graph formed anew from the sites as they are.
+  void FormGraph() {
+    Open();
+    ASSERT_EQ(VospraForm(1, 0, true), 0);
+    Close();
+  }
+  // Every edge of both pipes of the branch, in both variants, carries the sum of its pipe's sites.
+  void ExpectEdgesCarryTheSites(const std::string& b) {
+    for (const char* table : {"ledge", "ledgec"})
+      for (const char* pipe : {"1", "2"}) {
+        SCOPED_TRACE(std::string(table) + " pipe " + pipe);
+        const auto sites = Net("SELECT SUM(RES) FROM site WHERE NBRANCH = " + b + " AND TFB = " + pipe);
+        const auto edges = CalcRows(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH = " + b +
+                                    " AND FLAGB = " + pipe);
+        ASSERT_EQ(edges.size(), 1u);
+        EXPECT_NEAR(std::stod(edges[0][0]), std::stod(sites[0][0]), 1e-7);
+      }
+  }
   bool Split() {
     Open();
     const bool ok = CorrNewSiteWork(GetCurDB(CBS_NET), GetCurDB(CBS_CITY), GetCurDB(CBS_META),
@@ -393,6 +411,21 @@ TEST_F(DemoSiteCorrectionTest, AJoinKeepsOneBranchsSitesStretchedToTheJoinedLeng
   ASSERT_EQ(joined.size(), kept.size());
   for (size_t i = 0; i < kept.size(); ++i)
     EXPECT_NEAR(std::stod(joined[i][2]), std::stod(kept[i][2]) * 40 / 30, 1e-3);
+}
+
+// The calculation graph after a split and after a join: the edges of both pipes of the branch
+// (two sites a pipe) take the resistances of the sites as corrected, in both variants.
+TEST_F(DemoSiteCorrectionTest, ASplitAndAJoinBringTheBranchsEdgesToItsSites) {
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  ASSERT_TRUE(Split());
+  ExpectEdgesCarryTheSites(branch);
+  // The graph formed again after the split; the join keeps the new part's sites on the branch.
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  Open();
+  ASSERT_TRUE(CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(fresh)));
+  Close();
+  m_boxes->Clear();
+  ExpectEdgesCarryTheSites(branch);
 }
 
 // The consumers' water loads in a heat network: the coefficients cannot be read there, nothing is
