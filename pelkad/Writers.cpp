@@ -108,7 +108,8 @@ CString Tb_steq::AddSteq(int mode, int* pErr, long* pMaxId, long numNode, long n
                          int whatEq, int st1, int st2, int total) {
   if (mode == 0 || mode == 3) m_nParams = mode;
   if (mode == 3) {
-    m_strFilter = "NUMNODE=? AND NAMOBJ=? AND WHATEQ=?";
+    // The node's own equipment (kind 3): other kinds' states can stand under the same number.
+    m_strFilter = "NUMNODE=? AND NAMOBJ=? AND WHATEQ=? AND VIDOBJ=3";
     m_NUMNODEParam = numNode;
     m_NAMOBJParam = namObj;
     m_WHATEQParam = BYTE(whatEq);
