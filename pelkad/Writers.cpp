@@ -187,8 +187,11 @@ struct EquipmentWriterKind {
   bool valContr;
 };
 
-const EquipmentWriterKind kPumpWriter = {10, "PUMP", "PUMP.NUMNODE=? AND PUMP.NAMOBJ=?", true};
-const EquipmentWriterKind kRegulWriter = {41, "REGULAT", "NUMNODE=? AND NAMOBJ=?", false};
+// The node's own pumps and regulators (kind 3): other kinds' can stand under the same number and name.
+const EquipmentWriterKind kPumpWriter = {10, "PUMP", "PUMP.NUMNODE=? AND PUMP.NAMOBJ=? AND PUMP.VIDOBJ=3",
+                                         true};
+const EquipmentWriterKind kRegulWriter = {
+    41, "REGULAT", "REGULAT.NUMNODE=? AND REGULAT.NAMOBJ=? AND REGULAT.VIDOBJ=3", false};
 
 // A cascade deleter of one table over the data and relation bases. One that could not read its
 // relations answers every run with 8 and keeps its message.

@@ -384,6 +384,21 @@ TEST_F(PelkadWriters, ThePumpWriterChangesThePumpItsEdgeAndItsState) {
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump"), pumpsBefore);
   EXPECT_EQ(StateRow(79, "Н-9", 10), "(none)");
 
+  // A pump of another object kind under the station's number is not the station's: it is not
+  // changed, and the station's own pump of that name is added (which the demo refuses).
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                           "(79, 99, 1, 'Н-7', 4, 7)"));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, WHATPW, IDMEAS) "
+                   "VALUES (4, 79, 10, 'Н-7', 1, 1, 1, 30001)"));
+  fill(1, 834, "Н-7");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 5);
+  EXPECT_EQ(One("SELECT IIf(NEDGE IS NULL, -1, NEDGE), CLng(VALCONTR) FROM pump WHERE NAMOBJ = 'Н-7' AND "
+                "vidobj = 4"),
+            "-1|7");
+
   fill(3, 834, "Н-2");
   EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 0);
   fill(2, 0, "");
