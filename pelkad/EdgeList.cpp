@@ -352,7 +352,8 @@ int Secdlg::LoadValveList(Tb_valv* rs) {
   // The node is bound, so one prepared statement serves every node.
   rs->m_nParams = 1;
   rs->m_NUMNODEParam = m_pWork->m_nNumNode;
-  rs->m_strFilter = "NUMNODE=?";
+  // Only the node's own valves: other kinds' valves can stand under the same number.
+  rs->m_strFilter = rs->m_nVidObjField > -1 ? "NUMNODE=? AND VIDOBJ=3" : "NUMNODE=?";
   if (OpenForward(*rs) != 1) return -1;
   for (; !rs->IsEOF(); rs->MoveNext()) {
     CString name = rs->m_NAMOBJ;

@@ -106,6 +106,16 @@ int COutval::WriteState(int mode) {
   return m_strError.IsEmpty() ? 0 : code;
 }
 
+namespace {
+
+// A node's valve is found by node, name and, where the table keeps it, the object kind 3: other
+// kinds' valves can stand under the same number and name.
+CString ValveFilter(const Tb_valv& v) {
+  return v.m_nVidObjField > -1 ? "NUMNODE=? AND NAMOBJ=? AND VIDOBJ=3" : "NUMNODE=? AND NAMOBJ=?";
+}
+
+}  // namespace
+
 int COutval::ChangeValve(bool withEdge) {
   Tb_valv& v = *m_pValv;
   if (withEdge) {
@@ -122,8 +132,7 @@ int COutval::ChangeValve(bool withEdge) {
     return 1;
   }
   v.m_nParams = 2;
-  v.m_strFilter =
-      withEdge && v.m_nVidObjField > -1 ? "NUMNODE=? AND NAMOBJ=? AND VIDOBJ=3" : "NUMNODE=? AND NAMOBJ=?";
+  v.m_strFilter = ValveFilter(v);
   v.m_NUMNODEParam = m_lNumNode;
   v.m_NAMOBJParam = m_strNamObj;
   if (ReopenNet(v) < 1) {
@@ -178,7 +187,7 @@ int COutval::ChangeEdgeOnly() {
   if (m_lNumNode < 1) return 1;
   Tb_valv& v = *m_pValv;
   v.m_nParams = 2;
-  v.m_strFilter = "NUMNODE=? AND NAMOBJ=?";
+  v.m_strFilter = ValveFilter(v);
   v.m_NUMNODEParam = m_lNumNode;
   v.m_NAMOBJParam = m_strNamObj;
   if (ReopenNet(v) < 1) {

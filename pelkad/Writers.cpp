@@ -108,7 +108,8 @@ CString Tb_steq::AddSteq(int mode, int* pErr, long* pMaxId, long numNode, long n
                          int whatEq, int st1, int st2, int total) {
   if (mode == 0 || mode == 3) m_nParams = mode;
   if (mode == 3) {
-    m_strFilter = "NUMNODE=? AND NAMOBJ=? AND WHATEQ=?";
+    // The node's own equipment (kind 3): other kinds' states can stand under the same number.
+    m_strFilter = "NUMNODE=? AND NAMOBJ=? AND WHATEQ=? AND VIDOBJ=3";
     m_NUMNODEParam = numNode;
     m_NAMOBJParam = namObj;
     m_WHATEQParam = BYTE(whatEq);
@@ -186,8 +187,11 @@ struct EquipmentWriterKind {
   bool valContr;
 };
 
-const EquipmentWriterKind kPumpWriter = {10, "PUMP", "PUMP.NUMNODE=? AND PUMP.NAMOBJ=?", true};
-const EquipmentWriterKind kRegulWriter = {41, "REGULAT", "NUMNODE=? AND NAMOBJ=?", false};
+// The node's own pumps and regulators (kind 3): other kinds' can stand under the same number and name.
+const EquipmentWriterKind kPumpWriter = {10, "PUMP", "PUMP.NUMNODE=? AND PUMP.NAMOBJ=? AND PUMP.VIDOBJ=3",
+                                         true};
+const EquipmentWriterKind kRegulWriter = {
+    41, "REGULAT", "REGULAT.NUMNODE=? AND REGULAT.NAMOBJ=? AND REGULAT.VIDOBJ=3", false};
 
 // A cascade deleter of one table over the data and relation bases. One that could not read its
 // relations answers every run with 8 and keeps its message.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "DemoCurBases.h"
+#include "StructureDump.h"
+#include "pelkad/Editor.h"
 #include "pelkad/Outval.h"
 #include "pelkad/Recordsets.h"
 #include "semvolt/CurBases.h"
@@ -241,6 +243,82 @@ TEST_F(PelkadWriters, TheValveWritersOperationsLeaveTheirRows) {
   EXPECT_EQ(w.m_bDeleters, 1);
 }
 
+// A valve of another object kind under the node's number and a valve's name is not the node's:
+// changing the valve alone adds the node's own with its own state, pointing a valve at an edge
+// does not find it, and the node's valve list leaves it out.
+TEST_F(PelkadWriters, AnotherKindsValveUnderTheNodesNumberIsLeftAlone) {
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("INSERT INTO valve (NUMNODE, NAMOBJ, VIDOBJ, DIAMV, NUMROLLV, FROLLV) VALUES (3, "
+                           "'Ч-5', 4, 80, 10, 10)"));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, WHATPW, IDMEAS) "
+                   "VALUES (4, 3, 1, 'Ч-5', 2, 2, 1, 30000)"));
+  auto foreignState = [&] {
+    return One(
+        "SELECT IIf(NEDGE IS NULL, -1, NEDGE), STATEC, STATEN FROM stateqp WHERE VIDOBJ = 4 AND NUMNODE = 3");
+  };
+  auto foreign = [&] {
+    return One(
+        "SELECT IIf(NEDGE IS NULL, -1, NEDGE), CLng(DIAMV), NUMROLLV, FROLLV FROM valve "
+        "WHERE VIDOBJ = 4 AND NUMNODE = 3");
+  };
+  const std::string untouched = "-1|80|10|10";
+  ASSERT_EQ(foreign(), untouched);
+  CDatabNet* net = GetCurDB(4);
+  COutval w(net, 0, net, GetCurDB(6));
+  ASSERT_EQ(w.m_bOpenFailed, 0) << w.m_strError;
+  w.m_lNumNode = 3;
+  w.m_nCodDisp1 = 1;
+  w.m_nNNode1 = 1;
+  w.m_nCodDisp2 = 2;
+  w.m_nNNode2 = 7;
+  w.m_nTpEdge = 1;
+  w.m_fDiamEdge = 150;
+  w.m_nFCodEdge = 1;
+  w.m_nWhatEq = 1;
+  w.m_nOperation = 5;  // an edge without a valve
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  const long edge = w.m_lNEdge;
+  ASSERT_GT(edge, 0);
+
+  w.m_strNamObj = "Ч-5";
+  w.m_nOperation = 3;
+  EXPECT_EQ(w.writval(), 2);
+  EXPECT_EQ(foreign(), untouched);
+
+  w.m_nOperation = 2;
+  w.m_fDiamV = 150;
+  w.m_nNumRollV = 20;
+  w.m_nFRollV = 20;
+  w.m_nPercOpn = 20;
+  w.m_nCodTV = 14;
+  ASSERT_EQ(w.writval(), 0) << w.m_strError;
+  EXPECT_EQ(foreign(), untouched);
+  EXPECT_EQ(One("SELECT NEDGE, CLng(DIAMV), NUMROLLV FROM valve WHERE VIDOBJ = 3 AND NUMNODE = 3 AND "
+                "NAMOBJ = 'Ч-5'"),
+            std::to_string(edge) + "|150|20");
+  EXPECT_EQ(foreignState(), "-1|2|2");
+  EXPECT_EQ(One("SELECT STATEC, STATEN, NEDGE FROM stateqp WHERE VIDOBJ = 3 AND NUMNODE = 3 AND "
+                "NAMOBJ = 'Ч-5' AND WHATEQ = 1"),
+            "1|1|" + std::to_string(edge));
+
+  ASSERT_TRUE(
+      Db(demotest::Net).Execute("UPDATE valve SET NAMOBJ = 'Ч-6' WHERE VIDOBJ = 3 AND NAMOBJ = 'Ч-5'"));
+  LoadedStructure s(3);
+  ASSERT_GT(s.edges, 0);
+  Secdlg list(nullptr, s.ws.get());
+  list.Prepare(GetCurDB(4), GetCurDB(0), GetCurDB(6), 3);
+  ASSERT_EQ(list.LoadValveList(s.valves.get()), 0);
+  EXPECT_GT(list.m_arValveNames.GetSize(), 0);
+  bool own = false;
+  for (INT_PTR i = 0; i < list.m_arValveNames.GetSize(); ++i) {
+    EXPECT_NE(list.m_arValveNames[i], CString("Ч-5"));
+    own = own || list.m_arValveNames[i] == CString("Ч-6");
+  }
+  EXPECT_TRUE(own);
+}
+
 // A valve writer whose state table cannot be opened refuses every write with 9.
 TEST_F(PelkadWriters, AValveWriterWithoutItsTablesWritesNothing) {
   ASSERT_TRUE(Db(demotest::Net).Execute("DROP TABLE stateqp"));
@@ -305,6 +383,21 @@ TEST_F(PelkadWriters, ThePumpWriterChangesThePumpItsEdgeAndItsState) {
   EXPECT_GT(pumps.m_lNEdge, 0);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump"), pumpsBefore);
   EXPECT_EQ(StateRow(79, "Н-9", 10), "(none)");
+
+  // A pump of another object kind under the station's number is not the station's: it is not
+  // changed, and the station's own pump of that name is added (which the demo refuses).
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                           "(79, 99, 1, 'Н-7', 4, 7)"));
+  ASSERT_TRUE(
+      Db(demotest::Net)
+          .Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, WHATPW, IDMEAS) "
+                   "VALUES (4, 79, 10, 'Н-7', 1, 1, 1, 30001)"));
+  fill(1, 834, "Н-7");
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 5);
+  EXPECT_EQ(One("SELECT IIf(NEDGE IS NULL, -1, NEDGE), CLng(VALCONTR) FROM pump WHERE NAMOBJ = 'Н-7' AND "
+                "vidobj = 4"),
+            "-1|7");
 
   fill(3, 834, "Н-2");
   EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 0);
