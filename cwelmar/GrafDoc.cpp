@@ -337,8 +337,10 @@ void CGrafDoc::OnOperatingPoint() {
     try {
       if (row.OpenNet("", CRecordset::readOnly, "", UINT(-1)) != 1) return;
       if (st.bPumpEdge) {
-        st.ReadNoPstation(m_nNode, m_pDB, BYTE(m_nRegime), BYTE(m_nSystem), &m_fPointHin, &m_fPointHout,
-                          &m_fPointQ);
+        // A point that cannot be read is not stored; the read has said why.
+        if (!st.ReadNoPstation(m_nNode, m_pDB, BYTE(m_nRegime), BYTE(m_nSystem), &m_fPointHin, &m_fPointHout,
+                               &m_fPointQ))
+          return;
       } else if (!row.IsEOF()) {
         const bool nominal = m_nSystem == 1 && m_nRegime == 1;
         m_fPointHin = nominal ? row.HINN : row.HINC;

@@ -573,8 +573,9 @@ int CCwelmarW::ReadStateQPPump(long station, BYTE regime, BYTE system, CDatabNet
     numbers.push_back(res.NUMRES);
   }
   res.Close();
-  if (rows.empty()) return 1;
+  // The station's own tanks only: none read leaves none, not the tanks of an earlier analysis.
   Reservoirs.RemoveAll();
+  if (rows.empty()) return 1;
   int count = numbers.back();
   RESREC none;
   for (int i = 0; i < count; ++i) Reservoirs.Add(none);

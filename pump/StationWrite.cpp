@@ -10,7 +10,7 @@
 #include "pump/PStOptim.h"
 #include "pump/Recordsets.h"
 
-void CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp,
+bool CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp,
                                float* hout, float* q) {
   CString sql;
   sql.Format(
@@ -22,19 +22,21 @@ void CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE sy
           "(((lnode.NUMNODE)=%ld) AND ((ledge.FLAGB)=10 Or (ledge.FLAGB)=11));",
       station);
   auto rs = std::make_unique<CReadHQNoPst>(db, BYTE(system == 1 ? 1 : 0), sql);
-  if (rs->OpenNet(sql, 4, "", 2) != 1) return;
-  *hinp = *hout = *q = 0;
+  // The base layer has shown why the results could not be opened.
+  if (rs->OpenNet(sql, 4, "", 2) != 1) return false;
+  // The sums are kept apart until every row is read: a read that fails half way gives no point.
+  double sumIn = 0, sumOut = 0, sumQ = 0;
   int inputs = 0, outputs = 0;
   try {
     for (; !rs->IsEOF(); rs->MoveNext()) {
       BYTE state = regime == 1 && system == 1 ? rs->STATEN : rs->STATEC;
       if ((state != 1 && state != 4) || rs->IsFieldNull(&rs->FLOW)) continue;
       if (rs->FLAGB == 10) {
-        *hinp += rs->Hinp;
+        sumIn += rs->Hinp;
         ++inputs;
       } else if (rs->FLAGB == 11) {
-        *hout += rs->Hout;
-        *q += rs->FLOW;
+        sumOut += rs->Hout;
+        sumQ += rs->FLOW;
         ++outputs;
       }
     }
@@ -42,11 +44,13 @@ void CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE sy
     AfxMessageBox("Ошибка чтения информации о н/ст\n\n" + e->m_strError,
                   MB_ICONSTOP | MB_SYSTEMMODAL | MB_SETFOREGROUND);
     e->Delete();
-    return;
+    return false;
   }
-  if (inputs > 0) *hinp /= float(inputs);
-  if (outputs > 0) *hout /= float(outputs);
   rs->Close();
+  *hinp = float(inputs > 0 ? sumIn / inputs : 0);
+  *hout = float(outputs > 0 ? sumOut / outputs : 0);
+  *q = float(sumQ);
+  return true;
 }
 
 void CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {

@@ -29,6 +29,16 @@ class CwelmarDemo : public CwelmarFixture {
       e->Delete();
     }
   }
+  // Calculates the demo's regimes, so that the base holds results for the station's pump edges.
+  void Calculate() {
+    ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
+    HINSTANCE lib = LoadLibrary("Nostrel");
+    ASSERT_NE(lib, nullptr);
+    auto form = reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(lib, "VospraForm"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form(1, 0, true), 0);
+    boxes->Clear();
+  }
   std::string PartRow() {
     auto r =
         Query(demotest::Net, "SELECT HinpCur, HoutCur, QpstCur FROM partpst WHERE NUMPART=1 AND NUMNODE=" +
@@ -111,15 +121,7 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
 // point is stored as an entered one. The calculation takes most of the test's time (a few seconds
 // on files, 15 to 60 on a loaded server).
 TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
-  {
-    ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
-    HINSTANCE lib = LoadLibrary("Nostrel");
-    ASSERT_NE(lib, nullptr);
-    auto form = reinterpret_cast<int (*)(int, int, bool)>(GetProcAddress(lib, "VospraForm"));
-    ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form(1, 0, true), 0);
-    boxes->Clear();
-  }
+  ASSERT_NO_FATAL_FAILURE(Calculate());
   double hin = 0, hout = 0, q = 0;
   int inputs = 0, outputs = 0;
   for (auto& r :
@@ -158,6 +160,28 @@ TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   std::snprintf(want, sizeof want, "%.1f %.1f %.1f", hin, hout, q);
   EXPECT_EQ(PartRow(), want);
   EXPECT_NEAR(std::stod(FasqKey("Давление на выходе")), hout, 1e-3);
+}
+
+// Results that cannot be read give no point: the "calculated" button then says why and stores
+// nothing, neither in the part's row nor in Fasq.ini, and the point stays as it was.
+TEST_F(CwelmarDemo, APointFromResultsThatCannotBeReadIsNotStored) {
+  ASSERT_NO_FATAL_FAILURE(Calculate());
+  // The server's views on the results hold the column there, so that it cannot be taken away.
+  if (!Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN FLOW"))
+    GTEST_SKIP() << Db(demotest::Calc).Error();
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  const std::string before = PartRow();
+  const float hin = doc->m_fPointHin, hout = doc->m_fPointHout, q = doc->m_fPointQ;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_CALCULATED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_GT(boxes->Count(), 0u);
+  EXPECT_EQ(PartRow(), before);
+  EXPECT_EQ(FasqKey("Подача"), "");
+  EXPECT_EQ(FasqKey("NumNodeOld"), "");
+  EXPECT_FLOAT_EQ(doc->m_fPointHin, hin);
+  EXPECT_FLOAT_EQ(doc->m_fPointHout, hout);
+  EXPECT_FLOAT_EQ(doc->m_fPointQ, q);
 }
 
 // Optimisation for a flow two units cannot deliver: the request dialog, the result with the three

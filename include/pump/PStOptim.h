@@ -137,7 +137,8 @@ class ULM_EXPORT CCwelmarW : public CPStOptim {
   // 100) of QSt into HNet.
   void CalcHsfs(float q0, float h0, int count);
   // Mean inlet head, mean outlet head and total flow of the station's pumps from the calculation.
-  void ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp, float* hout,
+  // False, with the outputs untouched, when the results cannot be read (the reason is shown).
+  bool ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp, float* hout,
                       float* q);
   void WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q);
   void WritePStat(long station, CDatabNet* db, float hinp, float hout, float q);

@@ -152,3 +152,18 @@ TEST_F(PumpDemoWater, AUnitTakesItsSuctionLevelFromTheTanksItsResLevelNames) {
     EXPECT_NEAR(st.HinpMax, std::max(0.0, hin), 1e-3);
   }
 }
+
+// An analysis again on the same object reads the tanks anew: once the station has none, its units
+// have no suction level, whatever tanks the object held before.
+TEST_F(PumpDemoWater, AStationWithoutTanksKeepsNoneOfAnEarlierAnalysis) {
+  Exec("UPDATE pump SET ResLevel='1' WHERE NUMNODE=" + node);
+  CCwelmarW st;
+  st.m_strName = "ВНС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 2, GetCurDB(4), true), 1);
+  ASSERT_GT(st.Reservoirs.GetSize(), 0);
+  Exec("DELETE FROM ListResObject WHERE NUMNODE=" + node);
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 2, GetCurDB(4), true), 1);
+  EXPECT_EQ(st.Reservoirs.GetSize(), 0);
+  for (int i = 0; i < st.Pumps.GetSize(); ++i) EXPECT_EQ(st.Pumps[i].HSuct, 0.0f) << st.Pumps[i].NAMOBJ.GetString();
+  EXPECT_NEAR(st.HinpCur, -axle, 1e-3);
+}
