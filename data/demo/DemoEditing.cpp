@@ -14,9 +14,10 @@ void WriteEditingData() {
   if (!net.Open("Ulm_Net") || !arch.Open("Ulm_Arch") || !city.Open("Ulm_City"))
     throw std::runtime_error("editing data: " + net.Error() + arch.Error() + city.Error());
   RunOrThrow(city, "UPDATE corresp SET INDMN = 1, INDMX = 8 WHERE VIDOBJ = 3");
+  // A damage lies at a share of its branch's passport length: the sections of one pipe.
   Rows branches;
-  if (!net.Query("SELECT TOP 6 NBRANCH, Sum(LENGTH) AS L FROM site GROUP BY NBRANCH HAVING Sum(LENGTH) > 0 "
-                 "ORDER BY NBRANCH",
+  if (!net.Query("SELECT TOP 6 s.NBRANCH, Sum(s.LENGTH) AS L FROM site s WHERE s.TFB = (SELECT min(t.TFB) FROM site t "
+                 "WHERE t.NBRANCH = s.NBRANCH) GROUP BY s.NBRANCH HAVING Sum(s.LENGTH) > 0 ORDER BY s.NBRANCH",
                  branches))
     throw std::runtime_error(net.Error());
   int id = 1;

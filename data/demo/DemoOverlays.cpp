@@ -49,13 +49,14 @@ void WriteBreakQueries() {
   InsertRows(net, "jet_link", {"NAME", "SOURCEDB", "SOURCETABLE"},
              {{"brk_bran", "archive.mdb", "brk_bran"}, {"brk_site", "archive.mdb", "brk_site"}});
   // One mark per damage on its branch's map line: the damage's distance is measured along the
-  // branch's pipe sections, so its share of their length places it on the drawn line.
+  // sections of one of the branch's pipes, so its share of their length places it on the drawn line.
   RunOrThrow(net,
              "CREATE VIEW ShowBreak AS SELECT 0 AS VIDOBJ, brk_bran.NBRANCH AS NUM, brk_site.RASTBR / pipes.LEN AS "
              "RASTBR, 255 AS BCOLOR, 16777215 AS ICOLOR, " +
                  std::to_string(kDamageMarkType) +
                  " AS NUMFIG FROM (brk_bran INNER JOIN brk_site ON brk_bran.IDDAMAGE = brk_site.IDDAMAGE) INNER JOIN "
-                 "(SELECT NBRANCH, Sum(LENGTH) AS LEN FROM site GROUP BY NBRANCH) AS pipes ON brk_bran.NBRANCH = "
+                 "(SELECT s.NBRANCH, Sum(s.LENGTH) AS LEN FROM site s WHERE s.TFB = (SELECT min(t.TFB) FROM site t "
+                 "WHERE t.NBRANCH = s.NBRANCH) GROUP BY s.NBRANCH) AS pipes ON brk_bran.NBRANCH = "
                  "pipes.NBRANCH WHERE pipes.LEN > 0");
 }
 

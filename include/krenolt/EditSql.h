@@ -13,6 +13,10 @@ CString NumText(long v);
 int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values);
 // The rows of a SELECT, each column read as text; false when it cannot be read.
 bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows);
+// The passport length of a branch: the sum of the sections of its first pipe (a heat branch's
+// supply and return pipes each run the whole branch, so they are not added up); 0 when the branch
+// has no sections or there is no section table. False when the sections cannot be read.
+bool BranchPassportLength(CDatabNet* net, long branch, double& length);
 // Begins the transaction of one user operation on the network base (true inside one already);
 // refused with message 24231 when it cannot begin.
 bool BeginOperation(CDatabNet* db, int what);

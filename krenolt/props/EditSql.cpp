@@ -1,6 +1,8 @@
 // Bound statements of map editing.
 #include "krenolt/EditSql.h"
 
+#include <cstdlib>
+
 #include "semvolt/DatabNet.h"
 #include "tolvar/StringRc.h"
 
@@ -29,6 +31,21 @@ bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<st
     rows.push_back(row);
   }
   rs.Close();
+  return true;
+}
+
+bool BranchPassportLength(CDatabNet* net, long branch, double& length) {
+  length = 0;
+  if (!net) return false;
+  if (net->isTable("site") < 0) return true;
+  const CString b = NumText(branch);
+  std::vector<std::vector<CString>> rows;
+  if (!ReadTextRows(net,
+                    "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + b +
+                        " AND TFB = (SELECT min(TFB) FROM site WHERE NBRANCH = " + b + ")",
+                    1, rows))
+    return false;
+  if (!rows.empty() && !rows[0][0].IsEmpty()) length = atof(rows[0][0]);
   return true;
 }
 

@@ -44,24 +44,10 @@ bool NodeEdges(long node, std::vector<long>& edges) {
   return true;
 }
 
-// The first value of a one-column SELECT, as text (empty when there is no row); false when it
-// cannot be read.
-bool FirstValue(CDatabNet* db, const CString& sql, CString& value) {
-  std::vector<std::vector<CString>> rows;
-  if (!ReadTextRows(db, sql, 1, rows)) return false;
-  value = rows.empty() ? CString() : rows[0][0];
-  return true;
-}
-
-// The length of the first pipe section of a branch, or dflt when it has none or cannot be read.
-double FirstSiteLength(CDatabNet* db, long branch, double dflt) {
-  CString v;
-  if (!db || db->isTable("site") < 0 ||
-      !FirstValue(db, "SELECT LENGTH FROM site WHERE NBRANCH = " + NumText(branch) + " ORDER BY TFB, NSITE",
-                  v) ||
-      v.IsEmpty())
-    return dflt;
-  return atof(v);
+// The passport length of a branch (its pipe sections), or dflt when it has none or cannot be read.
+double PassportLengthOr(CDatabNet* db, long branch, double dflt) {
+  double len = 0;
+  return db && BranchPassportLength(db, branch, len) && len > 0 ? len : dflt;
 }
 
 // The address areas a node takes with it, read while its rows are there: a consumer node's
@@ -325,7 +311,7 @@ int CParNode::MergeDamageRecords() {
   CDatabNet* net = GetCurDB(4);
   CDatabNet* arch = GetCurDB(15);
   if (!net || !arch || arch->isTable("brk_bran") < 0) return 0;
-  const double D1 = FirstSiteLength(net, m_mergeBranch1, L1), D2 = FirstSiteLength(net, m_mergeBranch2, L2);
+  const double D1 = PassportLengthOr(net, m_mergeBranch1, L1), D2 = PassportLengthOr(net, m_mergeBranch2, L2);
   if (D1 < 0.1 && D2 < 0.1) return -2;
   const double R = (D1 + D2) / (L1 + L2);
   CString sql;
@@ -431,7 +417,7 @@ BOOL CDSelPasp::OnInitDialog() {
   for (auto [id, branch] : buttons) {
     CString name, length;
     GetBranchName(branch, name);
-    const double len = FirstSiteLength(db, branch, -1);
+    const double len = PassportLengthOr(db, branch, -1);
     if (len >= 0) {
       CString number;
       number.Format("%.1f", len);

@@ -142,8 +142,9 @@ TEST_F(DemoMapOverlaysTest, DamageMarksLieAtTheirShareOfTheBranch) {
     EXPECT_EQ(mark->m_NUM, branch);
     EXPECT_EQ(mark->m_TYPE, 12);
     EXPECT_GE(mark->m_XY.GetSize(), 11);  // an outline to draw
-    // The damage's share of the branch's pipe sections, along the branch's drawn line.
-    const double pipes = std::stod(Sql(File("network.mdb"), "SELECT Sum(LENGTH) FROM site WHERE NBRANCH = " + d[0])[0][0]);
+    // The damage's share of the sections of the branch's pipe, along the branch's drawn line.
+    const double pipes = std::stod(Sql(File("network.mdb"), "SELECT Sum(LENGTH) FROM site WHERE NBRANCH = " + d[0] +
+                                               " AND TFB = (SELECT min(TFB) FROM site WHERE NBRANCH = " + d[0] + ")")[0][0]);
     auto pts = Sql(File("graphics.mdb"),
                    "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + d[0] + " ORDER BY NPOINT");
     double drawn = 0;

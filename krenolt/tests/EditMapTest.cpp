@@ -244,7 +244,10 @@ TEST_F(EditMapTest, ANodeSetIntoABranchCutsItsRowsItsLineAndItsDamages) {
                                            " AND NUMNODE = " + std::to_string(E));
   auto damagesBefore = Sql(arch, "SELECT s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
                                  "b.NBRANCH = " + std::to_string(B));
-  const double passport = std::stod(Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + std::to_string(B))[0][0]);
+  // The passport length: the sections of one pipe (a heat branch's two pipes run the same way).
+  const double passport = std::stod(Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + std::to_string(B) +
+                                                   " AND TFB = (SELECT min(TFB) FROM site WHERE NBRANCH = " +
+                                                   std::to_string(B) + ")")[0][0]);
   // The middle of the line's first segment.
   const CPoint m((line->m_XY[0].x + line->m_XY[1].x) / 2, (line->m_XY[0].y + line->m_XY[1].y) / 2);
   v->ZoomTo(2.0 / v->GetScale(), m.x / 1000.0, m.y / 1000.0, true);
@@ -942,11 +945,15 @@ TEST_P(EditSectionsTest, TheMergedBranchKeepsTheChosenSections) {
   const double m1 = LineLength(graphics, m.b1), m2 = LineLength(graphics, m.b2);
 
   ASSERT_TRUE(PressMerge(v, m.node, keep));
-  // Each choice shows the length of its branch's first section.
+  // Each choice shows its branch's passport length: the sections of its first pipe.
   ASSERT_EQ(m_choiceTexts.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
+    const auto& rows = i ? s2 : s1;
+    double passport = 0;
+    for (const auto& r : rows)
+      if (r[0] == rows[0][0]) passport += std::stod(r[3]);
     char len[32];
-    snprintf(len, sizeof len, "%.1f", std::stod((i ? s2 : s1)[0][3]));
+    snprintf(len, sizeof len, "%.1f", passport);
     EXPECT_NE(m_choiceTexts[i].find(len), std::string::npos) << m_choiceTexts[i];
   }
   OnlyQuestionsAsked();
@@ -1021,12 +1028,17 @@ TEST_P(EditDamagesTest, DamagesAreMeasuredFromTheMergedBranchStart) {
     long branch, start, far;
     double map, passport;
   };
+  // Every pipe gets one more section: the passport length is all sections of one pipe, not its first.
   auto line = [&](long b) {
     auto r = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + Str(b))[0];
     const long start = std::stol(r[0]), end = std::stol(r[1]);
     const double map = LineLength(graphics, b);
-    auto site = Sql(Net(), "SELECT LENGTH FROM site WHERE NBRANCH = " + Str(b) + " ORDER BY TFB, NSITE");
-    return Line{b, start, start == m.node ? end : start, map, site.empty() ? map : std::stod(site[0][0])};
+    Exec(Net(), "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH) SELECT NBRANCH, TFB, max(NSITE) + 1, 25 FROM site "
+                "WHERE NBRANCH = " + Str(b) + " GROUP BY NBRANCH, TFB");
+    auto site = Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + Str(b) +
+                               " AND TFB = (SELECT min(TFB) FROM site WHERE NBRANCH = " + Str(b) + ")");
+    const bool none = site.empty() || site[0][0].empty();
+    return Line{b, start, start == m.node ? end : start, map, none ? map : std::stod(site[0][0])};
   };
   const Line l1 = line(m.b1), l2 = line(m.b2);
   ASSERT_EQ(l1.start == m.node, GetParam() == 0);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
@@ -228,6 +229,31 @@ TEST_F(EditNodeCommandsTest, ConnectingIsOffForANodeWithAllItsBranches) {
     Select(Node(c.node));
     EXPECT_EQ(Enabled(33002), c.enabled) << c.indnode;
     EXPECT_EQ(Enabled(33374), c.enabled) << c.indnode;
+  }
+}
+
+// Both commands that take a node's name label off the map delete its screen row and keep the
+// deletion in the change list, so that the undo brings the label back.
+TEST_F(EditNodeCommandsTest, ANameLabelTakenOffTheMapComesBackByTheUndo) {
+  // Each command on a labelled node of its own.
+  std::vector<CScrObj*> labelled;
+  SCR label;
+  for (POSITION pos = m_doc->m_ObjList.GetHeadPosition(); pos && labelled.size() < 2;) {
+    CScrObj* o = m_doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && GetNameByParent(o->m_VIDOBJ, o->m_NUM, o->m_DLEVEL, label)) labelled.push_back(o);
+  }
+  ASSERT_EQ(labelled.size(), 2u);
+  const UINT commands[] = {33270, 33276};
+  for (int i = 0; i < 2; ++i) {
+    const UINT command = commands[i];
+    CScrObj* node = labelled[size_t(i)];
+    ASSERT_TRUE(GetNameByParent(node->m_VIDOBJ, node->m_NUM, node->m_DLEVEL, label));
+    ASSERT_EQ(Scr(VID_NODENAME, int(label.NUM)), "1");
+    Select(node);
+    m_view->SendMessage(WM_COMMAND, command);
+    EXPECT_EQ(Scr(VID_NODENAME, int(label.NUM)), "0") << command;
+    m_doc->UndoLastChange();
+    EXPECT_EQ(Scr(VID_NODENAME, int(label.NUM)), "1") << command;
   }
 }
 

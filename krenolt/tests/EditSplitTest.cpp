@@ -262,6 +262,43 @@ TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
   EXPECT_NEAR(std::stod(second[1]), 0.8 * length - l1, 1e-3);
 }
 
+// The passport length of a heat branch is that of one pipe: its supply and return pipes, 100 m of
+// sections each (the supply in two), do not add up to 200 m. A cut in the middle moves the damage
+// 70 m along to the new branch 20 m from its start and leaves the one 30 m along.
+TEST_F(EditSplitTest, DamagesOfAHeatBranchAreSharedByTheLengthOfOnePipe) {
+  EditEnv().arcBreak = true;
+  const std::string arch = File("archive.mdb");
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const long B = DrawnBranch(
+      v, arch, "SELECT NBRANCH FROM brk_bran GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH", 60);
+  ASSERT_NE(B, 0);
+  const std::string b = std::to_string(B);
+  Exec(Net(), "DELETE FROM site WHERE NBRANCH = " + b);
+  Exec(Net(), "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH) VALUES (" + b + ", 1, 1, 60), (" + b + ", 1, 2, 40), (" +
+                  b + ", 2, 1, 100)");
+  auto ids = Sql(arch, "SELECT IDDAMAGE FROM brk_bran WHERE NBRANCH = " + b + " ORDER BY IDDAMAGE");
+  ASSERT_EQ(ids.size(), 2u);
+  Exec(arch, "UPDATE brk_site SET RASTBR = 30 WHERE IDDAMAGE = " + ids[0][0]);
+  Exec(arch, "UPDATE brk_site SET RASTBR = 70 WHERE IDDAMAGE = " + ids[1][0]);
+
+  long N = 0, NB = 0;
+  SetNodeInto(v, B, 0.5, N, NB);
+  ASSERT_NE(NB, 0);
+  const double S = 100 * Share(B, NB);
+  auto after = [&](const std::string& id) {
+    return Sql(arch,
+               "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+               "b.IDDAMAGE = " +
+                   id)[0];
+  };
+  auto first = after(ids[0][0]), second = after(ids[1][0]);
+  EXPECT_EQ(first[0], b);
+  EXPECT_NEAR(std::stod(first[1]), 30, 1e-3);
+  EXPECT_EQ(second[0], std::to_string(NB));
+  EXPECT_NEAR(std::stod(second[1]), 70 - S, 1e-3);
+}
+
 // With hydraulics on, the cut reaches the calculation graph of the formed network: the new node gets
 // its calculation nodes, both branches their edges with the sections they now have, and the results
 // calculated before the cut no longer stand as current in either regime.

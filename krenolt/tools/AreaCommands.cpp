@@ -24,7 +24,7 @@ bool OneSelected(CKrenoltView* view) { return MapEnv().graphicInput && view->m_l
 
 void OnWorkAreaOfSelection(CKrenoltView* view, UINT) { WorkAreaOfSelection(view); }
 void OnNewNameOfSelection(CKrenoltView* view, UINT) { NewNameOfSelection(view); }
-void OnDeleteNameLabel2(CKrenoltView* view, UINT) { DeleteNameLabel(view, false); }
+void OnDeleteNameLabel2(CKrenoltView* view, UINT) { DeleteNameLabel(view, true); }
 void OnDeleteNameLabel(CKrenoltView* view, UINT) { DeleteNameLabel(view, true); }
 
 void OnUpdateSelectedLine(CKrenoltView* view, CCmdUI* ui) {

@@ -165,7 +165,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   double L1 = 0, L2 = 0;
   if (!SplitLengths(oldLine, newLine, L1, L2)) return -2;
   // The records lie in the archive base (the network base when there is none of its own); the
-  // branch's passport length is the sum of its pipe sections, its map length when it has none.
+  // branch's passport length is that of its pipe sections, its map length when it has none.
   CDatabNet* arch = GetCurDB(15);
   CDatabNet* net = GetCurDB(4);
   if (!arch || !net) return -1;
@@ -173,12 +173,7 @@ int CScrNodeTool::SplitDamageRecords(CScrObj* oldLine, CScrObj* newLine) {
   std::vector<std::vector<CString>> rows;
   CString sql;
   double len = 0;
-  if (net->isTable("site") >= 0) {
-    sql.Format("SELECT sum(LENGTH) FROM site WHERE NBRANCH = %ld", m_splitBranch);
-    if (!ReadTextRows(net, sql, 1, rows)) return -1;
-    if (!rows.empty()) len = atof(rows[0][0]);
-    rows.clear();
-  }
+  if (!BranchPassportLength(net, m_splitBranch, len)) return -1;
   if (len <= 0) len = L1 + L2;
   sql.Format("SELECT [brk_bran].[IDDAMAGE], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN [brk_site] ON "
              "[brk_bran].[IDDAMAGE] = [brk_site].[IDDAMAGE] WHERE [brk_bran].[NBRANCH] = %ld",
