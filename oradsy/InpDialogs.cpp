@@ -315,15 +315,19 @@ void CDialFormInp::ChooseForm(int line) {
     return;
   }
   m_listForms.GetText(line, m_sNameInp);
+  // The members hold the last row read for the list: only the chosen form's own row may end the
+  // choice with OK. A form gone meanwhile, or a list that cannot be read again, chooses nothing.
+  bool taken = false;
   if (m_pRecForm && m_pRecForm->RequeryNet() == 1) {
     for (; !m_pRecForm->IsEOF(); m_pRecForm->MoveNext()) {
       if (m_pRecForm->m_NAMEINP == m_sNameInp) {
         TakeForm();
+        taken = true;
         break;
       }
     }
   }
-  End(IDOK);
+  End(taken ? IDOK : IDCANCEL);
 }
 
 void CDialFormInp::TakeForm() {

@@ -398,6 +398,18 @@ TEST_F(DemoInpCom, TheInputFormsAreTakenCollectedOrChosen) {
   EXPECT_EQ(list.m_nNumAlg, 0);
   EXPECT_EQ(list.m_nCount, 0);
   m_boxes->Clear();
+
+  // A form deleted by another user while the list is shown is not taken under the values of the
+  // last row read for the list.
+  CDialFormInp gone;
+  setUp(gone, 3, FirstNode(6));
+  WhenShown(gone, [&] {
+    Exec(3, "DELETE FROM FORMINP WHERE CODPROGRAM=40");
+    gone.m_listForms.SetCurSel(0);
+    Click(gone.GetDlgItem(IDC_OR_CHOOSE)->m_hWnd);
+  });
+  EXPECT_EQ(gone.DoModal(), IDCANCEL);
+  m_boxes->Clear();
 }
 
 // The part of a branch: a branch with one pipe ends unseen with that pipe; two pipes ask, silent
