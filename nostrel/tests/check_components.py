@@ -49,11 +49,7 @@ def main():
             findings.append(f"part of {min(part)} has {g}, its first source's priority is {want}")
         if want is None and (g is None or g <= highest):
             findings.append(f"part of {min(part)} without a source has {g}, not above {highest}")
-    for f in findings[:100]:
-        print(f)
-    if not findings:
-        print("ok")
-    return min(len(findings), 100)
+    return towndb.report(findings)
 
 
 if __name__ == "__main__":

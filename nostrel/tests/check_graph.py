@@ -155,11 +155,7 @@ def main():
             if not close(got, q):
                 findings.append(f"calculation node {ln}: load {got}, consumers' flow {q}")
 
-    for f in findings[:100]:
-        print(f)
-    if not findings:
-        print("ok")
-    return min(len(findings), 100)
+    return towndb.report(findings)
 
 
 if __name__ == "__main__":

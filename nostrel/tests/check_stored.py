@@ -172,11 +172,7 @@ def main():
                     findings.append(f"{where}: HIN{s} {hin} where its supply edge ends at {head}")
             elif hout is None or not near(hout, head, HEAD_TOL, HEAD_REL):
                 findings.append(f"{where}: HOUT{s} {hout} where its return edge ends at {head}")
-    for f in findings[:100]:
-        print(f)
-    if not findings:
-        print("ok")
-    return min(len(findings), 100)
+    return towndb.report(findings)
 
 
 if __name__ == "__main__":

@@ -93,3 +93,12 @@ def connect(town, base):
     if not database:
         raise RuntimeError(f"{path} does not exist and {town}/odbc.ini names no server database")
     return ServerBase(database, base)
+
+
+def report(findings, most=100):
+    """Prints the first findings (or "ok") and gives the exit code of a checker: their count."""
+    for f in findings[:most]:
+        print(f)
+    if not findings:
+        print("ok")
+    return min(len(findings), most)
