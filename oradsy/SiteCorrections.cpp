@@ -144,12 +144,17 @@ extern "C" bool CorrNewSiteWork(CDatabNet* net, CDatabNet*, CDatabNet* meta, lon
   const std::vector<CString> columns = ScaledColumns(net, system);
   oradsy::OwnTransaction trans(net);
   if (!trans.Begun()) return false;
+  // Inside a caller's transaction (the map's edit) the calculation base waits for that caller's
+  // commit: the caller forms the branches' graph again after it commits.
+  const bool own = trans.Own();
   ok = CopySiteBranch(net, oldBranch, newBranch) &&
        ScaleSites(net, oldBranch, columns, mOld / (mOld + mNew)) &&
        ScaleSites(net, newBranch, columns, mNew / (mOld + mNew));
   if (!trans.Finish(ok)) return false;
-  UpdateBranchGraph(net, meta, system, oldBranch);
-  UpdateBranchGraph(net, meta, system, newBranch);
+  if (own) {
+    UpdateBranchGraph(net, meta, system, oldBranch);
+    UpdateBranchGraph(net, meta, system, newBranch);
+  }
   return true;
 }
 
@@ -169,6 +174,7 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
   if (mC <= 0) return false;
   oradsy::OwnTransaction trans(net);
   if (!trans.Begun()) return false;
+  const bool own = trans.Own();
   bool ok = ScaleSites(net, c, {"LENGTH"}, (mA + mB) / mC);
   const long dropped = c == a ? (countB > 0 ? b : 0) : (countA > 0 ? a : 0);
   CString sql;
@@ -186,7 +192,7 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
     ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
   }
   if (!trans.Finish(ok)) return false;
-  UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);
+  if (own) UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);
   return true;
 }
 
