@@ -211,8 +211,8 @@ TEST_F(AppStartTest, CommandLineSwitchesAndObjectRequests) {
 TEST_F(AppStartTest, SecondCopyStopsWhileTheFirstHoldsTheLock) {
   ASSERT_TRUE(Start({}));
   auto r = Run({});
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_NE(r.output.find("уже запущена"), std::string::npos) << r.output;
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("уже запущена"), std::string::npos) << "exit code " << r.exitCode << ": " << r.output;
   EXPECT_FALSE(ulm::testing::FileExists(town + "/shot.png"));
   // The first copy is unaffected.
   EXPECT_TRUE(app->m_LockHeld);
