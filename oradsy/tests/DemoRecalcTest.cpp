@@ -306,29 +306,34 @@ TEST_F(DemoRecalc, EveryLineOfABranchIsReformedAfterItsSiteIsWritten) {
   const std::string b = OneSiteBranch();
   // The second pipe's edge put in a component of its own, as a second line's edge is.
   const std::string second = Calc("SELECT LNODE FROM ledge WHERE NBRANCH=" + b + " AND FLAGB=2")[0][0];
-  const std::string first = Calc("SELECT n.GLCOMP FROM lnode n INNER JOIN ledge e ON e.LNODE=n.LNODE WHERE e.NBRANCH=" +
-                                 b + " AND e.FLAGB=1")[0][0];
   const std::string other = std::to_string(std::atoi(Calc("SELECT MAX(GLCOMP) FROM glcomp")[0][0].c_str()) + 1);
   Exec(File("calc.mdb"), "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + other + ", 0)");
   Exec(File("calc.mdb"), "UPDATE lnode SET GLCOMP=" + other + " WHERE LNODE=" + second);
   const auto comps = Calc("SELECT DISTINCT n.GLCOMP FROM lnode n INNER JOIN ledge e ON e.LNODE=n.LNODE WHERE e.NBRANCH=" + b);
-  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
-  CInpPaspDlg dlg;
-  dlg.m_pDBNet = GetCurDB(CBS_NET);
-  Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
-  dlg.m_nSystem = 5;
-  dlg.m_nVospra = 1;
-  dlg.m_nTypInp = 2;
-  dlg.m_nNumAlg = 7;
-  dlg.m_nFormMode = 1;
-  dlg.m_bSiteChanged = TRUE;
-  dlg.m_bCorrNow = 1;
-  EXPECT_TRUE(dlg.CalcAfterWrTabl("SITE"));
-  std::string marks;
-  for (auto& c : comps) marks += Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + c[0])[0][0] + " ";
-  EXPECT_EQ(marks.find('0'), std::string::npos) << marks << " of " << comps.size();
-  m_boxes->Clear();
-  dlg.FreeLists();
+  // With the hooks at once, and in the deferred correction of the line entries.
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred" : "at once");
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
+    dlg.m_nSystem = 5;
+    dlg.m_nVospra = 1;
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 7;
+    dlg.m_nInpNumAlg = 7;
+    dlg.m_asKeyValText[0] = b.c_str();
+    dlg.m_nFormMode = 1;
+    dlg.m_bSiteChanged = TRUE;
+    dlg.m_bCorrNow = 1;
+    EXPECT_TRUE(deferred ? dlg.CorrGlcompAfter("SITE") : dlg.CalcAfterWrTabl("SITE"));
+    std::string marks;
+    for (auto& c : comps) marks += Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + c[0])[0][0] + " ";
+    EXPECT_EQ(marks.find('0'), std::string::npos) << marks << " of " << comps.size();
+    EXPECT_EQ(m_boxes->Count(), 0);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
 
 // A site's resistance written through its passport: with the hooks run at once the graph equals a
