@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "ServiceQueries.h"
 #include "ivrendal/Ivrendal.h"
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
@@ -323,7 +324,10 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
         if ((m_nSystem == 3 && m_nNumAlg == 5) || m_nNumAlg2 == 5) {
           long regime = 0;
           if (!GetSqlLong("SELECT GREGIME AS [VALUE] FROM COMPAR", &regime)) return FALSE;
-          if (!CalcVosprSource(m_pDBNet, m_pDBMeta, int(regime)) || !CalcVosprConsum(m_pDBNet, m_pDBMeta, int(regime)))
+          // The sources and the consumers take the regime's values together or not at all.
+          oradsy::OwnTransaction tx(m_pDBNet);
+          if (!tx.Finish(tx.Begun() && CalcVosprSource(m_pDBNet, m_pDBMeta, int(regime)) &&
+                         CalcVosprConsum(m_pDBNet, m_pDBMeta, int(regime))))
             return FALSE;
           MessageBox(Text(IDS_OR_SOURCES_CALCULATED), m_strFormTitle, MB_ICONEXCLAMATION);
         }

@@ -885,3 +885,35 @@ TEST_F(DemoRecalc, TheWaterRegimeFormSwitchesTheConsumersLoads) {
     dlg.FreeLists();
   }
 }
+
+// A gas base's regime changed on its comparison form: the sources and the consumers take the
+// regime's working values together, and a consumer table that refuses them leaves the sources as
+// they were too.
+TEST_F(DemoRecalc, TheSourcesAndConsumersTakeTheRegimesValuesTogether) {
+  const std::string net = File("network.mdb");
+  Exec(net, "UPDATE compar SET GREGIME=1");
+  Exec(net, "UPDATE source SET QWINTER=7, POUTW=60, QWORK=1, POUT=1");
+  Exec(net, "UPDATE consumer SET QWINTER=2.5, PINW=30");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "consumers refused" : "written");
+    if (refused) RefuseWrites(net, "consumer", "UPDATE");
+    CInpPaspDlg dlg;
+    demotest::SetFormBases(dlg);
+    dlg.m_nSystem = 3;
+    dlg.m_nVospra = 1;
+    dlg.m_nTypInp = 9;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = 5;
+    dlg.m_nFormMode = 1;
+    dlg.m_nColCount = 1;
+    dlg.m_asColName[0] = "GREGIME";
+    dlg.m_asColVal[0] = "1";
+    dlg.m_asColValOld[0] = "2";
+    EXPECT_EQ(dlg.CalcAfterWrTabl("COMPAR"), refused ? FALSE : TRUE);
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM source WHERE QWORK <> QWINTER OR POUT <> POUTW")[0][0],
+              refused ? Net("SELECT COUNT(*) FROM source")[0][0] : "0");
+    if (!refused) EXPECT_EQ(Net("SELECT COUNT(*) FROM consumer WHERE LOAD <> QWINTER OR HKNOWN <> PINW")[0][0], "0");
+    if (refused) AllowWrites(net, "consumer");
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
