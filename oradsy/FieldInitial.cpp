@@ -129,7 +129,7 @@ int CInpPaspDlg::ChngCoord(int col, CString table, CString field, CString* value
           CString query = m_aColLevel[nodeCol].QueryVar;
           query.Trim();
           if (!GetSqlLong(
-                  "SELECT NUMF AS [VALUE] from " + query + " WHERE " + NumberEq("NUMNODE", m_strArcNumNode),
+                  "SELECT NUMF AS [VALUE] FROM " + oradsy::QuerySource(query) + " WHERE " + NumberEq("NUMNODE", m_strArcNumNode),
                   &numf))
             return 0;
           text.Format("%d", static_cast<int>(numf));

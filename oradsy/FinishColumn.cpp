@@ -292,6 +292,9 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
       CString id;
       if (!GetNextIdMeas(&id)) return 0;
       SetFieldVal(table, "IDMEAS", id, 0);
+      // The measurement number names the state row elsewhere (a pump station's edge): the write
+      // draws it again inside its transaction, so that a row added meanwhile keeps its own.
+      MarkTablWrite("IDMEAS", "");
       if (!m_strWhatEq.IsEmpty()) SetFieldVal(table, "WHATEQ", m_strWhatEq, 0);
     }
     SetFieldVal(table, "VIDOBJ", "3", 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "FormRows.h"
+#include "ServiceQueries.h"
 #include "ivrendal/Ivrendal.h"
 #include "nostrel/Nostrel.h"
 #include "oradsy/InpPaspDlg.h"
@@ -245,23 +246,9 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
           if (heat && m_nLedgeNodeC)
             HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNodeC, m_nSystem, 2)));
         }
-      } else if (m_nSystem >= 3 && m_nSystem <= 5) {
-        // Every edge of the branch: a branch of several lines has one on each line, each line's
-        // graph formed apart.
-        CString sql;
-        sql.Format("SELECT DISTINCT LNODE FROM LEDGE WHERE NBRANCH=%ld ORDER BY LNODE", obj);
-        oradsy::Rows edges;
-        if (!oradsy::ReadRows(m_pDBNet, sql, 1, edges)) {
-          CloseHookWait();
-          return FALSE;
-        }
-        m_nLedgeNode = 0;
-        for (const auto& e : edges) {
-          const long lnode = std::atol(e[0]);
-          if (!lnode) continue;
-          if (!m_nLedgeNode) m_nLedgeNode = lnode;
-          HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(lnode, m_nSystem, 3)));
-        }
+      } else if (m_nSystem >= 3 && m_nSystem <= 5 && !ReformBranchEdges(obj)) {
+        CloseHookWait();
+        return FALSE;
       }
       CloseHookWait();
       m_bRecalcDone = 1;
@@ -337,7 +324,10 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
         if ((m_nSystem == 3 && m_nNumAlg == 5) || m_nNumAlg2 == 5) {
           long regime = 0;
           if (!GetSqlLong("SELECT GREGIME AS [VALUE] FROM COMPAR", &regime)) return FALSE;
-          if (!CalcVosprSource(m_pDBNet, m_pDBMeta, int(regime)) || !CalcVosprConsum(m_pDBNet, m_pDBMeta, int(regime)))
+          // The sources and the consumers take the regime's values together or not at all.
+          oradsy::OwnTransaction tx(m_pDBNet);
+          if (!tx.Finish(tx.Begun() && CalcVosprSource(m_pDBNet, m_pDBMeta, int(regime)) &&
+                         CalcVosprConsum(m_pDBNet, m_pDBMeta, int(regime))))
             return FALSE;
           MessageBox(Text(IDS_OR_SOURCES_CALCULATED), m_strFormTitle, MB_ICONEXCLAMATION);
         }
@@ -438,11 +428,16 @@ BOOL CInpPaspDlg::CorrGlcompAfter(CString table) {
   if (m_nVospra && m_nTypInp == 2 &&
       ((m_nInpNumAlg == 4 && (m_nSystem == 1 || m_nSystem == 2)) || (m_nInpNumAlg == 6 && m_nSystem == 3) ||
        (m_nInpNumAlg == 7 && m_nSystem == 5))) {
-    // The site's edges as they are now: nothing may have read them since the form's write.
-    if (!ReadSiteLedge()) HookAnswer("ReadSiteLedge", false);
     OpenHookWait();
-    if (m_nLedgeNode) HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNode, m_nSystem, 1)));
-    if (m_nLedgeNodeC) HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNodeC, m_nSystem, 2)));
+    if (m_nSystem == 1 || m_nSystem == 2) {
+      // The site's edges as they are now: nothing may have read them since the form's write.
+      if (!ReadSiteLedge()) HookAnswer("ReadSiteLedge", false);
+      if (m_nLedgeNode) HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNode, m_nSystem, 1)));
+      if (m_nLedgeNodeC) HookAnswer("EdSiteGlcomp2", SiteHookOk(EdSiteGlcomp2(m_nLedgeNodeC, m_nSystem, 2)));
+    } else if (!ReformBranchEdges(SiteBranch(obj))) {
+      // A network of lines: the branch's edge on every line it runs on, as at once.
+      HookAnswer("ReadSiteLedge", false);
+    }
     CloseHookWait();
   }
   if (m_nVospra && m_nTypInp == 5 && table == "CONSUMER") {

@@ -29,6 +29,29 @@ bool SiteNumber(CInpPaspDlg& d, const char* field, long* value) {
 
 }  // namespace
 
+bool CInpPaspDlg::ReformBranchEdges(long branch) {
+  // Every edge of the branch: a branch of several lines has one on each line, each line's graph
+  // formed apart.
+  CString sql;
+  sql.Format("SELECT DISTINCT LNODE FROM LEDGE WHERE NBRANCH=%ld ORDER BY LNODE", branch);
+  oradsy::Rows edges;
+  if (!oradsy::ReadRows(EdgeDb(m_pDBNet), sql, 1, edges)) return false;
+  m_nLedgeNode = 0;
+  for (const auto& e : edges) {
+    const long lnode = std::atol(e[0]);
+    if (!lnode) continue;
+    if (!m_nLedgeNode) m_nLedgeNode = lnode;
+    // The marking step that failed (1 to 3), 0 when it went through.
+    HookAnswer("EdSiteGlcomp2", EdSiteGlcomp2(lnode, m_nSystem, 3) == 0);
+  }
+  return true;
+}
+
+long CInpPaspDlg::SiteBranch(long fallback) {
+  long branch = 0;
+  return SiteNumber(*this, "NBRANCH", &branch) ? branch : fallback;
+}
+
 BOOL CInpPaspDlg::ReadSiteLedge() {
   m_nLedgeNode = m_nLedgeNodeC = 0;
   m_fRes = 0;

@@ -1495,6 +1495,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The deferred correction of a line object's forms: the hooks of the object; FALSE (after a
   // message) when one failed, the correction then left pending.
   BOOL CorrGlcompAfter(CString table);
+  // Networks of lines (systems 3 to 5): every calculation edge of the branch re-formed, one on
+  // each line it runs on (m_nLedgeNode the first); false when the edges cannot be read.
+  bool ReformBranchEdges(long branch);
+  // The branch of the form's site (its key, else its field value), else the fallback.
+  long SiteBranch(long fallback);
   // m_fRes (and, in a water base, m_fSiteDegr) into the calculation edges of the form's site (both
   // pipe sides of a symmetric heating site); a missing edge is passed over, the others written.
   BOOL WrSiteLedgeRes();

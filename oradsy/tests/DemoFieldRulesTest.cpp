@@ -1055,6 +1055,22 @@ TEST_F(DemoFieldLoads, TheFirstValuesOfAColumnFollowTheFormsType) {
   Exec("INSERT INTO feeder VALUES (4, 'Фидер 4')");
   ASSERT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 1);
   EXPECT_EQ(value, "4");
+  // An existing line's feeder is its node's, read through the node column's query, a stored
+  // query's name or a statement alike.
+  Exec("CREATE TABLE rulefeednode (NUMNODE INTEGER, NUMF INTEGER)");
+  Exec("INSERT INTO rulefeednode VALUES (77, 6)");
+  Column(1, "NUMNODE", 5, 41, "");
+  dlg.m_aColLevel.SetSize(2);
+  dlg.m_strArcNumNode = "77";
+  dlg.m_nFormMode = 1;
+  for (const char* query : {"rulefeednode", "SELECT NUMNODE, NUMF FROM rulefeednode"}) {
+    dlg.m_aColLevel[1].QueryVar = query;
+    value = "4";
+    ASSERT_EQ(dlg.ChngCoord(0, "FEEDER", "NUMF", &value), 1) << query;
+    EXPECT_EQ(value, "6") << query;
+  }
+  dlg.m_nFormMode = 0;
+  dlg.m_nColCount = 1;
   Exec("DELETE FROM serv1");
   Exec("DELETE FROM serv2");
   Exec("INSERT INTO serv1 VALUES (3, 'Служба')");

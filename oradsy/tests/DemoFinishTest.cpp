@@ -269,6 +269,30 @@ TEST_F(DemoFinishTest, TheColumnRulesRememberDeriveAndRefuse) {
   EXPECT_EQ(next, 5);
 }
 
+// A new pump's state row takes its measurement number when it is written: a state row another
+// user added since the finishing keeps its own number.
+TEST_F(DemoFinishTest, ANewStateRowsMeasurementNumberIsDrawnWhenItIsWritten) {
+  const std::string net = File("network.mdb");
+  const auto pump = Net("SELECT NUMNODE FROM pump ORDER BY NUMNODE");
+  ASSERT_FALSE(pump.empty());
+  Exec(net, "DELETE FROM stateqp WHERE NAMOBJ='Новый насос'");
+  dlg.m_nTypInp = 3;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 0;
+  Columns({{"STATEN", "1"}});
+  ASSERT_EQ(FinishColumns("STATEQP"), 1);
+  const long drawn = std::atol(dlg.GetFieldVal("STATEQP", "IDMEAS"));
+  ASSERT_GT(drawn, 0);
+  Exec(net, "INSERT INTO stateqp (VIDOBJ, NUMNODE, NAMOBJ, WHATEQ, STATEC, STATEN, IDMEAS) VALUES (3, " + pump[0][0] +
+                ", 'Другой насос', 10, 1, 1, " + std::to_string(drawn) + ")");
+  Key("STATEQP", {{"VIDOBJ", "3"}, {"NUMNODE", pump[0][0].c_str()}, {"WHATEQ", "10"}, {"NAMOBJ", "Новый насос"}});
+  dlg.m_asTablWrite[0] = "STATEQP";
+  dlg.m_nTablWrite = 1;
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT IDMEAS FROM stateqp WHERE NAMOBJ='Новый насос'")[0][0], std::to_string(drawn + 1));
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM stateqp WHERE IDMEAS=" + std::to_string(drawn))[0][0], "1");
+}
+
 // Loads by their modes: the heat norms of the building's floors (the exact row, else the row of
 // the most floors not above, else the first), a value column in its unit, mode 0, and the refusals.
 TEST_F(DemoFinishTest, LoadsFollowTheirModeAndTheHeatNormsOfTheFloors) {

@@ -306,29 +306,34 @@ TEST_F(DemoRecalc, EveryLineOfABranchIsReformedAfterItsSiteIsWritten) {
   const std::string b = OneSiteBranch();
   // The second pipe's edge put in a component of its own, as a second line's edge is.
   const std::string second = Calc("SELECT LNODE FROM ledge WHERE NBRANCH=" + b + " AND FLAGB=2")[0][0];
-  const std::string first = Calc("SELECT n.GLCOMP FROM lnode n INNER JOIN ledge e ON e.LNODE=n.LNODE WHERE e.NBRANCH=" +
-                                 b + " AND e.FLAGB=1")[0][0];
   const std::string other = std::to_string(std::atoi(Calc("SELECT MAX(GLCOMP) FROM glcomp")[0][0].c_str()) + 1);
   Exec(File("calc.mdb"), "INSERT INTO glcomp (GLCOMP, CALC) VALUES (" + other + ", 0)");
   Exec(File("calc.mdb"), "UPDATE lnode SET GLCOMP=" + other + " WHERE LNODE=" + second);
   const auto comps = Calc("SELECT DISTINCT n.GLCOMP FROM lnode n INNER JOIN ledge e ON e.LNODE=n.LNODE WHERE e.NBRANCH=" + b);
-  Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
-  CInpPaspDlg dlg;
-  dlg.m_pDBNet = GetCurDB(CBS_NET);
-  Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
-  dlg.m_nSystem = 5;
-  dlg.m_nVospra = 1;
-  dlg.m_nTypInp = 2;
-  dlg.m_nNumAlg = 7;
-  dlg.m_nFormMode = 1;
-  dlg.m_bSiteChanged = TRUE;
-  dlg.m_bCorrNow = 1;
-  EXPECT_TRUE(dlg.CalcAfterWrTabl("SITE"));
-  std::string marks;
-  for (auto& c : comps) marks += Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + c[0])[0][0] + " ";
-  EXPECT_EQ(marks.find('0'), std::string::npos) << marks << " of " << comps.size();
-  m_boxes->Clear();
-  dlg.FreeLists();
+  // With the hooks at once, and in the deferred correction of the line entries.
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred" : "at once");
+    Exec(File("calc.mdb"), "UPDATE glcomp SET CALC=0 WHERE GLCOMP<>0");
+    CInpPaspDlg dlg;
+    dlg.m_pDBNet = GetCurDB(CBS_NET);
+    Key(dlg, "SITE", {{"NBRANCH", b}, {"TFB", "1"}, {"NSITE", "1"}});
+    dlg.m_nSystem = 5;
+    dlg.m_nVospra = 1;
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 7;
+    dlg.m_nInpNumAlg = 7;
+    dlg.m_asKeyValText[0] = b.c_str();
+    dlg.m_nFormMode = 1;
+    dlg.m_bSiteChanged = TRUE;
+    dlg.m_bCorrNow = 1;
+    EXPECT_TRUE(deferred ? dlg.CorrGlcompAfter("SITE") : dlg.CalcAfterWrTabl("SITE"));
+    std::string marks;
+    for (auto& c : comps) marks += Calc("SELECT CALC FROM glcomp WHERE GLCOMP=" + c[0])[0][0] + " ";
+    EXPECT_EQ(marks.find('0'), std::string::npos) << marks << " of " << comps.size();
+    EXPECT_EQ(m_boxes->Count(), 0);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
 
 // A site's resistance written through its passport: with the hooks run at once the graph equals a
@@ -876,6 +881,38 @@ TEST_F(DemoRecalc, TheWaterRegimeFormSwitchesTheConsumersLoads) {
     EXPECT_EQ(Sql(water, differ)[0][0], changed ? "0" : before);
     EXPECT_EQ(dlg.m_strHookFailed, "");
     for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
+// A gas base's regime changed on its comparison form: the sources and the consumers take the
+// regime's working values together, and a consumer table that refuses them leaves the sources as
+// they were too.
+TEST_F(DemoRecalc, TheSourcesAndConsumersTakeTheRegimesValuesTogether) {
+  const std::string net = File("network.mdb");
+  Exec(net, "UPDATE compar SET GREGIME=1");
+  Exec(net, "UPDATE source SET QWINTER=7, POUTW=60, QWORK=1, POUT=1");
+  Exec(net, "UPDATE consumer SET QWINTER=2.5, PINW=30");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "consumers refused" : "written");
+    if (refused) RefuseWrites(net, "consumer", "UPDATE");
+    CInpPaspDlg dlg;
+    demotest::SetFormBases(dlg);
+    dlg.m_nSystem = 3;
+    dlg.m_nVospra = 1;
+    dlg.m_nTypInp = 9;
+    dlg.m_nNumAlg = dlg.m_nNumAlg2 = 5;
+    dlg.m_nFormMode = 1;
+    dlg.m_nColCount = 1;
+    dlg.m_asColName[0] = "GREGIME";
+    dlg.m_asColVal[0] = "1";
+    dlg.m_asColValOld[0] = "2";
+    EXPECT_EQ(dlg.CalcAfterWrTabl("COMPAR"), refused ? FALSE : TRUE);
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM source WHERE QWORK <> QWINTER OR POUT <> POUTW")[0][0],
+              refused ? Net("SELECT COUNT(*) FROM source")[0][0] : "0");
+    if (!refused) EXPECT_EQ(Net("SELECT COUNT(*) FROM consumer WHERE LOAD <> QWINTER OR HKNOWN <> PINW")[0][0], "0");
+    if (refused) AllowWrites(net, "consumer");
     m_boxes->Clear();
     dlg.FreeLists();
   }
