@@ -408,4 +408,29 @@ TEST_F(PelkadWriters, ThePumpWriterChangesThePumpItsEdgeAndItsState) {
   states.Close();
 }
 
+// The edge list's pumps and regulators are the node's own: a pump and a regulator of another object
+// kind under the station's number, each with its state, are not listed (a rename to such a name
+// would have deleted the station's pump as a duplicate).
+TEST_F(PelkadWriters, TheEdgeListsPumpsAndRegulatorsAreTheNodesOwn) {
+  auto& net = Db(demotest::Net);
+  ASSERT_TRUE(net.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                          "(79, 99, 1, 'Н-8', 4, 7)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, VIDOBJ) VALUES (79, 999001, 'Р-8', 4)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, VIDOBJ) VALUES (79, 999002, 'Р-9', 3)"));
+  for (const char* row : {"4, 79, 10, 'Н-8', 30001", "4, 79, 41, 'Р-8', 30002", "3, 79, 41, 'Р-9', 30003"})
+    ASSERT_TRUE(net.Execute(std::string("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, IDMEAS) VALUES (") +
+                            row + ")"));
+  Qu_seled ws(GetCurDB(4), "EDGE", GetCurDB(14));
+  ws.m_nNumNode = 79;
+  Secdlg list(nullptr, &ws);
+  Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+  Tb_regul regulators(GetCurDB(4), "REGULAT", 4);
+  ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+  ASSERT_EQ(list.LoadRegulatorList(&regulators), 0);
+  std::string names;
+  for (const CStringArray* a : {&list.m_arPumpNames, &list.m_arRegulNames})
+    for (INT_PTR i = 0; i < a->GetSize(); ++i) names += std::string((*a)[i]) + " ";
+  EXPECT_EQ(names, "Н-1 Н-2 Н-3 Р-9 ");
+}
+
 }  // namespace
