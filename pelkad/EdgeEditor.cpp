@@ -671,6 +671,16 @@ void Thrdlg::OnKillFocusName() {
   name.Trim();
   m_strName = name;
   const bool swapped = m_nOrigWhatEq != 0 && m_nWhatEq != 0 && m_nOrigWhatEq != m_nWhatEq;
+  // What an earlier check of this dialog noted is judged again from the name as it is now: a
+  // second rename replaces the first, a name given back or emptied leaves no rename behind.
+  if (m_nNoted >= 0 && m_nNoted < o.m_arChgOldName.GetSize()) {
+    const INT_PTR at = m_nNoted;
+    for (auto* a : {&o.m_arChgNum, &o.m_arChgEdge}) a->RemoveAt(at);
+    for (auto* a : {&o.m_arChgOldName, &o.m_arChgNewName}) a->RemoveAt(at);
+    for (auto* a : {&o.m_arChgState, &o.m_arChgKind}) a->RemoveAt(at);
+    m_nMode = m_nModeBeforeNote;
+  }
+  m_nNoted = -1;
   if (name == m_strOrigName && !name.IsEmpty() && !swapped) return;
 
   auto inChanges = [&o](const CString& old) { return Contains(o.m_arChgOldName, old); };
@@ -678,6 +688,8 @@ void Thrdlg::OnKillFocusName() {
     return Contains(o.m_arValveNames, old) || (o.m_bPumpTable == 1 && Contains(o.m_arPumpNames, old));
   };
   auto note = [&](const CString& newName) {
+    m_nNoted = o.m_arChgNum.GetSize();
+    m_nModeBeforeNote = m_nMode;
     o.m_arChgNum.Add(0);
     o.m_arChgEdge.Add(m_nEdge);
     o.m_arChgOldName.Add(m_strOrigName);

@@ -34,13 +34,15 @@ const CStringArray* SortTexts(int key) {
   return key >= 1 && key <= 7 ? arrays[key - 1] : nullptr;
 }
 
-// Pumps and regulators read alike: name, kind and edge of each row of the node.
+// Pumps and regulators read alike: name, kind and edge of each row of the node. Only the node's
+// own (kind 3), as the structure's loading and the writers take them: another kind's equipment can
+// stand under the node's number, and its name would count as one of the node's.
 template <class R>
 int LoadEquipment(R* rs, long node, const char* table, CStringArray& names, CArray<int, int>& kinds,
                   CArray<int, int>& edges) {
   rs->m_nParams = 1;
   rs->m_NUMNODEParam = node;
-  rs->m_strFilter.Format("%s.NUMNODE=?", table);
+  rs->m_strFilter.Format("%s.VIDOBJ=3 AND %s.NUMNODE=?", table, table);
   if (OpenForward(*rs, rs->m_strSelect) != 1) return -1;
   for (; !rs->IsEOF(); rs->MoveNext()) {
     CString name = rs->m_NAMOBJ;

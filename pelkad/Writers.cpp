@@ -119,9 +119,12 @@ CString Tb_steq::AddSteq(int mode, int* pErr, long* pMaxId, long numNode, long n
     }
   }
   if (*pMaxId == 0) *pMaxId = m_nNext;
+  // Valves by their opening of the total; pumps, regulators and kind 35 as given; any other kind
+  // has one state, the current one, for both.
   const bool valve = whatEq == 1 || whatEq == 80;
+  const bool twoStates = whatEq == 10 || whatEq == 35 || whatEq == 41;
   const BYTE stateC = BYTE(valve ? propen(st1, total) : st1);
-  const BYTE stateN = BYTE(valve ? propen(st2, total) : st2);
+  const BYTE stateN = BYTE(valve ? propen(st2, total) : twoStates ? st2 : st1);
   auto setEdge = [&] {
     if (m_nNEdgeField < 0) return;
     if (nEdge > 0)

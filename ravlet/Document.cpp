@@ -385,9 +385,14 @@ int CTroskDoc::LoadTrosk() {
     if (probe.m_bXY) {
       r = LoadTroskXY(picture);
       if (r < 0) {
-        // Rows without XY text: the older form reads the scheme again from the start.
+        // Rows without XY text: the older form reads the scheme again from the start, within the
+        // page again (the texts read before widened the extent by their own points).
         DeleteContents();
         m_nLastIdObj = 0;
+        m_dLeft = m_dPageLeft;
+        m_dRight = m_dPageRight;
+        m_dTop = m_dPageTop;
+        m_dBottom = m_dPageBottom;
       }
     }
   }

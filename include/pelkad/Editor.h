@@ -187,6 +187,10 @@ class ULM_EXPORT Thrdlg : public CDialog {
     if (m_nMode == 1) m_bChanged = 1;
   }
   CArray<int, int> m_arTypeMap;  // item of 1005 to the owner's kind
+  // The owner's change-list entry this dialog noted for its equipment (-1: none) and the mode
+  // before it: a later name check takes it back, so only the last name typed counts.
+  INT_PTR m_nNoted = -1;
+  int m_nModeBeforeNote = 0;
 };
 
 // What the edge list's undo gives back: the button states, the per-edge arrays of the working set

@@ -211,6 +211,56 @@ TEST_F(PelkadEdgeEditor, TheEdgePropertiesExportWritesOnlyAConfirmedChange) {
             states);
 }
 
+// Names typed one after another in one dialog: only the last counts. Renamed twice, the valve
+// takes the second name; renamed and then given its own name back, it keeps it; renamed and then
+// emptied, it leaves the edge. The change list holds one entry for the edge, or none.
+TEST_F(PelkadEdgeEditor, OnlyTheLastNameTypedInOneDialogIsWritten) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  auto valve =
+      Query(demotest::Net, "SELECT NEDGE, TRIM(NAMOBJ) FROM valve WHERE NUMNODE = 3 ORDER BY NEDGE")[0];
+  const long edge = std::stol(valve[0]);
+  const std::string e = valve[0], own = valve[1];
+  auto named = [&](const std::string& name) {
+    return Count(demotest::Net, "SELECT count(*) FROM valve WHERE NUMNODE = 3 AND NAMOBJ = '" + name + "'");
+  };
+  auto onEdge = [&] { return Query(demotest::Net, "SELECT TRIM(NAMOBJ) FROM valve WHERE NEDGE = " + e); };
+
+  // Back to its own name: nothing noted, the valve stays as it was.
+  Then<Thrdlg>([&](Thrdlg& t) {
+    TypeInto(t.m_editName, "З-5'п", t.m_editDiam);
+    TypeInto(t.m_editName, own.c_str(), t.m_editDiam);
+    EXPECT_EQ(t.m_pOwner->m_arChgOldName.GetSize(), 0);
+    Press(t, IDC_PELKAD_ACCEPT);
+  });
+  EdgeProperties(edge);
+  EXPECT_EQ(onEdge(), (demo::Rows{{own}}));
+  EXPECT_EQ(named("З-5''п"), 0);
+
+  // Renamed twice: the second name.
+  Then<Thrdlg>([&](Thrdlg& t) {
+    TypeInto(t.m_editName, "З-5'п", t.m_editDiam);
+    TypeInto(t.m_editName, "З-6'п", t.m_editDiam);
+    ASSERT_EQ(t.m_pOwner->m_arChgNewName.GetSize(), 1);
+    EXPECT_EQ(t.m_pOwner->m_arChgNewName[0], "З-6'п");
+    Press(t, IDC_PELKAD_ACCEPT);
+  });
+  EXPECT_EQ(EdgeProperties(edge), 4);
+  EXPECT_EQ(onEdge(), (demo::Rows{{"З-6'п"}}));
+  EXPECT_EQ(named("З-5''п") + named(own), 0);
+
+  // Renamed, then emptied: the edge carries no valve.
+  Then<Thrdlg>([&](Thrdlg& t) {
+    TypeInto(t.m_editName, "З-7'п", t.m_editDiam);
+    TypeInto(t.m_editName, "", t.m_editDiam);
+    ASSERT_EQ(t.m_pOwner->m_arChgNewName.GetSize(), 1);
+    EXPECT_EQ(t.m_pOwner->m_arChgNewName[0], "");
+    Press(t, IDC_PELKAD_ACCEPT);
+  });
+  EXPECT_EQ(EdgeProperties(edge), 4);
+  EXPECT_EQ(onEdge(), demo::Rows{});
+  EXPECT_EQ(named("З-7''п") + named("З-6''п"), 0);
+}
+
 // A valve's name is as long as the kind allows in letters, not in the bytes of its text (the demo's
 // valves take 12; a Cyrillic letter is two bytes); an equipment diameter that is no number is
 // refused with 8624 and the one before stays.

@@ -74,8 +74,8 @@ TEST_F(PelkadWriters, EdgesTakeTheNextFreeNumberAndKeepWhatAChangeDoesNotGive) {
   edges.Close();
 }
 
-// States: valves by their opening of the total, other kinds as given; a change touches only the
-// states and the edge; edge 0 is stored as none.
+// States: valves by their opening of the total, pumps and regulators as given, another kind its
+// current state for both; a change touches only the states and the edge; edge 0 is stored as none.
 TEST_F(PelkadWriters, StatesComeFromTheOpeningByKind) {
   Tb_steq states(GetCurDB(4), "STATEQP");
   ASSERT_EQ(states.OpenNet(CString(), 0, "IDMEAS", UINT(-1)), 1);
@@ -87,7 +87,7 @@ TEST_F(PelkadWriters, StatesComeFromTheOpeningByKind) {
   } cases[] = {
       {"В-10", 1, 10, 4, 10, 5, "1|2|5|3|1"}, {"В-11", 1, 4, 0, 10, 0, "2|0||3|1"},
       {"В-12", 80, 5, 5, 0, 6, "0|0|6|3|1"},  {"Н-10", 10, 3, 1, 0, 7, "3|1|7|3|1"},
-      {"Р-10", 41, 1, 0, 0, 0, "1|0||3|1"},
+      {"Р-10", 41, 1, 0, 0, 0, "1|0||3|1"},   {"Т-10", 132, 2, 1, 0, 8, "2|2|8|3|1"},
   };
   for (auto& c : cases) {
     int err = -1;
@@ -99,8 +99,8 @@ TEST_F(PelkadWriters, StatesComeFromTheOpeningByKind) {
   }
   EXPECT_EQ(Count(demotest::Net,
                   "SELECT count(DISTINCT IDMEAS) FROM stateqp WHERE NAMOBJ IN ('В-10', 'В-11', "
-                  "'В-12', 'Н-10', 'Р-10')"),
-            5);
+                  "'В-12', 'Н-10', 'Р-10', 'Т-10')"),
+            6);
   // Mode 3 finds the row: only the states and the edge change.
   const std::string id = One("SELECT IDMEAS FROM stateqp WHERE NAMOBJ = 'В-10'");
   int err = -1;
@@ -406,6 +406,31 @@ TEST_F(PelkadWriters, ThePumpWriterChangesThePumpItsEdgeAndItsState) {
   pumps.Close();
   edges.Close();
   states.Close();
+}
+
+// The edge list's pumps and regulators are the node's own: a pump and a regulator of another object
+// kind under the station's number, each with its state, are not listed (a rename to such a name
+// would have deleted the station's pump as a duplicate).
+TEST_F(PelkadWriters, TheEdgeListsPumpsAndRegulatorsAreTheNodesOwn) {
+  auto& net = Db(demotest::Net);
+  ASSERT_TRUE(net.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                          "(79, 99, 1, 'Н-8', 4, 7)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, VIDOBJ) VALUES (79, 999001, 'Р-8', 4)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, VIDOBJ) VALUES (79, 999002, 'Р-9', 3)"));
+  for (const char* row : {"4, 79, 10, 'Н-8', 30001", "4, 79, 41, 'Р-8', 30002", "3, 79, 41, 'Р-9', 30003"})
+    ASSERT_TRUE(net.Execute(std::string("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, IDMEAS) VALUES (") +
+                            row + ")"));
+  Qu_seled ws(GetCurDB(4), "EDGE", GetCurDB(14));
+  ws.m_nNumNode = 79;
+  Secdlg list(nullptr, &ws);
+  Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+  Tb_regul regulators(GetCurDB(4), "REGULAT", 4);
+  ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+  ASSERT_EQ(list.LoadRegulatorList(&regulators), 0);
+  std::string names;
+  for (const CStringArray* a : {&list.m_arPumpNames, &list.m_arRegulNames})
+    for (INT_PTR i = 0; i < a->GetSize(); ++i) names += std::string((*a)[i]) + " ";
+  EXPECT_EQ(names, "Н-1 Н-2 Н-3 Р-9 ");
 }
 
 }  // namespace

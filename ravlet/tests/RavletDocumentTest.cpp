@@ -266,6 +266,30 @@ TEST_F(RavletDemoDoc, OlderFormRowsWithoutTriplesAreKeptBySave) {
   EXPECT_EQ(stored(), before);
 }
 
+// A scheme whose XY texts give way part of the way is read again in the older form alone: each
+// object once, and the extent (so the scale) that of the triples, not widened by the text read
+// before (which lies elsewhere).
+TEST_F(RavletDemoDoc, ASchemeGivingWayToTheOlderFormIsReadFromItsTriplesAlone) {
+  const auto row = [&](int sxem, int id, const std::string& xy) {
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+         "VALUES (3, 4, " + std::to_string(id) + ", " + std::to_string(sxem) + ", 0, 32, 1, 0, 2, 'r" +
+         std::to_string(id) + "', '" + xy + "')");
+    Exec("INSERT INTO scrgedxy (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+         "VALUES (3, 4, " + std::to_string(id) + ", " + std::to_string(sxem) + ", 0, 0, 400, 500, 420, 520, 0, 0)");
+  };
+  row(8, 1, "1500,1700,1520,1720,0,0;");
+  row(8, 2, "");
+  row(9, 1, "");
+  row(9, 2, "");
+  auto mixed = Load(4, 8), older = Load(4, 9);
+  std::vector<int> ids;
+  for (CDrawObj* o : mixed->m_objects) ids.push_back(o->m_nIdObj);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+  EXPECT_EQ(mixed->m_dRight, older->m_dRight);
+  EXPECT_EQ(mixed->m_dBottom, older->m_dBottom);
+  EXPECT_EQ(mixed->m_dScale, older->m_dScale);
+}
+
 // Rows that cannot be read (the older form's triples table is gone) are not replaced by the save.
 TEST_F(RavletDemoDoc, ASchemeWhoseRowsCouldNotBeReadIsNotSaved) {
   Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
