@@ -9,8 +9,10 @@
 class CDatabNet;
 
 CString NumText(long v);
-// Runs a statement whose '?' parameters are the given numbers, in the database's retry loop.
-int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values);
+// Runs a statement whose '?' parameters are the given numbers, in the database's retry loop;
+// rowsChanged, when given, receives the rows it changed (-1 when it did not run).
+int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values,
+                long* rowsChanged = nullptr);
 // The rows of a SELECT, each column read as text; false when it cannot be read.
 bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows);
 // The passport length of a branch: the sum of the sections of its first pipe (a heat branch's

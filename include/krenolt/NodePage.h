@@ -92,12 +92,13 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   bool DeleteNodeRecords(bool silent);
   bool CanMergeBranches();
   // Merges the two branches in the network and archive bases (inside the caller's transaction):
-  // the damage records, the pipe sections (keep: the branch whose sections stay, -1 none), the
+  // the pipe sections (keep: the branch whose sections stay, -1 none), the damage records, the
   // first branch's far end and the second branch's branch ends at its far node. False when a step
-  // failed.
+  // failed or the first branch's row is gone.
   bool MergeBranches(long keep);
-  // The damage records of both branches measured along the merged one: 1 done, 0 none, -1 a
-  // database error, -2 both lines shorter than 0.1 m or no passport length.
+  // The damage records of both branches measured along the merged one in its passport length
+  // (after the sections' join): 1 done, 0 none, -1 a database error, -2 both lines shorter than
+  // 0.1 m or no passport length.
   int MergeDamageRecords();
   // The merged line on the map: the first line takes the second's points (written with the
   // removal of the node's objects).
@@ -110,8 +111,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int m_mergeFlagb1 = -1, m_mergeFlagb2 = -1;
   CScrObj* m_mergeLine1 = nullptr;
   CScrObj* m_mergeLine2 = nullptr;
-  // The map lengths of the two lines before the merge (metres).
-  double m_mergeL1 = 0, m_mergeL2 = 0;
+  // The map lengths of the two lines before the merge (metres), and the two branches' passport
+  // lengths before their sections were joined (their map lengths when they have none).
+  double m_mergeL1 = 0, m_mergeL2 = 0, m_mergeD1 = 0, m_mergeD2 = 0;
   // The far nodes of a deletion (read by DeleteNodeRecords).
   std::vector<long> m_deleteFar;
   // The inner edges of the far nodes whose structures the deletion removed: they leave the map

@@ -12,14 +12,14 @@ CString NumText(long v) {
   return s;
 }
 
-int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values) {
+int ExecNumbers(CDatabNet* db, const CString& sql, std::initializer_list<long> values, long* rowsChanged) {
   CStringArray v;
   CArray<int, int> asNumber;
   for (long x : values) {
     v.Add(NumText(x));
     asNumber.Add(1);
   }
-  return db->ExecuteBoundNet(sql, v, asNumber);
+  return db->ExecuteBoundNet(sql, v, asNumber, rowsChanged);
 }
 
 bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<std::vector<CString>>& rows) {

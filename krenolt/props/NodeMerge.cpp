@@ -261,20 +261,31 @@ bool CParNode::CanMergeBranches() {
 bool CParNode::MergeBranches(long keep) {
   CDatabNet* db = GetCurDB(4);
   if (!db) return false;
-  // The damage records first, while both branches are what they were.
-  if (EditEnv().arcBreak && MergeDamageRecords() == -1) return false;
+  // The passport lengths of both branches as they were: a damage record's distance is measured in
+  // its own branch's.
+  m_mergeD1 = PassportLengthOr(db, m_mergeBranch1, m_mergeL1);
+  m_mergeD2 = PassportLengthOr(db, m_mergeBranch2, m_mergeL2);
   // The passport library joins the sites, each row stretched to the joined length by itself.
   if (keep > 0 && !::CorrJoinSite(m_mergeBranch1, m_mergeBranch2, keep)) return false;
+  // The damage records, in the merged branch's passport length as the join left it.
+  if (EditEnv().arcBreak && MergeDamageRecords() == -1) return false;
   int count = 0, between = 0, maxParal = 0;
   CString filter;
   if (!GetNPARAL(m_mergeFar1, m_mergeFar2, count, between, maxParal, filter)) return false;
   m_nParallel = between;
   m_nMaxParallel = maxParal;
+  // The first branch's row, read when the page opened, may have gone since: an update that finds
+  // no row has merged nothing.
+  long changed = 0;
   if (ExecNumbers(db,
                   m_mergeEnds1 ? "UPDATE branch SET ANUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?"
                                : "UPDATE branch SET NUMNODE = ?, NPARAL = ? WHERE NBRANCH = ?",
-                  {m_mergeFar2, long(maxParal + 1), m_mergeBranch1}) != 1)
+                  {m_mergeFar2, long(maxParal + 1), m_mergeBranch1}, &changed) != 1)
     return false;
+  if (changed < 1) {
+    AfxMessageBoxFE(24335, int(m_mergeBranch1));
+    return false;
+  }
   return ExecNumbers(db, "UPDATE nodext SET NBRANCH = ? WHERE NBRANCH = ? AND NUMNODE = ?",
                      {m_mergeBranch1, m_mergeBranch2, m_mergeFar2}) == 1;
 }
@@ -311,9 +322,13 @@ int CParNode::MergeDamageRecords() {
   CDatabNet* net = GetCurDB(4);
   CDatabNet* arch = GetCurDB(15);
   if (!net || !arch || arch->isTable("brk_bran") < 0) return 0;
-  const double D1 = PassportLengthOr(net, m_mergeBranch1, L1), D2 = PassportLengthOr(net, m_mergeBranch2, L2);
+  const double D1 = m_mergeD1, D2 = m_mergeD2;
   if (D1 < 0.1 && D2 < 0.1) return -2;
-  const double R = (D1 + D2) / (L1 + L2);
+  // Map distances become distances in the merged branch's passport length: that of the sections it
+  // keeps (stretched by the join to both lines), both branches' lengths when it keeps none.
+  double P = 0;
+  if (!BranchPassportLength(net, m_mergeBranch1, P)) return -1;
+  const double R = (P > 0 ? P : D1 + D2) / (L1 + L2);
   CString sql;
   sql.Format(
       "SELECT [brk_bran].[IDDAMAGE], [brk_bran].[NBRANCH], [brk_site].[RASTBR] FROM [brk_bran] INNER JOIN "

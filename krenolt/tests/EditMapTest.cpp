@@ -389,10 +389,11 @@ class EditMergeTest : public EditMapTest, public LinkModCalls {
     CSheetNode* shown = nullptr;
     g_act = [&, keep, press](CWnd* w) {
       if (auto* sheet = dynamic_cast<CSheetNode*>(w))
-        WhenShown(*sheet, [sheet, &enabled, &shown, press] {
+        WhenShown(*sheet, [this, sheet, &enabled, &shown, press] {
           shown = sheet;
           CWnd* merge = sheet->m_node.GetDlgItem(IDC_NODE_MERGE);
           enabled = merge->IsWindowEnabled();
+          if (enabled && press && m_beforeMerge) m_beforeMerge();
           if (enabled && press)
             Click(merge->m_hWnd);
           else
@@ -436,6 +437,8 @@ class EditMergeTest : public EditMapTest, public LinkModCalls {
   }
   // The texts of the choice of kept sections, when it was shown.
   std::vector<std::string> m_choiceTexts;
+  // Run while the sheet is open, just before the merge button is pressed.
+  std::function<void()> m_beforeMerge;
 };
 
 TEST_F(EditMergeTest, TwoBranchesOfANodeBecomeOneAndTheNodeGoes) {
@@ -496,6 +499,37 @@ TEST_F(EditMergeTest, AMergeFailingAtItsLastWriteLeavesTheNetworkAndTheMap) {
   // The database's refusal was shown.
   bool said = false;
   for (auto& b : m_boxes->Boxes()) said |= b.text.find("refused by the test") != std::string::npos;
+  EXPECT_TRUE(said);
+  m_boxes.reset();
+}
+
+// The first branch's row goes (another user's deletion) while the node's sheet is open: the merge
+// finds no row to update, says so, and leaves the second branch, the node, their ends and the map
+// as they were.
+TEST_F(EditMergeTest, AFirstBranchGoneWhileTheSheetIsOpenMergesNothing) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string graphics = File("graphics.mdb");
+  const std::string b1 = std::to_string(m.b1), b2 = std::to_string(m.b2), n = std::to_string(m.node);
+  auto ends = [&] {
+    return Sql(Net(), "SELECT NUMNODE, NBRANCH, NODEXT FROM nodext WHERE NBRANCH IN (" + b1 + "," + b2 +
+                          ") ORDER BY NUMNODE, NBRANCH, NODEXT");
+  };
+  auto map = [&] { return Sql(graphics, "SELECT group_concat(VIDOBJ || ':' || NUM || ':' || NPOINT || ':' || X) FROM scrxy")[0][0]; };
+  const auto endsBefore = ends();
+  const std::string shown = map();
+  m_beforeMerge = [&] { Exec(Net(), "DELETE FROM branch WHERE NBRANCH = " + b1); };
+  ASSERT_TRUE(PressMerge(v, m.node));
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 1);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NBRANCH = " + b2), 1);
+  EXPECT_EQ(ends(), endsBefore);
+  EXPECT_EQ(map(), shown);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)), nullptr);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  bool said = false;
+  for (auto& b : m_boxes->Boxes()) said |= b.text.find("Ветвь " + b1 + " не найдена") != std::string::npos;
   EXPECT_TRUE(said);
   m_boxes.reset();
 }
@@ -1054,7 +1088,11 @@ TEST_P(EditDamagesTest, DamagesAreMeasuredFromTheMergedBranchStart) {
   const long mergedStart =
       std::stol(Sql(Net(), "SELECT NUMNODE FROM branch WHERE NBRANCH = " + Str(m.b1))[0][0]);
   ASSERT_TRUE(mergedStart == l1.far || mergedStart == l2.far);
-  const double ratio = (l1.passport + l2.passport) / (l1.map + l2.map);
+  // Distances in the merged branch's passport length: the kept sections, stretched by the join.
+  auto joined = Sql(Net(), "SELECT sum(LENGTH) FROM site WHERE NBRANCH = " + Str(m.b1) +
+                               " AND TFB = (SELECT min(TFB) FROM site WHERE NBRANCH = " + Str(m.b1) + ")");
+  ASSERT_FALSE(joined.empty() || joined[0][0].empty());
+  const double ratio = std::stod(joined[0][0]) / (l1.map + l2.map);
   for (int i = 0; i < 2; ++i) {
     const Line& own = *lines[i];
     const Line& other = *lines[1 - i];
