@@ -17,6 +17,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/ViewMenus.h"
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
@@ -526,6 +527,9 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   Select(Node(3));
   EXPECT_FALSE(Enabled(33003));
   ASSERT_TRUE(Enabled(33469));
+  // The node's context menu offers it.
+  EXPECT_TRUE(m_view->GatherContextMenuKeys(Node(3)).missingBranchFarNodeOff);
+  EXPECT_FALSE(m_view->GatherContextMenuKeys(Node(4)).missingBranchFarNodeOff);
   int sheetMode = 0, sheetNode = 0;
   g_act = [&](CWnd* w) {
     if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {
