@@ -25,7 +25,8 @@ struct EDITENV {
   int MarkBrNode = 0;        // selecting two nodes selects the branches between them
   // Characteristic labels of lines, buildings and contours (the number of values of their queries),
   // passports of equipment, branches and lines, building addresses, group passports by forms.
-  int NumSqlLine = 0, NumSqlBl = 0, NumSqlPlot = 0;
+  // NumSqlLine_TOWN: the town's key table's value, for lines of the town's layers.
+  int NumSqlLine = 0, NumSqlLine_TOWN = 0, NumSqlBl = 0, NumSqlPlot = 0;
   bool DESEQUIP = false, SCHEMBR = false, DESLINE = false, Building = false, FormsGroup = false;
 };
 

@@ -30,6 +30,7 @@ void SyncEditEnvFromApp() {
   e.MarkBrNode = app->MarkBrNode;
   e.HDrawText = app->HDrawText;
   e.NumSqlLine = app->NumSqlLine;
+  e.NumSqlLine_TOWN = app->NumSqlLine_TOWN;
   e.NumSqlBl = app->NumSqlBl;
   e.NumSqlPlot = app->NumSqlPlot;
   e.DESEQUIP = app->DESEQUIP;

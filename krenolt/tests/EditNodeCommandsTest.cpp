@@ -17,6 +17,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/ViewMenus.h"
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
@@ -166,6 +167,22 @@ TEST_F(EditNodeCommandsTest, MergingMovesTheBranchesAndOuterNodesAndDeletesTheNo
   EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ=3 AND NUM=151")[0][0], "0");
 }
 
+// Two branches of the merged node to one far node stay two parallels there: each takes its own
+// parallel number after those the picked node already has to that far node.
+TEST_F(EditNodeCommandsTest, ParallelBranchesOfTheMergedNodeKeepNumbersOfTheirOwn) {
+  SetIndNode(152, 3);
+  AddNetBranch(9001, 3, 151);
+  Sql(File("network.mdb"), "UPDATE branch SET NPARAL=2 WHERE NBRANCH=9001");
+  Select(Node(151));
+  m_view->SendMessage(WM_COMMAND, 33435);
+  Select(Node(152));
+  ASSERT_TRUE(Enabled(33436));
+  m_view->SendMessage(WM_COMMAND, 33436);
+  EXPECT_EQ(Net("SELECT group_concat(NBRANCH || ':' || NPARAL) FROM (SELECT * FROM branch WHERE (NUMNODE=3 AND "
+                "ANUMNODE=152) OR (NUMNODE=152 AND ANUMNODE=3) ORDER BY NBRANCH) AS b"),
+            "200:2,201:1,9001:3");
+}
+
 // Outside a heat network the picked node's ends and then the merged node's are numbered 1, 2, 3 ...,
 // each keeping its line (in a network of several lines the line joins an end to its branch's far
 // end), where a heat network keeps supply ends odd and return ends even.
@@ -229,6 +246,14 @@ TEST_F(EditNodeCommandsTest, ConnectingIsOffForANodeWithAllItsBranches) {
     Select(Node(c.node));
     EXPECT_EQ(Enabled(33002), c.enabled) << c.indnode;
     EXPECT_EQ(Enabled(33374), c.enabled) << c.indnode;
+  }
+}
+
+TEST_F(EditNodeCommandsTest, ANewNodeIsOfferedOnlyWhileNoToolOperationRuns) {
+  for (const bool busy : {true, false}) {
+    m_view->m_bToolBusy = busy;
+    EXPECT_EQ(Enabled(32990), !busy);
+    EXPECT_EQ(Enabled(33462), !busy);
   }
 }
 
@@ -502,6 +527,9 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   Select(Node(3));
   EXPECT_FALSE(Enabled(33003));
   ASSERT_TRUE(Enabled(33469));
+  // The node's context menu offers it.
+  EXPECT_TRUE(m_view->GatherContextMenuKeys(Node(3)).missingBranchFarNodeOff);
+  EXPECT_FALSE(m_view->GatherContextMenuKeys(Node(4)).missingBranchFarNodeOff);
   int sheetMode = 0, sheetNode = 0;
   g_act = [&](CWnd* w) {
     if (auto* sheet = dynamic_cast<CSheetNode*>(w)) {

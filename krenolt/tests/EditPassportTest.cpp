@@ -199,6 +199,60 @@ TEST_F(EditPassportTest, ANodesCharacteristicQueryGivesItsValues) {
   EXPECT_EQ(v->m_editMode, 2);
 }
 
+// A line of the town's layer reads as many values of its query as the town's key table says.
+TEST_F(EditPassportTest, ALineOfTheTownTakesTheTownsNumberOfQueryValues) {
+  CScrObj* line = nullptr;
+  int group = -1, base = -1;
+  CKrenoltDoc* doc = v->GetDocument();
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !line;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    BYTE adr = 0;
+    if (o->m_VIDOBJ == VID_LINE && o->m_NUM > 0 && GetNregTyp(o->m_DLEVEL, group, base) && group == 2 &&
+        (!FindTplineModeadr(o->m_CNNUM, VID_LINE, o->m_TYPE, &adr) || adr != 1))
+      line = o;
+  }
+  ASSERT_NE(line, nullptr);
+  CDatabNet* screen = GetCurScrDB(group);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->ExecuteSQLNet("CREATE TABLE SelSqlLine (Num INTEGER, Name1 VARCHAR(50), Name2 VARCHAR(50))"), 1);
+  ASSERT_EQ(screen->ExecuteSQLNet(
+                ("INSERT INTO SelSqlLine VALUES (" + std::to_string(line->m_NUM) + ", 'first', 'second')").c_str()),
+            1);
+  EditEnv().NumSqlLine = 1;
+  EditEnv().NumSqlLine_TOWN = 2;
+  v->SelectObj(line);
+  CStringList values;
+  ASSERT_EQ(CharacteristicFromQuery(v, false, values), 1);
+  ASSERT_EQ(values.GetCount(), 2);
+  EXPECT_EQ(values.GetTail(), "second");
+  // A characteristic label of the line asks the query of its line's type, not of its own type
+  // (here one that keeps addresses, whose query the base does not have).
+  CScrObj* other = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !other;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINE && o->m_CNNUM == line->m_CNNUM && o->m_TYPE != line->m_TYPE) other = o;
+  }
+  ASSERT_NE(other, nullptr);
+  TPLINE* addressed = nullptr;
+  ASSERT_TRUE(FindTplineP(other->m_CNNUM, VID_LINE, other->m_TYPE, addressed));
+  addressed->MODEADR = 1;
+  ASSERT_EQ(screen->ExecuteSQLNet(("INSERT INTO grafnamc (VIDOBJ, NUMSCRIPT, NUM) VALUES (11, 99001, " +
+                                   std::to_string(line->m_NUM) + ")")
+                                      .c_str()),
+            1);
+  CScrObj label;
+  label.CopyFrom(*line);
+  label.m_VIDOBJ = 11;
+  label.m_NUM = 99001;
+  label.m_TYPE = other->m_TYPE;
+  v->m_listSel.RemoveAll();
+  v->m_listSel.AddTail(&label);
+  values.RemoveAll();
+  EXPECT_EQ(CharacteristicFromQuery(v, false, values), 1);
+  EXPECT_EQ(values.GetCount(), 2);
+  v->m_listSel.RemoveAll();
+}
+
 // A chamber clicked and its passport asked (33014): the passport library finds the node's kinds
 // unseen and shows them in the tree (the node and, for this source node, the source); the node
 // kind chosen is searched by its search document, which finds the node itself; chosen, it brings

@@ -201,6 +201,28 @@ TEST_F(EditWorkAreaTest, TheLinePageReadsChangesAndCancelsTheWorkArea) {
   EXPECT_EQ(m_view->m_editMode, 2);
 }
 
+// A line whose type keeps addresses goes to the passport under the texts of its work area.
+CString g_passportName;
+TEST_F(EditWorkAreaTest, ALinesPassportIsNamedByItsWorkArea) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  TPLINE* type = nullptr;
+  ASSERT_TRUE(FindTplineP(building->m_CNNUM, VID_LINE, building->m_TYPE, type));
+  type->MODEADR = 1;
+  m_doc->m_nLastPickNum = 17;
+  g_passportName = "-";
+  PassportLink().inpComVidobj = [](BYTE, BYTE, BYTE, long*, BYTE, CString name) {
+    g_passportName = name;
+    return 1;
+  };
+  Select(building);
+  EXPECT_EQ(PassportOfSelection(m_view, -1), 1);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].mode, 4);
+  EXPECT_EQ(g_calls[0].area, 17);
+  EXPECT_EQ(g_passportName, "Заречный ул. Садовая д. 17");
+}
+
 TEST_F(EditWorkAreaTest, TheWorkAreaCommandTakesTheAreaForTheSelectedLine) {
   CScrObj* street = First(VID_LINE, -1);
   ASSERT_NE(street, nullptr);

@@ -9,10 +9,12 @@
 #include "ViewFixture.h"
 #include "krenolt/DynObjPage.h"
 #include "krenolt/IniFunc.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/MovingObjects.h"
 #include "krenolt/SetupSheet.h"
 #include "krenolt/Settings.h"
 #include "semvolt/CurBases.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 #include "../res/view.h"
 
@@ -101,6 +103,44 @@ TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
   DynObjState().DynObjMaxPeriod = 0;
   ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
   EXPECT_EQ(second->GetRefPoint(), CPoint(secondStart.x + 5000, secondStart.y));
+}
+
+// A moving object gone to while its following runs is shown at its last position first (a found
+// object that does not move is left where it is).
+TEST_F(ViewMovingTest, AFoundMovingObjectIsShownAtItsLastPosition) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->GetDocument()->LoadMoveObjects(), 3);
+  CScrObj* vehicle = Vehicle(v);
+  ASSERT_NE(vehicle, nullptr);
+  const CPoint start = vehicle->GetRefPoint();
+  auto app = std::make_unique<CKrenoltApp>();
+  app->m_pMainWnd = m_frame;
+  app->DynLive = false;
+  app->DynFollowing = true;
+  app->FindDynObjLastPos = 1;
+  app->FindDynObjLastPosAll = 0;
+  app->IsCenterAfterFind = 0;
+  app->TypeMarkFind = 1;
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  const long now = long(CTime::GetCurrentTime().GetTime());
+  auto goTo = [&](int mark) {
+    app->m_PendingObj = true;
+    app->m_PendingScr.kind = VID_ICON;
+    app->m_PendingScr.number = m_vehicle;
+    app->m_PendingScr.mark = mark;
+    app->m_PendingScr.nPoints = 0;
+    EXPECT_TRUE(v->GotoPendingObject());
+  };
+  AddPosition(101, now - 60, start.x / 1000.0 + 30, start.y / 1000.0 - 40);
+  goTo(0);
+  EXPECT_EQ(vehicle->GetRefPoint(), start);
+  goTo(1);
+  EXPECT_EQ(vehicle->GetRefPoint(), CPoint(start.x + 30000, start.y - 40000));
+  app->CloseDynRecordsets();
+  v->DeselectAll(false);
+  app.reset();
+  ulm::testing::EnsureUiApp();
 }
 
 TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {

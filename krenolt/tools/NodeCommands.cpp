@@ -5,6 +5,7 @@
 // 33471).
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "krenolt/AddBranch.h"
@@ -200,6 +201,9 @@ void OnUpdateNodeOnBranch(CKrenoltView* v, CCmdUI* ui) {
   ui->Enable(on);
 }
 
+// A new node is begun only while no tool operation runs (32990, 33462).
+void OnUpdateNewNode(CKrenoltView* v, CCmdUI* ui) { ui->Enable(!v->m_bToolBusy); }
+
 // ---- missing branches and nodes
 
 // A missing branch of the selected node: kind 1 one whose far node is on the map, 3 one whose far
@@ -243,6 +247,8 @@ const ViewCommandRow kNodeRows[] = {
     {33370, 33370, &OnNodeOnBranchApply, &OnUpdateNodeOnBranchApply},
     {33367, 33367, &OnNodeOnBranchCancel, nullptr},
     {33002, 33002, nullptr, &OnUpdateNodeOnBranch},
+    {32990, 32990, nullptr, &OnUpdateNewNode},
+    {33462, 33462, nullptr, &OnUpdateNewNode},
     {33003, 33003, &OnAddBranchOfNode, &OnUpdateAddBranchOfNode},
     {33469, 33469, &OnAddBranchOfNode3, &OnUpdateAddBranchOfNode},
     {33470, 33470, &OnNodeSheetKind2A, &OnUpdateStoredNode},
@@ -314,22 +320,29 @@ int CKrenoltView::MergeNodeIntoPicked() {
   std::vector<Moved> moved;
   std::vector<std::pair<Moved, int>> plan;
   {
+    // Each moved branch is numbered after the parallels B already has to its far node and after
+    // those moved there before it (several branches of A may lead to one far node).
+    std::map<long, int> lastParal;
     CReBranch br;
     br.SetNodeFilter(a);
     if (sOpen(&br, 1) != 1) return 0;
     for (; !br.IsEOF(); br.MoveNext()) {
       const bool atFirst = br.m_NUMNODE == a;
       const long far = atFirst ? br.m_ANUMNODE : br.m_NUMNODE;
-      int atNode = 0, between = 0, maxParal = 0;
-      CString filter;
-      if (!GetNPARAL(b, far, atNode, between, maxParal, filter)) return 0;
-      plan.push_back({{br.m_NBRANCH, atFirst}, between + 1});
+      auto known = lastParal.find(far);
+      if (known == lastParal.end()) {
+        int atNode = 0, between = 0, maxParal = 0;
+        CString filter;
+        if (!GetNPARAL(b, far, atNode, between, maxParal, filter)) return 0;
+        known = lastParal.emplace(far, std::max(between, maxParal)).first;
+      }
+      plan.push_back({{br.m_NBRANCH, atFirst}, ++known->second});
     }
   }
   // The rows change as one operation: a failure leaves the network and the map as they were.
   CDatabNet* db = GetCurDB(CBS_NET);
+  const bool own = db && !db->IsInTransaction();
   if (!BeginOperation(db, 2)) return -1;
-  const bool own = db && db->IsInTransaction();
   bool ok = true;
   for (const auto& [m, paral] : plan) {
     const CString sql = m.atFirst ? "UPDATE [branch] SET [NUMNODE]=?, [NPARAL]=? WHERE [NBRANCH]=?"

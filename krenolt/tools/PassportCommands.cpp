@@ -14,6 +14,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
+#include "krenolt/WorkArea.h"
 #include "oradsy/Recordsets.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -319,6 +320,14 @@ int PassportOfSelection(CKrenoltView* view, int mode) {
     case VID_LINE:
     case VID_ICON:
       labelCode = 4;
+      // A line kept by address goes under the texts of its work area.
+      if (b2 != 0) {
+        long area = 0;
+        CString text;
+        if (GetWorkAreaText(4, 1, view->GetDocument()->m_nLastPickNum, &area, nullptr, nullptr, nullptr, nullptr,
+                            &text))
+          name = text;
+      }
       break;
     case VID_CONTOUR:
       labelCode = 10;
@@ -340,6 +349,7 @@ int CharacteristicFromQuery(CKrenoltView* view, bool runSheet, CStringList& valu
   CScrObj* obj = view->m_listSel.GetHead();
   int kind = obj->m_VIDOBJ;
   long number = obj->m_NUM;
+  int type = obj->m_TYPE;
   const int level = obj->m_DLEVEL;
   int group = -1, base = -1;
   if (!GetNregTyp(level, group, base)) return -1;
@@ -353,6 +363,9 @@ int CharacteristicFromQuery(CKrenoltView* view, bool runSheet, CStringList& valu
     if (owner.IsEOF()) return 0;
     number = owner.m_NUM;
     kind = VidobjCharOf(kind);
+    // The family of a line's label follows the type of the line it shows.
+    SCR ownerRow;
+    if (kind == VID_LINE && GetObjInScr(obj->m_NREG, BYTE(kind), number, ownerRow)) type = ownerRow.TYPE;
   }
   const EDITENV& e = EditEnv();
   CString word;
@@ -361,10 +374,11 @@ int CharacteristicFromQuery(CKrenoltView* view, bool runSheet, CStringList& valu
   switch (kind) {
     case VID_LINE: {
       BYTE adr = 0;
-      FindTplineModeadr(obj->m_CNNUM, VID_LINE, obj->m_TYPE, &adr);
+      FindTplineModeadr(obj->m_CNNUM, VID_LINE, type, &adr);
       const bool building = adr == 1;
       word = building ? "Building" : "Line";
-      names = building ? e.NumSqlBl : e.NumSqlLine;
+      // Lines of the town's layers take the value of the town's key table.
+      names = building ? e.NumSqlBl : group == 2 ? e.NumSqlLine_TOWN : e.NumSqlLine;
       mode = 15, labelKind = 11, message = building ? 24499 : 24350;
       break;
     }

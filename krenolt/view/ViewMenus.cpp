@@ -2,6 +2,7 @@
 #include "krenolt/ViewMenus.h"
 
 #include "core/MessageBox.h"
+#include "krenolt/AddBranch.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
@@ -225,6 +226,8 @@ CONTEXTMENUKEYS CKrenoltView::GatherContextMenuKeys(CScrObj* obj) {
     BYTE typetopo = 0, codtech = 0;
     k.correspondence = FindCorrespSp(obj->m_CNNUM, obj->m_TYPE, &typetopo, &codtech) != 0;
     k.typetopo = typetopo;
+    // A branch of the node the map lacks whose far node the map lacks too (its node is placed first).
+    if (MapEnv().graphicInput) k.missingBranchFarNodeOff = CAddBr(this, obj->m_NREG, obj->m_NUM, 3).m_count > 0;
   } else if (obj->m_VIDOBJ == VID_BRANCH && MapEnv().graphicInput) {
     long n1 = 0, n2 = 0;
     if (GetBranchNodes(obj->m_NUM, n1, n2)) {

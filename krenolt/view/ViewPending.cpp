@@ -6,6 +6,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MovingObjects.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "../res/view.h"
@@ -35,7 +36,14 @@ bool CKrenoltView::GotoPendingObject() {
     text.Format(fmt, static_cast<const char*>(lev.NAMELAY), static_cast<const char*>(lev.NAMELEV));
     AfxMessageBox(text, MB_OK);
   }
-  // Moving objects are refreshed only while they are followed, which needs the dispatch link.
+  // A moving object found while moving objects are followed is shown at its last position: the
+  // found one's, or every one's.
+  if (pending.mark == 1 && DynObjState().DynFollowing && app->FindDynObjLastPos) {
+    if (app->FindDynObjLastPosAll)
+      RefreshDynObjects(true, -1, -1);
+    else
+      RefreshDynObjects(true, pending.kind, int(pending.number));
+  }
   if (app->IsCenterAfterFind != 0 && pending.nPoints > 0) {
     const int cy = WorldToClientY(pending.y / 1000.0);
     const int cx = WorldToClientX(pending.x / 1000.0);
