@@ -232,6 +232,7 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   bool StepDrawProgress(CDC* dc, CKrenoltView* view);
   void RemoveLiveObject(CScrObj* live, POSITION pos);
   void RevertEntryOnScreen(CScrObj* entry);
+  void DropStaleBufferFile(const CString& path);
   // Set while an undo writes objects back: a restored line keeps its number.
   bool m_bRestoring = false;
   void ForEachDrawnList(bool townBase, CKrenoltView* view, const std::vector<std::vector<CScrObj*>*>& lists,
