@@ -321,6 +321,7 @@ TEST_F(DocBufferTest, StartUpCleanUpKeepsOnlyRegisteredFiles) {
   SetBufName(3, "Без файла");
   touch(dir + "Чужой" + GetGbuExt(0).GetString());
   touch(dir + "ЦЕНТР.gbu5");
+  touch(dir + "Центр" + GetGbuExt(0).GetString() + ".tmp");  // a save cut short
   touch(dir + "заметки.txt");
   touch(work + "старый.gbu6");
   CleanBufferFiles(false, work.c_str());
@@ -329,6 +330,7 @@ TEST_F(DocBufferTest, StartUpCleanUpKeepsOnlyRegisteredFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString()));
   EXPECT_FALSE(std::filesystem::exists(dir + "Чужой" + GetGbuExt(0).GetString()));
   EXPECT_FALSE(std::filesystem::exists(dir + "ЦЕНТР.gbu5"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString() + ".tmp"));
   EXPECT_TRUE(std::filesystem::exists(dir + "заметки.txt"));
   EXPECT_TRUE(std::filesystem::exists(work + "старый.gbu6"));  // the working folder is left alone
   // A buffer folder made at this start: nothing registered stays, nor the working folder's files.
