@@ -136,6 +136,8 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   int m_nNameNcopy = 0, m_nNameNum = 0, m_nNameNumadd = 0, m_nNameOwner = 0;
   // The number last chosen in a choice of numbers: the work area of the line being edited.
   long m_nLastPickNum = 0;
+  // The work area just chosen for a line, written with the next line of an addressed type (0 none).
+  long m_nPendingArea = 0;
 
   // ---- states after a regime change, edges of a node read again
   // Applies the stored states of the regime to the region's edges of the square filter; the rows
@@ -230,6 +232,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   bool StepDrawProgress(CDC* dc, CKrenoltView* view);
   void RemoveLiveObject(CScrObj* live, POSITION pos);
   void RevertEntryOnScreen(CScrObj* entry);
+  void DropStaleBufferFile(const CString& path);
+  // Set while an undo writes objects back: a restored line keeps its number.
+  bool m_bRestoring = false;
   void ForEachDrawnList(bool townBase, CKrenoltView* view, const std::vector<std::vector<CScrObj*>*>& lists,
                         CDC* dc, bool check, int& count);
 };

@@ -17,10 +17,9 @@ CString Lower(CString s) {
   return s;
 }
 
-bool IsBufferFile(const fs::path& p) {
-  CString ext = Lower(p.extension().string().c_str());
-  return ext.Left(4) == ".gbu";
-}
+// A name the mask "*.gbu*" takes: buffer files of every version and what a save cut short left
+// beside them.
+bool IsBufferFile(const fs::path& p) { return Lower(p.filename().string().c_str()).Find(".gbu") > 0; }
 
 // Deletes the buffer files of a folder that `keep` does not name (ignoring case).
 void DeleteUnnamed(const CString& folder, const std::function<bool(const CString&)>& keep) {

@@ -15,6 +15,7 @@
 #include "system/Profile.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StrFunc.h"
+#include "tolvar/SysPred.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ CString Int(int v) {
 
 int GetInt(const CString& section, const char* key, int def) {
   return int(GetPrivateProfileInt(section, key, def, MapEnv().fasqIni));
+}
+
+// A heat network base whose regime the buffer keeps (key "HREGIME" + its number): the states of
+// its valves on the map belong to that regime.
+bool KeepsRegime(const REGION2* r) {
+  int cn = -1;
+  return r && r->GRUPREG == 4 && IsSystemHeat(r->SYSTEM) && IsRegFasqBase(r->NUMREG) && GetCnNum(r->NUMREG, cn);
 }
 
 }  // namespace
@@ -72,6 +80,15 @@ CString CKrenoltDoc::GetBufFilePath() {
   return dir + BuildTitle() + GetGbuExt(0);
 }
 
+// A buffer whose objects could not be written keeps no file of an earlier state: the next opening
+// reads the database. When the old file cannot be removed either, the buffer is unregistered.
+void CKrenoltDoc::DropStaleBufferFile(const CString& path) {
+  std::error_code ec;
+  std::filesystem::remove(path.GetString(), ec);
+  if ((ec || std::filesystem::exists(path.GetString(), ec)) && m_nBufNum > 0 && !IsSheetIndexDoc())
+    SetBufName(m_nBufNum, "");
+}
+
 bool CKrenoltDoc::SaveGbuFile() {
   CString path = GetBufFilePath();
   std::string bytes;
@@ -91,6 +108,7 @@ bool CKrenoltDoc::SaveGbuFile() {
     f.close();
     if (!f) {
       std::filesystem::remove(tmp, ec);
+      DropStaleBufferFile(path);
       AfxMessageBox("Не удалось записать файл буфера " + path);
       return false;
     }
@@ -98,6 +116,7 @@ bool CKrenoltDoc::SaveGbuFile() {
   std::filesystem::rename(tmp, path.GetString(), ec);
   if (ec) {
     std::filesystem::remove(tmp, ec);
+    DropStaleBufferFile(path);
     AfxMessageBox("Не удалось записать файл буфера " + path);
     return false;
   }
@@ -166,6 +185,11 @@ void CKrenoltDoc::LoadSaveBufSettings(bool load) {
       PrKoefPlMI = GetInt(s, "PrKoefPlMI", 1);
       PrPoint = GetInt(s, "PrPoint", 1);
       IsNamed = GetInt(s, "IsNamed", 0) != 0;
+      for (POSITION pos = GetFirstRegPos(); pos;) {
+        REGION2* r = nullptr;
+        GetNextReg(pos, r);
+        if (KeepsRegime(r)) m_RegRegime[r->NUMREG] = GetInt(s, "HREGIME" + Int(r->NUMREG), 1);
+      }
     }
     return;
   }
@@ -183,6 +207,11 @@ void CKrenoltDoc::LoadSaveBufSettings(bool load) {
     CString key;
     key.Format("Level%d", int(lev->DLEVEL));
     WPPS(s, key, Int(m_LevelOn[lev->DLEVEL]), file);
+  }
+  for (POSITION pos = m_RegRegime.GetStartPosition(); pos;) {
+    int region = 0, regime = 0;
+    m_RegRegime.GetNextAssoc(pos, region, regime);
+    if (KeepsRegime(GetRegion(region))) WPPS(s, "HREGIME" + Int(region), Int(regime), file);
   }
   // The area's keys, so that a reopened buffer finds what its file holds.
   WPPS(s, "sq0_x", Int(sq0_x), file);
@@ -218,6 +247,9 @@ int CKrenoltDoc::LoadFromBufferFile() {
   }
   if (!LoadGbuFile()) return -2;
   BuildScrIndex();
+  // The valves take the states of the regime their bases are in now, when it changed since.
+  const int states = RefreshRegimeStates();
+  if (states < 0) return states;
   LoadMoveObjects();
   return 1;
 }

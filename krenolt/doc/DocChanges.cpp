@@ -67,6 +67,8 @@ void CKrenoltDoc::EndGrafWriter(int which, bool) {
 
 int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
   const MAPENV& env = MapEnv();
+  // A writer serves every object of a run: nothing of the object before is carried over.
+  w->StartObject();
   w->m_nSqWidth = env.sizx;
   w->m_nSqHeight = env.sizy;
   w->m_dScale = 1000.0;
@@ -111,7 +113,14 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
   // Lines, icons, contours and labels take a number of the writer when they are new.
   const bool numbered = obj->m_VIDOBJ == VID_LINE || obj->m_VIDOBJ == VID_ICON || obj->m_VIDOBJ == VID_CONTOUR ||
                         IsVidobjText(obj->m_VIDOBJ);
-  if (state == 5 && obj->m_VIDOBJ == VID_LINE) w->NUM = 0;
+  // A new line takes the writer's next number; one an undo brings back keeps its own, which its
+  // name labels and address rows name.
+  if (state == 5 && obj->m_VIDOBJ == VID_LINE && !m_bRestoring) w->NUM = 0;
+  // A line of an addressed type takes the work area chosen for it (once: a later edit of another
+  // line keeps that line's own area).
+  const bool addressed = obj->m_VIDOBJ == VID_LINE && (state == 1 || state == 5) && m_nPendingArea > 0 &&
+                         obj->GetTplineModeadr(nullptr);
+  if (addressed) w->NUMAREA = m_nPendingArea;
   int rc = w->writgraf();
   if (rc != 0) {
     CString text;
@@ -120,9 +129,14 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
     AfxMessageBox(text);
     return 0;
   }
-  if (state == 5 && numbered && obj->m_NUM == 0 && w->NUM > 0) {
+  if (addressed) {
+    if (state == 5) m_nNameNum = int(w->NUMAREA);
+    m_nPendingArea = 0;
+  }
+  if (state == 5 && numbered && w->NUM > 0 && obj->m_NUM != int(w->NUM)) {
     // The writer gave the new object its number: the document's object takes it too.
-    if (CScrObj* live = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, 0)) live->m_NUM = int(w->NUM);
+    if (obj->m_NUM == 0)
+      if (CScrObj* live = FindScrObj(obj->m_NREG, obj->m_VIDOBJ, 0)) live->m_NUM = int(w->NUM);
     obj->m_NUM = int(w->NUM);
   }
   return 1;
@@ -235,8 +249,9 @@ int CKrenoltDoc::WriteChanges(int pass, bool removeWritten) {
     auto& op = operations[done];
     OperationTransaction trans;
     int count = 0;
-    for (POSITION pos : op) {
-      CScrObj* e = m_ChangeList.GetAt(pos);
+    // Oldest entry first: new objects take the writer's numbers in the order they joined the map.
+    for (auto it = op.rbegin(); it != op.rend(); ++it) {
+      CScrObj* e = m_ChangeList.GetAt(*it);
       int state = StateOf(e);
       if (state != 1 && state != 4 && state != 5) continue;
       int r = WriteScrObjToBase(false, e, true, state);
@@ -281,16 +296,19 @@ int CKrenoltDoc::WriteChanges(int pass, bool removeWritten) {
 int CKrenoltDoc::UndoLastChange() {
   FlushGraphChanges();
   if (m_ChangeList.IsEmpty()) return 0;
-  // The last operation, newest entry first.
+  // The last operation, newest entry first. Entries that record no change (a selection mark kept
+  // before an edit that never came) are dropped on the way and end nothing.
   std::vector<POSITION> op;
   for (POSITION pos = m_ChangeList.GetTailPosition(); pos;) {
     POSITION here = pos;
     CScrObj* e = m_ChangeList.GetPrev(pos);
     op.push_back(here);
-    if (IsFirstOfOperation(e)) break;
+    const int state = StateOf(e);
+    if ((state == 1 || state == 4 || state == 5) && IsFirstOfOperation(e)) break;
   }
   OperationTransaction trans;
   bool failed = false;
+  m_bRestoring = true;
   for (POSITION pos : op) {
     CScrObj* e = m_ChangeList.GetAt(pos);
     int state = StateOf(e);
@@ -310,6 +328,7 @@ int CKrenoltDoc::UndoLastChange() {
       break;
     }
   }
+  m_bRestoring = false;
   EndGrafWriter(2, !failed);
   if (failed || !trans.Commit()) {
     AfxMessageBox("Отмена не записана в базу; карта не изменена.");

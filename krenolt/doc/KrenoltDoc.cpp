@@ -159,6 +159,9 @@ void CKrenoltDoc::ReleaseAllObjects() {
   }
   m_ObjList.RemoveAll();
   m_NodeMap.RemoveAll();
+  // The views' lists of selected objects point into the objects just freed.
+  for (POSITION v = GetFirstViewPosition(); v;)
+    if (auto* view = DYNAMIC_DOWNCAST(CKrenoltView, GetNextView(v))) view->m_listSel.RemoveAll();
   m_SelList.RemoveAll();
   m_LinkedList.RemoveAll();
   m_DynList.RemoveAll();

@@ -2,6 +2,8 @@
 // that move the guide lines; the guide rectangle can keep the proportions of the map sheet.
 #include "krenolt/RasterDlg.h"
 
+#include "core/MessageBox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -383,6 +385,8 @@ void CDRaster::OnOK() {
   EndDialog(IDOK);
   fromTable = false;
   RBID = InsertRasterB(this);
+  // The picture is shown all the same; the user learns that it will not be offered again.
+  if (RBID == -1) AfxMessageBox("Привязка растра не записана в базу: в истории её не будет.", MB_ICONEXCLAMATION);
 }
 
 void CDRaster::OnCancel() {

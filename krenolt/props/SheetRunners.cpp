@@ -256,6 +256,7 @@ int CKrenoltView::RunLineSheetMulti(int kind, int mode, int num, int code, int e
         tool->SetToolParam(8, page.m_nAreaNum, CString());
       }
       doc->m_nLastPickNum = page.m_nAreaNum;
+      doc->m_nPendingArea = kind == VID_LINE ? page.m_nAreaNum : 0;
       if (kind == VID_EDGE && code != 0) tool->SetToolParam(9, code, CString());
     }
   } else {

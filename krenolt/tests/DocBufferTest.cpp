@@ -240,6 +240,57 @@ TEST_F(DocBufferTest, ABufferOfAnotherGraphicsBaseOfALinkedRegionIsReadAgain) {
   CloseDoc(std::move(other));
 }
 
+// A buffer keeps the regime its valves' states belong to: reopened from its file after its base
+// went to another regime, its valves take the states of that regime, and the regime is kept.
+TEST_F(DocBufferTest, AReopenedBufferTakesTheStatesOfTheRegimeItsBaseIsInNow) {
+  auto closedEdges = [](CKrenoltDoc& d) {
+    int n = 0;
+    for (POSITION pos = d.m_ObjList.GetHeadPosition(); pos;) {
+      const CScrObj* o = d.m_ObjList.GetNext(pos);
+      n += o->m_VIDOBJ == VID_EDGE && o->m_STATE == 2;
+    }
+    return n;
+  };
+  const CString section = GetNregBufKey(1), key = "HREGIME" + CString(std::to_string(GetCurBaseNum()).c_str());
+  auto doc = OpenDoc();
+  ASSERT_GT(closedEdges(*doc), 0);  // the current states
+  CloseDoc(std::move(doc));
+  EXPECT_EQ(int(GetPrivateProfileInt(section, key, -1, MapEnv().fasqIni)), 1);
+  // The file was written while the base was in the current-state regime; its parameters name the
+  // nominal one now, in which every valve is open.
+  ASSERT_TRUE(WritePrivateProfileString(section, key, "2", MapEnv().fasqIni));
+  auto again = OpenDoc();
+  EXPECT_TRUE(again->m_ObjList.GetHead()->m_INBLOCK);
+  EXPECT_EQ(closedEdges(*again), 0);
+  CloseDoc(std::move(again));
+  EXPECT_EQ(int(GetPrivateProfileInt(section, key, -1, MapEnv().fasqIni)), 1);
+}
+
+// A buffer whose file cannot be written keeps no file of an earlier state: reopened, it reads
+// the database (which may have changed meanwhile) instead of the old file.
+TEST_F(DocBufferTest, ABufferThatCannotBeSavedIsReadFromTheDatabaseAgain) {
+  auto doc = OpenDoc();
+  CloseDoc(std::move(doc));
+  ASSERT_FALSE(GetBufFileName(1, false).IsEmpty());
+  auto again = OpenDoc();
+  ASSERT_TRUE(again->m_ObjList.GetHead()->m_INBLOCK);
+  const std::string path = again->GetBufFilePath().GetString();
+  // The file beside it that the save writes first is taken by a folder: the save fails.
+  std::filesystem::create_directories(path + ".tmp/x");
+  CloseDoc(std::move(again));
+  std::filesystem::remove_all(path + ".tmp");
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось записать"), std::string::npos);
+  m_boxes.reset();
+  EXPECT_TRUE(GetBufFileName(1, false).IsEmpty());
+  // A row changed meanwhile shows when the buffer is opened again.
+  Exec(File("graphics.mdb"), "DELETE FROM scrsq");
+  auto fresh = OpenDoc();
+  for (POSITION pos = fresh->m_ObjList.GetHeadPosition(); pos;)
+    EXPECT_NE(fresh->m_ObjList.GetNext(pos)->m_NREG, GetCurBaseNum());
+  CloseDoc(std::move(fresh));
+}
+
 TEST_F(DocBufferTest, TypedTitlesNeverBecomePaths) {
   for (const char* bad : {"", " ", "..", "../x", "a/b", "a\\b", "a\tb", "x..y", "c:d"}) EXPECT_FALSE(IsValidBufTitle(bad)) << bad;
   for (const char* good : {"ТК-4 - ТК-9", "Центр", "a.b"}) EXPECT_TRUE(IsValidBufTitle(good)) << good;
@@ -270,6 +321,7 @@ TEST_F(DocBufferTest, StartUpCleanUpKeepsOnlyRegisteredFiles) {
   SetBufName(3, "Без файла");
   touch(dir + "Чужой" + GetGbuExt(0).GetString());
   touch(dir + "ЦЕНТР.gbu5");
+  touch(dir + "Центр" + GetGbuExt(0).GetString() + ".tmp");  // a save cut short
   touch(dir + "заметки.txt");
   touch(work + "старый.gbu6");
   CleanBufferFiles(false, work.c_str());
@@ -278,6 +330,7 @@ TEST_F(DocBufferTest, StartUpCleanUpKeepsOnlyRegisteredFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString()));
   EXPECT_FALSE(std::filesystem::exists(dir + "Чужой" + GetGbuExt(0).GetString()));
   EXPECT_FALSE(std::filesystem::exists(dir + "ЦЕНТР.gbu5"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "Центр" + GetGbuExt(0).GetString() + ".tmp"));
   EXPECT_TRUE(std::filesystem::exists(dir + "заметки.txt"));
   EXPECT_TRUE(std::filesystem::exists(work + "старый.gbu6"));  // the working folder is left alone
   // A buffer folder made at this start: nothing registered stays, nor the working folder's files.

@@ -35,6 +35,28 @@ class DocChangesTest : public MapTownTest {
     return r.empty() ? "" : r[0][0];
   }
   long Rows(const char* file, const std::string& sql) { return std::stol(Sql(File(file), sql)[0][0]); }
+  // A new street line of the town from (x, y), 50 m long, on the map but not yet written.
+  CScrObj* NewTownLine(int x, int y) {
+    int town = GetCurTwnNum(), cn = -1;
+    GetCnNum(town, cn);
+    auto* line = new CScrObj;
+    line->m_VIDOBJ = VID_LINE;
+    line->m_NUM = 0;
+    line->m_NREG = short(town);
+    line->m_CNNUM = short(cn);
+    line->m_TYPE = 1;
+    line->m_DLEVEL = 1;
+    line->AddPoint(x, y);
+    line->AddPoint(x + 50000, y);
+    line->SetPosition(nullptr);
+    doc.AddScrObj(line);
+    return line;
+  }
+  // The first x of a town line as the table holds it (metres).
+  double TownLineX(int num) {
+    return std::stod(Sql(File("town.mdb"), "SELECT X FROM scrcxy WHERE VIDOBJ = 1 AND NPOINT = 1 AND NUM = " +
+                                               std::to_string(num))[0][0]);
+  }
   void MoveNode(int dx) {
     doc.LogChange(node, true, 1, true);
     node->m_XY[0].x += dx;
@@ -125,6 +147,62 @@ TEST_F(DocChangesTest, TheMapPersonalityWritesNothing) {
   EXPECT_EQ(doc.FlushGraphChanges(), -1);
   EXPECT_EQ(doc.m_ChangeList.GetCount(), 1);
   EXPECT_EQ(doc.m_ChangeList.GetHead()->GetMark(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// New objects of one operation take the writer's numbers in the order they came onto the map, so
+// that each object on the map has the rows of its own points.
+TEST_F(DocChangesTest, NewLinesOfOneOperationKeepTheirOwnRows) {
+  const int x = node->m_XY[0].x, y = node->m_XY[0].y;
+  CScrObj* a = NewTownLine(x, y);
+  doc.LogChange(a, true, 5, true);
+  CScrObj* b = NewTownLine(x + 300000, y);
+  doc.LogChange(b, false, 5, true);
+  EXPECT_EQ(doc.FlushGraphChanges(), 2);
+  ASSERT_GT(a->m_NUM, 0);
+  ASSERT_GT(b->m_NUM, 0);
+  EXPECT_NE(a->m_NUM, b->m_NUM);
+  EXPECT_NEAR(TownLineX(a->m_NUM), x / 1000.0, 1e-3);
+  EXPECT_NEAR(TownLineX(b->m_NUM), (x + 300000) / 1000.0, 1e-3);
+}
+
+// A deleted line brought back by the undo keeps its number: the map and the tables name the same
+// line, and a later edit of it is written.
+TEST_F(DocChangesTest, AnUndoneDeletionOfALineKeepsItsNumber) {
+  // The line deleted is not the last one numbered, so the next free number is another.
+  CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+  doc.LogChange(line, true, 5, true);
+  doc.LogChange(NewTownLine(node->m_XY[0].x + 300000, node->m_XY[0].y), false, 5, true);
+  ASSERT_EQ(doc.FlushGraphChanges(), 2);
+  const int num = line->m_NUM;
+  POSITION pos = doc.m_ObjList.Find(line);
+  doc.RemoveScrObjAt(pos, nullptr);
+  doc.LogChange(line, true, 4, false);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num)), 0);
+  doc.UndoLastChange();
+  CScrObj* back = doc.FindScrObj(GetCurTwnNum(), VID_LINE, num);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num)), 1);
+  doc.LogChange(back, true, 1, true);
+  back->m_XY[0].x += 10000;
+  EXPECT_EQ(doc.FlushGraphChanges(), 1);
+  EXPECT_NEAR(TownLineX(num), back->m_XY[0].x / 1000.0, 1e-3);
+}
+
+// An entry that records no change (the selection mark kept before a drag that moved nothing) does
+// not take the undo: the operation before it is undone at once.
+TEST_F(DocChangesTest, AnEntryWithoutChangeDoesNotTakeTheUndo) {
+  std::string x0 = NodeX();
+  MoveNode(10000);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  doc.LogChange(node, true, 0, true);
+  doc.UndoLastChange();
+  EXPECT_NEAR(std::stod(NodeX()), std::stod(x0), 1e-3);
+  EXPECT_EQ(doc.m_ChangeList.GetCount(), 0);
 }
 
 }  // namespace

@@ -187,6 +187,21 @@ TEST_F(DocRasterDialogTest, NoPictureEndsTheDialogAndCancelReleasesIt) {
   EXPECT_EQ(Rows("SELECT count(*) FROM rasterb")[0][0], "0");
 }
 
+// A placement the table refuses: the dialog still ends with OK (the picture is shown), the number
+// is -1 and the user is told that it was not stored.
+TEST_F(DocRasterDialogTest, APlacementThatCannotBeStoredIsReported) {
+  demotest::RefuseWrites(File("town.mdb"), "rasterb", "INSERT");
+  MessageBoxAnswerer boxes(IDOK);
+  FileDialogAnswerer files({Sheet("sheet.png", 100, 100, {}, {})});
+  CDRaster dlg(nullptr, info);
+  ulm::testing::WhenShown(dlg, [&] { dlg.SendMessage(WM_COMMAND, IDOK); });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.RBID, -1);
+  EXPECT_EQ(Rows("SELECT count(*) FROM rasterb")[0][0], "0");
+  ASSERT_GE(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes().back().text.find("не записана"), std::string::npos);
+}
+
 // The history: rows near sheet (39, 42) of 250 m squares, the others only without the switch.
 class DocRasterHistoryTest : public DocRasterDialogTest {
  protected:

@@ -102,6 +102,19 @@ TEST_F(DocReadMapTest, ANodesEdgesReadAgainKeepABufferedMapWhole) {
             std::multiset<Key>(fromBase.begin(), fromBase.end()));
 }
 
+// A map read again frees the objects it held: no view keeps one of them selected.
+TEST_F(DocReadMapTest, AMapReadAgainLeavesNoViewWithAFreedSelection) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  ASSERT_FALSE(doc->m_ObjList.IsEmpty());
+  v->SelectObj(doc->m_ObjList.GetHead());
+  ASSERT_FALSE(v->m_listSel.IsEmpty());
+  v->RereadAt(v->GetZoom(), v->GetCenterX(), v->GetCenterY());
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
+  Paint(v);
+}
+
 // A linked network region whose graphics base cannot be opened: an interactive reading says so
 // (the database's own message, then the region's failure in the status bar); a quiet reading says
 // nothing. A reading statement that fails shows itself and the database it went to.

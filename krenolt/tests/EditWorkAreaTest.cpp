@@ -241,6 +241,37 @@ TEST_F(EditWorkAreaTest, TheWorkAreaCommandTakesTheAreaForTheSelectedLine) {
   EXPECT_EQ(m_doc->m_nNameNum, 18);
 }
 
+// The area chosen for a line of an addressed type is written with the line, and only with it: a
+// building moved afterwards keeps its own area.
+TEST_F(EditWorkAreaTest, TheAreaChosenForALineIsStoredWithThatLineOnly) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  CScrObj* other = nullptr;
+  for (POSITION pos = m_doc->m_ObjList.GetHeadPosition(); pos && !other;) {
+    CScrObj* o = m_doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINE && o->m_TYPE == 2 && o != building) other = o;
+  }
+  ASSERT_NE(other, nullptr);
+  TPLINE* type = nullptr;
+  ASSERT_TRUE(FindTplineP(building->m_CNNUM, VID_LINE, building->m_TYPE, type));
+  type->MODEADR = 1;
+  const std::string townFile = File("town.mdb");
+  auto areaOf = [&](const CScrObj* line) {
+    auto r = Sql(townFile, "SELECT NUMAREA FROM arealine WHERE NUMLINE = " + std::to_string(line->m_NUM));
+    return r.empty() ? std::string("none") : r[0][0];
+  };
+  const std::string otherArea = areaOf(other);
+  g_nextArea = 18;
+  Select(building);
+  m_view->SendMessage(WM_COMMAND, 32962);
+  EXPECT_EQ(areaOf(building), "18");
+  // Another building moved: its area stays its own.
+  m_doc->LogChange(other, true, 1, true);
+  other->m_XY[0].x += 1000;
+  EXPECT_EQ(m_doc->FlushGraphChanges(), 1);
+  EXPECT_EQ(areaOf(other), otherArea);
+}
+
 TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   const std::string graphics = File("graphics.mdb");
   auto row = Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");

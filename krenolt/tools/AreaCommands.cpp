@@ -67,6 +67,7 @@ int WorkAreaOfSelection(CKrenoltView* view) {
   if (!GetWorkAreaText(3, kAreaLines, doc->m_nLastPickNum, &area, nullptr, nullptr, nullptr, nullptr, &text))
     return 0;
   doc->m_nLastPickNum = area;
+  doc->m_nPendingArea = area;
   doc->m_nNameNum = int(area);
   bool first = true;
   if (!doc->m_LinkedList.IsEmpty()) {
@@ -105,6 +106,7 @@ int NewNameOfSelection(CKrenoltView* view) {
 void TakeAreaName(CKrenoltView* view, long area, const CString& name) {
   CKrenoltDoc* doc = view->GetDocument();
   doc->m_nLastPickNum = area;
+  doc->m_nPendingArea = area;
   doc->m_nNameNum = int(area);
   for (POSITION pos = doc->m_ChangeList.GetHeadPosition(); pos;) {
     const CScrObj* entry = doc->m_ChangeList.GetNext(pos);
@@ -162,6 +164,7 @@ bool CancelAreaLine(CKrenoltView* view) {
   if (!MapEnv().graphicInput || doc->m_nLastPickNum <= 0 || !g_bWorkAreaPending) return false;
   if (PassportLink().delAddress) PassportLink().delAddress(doc->m_nLastPickNum, GetCurTwnNum(), "AREALINE");
   doc->m_nLastPickNum = 0;
+  doc->m_nPendingArea = 0;
   g_bWorkAreaPending = false;
   CScrTool* tool = view->GetCurTool();
   if (tool && tool->m_pNewObj) {
