@@ -76,9 +76,18 @@ int GetNumOrderOfType(CDatabNet* base, int start, int width, CString prefix, int
   rs.m_strTextParam = prefix;
   rs.m_nMaskParam = numMask;
   int result = 0;
+  // The database's refusal is shown here, with the query's name, and the look-up fails: an order
+  // number counted from nothing would name a node as if the base held none.
+  rs.m_blok.m_bQuiet = 1;
   try {
-    rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly);
-    if (rs.IsOpen() && !rs.IsEOF()) result = rs.m_NUMORDER;
+    if (rs.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
+      if (!rs.m_blok.m_strError.IsEmpty())
+        AfxShowMessageBox(nullptr, CString(kError) + " -> " + rs.m_blok.m_strError, "",
+                          MB_SETFOREGROUND | MB_ICONERROR);
+      result = -13;
+    } else if (!rs.IsEOF()) {
+      result = rs.m_NUMORDER;
+    }
   } catch (CDBException* e) {
     AfxShowMessageBox(nullptr, CString(kError) + " -> " + e->m_strError, "", MB_SETFOREGROUND | MB_ICONERROR);
     e->Delete();

@@ -46,5 +46,7 @@ CString TextNumber(int n) {
     if (k >= 1) g += kGroup[k][(u == 1 && t != 1) ? 0 : (u >= 2 && u <= 4 && t != 1) ? 1 : 2];
     result += g;
   }
+  // The sign is a digit position of the printed number, not a digit: a negative amount says so.
+  if (n < 0) result = " минус" + result;
   return result;
 }

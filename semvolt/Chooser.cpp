@@ -235,7 +235,12 @@ BOOL CDCurBaseChoose::OnInitDialog() {
 
 void CDCurBaseChoose::OnOK() {
   if (m_bTree) {
-    // The bold root is the current base; each root's bold child its graphics base.
+    // The bold root is the current base; each root's bold child its graphics base. While no base
+    // is made current (the asked-for one is not offered), OK chooses nothing and the dialog stays.
+    bool anyCurrent = false;
+    for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root))
+      if (m_tree.GetItemState(root, TVIS_BOLD) & TVIS_BOLD) anyCurrent = true;
+    if (!anyCurrent) return;
     auto& choice = Registry().graphicsChoice;
     for (HTREEITEM root = m_tree.GetRootItem(); root; root = m_tree.GetNextSiblingItem(root)) {
       int n = int(m_tree.GetItemData(root));
@@ -272,7 +277,9 @@ void CDCurBaseChoose::Confirm() {
   WPPS(kPos, "right", str(r.right, 0, 0), kIni);
   WPPS(kPos, "top", str(r.top, 0, 0), kIni);
   WPPS(kPos, "bottom", str(r.bottom, 0, 0), kIni);
-  for (int c = 0; c < 4; ++c) WPPS(kPos, "col" + str(c, 0, 0), str(m_list.GetColumnWidth(c), 0, 0), kIni);
+  // The tree shows no list: the widths saved from the list stay as they are.
+  if (!m_bTree)
+    for (int c = 0; c < 4; ++c) WPPS(kPos, "col" + str(c, 0, 0), str(m_list.GetColumnWidth(c), 0, 0), kIni);
   EndDialog(IDOK);
 }
 

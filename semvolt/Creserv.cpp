@@ -229,7 +229,11 @@ int creserv::allsrc(const char* name, HWND parent) {
     return -1;
   }
   CDatabNet db;
-  if (db.OpenNet(CString("ODBC;DSN=") + name, 0) != 1) return -1;
+  // A main source that cannot be opened is not left behind: the next start would take it for made.
+  if (db.OpenNet(CString("ODBC;DSN=") + name, 0) != 1) {
+    remove();
+    return -1;
+  }
   if (db.isTable("NREGION") < 0) {
     AfxMessageBoxFE(IDS_NO_REGION_TABLE, name);
     db.Close();

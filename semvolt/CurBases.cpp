@@ -101,6 +101,9 @@ void CheckKind(REGION2* b, REGION2* n, int kind) {
 int ReadBases(CCurBases& r, CDatabNet* mainDb) {
   CNreg rs(mainDb);
   if (sOpen(&rs, 1) != 1) return -1;
+  // The highest number is this main base's: a new base is numbered one above its rows, whatever an
+  // earlier start-up of the process read.
+  r.highest = 0;
   for (; !rs.IsEOF(); rs.MoveNext()) {
     if (rs.m_NUMREG > r.highest) r.highest = rs.m_NUMREG;
     if (rs.m_GRUPREG < 0 || rs.m_GRUPREG > 16) continue;

@@ -431,6 +431,7 @@ int CRecordNet::OpenNet(CString sql, DWORD options, CString keyField, UINT openT
   }
   RemoveForwardOnlyIf(mode, openType);
   CDatabNet* db = GetDatabNet();
+  m_strOpenedText = text;
   return RetryLoop(
       m_blok, db, IDS_OP_OPEN_RS, m_strLastState, m_strLastNative, 0,
       [&]() -> bool {
@@ -454,9 +455,20 @@ void CRecordNet::Close() {
 }
 
 int CRecordNet::RequeryNet() {
+  // The framework closes a recordset whose requery fails: after a lock the next attempt opens it
+  // again as it was opened, so that the wait goes on instead of failing on a closed recordset.
+  const bool wasOpen = IsOpen() != FALSE;
+  const UINT openType = GetOpenType();
+  const DWORD options = GetOptions();
   return RetryLoop(
       m_blok, GetDatabNet(), IDS_OP_REQUERY, m_strLastState, m_strLastNative, 0,
-      [&]() -> bool { return Requery() != FALSE; }, NoHook);
+      [&]() -> bool {
+        if (wasOpen && !IsOpen())
+          return Open(openType, m_strOpenedText.IsEmpty() ? nullptr : (LPCTSTR)m_strOpenedText, options) !=
+                 FALSE;
+        return Requery() != FALSE;
+      },
+      NoHook);
 }
 
 int CRecordNet::DeleteNet() {

@@ -577,6 +577,23 @@ int Cgrafstr::FlushInPlace(bool rows) {
   return 0;
 }
 
+namespace {
+// Whether a row of the recordset's table holds the number in its key column; a failed read counts
+// as held, so that the caller goes on as for a number taken meanwhile.
+bool NumberHeld(CRecordNet* rs, const char* key, long number) {
+  CString table = rs->m_strTableOrSql;
+  table.Remove('[');
+  table.Remove(']');
+  std::vector<long> count;
+  const long params[1] = {number};
+  if (ReadBoundWholes(rs->GetDatabNet(), "SELECT Count(*) FROM [" + table + "] WHERE [" + key + "]=?", params, 1,
+                      1, count) != 1 ||
+      count.empty())
+    return true;
+  return count[0] > 0;
+}
+}  // namespace
+
 int Cgrafstr::WriteParts5() {
   auto addWithNumber = [&](CRecordNet*& rs, const CString& table, const char* key, auto fill, int code) -> int {
     if (!rs) return code;
@@ -590,6 +607,14 @@ int Cgrafstr::WriteParts5() {
       rs->AddNew();
       fill();
       if (rs->UpdateNet(1) != 1) return Fail(code, 0, rs->m_blok.m_strError);
+      if (rs->m_nNext != before && !NumberHeld(rs, key, NUM)) {
+        // The duplicate was of another unique key: no free number helps. Written once more
+        // without counting, the row's refusal is shown and the write fails.
+        rs->AddNew();
+        fill();
+        if (rs->UpdateNet(0) != 1) return Fail(code, 0, rs->m_blok.m_strError);
+        return 0;
+      }
       if (rs->m_nNext != before && rs->m_nNext > NUM) {
         NUM = rs->m_nNext;  // the number was taken meanwhile: take the next free one
         continue;

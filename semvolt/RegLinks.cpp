@@ -281,8 +281,7 @@ int GetCityCoverBounds(int town, int& xmin, int& ymin, int& xmax, int& ymax) {
   ymin = rs.m_YMIN;
   xmax = rs.m_XMAX;
   ymax = rs.m_YMAX;
-  bool all = rs.m_hasCover && xmin != -1 && ymin != -1 && xmax != -1 && ymax != -1;
-  return all ? 1 : 0;
+  return rs.m_coverRead ? 1 : 0;
 }
 
 void GetCoverRect(int& xmin, int& xmax, int& ymin, int& ymax) {

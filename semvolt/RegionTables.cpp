@@ -145,8 +145,12 @@ void CRegLink::Move(long nRows, WORD wFetchType) {
   if (IsFieldNull(&m_NUMCNREG)) m_NUMCNREG = -1;
   if (IsFieldNull(&m_TYPSYS)) m_TYPSYS = 0;
   int* cover[4] = {&m_XMIN, &m_YMIN, &m_XMAX, &m_YMAX};
+  m_coverRead = m_hasCover;
   for (int* v : cover)
-    if (!m_hasCover || IsFieldNull(v)) *v = -1;
+    if (!m_hasCover || IsFieldNull(v)) {
+      *v = -1;
+      m_coverRead = false;
+    }
 }
 
 // ---- itemmenu

@@ -100,6 +100,11 @@ int CityOf(int base) {
 }  // namespace
 
 void LoadSettings(CCurBases& r) {
+  // Each start-up answers from the files as they are now: a setting or folder that an earlier
+  // start-up of the process read and that is gone since is not answered any more.
+  r.settings.clear();
+  r.genFolders.clear();
+  r.plFolders.clear();
   std::vector<int> cities;
   for (auto& [n, b] : r.regions)
     if (b->GRUPREG == 3) cities.push_back(n);
@@ -224,17 +229,21 @@ bool GetKeyValue(int base, CString file, CString name, bool def, bool& value) {
 
 bool GetKeyValue(int base, CString file, CString name, float def, float& value) {
   const CString* found = FindText(base, file, name);
-  CString d;
-  if (!found) d.Format("%f", def);  // a default reads as its six-decimal text would
+  // A default is given back as it stands: printed and read again it would lose what lies past the
+  // sixth decimal.
+  if (!found) {
+    value = def;
+    return false;
+  }
   float v;
-  if (sscanf(found ? *found : d, "%f", &v) != 1) return false;
+  if (sscanf(*found, "%f", &v) != 1) return false;
   value = v;
-  return found != nullptr;
+  return true;
 }
 
 bool GetKeyValue(int base, CString file, CString name, double def, double& value) {
   const CString* found = FindText(base, file, name);
-  value = atof(found ? *found : str(def, 0, 6));
+  value = found ? atof(*found) : def;
   return found != nullptr;
 }
 

@@ -137,6 +137,9 @@ class ULM_EXPORT CRecordNet : public CRecordset {
   CString m_strLastNative;
   CString m_strTableOrSql;
   CStringArray m_columns;
+  // The text the last OpenNet gave the framework (empty: its default SQL), so that a recordset the
+  // framework closed on a failed requery is opened again as it was.
+  CString m_strOpenedText;
 
  protected:
   int GetNumNext(CString keyField);

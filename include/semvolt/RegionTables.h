@@ -49,6 +49,8 @@ class ULM_EXPORT CRegLink : public CRecordNet {
   int m_XMIN, m_YMIN, m_XMAX, m_YMAX;
   bool m_has[6];  // UPPER, NUMREG9, NUMREG11, NUMREG12, NUMARCHREG, NOEDIT
   bool m_hasCover;
+  // The row read holds all four cover coordinates (none of them Null): -1 is a coordinate too.
+  bool m_coverRead = false;
 };
 
 struct ULM_EXPORT SITEMMENU {

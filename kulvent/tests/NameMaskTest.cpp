@@ -113,4 +113,14 @@ TEST_F(NameMask, NewNamesTakeTheNextFreeOrderNumber) {
   m.m_pDatab = nullptr;
   EXPECT_EQ(m.InitValueSys("ТК-@O04", out), -23);
   EXPECT_TRUE(boxes.Shown("NumOrderOfType"));
+  // A base whose look-up the database refuses gives no name either, and says why once.
+  m.m_pDatab = &db;
+  Run("netsrc", "DROP TABLE corresp");
+  db.Close();
+  ASSERT_EQ(db.OpenNet("ODBC;DSN=netsrc", 0), 1);
+  MessageBoxAnswerer refused;
+  EXPECT_EQ(GetNumOrderOfType(&db, 4, 4, "ТК-", 1), -13);
+  EXPECT_EQ(m.GenMask('?', "ТК-@O04", "", d, s), -23);
+  EXPECT_EQ(refused.Count(), 2u);
+  EXPECT_TRUE(refused.Shown("NumOrderOfType] -> "));
 }

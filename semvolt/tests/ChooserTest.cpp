@@ -109,6 +109,34 @@ TEST_F(ChooserTest, GraphicsBaseInAnotherSourceShowsTheTree) {
   EXPECT_EQ(Ini("MARNSHORT", "NregionS12"), "41");
 }
 
+TEST_F(ChooserTest, TreeOkWithoutACurrentBaseChoosesNothing) {
+  // The asked-for base 99 is not in the tree: until a base is made current, OK keeps the dialog.
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (41, 14, 'Графика 2', 'town10');"
+      "INSERT INTO reglink (NUMREG, NUMCNREG, TYPSYS) VALUES (41, 12, 2);");
+  WriteMnevo("[CBC_WndPos]\ncol1=123\n");
+  ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
+  bool stayedOpen = false;
+  DialogAnswerer answer([&](HWND h) {
+    auto* dlg = dynamic_cast<CDCurBaseChoose*>(CWnd::FromHandlePermanent(h));
+    if (!dlg) return;
+    dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    stayedOpen = ::IsWindowVisible(h);
+    for (HTREEITEM r = dlg->m_tree.GetRootItem(); r; r = dlg->m_tree.GetNextSiblingItem(r))
+      for (HTREEITEM c = dlg->m_tree.GetChildItem(r); c; c = dlg->m_tree.GetNextSiblingItem(c))
+        if (dlg->m_tree.GetItemData(c) == 41) dlg->m_tree.SelectItem(c);
+    dlg->SendMessage(WM_COMMAND, IDC_CBC_MAKECUR, 0);
+    ulm::testing::Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+  });
+  int base = 99, graphics = -1;
+  EXPECT_EQ(ChooseCurBase2(&m_main, base, graphics, kIncludeCurrent, nullptr), 1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(base, 12);
+  EXPECT_EQ(graphics, 41);
+  EXPECT_EQ(Ini("MARNSHORT", "Nregion"), "12");
+  EXPECT_EQ(Ini("CBC_WndPos", "col1"), "123");  // the tree has no list whose widths to keep
+}
+
 TEST_F(ChooserTest, CurrentBaseLeftOutWithoutTheFlag) {
   ASSERT_EQ(ReadCurPerson(&m_main, nullptr), 1);
   std::vector<int> shown;

@@ -152,6 +152,22 @@ TEST_F(CreservTest, InstallerRequestsNameTheFileAndReachUserAndSystemSources) {
   EXPECT_EQ(Isql("citysys", "SELECT 1").find("1 rows fetched"), std::string::npos);
 }
 
+TEST_F(CreservTest, AMainSourceThatCannotBeOpenedIsRemovedAgain) {
+  ForgetSources();
+  SpoilBase("main.mdb", true);
+  creserv c;
+  ASSERT_EQ(c.initserv("mainsrc"), -1);
+  c.m_strDriver = "Microsoft Access Driver (*.mdb)";
+  MessageBoxAnswerer boxes(IDYES);
+  DialogAnswerer drivers([](HWND h) { ::PostMessage(h, WM_COMMAND, IDOK, 0); });
+  FilePicker files({m_folder.File("main.mdb")});
+  EXPECT_EQ(c.allsrc("mainsrc", nullptr), -1);
+  EXPECT_EQ(Sources().find("[mainsrc]"), std::string::npos) << Sources();
+  // The next start asks again instead of taking the broken source for made.
+  creserv again;
+  EXPECT_EQ(again.initserv("mainsrc"), -1);
+}
+
 TEST_F(CreservTest, RefusedQuestionCreatesNothing) {
   ForgetSources();
   creserv c;

@@ -2,6 +2,7 @@
 // command line, settings and the queries on links, levels and rights.
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "DialogAnswers.h"
 #include "RegionFixture.h"
@@ -123,6 +124,19 @@ TEST_F(CurBasesTest, MissingGraphicsBaseIsCreatedInOneChange) {
   EXPECT_EQ(rows, 5);
 }
 
+TEST_F(CurBasesTest, ASecondStartUpNumbersNewBasesFromItsOwnRows) {
+  ASSERT_EQ(Init(), 1);
+  ASSERT_NE(GetRegion(51), nullptr);  // made for base 13
+  DoneCurBases();
+  // The base made is gone again before the next start-up in the same process.
+  Run("mainsrc", "DELETE FROM reglink WHERE NUMREG=51; DELETE FROM nregion WHERE NUMREG=51");
+  ASSERT_EQ(Init(), 1);
+  REGION2* g = GetRegion(51);
+  ASSERT_NE(g, nullptr);  // one above the highest row of the main base, not of the earlier run
+  EXPECT_EQ(g->GRUPREG, 14);
+  EXPECT_EQ(GetRegion(52), nullptr);
+}
+
 TEST_F(CurBasesTest, StartUpFailures) {
   MessageBoxAnswerer boxes;
   EXPECT_EQ(Init("/curbase=99"), -2);  // not in nregion and the chooser is forbidden
@@ -175,6 +189,12 @@ TEST_F(CurBasesTest, KeyValuesFromSettingsFiles) {
   double d = 0;
   EXPECT_TRUE(GetKeyValue(-1, "gengen", "SYSTEM", 1.5, d));
   EXPECT_EQ(d, 2.0);
+  // A real default that no file sets comes back whole, not cut to six decimals.
+  EXPECT_FALSE(GetKeyValue(-1, "gengen", "NOSUCH", 2.5e-9, d));
+  EXPECT_EQ(d, 2.5e-9);
+  float f = 0;
+  EXPECT_FALSE(GetKeyValue(-1, "gengen", "NOSUCH", 1.25e-7f, f));
+  EXPECT_EQ(f, 1.25e-7f);
   // Copied into the records.
   EXPECT_EQ(GetRegion(12)->SYSTEM, 2);
   EXPECT_EQ(GetRegion(12)->Cshvalve, 1.0);
@@ -182,6 +202,17 @@ TEST_F(CurBasesTest, KeyValuesFromSettingsFiles) {
   EXPECT_FALSE(IsRegIcon(10));
   EXPECT_EQ(GetRegion(10)->NumSqlBl, 7);
   EXPECT_EQ(GetGenPath(), m_folder.File("cn3") + "\\");
+}
+
+TEST_F(CurBasesTest, ASettingGoneFromItsFileIsGoneAtTheNextStartUp) {
+  ASSERT_EQ(Init(), 1);
+  int timer = 0;
+  ASSERT_TRUE(GetKeyValue(-1, "", "TIMER", 60, timer));
+  DoneCurBases();
+  WriteFile("cn3/gengen.ini", "[Main]\nSYSTEM=2\n");
+  ASSERT_EQ(Init(), 1);
+  EXPECT_FALSE(GetKeyValue(-1, "", "TIMER", 60, timer));
+  EXPECT_EQ(timer, 60);
 }
 
 TEST_F(CurBasesTest, LongSettingValuesArriveWhole) {
@@ -234,6 +265,14 @@ TEST_F(CurBasesTest, LinksSystemTypesLevelsAndRights) {
   EXPECT_EQ(x1, 100);
   EXPECT_EQ(y0, 0);
   EXPECT_EQ(y1, 100);
+  // A cover that starts at -1 is a cover all the same; a Null coordinate is none.
+  Run("mainsrc", "UPDATE citylink SET XMIN=-1, YMIN=-1, XMAX=500, YMAX=400 WHERE NUMREG=10");
+  EXPECT_EQ(GetCityCoverBounds(10, x0, y0, x1, y1), 1);
+  GetCoverRect(x0, x1, y0, y1);
+  EXPECT_EQ(std::vector<int>({x0, x1, y0, y1}), std::vector<int>({-1, 500, -1, 400}));
+  Run("mainsrc", "UPDATE citylink SET YMAX=NULL WHERE NUMREG=10");
+  EXPECT_EQ(GetCityCoverBounds(10, x0, y0, x1, y1), 0);
+  EXPECT_EQ(y1, -1);
   SPERSON person;
   EXPECT_EQ(GetCurPerson(&person), 1);
   EXPECT_EQ(person.NAME, "Иван");

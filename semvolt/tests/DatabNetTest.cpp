@@ -154,6 +154,52 @@ TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
   EXPECT_EQ(count, 1);
 }
 
+// A requery that meets another user's lock: the framework closes the recordset before the failure
+// reaches the retry loop, as on a real lock (here made by the test: a read in WAL mode is never
+// locked on a file, and a server's lock on a read cannot be asked for through the driver).
+class CLockedOnceReg : public CTestReg {
+ public:
+  using CTestReg::CTestReg;
+  int m_nLocks = 1;
+  BOOL Requery() override {
+    if (m_nLocks > 0) {
+      --m_nLocks;
+      Close();
+      auto* e = new CDBException(SQL_ERROR);
+      e->m_strError = "Could not use 'nregion'; file already in use.";
+      e->m_strStateNativeOrigin = "State:S1000,Native:-1102,Origin:[test]\n";
+      throw e;
+    }
+    return CTestReg::Requery();
+  }
+};
+
+TEST_F(DatabNetTest, ARequeryThatMetALockWaitsAndReadsTheRowsAsOpened) {
+  ulm::testing::EnsureUiApp();
+  Run("mainsrc",
+      "INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'a'); INSERT INTO nregion (NUMREG, NAMREG) VALUES "
+      "(2, 'b');");
+  CDatabNet db;
+  Open(db);
+  CLockedOnceReg rs(&db);
+  rs.m_strFilter = "NUMREG>1";
+  rs.m_strSort = "NUMREG";
+  ASSERT_EQ(rs.OpenNet("", CRecordset::none, "", CRecordset::snapshot), 1);
+  Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (3, 'c');");
+  static int shown;
+  shown = 0;
+  BlokDial::SetLockWindowObserver([](BlokDial*, HWND) { ++shown; });
+  MessageBoxAnswerer boxes;
+  EXPECT_EQ(rs.RequeryNet(), 1);
+  BlokDial::SetLockWindowObserver(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+  ASSERT_TRUE(rs.IsOpen());
+  std::vector<long> numbers;
+  for (; !rs.IsEOF(); rs.MoveNext()) numbers.push_back(rs.m_NUMREG);
+  EXPECT_EQ(numbers, (std::vector<long>{2, 3}));  // the filter holds
+}
+
 TEST_F(DatabNetTest, AnEditThatChangesNoFieldIsWritten) {
   Run("mainsrc", "INSERT INTO nregion (NUMREG, NAMREG) VALUES (5, 'five');");
   CDatabNet db;

@@ -6,6 +6,7 @@
 #include "RegionFixture.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Grafstr.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 
 using namespace semvolt_test;
@@ -325,4 +326,29 @@ TEST_F(GrafstrWriteTest, ABatchOverOldRowsLeavesWhatDeletingAndInsertingThemLeav
     ASSERT_TRUE(graphics->CommitTrans());
     EXPECT_EQ(all(), expected);
   }
+}
+
+TEST_F(GrafstrWriteTest, ANewNumberRefusedByAnotherUniqueKeyFailsAtOnceWithItsMessage) {
+  // One figure per symbol: the second symbol's row duplicates that key, not its number, so no
+  // further number is tried; the refusal is shown and nothing of the symbol is written.
+  Run("net12", "CREATE UNIQUE INDEX onefigure ON icon (NUMFIG)");
+  Cgrafstr w(GetCurDB(4), "scr", 0, GetCurDB(4));
+  ASSERT_EQ(w.m_nState, 0) << w.m_strError.str();
+  auto symbol = [&](double x) {
+    StartEdge(w, 0, 20, 3, x, x, 0, 0);
+    w.VIDOBJ = 7;
+    w.NUMPOINT = 3;
+    w.m_x.SetSize(3);
+    w.m_y.SetSize(3);
+    w.m_x[2] = 3;
+    w.m_y[2] = 4;
+  };
+  symbol(1);
+  ASSERT_EQ(w.writgraf(), 0) << w.m_strError.str();
+  symbol(5);
+  ulm::testing::MessageBoxAnswerer boxes;
+  EXPECT_NE(w.writgraf(), 0);
+  EXPECT_GE(boxes.Count(), 1u);
+  EXPECT_EQ(Rows("SELECT Count(*) FROM icon"), (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(Rows("SELECT Count(*) FROM scr WHERE VIDOBJ=7"), (std::vector<std::vector<std::string>>{{"1"}}));
 }
