@@ -49,11 +49,18 @@ bool CInpPaspDlg::ReadConsElVals() {
     }
   }
   if (!ReadConsQuery("CONSUMER")) return false;
-  const CString own = GetKeyVal("CONSUMER", "NUMORDER");
+  // The form's own stored row: by its order number at the node where that is a key, else by its
+  // code (a consumer keyed by its code alone).
+  CString ownField = "[NUMORDER]", own = GetKeyVal("CONSUMER", "NUMORDER");
+  if (own.IsEmpty()) {
+    ownField = "[CODCONS]";
+    own = GetKeyVal("CONSUMER", "CODCONS");
+  }
+  own.TrimRight();
   float sum = static_cast<float>(m_dLoadCalc);
   for (; !m_pRecQuery->IsEOF(); m_pRecQuery->MoveNext()) {
     CString v;
-    if (m_nFormMode == 1 && m_pRecQuery->FindValue("[NUMORDER]", &v) && v.TrimRight() == own) continue;
+    if (m_nFormMode == 1 && !own.IsEmpty() && m_pRecQuery->FindValue(ownField, &v) && v.TrimRight() == own) continue;
     CString text;
     m_pRecQuery->FindValue(electric ? "[LOADEL]" : "[LOAD]", &text);
     const double load = std::atof(text);

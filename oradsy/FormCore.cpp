@@ -907,6 +907,9 @@ int CInpPaspDlg::OpenFormTabl() {
   }
   m_bNew = 0;
   if (m_nFormMode != 3) m_nFormMode = found ? 1 : 0;
+  // The object's first key field and value: the consumer and state readers filter by them.
+  m_sKeyField1 = m_nKeys ? m_asKeyField[0] : CString();
+  m_sKeyField1.MakeUpper();
   m_sKeyVal1 = m_nKeys ? m_asKeyVal[0] : CString();
   return 1;
 }

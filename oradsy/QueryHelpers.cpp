@@ -58,8 +58,9 @@ void CInpPaspDlg::FreeQuery() {
 BOOL CInpPaspDlg::ReadConsQuery(CString query) {
   FreeQuery();
   CString filter;
+  // A consumer keyed by its code: the consumers at its node, the one the form holds.
   if (m_sKeyField1 == "CODCONS")
-    filter = "NUMNODE=" + FilterValue(m_sNodeNum);
+    filter = "NUMNODE=" + FilterValue(m_strConsNode.IsEmpty() ? m_sNodeNum : m_strConsNode);
   else
     filter = m_sKeyField1 + "=" + SqlText(m_sKeyVal1);
   m_pRecQuery = OpenUni(m_pDBNet, query, filter, "");

@@ -12,6 +12,7 @@
 
 #include "DemoBasesTest.h"
 #include "CommitRefusal.h"
+#include "DemoFormBases.h"
 #include "DemoFormKinds.h"
 #include "DemoForms.h"
 #include "DemoSiteForms.h"
@@ -589,6 +590,35 @@ TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
   EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
 }
 
+
+// A consumer form opened on the consumer's code, as the passport opens it: the consumers at its
+// node are read by the node, its own stored row left out for the values entered on the form.
+TEST_F(DemoFieldLoads, AnOpenedConsumerCountsOnceAmongItsNodesConsumers) {
+  Exec("DELETE FROM consumer WHERE NUMNODE=90001");
+  Exec("INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN) VALUES ('C-1', 90001, 1, 2, 4, 30)");
+  Exec("INSERT INTO consumer (CODCONS, NUMNODE, NUMORDER, LOAD, RES, HKNOWN) VALUES ('C-2', 90001, 2, 3, 4, 45)");
+  CInpPaspDlg e;
+  SetFormBases(e);
+  e.m_nCodProgram = BYTE(demo::kConsumerForm);
+  e.m_nKeys = 1;
+  e.m_asKeyField[0] = "CODCONS";
+  e.m_asKeyVal[0] = "C-2";
+  e.m_nNumReg = GetCurBaseNum();
+  ASSERT_TRUE(e.LoadFormInp() && e.LoadFormDescr() && e.FormKeyList() &&
+              e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel));
+  ASSERT_EQ(e.OpenFormTabl(), 1);
+  ASSERT_EQ(int(e.m_nFormMode), 1);
+  e.m_nSystem = 2;
+  e.SetFieldVal("CONSUMER", "LOAD", "5", 2);
+  e.SetFieldVal("CONSUMER", "RES", "1", 2);
+  e.SetFieldVal("CONSUMER", "HKNOWN", "40", 2);
+  ASSERT_TRUE(e.ReadConsElVals());
+  EXPECT_DOUBLE_EQ(e.m_dLoadCalc, 7.0);
+  EXPECT_FLOAT_EQ(e.m_fHKnown, 40.0f);
+  EXPECT_NEAR(e.m_fNodeRes, 1 / (1.5 * 1.5), 1e-4);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  e.FreeLists();
+}
 // The hourly load is the daily load times the graph's coefficient of the hour, the daily load
 // itself without a row; an empty table's next priority is 1; regulator states by their value.
 TEST_F(DemoFieldLoads, HourlyLoadsNextNumbersAndRegulatorStates) {
