@@ -681,7 +681,12 @@ BOOL CInpPaspDlg::MarkChanged(CString) {
         }
       break;
     case 5:
-      if (m_nFormMode == 1) m_bLoadsChanged = ConsDataChanged();
+      if (m_nFormMode == 1) {
+        m_bBuildLoadRefused = FALSE;
+        m_bLoadsChanged = ConsDataChanged();
+        // A building load its rule refused (the rule told why) stops the write.
+        if (m_bBuildLoadRefused) return FALSE;
+      }
       break;
     case 9:
       if (m_nSystem == 5) {
@@ -704,7 +709,7 @@ int CInpPaspDlg::ConsDataChanged() {
       const bool building = f == "NUMINHAB" || f == "VOLBUILD" || f == "NUMFLOOR" || f == "SQBUILD";
       if (!(building || f == "CODSPF" || f == "CODSYSTH" || f == "CODSCHHW" || f == "CODSCHEM") || !changed(i)) continue;
       m_bLoadsChanged = TRUE;
-      if (building) CalcBuildLoads(f);
+      if (building && !CalcBuildLoads(f)) m_bBuildLoadRefused = TRUE;
     }
   const int h = FindCol("HBUILD");
   if (h >= 0 && changed(h)) m_bLoadsChanged = TRUE;

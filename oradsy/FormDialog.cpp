@@ -1007,11 +1007,19 @@ int CInpPaspDlg::WriteTabl() {
   // What the user changed, for the recalculation after the write.
   // (each table under its own algorithm number, as in its write step below).
   const BYTE numAlg = m_nNumAlg;
-  for (int i = 0; i < m_nTablWrite; ++i) {
+  bool marked = true;
+  for (int i = 0; i < m_nTablWrite && marked; ++i) {
     m_nNumAlg = m_abTablWrAlg[i];
-    MarkChanged(m_asTablWrite[i]);
+    marked = MarkChanged(m_asTablWrite[i]) != FALSE;
   }
   m_nNumAlg = numAlg;
+  if (!marked) {
+    // A value refused before anything is written (the rule told why): nothing is written, and
+    // the tables are listed again with the next finishing.
+    m_nTablWriteHeld = m_nTablWrite;
+    m_nTablWrite = 0;
+    return 0;
+  }
   // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);

@@ -1596,9 +1596,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bConnWritten = 0;
   // Whether the generic store takes column col (1), or the column was stored here or is left out.
   int ButFinChannel(CString table, CString field, int col);
-  // Change flags the recalculation after writing reads; always TRUE.
+  // Change flags the recalculation after writing reads; FALSE when a consumer's building load
+  // was refused by its rule (told), which stops the write.
   BOOL MarkChanged(CString strTabl);
   int ConsDataChanged();
+  BOOL m_bBuildLoadRefused = FALSE;
   // Loads by their mode columns and by the heat norms of the building's floors.
   bool CalcLoadsByMode(CString table);
   bool CalcBuildLoads(CString field);

@@ -348,6 +348,38 @@ TEST_F(DemoFinishTest, LoadsFollowTheirModeAndTheHeatNormsOfTheFloors) {
   EXPECT_TRUE(dlg.m_bLoadsChanged);
 }
 
+// A building value changed on an existing consumer whose load its rule refuses (no floors for
+// the heat norms): the refusal stops the write, the consumer's row stays as it was.
+TEST_F(DemoFinishTest, ARefusedBuildingLoadStopsTheConsumersWrite) {
+  const auto cons = Net("SELECT CODCONS, NAMCONS FROM consumer ORDER BY CODCONS");
+  ASSERT_FALSE(cons.empty());
+  dlg.m_nSystem = 1;
+  dlg.m_nTypInp = 5;
+  dlg.m_nFormMode = 1;
+  dlg.m_nModeHeat = 5;
+  dlg.m_nNumFloor = 0;
+  Columns({{"NUMFLOOR", "0"}}, {{"NUMFLOOR", "5"}});
+  Key("CONSUMER", {{"CODCONS", cons[0][0].c_str()}});
+  dlg.m_listKey.GetTail()->m_abKeyType[0] = 1;  // a text key
+  ASSERT_EQ(dlg.OpenTabl("CONSUMER"), 1);
+  dlg.SetFieldVal("CONSUMER", "NAMCONS", "Другое имя", 1);
+  dlg.m_asTablWrite[0] = "CONSUMER";
+  dlg.m_nTablWrite = 1;
+  EXPECT_EQ(dlg.WriteTabl(), 0);
+  EXPECT_NE(Message().find("этажность"), std::string::npos) << Message();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(Net("SELECT NAMCONS FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0], cons[0][1]);
+  m_boxes->Clear();
+  // With the floors given the same write goes through.
+  dlg.m_nNumFloor = 9;
+  Columns({{"NUMFLOOR", "9"}}, {{"NUMFLOOR", "5"}});
+  dlg.m_asTablWrite[0] = "CONSUMER";
+  dlg.m_nTablWrite = 1;
+  EXPECT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT NAMCONS FROM consumer WHERE CODCONS='" + cons[0][0] + "'")[0][0], "Другое имя");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // The statements a finishing makes (a priority taken from the other rows, a source's wells, the
 // pumps' control values, a node's connection heights, the site's calculation edges) change nothing
 // before the write; a write that is rolled back leaves the tables as they were, a committed one
