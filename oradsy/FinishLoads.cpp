@@ -134,7 +134,9 @@ bool CInpPaspDlg::CalcLoadsByMode(CString table) {
         text = oradsy::FinNumber("%f", m_fLoadHw);
       }
     }
-    SetFieldVal(table, loadField, text, 0);
+    // Given loads (a heat post's) are never taken from the building: the entered load stays.
+    const bool building = modeField == "MODEHEAT" || modeField == "MODEHW";
+    if (!(given && building)) SetFieldVal(table, loadField, text, 0);
     return true;
   }
   if (mode == "5") {

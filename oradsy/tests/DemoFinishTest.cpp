@@ -325,6 +325,16 @@ TEST_F(DemoFinishTest, LoadsFollowTheirModeAndTheHeatNormsOfTheFloors) {
   Columns({{"MODEHEAT", "0"}, {"QHFACT", "2.5"}});
   EXPECT_TRUE(dlg.CalcLoadsByMode("CONSUMER"));
   EXPECT_EQ(S(dlg.GetFieldVal("CONSUMER", "LOADH")), "0.0");
+  // Given loads of a heat post are not taken from the building: the entered load stays.
+  dlg.m_nCodHPost = 2;
+  dlg.m_nCodGivLoad = 2;
+  dlg.m_fVolBuild = 1000;
+  dlg.m_nCodFunc = 1;
+  dlg.SetFieldVal("CONSUMER", "LOADH", "7.5", 2);
+  Columns({{"MODEHEAT", "3"}});
+  EXPECT_TRUE(dlg.CalcLoadsByMode("CONSUMER"));
+  EXPECT_EQ(S(dlg.GetFieldVal("CONSUMER", "LOADH")), "7.5");
+  dlg.m_nCodHPost = 0;
   // No floors: refused before any norm is read; changing the floors recomputes both loads.
   dlg.m_nNumFloor = 0;
   dlg.m_nModeHeat = 5;
