@@ -343,6 +343,11 @@ int Secdlg::EditEdge(int row) {
 
   CString name = dlg.m_strName;
   name.Trim();
+  // The name check leaves mode 0 once it noted the removal of the edge's equipment (the change list
+  // removes it); the edge's own values changed in the same dialog still make it a changed edge.
+  const bool edgeChanged = dlg.m_fDiam != ws.m_aDIAMEDGE[row] ||
+                           (dlg.m_nLineType >= 0 && dlg.m_nLineType < ws.m_aTYPBLINE.GetSize() &&
+                            ws.m_aTYPBLINE[dlg.m_nLineType] != ws.m_aTPEDGE[row]);
   ws.m_aNAMOBJ[row] = name;
   ws.m_aWHATEQ[row] = dlg.m_nWhatEq;
   ws.m_aEqFlags[row] = dlg.m_nEqFlags;
@@ -353,7 +358,7 @@ int Secdlg::EditEdge(int row) {
   ws.m_aDiam[row] = dlg.m_fEquipDiam;
   ws.m_aLevel[row] = dlg.m_nLevel;
   ws.m_aDiamFromEdge[row] = dlg.m_nDiamFromEdge;
-  if (ws.m_aStatus[row] == 0) ws.m_aStatus[row] = dlg.m_nMode;
+  if (ws.m_aStatus[row] == 0) ws.m_aStatus[row] = dlg.m_nMode == 0 && edgeChanged ? 1 : dlg.m_nMode;
   if (ws.m_bPairedLines) ws.m_aPERCOPN[row] = dlg.m_nPosition;
   if (dlg.m_nWhatEq == 1 || dlg.m_nWhatEq == 80) {
     ws.m_aNUMROLLV[row] = dlg.m_nTurns;

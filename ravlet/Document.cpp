@@ -589,6 +589,15 @@ int CTroskDoc::RowsUnread() {
   return 0;
 }
 
+bool CTroskDoc::RefuseUnreadRows() const {
+  if (!m_bRowsUnread) return false;
+  AfxMessageBox(m_bFrameScheme
+                    ? "Строки рамки не удалось прочитать полностью: рамка не записана, её строки в базе не изменены."
+                    : "Строки схемы не удалось прочитать полностью: схема не записана, её строки в базе не изменены.",
+                MB_ICONSTOP);
+  return true;
+}
+
 void CTroskDoc::KeepRow(int idobj) {
   m_keptRows.push_back(idobj);
   // New objects never take the number of a row left in the base.

@@ -28,7 +28,7 @@ int CTroskDoc::LoadPrintFrame() {
     CScrFrames rows(net, "ScrFrames");
     rows.m_strFilter.Format("NUMFRAME=%ld", m_nNumNode);
     rows.m_strSort = "IDOBJ";
-    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return 0;
+    if (rows.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return RowsUnread();
     for (; !rows.IsEOF(); rows.MoveNext()) {
       std::fill(xs.begin(), xs.begin() + dirty, 0.0);
       std::fill(ys.begin(), ys.begin() + dirty, 0.0);
@@ -59,7 +59,7 @@ int CTroskDoc::LoadPrintFrame() {
     }
     rows.Close();
   } catch (...) {
-    return 0;
+    return RowsUnread();
   }
   TellDamagedRows();
   m_nSxem = 37;
@@ -91,6 +91,7 @@ bool CTroskDoc::GetPrintFrameMargins(float* frameXY, float* up, float* down, flo
 
 bool CTroskDoc::SavePrintFrame() {
   CDatabNet* net = GetCurDB(4);
+  if (RefuseUnreadRows()) return false;
   float frameXY = 0, up = 0, down = 0, left = 0, right = 0;
   const bool margins = GetPrintFrameMargins(&frameXY, &up, &down, &left, &right);
   CWaitCursor wait;

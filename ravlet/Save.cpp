@@ -111,11 +111,7 @@ bool CTroskDoc::SaveTrosk() {
         MB_ICONSTOP);
     return false;
   }
-  if (m_bRowsUnread) {
-    AfxMessageBox("Строки схемы не удалось прочитать полностью: схема не записана, её строки в базе не изменены.",
-                  MB_ICONSTOP);
-    return false;
-  }
+  if (RefuseUnreadRows()) return false;
   CWaitCursor wait;
   if (!net->BeginTrans()) {
     AfxMessageBox(Text(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),

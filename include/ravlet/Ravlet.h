@@ -795,6 +795,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   std::vector<int> m_keptRows;
   bool m_bRowsUnread = false;
   int RowsUnread();
+  // The save of rows not read whole is refused, with a message: true when refused.
+  bool RefuseUnreadRows() const;
   void KeepRow(int idobj);
   // The kept rows' numbers that no object of the document has taken, sorted.
   std::vector<int> KeptRowsToLeave() const;

@@ -261,6 +261,32 @@ TEST_F(PelkadEdgeEditor, OnlyTheLastNameTypedInOneDialogIsWritten) {
   EXPECT_EQ(named("З-7''п") + named("З-6''п"), 0);
 }
 
+// A valve removed by emptying its name in the same dialog as the edge's diameter changes, in either
+// order: the valve leaves the edge and the edge takes its new diameter.
+TEST_F(PelkadEdgeEditor, AnEdgeWhoseValveIsRemovedKeepsItsOtherChanges) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  auto valves = Query(demotest::Net, "SELECT NEDGE FROM valve WHERE NUMNODE = 3 ORDER BY NEDGE");
+  ASSERT_GE(valves.size(), 2u);
+  const struct {
+    bool diameterFirst;
+    const char* diameter;
+  } cases[] = {{false, "250"}, {true, "260"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& c = cases[i];
+    const std::string e = valves[i][0];
+    Then<Thrdlg>([&](Thrdlg& t) {
+      if (c.diameterFirst) TypeInto(t.m_editDiam, c.diameter, t.m_cbEquipType);
+      TypeInto(t.m_editName, "", t.m_editDiam);
+      if (!c.diameterFirst) TypeInto(t.m_editDiam, c.diameter, t.m_cbEquipType);
+      Press(t, IDC_PELKAD_ACCEPT);
+    });
+    EXPECT_EQ(EdgeProperties(std::stol(e)), 4) << c.diameter;
+    EXPECT_EQ(Query(demotest::Net, "SELECT CLng(DIAMEDGE), WHATEQ FROM edge WHERE NEDGE = " + e),
+              (demo::Rows{{c.diameter, "0"}}));
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM valve WHERE NEDGE = " + e), 0) << c.diameter;
+  }
+}
+
 // A valve's name is as long as the kind allows in letters, not in the bytes of its text (the demo's
 // valves take 12; a Cyrillic letter is two bytes); an equipment diameter that is no number is
 // refused with 8624 and the one before stays.

@@ -141,4 +141,21 @@ TEST_F(RavletDemoFrameSave, AFramesDamagedRowIsToldAndKept) {
   EXPECT_EQ(now[2], stored[2]);
 }
 
+// A frame whose rows could not be read (a column the frame's reader takes is gone) is not written
+// back: the save, which replaces the frame's rows, would have deleted them all.
+TEST_F(RavletDemoFrameSave, AFrameWhoseRowsCouldNotBeReadIsNotSaved) {
+  ASSERT_TRUE(CPrintFramesDlg::InsertFrame(GetCurDB(4), 8, "Восемь", 7, 8));
+  const demo::Rows stored = Query(demotest::Net, "SELECT IDOBJ, XY FROM scrframes WHERE NUMFRAME = 8 ORDER BY IDOBJ");
+  ASSERT_EQ(stored.size(), 2u);
+  Exec("ALTER TABLE scrframes DROP COLUMN FCODNODE");
+  CTroskDoc* d = OpenFrame(8, "Восемь");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->m_objects.empty());
+  m_boxes->Clear();
+  EXPECT_FALSE(d->SavePrintFrame());
+  EXPECT_TRUE(m_boxes->Shown("не удалось прочитать полностью"));
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, "SELECT IDOBJ, XY FROM scrframes WHERE NUMFRAME = 8 ORDER BY IDOBJ"), stored);
+}
+
 }  // namespace
