@@ -7,6 +7,7 @@
 #include "core/CString.h"
 
 class CDatabNet;
+class CScrObj;
 
 CString NumText(long v);
 // Runs a statement whose '?' parameters are the given numbers, in the database's retry loop;
@@ -19,6 +20,9 @@ bool ReadTextRows(CDatabNet* db, const CString& sql, int columns, std::vector<st
 // supply and return pipes each run the whole branch, so they are not added up); 0 when the branch
 // has no sections or there is no section table. False when the sections cannot be read.
 bool BranchPassportLength(CDatabNet* net, long branch, double& length);
+// The length of a line on the map in metres: its polyline length (thousandths of a map unit)
+// times the map's metres per map unit.
+double MapLengthMetres(const CScrObj* line);
 // Begins the transaction of one user operation on the network base (true inside one already);
 // refused with message 24231 when it cannot begin.
 bool BeginOperation(CDatabNet* db, int what);

@@ -69,5 +69,11 @@ CPoint ClientToMilli(CKrenoltView* view, CPoint p);
 CPoint MilliToClient(CKrenoltView* view, CPoint p);
 // The outline of an object on the view's window in the not-XOR mode (twice restores the window).
 void DrawXorOutline(CKrenoltView* view, const CScrObj* obj);
+// A node circle given by three points on it becomes the circle's form: the centre in the first
+// point, the radius in the second point's x (thousandths), two points.
+void CircleThroughPoints(CScrObj* node);
+// The point on the perpendicular through a to the line a-b at the distance of m from that line,
+// on m's side.
+CPoint PerpendicularAtFirst(CPoint a, CPoint b, CPoint m);
 // The characters of a UTF-8 text.
 int TextChars(const CString& s);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "krenolt/MapEnv.h"
+#include "krenolt/ScrObj.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/StringRc.h"
 
@@ -47,6 +49,11 @@ bool BranchPassportLength(CDatabNet* net, long branch, double& length) {
     return false;
   if (!rows.empty() && !rows[0][0].IsEmpty()) length = atof(rows[0][0]);
   return true;
+}
+
+double MapLengthMetres(const CScrObj* line) {
+  const double mash = MapEnv().mash > 0 ? MapEnv().mash : 1.0;
+  return line ? line->GetLength() / 1000.0 * mash : 0;
 }
 
 bool BeginOperation(CDatabNet* db, int what) {

@@ -389,8 +389,8 @@ void CParNode::OnMergeBranches() {
       keep = has1 ? m_mergeBranch1 : m_mergeBranch2;
     }
   }
-  m_mergeL1 = m_mergeLine1->GetLength() / 1000.0;
-  m_mergeL2 = m_mergeLine2->GetLength() / 1000.0;
+  m_mergeL1 = MapLengthMetres(m_mergeLine1);
+  m_mergeL2 = MapLengthMetres(m_mergeLine2);
   const long second = m_mergeBranch2;
   std::vector<long> edges;
   CString addrTable;

@@ -11,6 +11,7 @@
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
@@ -1104,6 +1105,54 @@ TEST_P(EditDamagesTest, DamagesAreMeasuredFromTheMergedBranchStart) {
             "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
             "b.IDDAMAGE = " +
                 Str(990001 + i));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0], Str(m.b1));
+    EXPECT_NEAR(std::stod(r[0][1]), expected, 0.05) << "damage of branch " << own.branch;
+  }
+  OnlyQuestionsAsked();
+}
+
+// Branches without pipe sections measure their damages along their lines in metres: with 2.5
+// metres per map unit a damage a quarter along a line lies a quarter of the line's metres along, and
+// the merged branch places it in the metres of both lines.
+TEST_P(EditDamagesTest, WithoutSectionsTheLinesAreMeasuredInMetres) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const double mash = 2.5;
+  MapEnv().mash = mash;
+  struct Restore {
+    ~Restore() { MapEnv().mash = 1.0; }
+  } restore;
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m, GetParam()));
+  const std::string graphics = File("graphics.mdb"), arch = File("archive.mdb");
+  Exec(Net(), "DELETE FROM site WHERE NBRANCH IN (" + Str(m.b1) + "," + Str(m.b2) + ")");
+  struct Line {
+    long branch, start, far;
+    double metres;
+  };
+  auto line = [&](long b) {
+    auto r = Sql(Net(), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + Str(b))[0];
+    const long start = std::stol(r[0]), end = std::stol(r[1]);
+    return Line{b, start, start == m.node ? end : start, LineLength(graphics, b) * mash};
+  };
+  const Line l1 = line(m.b1), l2 = line(m.b2);
+  const Line* lines[] = {&l1, &l2};
+  for (int i = 0; i < 2; ++i) {
+    const std::string id = Str(990001 + i);
+    Exec(arch, "INSERT INTO brk_bran (IDDAMAGE, NBRANCH) VALUES (" + id + ", " + Str(lines[i]->branch) + ")");
+    Exec(arch, "INSERT INTO brk_site (IDDAMAGE, RASTBR) VALUES (" + id + ", " +
+                   std::to_string(lines[i]->metres / 4) + ")");
+  }
+  ASSERT_TRUE(PressMerge(v, m.node, 0));
+  const long mergedStart = std::stol(Sql(Net(), "SELECT NUMNODE FROM branch WHERE NBRANCH = " + Str(m.b1))[0][0]);
+  for (int i = 0; i < 2; ++i) {
+    const Line& own = *lines[i];
+    const Line& other = *lines[1 - i];
+    const double fromStart = own.metres / 4, fromNode = own.start == m.node ? fromStart : own.metres - fromStart;
+    const double expected = own.far == mergedStart ? own.metres - fromNode : other.metres + fromNode;
+    auto r = Sql(arch, "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
+                       "b.IDDAMAGE = " + Str(990001 + i));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0][0], Str(m.b1));
     EXPECT_NEAR(std::stod(r[0][1]), expected, 0.05) << "damage of branch " << own.branch;

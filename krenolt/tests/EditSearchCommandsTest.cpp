@@ -3,13 +3,16 @@
 // searching), and a line drawn again keeps its number and replaces its stored points.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/EditCommands.h"
 #include "krenolt/EditSheets.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
 
@@ -142,6 +145,71 @@ TEST_F(EditSearchCommandsTest, ALineDrawnAgainKeepsItsNumberAndReplacesItsPoints
   EXPECT_EQ(again->m_NUMPOINT, 3);
   EXPECT_EQ(std::stol(Sql(town, lines)[0][0]), before);
   EXPECT_EQ(Sql(town, "SELECT NUMPOINT FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num))[0][0], "3");
+}
+
+// A node drawn again 20 m away takes its branches with it: the end of each of its branch lines
+// at the node lies at the new figure, on the map and in the screen table.
+TEST_F(EditSearchCommandsTest, ANodeDrawnAgainElsewhereTakesItsBranchesEnds) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  std::vector<long> branches;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_NUM <= 0 || o->m_NREG != GetCurBaseNum()) continue;
+    // A node whose branch lines all end at it.
+    branches.clear();
+    bool ended = true;
+    const CPoint ref = o->GetRefPoint();
+    for (auto& r : Sql(File("network.mdb"), "SELECT DISTINCT NBRANCH FROM nodext WHERE NUMNODE = " + std::to_string(o->m_NUM)))
+      if (CScrObj* l = doc->FindScrObj(o->m_NREG, VID_BRANCH, std::stoi(r[0])); l && l->GetPointCount() >= 2) {
+        branches.push_back(std::stol(r[0]));
+        auto d = [&](CPoint p) { return std::hypot(double(p.x - ref.x), double(p.y - ref.y)) / 1000; };
+        ended = ended && std::min(d(l->m_XY[0]), d(l->m_XY[l->GetPointCount() - 1])) < 5.0;
+      }
+    if (!branches.empty() && ended) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  const int num = node->m_NUM, region = node->m_NREG;
+  const CPoint at = node->GetRefPoint();
+  // 20 m towards the middle of the map, which the view can centre on.
+  const double x = at.x / 1000.0 + (at.x / 1000.0 < v->GetCenterX() ? 20 : -20), y = at.y / 1000.0;
+  v->ZoomTo(2.0 / v->GetScale(), x, y, true);
+  PumpPending();
+  CRect client;
+  v->GetClientRect(&client);
+  ASSERT_TRUE(client.PtInRect(ClientOf(v, x, y)));
+  v->m_editMode = v->m_prevEditMode = 2;
+  v->SelectObj(node);
+  ASSERT_TRUE(RedrawSelection(v));
+  // The figure by one click, from the type's settings: a circle of 1.5 m, a square of 2 m.
+  CScrNodeTool* tool = GetScrNodeTool();
+  tool->m_set.TypVvod = 0;
+  tool->m_set.PrimEx = 1;
+  tool->m_set.Radius = 1.5;
+  tool->m_set.dx1 = 2, tool->m_set.dy1 = 0, tool->m_set.dx2 = 0, tool->m_set.dy2 = 2;
+  const CPoint c = ClientOf(v, x, y);
+  MoveTo(v->m_hWnd, c.x, c.y);
+  ClickAt(v->m_hWnd, c.x, c.y);
+  PumpPending();
+  CScrObj* again = doc->FindScrObj(region, VID_NODE, num);
+  ASSERT_NE(again, nullptr);
+  const CPoint ref = again->GetRefPoint();
+  for (long b : branches) {
+    SCOPED_TRACE("branch " + std::to_string(b));
+    CScrObj* line = doc->FindScrObj(region, VID_BRANCH, int(b));
+    ASSERT_NE(line, nullptr);
+    auto near = [&](double px, double py) { return std::hypot(px - ref.x / 1000.0, py - ref.y / 1000.0); };
+    const int n = line->GetPointCount();
+    const double onMap = std::min(near(line->m_XY[0].x / 1000.0, line->m_XY[0].y / 1000.0),
+                                  near(line->m_XY[n - 1].x / 1000.0, line->m_XY[n - 1].y / 1000.0));
+    EXPECT_LT(onMap, 5.0);
+    auto pts = Sql(File("graphics.mdb"), "SELECT X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + std::to_string(b) +
+                                             " ORDER BY NPOINT");
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_LT(std::min(near(std::stod(pts.front()[0]), std::stod(pts.front()[1])),
+                       near(std::stod(pts.back()[0]), std::stod(pts.back()[1]))),
+              5.0);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditHydro.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
@@ -226,18 +227,30 @@ TEST_F(EditSplitTest, ACutAtThirtyAndTenMetresSharesEverySiteRowThreeToOne) {
 
 // A branch without pipe sections measures its damages along its map length: each stays on the half
 // its distance falls in, and one beyond the node goes to the new branch measured from the node.
-TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
+// A branch without sections measures its damages along its line in metres: the map's metres per
+// map unit (1 and 2.5) scale the line, not the damages' distances.
+class EditSplitMashTest : public EditSplitTest, public ::testing::WithParamInterface<double> {
+ protected:
+  void TearDown() override {
+    MapEnv().mash = 1.0;
+    EditSplitTest::TearDown();
+  }
+};
+
+TEST_P(EditSplitMashTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
   EditEnv().arcBreak = true;
   const std::string arch = File("archive.mdb");
   CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
   ASSERT_NE(v, nullptr);
+  const double mash = GetParam();
+  MapEnv().mash = mash;
   const long B = DrawnBranch(
       v, arch, "SELECT NBRANCH FROM brk_bran GROUP BY NBRANCH HAVING count(*) = 2 ORDER BY NBRANCH", 60);
   ASSERT_NE(B, 0);
   const std::string b = std::to_string(B);
   Exec(Net(), "DELETE FROM site WHERE NBRANCH = " + b);
-  // One damage at a fifth of the line, one at four fifths.
-  const double length = LineLength(LinePoints(B));
+  // One damage at a fifth of the line, one at four fifths (metres).
+  const double length = LineLength(LinePoints(B)) * mash;
   auto ids = Sql(arch, "SELECT IDDAMAGE FROM brk_bran WHERE NBRANCH = " + b + " ORDER BY IDDAMAGE");
   ASSERT_EQ(ids.size(), 2u);
   Exec(arch,
@@ -248,7 +261,7 @@ TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
   long N = 0, NB = 0;
   SetNodeInto(v, B, 0.5, N, NB);
   ASSERT_NE(NB, 0);
-  const double l1 = LineLength(LinePoints(B));
+  const double l1 = LineLength(LinePoints(B)) * mash;
   auto after = [&](const std::string& id) {
     return Sql(arch,
                "SELECT b.NBRANCH, s.RASTBR FROM brk_bran b JOIN brk_site s ON s.IDDAMAGE = b.IDDAMAGE WHERE "
@@ -261,6 +274,11 @@ TEST_F(EditSplitTest, DamagesOfABranchWithoutSectionsGoToTheHalfTheyLieIn) {
   EXPECT_EQ(second[0], std::to_string(NB));
   EXPECT_NEAR(std::stod(second[1]), 0.8 * length - l1, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(MetresPerUnit, EditSplitMashTest, ::testing::Values(1.0, 2.5),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           return std::string(i.param == 1.0 ? "One" : "TwoAndAHalf");
+                         });
 
 // The passport length of a heat branch is that of one pipe: its supply and return pipes, 100 m of
 // sections each (the supply in two), do not add up to 200 m. A cut in the middle moves the damage

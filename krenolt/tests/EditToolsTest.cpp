@@ -300,6 +300,75 @@ TEST_F(EditToolsTest, TheNewLineCommandOpensTheLineSheetAndTheToolDrawsTheTypeCh
 
 namespace {
 
+// Node figures placed by clicks: a circle through three points is stored as its centre and radius
+// (three points on one line keep the first as the centre, the second giving the radius); a figure
+// whose type asks for a right angle has its third point on the perpendicular through the first.
+TEST_F(EditToolsTest, NodeFiguresByClicksAreStoredInTheirForm) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  int nodeType = -1, nodeLevel = -1, nodeRegion = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && nodeType < 0;)
+    if (CScrObj* o = doc->m_ObjList.GetNext(pos); o->m_VIDOBJ == VID_NODE)
+      nodeType = o->m_TYPE, nodeLevel = o->m_DLEVEL, nodeRegion = o->m_NREG;
+  ASSERT_GE(nodeType, 0);
+  struct Case {
+    const char* what;
+    int form, typVvod, vid;
+    CPoint clicks[3];
+  } cases[] = {
+      {"circle through three points", 3, 1, 0, {{300, 200}, {250, 150}, {200, 200}}},
+      {"three points on one line", 3, 1, 0, {{200, 200}, {240, 200}, {300, 200}}},
+      {"right angle at the first point", 1, 0, 1, {{200, 250}, {300, 230}, {260, 150}}},
+  };
+  long num = 990001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->FinishOperation(v);
+    v->m_editMode = v->m_prevEditMode = 2;
+    v->m_bToolBusy = 1;
+    tool->SetToolParam(1, nodeLevel, CString());
+    tool->SetToolParam(6, num, CString());
+    tool->LoadTypeSettings(nodeType, VID_NODE);
+    tool->m_labelLevel = -1;
+    tool->TYPESCR = BYTE(c.form);
+    tool->m_set.TypVvod = BYTE(c.typVvod);
+    tool->m_set.PrimEx = 0;
+    tool->m_set.Vid = BYTE(c.vid);
+    tool->m_set.VvodPoint = 0;
+    for (const CPoint& p : c.clicks) {
+      ulm::testing::MoveTo(v->m_hWnd, p.x, p.y);
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* node = doc->FindScrObj(nodeRegion, VID_NODE, int(num++));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(v->m_bToolBusy);
+    auto world = [&](CPoint p) { return std::make_pair(v->ClientToWorldX(p.x) * 1000, v->ClientToWorldY(p.y) * 1000); };
+    const auto [ax, ay] = world(c.clicks[0]);
+    const auto [bx, by] = world(c.clicks[1]);
+    const auto [mx, my] = world(c.clicks[2]);
+    EXPECT_EQ(node->GetPointCount(), c.form == 3 ? 2 : 3);
+    if (node->GetPointCount() != (c.form == 3 ? 2 : 3)) continue;
+    if (c.form == 3) {
+      double cx = ax, cy = ay, r = std::hypot(bx - ax, by - ay);
+      if (c.clicks[0].y != c.clicks[1].y) {
+        // The points lie on a circle about the middle of the first and third clicks.
+        cx = (ax + mx) / 2, cy = (ay + my) / 2, r = std::hypot(ax - cx, ay - cy);
+      }
+      EXPECT_NEAR(node->m_XY[0].x, cx, 2);
+      EXPECT_NEAR(node->m_XY[0].y, cy, 2);
+      EXPECT_NEAR(node->m_XY[1].x, r, 2);
+      EXPECT_EQ(node->m_XY[1].y, 0);
+    } else {
+      const double ux = bx - ax, uy = by - ay, len = std::hypot(ux, uy);
+      const double dist = std::fabs(ux * (my - ay) - uy * (mx - ax)) / len;
+      const double wx = node->m_XY[2].x - node->m_XY[0].x, wy = node->m_XY[2].y - node->m_XY[0].y;
+      EXPECT_NEAR((ux * wx + uy * wy) / len, 0, 2);
+      EXPECT_NEAR(std::hypot(wx, wy), dist, 2);
+    }
+  }
+}
+
 TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {
   CScrNodeTool* tool = GetScrNodeTool();
   CKrenoltDoc* doc = v->GetDocument();

@@ -154,8 +154,8 @@ namespace {
 // The map lengths in metres of the two lines of a cut branch (before and after the node); false when
 // both are shorter than 0.1 m, too short to share anything by.
 bool SplitLengths(const CScrObj* oldLine, const CScrObj* newLine, double& l1, double& l2) {
-  l1 = oldLine->GetLength() / 1000.0;
-  l2 = newLine->GetLength() / 1000.0;
+  l1 = MapLengthMetres(oldLine);
+  l2 = MapLengthMetres(newLine);
   return l1 >= 0.1 || l2 >= 0.1;
 }
 

@@ -10,6 +10,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
 #include "ui/CDC.h"
 
@@ -192,6 +193,9 @@ void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
   if (TYPESCR == 3 && m_set.TypVvod == 0) {
     CPoint c = m_pNewObj->m_XY[0], m = ClientToMilli(view, point);
     m_pNewObj->m_XY[1] = CPoint(int(std::hypot(double(m.x - c.x), double(m.y - c.y))), 0);
+  } else if (last == 2 && m_set.Vid == 1) {
+    // The third point on the perpendicular through the first: a right-angled figure.
+    m_pNewObj->m_XY[last] = PerpendicularAtFirst(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1], ClientToMilli(view, point));
   } else {
     m_pNewObj->m_XY[last] = ClientToMilli(view, point);
   }
@@ -342,6 +346,28 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   return label;
 }
 
+void CircleThroughPoints(CScrObj* node) {
+  // Worked out from the first point, so that the squares of town coordinates keep their precision.
+  const CPoint a = node->m_XY[0];
+  const CPoint b(node->m_XY[1].x - a.x, node->m_XY[1].y - a.y), c(node->m_XY[2].x - a.x, node->m_XY[2].y - a.y);
+  double cx = 0, cy = 0, r = -1;
+  GetCircle(CPoint(0, 0), b, c, &cx, &cy, &r);
+  // Three points on one line have no circle: the centre stays in the first point and the second
+  // point gives the radius, as in the figure by centre and radius.
+  if (r < 0) cx = cy = 0, r = std::hypot(double(b.x), double(b.y));
+  node->m_XY[0] = CPoint(a.x + int(cx), a.y + int(cy));
+  node->m_XY[1] = CPoint(int(r), 0);
+  node->SetNumPoint(2);
+}
+
+CPoint PerpendicularAtFirst(CPoint a, CPoint b, CPoint m) {
+  const double ux = b.x - a.x, uy = b.y - a.y, len = std::hypot(ux, uy);
+  if (len <= 0) return m;
+  // The cursor's signed distance from the line: positive on its left, where the figure turns to.
+  const double d = (ux * (m.y - a.y) - uy * (m.x - a.x)) / len;
+  return CPoint(a.x + int(-uy / len * d), a.y + int(ux / len * d));
+}
+
 void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   if (::GetCapture() == view->m_hWnd) ::ReleaseCapture();
   CScrObj* node = m_pNewObj;
@@ -352,6 +378,7 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
     return;
   }
   if (TYPESCR == 3 && m_set.TypVvod == 0 && node->GetPointCount() > 1) node->m_XY[1].x = std::abs(node->m_XY[1].x);
+  if (TYPESCR == 3 && m_set.TypVvod == 1 && node->GetPointCount() >= 3) CircleThroughPoints(node);
   CKrenoltDoc* doc = view->GetDocument();
   node->SetPosition(view);
   doc->MoveToIndexExtra(node);
@@ -373,6 +400,18 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   FindCorrespTypnam(node->m_CNNUM, node->m_TYPE, &labelType);
   m_pNewObj = nullptr;
   view->m_bToolBusy = 0;
+  // A node placed anew (a stored node put on the map, a node drawn again): its branches' lines are
+  // gathered and ended on the new figure, in the node's operation.
+  if (m_linkMode) {
+    // The gathering saves each line as it was; what the ends change is recorded there once.
+    const BYTE record = m_recordChanges;
+    m_recordChanges = 0;
+    doc->CollectLinkedObjectsWithWait(node, view, 2);
+    m_recordChanges = record;
+    GetScrLineTool()->ForgetBranchEnds();
+    DropUnchangedEntries(doc);
+  }
+  m_linkMode = 0;
   const long nextBranch = m_nextBranch;
   if (labelType > 0 && m_labelLevel >= 0 && !m_text.IsEmpty()) {
     // The name label: placed by the node's figure (above it unless the type's settings say
