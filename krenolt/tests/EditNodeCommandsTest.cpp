@@ -275,11 +275,32 @@ TEST_F(EditNodeCommandsTest, ANameLabelTakenOffTheMapComesBackByTheUndo) {
     ASSERT_TRUE(GetNameByParent(node->m_VIDOBJ, node->m_NUM, node->m_DLEVEL, label));
     ASSERT_EQ(Scr(VID_NODENAME, int(label.NUM)), "1");
     Select(node);
+    EXPECT_TRUE(Enabled(command));
     m_view->SendMessage(WM_COMMAND, command);
     EXPECT_EQ(Scr(VID_NODENAME, int(label.NUM)), "0") << command;
+    // Without its label nothing is left to take off.
+    EXPECT_FALSE(Enabled(command));
     m_doc->UndoLastChange();
     EXPECT_EQ(Scr(VID_NODENAME, int(label.NUM)), "1") << command;
   }
+}
+
+// A new name from the work area is offered for a line without a name only: a named line would get
+// a second label.
+TEST_F(EditNodeCommandsTest, ANewLineNameIsOfferedOnlyForALineWithoutOne) {
+  CScrObj *named = nullptr, *unnamed = nullptr;
+  for (POSITION pos = m_doc->m_ObjList.GetHeadPosition(); pos && !(named && unnamed);) {
+    CScrObj* o = m_doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_LINE || o->m_NUM <= 0) continue;
+    (GetNameNumByParent(VID_LINE, o->m_NUM, o->m_DLEVEL) >= 0 ? named : unnamed) = o;
+  }
+  ASSERT_TRUE(named && unnamed);
+  Select(unnamed);
+  EXPECT_TRUE(Enabled(32963));
+  EXPECT_FALSE(Enabled(33276));
+  Select(named);
+  EXPECT_FALSE(Enabled(32963));
+  EXPECT_TRUE(Enabled(33276));
 }
 
 // The text sheet as a new label asks for it: what it was given and the view's edit mode then.

@@ -141,6 +141,62 @@ TEST_F(EditPassportTest, ABranchGoesWithItsPipe) {
   EXPECT_EQ(g_passportAsked.numbers, std::vector<long>({branch->m_NUM, 2}));
 }
 
+// After a passport the characteristic labels of the object's kind take the texts their screen
+// table holds: a node's labels that of the network's screen base, a town line's that of the town
+// base (its own table name).
+TEST_F(EditPassportTest, CharacteristicLabelsTakeTheirTextsFromTheirOwnScreenTable) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj *node = nullptr, *line = nullptr;
+  int group = -1, base = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !(line && node);) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    BYTE adr = 0, topo = 0, tech = 0;
+    if (!node && o->m_VIDOBJ == VID_NODE && o->m_NUM > 0 && FindCorrespSp(o->m_CNNUM, o->m_TYPE, &topo, &tech) &&
+        topo != 5)
+      node = o;
+    if (line) continue;
+    if (o->m_VIDOBJ == VID_LINE && o->m_NUM > 0 && GetNregTyp(o->m_DLEVEL, group, base) && group == 2 &&
+        (!FindTplineModeadr(o->m_CNNUM, VID_LINE, o->m_TYPE, &adr) || adr == 0))
+      line = o;
+  }
+  ASSERT_TRUE(node && line);
+  PassportLink().inpComVidobj = [](BYTE, BYTE, BYTE, long*, BYTE, CString) { return 1; };
+  struct Case {
+    CScrObj* owner;
+    int labelKind;
+    long labelNum;
+  } cases[] = {{node, 9, 99011}, {line, 11, 99012}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.labelKind);
+    int g = -1, b = -1;
+    ASSERT_TRUE(GetNregTyp(c.owner->m_DLEVEL, g, b));
+    CDatabNet* screen = GetCurScrDB(g);
+    ASSERT_NE(screen, nullptr);
+    const std::string table = g == 2 ? "scrc" : "scr";
+    ASSERT_EQ(screen->ExecuteSQLNet(("INSERT INTO " + table + " (VIDOBJ, NUM, NAME, NUMPOINT, TYPE, DLEVEL) VALUES (" +
+                                     std::to_string(c.labelKind) + ", " + std::to_string(c.labelNum) +
+                                     ", 'stored now', 3, 0, " + std::to_string(int(c.owner->m_DLEVEL)) + ")")
+                                        .c_str()),
+              1);
+    auto* label = new CScrObj;
+    label->m_VIDOBJ = BYTE(c.labelKind);
+    label->m_NUM = int(c.labelNum);
+    label->m_NREG = c.owner->m_NREG;
+    label->m_CNNUM = c.owner->m_CNNUM;
+    label->m_DLEVEL = c.owner->m_DLEVEL;
+    label->m_NAME = "shown before";
+    const CPoint at = c.owner->GetRefPoint();
+    label->AddPoint(at.x, at.y);
+    label->AddPoint(at.x + 20000, at.y);
+    label->AddPoint(3000, 0);
+    doc->AddScrObj(label);
+    v->SelectObj(c.owner);
+    MessageBoxAnswerer answers(IDOK);
+    EXPECT_EQ(PassportOfSelection(v, -1), 1);
+    EXPECT_EQ(label->m_NAME, "stored now");
+  }
+}
+
 TEST_F(EditPassportTest, AGroupPassportTakesTheMarkedNodesOfItsTopology) {
   PassportLink().groupInpPasp = [](BYTE kind, BYTE, CArray<long, long>* numbers) {
     g_passportAsked.kind = kind;

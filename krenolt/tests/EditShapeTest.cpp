@@ -128,6 +128,7 @@ TEST_F(EditShapeTest, ALabelTakesItsTypesDirectionAndAnOddOutlineStays) {
   auto* outline = new CScrObj;
   outline->m_VIDOBJ = VID_LINE;
   outline->m_NREG = short(GetCurBaseNum());
+  outline->m_CNNUM = short(GetCurCnNum());
   outline->m_TYPE = 1;
   for (CPoint p : {CPoint(0, 0), CPoint(10000, 0), CPoint(12000, 8000), CPoint(5000, 12000), CPoint(-2000, 7000), CPoint(0, 0)})
     outline->AddPoint(p.x, p.y);
@@ -142,6 +143,36 @@ TEST_F(EditShapeTest, ALabelTakesItsTypesDirectionAndAnOddOutlineStays) {
   EXPECT_EQ(answers.Count(), 1u);
   EXPECT_EQ(outline->m_NUMPOINT, 6);
   EXPECT_EQ(outline->m_XY[2], CPoint(12000, 8000));
+}
+
+// A label of the town's base takes the settings of its own system's label type, not those of the
+// current network's type of that number.
+TEST_F(EditShapeTest, AnObjectTakesTheSettingsOfItsOwnSystemsType) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* label = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !label;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (IsVidobjText(o->m_VIDOBJ) && o->m_CNNUM != GetCurCnNum() && o->GetPointCount() >= 3 &&
+        std::abs(o->m_XY[1].x - o->m_XY[0].x) > 1000)
+      label = o;
+  }
+  ASSERT_NE(label, nullptr);
+  CUstTpName& own = *FindUstTpName(label->m_CNNUM, label->m_VIDOBJ, label->m_TYPE);
+  CUstTpName& network = *FindUstTpName(GetCurCnNum(), label->m_VIDOBJ, label->m_TYPE);
+  Changed ownDirect(own.Direct, 2);
+  Changed ownWidth(own.PrimTextW, 0);
+  Changed ownHeight(own.PrimTextH, 0);
+  Changed networkDirect(network.Direct, 0);
+  const CPoint P0 = label->m_XY[0], P1 = label->m_XY[1];
+  const double length = std::hypot(double(P1.x - P0.x), double(P1.y - P0.y));
+  int mode = v->m_editMode;
+  ASSERT_TRUE(ModeForObject(label, mode));
+  v->m_editMode = mode;
+  v->SelectObj(label);
+  MessageBoxAnswerer answers(IDOK);
+  EXPECT_EQ(ShapeSelectionByType(v), 1);
+  EXPECT_NEAR(label->m_XY[1].x, P0.x, 1);
+  EXPECT_NEAR(label->m_XY[1].y, P0.y + length, 1);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ class EditWorkAreaTest : public MapWindowTest {
     g_calls.clear();
     g_deleted.clear();
     g_confirm = true;
+    g_nextArea = 18;
     PassportLink().workArea = &StandInWorkArea;
     PassportLink().delAddress = &StandInDelAddress;
     g_pfnEditDialogRuns = RunAct;

@@ -14,6 +14,7 @@
 #include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
+#include "tolvar/MenuFunc.h"
 #include "ui/CCmdTarget.h"
 
 namespace {
@@ -30,19 +31,33 @@ void OnDeleteNameLabel(CKrenoltView* view, UINT) { DeleteNameLabel(view, true); 
 void OnUpdateSelectedLine(CKrenoltView* view, CCmdUI* ui) {
   ui->Enable(OneSelected(view) && !view->m_bToolBusy && view->m_listSel.GetHead()->m_VIDOBJ == VID_LINE);
 }
-// The label itself is looked up when the command runs (not at every idle moment).
+// A line that has a name already is given no second one (32963).
+void OnUpdateNewNameOfSelection(CKrenoltView* view, CCmdUI* ui) {
+  if (OneSelected(view) && view->m_listSel.GetHead()->m_VIDOBJ == VID_LINE && view->CanAddNameOrIcon(false)) {
+    RemoveCmdUI(ui);
+    ui->Enable(FALSE);
+    return;
+  }
+  OnUpdateSelectedLine(view, ui);
+}
+// A name label is taken off only where the object has one (33270, 33276).
 void OnUpdateDeleteName(CKrenoltView* view, CCmdUI* ui) {
-  bool on = OneSelected(view) && !view->m_bToolBusy;
+  bool on = OneSelected(view);
   if (on) {
     const int kind = view->m_listSel.GetHead()->m_VIDOBJ;
-    on = kind == VID_NODE || kind == VID_ICON || kind == VID_LINE;
+    on = (kind == VID_NODE || kind == VID_ICON || kind == VID_LINE) && view->CanAddNameOrIcon(false);
   }
-  ui->Enable(on);
+  if (!on) {
+    RemoveCmdUI(ui);
+    ui->Enable(FALSE);
+    return;
+  }
+  ui->Enable(!view->m_bToolBusy);
 }
 
 const ViewCommandRow kAreaRows[] = {
     {32962, 32962, &OnWorkAreaOfSelection, &OnUpdateSelectedLine},
-    {32963, 32963, &OnNewNameOfSelection, &OnUpdateSelectedLine},
+    {32963, 32963, &OnNewNameOfSelection, &OnUpdateNewNameOfSelection},
     {33270, 33270, &OnDeleteNameLabel2, &OnUpdateDeleteName},
     {33276, 33276, &OnDeleteNameLabel, &OnUpdateDeleteName},
 };

@@ -217,7 +217,8 @@ int RefreshCharacteristics(CKrenoltView* view, int ownerKind) {
     int group = -1, base = -1;
     CDatabNet* db = GetNregTyp(label->m_DLEVEL, group, base) ? GetCurScrDB(group) : nullptr;
     if (!db) continue;
-    Tb_scr rs(db, "scr");
+    // The town keeps its screen rows in a table of its own name.
+    Tb_scr rs(db, "scr" + ScrSuffix(group));
     rs.SetParams(label->m_VIDOBJ, label->m_NUM);
     if (sOpen(&rs, 1) != 1 || rs.IsEOF() || rs.m_NAME == label->m_NAME) continue;
     label->m_NAME = rs.m_NAME;

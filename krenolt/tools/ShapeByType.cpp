@@ -104,7 +104,9 @@ int ShapeSelectionByType(CKrenoltView* view) {
   };
   for (POSITION pos = view->m_listSel.GetTailPosition(); pos;) {
     CScrObj* obj = view->m_listSel.GetPrev(pos);
-    const int cn = GetCurCnNum();
+    // The settings of the object's own system's type (a town object's are not the network's); the
+    // figure kind of a node type is the current network's.
+    const int cn = obj->m_CNNUM;
     obj->SetMark(101);
     bool did = false;
     if (obj->m_VIDOBJ == VID_LINE) {
@@ -133,7 +135,7 @@ int ShapeSelectionByType(CKrenoltView* view) {
       double size = 0;
       DWORD c1 = 0, c2 = 0, c3 = 0;
       BYTE sub = 0, form = 0;
-      FindCorrespDraw(cn, obj->m_TYPE, &size, &c1, &c2, &c3, &sub, &form);
+      FindCorrespDraw(GetCurCnNum(), obj->m_TYPE, &size, &c1, &c2, &c3, &sub, &form);
       if (set && form == 1 && obj->GetPointCount() >= 3) {
         const int x0 = obj->m_XY[0].x, y0 = obj->m_XY[0].y;
         double m11, m12, m21, m22, s, c, k;
