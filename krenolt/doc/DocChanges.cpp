@@ -178,6 +178,7 @@ void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
     }
   if (POSITION s = m_SelList.Find(live)) m_SelList.RemoveAt(s);
   if (POSITION s = m_LinkedList.Find(live)) m_LinkedList.RemoveAt(s);
+  if (POSITION s = m_DynList.Find(live)) m_DynList.RemoveAt(s);
   RemoveScrObjAt(pos, nullptr);
   live->Delete();
 }
