@@ -8,6 +8,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/Grafstr.h"
@@ -158,24 +159,15 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
   return r;
 }
 
-// The databases the writers use, each in one transaction for a whole operation.
+// The databases the writers use, in one transaction for a whole operation: every base commits or
+// none does.
 struct CKrenoltDoc::OperationTransaction {
-  std::vector<CDatabNet*> dbs;
+  BasesTransaction bases;
   OperationTransaction() {
     for (CDatabNet* db : {GetCurScrDB(4), GetCurDB(2)})
-      if (db && db->CanTransact() && !db->IsInTransaction() && std::find(dbs.begin(), dbs.end(), db) == dbs.end() &&
-          db->BeginTrans())
-        dbs.push_back(db);
+      if (db && db->CanTransact()) bases.Begin(db);
   }
-  bool Commit() {
-    bool ok = true;
-    for (CDatabNet* db : dbs) ok = db->CommitTrans() && ok;
-    dbs.clear();
-    return ok;
-  }
-  ~OperationTransaction() {
-    for (CDatabNet* db : dbs) db->Rollback();
-  }
+  bool Commit() { return bases.Commit(); }
 };
 
 void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
@@ -186,6 +178,7 @@ void CKrenoltDoc::RemoveLiveObject(CScrObj* live, POSITION pos) {
     }
   if (POSITION s = m_SelList.Find(live)) m_SelList.RemoveAt(s);
   if (POSITION s = m_LinkedList.Find(live)) m_LinkedList.RemoveAt(s);
+  if (POSITION s = m_DynList.Find(live)) m_DynList.RemoveAt(s);
   RemoveScrObjAt(pos, nullptr);
   live->Delete();
 }

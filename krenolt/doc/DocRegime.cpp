@@ -110,8 +110,8 @@ int CKrenoltDoc::RereadNodeEdges(CKrenoltView* view, int node) {
     CScrObj* o = m_ObjList.GetNext(pos);
     if (o->m_VIDOBJ != VID_EDGE || o->m_NREG != base) continue;
     if (std::find(edges.begin(), edges.end(), o->m_NUM) == edges.end()) continue;
-    RemoveScrObjAt(here, view);
-    o->Delete();
+    // Out of every list that points at it too (a node's selected edges, what an edit gathered).
+    RemoveLiveObject(o, here);
   }
   // The screen query joins no network tables here (states come from their own query), so the
   // edges are chosen by number alone.

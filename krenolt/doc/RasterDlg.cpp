@@ -374,10 +374,18 @@ void CDRaster::OnKeepAspect() {
 void CDRaster::OnChoosePicture() { LoadPicture(false, "", nullptr); }
 
 void CDRaster::OnHistory() {
+  const RASTERB shown = *this;
+  const bool shownFromTable = fromTable, shownDpiValid = dpiValid;
   CDRasterHistory history(this, this);
   if (history.DoModal() != IDOK) return;
   CRect guides(XNPIC, YNPIC, XKPIC, YKPIC);
-  LoadPicture(false, BMPFILE, &guides);
+  if (!LoadPicture(false, BMPFILE, &guides)) {
+    // The stored picture cannot be loaded: the placement shown stays, with its own file and guides.
+    const CString file = BMPFILE;
+    static_cast<RASTERB&>(*this) = shown;
+    fromTable = shownFromTable, dpiValid = shownDpiValid;
+    AfxMessageBox("Не удалось загрузить растр " + file + ": привязка не изменена.", MB_ICONEXCLAMATION);
+  }
   Invalidate(TRUE);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MapTownTest.h"
+#include "CommitRefusal.h"
 #include "DemoSqlite.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/MapEnv.h"
@@ -203,6 +204,55 @@ TEST_F(DocChangesTest, AnEntryWithoutChangeDoesNotTakeTheUndo) {
   doc.UndoLastChange();
   EXPECT_NEAR(std::stod(NodeX()), std::stod(x0), 1e-3);
   EXPECT_EQ(doc.m_ChangeList.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An operation over both bases whose commit the town base refuses is written to neither: no
+// exception leaves the write, no base stays in its transaction, the map shows what the bases hold.
+TEST_F(DocChangesTest, ARefusedCommitWritesTheOperationToNoBase) {
+  const std::string x0 = NodeX();
+  const int before = node->m_XY[0].x;
+  const long lines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
+  const int objects = int(doc.m_ObjList.GetCount());
+  RefuseCommits(File("town.mdb"), "scrc");
+  MoveNode(10000);
+  CScrObj* line = NewTownLine(before, node->m_XY[0].y);
+  doc.LogChange(line, false, 5, true);
+  int written = -1;
+  EXPECT_NO_THROW(written = doc.FlushGraphChanges());
+  EXPECT_EQ(written, 0);
+  AllowCommits(File("town.mdb"));
+  EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(2)->IsInTransaction());
+  EXPECT_EQ(NodeX(), x0);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), lines);
+  EXPECT_EQ(node->m_XY[0].x, before);
+  EXPECT_EQ(int(doc.m_ObjList.GetCount()), objects);
+  EXPECT_EQ(doc.m_ChangeList.GetCount(), 0);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("не записаны"), std::string::npos);
+  m_boxes->Clear();
+
+  // The undo of a written operation whose commit is refused leaves the bases and the map as they
+  // were, and the operation can be undone later.
+  MoveNode(10000);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  const std::string moved = NodeX();
+  RefuseCommits(File("graphics.mdb"), "scrxy", {"INSERT", "UPDATE", "DELETE"});
+  EXPECT_NO_THROW(doc.UndoLastChange());
+  AllowCommits(File("graphics.mdb"));
+  EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction());
+  EXPECT_EQ(NodeX(), moved);
+  EXPECT_EQ(node->m_XY[0].x, before + 10000);
+  EXPECT_EQ(doc.m_ChangeList.GetCount(), 1);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("не записана"), std::string::npos);
+  m_boxes->Clear();
+  doc.UndoLastChange();
+  EXPECT_NEAR(std::stod(NodeX()), std::stod(x0), 1e-3);
 }
 
 }  // namespace

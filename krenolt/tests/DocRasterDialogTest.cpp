@@ -16,6 +16,7 @@
 #include "semvolt/CurBases.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiFileAnswer.h"
+#include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "ui/CDC.h"
@@ -308,6 +309,40 @@ TEST_F(DocRasterHistoryTest, DeletingAPlacement) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_FALSE(info.fromTable);
   EXPECT_EQ(Rows("SELECT group_concat(RBID) FROM (SELECT RBID FROM rasterb ORDER BY RBID) r")[0][0], "1,3,4");
+}
+
+// A placement chosen from the history whose picture cannot be loaded changes nothing: the dialog
+// keeps its picture with its own file and guides, says so, and OK stores what is shown.
+TEST_F(DocRasterHistoryTest, AChosenPlacementWhosePictureIsGoneChangesNothing) {
+  MessageBoxAnswerer boxes(IDOK);
+  const std::string shown = Sheet("shown.png", 100, 100, {}, {});
+  FileDialogAnswerer files({shown});
+  CDRaster dlg(nullptr, info);
+  RASTERB before;
+  ulm::testing::WhenShown(dlg, [&] {
+    before = dlg;
+    ulm::testing::ModalActs acts;
+    acts.Then<CDRasterHistory>([&](CDRasterHistory& h) {
+      for (int i = 0; i < h.m_list.GetItemCount(); ++i)
+        if (h.m_list.GetItemText(i, 0) == "/nowhere/far.png") Select(h, i);
+      h.SendMessage(WM_COMMAND, IDOK);
+    });
+    dlg.SendMessage(WM_COMMAND, IDC_RASTER_HISTORY);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(dlg.BMPFILE, CString(shown.c_str()));
+    EXPECT_EQ(dlg.XKPIC, before.XKPIC);
+    EXPECT_EQ(dlg.XN, before.XN);
+    EXPECT_EQ(dlg.DPI, 96);
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (boxes.Count()) EXPECT_NE(boxes.Boxes().back().text.find("/nowhere/far.png"), std::string::npos);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  auto r = Rows("SELECT BMPFILE, XN, XKPIC FROM rasterb WHERE RBID = " + std::to_string(dlg.RBID));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0], shown);
+  EXPECT_EQ(std::stod(r[0][1]), 9750);
+  EXPECT_EQ(std::stol(r[0][2]), long(before.XKPIC));
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ TEST_F(DocRegimeTest, ANodesEdgesAreReadAgain) {
   EXPECT_FALSE(doc.m_ChangeList.IsEmpty());
   // A node that is not on the map.
   EXPECT_EQ(doc.RereadNodeEdges(nullptr, 99999999), -1);
+
+  // Edges of the node that were selected or gathered for an edit leave those lists with the map:
+  // none of their entries is left pointing at a freed edge.
+  CScrObj* edge = doc.FindScrObj(base, VID_EDGE, *before.begin());
+  ASSERT_NE(edge, nullptr);
+  edge->SetMark(1);
+  doc.m_SelList.AddTail(edge);
+  doc.m_LinkedList.AddTail(edge);
+  EXPECT_EQ(doc.RereadNodeEdges(nullptr, node), int(before.size()));
+  EXPECT_EQ(onMap(), before);
+  EXPECT_EQ(doc.m_SelList.GetCount(), 0);
+  EXPECT_EQ(doc.m_LinkedList.GetCount(), 0);
 }
 
 }  // namespace
