@@ -21,6 +21,8 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/SetupSheet.h"
+#include "SetupPagesFixture.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/ScrObj.h"
 #include "semvolt/CurBases.h"
@@ -598,6 +600,39 @@ TEST_F(AppStartTest, AFoundObjectIsMarkedAsTheMarkingModeAsks) {
   EXPECT_EQ(app->GotoFoundObject(1.0, app->OldNumBuf, at.x / 1000.0, at.y / 1000.0, VID_NODE, node->m_NUM, -1), 1);
   EXPECT_EQ(countMarked(VID_NODE, node->m_NUM), 1);
   ClearMarkedList();
+}
+
+// What the settings sheet stores reaches the map windows, which draw and read buffers from their
+// own copy of the settings.
+TEST_F(AppStartTest, SettingsConfirmedInTheSheetReachTheMapWindows) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame->MDIGetActive(), nullptr);
+  auto* view = dynamic_cast<CKrenoltView*>(frame->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  using Pages = setuptest::SetupPagesTest;
+  const bool storeBefore = app->IsStoreGbu != 0;
+  static std::function<bool(HWND)> act;
+  act = [](HWND h) {
+    auto* s = dynamic_cast<CSetupPrSh*>(CWnd::FromHandlePermanent(h));
+    if (!s || !s->IsWindowVisible()) return false;
+    Pages::Go(*s, &s->m_view);
+    Pages::Type(&s->m_view, 3173, "2.5");
+    Pages::Go(*s, &s->m_buffers);
+    Pages::Tick(&s->m_buffers, 3121);
+    Pages::PressOk(*s);
+    return true;
+  };
+  ::SetTimer(frame->m_hWnd, 4712, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (act && act(::GetActiveWindow())) act = nullptr;
+  });
+  RunSettingsSheet(view);
+  ::KillTimer(frame->m_hWnd, 4712);
+  act = nullptr;
+  EXPECT_DOUBLE_EQ(app->NoDrawSmallSize, 2.5);
+  EXPECT_DOUBLE_EQ(MapEnv().noDrawSmallSize, 2.5);
+  EXPECT_EQ(app->IsStoreGbu != 0, !storeBefore);
+  EXPECT_EQ(MapEnv().isStoreGbu, !storeBefore);
 }
 
 TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {
