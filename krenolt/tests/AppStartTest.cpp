@@ -635,6 +635,21 @@ TEST_F(AppStartTest, SettingsConfirmedInTheSheetReachTheMapWindows) {
   EXPECT_EQ(MapEnv().isStoreGbu, !storeBefore);
 }
 
+// The switch of personality reaches the map windows: they draw, select and edit as the
+// personality the menus show.
+TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_FALSE(MapEnv().graphicInput);
+  for (bool input : {true, false}) {
+    SCOPED_TRACE(input);
+    frame->SendMessage(WM_COMMAND, input ? ID_MODE_INPUT : ID_MODE_NETWORK);
+    EXPECT_EQ(app->m_bTavimor, input);
+    EXPECT_EQ(MapEnv().graphicInput, input);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
+  }
+}
+
 TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(app->m_pStartDlg, nullptr);
