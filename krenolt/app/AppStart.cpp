@@ -11,9 +11,11 @@
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/GbuFile.h"
+#include "krenolt/KrenoltView.h"
 #include "core/Path.h"
 #include "krenolt/MainFrame.h"
 #include "krenolt/RasterUnderlay.h"
+#include "nostrel/Compar.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NameSqPl.h"
@@ -24,6 +26,7 @@
 #include "system/Sync.h"
 #include "tolvar/ProfileFunc.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/CDC.h"
 #include "ui/DocView.h"
 #include "../res/shell.h"
@@ -198,8 +201,6 @@ BOOL CKrenoltApp::StartUp() {
   // 5. Command line.
   ParseSwitches();
   ParseObjectRequest(m_strCmdLine);
-  // Spreadsheet output asked for by the switch "xl".
-  if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 0)();
   // 7.
   if (!m_PageSets) m_PageSets = new PAGESETM[m_PageSetCount];
   StartStep(IDS_START_BASES);
@@ -270,8 +271,21 @@ BOOL CKrenoltApp::StartUp() {
   // 23.
   LoadScaleUnit(true);
   if (!FolderExists(GetRegionGbuDir())) CreateDirectory(GetRegionGbuDir(), nullptr);
-  // 25. The calculation regime (the calculation library's parameters are not bound here).
+  // 24. The calculation library learns which personality runs.
+  SetProgram(m_bTavimor ? 1 : 0);
+  // 25. The current regime: a heat network with its calculation works in the regime its
+  // calculation parameters hold.
   m_Regime = 1;
+  if (IsHeatSystem() && VOSPRA) {
+    COMPAR compar;
+    if (GetCompar(GetCurDB(CBS_NET), SYSTEM, compar)) m_Regime = compar.HREGIME;
+  }
+  // 26. The title says when the current (second) calculation is shown.
+  if (!m_bTavimor && IsRegimeCurrent(SYSTEM, m_Regime)) {
+    CString current;
+    current.LoadString(IDS_REGIME_CURRENT);
+    m_Title += " - [" + current + "]";
+  }
   StartStep(IDS_START_CACHES);
   // 28. Drawing caches.
   m_bAlterMash = m_bTavimor ? 0 : 1;
@@ -297,6 +311,8 @@ BOOL CKrenoltApp::StartUp() {
   // 35.
   if (!CreateMainFrame()) return FALSE;
   StartStep(-1);
+  // 36. Spreadsheet output asked for by the switch "xl".
+  if (!m_bFlagXL && LoadYlmask()) LinkProc<PFN_Void>(m_Ylmask.m_proc, 0)();
   // 37.
   if (!m_ChangeBaseStart) {
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
@@ -324,7 +340,7 @@ BOOL CKrenoltApp::StartUp() {
     }
   }
   if (!m_ObjRequest) {
-    StartStep(IDS_START_OPEN_MAP);
+    StartStep(GetBufFileName(OldNumBuf, false).IsEmpty() ? IDS_START_NEW_MAP : IDS_START_OPEN_MAP);
     opened = OpenFirstMap(OldNumBuf);
   }
   m_ObjRequest = false;
@@ -372,6 +388,7 @@ int CKrenoltApp::ExitInstance() {
   // 4.
   SaveUstTp();
   FreeUstTp();
+  ClearMarkedList();
   ReleaseLockFile();
   // The templates go with the program's run, before the process-wide clean-up.
   for (CDocTemplate** t : {&m_pMapTemplate, &m_pSheetIndexTemplate}) {

@@ -6,6 +6,7 @@
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/ScrObj.h"
 #include "semvolt/CurBases.h"
 #include "tolvar/MenuFunc.h"
 #include "tolvar/SysPred.h"
@@ -283,6 +284,7 @@ void CChildFrame::AdaptMenu() {
   remove({2301, 2302, 32938});
   if (!a.m_bModeadr) remove({32819});
   if (!a.m_bInvalv) remove({32820});
+  if (p1 && !CanSelectAnyBase()) remove({33340});
   if (a.CWELMAR == 0) remove({32862});
   if (!IsSystemAnWH(a.SYSTEM)) remove({32864});
   a.Aswitch = archive && a.Aswitch && HasTable(CBS_ARCH, "aswitch");

@@ -11,6 +11,7 @@
 #include "krenolt/RasterB.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/Instmeas.h"
+#include "semvolt/MoveObjects.h"
 #include "semvolt/PageSet.h"
 #include "system/FileSystem.h"
 #include "system/Process.h"
@@ -209,6 +210,31 @@ void CKrenoltApp::OnAppAbout() {
   about.DoModal();
 }
 
+namespace {
+// The last position of the moving object of a map object and its time; false when it has none.
+bool FindLastPosition(int kind, long number, double& x, double& y, long& time) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  if (!net || kind < 0 || kind > 255) return false;
+  CRMoveObject link(net);
+  link.MakeFilter(BYTE(kind), number);
+  if (sOpen(&link, 1) != 1 || link.IsEOF()) return false;
+  const int receiver = link.m_IDGPS;
+  link.Close();
+  CRDynObj last(net);
+  last.MakeFilterLast(receiver, -1, -1);
+  if (sOpen(&last, 1) != 1 || last.IsEOF()) return false;
+  const long at = long(last.m_Time.GetTime());
+  last.Close();
+  CRDynObj one(net);
+  one.MakeFilterOne(receiver, at);
+  if (sOpen(&one, 1) != 1 || one.IsEOF()) return false;
+  x = one.GetX();
+  y = one.GetY();
+  time = at;
+  return true;
+}
+}  // namespace
+
 int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, int kind, long number, int markMode) {
   if (markMode < 0) markMode = TypeMarkFind;
   bool markable = kind == 0 || kind == 1 || kind == 3 || kind == 4;
@@ -216,6 +242,10 @@ int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, i
     if (markMode == 1) return 1;
     if (markMode == 2) markMode = 0;
   }
+  // A moving object is shown where it was last seen.
+  bool moving = false;
+  long seen = 0;
+  if (!m_bTavimor && m_bDynObj && FindDynObjLastPos) moving = FindLastPosition(kind, number, x, y, seen);
   m_PendingScr.Empty();
   if (markMode == 0 || markMode == 2) {
     m_PendingScr.kind = kind;
@@ -223,13 +253,22 @@ int CKrenoltApp::GotoFoundObject(double scale, int buffer, double x, double y, i
     m_PendingScr.nPoints = 1;
     m_PendingScr.x = std::lround(x * 1000);
     m_PendingScr.y = std::lround(y * 1000);
-    m_PendingScr.mark = 0;
-    m_PendingScr.colour = 0;
+    m_PendingScr.mark = moving ? 1 : 0;
+    m_PendingScr.colour = DWORD(seen);
     CView* view = m_pfnShowMapArea ? m_pfnShowMapArea(buffer, scale, x, y) : nullptr;
     if (view) {
       m_PendingObj = true;
       if (auto* map = dynamic_cast<CKrenoltView*>(view)) map->GotoPendingObject();
     }
+  }
+  // The object is marked in the current base, once (the view that showed it may have marked it).
+  if ((markMode == 1 || markMode == 2) && !m_bTavimor) {
+    bool marked = false;
+    for (POSITION pos = m_MarkedList.GetHeadPosition(); pos && !marked;) {
+      auto* o = static_cast<CScrObj*>(m_MarkedList.GetNext(pos));
+      marked = o->m_VIDOBJ == kind && o->m_NUM == number && o->m_NREG == GetCurBaseNum();
+    }
+    if (!marked) MarkObjectByNumber(true, true, GetCurBaseNum(), kind, int(number), -1);
   }
   return 1;
 }

@@ -378,6 +378,9 @@ void CMainFrame::SwitchPersonality() {
   app->SaveSettings();
   app->m_bTavimor = !app->m_bTavimor;
   app->ReadSettings();
+  // The map windows work from their copy of the settings: it follows the personality now, before
+  // their marks and bars are made again.
+  app->UpdateMapEnv();
   // The marks of the other personality go, and every map's views are rebuilt for this one.
   ClearMarkedList();
   if (CDocTemplate* maps = app->m_pMapTemplate)

@@ -224,6 +224,9 @@ void RunSettingsSheet(CKrenoltView* view) {
         frame->RebuildBars(app->LargToolBar, false);
   }
   if (sheet.RedrawDue(result)) redraw = true;
+  // The map's windows draw and work from their copy of the settings: it takes what the pages
+  // stored (some pages store before the sheet closes, whatever its result).
+  app->UpdateMapEnv();
   if (redraw) view->InvalidateView(TRUE);
   CSetupPrSh::s_nLastPage = sheet.m_nStart;
 }
@@ -232,4 +235,5 @@ void RunPrintSettings(CKrenoltView* view) {
   (void)view;
   CSetupPrintP page(false);
   page.DoModal();
+  if (CKrenoltApp* app = GetKrenoltApp()) app->UpdateMapEnv();
 }

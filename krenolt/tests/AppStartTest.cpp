@@ -20,6 +20,9 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/SetupSheet.h"
+#include "SetupPagesFixture.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/ScrObj.h"
 #include "semvolt/CurBases.h"
@@ -461,6 +464,33 @@ TEST_F(AppStartTest, PersonsDocumentSelectionIsForgottenAtStartOnlyWhenAsked) {
   }
 }
 
+// A heat network with its calculation starts in the regime of its calculation parameters; the
+// first personality's title says when that is the current (second) calculation.
+TEST_F(AppStartTest, StartTakesTheRegimeOfTheCalculationParameters) {
+  struct Case {
+    int regime;
+    bool input;
+    bool titled;
+  } cases[] = {{2, false, true}, {2, true, false}, {3, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.regime) + (c.input ? " /e" : ""));
+    Query(4, "UPDATE compar SET HREGIME=" + std::to_string(c.regime));
+    ASSERT_TRUE(Start(c.input ? std::vector<std::string>{"/e"} : std::vector<std::string>{}));
+    EXPECT_EQ(app->m_Regime, c.regime);
+    EXPECT_EQ(MapEnv().regime, c.regime);
+    CString current;
+    current.LoadString(IDS_REGIME_CURRENT);
+    EXPECT_EQ(app->m_Title.Find(" - [" + current + "]") >= 0, c.titled) << app->m_Title.GetString();
+    EXPECT_EQ(static_cast<CFrameWnd*>(app->m_pMainWnd)->GetTitle(), app->m_Title);
+    app->m_pMainWnd->DestroyWindow();
+    app->ExitInstance();
+    app.reset();
+    FreeMainMenus();
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
+}
+
 TEST_F(AppStartTest, ChangeOfBaseHandsTheRegionToANewCopyThatTakesTheLock) {
   ASSERT_TRUE(Start({}));
   WritePrivateProfileString("MarnShort", "Nregion", "99", (town + "/mnevo.ini").c_str());
@@ -538,6 +568,86 @@ TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
   EXPECT_TRUE(app->SetBufferNamed("Центр", -1));
   EXPECT_FALSE(app->IsBufferNamedByName("Центр"));
   EXPECT_FALSE(app->SetBufferNamed("Окраина", 1));
+}
+
+// A found object is marked in the current base when the marking mode asks for it (once, also
+// when the map that shows it marks it too); kinds that cannot be marked are left alone.
+TEST_F(AppStartTest, AFoundObjectIsMarkedAsTheMarkingModeAsks) {
+  ASSERT_TRUE(Start({}));
+  CKrenoltDoc* doc = app->FindDocByNum(app->OldNumBuf);
+  ASSERT_NE(doc, nullptr);
+  CScrObj* node = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum()) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  auto countMarked = [&](int kind, long number) {
+    int n = 0;
+    for (POSITION pos = app->m_MarkedList.GetHeadPosition(); pos;) {
+      auto* o = static_cast<CScrObj*>(app->m_MarkedList.GetNext(pos));
+      n += o->m_VIDOBJ == kind && o->m_NUM == number && o->m_NREG == GetCurBaseNum();
+    }
+    return n;
+  };
+  const CPoint at = node->GetRefPoint();
+  EXPECT_EQ(app->GotoFoundObject(1.0, app->OldNumBuf, at.x / 1000.0, at.y / 1000.0, VID_TEXT, 1, 1), 1);
+  EXPECT_TRUE(app->m_MarkedList.IsEmpty());
+  EXPECT_EQ(app->GotoFoundObject(1.0, app->OldNumBuf, at.x / 1000.0, at.y / 1000.0, VID_NODE, node->m_NUM, 1), 1);
+  EXPECT_EQ(countMarked(VID_NODE, node->m_NUM), 1);
+  ClearMarkedList();
+  app->TypeMarkFind = 2;
+  EXPECT_EQ(app->GotoFoundObject(1.0, app->OldNumBuf, at.x / 1000.0, at.y / 1000.0, VID_NODE, node->m_NUM, -1), 1);
+  EXPECT_EQ(countMarked(VID_NODE, node->m_NUM), 1);
+  ClearMarkedList();
+}
+
+// What the settings sheet stores reaches the map windows, which draw and read buffers from their
+// own copy of the settings.
+TEST_F(AppStartTest, SettingsConfirmedInTheSheetReachTheMapWindows) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame->MDIGetActive(), nullptr);
+  auto* view = dynamic_cast<CKrenoltView*>(frame->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  using Pages = setuptest::SetupPagesTest;
+  const bool storeBefore = app->IsStoreGbu != 0;
+  static std::function<bool(HWND)> act;
+  act = [](HWND h) {
+    auto* s = dynamic_cast<CSetupPrSh*>(CWnd::FromHandlePermanent(h));
+    if (!s || !s->IsWindowVisible()) return false;
+    Pages::Go(*s, &s->m_view);
+    Pages::Type(&s->m_view, 3173, "2.5");
+    Pages::Go(*s, &s->m_buffers);
+    Pages::Tick(&s->m_buffers, 3121);
+    Pages::PressOk(*s);
+    return true;
+  };
+  ::SetTimer(frame->m_hWnd, 4712, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (act && act(::GetActiveWindow())) act = nullptr;
+  });
+  RunSettingsSheet(view);
+  ::KillTimer(frame->m_hWnd, 4712);
+  act = nullptr;
+  EXPECT_DOUBLE_EQ(app->NoDrawSmallSize, 2.5);
+  EXPECT_DOUBLE_EQ(MapEnv().noDrawSmallSize, 2.5);
+  EXPECT_EQ(app->IsStoreGbu != 0, !storeBefore);
+  EXPECT_EQ(MapEnv().isStoreGbu, !storeBefore);
+}
+
+// The switch of personality reaches the map windows: they draw, select and edit as the
+// personality the menus show.
+TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_FALSE(MapEnv().graphicInput);
+  for (bool input : {true, false}) {
+    SCOPED_TRACE(input);
+    frame->SendMessage(WM_COMMAND, input ? ID_MODE_INPUT : ID_MODE_NETWORK);
+    EXPECT_EQ(app->m_bTavimor, input);
+    EXPECT_EQ(MapEnv().graphicInput, input);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
+  }
 }
 
 TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {

@@ -143,6 +143,45 @@ TEST_F(ViewMovingTest, AFoundMovingObjectIsShownAtItsLastPosition) {
   ulm::testing::EnsureUiApp();
 }
 
+// A search that finds a moving object goes to its last position, with the time of that position,
+// in the map personality; in graphic input, or without that setting, it goes to the place found.
+TEST_F(ViewMovingTest, AFoundMovingObjectIsGoneToAtItsLastPositionWhenAsked) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  const long now = long(CTime::GetCurrentTime().GetTime());
+  AddPosition(101, now - 600, 1500.0, 2500.0);
+  AddPosition(101, now - 60, 1234.5, 678.25);
+  AddPosition(102, now - 30, 10.0, 20.0);
+  static double shownX, shownY;
+  struct Case {
+    bool input;
+    int lastPos;
+    bool moved;
+  } cases[] = {{false, 1, true}, {false, 0, false}, {true, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.input) + " " + std::to_string(c.lastPos));
+    auto app = std::make_unique<CKrenoltApp>();
+    app->m_pMainWnd = m_frame;
+    app->m_bTavimor = c.input;
+    app->m_bDynObj = 1;
+    app->FindDynObjLastPos = c.lastPos;
+    app->TypeMarkFind = 0;
+    shownX = shownY = -1;
+    app->m_pfnShowMapArea = [](int, double, double x, double y) -> CView* {
+      shownX = x, shownY = y;
+      return nullptr;
+    };
+    EXPECT_EQ(app->GotoFoundObject(1.0, 1, 100.0, 200.0, VID_ICON, m_vehicle, -1), 1);
+    EXPECT_DOUBLE_EQ(shownX, c.moved ? 1234.5 : 100.0);
+    EXPECT_DOUBLE_EQ(shownY, c.moved ? 678.25 : 200.0);
+    EXPECT_EQ(app->m_PendingScr.x, c.moved ? 1234500 : 100000);
+    EXPECT_EQ(app->m_PendingScr.mark, c.moved ? 1 : 0);
+    EXPECT_EQ(long(app->m_PendingScr.colour), c.moved ? now - 60 : 0);
+    app.reset();
+    ulm::testing::EnsureUiApp();
+  }
+}
+
 TEST_F(ViewMovingTest, AllPositionsLeaveAMarkEveryStepAndTracesAfterTheFirst) {
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);
