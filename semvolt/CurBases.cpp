@@ -295,7 +295,9 @@ int AssignSlots(CCurBases& r, CDatabNet* mainDb) {
     AfxMessageBoxFE(IDS_NO_META_BASE);
     return -16;
   }
-  int members[] = {r.requested, meta, main, city, town, names, l9, l11, l12, calc};
+  // A base goes to the slot of its group. The current, meta and main bases come last: a linked base
+  // of the wrong group (reported by 8522) never takes the slot of the base the program works on.
+  int members[] = {city, town, names, l9, l11, l12, calc, meta, main, r.requested};
   for (int p : members) {
     REGION2* b = r.Find(p);
     if (b) r.slots[b->GRUPREG] = p;

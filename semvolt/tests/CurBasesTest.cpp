@@ -391,6 +391,18 @@ TEST_F(CurBasesTest, FailedCreationOfCalculationBaseLeavesItsSlotEmpty) {
   EXPECT_EQ(GetCurRegNum(16), -1);
 }
 
+TEST_F(CurBasesTest, LinkedBaseOfTheWrongGroupKeepsTheCurrentBaseInItsSlot) {
+  // Base 12 names network base 13 as its linked base of kind 9: the mistake is reported, and the
+  // program still works on base 12.
+  Run("mainsrc", "UPDATE reglink SET NUMREG9=13 WHERE NUMREG=12");
+  MessageBoxAnswerer boxes;
+  ASSERT_EQ(Init(), 1);
+  EXPECT_TRUE(boxes.Shown("13")) << boxes.Count();
+  EXPECT_EQ(GetCurRegNum(4), 12);
+  EXPECT_EQ(GetCurRegDSN(4), "net12");
+  EXPECT_EQ(GetCurRegNum(14), 40);
+}
+
 TEST_F(CurBasesTest, NamesBaseWithoutCityIsReported) {
   Run("mainsrc", "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (14, 1, 'Сироты', 'town10')");
   MessageBoxAnswerer boxes;
