@@ -151,17 +151,22 @@ bool CPageInstmeas::InitDialog() {
 void CPageInstmeas::OnSelchangeTyptp() {
   int typpar = SelectedTyppar();
   if (typpar < 0) return;
+  // The stored row, and over it what the user set on this page: a parameter whose type alone was
+  // changed still shows its stored forms (and applying them keeps them), and the other way round.
   INSTMEAS shown;
   auto edited = m_edits.find(typpar);
+  CRInstm inst(m_pDbInstm);
+  CString f;
+  f.Format(" AND TYPPAR=%d", typpar);
+  inst.m_strFilter = NodeFilter() + f;
+  bool read = sOpen(&inst, 1) == 1;
+  if (!read && edited == m_edits.end()) return;
+  if (read && !inst.IsEOF()) shown = static_cast<const INSTMEAS&>(inst);
   if (edited != m_edits.end()) {
-    shown = *edited->second;
-  } else {
-    CRInstm inst(m_pDbInstm);
-    CString f;
-    f.Format(" AND TYPPAR=%d", typpar);
-    inst.m_strFilter = NodeFilter() + f;
-    if (sOpen(&inst, 1) != 1) return;
-    if (!inst.IsEOF()) shown = static_cast<const INSTMEAS&>(inst);
+    const INSTMEAS& e = *edited->second;
+    if (e.hasTYPMEAS) shown.TYPMEAS = e.TYPMEAS;
+    if (e.hasFORMOUT) shown.FORMOUT = e.FORMOUT;
+    if (e.hasFORMINP) shown.FORMINP = e.FORMINP;
   }
   if (m_bFormInp) SetDlgItemText(IDC_INST_FORMINP, shown.FORMINP);
   if (m_bFormOut) SetDlgItemText(IDC_INST_FORMOUT, shown.FORMOUT);

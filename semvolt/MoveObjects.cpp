@@ -247,6 +247,7 @@ int CompleteArchive(CProgressDlg& progress) {
   progress.SetStatus(CStringRc(IDS_MCA_READ), 1);
 
   int count = 0;
+  long written = 0;
   bool havePrevious = false;
   int prevId = 0;
   CTime prevTime;
@@ -256,8 +257,13 @@ int CompleteArchive(CProgressDlg& progress) {
       CString dtt = rs.m_DateTimeTake.Format(kTimeFormat), dttp = prevTime.Format(kTimeFormat);
       long seconds = long(rs.m_DateTimeTake.GetTime() - prevTime.GetTime());
       double dist = std::hypot((prev1 - rs.m_ValueTake1) * coefNS, (prev2 - rs.m_ValueTake2) * coefWE);
-      dbf.AddRec(false, (const char*)dtt, long(rs.m_IDParam), (const char*)dttp, prev1, prev2, seconds, dist);
-      ++count;
+      // A record the file refuses (a value wider than its field) completes nothing: it is told by
+      // the file and not counted.
+      long now = dbf.AddRec(false, (const char*)dtt, long(rs.m_IDParam), (const char*)dttp, prev1, prev2, seconds, dist);
+      if (now > written) {
+        written = now;
+        ++count;
+      }
     }
     havePrevious = true;
     prevId = rs.m_IDParam;

@@ -26,6 +26,20 @@ double EditNumber(CWnd* edit) {
   return GetWindowNumber(edit);
 }
 
+// A typed value times its unit, as the whole number it stands for: the product of a decimal
+// fraction can fall a hair below it in binary (4.1 × 100 is 409.99999999999994), which truncating
+// would turn into the number below.
+int WholeOf(double v) {
+  return int(std::trunc(v + std::copysign(1e-6, v)));
+}
+
+// The same product kept with its fraction (a scale of 2500.5), but a hair from a whole number is
+// that whole number.
+double NearWhole(double v) {
+  double r = std::round(v);
+  return std::fabs(v - r) < 1e-6 ? r : v;
+}
+
 // The sheet of several page set-up pages, with a printer button beside OK.
 class CSheetPageSet : public CPropertySheet {
  public:
@@ -219,15 +233,15 @@ void CPageSet::ReCalc(int type, bool force) {
   if (m_work.WhatSet != 3) {
     bool changed = true;
     if (type == 0) {
-      int v = int(EditNumber(&m_width) * 100);
+      int v = WholeOf(EditNumber(&m_width) * 100);
       changed = force || v != m_work.PrintWidth;
       m_work.PrintWidth = v;
     } else if (type == 1) {
-      int v = int(EditNumber(&m_height) * 100);
+      int v = WholeOf(EditNumber(&m_height) * 100);
       changed = force || v != m_work.PrintHeight;
       m_work.PrintHeight = v;
     } else if (type == 2) {
-      double v = std::trunc(EditNumber(&m_masc) * m_work.m_dMascDivisor);
+      double v = WholeOf(EditNumber(&m_masc) * m_work.m_dMascDivisor);
       changed = force || v != m_work.PrintMasc;
       m_work.PrintMasc = v;
     }
@@ -242,8 +256,9 @@ void CPageSet::ReCalc(int type, bool force) {
 }
 
 void CPageSet::RedrawW() {
-  int now[5] = {int(EditNumber(&m_left) * 10), int(EditNumber(&m_top) * 10), int(EditNumber(&m_width) * 100),
-                int(EditNumber(&m_height) * 100), m_bSheet ? int(EditNumber(&m_masc) * m_work.m_dMascDivisor) : 0};
+  int now[5] = {WholeOf(EditNumber(&m_left) * 10), WholeOf(EditNumber(&m_top) * 10),
+                WholeOf(EditNumber(&m_width) * 100), WholeOf(EditNumber(&m_height) * 100),
+                m_bSheet ? WholeOf(EditNumber(&m_masc) * m_work.m_dMascDivisor) : 0};
   bool changed = m_drawnFrame != m_work.m_frame.NUMFRAME;
   for (int i = 0; i < 5; ++i) changed = changed || now[i] != m_drawn[i];
   if (!changed) return;
@@ -328,8 +343,8 @@ void CPageSet::OnPaint() {
   dc.FillSolidRect(shadow, RGB(127, 127, 127));
   dc.FillSolidRect(paper, RGB(255, 255, 255));
   int pw = paper.Width(), ph = paper.Height();
-  int left = int(EditNumber(&m_left) * 100), top = int(EditNumber(&m_top) * 100);
-  int width = int(EditNumber(&m_width) * 100), height = int(EditNumber(&m_height) * 100);
+  int left = WholeOf(EditNumber(&m_left) * 100), top = WholeOf(EditNumber(&m_top) * 100);
+  int width = WholeOf(EditNumber(&m_width) * 100), height = WholeOf(EditNumber(&m_height) * 100);
   CRect print(paper.left + MulDiv(left, pw, hs * 100), paper.top + MulDiv(top, ph, vs * 100), 0, 0);
   print.right = print.left + MulDiv(width, pw, hs * 100);
   print.bottom = print.top + MulDiv(height, pw, hs * 100);
@@ -371,19 +386,19 @@ void CPageSet::OnOK() {
   PAGESETM& p = m_work;
   const CString& s = p.m_strSection;
   const CString& f = p.m_strFile;
-  p.LeftMargin = int(EditNumber(&m_left) * 10);
-  p.TopMargin = int(EditNumber(&m_top) * 10);
+  p.LeftMargin = WholeOf(EditNumber(&m_left) * 10);
+  p.TopMargin = WholeOf(EditNumber(&m_top) * 10);
   WPPS(s, "LeftMargin", str(p.LeftMargin, 0, 0), f);
   WPPS(s, "TopMargin", str(p.TopMargin, 0, 0), f);
   if (m_whatSet.IsWindowVisible()) {
     OnSelChangeWhatSet();
     WPPS(s, "WhatSet", str(p.WhatSet, 0, 0), f);
   }
-  p.PrintWidth = int(EditNumber(&m_width) * 100);
-  p.PrintHeight = int(EditNumber(&m_height) * 100);
+  p.PrintWidth = WholeOf(EditNumber(&m_width) * 100);
+  p.PrintHeight = WholeOf(EditNumber(&m_height) * 100);
   WPPS(s, "PrintWidth", str(p.PrintWidth, 0, 0), f);
   WPPS(s, "PrintHeight", str(p.PrintHeight, 0, 0), f);
-  p.PrintMasc = EditNumber(&m_masc) * p.m_dMascDivisor;
+  p.PrintMasc = NearWhole(EditNumber(&m_masc) * p.m_dMascDivisor);
   WPPS(s, "PrintMasc", str(p.PrintMasc, 0, 0), f);
   WPPS(s, "PrintFrame", str(p.m_frame.NUMFRAME, 0, 0), f);
   *m_pCaller = p;

@@ -90,8 +90,11 @@ int CZerendDatabase::CopyTable(CString src, CString& dst, bool deleteSrc, bool r
   int count = 0;
   while (IsTable(dst, "", nullptr, nullptr)) {
     ++count;
-    dst = "_" + dst;
-    if (m_nMaxTableNameLen > 0) dst = dst.Left(m_nMaxTableNameLen);
+    CString next = "_" + dst;
+    if (m_nMaxTableNameLen > 0) next = next.Left(m_nMaxTableNameLen);
+    // A name of underscores only as long as the limit gives itself again: there is no free name.
+    if (next == dst) return 0;
+    dst = next;
   }
   if (count == 0) return 0;
   CString qsrc, qdst;
@@ -179,25 +182,39 @@ bool CZerendDatabase::DeleteIndexes(CString table) {
     CString index;
     CZerendIndexFields f;
     indexes.GetNextAssoc(pos, index, f);
-    CString qt, qi, sql;
+    CString qt, qi, sql, dropIndex;
     if (!QuoteIdent(table, qt) || !QuoteIdent(index, qi)) return false;
-    if (f.m_nIndexType == SQL_INDEX_CLUSTERED || f.m_bUnique) {
-      sql = "ALTER TABLE " + qt + " DROP CONSTRAINT " + qi;
-    } else if (IsAccessFile() || owner.IsEmpty()) {
-      sql = "DROP INDEX " + qt + "." + qi;
+    if (IsAccessFile() || owner.IsEmpty()) {
+      dropIndex = "DROP INDEX " + qt + "." + qi;
     } else {
       // Elsewhere an index lives in its table's schema.
       CString qo;
       if (!QuoteIdent(owner, qo)) return false;
-      sql = "DROP INDEX " + qo + "." + qi;
+      dropIndex = "DROP INDEX " + qo + "." + qi;
     }
+    bool constraint = f.m_nIndexType == SQL_INDEX_CLUSTERED || f.m_bUnique;
+    sql = constraint ? "ALTER TABLE " + qt + " DROP CONSTRAINT " + qi : dropIndex;
     try {
       ExecuteSQL(sql, 1, nullptr);
     } catch (CDBException* e) {
-      AfxShowMessageBox(nullptr, e->m_strError.Left(999) + "\n\n[" + sql + "]", CStringRc(IDS_META_INDEX_DROP_FAILED),
-                   MB_ICONEXCLAMATION);
+      // A unique or clustered index made by CREATE INDEX is no constraint of its table on a server:
+      // it goes as an index, and the constraint's error is told only when that fails too.
+      bool dropped = false;
+      if (constraint) {
+        try {
+          ExecuteSQL(dropIndex, 1, nullptr);
+          dropped = true;
+        } catch (CDBException* e2) {
+          e2->Delete();
+        }
+      }
+      if (!dropped) {
+        AfxShowMessageBox(nullptr, e->m_strError.Left(999) + "\n\n[" + sql + "]",
+                          CStringRc(IDS_META_INDEX_DROP_FAILED), MB_ICONEXCLAMATION);
+        e->Delete();
+        return false;
+      }
       e->Delete();
-      return false;
     }
   }
   return true;
@@ -270,27 +287,51 @@ bool CZerendDatabase::CreateQuery(CString name, CString sql, CString params) {
     sql = sql.Left(sql.GetLength() - 1);
     trim(sql);
   }
+  // A text of a semicolon alone is no query either: the stored one of that name stays.
+  if (sql.IsEmpty()) return false;
   if (!Open()) return false;
   if (m_nDBMSType == 2 && sql.Find("SELECT ") >= 0 && sql.Find("ORDER BY ") >= 0 && sql.Find(" TOP ") < 0) {
     // An ordered query is stored by SQL Server only with a TOP clause.
     int p = sql.Find("SELECT ") + 7;
     sql = sql.Left(p) + "TOP 100 PERCENT " + sql.Mid(p);
   }
-  if (!DeleteTable(name, false, "")) return false;
   CString qn;
   if (!QuoteIdent(name, qn)) return false;
+  // The old query is dropped and the new one stored in one transaction (when the caller holds
+  // none), so that a text the database refuses leaves the old query in place.
+  bool own = false;
+  try {
+    own = BeginTrans() != FALSE;
+  } catch (CDBException* e) {
+    e->Delete();
+  }
+  auto undo = [&] {
+    if (!own) return;
+    try {
+      Rollback();
+    } catch (CDBException* e) {
+      e->Delete();
+    }
+  };
+  if (!DeleteTable(name, false, "")) {
+    undo();
+    return false;
+  }
   CString statement;
   if (IsAccessFile() || m_nDBMSType == 2) {
     statement = "CREATE PROCEDURE " + qn + " " + params + " AS " + sql;
   } else if (params.IsEmpty()) {
     statement = "CREATE VIEW " + qn + " AS " + sql;
   } else {
+    undo();
     AfxMessageBox("CREATE PROCEDURE - " + name + "\n\n" + params, MB_ICONEXCLAMATION);
     return false;
   }
   try {
     ExecuteSQL(statement, 1, nullptr);
+    if (own) CommitTrans();
   } catch (CDBException* e) {
+    undo();
     TRACELONG(sql + "\n");
     AfxMessageBox(e->m_strError + " - " + name + "\n\n" + statement, MB_ICONEXCLAMATION);
     e->Delete();

@@ -177,7 +177,9 @@ int CRZerendTables::WriteSQLv(int nTableID, int nKind, CString sSQL, CString sPa
   CZerendTables::InitIsMetaQuery();
   if (m_IsMetaQuery) {
     if (nKind == -1) nKind = m_pZDB ? m_pZDB->GetDBMSType() : -1;
-    if (nKind < 1 || nKind > 4) return -1;
+    // Only the Access and SQL Server texts have columns: another kind's text would be lost while
+    // the write answered success.
+    if (nKind < 1 || nKind > 2) return -1;
     CRZerendQueries q(-1, nTableID, true, false, 0);
     if (!q.IsOpen()) return -1;
     if (q.IsEOF()) {

@@ -173,6 +173,28 @@ TEST_F(MoveObjectsTest, ArchiveGetsEachPositionsPredecessorOnce) {
   EXPECT_EQ(FillMotorCoorArchivPrev(0, nullptr), 0);
 }
 
+TEST_F(MoveObjectsTest, APositionTooWideForTheFileIsToldAndNotCountedAsCompleted) {
+  Run("gps20",
+      "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (#2026-03-14 "
+      "10:00:00#, 7, 0, 0);"
+      "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (#2026-03-14 "
+      "10:00:30#, 7, 1, 1);"
+      "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (#2026-03-14 "
+      "11:00:00#, 9, 13730.5, 5530.25);"
+      "INSERT INTO MotorCoorArchiv (DateTimeTake, IDParam, ValueTake1, ValueTake2) VALUES (#2026-03-14 "
+      "11:00:10#, 9, 13730.6, 5530.3)");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  EXPECT_EQ(FillMotorCoorArchivPrev(0, nullptr), 1);
+  EXPECT_EQ(boxes.Count(), 1u);
+  CDatabNet* db = Gps();
+  ASSERT_NE(db, nullptr);
+  CRecordNet rs(db, "SELECT count(*) FROM MotorCoorArchiv WHERE IDParam = 9 AND PrevDateTimeTake IS NULL");
+  ASSERT_EQ(rs.OpenNet(rs.m_strTableOrSql, CRecordset::readOnly, "", CRecordset::forwardOnly), 1);
+  CString n;
+  rs.GetFieldValueNet(short(0), n);
+  EXPECT_EQ(n, "2");  // still to be completed
+}
+
 TEST_F(MoveObjectsTest, ArchiveWithoutParametersOrPositioningBase) {
   Run("city3", "DELETE FROM MoveParam");
   EXPECT_EQ(FillMotorCoorArchivPrev(0, nullptr), -5);

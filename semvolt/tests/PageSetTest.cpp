@@ -204,6 +204,32 @@ TEST_F(PageSetTest, SheetOfPagesFramesSwitchAScaleFixedPageToWidth) {
   EXPECT_FALSE(UstPageSet2(0, pages, bad));
 }
 
+TEST_F(PageSetTest, TypedDecimalsAreStoredAsTheWholeNumbersTheyStandFor) {
+  // 4.1 × 100 is a hair below 410 in binary: truncated as it came, the scale became 409.
+  PAGESETM pages[2] = {Record(), Record()};
+  pages[0].m_strSection = "Profile";
+  pages[1].WhatSet = 2;
+  pages[1].m_dMascDivisor = 100;
+  std::string scaleShown;
+  {
+    DialogAnswerer answer([&](HWND h) {
+      auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h));
+      if (!sheet) return;
+      auto* page = dynamic_cast<CPageSet*>(sheet->GetActivePage());
+      if (!page) return;
+      SetAndLeave(page->m_hWnd, 8246, "4.1");
+      scaleShown = ControlText(page->m_hWnd, 8246);
+      sheet->PressButton(PSBTN_OK);
+    });
+    int active = 1;
+    EXPECT_TRUE(UstPageSet2(2, pages, active));
+  }
+  EXPECT_EQ(scaleShown, "4.1000");
+  EXPECT_EQ(pages[1].PrintMasc, 410);
+  EXPECT_EQ(pages[1].PrintWidth, 4880);  // 2000 map units at 1:410, as the edit shows it (48.8 mm)
+  EXPECT_EQ(Ini("PrintMasc"), "410");
+}
+
 TEST_F(PageSetTest, PreviewPictureMatchesTheCheckedInOne) {
   PAGESETM p = Record();
   p.m_frame.NUMFRAME = 1;

@@ -439,3 +439,40 @@ TEST_F(MetaDefinition, ADropThatLeavesTheNameCountsAsAFailureAndTheUserEndsIt) {
   EXPECT_GE(stubborn.lookups, 10);
   EXPECT_LE(stubborn.lookups, 20);
 }
+
+TEST_F(MetaDefinition, AQueryTheDatabaseRefusesLeavesTheStoredOneInPlace) {
+  ASSERT_TRUE(db->CreateQuery("longpipes", "SELECT [NBRANCH], [L] FROM [branch] WHERE [L] > 100", ""));
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  for (const char* text : {";", " ; ", "SELECT [nothing] FROM [nowhere]"}) {
+    EXPECT_FALSE(db->CreateQuery("longpipes", text, "")) << text;
+    ASSERT_TRUE(db->IsTable("longpipes", "", nullptr, nullptr)) << text;
+    EXPECT_EQ(Count("SELECT count(*) FROM [longpipes]"), 1) << text;
+  }
+  EXPECT_EQ(boxes.Count(), 1u);  // the refused statement only
+  // The connection is back in its own commits: a later query is stored for good.
+  EXPECT_TRUE(db->CreateQuery("shortpipes", "SELECT [NBRANCH] FROM [branch] WHERE [L] < 100", ""));
+  ASSERT_TRUE(db->ReOpen(true, true));
+  EXPECT_EQ(Count("SELECT count(*) FROM [shortpipes]"), 1);
+}
+
+TEST_F(MetaDefinition, UniqueIndexesThatAreNoConstraintsAreDroppedToo) {
+  Exec("CREATE TABLE [t2] ([ID] INTEGER NOT NULL, [NAME] VARCHAR(20), CONSTRAINT [pk_t2] PRIMARY KEY ([ID]))");
+  Exec("CREATE UNIQUE INDEX [t2_name] ON [t2] ([NAME])");
+  Exec("CREATE INDEX [t2_both] ON [t2] ([NAME], [ID])");
+  CMStringTo<CZerendIndexFields> indexes;
+  ASSERT_EQ(db->GetIndexes("t2", &indexes), 3);
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  EXPECT_TRUE(db->DeleteIndexes("t2"));
+  EXPECT_EQ(db->GetIndexes("t2", &indexes), 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(MetaDefinition, CopyOfANameOfUnderscoresAtTheLimitFindsNoFreeName) {
+  ASSERT_GT(db->m_nMaxTableNameLen, 0);
+  std::string name(static_cast<size_t>(db->m_nMaxTableNameLen), '_');
+  // The server names each table's array type "_" + the name: such a table cannot be made there.
+  if (kPostgres) GTEST_SKIP() << "no table of underscores only on this server";
+  Exec("CREATE TABLE [" + name + "] ([ID] INTEGER)");
+  CString dst;
+  EXPECT_EQ(db->CopyTable(name.c_str(), dst, false, false), 0);
+}

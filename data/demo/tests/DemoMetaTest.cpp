@@ -172,6 +172,10 @@ TEST_F(DemoMetaTest, TheStoredQueryTextIsReadAndWritten) {
   EXPECT_EQ(Query(Meta, "SELECT MSSQL_SQL, MSSQL_PARAMS FROM MetaQuery WHERE Table_ID = 9999"),
             (demo::Rows{{"SELECT 1", "@a int"}}));
   EXPECT_EQ(q.WriteSQLv(9999, 5, "x", ""), -1);
+  // Oracle's and dBase's texts have no column: refused, and no empty row is added for them.
+  EXPECT_EQ(q.WriteSQLv(9998, 3, "SELECT 1", ""), -1);
+  EXPECT_EQ(q.WriteSQLv(9999, 4, "SELECT 2", ""), -1);
+  EXPECT_EQ(Query(Meta, "SELECT count(*) FROM MetaQuery WHERE Table_ID = 9998")[0][0], "0");
 }
 
 TEST_F(DemoMetaTest, BlockFieldIndexAndRelationRecordsetsReadWhatTheirSelectsRead) {
