@@ -128,8 +128,11 @@ bool CInpPaspDlg::InsStateQp(CString table) {
 }
 
 bool CInpPaspDlg::DelStateQp(CString) {
-  if (m_strStateFilter.IsEmpty()) return false;
-  m_strSql = "\tDELETE FROM STATEQP WHERE " + m_strStateFilter;
+  // The creator's state filter, else the keys the form was opened with; without either nothing
+  // is deleted.
+  const CString filter = ObjStateFilter();
+  if (filter.IsEmpty()) return false;
+  m_strSql = "\tDELETE FROM STATEQP WHERE " + filter;
   return m_pDBNet->ExecuteSQLNet(m_strSql) == 1;
 }
 

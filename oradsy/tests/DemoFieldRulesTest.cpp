@@ -706,6 +706,33 @@ TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
   EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90002").empty());
 }
 
+// The state rows of the object the form was opened on: an equipment form reads the state of its
+// row, a regulator's form whether its state is fixed (rows, none of them in state 1).
+TEST_F(DemoFieldLoads, TheObjectsStateRowsAreReadByItsKeys) {
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90003");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 10, 'Р', 3, 3, 99001)");
+  dlg.m_nKeys = 1;
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = "90003";
+  dlg.m_nSystem = 2;
+  dlg.m_nTypInp = 3;
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bStateRow), 1);
+  EXPECT_EQ(int(dlg.m_nStateObj), 3);
+  dlg.m_nTypInp = 1;
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90003";
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bRegStateFixed), 1);
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 11, 'Р2', 1, 1, 99002)");
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bRegStateFixed), 0);
+  // The state rows go with the object's keys.
+  ASSERT_TRUE(dlg.DelStateQp(""));
+  EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90003").empty());
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // A site's values from its row: a diameter with a fraction cut to 57 ("100" without one), the
 // wall thickness 3.27 as "3.3", coefficients 0 as 1, number entry without a pipe id; then the
 // assortment position, its first wall thickness and the roughness of material and state.
