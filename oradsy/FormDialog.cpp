@@ -408,7 +408,7 @@ CString CInpPaspDlg::GetColNumber(int col) {
   return text;
 }
 
-void CInpPaspDlg::InitColVals() {
+BOOL CInpPaspDlg::InitColVals() {
   for (int i = 0; i < m_nColCount; ++i) {
     const COLDESCR& c = m_aColLevel[i];
     CString table;
@@ -417,7 +417,8 @@ void CInpPaspDlg::InitColVals() {
     const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
-    if (!ChngCoord(i, table, m_asColName[i], &proposed)) return;
+    // A first-value rule that failed stops the filling; the form is built with what it has.
+    if (!ChngCoord(i, table, m_asColName[i], &proposed)) return TRUE;
     proposed.Trim();
     if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
@@ -457,7 +458,7 @@ void CInpPaspDlg::InitColVals() {
     const bool byPassport = m_nTypInp == 1 && m_nNumAlg == 7 && i > 0 && m_asColVal[0] == "3";
     if (!byPassport) m_asColVal[i] = value;
     // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
-    InitSpecCols(i, table, m_asColName[i]);
+    if (!InitSpecCols(i, table, m_asColName[i])) return FALSE;
     value = m_asColVal[i];
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
@@ -498,6 +499,7 @@ void CInpPaspDlg::InitColVals() {
     m_asColRuled[k].Empty();
     if (k < m_nColCount && m_hWnd && (m_abColCtrl[k] == 1 || m_abColCtrl[k] == 18)) m_asColRuled[k] = ColEditText(k);
   }
+  return TRUE;
 }
 
 // ---- Change dispatch

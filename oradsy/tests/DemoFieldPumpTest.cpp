@@ -243,8 +243,17 @@ TEST_F(DemoPumpPassport, ARangeByThePassportIsWhatTheOpenedColumnsHold) {
     dlg.FreeFieldVals();
     dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
     dlg.SetFieldRead("PGROUP", "QMAX", "999");
-    dlg.InitColVals();
+    EXPECT_TRUE(dlg.InitColVals());
     EXPECT_EQ(dlg.m_asColVal[0], "3");
     for (int k = 0; k < 4; ++k) EXPECT_EQ(dlg.m_asColVal[k + 1], c.expected[k]) << fields[k + 1];
   }
+  // A passport that cannot be read stops the filling: the form is not built with the range empty.
+  Exec("DROP TABLE PASPUMP");
+  dlg.m_nFormMode = 0;
+  dlg.FreeFieldVals();
+  dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
+  dlg.m_pDBNet->m_blok.m_bQuiet = 1;
+  EXPECT_FALSE(dlg.InitColVals());
+  dlg.m_pDBNet->m_blok.m_bQuiet = 0;
+  m_boxes->Clear();
 }
