@@ -417,8 +417,9 @@ BOOL CInpPaspDlg::InitColVals() {
     const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
-    // A first-value rule that failed stops the filling; the form is built with what it has.
-    if (!ChngCoord(i, table, m_asColName[i], &proposed)) return TRUE;
+    // A first-value rule that failed proposes nothing: the column takes the value of its other
+    // sources (an existing object's own), and the columns after it are filled as ever.
+    if (!ChngCoord(i, table, m_asColName[i], &proposed)) proposed.Empty();
     proposed.Trim();
     if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;

@@ -1018,6 +1018,36 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
   }
 }
 
+// An existing object whose second service has no row: the first service's proposal fails, and the
+// column takes the object's own value; the columns after it are filled as ever.
+TEST_F(DemoFieldLoads, AFailedFirstValueLeavesTheColumnItsOwnValue) {
+  Exec("DELETE FROM serv2 WHERE NUMS2=999");
+  const char* fields[3] = {"NUMS1", "NUMS2", "NAMCONS"};
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "CONSUMER";
+  dlg.m_nColCount = 3;
+  dlg.m_aColLevel.SetSize(3);
+  for (int k = 0; k < 3; ++k) {
+    dlg.m_aColLevel[k].TableId = 901;
+    dlg.m_aColLevel[k].TypeCol = 1;
+    dlg.m_asColName[k] = fields[k];
+    dlg.m_abColCtrl[k] = 1;
+  }
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 52;
+  dlg.m_nFormMode = 1;
+  dlg.m_bYesDefault = 0;
+  dlg.m_strNumS2 = "999";
+  dlg.SetFieldRead("CONSUMER", "NUMS1", "3");
+  dlg.SetFieldRead("CONSUMER", "NUMS2", "999");
+  dlg.SetFieldRead("CONSUMER", "NAMCONS", "Дом");
+  EXPECT_TRUE(dlg.InitColVals());
+  EXPECT_EQ(dlg.m_asColVal[0], "3");
+  EXPECT_EQ(dlg.m_asColVal[1], "999");
+  EXPECT_EQ(dlg.m_asColVal[2], "Дом");
+}
+
 // The first values by form type: coordinates as degrees and minutes (the fraction dropped toward
 // zero), an address without street or house as "1", a balance site's office and number kept as
 // the form opened, a regulator's node from its branch's end, feeders and services from their
