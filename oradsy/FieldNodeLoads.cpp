@@ -9,6 +9,7 @@
 #include "hesmok/RUni.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Recordsets.h"
+#include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 
 namespace {
@@ -89,7 +90,13 @@ bool CInpPaspDlg::ReadConsElVals() {
 bool CInpPaspDlg::CalcHourLoad(CString table) {
   static const char* const loads[] = {"LOADMWO", "LOADMSA", "LOADMSU", "LOADMNR"};
   static const char* const graphs[] = {"CODHGWO", "CODHGSA", "CODHGSU", "CODHGNR"};
-  if (m_nTypDat < 1 || m_nTypDat > 4) return false;
+  // The day kind names the load and graph columns; another kind has none: told, not passed over.
+  if (m_nTypDat < 1 || m_nTypDat > 4) {
+    CString text;
+    text.LoadString(IDS_OR_NO_DAY_KIND);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+  }
   const double daily = std::atof(GetFieldVal(table, loads[m_nTypDat - 1]));
   const int graph = std::atoi(GetFieldVal(table, graphs[m_nTypDat - 1]));
   CString sql;

@@ -633,6 +633,12 @@ TEST_F(DemoFieldLoads, HourlyLoadsNextNumbersAndRegulatorStates) {
   dlg.m_nHCalc = 11;
   ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
   EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+  // A comparison without a day kind has no load columns to take: told, the load kept.
+  dlg.m_nTypDat = 0;
+  EXPECT_FALSE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
 
   Exec("CREATE TABLE ruleprior (PRIOR INTEGER)");
   dlg.m_sTablLevel = "ruleprior";
