@@ -40,7 +40,8 @@ bool CInpPaspDlg::ReadConsElVals() {
     m_dLoadCalc = load;
     if (electric) {
       if (!voltOf(GetFieldVal("CONSUMER", "VOLTNOM"))) return false;
-      if (m_fVolt > 0) m_dLoadCalc = CurrentOf(load, m_fVolt);
+      // A current, as the stored consumers give theirs: none without a voltage (not the load).
+      m_dLoadCalc = CurrentOf(load, m_fVolt);
     } else {
       m_fHKnown = static_cast<float>(std::atof(GetFieldVal("CONSUMER", "HKNOWN")));
     }

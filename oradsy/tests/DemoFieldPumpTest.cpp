@@ -247,13 +247,17 @@ TEST_F(DemoPumpPassport, ARangeByThePassportIsWhatTheOpenedColumnsHold) {
     EXPECT_EQ(dlg.m_asColVal[0], "3");
     for (int k = 0; k < 4; ++k) EXPECT_EQ(dlg.m_asColVal[k + 1], c.expected[k]) << fields[k + 1];
   }
-  // A passport that cannot be read stops the filling: the form is not built with the range empty.
-  Exec("DROP TABLE PASPUMP");
+  // A passport that cannot be read (a base without PASPUMP) stops the filling: the form is not
+  // built with the range empty.
+  CDatabNet* const net = dlg.m_pDBNet;
+  dlg.m_pDBNet = GetCurDB(CBS_META);
+  ASSERT_LT(dlg.m_pDBNet->isTable("PASPUMP"), 0);
   dlg.m_nFormMode = 0;
   dlg.FreeFieldVals();
   dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
   dlg.m_pDBNet->m_blok.m_bQuiet = 1;
   EXPECT_FALSE(dlg.InitColVals());
   dlg.m_pDBNet->m_blok.m_bQuiet = 0;
+  dlg.m_pDBNet = net;
   m_boxes->Clear();
 }

@@ -588,6 +588,12 @@ TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
   dlg.m_nFormMode = 2;
   ASSERT_TRUE(dlg.ReadConsElVals());
   EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
+  // A new consumer of a voltage class without a voltage adds no current (not its load).
+  Exec("DELETE FROM cnvolt WHERE CODV=78");
+  dlg.SetFieldVal("CONSUMER", "VOLTNOM", "78", 2);
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
 }
 
 
@@ -716,7 +722,7 @@ TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
 // row, a regulator's form whether its state is fixed (rows, none of them in state 1).
 TEST_F(DemoFieldLoads, TheObjectsStateRowsAreReadByItsKeys) {
   Exec("DELETE FROM stateqp WHERE NUMNODE=90003");
-  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 10, 'Р', 3, 3, 99001)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 10, 'Р', 3, 3, 9901)");
   dlg.m_nKeys = 1;
   dlg.m_asKeyField[0] = "NUMNODE";
   dlg.m_asKeyVal[0] = "90003";
@@ -730,7 +736,7 @@ TEST_F(DemoFieldLoads, TheObjectsStateRowsAreReadByItsKeys) {
   dlg.m_sKeyVal1 = "90003";
   ASSERT_TRUE(dlg.ReadObjState());
   EXPECT_EQ(int(dlg.m_bRegStateFixed), 1);
-  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 11, 'Р2', 1, 1, 99002)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 11, 'Р2', 1, 1, 9902)");
   ASSERT_TRUE(dlg.ReadObjState());
   EXPECT_EQ(int(dlg.m_bRegStateFixed), 0);
   // The state rows go with the object's keys.
