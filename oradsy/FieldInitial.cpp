@@ -291,6 +291,14 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
     // Ticked: the inventory number is entered; clear: the owner.
     m_bEnableCheck = !owner;
   }
+  // The form's check box in column 0 shows the state found, where it is no field of its own (a
+  // field's check box decided the state itself).
+  const bool checkForm = m_nNumAlg == 33 || (m_nNumAlg == 21 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5)) ||
+                         (m_nNumAlg == 22 && (m_nTypInp == 5 || m_nTypInp == 1 || m_nTypInp == 2));
+  if (last && checkForm && m_abColCtrl[0] == 2 && !m_anColTablId[0]) {
+    m_asColVal[0] = m_bEnableCheck ? "1" : "0";
+    if (m_aCheck[0].m_hWnd) m_aCheck[0].SetCheck(m_bEnableCheck ? BST_CHECKED : BST_UNCHECKED);
+  }
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLOK") m_nKolOk = std::atol(v);
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLBACK") m_nKolBack = std::atol(v);
   if (m_nTypInp == 9 && m_nNumAlg == 8 && field == "HREGIME") m_nHRegime = static_cast<BYTE>(std::atoi(v));

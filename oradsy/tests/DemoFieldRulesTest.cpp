@@ -1030,6 +1030,37 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
   }
 }
 
+// A data-present form whose first column is a check box of no field: the box shows whether the
+// columns after it hold data, ticked for a name entered, clear for none.
+TEST_F(DemoFieldLoads, TheDataPresentCheckBoxShowsTheDataFound) {
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "CONSUMER";
+  dlg.m_nColCount = 2;
+  dlg.m_aColLevel.SetSize(2);
+  dlg.m_aColLevel[0].TableId = 0;
+  dlg.m_aColLevel[0].TypeCol = 4;
+  dlg.m_abColType[0] = 4;
+  dlg.m_abColCtrl[0] = 2;
+  dlg.m_aColLevel[1].TableId = 901;
+  dlg.m_aColLevel[1].TypeCol = 1;
+  dlg.m_abColType[1] = 1;
+  dlg.m_anColTablId[1] = 901;
+  dlg.m_asColName[1] = "NAMCONS";
+  dlg.m_abColCtrl[1] = 1;
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 33;
+  dlg.m_nFormMode = 1;
+  dlg.m_bYesDefault = 0;
+  for (const char* name : {"Дом", ""}) {
+    dlg.FreeFieldVals();
+    dlg.SetFieldRead("CONSUMER", "NAMCONS", name);
+    EXPECT_TRUE(dlg.InitColVals());
+    EXPECT_EQ(dlg.m_asColVal[0], *name ? "1" : "0") << name;
+    EXPECT_EQ(bool(dlg.m_bEnableCheck), *name != 0) << name;
+  }
+}
+
 // An existing object whose second service has no row: the first service's proposal fails, and the
 // column takes the object's own value; the columns after it are filled as ever.
 TEST_F(DemoFieldLoads, AFailedFirstValueLeavesTheColumnItsOwnValue) {
