@@ -392,6 +392,21 @@ bool CInpPaspDlg::PathFits(int col, const CString& path) {
   return false;
 }
 
+void CInpPaspDlg::ReadOpeningVals() {
+  if (m_nColCount <= 0 || m_aColLevel.GetSize() <= 0) return;
+  CString first;
+  if (m_aColLevel[0].TableId) GetTablName(m_aColLevel[0].TableId, &first);
+  first.MakeUpper();
+  const bool existing = m_nFormMode == 1;
+  // A regulator's setting, type, mode and side as the form opens (its state's first value and the
+  // hooks' old values follow them). Its node sublevel (algorithm 9) keeps what its first sublevel
+  // read and chose: reading the row again would undo the type chosen there.
+  if ((m_nTypInp == 1 || m_nTypInp == 3) && m_nNumAlg == 8) ReadRegulVals();
+  if (first == "SOURCE" && (existing || (m_nFormMode == 0 && m_nLevel == 1 && (m_nSubLevel == 1 || m_nSubLevel == 2))))
+    ReadSourceVals();
+  if (first == "PGROUP" && existing) ReadPumpVals();
+}
+
 CString CInpPaspDlg::GetColNumber(int col) {
   CEdit& edit = ColEdit(col);
   if (!edit.m_hWnd) return m_asColVal[col];
@@ -409,6 +424,7 @@ CString CInpPaspDlg::GetColNumber(int col) {
 }
 
 BOOL CInpPaspDlg::InitColVals() {
+  ReadOpeningVals();
   for (int i = 0; i < m_nColCount; ++i) {
     const COLDESCR& c = m_aColLevel[i];
     CString table;

@@ -1030,6 +1030,38 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
   }
 }
 
+// An existing regulator's form as it opens: its opening values come from its row before the
+// columns take their first values, so its state shows open for a setting of 2.5 (not closed, as
+// for a setting never read) and a change is measured against what it had.
+TEST_F(DemoFieldLoads, ARegulatorsOpeningValuesAreReadAsItsFormOpens) {
+  const char* fields[2] = {"SOSTREG", "REGVAL"};
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "REGULAT";
+  dlg.m_sTablLevel = "REGULAT";
+  dlg.m_nColCount = 2;
+  dlg.m_aColLevel.SetSize(2);
+  for (int k = 0; k < 2; ++k) {
+    dlg.m_aColLevel[k].TableId = 901;
+    dlg.m_aColLevel[k].TypeCol = 1;
+    dlg.m_asColName[k] = fields[k];
+    dlg.m_abColCtrl[k] = 1;
+  }
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 8;
+  dlg.m_nFormMode = 1;
+  dlg.m_bRowFound = 1;
+  dlg.m_bYesDefault = 0;
+  dlg.SetFieldRead("REGULAT", "REGVAL", "2.5");
+  dlg.SetFieldRead("REGULAT", "TYPREG", "3");
+  dlg.SetFieldRead("REGULAT", "SOSTREG", "");
+  EXPECT_TRUE(dlg.InitColVals());
+  EXPECT_EQ(dlg.m_asColVal[0], "1");
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 2.5f);
+  EXPECT_EQ(dlg.m_nTypRegOld, 3);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // A data-present form whose first column is a check box of no field: the box shows whether the
 // columns after it hold data, ticked for a name entered, clear for none.
 TEST_F(DemoFieldLoads, TheDataPresentCheckBoxShowsTheDataFound) {
