@@ -268,8 +268,12 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
     m_bCodCaseCol = 1;
   }
   const bool last = col == m_nColCount - 1;
-  if (last && (m_nNumAlg == 33 || (m_nNumAlg == 21 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5)) ||
-               (m_nNumAlg == 22 && (m_nTypInp == 5 || m_nTypInp == 1)))) {
+  // The forms whose check box tells whether data are present (algorithm 22 on type 2 tells the
+  // inventory number or the owner).
+  const bool dataPresent = m_nNumAlg == 33 || (m_nNumAlg == 21 && (m_nTypInp == 1 || m_nTypInp == 2 || m_nTypInp == 5)) ||
+                           (m_nNumAlg == 22 && (m_nTypInp == 5 || m_nTypInp == 1));
+  const bool inventory = m_nTypInp == 2 && m_nNumAlg == 22;
+  if (last && dataPresent) {
     m_bEnableCheck = FALSE;
     m_nFirstCheckCol = 0;
     if (m_nNumAlg == 33)
@@ -284,12 +288,18 @@ BOOL CInpPaspDlg::InitSpecCols(int col, CString table, CString field) {
     for (int i = from; i <= to && !m_bEnableCheck; ++i)
       if (DataPresent(m_abColType[i], m_asColVal[i])) m_bEnableCheck = TRUE;
   }
-  if (last && m_nTypInp == 2 && m_nNumAlg == 22) {
+  if (last && inventory) {
     bool owner = false;
     for (int i = 1; i < m_nColCount; ++i)
       if (m_asColName[i] == "CODOWNER" && Filled(m_asColVal[i])) owner = true;
     // Ticked: the inventory number is entered; clear: the owner.
     m_bEnableCheck = !owner;
+  }
+  // The form's check box in column 0 shows the state found, where it is no field of its own (a
+  // field's check box decided the state itself).
+  if (last && (dataPresent || inventory) && m_abColCtrl[0] == 2 && !m_anColTablId[0]) {
+    m_asColVal[0] = m_bEnableCheck ? "1" : "0";
+    if (m_aCheck[0].m_hWnd) m_aCheck[0].SetCheck(m_bEnableCheck ? BST_CHECKED : BST_UNCHECKED);
   }
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLOK") m_nKolOk = std::atol(v);
   if (m_nTypInp == 16 && m_nNumAlg == 1 && field == "KOLBACK") m_nKolBack = std::atol(v);

@@ -9,6 +9,7 @@
 #include "hesmok/RUni.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Recordsets.h"
+#include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 
 namespace {
@@ -39,7 +40,8 @@ bool CInpPaspDlg::ReadConsElVals() {
     m_dLoadCalc = load;
     if (electric) {
       if (!voltOf(GetFieldVal("CONSUMER", "VOLTNOM"))) return false;
-      if (m_fVolt > 0) m_dLoadCalc = CurrentOf(load, m_fVolt);
+      // A current, as the stored consumers give theirs: none without a voltage (not the load).
+      m_dLoadCalc = CurrentOf(load, m_fVolt);
     } else {
       m_fHKnown = static_cast<float>(std::atof(GetFieldVal("CONSUMER", "HKNOWN")));
     }
@@ -89,7 +91,13 @@ bool CInpPaspDlg::ReadConsElVals() {
 bool CInpPaspDlg::CalcHourLoad(CString table) {
   static const char* const loads[] = {"LOADMWO", "LOADMSA", "LOADMSU", "LOADMNR"};
   static const char* const graphs[] = {"CODHGWO", "CODHGSA", "CODHGSU", "CODHGNR"};
-  if (m_nTypDat < 1 || m_nTypDat > 4) return false;
+  // The day kind names the load and graph columns; another kind has none: told, not passed over.
+  if (m_nTypDat < 1 || m_nTypDat > 4) {
+    CString text;
+    text.LoadString(IDS_OR_NO_DAY_KIND);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return false;
+  }
   const double daily = std::atof(GetFieldVal(table, loads[m_nTypDat - 1]));
   const int graph = std::atoi(GetFieldVal(table, graphs[m_nTypDat - 1]));
   CString sql;
@@ -128,8 +136,11 @@ bool CInpPaspDlg::InsStateQp(CString table) {
 }
 
 bool CInpPaspDlg::DelStateQp(CString) {
-  if (m_strStateFilter.IsEmpty()) return false;
-  m_strSql = "\tDELETE FROM STATEQP WHERE " + m_strStateFilter;
+  // The creator's state filter, else the keys the form was opened with; without either nothing
+  // is deleted.
+  const CString filter = ObjStateFilter();
+  if (filter.IsEmpty()) return false;
+  m_strSql = "\tDELETE FROM STATEQP WHERE " + filter;
   return m_pDBNet->ExecuteSQLNet(m_strSql) == 1;
 }
 

@@ -70,7 +70,8 @@ void CInpPaspDlg::ReadRegulVals() {
 bool CInpPaspDlg::ReadObjState() {
   CString filter;
   if (m_nTypInp == 3) {
-    filter = m_strStateFilter;
+    // The creator's state filter, else the keys the form was opened with.
+    filter = ObjStateFilter();
   } else if (m_nTypInp == 1) {
     // The object's key value reaches the filter as a number or a quoted text.
     if (m_sKeyField1.IsEmpty()) return true;

@@ -65,10 +65,14 @@ bool CInpPaspDlg::WrOrdOp() {
   if (boule.IsEmpty()) boule = GetFieldVal("ORDBOULE", "CODORDBOULE");
   CString g, b;
   if (!SqlNumber(goods, &g) || !SqlNumber(boule, &b)) return false;
-  long type = 0;
-  if (!GetSqlLong("SELECT CODTG AS [VALUE] FROM ORDGOODS WHERE CODTGO=" + g, &type)) return false;
+  // The goods' type: goods without a row (or without a type) have no operations to copy, and their
+  // boule is refused rather than written without them.
+  CString typeText;
+  if (!GetSqlStrDb(m_pDBNet, "SELECT CODTG AS [VALUE] FROM ORDGOODS WHERE CODTGO=" + g, &typeText)) return false;
+  CString type;
+  if (!SqlNumber(typeText.Trim(), &type)) return false;
   CString sql;
-  sql.Format("SELECT NUMOP, CODOP FROM listoptg WHERE CODTG=%ld", type);
+  sql.Format("SELECT NUMOP, CODOP FROM listoptg WHERE CODTG=%s", type.GetString());
   oradsy::Rows rows;
   if (!oradsy::ReadRows(m_pDBCity ? m_pDBCity : m_pDBNet, sql, 2, rows)) return false;
   int n = 0;

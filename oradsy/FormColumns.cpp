@@ -332,7 +332,8 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     }
   }
   if (m_hWnd) m_edHead.SetWindowText(m_sHeadLine);
-  InitColVals();
+  // Columns left half filled would write their empty values over the object's row.
+  if (!InitColVals()) return 0;
   for (int i : dependent)
     if (!FillDepCombos(i)) return 0;
   return 1;

@@ -392,6 +392,21 @@ bool CInpPaspDlg::PathFits(int col, const CString& path) {
   return false;
 }
 
+void CInpPaspDlg::ReadOpeningVals() {
+  if (m_nColCount <= 0 || m_aColLevel.GetSize() <= 0) return;
+  CString first;
+  if (m_aColLevel[0].TableId) GetTablName(m_aColLevel[0].TableId, &first);
+  first.MakeUpper();
+  const bool existing = m_nFormMode == 1;
+  // A regulator's setting, type, mode and side as the form opens (its state's first value and the
+  // hooks' old values follow them). Its node sublevel (algorithm 9) keeps what its first sublevel
+  // read and chose: reading the row again would undo the type chosen there.
+  if ((m_nTypInp == 1 || m_nTypInp == 3) && m_nNumAlg == 8) ReadRegulVals();
+  if (first == "SOURCE" && (existing || (m_nFormMode == 0 && m_nLevel == 1 && (m_nSubLevel == 1 || m_nSubLevel == 2))))
+    ReadSourceVals();
+  if (first == "PGROUP" && existing) ReadPumpVals();
+}
+
 CString CInpPaspDlg::GetColNumber(int col) {
   CEdit& edit = ColEdit(col);
   if (!edit.m_hWnd) return m_asColVal[col];
@@ -408,7 +423,8 @@ CString CInpPaspDlg::GetColNumber(int col) {
   return text;
 }
 
-void CInpPaspDlg::InitColVals() {
+BOOL CInpPaspDlg::InitColVals() {
+  ReadOpeningVals();
   for (int i = 0; i < m_nColCount; ++i) {
     const COLDESCR& c = m_aColLevel[i];
     CString table;
@@ -417,7 +433,9 @@ void CInpPaspDlg::InitColVals() {
     const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
-    if (!ChngCoord(i, table, m_asColName[i], &proposed)) return;
+    // A first-value rule that failed proposes nothing: the column takes the value of its other
+    // sources (an existing object's own), and the columns after it are filled as ever.
+    if (!ChngCoord(i, table, m_asColName[i], &proposed)) proposed.Empty();
     proposed.Trim();
     if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
@@ -457,7 +475,7 @@ void CInpPaspDlg::InitColVals() {
     const bool byPassport = m_nTypInp == 1 && m_nNumAlg == 7 && i > 0 && m_asColVal[0] == "3";
     if (!byPassport) m_asColVal[i] = value;
     // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
-    InitSpecCols(i, table, m_asColName[i]);
+    if (!InitSpecCols(i, table, m_asColName[i])) return FALSE;
     value = m_asColVal[i];
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
@@ -498,6 +516,7 @@ void CInpPaspDlg::InitColVals() {
     m_asColRuled[k].Empty();
     if (k < m_nColCount && m_hWnd && (m_abColCtrl[k] == 1 || m_abColCtrl[k] == 18)) m_asColRuled[k] = ColEditText(k);
   }
+  return TRUE;
 }
 
 // ---- Change dispatch

@@ -379,7 +379,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void OnKillFocusCol();
   // Column k's caption with the regulator value's unit for a regulator of type typReg.
   CString RegValCaption(int k, long typReg) const;
-  void InitColVals();
+  // FALSE when a special column's reading failed (the pump passport, told by the base): the form
+  // is not built.
+  BOOL InitColVals();
+  // The opening values of a regulator, a source or a pump group read from the object's row,
+  // before the columns take their first values.
+  void ReadOpeningVals();
   int FindCol(CString field);
   // The date of a date column from a text of year, month, day (hour and minute may follow); an
   // empty or unreadable text gives 1800-01-01 00:00, the empty date.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "DemoBasesTest.h"
 #include "oradsy/InpPaspDlg.h"
@@ -236,15 +237,29 @@ TEST_F(DemoPumpPassport, ARangeByThePassportIsWhatTheOpenedColumnsHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     dlg.m_nFormMode = c.mode;
-    dlg.m_fHF = 50;
-    dlg.m_fSF = 0.002f;
-    dlg.m_fQMin = 50;
-    dlg.m_fQMax = 100;
+    dlg.m_fHF = dlg.m_fSF = dlg.m_fQMin = dlg.m_fQMax = 0;
     dlg.FreeFieldVals();
     dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
-    dlg.SetFieldRead("PGROUP", "QMAX", "999");
-    dlg.InitColVals();
+    // An existing group's characteristic is its row's, read as the form opens; a new group's
+    // stored range is not taken.
+    dlg.m_sTablLevel = "PGROUP";
+    for (auto [field, value] : {std::pair{"HF", "50"}, {"SF", "0.002"}, {"QMIN", "50"}, {"QMAX", "100"}})
+      dlg.SetFieldRead("PGROUP", field, c.mode == 1 ? value : "999");
+    EXPECT_TRUE(dlg.InitColVals());
     EXPECT_EQ(dlg.m_asColVal[0], "3");
     for (int k = 0; k < 4; ++k) EXPECT_EQ(dlg.m_asColVal[k + 1], c.expected[k]) << fields[k + 1];
   }
+  // A passport that cannot be read (a base without PASPUMP) stops the filling: the form is not
+  // built with the range empty.
+  CDatabNet* const net = dlg.m_pDBNet;
+  dlg.m_pDBNet = GetCurDB(CBS_META);
+  ASSERT_LT(dlg.m_pDBNet->isTable("PASPUMP"), 0);
+  dlg.m_nFormMode = 0;
+  dlg.FreeFieldVals();
+  dlg.SetFieldRead("PGROUP", "MODERANGE", "3");
+  dlg.m_pDBNet->m_blok.m_bQuiet = 1;
+  EXPECT_FALSE(dlg.InitColVals());
+  dlg.m_pDBNet->m_blok.m_bQuiet = 0;
+  dlg.m_pDBNet = net;
+  m_boxes->Clear();
 }

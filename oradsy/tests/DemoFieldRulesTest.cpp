@@ -588,6 +588,12 @@ TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
   dlg.m_nFormMode = 2;
   ASSERT_TRUE(dlg.ReadConsElVals());
   EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
+  // A new consumer of a voltage class without a voltage adds no current (not its load).
+  Exec("DELETE FROM cnvolt WHERE CODV=78");
+  dlg.SetFieldVal("CONSUMER", "VOLTNOM", "78", 2);
+  dlg.m_nFormMode = 0;
+  ASSERT_TRUE(dlg.ReadConsElVals());
+  EXPECT_NEAR(dlg.m_dLoadCalc, 2 * 14.4338, 0.001);
 }
 
 
@@ -633,6 +639,12 @@ TEST_F(DemoFieldLoads, HourlyLoadsNextNumbersAndRegulatorStates) {
   dlg.m_nHCalc = 11;
   ASSERT_TRUE(dlg.CalcHourLoad("CONSUMER"));
   EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+  // A comparison without a day kind has no load columns to take: told, the load kept.
+  dlg.m_nTypDat = 0;
+  EXPECT_FALSE(dlg.CalcHourLoad("CONSUMER"));
+  EXPECT_FLOAT_EQ(dlg.m_fRegLoad, 8.0f);
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  m_boxes->Clear();
 
   Exec("CREATE TABLE ruleprior (PRIOR INTEGER)");
   dlg.m_sTablLevel = "ruleprior";
@@ -704,6 +716,33 @@ TEST_F(DemoFieldLoads, EquipmentStateRowsComeAndGo) {
   dlg.m_strStateFilter = "NUMNODE=90002";
   ASSERT_TRUE(dlg.DelStateQp(""));
   EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90002").empty());
+}
+
+// The state rows of the object the form was opened on: an equipment form reads the state of its
+// row, a regulator's form whether its state is fixed (rows, none of them in state 1).
+TEST_F(DemoFieldLoads, TheObjectsStateRowsAreReadByItsKeys) {
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90003");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 10, 'Р', 3, 3, 9901)");
+  dlg.m_nKeys = 1;
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = "90003";
+  dlg.m_nSystem = 2;
+  dlg.m_nTypInp = 3;
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bStateRow), 1);
+  EXPECT_EQ(int(dlg.m_nStateObj), 3);
+  dlg.m_nTypInp = 1;
+  dlg.m_sKeyField1 = "NUMNODE";
+  dlg.m_sKeyVal1 = "90003";
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bRegStateFixed), 1);
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) VALUES (3, 90003, 11, 'Р2', 1, 1, 9902)");
+  ASSERT_TRUE(dlg.ReadObjState());
+  EXPECT_EQ(int(dlg.m_bRegStateFixed), 0);
+  // The state rows go with the object's keys.
+  ASSERT_TRUE(dlg.DelStateQp(""));
+  EXPECT_TRUE(Read("SELECT * FROM stateqp WHERE NUMNODE=90003").empty());
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 // A site's values from its row: a diameter with a fraction cut to 57 ("100" without one), the
@@ -989,6 +1028,99 @@ TEST_F(DemoFieldRules, ASkippedSublevelIsFinishedUnseenAndTheColumnsAreLaidOut) 
     EXPECT_GT(nameCtrl.Width(), numberCtrl.Width());
     form.FreeLists();
   }
+}
+
+// An existing regulator's form as it opens: its opening values come from its row before the
+// columns take their first values, so its state shows open for a setting of 2.5 (not closed, as
+// for a setting never read) and a change is measured against what it had.
+TEST_F(DemoFieldLoads, ARegulatorsOpeningValuesAreReadAsItsFormOpens) {
+  const char* fields[2] = {"SOSTREG", "REGVAL"};
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "REGULAT";
+  dlg.m_sTablLevel = "REGULAT";
+  dlg.m_nColCount = 2;
+  dlg.m_aColLevel.SetSize(2);
+  for (int k = 0; k < 2; ++k) {
+    dlg.m_aColLevel[k].TableId = 901;
+    dlg.m_aColLevel[k].TypeCol = 1;
+    dlg.m_asColName[k] = fields[k];
+    dlg.m_abColCtrl[k] = 1;
+  }
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 8;
+  dlg.m_nFormMode = 1;
+  dlg.m_bRowFound = 1;
+  dlg.m_bYesDefault = 0;
+  dlg.SetFieldRead("REGULAT", "REGVAL", "2.5");
+  dlg.SetFieldRead("REGULAT", "TYPREG", "3");
+  dlg.SetFieldRead("REGULAT", "SOSTREG", "");
+  EXPECT_TRUE(dlg.InitColVals());
+  EXPECT_EQ(dlg.m_asColVal[0], "1");
+  EXPECT_FLOAT_EQ(dlg.m_fRegValOld, 2.5f);
+  EXPECT_EQ(dlg.m_nTypRegOld, 3);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// A data-present form whose first column is a check box of no field: the box shows whether the
+// columns after it hold data, ticked for a name entered, clear for none.
+TEST_F(DemoFieldLoads, TheDataPresentCheckBoxShowsTheDataFound) {
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "CONSUMER";
+  dlg.m_nColCount = 2;
+  dlg.m_aColLevel.SetSize(2);
+  dlg.m_aColLevel[0].TableId = 0;
+  dlg.m_aColLevel[0].TypeCol = 4;
+  dlg.m_abColType[0] = 4;
+  dlg.m_abColCtrl[0] = 2;
+  dlg.m_aColLevel[1].TableId = 901;
+  dlg.m_aColLevel[1].TypeCol = 1;
+  dlg.m_abColType[1] = 1;
+  dlg.m_anColTablId[1] = 901;
+  dlg.m_asColName[1] = "NAMCONS";
+  dlg.m_abColCtrl[1] = 1;
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 33;
+  dlg.m_nFormMode = 1;
+  dlg.m_bYesDefault = 0;
+  for (const char* name : {"Дом", ""}) {
+    dlg.FreeFieldVals();
+    dlg.SetFieldRead("CONSUMER", "NAMCONS", name);
+    EXPECT_TRUE(dlg.InitColVals());
+    EXPECT_EQ(dlg.m_asColVal[0], *name ? "1" : "0") << name;
+    EXPECT_EQ(bool(dlg.m_bEnableCheck), *name != 0) << name;
+  }
+}
+
+// An existing object whose second service has no row: the first service's proposal fails, and the
+// column takes the object's own value; the columns after it are filled as ever.
+TEST_F(DemoFieldLoads, AFailedFirstValueLeavesTheColumnItsOwnValue) {
+  Exec("DELETE FROM serv2 WHERE NUMS2=999");
+  const char* fields[3] = {"NUMS1", "NUMS2", "NAMCONS"};
+  dlg.m_nFullTabl = 1;
+  dlg.m_anFullTablId[0] = 901;
+  dlg.m_asFullTablName[0] = "CONSUMER";
+  dlg.m_nColCount = 3;
+  dlg.m_aColLevel.SetSize(3);
+  for (int k = 0; k < 3; ++k) {
+    dlg.m_aColLevel[k].TableId = 901;
+    dlg.m_aColLevel[k].TypeCol = 1;
+    dlg.m_asColName[k] = fields[k];
+    dlg.m_abColCtrl[k] = 1;
+  }
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 52;
+  dlg.m_nFormMode = 1;
+  dlg.m_bYesDefault = 0;
+  dlg.m_strNumS2 = "999";
+  dlg.SetFieldRead("CONSUMER", "NUMS1", "3");
+  dlg.SetFieldRead("CONSUMER", "NUMS2", "999");
+  dlg.SetFieldRead("CONSUMER", "NAMCONS", "Дом");
+  EXPECT_TRUE(dlg.InitColVals());
+  EXPECT_EQ(dlg.m_asColVal[0], "3");
+  EXPECT_EQ(dlg.m_asColVal[1], "999");
+  EXPECT_EQ(dlg.m_asColVal[2], "Дом");
 }
 
 // The first values by form type: coordinates as degrees and minutes (the fraction dropped toward

@@ -598,6 +598,11 @@ TEST_F(DemoFinishTest, ABoulesOperationsAreNumberedInTheOrderOfTheirList) {
   Key("ORDGOODS", {{"CODTGO", "43 OR 1=1"}});
   EXPECT_FALSE(dlg.WrOrdBoule());
   EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDBOULE")[0][0], "4");
+  // A boule of goods that have no row has no goods type to take operations from: refused.
+  dlg.FreeLists();
+  Key("ORDBOULE", {{"CODTGO", "45"}, {"CODORDBOULE", "1"}});
+  EXPECT_FALSE(dlg.WrOrdOp());
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM ORDOP WHERE CODTGO=45")[0][0], "0");
 }
 
 // Through the finish button of the chamber's form (its level made one of algorithm 20): the new
