@@ -620,4 +620,40 @@ TEST_F(PelkadWriteBack, APumpTableNotOpenedOnceIsOpenedAgainByTheNextWrite) {
   EXPECT_EQ(Query(demotest::Net, diameter)[0][0], "300");
 }
 
+// A pump renamed in the list is the node's own (kind 3): another kind's pump of the same name under
+// the node's number keeps its name and its state.
+TEST_F(PelkadWriteBack, ARenamedPumpIsTheNodesOwnNotAnotherKindsOfTheSameName) {
+  const long node = 79;
+  auto& net = Db(demotest::Net);
+  ASSERT_TRUE(net.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                          "(79, 99, 1, 'Н-1', 4, 7)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, IDMEAS) VALUES "
+                          "(4, 79, 10, 'Н-1', 30001)"));
+  EditedNode n(node);
+  ASSERT_TRUE(n.ok);
+  Secdlg& list = *n.list;
+  list.m_bPumpTable = 1;
+  {
+    Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+    ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+  }
+  std::string names;
+  for (INT_PTR i = 0; i < list.m_arPumpNames.GetSize(); ++i) names += std::string(list.m_arPumpNames[i]) + " ";
+  ASSERT_EQ(names, "Н-1 Н-2 Н-3 ");
+  list.m_arChgNum.Add(0);
+  list.m_arChgEdge.Add(0);
+  list.m_arChgOldName.Add("Н-1");
+  list.m_arChgNewName.Add("Н-9");
+  list.m_arChgState.Add(0);
+  list.m_arChgKind.Add(10);
+  list.WriteStruct();
+  EXPECT_EQ(list.m_arChgKind.GetSize(), 0);
+  EXPECT_EQ(Query(demotest::Net, "SELECT vidobj, NAMOBJ FROM pump WHERE NUMNODE = 79 AND NAMOBJ IN ('Н-1', "
+                                 "'Н-9') ORDER BY vidobj"),
+            (demo::Rows{{"3", "Н-9"}, {"4", "Н-1"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT VIDOBJ, NAMOBJ FROM stateqp WHERE NUMNODE = 79 AND WHATEQ = 10 AND "
+                                 "NAMOBJ IN ('Н-1', 'Н-9') ORDER BY VIDOBJ"),
+            (demo::Rows{{"3", "Н-9"}, {"4", "Н-1"}}));
+}
+
 }  // namespace
