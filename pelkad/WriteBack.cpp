@@ -182,6 +182,26 @@ int Secdlg::WriteStruct() {
         fail(1);
         break;
       }
+      // A coded valve or pump on a deleted edge (noted without its name, so that no writer deletes
+      // it) stays in the node with its state, as when it is only taken off its edge: neither keeps
+      // the number of the edge that goes, and the edge's cascade does not take them. So do the
+      // other pumps of a group on the edge (the writer deletes the one named). A regulator is keyed
+      // by its edge and goes with it.
+      if (m_arChgNum[i] > 0 && ((oldName.IsEmpty() && IsValveKind(kind)) || kind == 10)) {
+        CString table;
+        if (IsValveKind(kind) && valve.m_pValv->isField("NEDGE") >= 0)
+          table = "valve";
+        else if (kind == 10 && pumps.m_nNEdgeField > -1)
+          table = "pump";
+        const CString detach =
+            "UPDATE " + table + " SET " + table + ".NEDGE = Null WHERE (((" + table + ".NEDGE)=%ld))";
+        if ((!table.IsEmpty() && !Exec(net, detach.GetString(), m_arChgNum[i])) ||
+            (ws.m_nColWHATEQ < 0 &&
+             !Exec(net, "UPDATE stateqp SET stateqp.NEDGE = Null WHERE (((stateqp.NEDGE)=%ld))", m_arChgNum[i]))) {
+          fail(1);
+          break;
+        }
+      }
       // A deleted edge's map object goes with it, whatever it carried.
       if (m_arChgNum[i] > 0 && (ThroughValveRequest(kind) || kind == 10 || kind == 41))
         DeleteEdgeObject(graphics, m_arChgNum[i]);
