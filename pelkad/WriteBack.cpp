@@ -13,6 +13,7 @@
 #include "pelkad/WorkingSet.h"
 #include "res/mirsolt.h"
 #include "semvolt/DynDel.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ bool DeleteEdgeObject(CDatabNet* graphics, long nedge) {
 }  // namespace
 
 int Secdlg::WriteStruct() {
+  CWaitCursor wait;
   Qu_seled& ws = *m_pWork;
   CDatabNet* net = m_pNetDb;
   CDatabNet* graphics = ws.m_pDbGraph;
