@@ -32,3 +32,24 @@ inline int RunDeleteCascade(DynDel& del, CArray<CString, CString>& values, int n
   if (r == 17 || r == 14) error = del.m_strError;
   return r;
 }
+
+// The cascade keys of a node's own equipment: object kind 3, node number and name where the table
+// keeps the kind (another kind's valve, pump or regulator can stand under the same number and
+// name), node number and name where it does not.
+inline CArray<CString, CString> NodeEquipmentKeyNames(bool byKind) {
+  CArray<CString, CString> names;
+  if (byKind) names.Add("VIDOBJ");
+  names.Add("NUMNODE");
+  names.Add("NAMOBJ");
+  return names;
+}
+
+inline CArray<CString, CString> NodeEquipmentKeyValues(bool byKind, long node, const CString& name) {
+  CArray<CString, CString> values;
+  if (byKind) values.Add("3");
+  CString number;
+  number.Format("%ld", node);
+  values.Add(number);
+  values.Add(name);
+  return values;
+}

@@ -5,6 +5,7 @@
 // changes as they were.
 #include <memory>
 
+#include "DeleteCodes.h"
 #include "StructTransaction.h"
 #include "pelkad/Editor.h"
 #include "pelkad/Outval.h"
@@ -12,6 +13,7 @@
 #include "pelkad/WorkingSet.h"
 #include "res/mirsolt.h"
 #include "semvolt/DynDel.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -67,10 +69,10 @@ bool DeleteEdgeObject(CDatabNet* graphics, long nedge) {
 }  // namespace
 
 int Secdlg::WriteStruct() {
+  CWaitCursor wait;
   Qu_seled& ws = *m_pWork;
   CDatabNet* net = m_pNetDb;
   CDatabNet* graphics = ws.m_pDbGraph;
-  const CString node = Num(ws.m_nNumNode);
   // The first failure holds: a later success does not clear it. A writer's every code but 0 is a
   // failure (its 6 is a state row not read again); a cascade deleter's 6 (nothing to delete) is not.
   int failure = 0;
@@ -104,9 +106,18 @@ int Secdlg::WriteStruct() {
   pumps.m_pSteq = regulators.m_pSteq = valve.m_pSteq;
   pumps.m_pEdge = regulators.m_pEdge = valve.m_pEdge;
   auto scrDel = Deleter(graphics, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
-  auto valveDel = Deleter(net, m_pMainDb, "VALVE", {"VIDOBJ", "NUMNODE", "NAMOBJ"});
-  auto pumpDel = Deleter(net, m_pMainDb, "PUMP", {"NUMNODE", "NAMOBJ"});
-  auto regulDel = Deleter(net, m_pMainDb, "REGULAT", {"VIDOBJ", "NUMNODE", "NAMOBJ"});
+  // The node's own valves, pumps and regulators (kind 3 where the table keeps the kind), as the
+  // writers take them: another kind's of the same number and name is neither renamed nor deleted.
+  const bool valvesByKind = valve.m_pValv->m_nVidObjField > -1;
+  const bool pumpsByKind = pumps.isField("VIDOBJ") >= 0;
+  const bool regulatorsByKind = regulators.isField("VIDOBJ") >= 0;
+  auto equipmentDeleter = [&](const char* table, bool byKind) {
+    CArray<CString, CString> keys = NodeEquipmentKeyNames(byKind);
+    return std::make_unique<DynDel>(net, m_pMainDb, CString(table), &keys);
+  };
+  auto valveDel = equipmentDeleter("VALVE", valvesByKind);
+  auto pumpDel = equipmentDeleter("PUMP", pumpsByKind);
+  auto regulDel = equipmentDeleter("REGULAT", regulatorsByKind);
   valve.m_lNumNode = pumps.m_lNumNode = regulators.m_lNumNode = ws.m_nNumNode;
   // Whether this write holds the tables open; a table that could not be opened now is tried again
   // by the next write (the dialog's flags say only whether the node may hold such equipment).
@@ -134,14 +145,31 @@ int Secdlg::WriteStruct() {
         if (IsValveKind(kind) || kind == 41) {
           list = kind == 41 ? &m_arRegulNames : &m_arValveNames;
           if (FindName(*list, oldName) < 0) continue;
-          auto oldKeys = Keys({"3", node, oldName}), newKeys = Keys({"3", node, newName});
+          const bool byKind = kind == 41 ? regulatorsByKind : valvesByKind;
+          auto oldKeys = NodeEquipmentKeyValues(byKind, ws.m_nNumNode, oldName);
+          auto newKeys = NodeEquipmentKeyValues(byKind, ws.m_nNumNode, newName);
           r = (kind == 41 ? regulDel : valveDel)->RepNest(&oldKeys, &newKeys, 0);
         } else if (kind == 10) {
           list = &m_arPumpNames;
           if (FindName(*list, oldName) < 0) continue;
-          auto oldKeys = Keys({node, oldName}), newKeys = Keys({node, newName});
-          r = FindName(*list, newName) < 0 ? pumpDel->RepNest(&oldKeys, &newKeys, 0)
-                                           : pumpDel->DelNest(&oldKeys, 0);
+          auto oldKeys = NodeEquipmentKeyValues(pumpsByKind, ws.m_nNumNode, oldName);
+          auto newKeys = NodeEquipmentKeyValues(pumpsByKind, ws.m_nNumNode, newName);
+          const bool renamed = FindName(*list, newName) < 0;
+          r = renamed ? pumpDel->RepNest(&oldKeys, &newKeys, 0) : pumpDel->DelNest(&oldKeys, 0);
+          // The pump's state takes its new name too where the relations link a pump's states by node
+          // and name alone (the cascade keyed by kind then does not reach them).
+          if (r == 0 && renamed && pumpsByKind) {
+            CStringArray values;
+            values.Add(newName);
+            values.Add(Num(ws.m_nNumNode));
+            values.Add(oldName);
+            CArray<int, int> numbers;
+            for (int n : {0, 1, 0}) numbers.Add(n);
+            if (net->ExecuteBoundNet("UPDATE stateqp SET NAMOBJ = ? WHERE VIDOBJ = 3 AND NUMNODE = ? AND "
+                                     "WHATEQ = 10 AND NAMOBJ = ?",
+                                     values, numbers) != 1)
+              r = 1;
+          }
         } else {
           continue;
         }
@@ -155,6 +183,26 @@ int Secdlg::WriteStruct() {
                  m_arChgEdge[i]))) {
         fail(1);
         break;
+      }
+      // A coded valve or pump on a deleted edge (noted without its name, so that no writer deletes
+      // it) stays in the node with its state, as when it is only taken off its edge: neither keeps
+      // the number of the edge that goes, and the edge's cascade does not take them. So do the
+      // other pumps of a group on the edge (the writer deletes the one named). A regulator is keyed
+      // by its edge and goes with it.
+      if (m_arChgNum[i] > 0 && ((oldName.IsEmpty() && IsValveKind(kind)) || kind == 10)) {
+        CString table;
+        if (IsValveKind(kind) && valve.m_pValv->isField("NEDGE") >= 0)
+          table = "valve";
+        else if (kind == 10 && pumps.m_nNEdgeField > -1)
+          table = "pump";
+        const CString detach =
+            "UPDATE " + table + " SET " + table + ".NEDGE = Null WHERE (((" + table + ".NEDGE)=%ld))";
+        if ((!table.IsEmpty() && !Exec(net, detach.GetString(), m_arChgNum[i])) ||
+            (ws.m_nColWHATEQ < 0 &&
+             !Exec(net, "UPDATE stateqp SET stateqp.NEDGE = Null WHERE (((stateqp.NEDGE)=%ld))", m_arChgNum[i]))) {
+          fail(1);
+          break;
+        }
       }
       // A deleted edge's map object goes with it, whatever it carried.
       if (m_arChgNum[i] > 0 && (ThroughValveRequest(kind) || kind == 10 || kind == 41))

@@ -21,9 +21,9 @@
 #include "trosk/Recordsets.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
+#include "trosk/XYText.h"
 #include "ui/Menu.h"
 #include "Texts.h"
-#include "XYText.h"
 
 IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
 
@@ -450,7 +450,7 @@ int CTroskDoc::LoadTroskXY(bool hasPicture) {
       const CString& text = rows.m_XY;
       // Points beyond NUMRING are not the object's: they are read no further. The separators are
       // single bytes: the text is walked by bytes.
-      const ravlet::RowPoints read = ravlet::ReadRowPoints(
+      const trosk::RowPoints read = trosk::ReadRowPoints(
           text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING, xs.data(), ys.data(),
           kMaxPoints, dirty, [&](const double* v) { WidenExtent(kind, rows.m_NUMRING, name, v, true); });
       const int numring = read.numring;
@@ -535,7 +535,7 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
         for (int i = 0; i < 3; ++i) {
           const int p = p0 + i;
           if (p < numring && p < kMaxPoints) {
-            unfit = unfit || !ravlet::FitsHundredths(t[2 * i]) || !ravlet::FitsHundredths(t[2 * i + 1]);
+            unfit = unfit || !trosk::FitsHundredths(t[2 * i]) || !trosk::FitsHundredths(t[2 * i + 1]);
             xs[size_t(p)] = t[2 * i] * 100.0;
             ys[size_t(p)] = t[2 * i + 1] * 100.0;
           }

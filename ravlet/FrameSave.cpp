@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "BoundWriter.h"
-#include "XYText.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
 #include "trosk/Recordsets.h"
+#include "trosk/XYText.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ int CTroskDoc::LoadPrintFrame() {
       const CString& text = rows.m_XY;
       const int kind = rows.m_VIDOBJGED;
       // The frame's rows do not widen the extent.
-      const ravlet::RowPoints read =
-          ravlet::ReadRowPoints(text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING,
+      const trosk::RowPoints read =
+          trosk::ReadRowPoints(text.GetString(), text.GetString() + text.GetByteLength(), kind, rows.m_NUMRING,
                                 xs.data(), ys.data(), kFramePoints, dirty, [](const double*) {});
       if (read.damaged) {
         DebugRavlet("XY: " + text);

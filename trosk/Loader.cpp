@@ -3,12 +3,12 @@
 #include <glob.h>
 
 #include <algorithm>
-#include <charconv>
-#include <climits>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "semvolt/CurBases.h"
 #include "tolvar/StringRc.h"
@@ -16,6 +16,7 @@
 #include "trosk/Resource.h"
 #include "trosk/Trosk.h"
 #include "trosk/Viewer.h"
+#include "trosk/XYText.h"
 #include "ui/CWinApp.h"
 #include "ui/CWnd.h"
 
@@ -161,42 +162,22 @@ void NoScheme(CTroskDoc* doc) {
 
 }  // namespace
 
-namespace {
-
-// Objects keep whole hundredths: a number whose hundredths no int holds cannot be placed.
-bool HeldInHundredths(double v) {
-  return std::fabs(v * 100) <= double(INT_MAX);
-}
-
-}  // namespace
-
 int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity) {
   int n = 0;
-  const char* p = text;
-  const char* const last = text + std::strlen(text);
-  while (*p) {
-    double v[6];
-    for (int k = 0; k < 6; ++k) {
-      // The stored decimal point is '.' whatever the program's locale (a Russian desktop's numbers
-      // take a comma); blanks and a '+' before a number are passed over.
-      while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-      if (*p == '+' && p[1] != '-') ++p;
-      const std::from_chars_result r = std::from_chars(p, last, v[k]);
-      const char want = k < 5 ? ',' : ';';
-      // A triple without its numbers or its separator, or a number beyond a double's range.
-      if (r.ec != std::errc() || *r.ptr != want) return -1;
-      if (!HeldInHundredths(v[k])) return -1;
-      p = r.ptr + 1;
+  bool over = false;
+  const XYTextRead read = ReadXYText(text, text + std::strlen(text), [&](const double* v, int count) {
+    if (count < 6) return;
+    if (n + 3 > capacity) {
+      over = true;
+      return;
     }
-    if (n + 3 > capacity) return -1;
     for (int k = 0; k < 3; ++k) {
       xs[n + k] = v[2 * k] * 100;
       ys[n + k] = v[2 * k + 1] * 100;
     }
     n += 3;
-    while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
-  }
-  return n;
+  });
+  return read.damaged || read.outOfRange || over ? -1 : n;
 }
 
 int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
@@ -220,32 +201,40 @@ int LoadTroskXY(CTroskDoc* doc, bool hasPicture) {
     return 0;
   }
   doc->SetTitle("");
-  double xs[kMaxPoints], ys[kMaxPoints];
+  double xs[kMaxPoints] = {}, ys[kMaxPoints] = {};
   // Every row starts from zeros: only what the row before may have written is cleared again.
-  int written = kMaxPoints;
+  int dirty = 0;
+  std::vector<std::array<double, 6>> triples;
   for (; !rs.IsEOF(); rs.MoveNext()) {
     if (rs.m_XY.IsEmpty()) {
       rs.Close();
       return -1;
     }
-    std::fill(xs, xs + written, 0.0);
-    std::fill(ys, ys + written, 0.0);
-    const int n = ParseSchemeXY(rs.m_XY.GetString(), xs, ys, kMaxPoints);
-    // A refused row may have written part of its points; a text's third point is written by its
-    // making (within the first triple).
-    written = n < 0 ? kMaxPoints : std::max(n, 3);
-    if (n < 0) {
+    std::fill(xs, xs + dirty, 0.0);
+    std::fill(ys, ys + dirty, 0.0);
+    dirty = 0;
+    triples.clear();
+    const int kind = rs.m_VIDOBJGED;
+    const CString& text = rs.m_XY;
+    // The editor's reading: the points the object takes (NUMRING), as far as the text is whole; a
+    // polyline damaged part of the way keeps the points before the damage.
+    const RowPoints read = ReadRowPoints(
+        text.GetString(), text.GetString() + text.GetByteLength(), kind, rs.m_NUMRING, xs, ys, kMaxPoints, dirty,
+        [&](const double* v) { triples.push_back({v[0], v[1], v[2], v[3], v[4], v[5]}); });
+    // A text's third point is written by its making (within the first triple).
+    const int written = dirty;
+    dirty = std::max(dirty, 3);
+    if (!read.usable || rs.m_NUMRING > kMaxPoints) {
       // An object whose points cannot be held or read is left out; the scheme goes on.
       DebugRavlet("Объект схемы пропущен: IDOBJ " + CString(std::to_string(rs.m_IDOBJ).c_str()));
       continue;
     }
-    for (int t = 0; t < n; t += 3) {
-      const double triple[6] = {xs[t] / 100,     ys[t] / 100,     xs[t + 1] / 100,
-                                ys[t + 1] / 100, xs[t + 2] / 100, ys[t + 2] / 100};
-      WidenTriple(doc, rs.m_VIDOBJGED, rs.m_NUMRING, rs.m_NAME, triple, true);
-    }
-    Create(doc, rs.m_VIDOBJGED, rs.m_IDOBJ, rs.m_CODOBJ, rs.m_NUMFIG, std::min<int>(rs.m_NUMRING, n),
-           rs.m_NAME, xs, ys, rs.m_bSTRUCT ? rs.m_STRUCT : 0);
+    const int numring = std::min(read.numring, written);
+    // A polyline needs two points.
+    if (kind == 21 && numring < 2) continue;
+    for (const auto& t : triples) WidenTriple(doc, kind, rs.m_NUMRING, rs.m_NAME, t.data(), true);
+    Create(doc, kind, rs.m_IDOBJ, rs.m_CODOBJ, rs.m_NUMFIG, numring, rs.m_NAME, xs, ys,
+           rs.m_bSTRUCT ? rs.m_STRUCT : 0);
   }
   rs.Close();
   return 1;
@@ -298,7 +287,7 @@ int LoadTrosk(CTroskDoc* doc) {
       xs[k] = first[2 * k] * 100;
       ys[k] = first[2 * k + 1] * 100;
     }
-    bool refused = !std::all_of(first, first + 6, HeldInHundredths);
+    bool refused = !std::all_of(first, first + 6, FitsHundredths);
     if (!refused) WidenTriple(doc, vidobjged, numring, name, first, true);
     opri.MoveNext();
     for (int further = 0; numring > 3 && further < numring / 3 && !opri.IsEOF() && opri.m_IDOBJ == idobj;
@@ -309,7 +298,7 @@ int LoadTrosk(CTroskDoc* doc) {
         continue;
       }
       const double t[6] = {opri.m_X1, opri.m_Y1, opri.m_X2, opri.m_Y2, opri.m_X3, opri.m_Y3};
-      if (!std::all_of(t, t + 6, HeldInHundredths)) {
+      if (!std::all_of(t, t + 6, FitsHundredths)) {
         refused = true;
         continue;
       }

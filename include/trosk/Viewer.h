@@ -283,9 +283,10 @@ ULM_EXPORT int LoadTrosk(CTroskDoc* doc);
 ULM_EXPORT int RefreshAsuWindows(CTroskDoc* doc);
 // The XY form: 1 read, 0 failure or empty, -1 when the rows carry no XY text.
 ULM_EXPORT int LoadTroskXY(CTroskDoc* doc, bool hasPicture);
-// Reads the triples of an XY text into xs, ys (× 100), at most `capacity` points; the number of
-// points, or -1 when the text is malformed (a triple without its six numbers or its ";") or holds
-// more points than the capacity.
+// Reads the triples of an XY text into xs, ys (× 100), at most `capacity` points, with the reader
+// of trosk/XYText.h; the number of points, or -1 when the text is not made of whole triples (a
+// triple without its six numbers or its ";"), holds a number no object keeps, or holds more points
+// than the capacity.
 ULM_EXPORT int ParseSchemeXY(const char* text, double* xs, double* ys, int capacity);
 
 // The view of a scheme window: scale, scrolling and zoom over the scheme square 0..1000.

@@ -32,8 +32,21 @@ struct EditedNode : LoadedStructure {
   bool ok = false;
 };
 
+// A stored edge of a node carrying equipment of the kind (its row in the table), with the
+// equipment given a code or none, deleted in the list and written. The rows of the edge's
+// equipment and their states are then compared with `stays` (1 or 0) and every pump counted.
+struct DeletedEquipmentEdge {
+  const char* what;
+  long node;
+  int kind;
+  const char* table;
+  bool coded;
+  int stays;
+};
+
 class PelkadWriteBack : public demotest::DemoCurBasesTest {
  protected:
+  void DeleteEquipmentEdge(const DeletedEquipmentEdge& c);
   // The edits of the test on node 3: row 0 gets diameter 250, a new edge with the valve "З-9'н"
   // joins inner point 1 to row 0's exit, row 1's edge is deleted with its valve and row 2's valve
   // is renamed "З-2'x".
@@ -618,6 +631,110 @@ TEST_F(PelkadWriteBack, APumpTableNotOpenedOnceIsOpenedAgainByTheNextWrite) {
   list.WriteStruct();
   EXPECT_EQ(list.m_nRedraw, 4);
   EXPECT_EQ(Query(demotest::Net, diameter)[0][0], "300");
+}
+
+// A pump renamed in the list is the node's own (kind 3): another kind's pump of the same name under
+// the node's number keeps its name and its state.
+TEST_F(PelkadWriteBack, ARenamedPumpIsTheNodesOwnNotAnotherKindsOfTheSameName) {
+  const long node = 79;
+  auto& net = Db(demotest::Net);
+  ASSERT_TRUE(net.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                          "(79, 99, 1, 'Н-1', 4, 7)"));
+  ASSERT_TRUE(net.Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, IDMEAS) VALUES "
+                          "(4, 79, 10, 'Н-1', 30001)"));
+  EditedNode n(node);
+  ASSERT_TRUE(n.ok);
+  Secdlg& list = *n.list;
+  list.m_bPumpTable = 1;
+  {
+    Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+    ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+  }
+  std::string names;
+  for (INT_PTR i = 0; i < list.m_arPumpNames.GetSize(); ++i) names += std::string(list.m_arPumpNames[i]) + " ";
+  ASSERT_EQ(names, "Н-1 Н-2 Н-3 ");
+  list.m_arChgNum.Add(0);
+  list.m_arChgEdge.Add(0);
+  list.m_arChgOldName.Add("Н-1");
+  list.m_arChgNewName.Add("Н-9");
+  list.m_arChgState.Add(0);
+  list.m_arChgKind.Add(10);
+  list.WriteStruct();
+  EXPECT_EQ(list.m_arChgKind.GetSize(), 0);
+  EXPECT_EQ(Query(demotest::Net, "SELECT vidobj, NAMOBJ FROM pump WHERE NUMNODE = 79 AND NAMOBJ IN ('Н-1', "
+                                 "'Н-9') ORDER BY vidobj"),
+            (demo::Rows{{"3", "Н-9"}, {"4", "Н-1"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT VIDOBJ, NAMOBJ FROM stateqp WHERE NUMNODE = 79 AND WHATEQ = 10 AND "
+                                 "NAMOBJ IN ('Н-1', 'Н-9') ORDER BY VIDOBJ"),
+            (demo::Rows{{"3", "Н-9"}, {"4", "Н-1"}}));
+}
+
+void PelkadWriteBack::DeleteEquipmentEdge(const DeletedEquipmentEdge& c) {
+  SCOPED_TRACE(c.what);
+  auto& net = Db(demotest::Net);
+  const std::string table = c.table, node = std::to_string(c.node), kind = std::to_string(c.kind);
+  const std::string edge = std::to_string(
+      Count(demotest::Net, "SELECT min(e.NEDGE) FROM edge e, " + table + " q WHERE e.NEDGE = q.NEDGE AND "
+                           "e.NUMNODE = " + node + " AND e.WHATEQ = " + kind));
+  ASSERT_NE(edge, "0");
+  ASSERT_TRUE(net.Execute("UPDATE " + table + " SET CODEQUIP = " + (c.coded ? "1" : "Null") +
+                          " WHERE NEDGE = " + edge));
+  // The demo's regulator has no state of its own: the edge list lists equipment with a state.
+  const std::string stateOf = " FROM stateqp WHERE VIDOBJ = 3 AND NUMNODE = " + node + " AND WHATEQ = " + kind;
+  if (c.kind == 41 && Count(demotest::Net, "SELECT count(*)" + stateOf + " AND NEDGE = " + edge) == 0)
+    ASSERT_TRUE(net.Execute("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, NEDGE, IDMEAS) SELECT 3, " +
+                            node + ", 41, NAMOBJ, NEDGE, 30001 FROM regulat WHERE NEDGE = " + edge));
+  EditedNode n(c.node);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  list.m_bPumpTable = list.m_bRegulTable = 1;
+  Tb_pump pumps(GetCurDB(4), "PUMP", 4);
+  Tb_regul regulators(GetCurDB(4), "REGULAT", 4);
+  ASSERT_EQ(list.LoadPumpList(&pumps), 0);
+  ASSERT_EQ(list.LoadRegulatorList(&regulators), 0);
+  list.MarkEquipmentKinds(10);
+  list.MarkEquipmentKinds(41);
+  FillListTexts(ws, list);
+  int row = -1;
+  for (int k = 0; k < list.m_nEdges && row < 0; ++k)
+    if (std::to_string(ws.m_aNEDGE[k]) == edge) row = k;
+  ASSERT_GE(row, 0);
+  ASSERT_EQ(ws.m_aEqFlags[row] != 0, c.coded);
+  CString name = ws.m_aNAMOBJ[row];
+  name.Trim();
+  const std::string named = " AND NAMOBJ = " + Literal(name);
+  const long pumpsBefore = Count(demotest::Net, "SELECT count(*) FROM pump");
+  list.DeleteEdge(row);
+  list.WriteStruct();
+  EXPECT_EQ(list.m_nRedraw, 4);
+  EXPECT_EQ(list.m_arChgKind.GetSize(), 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NEDGE = " + edge), 0);
+  for (const char* t : {"valve", "pump", "regulat", "stateqp"})
+    EXPECT_EQ(Count(demotest::Net, std::string("SELECT count(*) FROM ") + t + " WHERE NEDGE = " + edge), 0) << t;
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM " + table + " WHERE NUMNODE = " + node + named), c.stays);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*)" + stateOf + named), c.stays);
+  if (c.kind == 10) EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump"), pumpsBefore - 1 + c.stays);
+}
+
+// A stored edge deleted with coded equipment on it (a valve, a pump, a regulator with a code): the
+// edge goes; a valve or a pump stays in the node with its state, neither carrying the edge's number
+// (the edge's cascade took the valve, a pump kept the number of nothing); a regulator, keyed by its
+// edge, goes with it and its state.
+TEST_F(PelkadWriteBack, CodedEquipmentOfADeletedEdgeStaysWithoutTheEdge) {
+  for (const DeletedEquipmentEdge& c : {DeletedEquipmentEdge{"a valve", 3, 1, "valve", true, 1},
+                                        DeletedEquipmentEdge{"a pump", 79, 10, "pump", true, 1},
+                                        DeletedEquipmentEdge{"a regulator", 44, 41, "regulat", true, 0}})
+    DeleteEquipmentEdge(c);
+}
+
+// A pump without a code goes with its deleted edge; the other pumps of its group on the edge stay,
+// no longer carrying the edge's number.
+TEST_F(PelkadWriteBack, APumpGoesWithItsDeletedEdgeAndTheOtherPumpsOfTheEdgeStayWithoutIt) {
+  DeleteEquipmentEdge({"a pump without a code", 79, 10, "pump", false, 0});
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump WHERE NUMNODE = 79 AND NEDGE IS NULL AND NAMOBJ IN "
+                                 "('Н-1', 'Н-2', 'Н-3')"),
+            2);
 }
 
 }  // namespace

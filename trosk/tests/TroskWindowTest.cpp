@@ -3,6 +3,7 @@
 // window's objects come from the scheme rows, refused rows leave the rest loaded, and the view's
 // scale follows the wheel.
 #include <algorithm>
+#include <map>
 
 #include "../../krenolt/res/view.h"
 #include "LinkWindowTest.h"
@@ -154,8 +155,9 @@ TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
 }
 
 // Rows whose points cannot be held or read are refused, the rest of the scheme loads: an XY text of
-// 67 triples, one whose last triple lacks its ";", an older-form triple at NPOINT 198, and in both
-// forms a number beyond the whole hundredths an object keeps.
+// 67 triples for an object of 201 points, an older-form triple at NPOINT 198, and in both forms a
+// number beyond the whole hundredths an object keeps. A line whose last triple lacks its ";" is read
+// as far as it is whole, as the editor reads it.
 TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
   const std::string node = std::to_string(chambers[1]);
   std::string long67;
@@ -178,7 +180,7 @@ TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
       "XY) VALUES (3, " +
       node + ", 91, 1, 0, 31, 1, 0, 2, '', '410.000,450.000,3e7,450.000,0.000,0.000;')");
   ASSERT_TRUE(Show(chambers[1], 1));
-  EXPECT_EQ(long(Doc(chambers[1])->m_objects.size()), before);
+  EXPECT_EQ(long(Doc(chambers[1])->m_objects.size()), before + 1);
 
   const std::string station = std::to_string(pumpStation);
   const long stationRows =
@@ -207,6 +209,41 @@ TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
   ASSERT_TRUE(Show(pumpStation, 2));
   EXPECT_EQ(long(Doc(pumpStation, 2)->m_objects.size()), stationRows);
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The viewer reads an XY text as the scheme editor does, as far as it is whole: a rectangle whose
+// text lacks its last ";", and a polyline damaged in its third triple, which keeps the points before
+// the damage; a rectangle damaged before its points are whole is left out, and so is a polyline left
+// with one point. Each object stands where its text puts it.
+TEST_F(TroskDemo, AnXYTextIsReadAsFarAsItIsWholeAsTheEditorReadsIt) {
+  const std::string node = std::to_string(chambers[1]);
+  const long before = Count(demotest::Net, "SELECT COUNT(*) FROM scrged WHERE SXEM = 1 AND NUMNODE = " + node);
+  const struct {
+    int idobj, kind, numring;
+    const char* xy;
+  } rows[] = {
+      {90, 32, 3, "410.000,450.000,420.000,460.000,0.000,0.000"},
+      {91, 21, 8, "410.000,450.000,420.000,450.000,430.000,455.000;440.000,450.000,450.000,450.000,460.000,"
+                  "455.000;470.000,450.000,480.x00,450.000,490.000,455.000;"},
+      {92, 32, 3, "410.000,450.000,420.000;"},
+      {93, 21, 4, "410.000,450.000,42#,450.000,430.000,455.000;"},
+  };
+  for (const auto& r : rows)
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+         "XY) VALUES (3, " +
+         node + ", " + std::to_string(r.idobj) + ", 1, 0, " + std::to_string(r.kind) + ", 1, 0, " +
+         std::to_string(r.numring) + ", '', '" + r.xy + "')");
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CTroskDoc* doc = Doc(chambers[1]);
+  EXPECT_EQ(long(doc->m_objects.size()), before + 2);
+  std::map<int, const CDrawObj*> made;
+  for (const CDrawObj* o : doc->m_objects) made[o->m_nIdObj] = o;
+  EXPECT_EQ(made.count(92) + made.count(93), 0u);
+  ASSERT_EQ(made.count(90), 1u);
+  EXPECT_EQ(made[90]->m_position, CRect(41000, 45000, 42000, 46000));
+  ASSERT_EQ(made.count(91), 1u);
+  ASSERT_EQ(made[91]->m_nPoints, 7);
+  EXPECT_EQ(made[91]->m_points[6], CPoint(47000, 45000));
 }
 
 // The pump station stored in the older form loads the objects and extents of a copy of it that the

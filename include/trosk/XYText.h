@@ -1,14 +1,17 @@
 // Reading the points of a stored XY text: groups of six decimal numbers (x and y of three points),
 // the first five each ended by "," and the sixth by ";". What is whole is read; the text is told
 // damaged when anything else is left, and a number the drawing cannot hold in whole hundredths of a
-// unit is told apart, so that the caller can keep such a row as it is stored.
+// unit is told apart, so that the caller can keep such a row as it is stored. The scheme viewer and
+// the scheme editor read their rows alike through it.
 #pragma once
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
-namespace ravlet {
+namespace trosk {
 
 struct XYTextRead {
   int wholeNumbers = 0;     // numbers read before the text stopped being whole
@@ -50,10 +53,15 @@ XYTextRead ReadXYText(const char* at, const char* stop, Group&& group) {
       const char* p = at;
       while (p < end && blank(*p)) ++p;
       if (p < end) {
-        char* past = nullptr;
-        // The number stops at its separator or before: strtod needs no copy.
-        value = std::strtod(p, &past);
-        if (past == p) break;
+        // The stored decimal point is '.' whatever the program's locale (a Russian desktop's
+        // numbers take a comma); a '+' before a number is passed over. The number stops at its
+        // separator or before: no copy is needed.
+        if (*p == '+' && p + 1 < end && p[1] != '-') ++p;
+        const std::from_chars_result read = std::from_chars(p, end, value);
+        if (read.ptr == p) break;
+        // Beyond a double's range: read, and told apart as beyond the drawing's.
+        if (read.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+        const char* past = read.ptr;
         while (past < end && blank(*past)) ++past;
         if (past != end) break;
       }
@@ -110,4 +118,4 @@ RowPoints ReadRowPoints(const char* at, const char* stop, int kind, int numring,
   return r;
 }
 
-}  // namespace ravlet
+}  // namespace trosk
