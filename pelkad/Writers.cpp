@@ -291,13 +291,20 @@ int WriteEquipment(T& rs, const EquipmentWriterKind& kind, CDatabNet* data, CDat
       return state(3);
     }
     case 4: {
-      auto del = MakeDeleter(data, rel, kind.table, {"NUMNODE", "NAMOBJ"});
+      // The node's own equipment (kind 3) where the table keeps the kind, as the look-ups take it:
+      // another kind's row of the same number and name, and what hangs on it, stays.
+      const bool byKind = rs.isField("VIDOBJ") >= 0;
+      auto del = byKind ? MakeDeleter(data, rel, kind.table, {"VIDOBJ", "NUMNODE", "NAMOBJ"})
+                        : MakeDeleter(data, rel, kind.table, {"NUMNODE", "NAMOBJ"});
       if (!rs.m_strNamObj.IsEmpty()) {
         if (rs.m_lNumNode < 1) return 1;
         rs.m_aKeyValues.SetSize(2);
         rs.m_aKeyValues[0].Format("%ld", rs.m_lNumNode);
         rs.m_aKeyValues[1] = rs.m_strNamObj;
-        const int r = RunDeleter(*del, rs.m_aKeyValues, 2, rs.m_strError);
+        CStringArray values;
+        if (byKind) values.Add("3");
+        values.Append(rs.m_aKeyValues);
+        const int r = RunDeleter(*del, values, 2, rs.m_strError);
         if (r >= 0) return r;
       }
       if (rs.m_lNEdge <= 0) return 0;

@@ -433,4 +433,35 @@ TEST_F(PelkadWriters, TheEdgeListsPumpsAndRegulatorsAreTheNodesOwn) {
   EXPECT_EQ(names, "Н-1 Н-2 Н-3 Р-9 ");
 }
 
+// The regulator and pump writers delete the node's own equipment (kind 3) only: a regulator and a
+// pump of another object kind under the node's number and name stay, with their states.
+TEST_F(PelkadWriters, DeletingANodesRegulatorOrPumpLeavesAnotherKindsOfTheSameName) {
+  auto& db = Db(demotest::Net);
+  ASSERT_TRUE(db.Execute("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, VIDOBJ) VALUES (79, 999001, 'Р-8', 4), "
+                         "(79, 999002, 'Р-8', 3)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, vidobj, VALCONTR) VALUES "
+                         "(79, 99, 1, 'Н-8', 4, 7)"));
+  for (const char* row : {"4, 79, 41, 'Р-8', 30001", "3, 79, 41, 'Р-8', 30002", "4, 79, 10, 'Н-8', 30003"})
+    ASSERT_TRUE(db.Execute(std::string("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, IDMEAS) VALUES (") +
+                           row + ")"));
+  CDatabNet* net = GetCurDB(4);
+  Tb_regul regulators(net, "REGULAT", 0);
+  regulators.m_nOperation = 4;
+  regulators.m_lNumNode = 79;
+  regulators.m_lNEdge = 0;
+  regulators.m_strNamObj = "Р-8";
+  EXPECT_EQ(regulators.WriteRegul(net, GetCurDB(6)), 0) << regulators.m_strError;
+  EXPECT_EQ(Query(demotest::Net, "SELECT NEDGE FROM regulat WHERE NAMOBJ = 'Р-8'"), (demo::Rows{{"999001"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT VIDOBJ FROM stateqp WHERE NAMOBJ = 'Р-8'"), (demo::Rows{{"4"}}));
+  // The node has no pump of that name: nothing of it to delete, the other kind's pump stays.
+  Tb_pump pumps(net, "PUMP", 0);
+  pumps.m_nOperation = 4;
+  pumps.m_lNumNode = 79;
+  pumps.m_lNEdge = 0;
+  pumps.m_strNamObj = "Н-8";
+  EXPECT_EQ(pumps.WritePump(net, GetCurDB(6)), 2);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM pump WHERE NAMOBJ = 'Н-8'"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM stateqp WHERE NAMOBJ = 'Н-8'"), 1);
+}
+
 }  // namespace
