@@ -736,6 +736,13 @@ void Thrdlg::OnKillFocusName() {
           break;
         }
       AfxMessageBox(text, MB_ICONEXCLAMATION);
+      // Stored equipment keeps its name (emptied, the edge would be written without it while its
+      // row stayed on the edge, no removal being noted); a new edge's name is emptied.
+      if (m_nMode != 5 && !m_strOrigName.IsEmpty()) {
+        m_strName = m_strOrigName;
+        m_editName.SetWindowText(m_strOrigName);
+        return;
+      }
       m_strName.Empty();
       m_editName.SetWindowText("");
       reset();

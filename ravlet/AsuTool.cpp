@@ -154,10 +154,7 @@ CDrawAsu* CTrosk::PlaceAsuWindow(CPoint client) {
 }
 
 void CTrosk::AsuToolDoubleClick() {
-  if (GetCapture() == this) ReleaseCapture();
-  if (!m_selection.empty()) EditObjectProperties(m_selection.front());
-  CRavletApp* app = GetRavletApp();
-  if (!app || app->m_bAllNew == 0) s_nToolKind = 0;
+  ToolDoubleClick(true);
 }
 
 void CTrosk::OnObjectProperties() {

@@ -31,6 +31,11 @@ CString CTrosk::StructPrompt() const {
                            outer ? "Отметьте внешний структурный узел %s" : "Отметьте внутренний структурный узел %s"),
                 doc->m_strStructNodeName.GetString());
   }
+  // The text tool names the text it places next.
+  if (s_nToolKind == 9)
+    text = (doc->m_bAdjacentMode ? RavletText(IDS_ADJACENT_VERTEX, "Смежная вершина  ")
+                                 : RavletText(IDS_INSERT_TEXT, "Вставьте текст ")) +
+           doc->m_strCurText;
   // The diameter labels name the branch whose diameter the text tool places next (the last one
   // once the list is used up).
   if (doc->m_bDiameterMode && !doc->m_diameters.empty()) {

@@ -354,6 +354,18 @@ bool CTrosk::ToolLButtonUp(UINT, CPoint point) {
   return false;
 }
 
+void CTrosk::ToolDoubleClick(bool properties) {
+  if (GetCapture() == this) ReleaseCapture();
+  if (!m_selection.empty()) {
+    if (properties)
+      EditObjectProperties(m_selection.front());
+    else
+      m_selection.front()->m_bNew = FALSE;
+  }
+  CRavletApp* app = GetRavletApp();
+  if (!app || app->m_bAllNew == 0) s_nToolKind = 0;
+}
+
 void CTrosk::OnLButtonDblClk(UINT flags, CPoint point) {
   if (m_pCurrentPoly) {
     FinishPoly();
@@ -361,6 +373,18 @@ void CTrosk::OnLButtonDblClk(UINT flags, CPoint point) {
   }
   if (s_nToolKind == 10) {
     AsuToolDoubleClick();
+    return;
+  }
+  // The text tool's double click asks the placed text's properties (with the line group's type not
+  // fixed) and places no second text; the symbol tool's does nothing: its first press placed the
+  // symbol (or the next structural node).
+  if (s_nToolKind == 9) {
+    CRavletApp* app = GetRavletApp();
+    ToolDoubleClick(!app || app->m_bUstTypLine == 0);
+    return;
+  }
+  if (s_nToolKind == 11) {
+    if (GetCapture() == this) ReleaseCapture();
     return;
   }
   // Otherwise the second press of a double click counts as a press.
@@ -373,6 +397,16 @@ bool CTrosk::ToolRButtonDown(UINT flags, CPoint point) {
   // The window tool: a new window still selected gets its properties.
   if (doc && kind == 10) {
     if (!m_selection.empty() && m_selection.back()->m_bNew) AsuToolDoubleClick();
+    return true;
+  }
+  // The text tool: as its double click for a new text still selected; the next text is asked for.
+  if (doc && kind == 9) {
+    if (!m_selection.empty() && m_selection.back()->m_bNew) {
+      CRavletApp* app = GetRavletApp();
+      ToolDoubleClick(!app || app->m_bUstTypLine == 0);
+    }
+    doc->m_strCurText = "???";
+    doc->m_nNameMark = 0;
     return true;
   }
   if (!doc || !IsFigureTool(kind)) return false;

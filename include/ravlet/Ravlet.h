@@ -1262,6 +1262,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CDrawAsu* PlaceAsuWindow(CPoint client);
   CDrawText* PlaceAsuLabel(CPoint at, const CString& text);
   void AsuToolDoubleClick();
+  // The double click of the window and text tools: the selected object's properties (or, without
+  // them, the object no longer new), then the selection tool unless AllNew.
+  void ToolDoubleClick(bool properties);
   static bool AsuToolAvailable();
   afx_msg void OnObjectProperties();
   afx_msg void OnUpdateObjectProperties(CCmdUI* cmd);

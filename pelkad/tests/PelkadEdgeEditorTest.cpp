@@ -287,6 +287,27 @@ TEST_F(PelkadEdgeEditor, AnEdgeWhoseValveIsRemovedKeepsItsOtherChanges) {
   }
 }
 
+// A stored valve renamed to a name another edge's valve carries is refused (8623) and keeps its own
+// name: the edge is written with its valve and the diameter typed after.
+TEST_F(PelkadEdgeEditor, AStoredValveRefusedATakenNameKeepsItsOwn) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0 WHERE NUMNODE = 3"));
+  auto valves = Query(demotest::Net, "SELECT NEDGE, TRIM(NAMOBJ) FROM valve WHERE NUMNODE = 3 ORDER BY NEDGE");
+  ASSERT_GE(valves.size(), 2u);
+  const std::string e = valves[0][0], own = valves[0][1], taken = valves[1][1];
+  Then<Thrdlg>([&](Thrdlg& t) {
+    TypeInto(t.m_editName, taken.c_str(), t.m_editDiam);
+    EXPECT_TRUE(Said(IDS_PELKAD_NAME_TAKEN));
+    EXPECT_EQ(t.m_strName, CString(own.c_str()));
+    TypeInto(t.m_editDiam, "250", t.m_cbEquipType);
+    EXPECT_EQ(t.m_pOwner->m_arChgOldName.GetSize(), 0);
+    Press(t, IDC_PELKAD_ACCEPT);
+  });
+  EXPECT_EQ(EdgeProperties(std::stol(e)), 4);
+  EXPECT_EQ(Query(demotest::Net, "SELECT CLng(DIAMEDGE), WHATEQ FROM edge WHERE NEDGE = " + e),
+            (demo::Rows{{"250", "1"}}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT TRIM(NAMOBJ) FROM valve WHERE NEDGE = " + e), (demo::Rows{{own}}));
+}
+
 // A valve's name is as long as the kind allows in letters, not in the bytes of its text (the demo's
 // valves take 12; a Cyrillic letter is two bytes); an equipment diameter that is no number is
 // refused with 8624 and the one before stays.

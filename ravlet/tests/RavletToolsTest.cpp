@@ -376,6 +376,44 @@ TEST_F(RavletDemoTools, APolylineWithoutAFixedTypeAsksForAnOpenLineType) {
   EXPECT_EQ(d->m_objects.size(), objects);
 }
 
+// A double click with the text tool, or with the symbol tool while inner nodes are placed, places
+// one object: the second press of the double click places no second text or node at the point.
+TEST_F(RavletDemoTools, ADoubleClickPlacesOneTextOrOneStructuralNode) {
+  app->m_bAllNew = 1;
+  app->m_nTypText = 1;  // the free labels' type fixed: no dialog
+  app->m_bUstTypLine = 1;
+  const size_t objects = d->m_objects.size();
+  CTrosk::s_nToolKind = 9;
+  d->m_strCurText = "Abc";
+  EXPECT_EQ(v->StructPrompt(), "Вставьте текст Abc");
+  {
+    ulm::testing::ModalActs acts;
+    // The second press asked for another text ("???") with its dialog.
+    acts.Then<CDialog>([&](CDialog& dlg) {
+      CString caption;
+      dlg.GetWindowText(caption);
+      ADD_FAILURE() << "a dialog opened: " << caption.GetString();
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::MoveTo(hwnd, 200, 200);
+    ulm::testing::DoubleClickAt(hwnd, 200, 200);
+  }
+  EXPECT_EQ(d->m_objects.size(), objects + 1);
+  auto* text = dynamic_cast<CDrawText*>(Last());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->m_strName, "Abc");
+  EXPECT_FALSE(text->m_bNew);
+
+  Command(ID_PLACE_INNER_NODES);
+  ASSERT_EQ(CTrosk::s_nToolKind, 11);
+  const size_t nodes = d->m_structNodes.size();
+  ulm::testing::MoveTo(hwnd, 300, 200);
+  ulm::testing::DoubleClickAt(hwnd, 300, 200);
+  EXPECT_EQ(d->m_structNodes.size(), nodes + 1);
+  EXPECT_EQ(d->m_objects.size(), objects + 2);
+  d->m_nPlaceMode = 0;
+}
+
 // The scheme tour of the demo: every figure tool and a valve on the chamber, saved and shown,
 // then taken away again and saved: the scheme's rows are as they were. With ULM_DEMO_RUN set the
 // picture goes to the demo's run folder.
