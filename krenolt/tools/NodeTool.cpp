@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
@@ -226,6 +228,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     }
     node->SetPosition(view);
     doc->MoveToIndexExtra(node);
+    const bool moved = !m_figureReshaped;
     if (!m_figureReshaped) {
       // The branches are ended on the node's figure where it now stands.
       for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
@@ -247,6 +250,16 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     // The moved node and what followed it are written as one operation.
     DropUnchangedEntries(doc);
     doc->FlushGraphChanges();
+    // In the contour system the regions beside the node's branches are walked again where the
+    // branches now run.
+    if (moved && MapEnv().system == 10) {
+      const long num = node->m_NUM;
+      GetScrLineTool()->ForgetBranchEnds();
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      GetScrContourTool()->RebuildContoursOfNode(view, num);
+      return;
+    }
   }
   GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
