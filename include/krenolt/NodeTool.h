@@ -75,5 +75,9 @@ void CircleThroughPoints(CScrObj* node);
 // The point on the perpendicular through a to the line a-b at the distance of m from that line,
 // on m's side.
 CPoint PerpendicularAtFirst(CPoint a, CPoint b, CPoint m);
+// A side of a node figure drawn as a parallelogram by its first three points A, B, C (A the corner
+// between B and C): which 1 the upper long side, 2 the lower, 3 the middle line between them; the two
+// points ordered by x. False without three points.
+bool GetFigureSide(const CScrObj* node, int which, CPoint& first, CPoint& second);
 // The characters of a UTF-8 text.
 int TextChars(const CString& s);

@@ -1,7 +1,9 @@
 // The node tool: figures by form, completion with the name label and the following branch, moves.
 #include "krenolt/NodeTool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/MessageBox.h"
@@ -321,6 +323,31 @@ CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y
   return nullptr;
 }
 
+bool GetFigureSide(const CScrObj* node, int which, CPoint& first, CPoint& second) {
+  if (node->GetPointCount() < 3 || which < 1 || which > 3) return false;
+  const CPoint A = node->m_XY[0], B = node->m_XY[1], C = node->m_XY[2];
+  const CPoint D(B.x + C.x - A.x, B.y + C.y - A.y);
+  auto len = [](CPoint p, CPoint q) { return std::hypot(double(q.x - p.x), double(q.y - p.y)); };
+  auto mid = [](CPoint p, CPoint q) { return CPoint((p.x + q.x) / 2, (p.y + q.y) / 2); };
+  // The sides as (first-named, later-named) corners.
+  std::pair<CPoint, CPoint> upper, lower, middle;
+  if (len(A, C) < len(A, B)) {
+    upper = A.y > C.y ? std::make_pair(A, B) : std::make_pair(C, D);
+    lower = A.y > C.y ? std::make_pair(C, D) : std::make_pair(A, B);
+    middle = {mid(A, C), mid(B, D)};
+  } else {
+    upper = A.y > B.y ? std::make_pair(A, C) : std::make_pair(B, D);
+    lower = A.y > B.y ? std::make_pair(B, D) : std::make_pair(A, C);
+    middle = {mid(A, B), mid(C, D)};
+  }
+  const auto& side = which == 1 ? upper : which == 2 ? lower : middle;
+  // Ordered by x; with equal x the later-named point first.
+  const bool keep = side.first.x < side.second.x;
+  first = keep ? side.first : side.second;
+  second = keep ? side.second : side.first;
+  return true;
+}
+
 CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType) {
   if (position <= 0 || node->GetPointCount() < 1) return nullptr;
   CKrenoltDoc* doc = view->GetDocument();
@@ -328,6 +355,24 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   const double L = std::max(1.0, TextChars(m_text) * set.TextW);
   const int h = int(1000 * set.TextH);
   CPoint P = node->m_XY[0];
+  // A parallelogram: the base line runs along its upper side, below its lower side or across its
+  // middle, centred there with the text's length.
+  CPoint S1, S2;
+  const bool onSide = TYPESCR == 1 && position <= 3 && GetFigureSide(node, position, S1, S2) &&
+                      (S1.x != S2.x || S1.y != S2.y);
+  CPoint T1, T2;
+  if (onSide) {
+    const CPoint M((S1.x + S2.x) / 2, (S1.y + S2.y) / 2);
+    const double f = L / (std::hypot(double(S2.x - S1.x), double(S2.y - S1.y)) / 1000.0);
+    T1 = CPoint(int(M.x + (S1.x - M.x) * f), int(M.y + (S1.y - M.y) * f));
+    T2 = CPoint(int(M.x + (S2.x - M.x) * f), int(M.y + (S2.y - M.y) * f));
+    const double shift = position == 2 ? h : position == 3 ? h / 2.0 : 0;
+    if (shift != 0) {
+      const double a = std::atan2(double(T2.y - T1.y), double(T2.x - T1.x));
+      const int dx = int(shift * std::sin(a)), dy = int(-shift * std::cos(a));
+      T1.x += dx, T1.y += dy, T2.x += dx, T2.y += dy;
+    }
+  }
   double off = 0;
   if (TYPESCR == 3 && node->GetPointCount() > 1) off = node->m_XY[1].x / 1000.0 + 0.5;
   else if (TYPESCR == 6) off = SIZNODE + 0.5;
@@ -335,6 +380,7 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   if (position == 2) P.y -= int(1000 * (off + set.TextH));
   if (position == 3) P.y -= int(0.5 * 1000 * set.TextH);
   P.x -= int(1000 * L * 0.5);
+  if (!onSide) T1 = P, T2 = CPoint(int(P.x + L * 1000), P.y);
   auto* label = new CScrObj;
   label->m_VIDOBJ = VID_NODENAME;
   label->m_NUM = 0;
@@ -344,9 +390,9 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   label->m_DLEVEL = BYTE(m_labelLevel >= 0 ? m_labelLevel : node->m_DLEVEL);
   label->m_NAME = m_text;
   label->SetCodeHigh(1);
-  label->AddPoint(P.x, P.y);
-  label->AddPoint(int(P.x + L * 1000), P.y);
-  label->AddPoint(h, P.y);
+  label->AddPoint(T1.x, T1.y);
+  label->AddPoint(T2.x, T2.y);
+  label->AddPoint(h, onSide ? node->m_XY[0].y : P.y);
   label->SetNameNfirst(1);
   label->SetNameOwnerNum(node->m_NUM);
   label->SetNameNumadd(labelType);
