@@ -22,6 +22,11 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   void CompleteNode(CKrenoltView* view) override;
   CScrObj* MoveSelection(bool move, CKrenoltView* view, int x, int y) override;
 
+  // MoveSelection with the mouse's world point given (x, y the client point).
+  CScrObj* MoveSelectionTo(bool move, CKrenoltView* view, int x, int y, double wx, double wy);
+  // Command 33455: the selected node dragged to its placement row (PlaceObj) when it has one with
+  // both coordinates and stands elsewhere; written as a drag is.
+  void MoveNodeToPlacement(CKrenoltView* view);
   bool LoadCorrespForType(int type);
   void DoCompleteNode(CKrenoltView* view);
   // The node's name label placed by the node's figure (position 1 above, 2 below, 3 across);

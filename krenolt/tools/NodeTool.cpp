@@ -2,6 +2,7 @@
 #include "krenolt/NodeTool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ViewCommands.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/MoveObjects.h"
 #include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
+#include "ui/CCmdTarget.h"
 #include "ui/CDC.h"
 
 CPoint ClientToMilli(CKrenoltView* view, CPoint p) {
@@ -276,9 +280,12 @@ void CScrNodeTool::FinishOperation(CKrenoltView* view) {
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
 
 CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
+  return MoveSelectionTo(move, view, x, y, view->ClientToWorldX(x), view->ClientToWorldY(y));
+}
+
+CScrObj* CScrNodeTool::MoveSelectionTo(bool move, CKrenoltView* view, int x, int y, double wx, double wy) {
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* node = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
-  const double wx = view->ClientToWorldX(x), wy = view->ClientToWorldY(y);
   if (move) {
     if (!node) return nullptr;
     if ((node->m_VIDOBJ == VID_NODE && EditEnv().NoNodeMove == 1) || CPoint(x, y) == m_ptDrag) return node;
@@ -405,6 +412,37 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   return label;
 }
 
+void CScrNodeTool::MoveNodeToPlacement(CKrenoltView* view) {
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!doc || view->m_listSel.IsEmpty() || view->m_listSel.GetHead()->m_VIDOBJ != VID_NODE) return;
+  CScrObj* node = view->m_listSel.GetHead();
+  CRPlaceObj place(GetCurDB(4));
+  if (!place.m_bTable) return;
+  place.MakeFilter(VID_NODE, node->m_NUM);
+  if (sOpen(&place, 1) != 1 || place.IsEOF() || place.IsFieldNull(&place.m_X) || place.IsFieldNull(&place.m_Y))
+    return;
+  const double X = place.m_X, Y = place.m_Y;
+  place.Close();
+  const CPoint ref = node->GetRefPoint();
+  if (CPoint(int(std::lround(X * 1000)), int(std::lround(Y * 1000))) == ref) return;
+  // The node is taken at its reference point and dragged to the placement, as by the mouse.
+  const CPoint at = MilliToClient(view, ref), to = view->WorldToClient(X, Y);
+  const CPoint logical = view->ClientToLogical(at);
+  doc->PickForEditing(view, logical.x, logical.y, node, 6);
+  if (view->m_listSel.IsEmpty() || view->m_listSel.GetHead() != node) return;
+  view->InvalidateObj(node, TRUE, TRUE);
+  // The drag measures from the press's point on the map: the node lands on the placement itself,
+  // not on the pixel that shows it.
+  const CPoint anchor = view->m_ptAnchor;
+  const double ox = std::round(view->ClientToWorldX(anchor.x) * 1000) / 1000.0;
+  const double oy = std::round(view->ClientToWorldY(anchor.y) * 1000) / 1000.0;
+  m_ptDrag = CPoint(INT_MIN, INT_MIN);
+  MoveSelectionTo(true, view, to.x, to.y, X + ox - ref.x / 1000.0, Y + oy - ref.y / 1000.0);
+  view->InvalidateObj(node, TRUE, TRUE);
+  CPoint release = to;
+  OnLButtonUp(view, 0, release);
+}
+
 void CircleThroughPoints(CScrObj* node) {
   // Worked out from the first point, so that the squares of town coordinates keep their precision.
   const CPoint a = node->m_XY[0];
@@ -490,3 +528,19 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
     view->m_editMode = view->m_prevEditMode;
   }
 }
+
+namespace {
+
+void OnMoveNodeToPlacementCmd(CKrenoltView* view, UINT) {
+  if (MapEnv().graphicInput && !view->m_bToolBusy) GetScrNodeTool()->MoveNodeToPlacement(view);
+}
+
+void OnUpdateMoveNodeToPlacement(CKrenoltView* view, CCmdUI* ui) {
+  ui->Enable(MapEnv().graphicInput && !view->m_bToolBusy && !view->m_listSel.IsEmpty() &&
+             view->m_listSel.GetHead()->m_VIDOBJ == VID_NODE);
+}
+
+const ViewCommandRow kPlacementRows[] = {{33455, 33455, &OnMoveNodeToPlacementCmd, &OnUpdateMoveNodeToPlacement}};
+const bool kPlacementRowsAdded = AddViewCommands(kPlacementRows, 1);
+
+}  // namespace
