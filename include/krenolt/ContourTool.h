@@ -19,6 +19,9 @@ class CScrContourTool : public CScrTool {
   void LoadTypeSettings(int type, int kind) override;
   // In the contour system: the contours on both sides of a branch found again.
   void RebuildContoursOfBranch(CKrenoltView* view, long branch);
+  // Walks anew the contours beside every branch of a node (command 33456), each from the node's
+  // side of the branch; clears the view's tool-operation flag.
+  void RebuildContoursOfNode(CKrenoltView* view, long node);
   // The branch whose points are being edited (its contours are rebuilt afterwards).
   long m_editedBranch = 0;
 };

@@ -22,6 +22,11 @@ class CScrNodeTool : public CScrTool, public CORRESP {
   void CompleteNode(CKrenoltView* view) override;
   CScrObj* MoveSelection(bool move, CKrenoltView* view, int x, int y) override;
 
+  // MoveSelection with the mouse's world point given (x, y the client point).
+  CScrObj* MoveSelectionTo(bool move, CKrenoltView* view, int x, int y, double wx, double wy);
+  // Command 33455: the selected node dragged to its placement row (PlaceObj) when it has one with
+  // both coordinates and stands elsewhere; written as a drag is.
+  void MoveNodeToPlacement(CKrenoltView* view);
   bool LoadCorrespForType(int type);
   void DoCompleteNode(CKrenoltView* view);
   // The node's name label placed by the node's figure (position 1 above, 2 below, 3 across);
@@ -75,5 +80,9 @@ void CircleThroughPoints(CScrObj* node);
 // The point on the perpendicular through a to the line a-b at the distance of m from that line,
 // on m's side.
 CPoint PerpendicularAtFirst(CPoint a, CPoint b, CPoint m);
+// A side of a node figure drawn as a parallelogram by its first three points A, B, C (A the corner
+// between B and C): which 1 the upper long side, 2 the lower, 3 the middle line between them; the two
+// points ordered by x. False without three points.
+bool GetFigureSide(const CScrObj* node, int which, CPoint& first, CPoint& second);
 // The characters of a UTF-8 text.
 int TextChars(const CString& s);

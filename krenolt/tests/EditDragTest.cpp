@@ -159,6 +159,45 @@ TEST_F(EditDragTest, ADraggedNodeTakesItsBranchEndsAndItsNameAndIsWritten) {
   EXPECT_EQ(again->m_XY[0], C);
 }
 
+// Command 33455 drags the selected node to its placement row: the node stands on the placement's
+// very point (not the pixel showing it), its label moves with it and its branches end on it.
+TEST_F(EditDragTest, TheNodeGoesToItsPlacement) {
+  const Rows nodeBefore = Points(3, N), labelBefore = Points(5, L);
+  ASSERT_FALSE(nodeBefore.empty());
+  const CPoint start = At(nodeBefore, 0);
+  const double X = start.x / 1000.0 + 12.345, Y = start.y / 1000.0 - 6.789;
+  const std::string net = File("network.mdb");
+  Sql(net, "DELETE FROM PlaceObj WHERE VIDOBJ = 3 AND NUM = " + std::to_string(N));
+  Sql(net, "INSERT INTO PlaceObj (VIDOBJ, NUM, X, Y) VALUES (3, " + std::to_string(N) + ", " + std::to_string(X) +
+               ", " + std::to_string(Y) + ")");
+  Open();
+  ASSERT_NE(node, nullptr);
+  v->SelectObj(node);
+  MessageBoxAnswerer answers(IDYES);
+  v->SendMessage(WM_COMMAND, 33455);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  EXPECT_EQ(answers.Count(), 0u);
+  const Rows nodeAfter = Points(3, N), labelAfter = Points(5, L);
+  ASSERT_FALSE(nodeAfter.empty());
+  const CPoint d = At(nodeAfter, 0) - start;
+  EXPECT_NEAR(At(nodeAfter, 0).x, X * 1000, 1);
+  EXPECT_NEAR(At(nodeAfter, 0).y, Y * 1000, 1);
+  ASSERT_GE(labelAfter.size(), 1u);
+  EXPECT_NEAR(At(labelAfter, 0).x - At(labelBefore, 0).x, d.x, 2);
+  EXPECT_NEAR(At(labelAfter, 0).y - At(labelBefore, 0).y, d.y, 2);
+  for (long b : branches) {
+    const Rows line = Points(0, b);
+    if (line.size() < 2) continue;
+    auto dist = [&](const CPoint& p) { return std::hypot(double(p.x - X * 1000), double(p.y - Y * 1000)) / 1000; };
+    EXPECT_LT(std::min(dist(At(line, 0)), dist(At(line, line.size() - 1))), 5.0) << "branch " << b;
+  }
+  // At its placement the command leaves it there.
+  v->SendMessage(WM_COMMAND, 33455);
+  PumpPending();
+  EXPECT_EQ(Points(3, N), nodeAfter);
+}
+
 TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
   struct Case {
     int noNodeMove;  // 1 no drags, 2 a drag is confirmed

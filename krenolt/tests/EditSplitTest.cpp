@@ -17,6 +17,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
 #include "krenolt/ObjSheets.h"
 #include "system/Module.h"
 #include "testing/ProgramPath.h"
@@ -456,6 +457,68 @@ TEST_F(EditSplitTest, TheContoursBesideACutBranchAreBuiltAgain) {
 // In a network of several lines (systems 5 and 9) each line of the cut branch is cut at the node: the
 // node gets an end of each line on both branches, and each line's sections are divided by the node's
 // share of the branch (not the sections of all lines taken as one run of pipe).
+// In the contour system a node dragged to another place has the regions beside its branches walked
+// again: the contour that ran through it is replaced by one along the branches where they now run.
+TEST_F(EditSplitTest, TheContoursAroundAMovedNodeAreBuiltAgain) {
+  MapEnv().system = 10;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  g_act = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetContour*>(w))
+      WhenShown(*sheet, [sheet] { Click(sheet->GetDlgItem(IDOK)->m_hWnd); });
+  };
+  // A contour walked from a node drawn on the map: the walks from that node find it again.
+  long N = 0, old = 0;
+  for (auto& r : Sql(Net(), "SELECT NBRANCH, NUMNODE FROM branch ORDER BY NBRANCH LIMIT 200")) {
+    CONTOURWALK walk;
+    if (WalkContour(GetCurDB(4), GetCurDB(14), std::stol(r[0]), true, walk) != 1) continue;
+    if (!doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(r[1]))) continue;
+    v->BuildContourWithWait(std::stol(r[0]), true, false);
+    old = Count(Net(), "SELECT max(IDCONTOUR) FROM contour");
+    ASSERT_GE(Count(Net(), "SELECT count(*) FROM nodext WHERE IDCONTOUR = " + std::to_string(old)),
+              long(walk.nodes.size()));
+    N = std::stol(r[1]);
+    break;
+  }
+  ASSERT_NE(N, 0);
+  CScrObj* node = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(N));
+  v->ZoomTo(2.0 / v->GetScale(), node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0, true);
+  PumpPending();
+  v->DeselectAll(false);
+  v->m_editMode = v->m_prevEditMode = 2;
+  // The node taken for editing (a click there would take the contour over it) and dragged.
+  const CPoint p0 = ClientOf(v, node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0);
+  const CPoint l0 = v->ClientToLogical(p0);
+  doc->PickForEditing(v, l0.x, l0.y, node, 6);
+  CScrNodeTool* tool = GetScrNodeTool();
+  CPoint press = p0, p1 = p0;
+  tool->OnLButtonDown(v, MK_LBUTTON, press);
+  for (int i = 1; i <= 4; ++i) {
+    p1 = CPoint(p0.x + 10 * i, p0.y - 8 * i);
+    tool->OnMouseMove(v, MK_LBUTTON, p1);
+  }
+  tool->OnLButtonUp(v, 0, p1);
+  PumpPending();
+  ASSERT_NE(ClientOf(v, node->m_XY[0].x / 1000.0, node->m_XY[0].y / 1000.0), p0);
+  EXPECT_FALSE(v->m_bToolBusy);
+  // New contours run through the node where it now stands: drawn, their outlines pass its figure.
+  const CPoint at = node->GetRefPoint();
+  auto made = Sql(Net(), "SELECT DISTINCT IDCONTOUR FROM nodext WHERE NUMNODE = " + std::to_string(N) +
+                             " AND IDCONTOUR > " + std::to_string(old));
+  EXPECT_FALSE(made.empty());
+  for (auto& m : made) {
+    SCOPED_TRACE("contour " + m[0]);
+    EXPECT_EQ(Count(Graphics(), "SELECT count(*) FROM scr WHERE VIDOBJ = 15 AND NUM = " + m[0]), 1);
+    CScrObj* contour = doc->FindScrObj(GetCurBaseNum(), VID_CONTOUR, std::stoi(m[0]));
+    ASSERT_NE(contour, nullptr);
+    double nearest = 1e9;
+    for (int i = 0; i < contour->GetPointCount(); ++i)
+      nearest = std::min(nearest, std::hypot(double(contour->m_XY[i].x - at.x), double(contour->m_XY[i].y - at.y)) / 1000);
+    EXPECT_LT(nearest, 5.0);
+  }
+}
+
 TEST_F(EditSplitTest, InANetworkOfSeveralLinesEachLineIsCutAtTheNode) {
   MapEnv().system = 5;
   CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);

@@ -418,4 +418,50 @@ TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {
   }
 }
 
+// On a parallelogram the label's base line has the text's length, centred on the upper long side
+// (position 1), one text height below the lower one (2), or half a height below the middle line (3),
+// and runs along the side. Corners in metres from (1000, 2000); the text "ТК-1" is 8 m long, 3 m high.
+TEST_F(EditToolsTest, ANodesNameOnAParallelogramFollowsItsSides) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  struct Case {
+    const char* what;
+    double corners[3][2];  // A, B, C
+    int position;
+    double t1[2], t2[2];  // the base line's ends
+  } cases[] = {
+      {"upper side", {{0, 0}, {10, 0}, {0, 4}}, 1, {1, 4}, {9, 4}},
+      {"below the lower side", {{0, 0}, {10, 0}, {0, 4}}, 2, {1, -3}, {9, -3}},
+      {"across the middle", {{0, 0}, {10, 0}, {0, 4}}, 3, {1, 0.5}, {9, 0.5}},
+      {"long sides from A to C", {{0, 4}, {0, 0}, {10, 4}}, 1, {1, 4}, {9, 4}},
+      {"tilted", {{0, 0}, {8, 6}, {-2.4, 3.2}}, 1, {-1.6, 3.8}, {4.8, 8.6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->TYPESCR = 1;
+    tool->m_text = "ТК-1";
+    tool->m_labelLevel = -1;
+    CScrObj node;
+    node.m_VIDOBJ = VID_NODE;
+    node.m_NUM = 99999;
+    node.m_CNNUM = short(GetCurCnNum());
+    for (auto& p : c.corners) node.AddPoint(int(1000000 + p[0] * 1000), int(2000000 + p[1] * 1000));
+    CScrObj* label = tool->PlaceNodeName(v, &node, c.position, 1);
+    ASSERT_NE(label, nullptr);
+    ASSERT_GE(label->GetPointCount(), 3);
+    EXPECT_NEAR(label->m_XY[0].x, 1000000 + c.t1[0] * 1000, 2);
+    EXPECT_NEAR(label->m_XY[0].y, 2000000 + c.t1[1] * 1000, 2);
+    EXPECT_NEAR(label->m_XY[1].x, 1000000 + c.t2[0] * 1000, 2);
+    EXPECT_NEAR(label->m_XY[1].y, 2000000 + c.t2[1] * 1000, 2);
+    EXPECT_EQ(label->m_XY[2].x, 3000);
+    POSITION pos = nullptr;
+    doc->FindScrObj(label->m_NREG, VID_NODENAME, 0, &pos);
+    if (pos) {
+      doc->RemoveScrObjAt(pos, v);
+      label->Delete();
+    }
+    while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
+  }
+}
+
 }  // namespace

@@ -273,6 +273,42 @@ TEST_F(EditWorkAreaTest, TheAreaChosenForALineIsStoredWithThatLineOnly) {
   EXPECT_EQ(areaOf(other), otherArea);
 }
 
+// Each line of an addressed type taken for editing brings its own work area: the passport of the
+// second one picked is named by its area, not by the first one's.
+TEST_F(EditWorkAreaTest, ALinePickedBringsItsOwnWorkArea) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  CScrObj* other = nullptr;
+  for (POSITION pos = m_doc->m_ObjList.GetHeadPosition(); pos && !other;) {
+    CScrObj* o = m_doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINE && o->m_TYPE == 2 && o != building) other = o;
+  }
+  ASSERT_NE(other, nullptr);
+  TPLINE* type = nullptr;
+  ASSERT_TRUE(FindTplineP(building->m_CNNUM, VID_LINE, building->m_TYPE, type));
+  type->MODEADR = 1;
+  const std::string townFile = File("town.mdb");
+  for (auto [line, area] : {std::make_pair(building, 21), std::make_pair(other, 22)}) {
+    Sql(townFile, "DELETE FROM arealine WHERE NUMLINE = " + std::to_string(line->m_NUM));
+    Sql(townFile, "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(line->m_NUM) + ", " +
+                      std::to_string(area) + ")");
+  }
+  PassportLink().inpComVidobj = [](BYTE, BYTE, BYTE, long*, BYTE, CString) { return 1; };
+  for (auto [line, area] : {std::make_pair(building, 21L), std::make_pair(other, 22L)}) {
+    SCOPED_TRACE("area " + std::to_string(area));
+    m_view->DeselectAll(false);
+    m_view->m_editMode = 6;
+    const CPoint at = m_view->ClientToLogical(ClientOf(m_view, line->m_XY[0].x / 1000.0, line->m_XY[0].y / 1000.0));
+    m_doc->PickForEditing(m_view, at.x, at.y, line, 6);
+    EXPECT_EQ(m_doc->m_nLastPickNum, area);
+    g_calls.clear();
+    EXPECT_EQ(PassportOfSelection(m_view, -1), 1);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].area, area);
+    ResetToolState();
+  }
+}
+
 TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   const std::string graphics = File("graphics.mdb");
   auto row = Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");

@@ -76,13 +76,7 @@ void OnContourFromBranch(CKrenoltView* v, UINT id) {
 void OnContourFromNode(CKrenoltView* v, UINT) {
   CScrObj* n = FirstSelected(v, VID_NODE);
   if (!n || !Editing(v)) return;
-  CReBranch br;
-  br.SetNodeFilter(n->m_NUM);
-  if (sOpen(&br, 1) != 1) return;
-  std::vector<std::pair<long, bool>> walks;
-  for (; !br.IsEOF(); br.MoveNext()) walks.emplace_back(br.m_NBRANCH, br.m_NUMNODE == n->m_NUM);
-  br.Close();
-  for (auto& [branch, fromStart] : walks) v->BuildContourWithWait(branch, fromStart, false);
+  GetScrContourTool()->RebuildContoursOfNode(v, n->m_NUM);
 }
 
 void OnUpdateContour(CKrenoltView* v, CCmdUI* ui) {
@@ -135,6 +129,17 @@ void CScrContourTool::RebuildContoursOfBranch(CKrenoltView* view, long branch) {
     view->BuildContourWithWait(branch, true, false);
     view->BuildContourWithWait(branch, false, false);
   }
+  view->m_bToolBusy = 0;
+}
+
+void CScrContourTool::RebuildContoursOfNode(CKrenoltView* view, long node) {
+  CReBranch br;
+  br.SetNodeFilter(node);
+  if (sOpen(&br, 1) != 1) return;
+  std::vector<std::pair<long, bool>> walks;
+  for (; !br.IsEOF(); br.MoveNext()) walks.emplace_back(br.m_NBRANCH, br.m_NUMNODE == node);
+  br.Close();
+  for (auto& [branch, fromStart] : walks) view->BuildContourWithWait(branch, fromStart, false);
   view->m_bToolBusy = 0;
 }
 

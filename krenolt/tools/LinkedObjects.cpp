@@ -14,6 +14,7 @@
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -26,12 +27,18 @@ double Dist(CPoint a, CPoint b) { return std::hypot(double(a.x - b.x), double(a.
 // How far (metres) from an object the objects that follow it are looked for first.
 constexpr double kNear = 100.0;
 
-// The labels of a parent of a kind (names or characteristics) that the document holds.
-void AddParentTexts(CKrenoltDoc* doc, CScrObj* obj, BYTE parentKind, BYTE labelKind, bool name, int& code) {
+// The labels of a parent of a kind (names or characteristics) that the document holds; the number
+// of such labels the base has.
+int AddParentTexts(CKrenoltDoc* doc, CScrObj* obj, BYTE parentKind, BYTE labelKind, bool name, int& code) {
   std::vector<SCR> texts;
-  if (GetTextsByParent(parentKind, obj->m_NUM, obj->m_DLEVEL, texts, name) < 1) return;
+  if (GetTextsByParent(parentKind, obj->m_NUM, obj->m_DLEVEL, texts, name) < 1) return 0;
+  int n = 0;
   for (const SCR& s : texts)
-    if (s.VIDOBJ == labelKind) doc->AddLinkedObject(FindNearObj(doc, obj->m_NREG, labelKind, int(s.NUM), obj->m_RECT, kNear), code);
+    if (s.VIDOBJ == labelKind) {
+      ++n;
+      doc->AddLinkedObject(FindNearObj(doc, obj->m_NREG, labelKind, int(s.NUM), obj->m_RECT, kNear), code);
+    }
+  return n;
 }
 
 }  // namespace
@@ -225,9 +232,17 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
       }
       break;
     }
-    case VID_LINE:
+    case VID_LINE: {
+      // A line of a type that keeps addresses: its work area is the one its page, its passport and
+      // the area commands start from, and the area's labels follow the line.
+      if (obj->GetTplineModeadr(nullptr)) {
+        const long area = GetAreaOfLine(num);
+        m_nLastPickNum = std::max(0L, area);
+        if (area > 0 && AddParentTexts(this, obj, 1, 6, true, code) > 0) m_nNameNum = int(area);
+      }
       AddParentTexts(this, obj, 1, 11, false, code);
       break;
+    }
     case VID_EDGE: {
       CReEdge edge(GetCurDB(4), BYTE(MapEnv().system));
       edge.m_strFilter.Format("NEDGE=%ld", num);

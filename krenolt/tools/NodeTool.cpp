@@ -1,17 +1,25 @@
 // The node tool: figures by form, completion with the name label and the following branch, moves.
 #include "krenolt/NodeTool.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
+#include "krenolt/MapEnv.h"
+#include "krenolt/ViewCommands.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/MoveObjects.h"
 #include "semvolt/PlaneGeom.h"
 #include "tolvar/StringRc.h"
+#include "ui/CCmdTarget.h"
 #include "ui/CDC.h"
 
 CPoint ClientToMilli(CKrenoltView* view, CPoint p) {
@@ -226,6 +234,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     }
     node->SetPosition(view);
     doc->MoveToIndexExtra(node);
+    const bool moved = !m_figureReshaped;
     if (!m_figureReshaped) {
       // The branches are ended on the node's figure where it now stands.
       for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
@@ -247,6 +256,16 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     // The moved node and what followed it are written as one operation.
     DropUnchangedEntries(doc);
     doc->FlushGraphChanges();
+    // In the contour system the regions beside the node's branches are walked again where the
+    // branches now run.
+    if (moved && MapEnv().system == 10) {
+      const long num = node->m_NUM;
+      GetScrLineTool()->ForgetBranchEnds();
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      GetScrContourTool()->RebuildContoursOfNode(view, num);
+      return;
+    }
   }
   GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
@@ -261,9 +280,12 @@ void CScrNodeTool::FinishOperation(CKrenoltView* view) {
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
 
 CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
+  return MoveSelectionTo(move, view, x, y, view->ClientToWorldX(x), view->ClientToWorldY(y));
+}
+
+CScrObj* CScrNodeTool::MoveSelectionTo(bool move, CKrenoltView* view, int x, int y, double wx, double wy) {
   CKrenoltDoc* doc = view->GetDocument();
   CScrObj* node = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
-  const double wx = view->ClientToWorldX(x), wy = view->ClientToWorldY(y);
   if (move) {
     if (!node) return nullptr;
     if ((node->m_VIDOBJ == VID_NODE && EditEnv().NoNodeMove == 1) || CPoint(x, y) == m_ptDrag) return node;
@@ -308,6 +330,31 @@ CScrObj* CScrNodeTool::MoveSelection(bool move, CKrenoltView* view, int x, int y
   return nullptr;
 }
 
+bool GetFigureSide(const CScrObj* node, int which, CPoint& first, CPoint& second) {
+  if (node->GetPointCount() < 3 || which < 1 || which > 3) return false;
+  const CPoint A = node->m_XY[0], B = node->m_XY[1], C = node->m_XY[2];
+  const CPoint D(B.x + C.x - A.x, B.y + C.y - A.y);
+  auto len = [](CPoint p, CPoint q) { return std::hypot(double(q.x - p.x), double(q.y - p.y)); };
+  auto mid = [](CPoint p, CPoint q) { return CPoint((p.x + q.x) / 2, (p.y + q.y) / 2); };
+  // The sides as (first-named, later-named) corners.
+  std::pair<CPoint, CPoint> upper, lower, middle;
+  if (len(A, C) < len(A, B)) {
+    upper = A.y > C.y ? std::make_pair(A, B) : std::make_pair(C, D);
+    lower = A.y > C.y ? std::make_pair(C, D) : std::make_pair(A, B);
+    middle = {mid(A, C), mid(B, D)};
+  } else {
+    upper = A.y > B.y ? std::make_pair(A, C) : std::make_pair(B, D);
+    lower = A.y > B.y ? std::make_pair(B, D) : std::make_pair(A, C);
+    middle = {mid(A, B), mid(C, D)};
+  }
+  const auto& side = which == 1 ? upper : which == 2 ? lower : middle;
+  // Ordered by x; with equal x the later-named point first.
+  const bool keep = side.first.x < side.second.x;
+  first = keep ? side.first : side.second;
+  second = keep ? side.second : side.first;
+  return true;
+}
+
 CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int position, int labelType) {
   if (position <= 0 || node->GetPointCount() < 1) return nullptr;
   CKrenoltDoc* doc = view->GetDocument();
@@ -315,6 +362,24 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   const double L = std::max(1.0, TextChars(m_text) * set.TextW);
   const int h = int(1000 * set.TextH);
   CPoint P = node->m_XY[0];
+  // A parallelogram: the base line runs along its upper side, below its lower side or across its
+  // middle, centred there with the text's length.
+  CPoint S1, S2;
+  const bool onSide = TYPESCR == 1 && position <= 3 && GetFigureSide(node, position, S1, S2) &&
+                      (S1.x != S2.x || S1.y != S2.y);
+  CPoint T1, T2;
+  if (onSide) {
+    const CPoint M((S1.x + S2.x) / 2, (S1.y + S2.y) / 2);
+    const double f = L / (std::hypot(double(S2.x - S1.x), double(S2.y - S1.y)) / 1000.0);
+    T1 = CPoint(int(M.x + (S1.x - M.x) * f), int(M.y + (S1.y - M.y) * f));
+    T2 = CPoint(int(M.x + (S2.x - M.x) * f), int(M.y + (S2.y - M.y) * f));
+    const double shift = position == 2 ? h : position == 3 ? h / 2.0 : 0;
+    if (shift != 0) {
+      const double a = std::atan2(double(T2.y - T1.y), double(T2.x - T1.x));
+      const int dx = int(shift * std::sin(a)), dy = int(-shift * std::cos(a));
+      T1.x += dx, T1.y += dy, T2.x += dx, T2.y += dy;
+    }
+  }
   double off = 0;
   if (TYPESCR == 3 && node->GetPointCount() > 1) off = node->m_XY[1].x / 1000.0 + 0.5;
   else if (TYPESCR == 6) off = SIZNODE + 0.5;
@@ -322,6 +387,7 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   if (position == 2) P.y -= int(1000 * (off + set.TextH));
   if (position == 3) P.y -= int(0.5 * 1000 * set.TextH);
   P.x -= int(1000 * L * 0.5);
+  if (!onSide) T1 = P, T2 = CPoint(int(P.x + L * 1000), P.y);
   auto* label = new CScrObj;
   label->m_VIDOBJ = VID_NODENAME;
   label->m_NUM = 0;
@@ -331,9 +397,9 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   label->m_DLEVEL = BYTE(m_labelLevel >= 0 ? m_labelLevel : node->m_DLEVEL);
   label->m_NAME = m_text;
   label->SetCodeHigh(1);
-  label->AddPoint(P.x, P.y);
-  label->AddPoint(int(P.x + L * 1000), P.y);
-  label->AddPoint(h, P.y);
+  label->AddPoint(T1.x, T1.y);
+  label->AddPoint(T2.x, T2.y);
+  label->AddPoint(h, onSide ? node->m_XY[0].y : P.y);
   label->SetNameNfirst(1);
   label->SetNameOwnerNum(node->m_NUM);
   label->SetNameNumadd(labelType);
@@ -344,6 +410,37 @@ CScrObj* CScrNodeTool::PlaceNodeName(CKrenoltView* view, CScrObj* node, int posi
   view->InvalidateObj(label, TRUE, TRUE);
   doc->AddToChangeList(label, 105, true);
   return label;
+}
+
+void CScrNodeTool::MoveNodeToPlacement(CKrenoltView* view) {
+  CKrenoltDoc* doc = view->GetDocument();
+  if (!doc || view->m_listSel.IsEmpty() || view->m_listSel.GetHead()->m_VIDOBJ != VID_NODE) return;
+  CScrObj* node = view->m_listSel.GetHead();
+  CRPlaceObj place(GetCurDB(4));
+  if (!place.m_bTable) return;
+  place.MakeFilter(VID_NODE, node->m_NUM);
+  if (sOpen(&place, 1) != 1 || place.IsEOF() || place.IsFieldNull(&place.m_X) || place.IsFieldNull(&place.m_Y))
+    return;
+  const double X = place.m_X, Y = place.m_Y;
+  place.Close();
+  const CPoint ref = node->GetRefPoint();
+  if (CPoint(int(std::lround(X * 1000)), int(std::lround(Y * 1000))) == ref) return;
+  // The node is taken at its reference point and dragged to the placement, as by the mouse.
+  const CPoint at = MilliToClient(view, ref), to = view->WorldToClient(X, Y);
+  const CPoint logical = view->ClientToLogical(at);
+  doc->PickForEditing(view, logical.x, logical.y, node, 6);
+  if (view->m_listSel.IsEmpty() || view->m_listSel.GetHead() != node) return;
+  view->InvalidateObj(node, TRUE, TRUE);
+  // The drag measures from the press's point on the map: the node lands on the placement itself,
+  // not on the pixel that shows it.
+  const CPoint anchor = view->m_ptAnchor;
+  const double ox = std::round(view->ClientToWorldX(anchor.x) * 1000) / 1000.0;
+  const double oy = std::round(view->ClientToWorldY(anchor.y) * 1000) / 1000.0;
+  m_ptDrag = CPoint(INT_MIN, INT_MIN);
+  MoveSelectionTo(true, view, to.x, to.y, X + ox - ref.x / 1000.0, Y + oy - ref.y / 1000.0);
+  view->InvalidateObj(node, TRUE, TRUE);
+  CPoint release = to;
+  OnLButtonUp(view, 0, release);
 }
 
 void CircleThroughPoints(CScrObj* node) {
@@ -431,3 +528,19 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
     view->m_editMode = view->m_prevEditMode;
   }
 }
+
+namespace {
+
+void OnMoveNodeToPlacementCmd(CKrenoltView* view, UINT) {
+  if (MapEnv().graphicInput && !view->m_bToolBusy) GetScrNodeTool()->MoveNodeToPlacement(view);
+}
+
+void OnUpdateMoveNodeToPlacement(CKrenoltView* view, CCmdUI* ui) {
+  ui->Enable(MapEnv().graphicInput && !view->m_bToolBusy && !view->m_listSel.IsEmpty() &&
+             view->m_listSel.GetHead()->m_VIDOBJ == VID_NODE);
+}
+
+const ViewCommandRow kPlacementRows[] = {{33455, 33455, &OnMoveNodeToPlacementCmd, &OnUpdateMoveNodeToPlacement}};
+const bool kPlacementRowsAdded = AddViewCommands(kPlacementRows, 1);
+
+}  // namespace
