@@ -124,6 +124,29 @@ TEST_F(CurBasesTest, MissingGraphicsBaseIsCreatedInOneChange) {
   EXPECT_EQ(rows, 5);
 }
 
+TEST_F(CurBasesTest, RefusedCommitOfANewGraphicsBaseLeavesItUnmadeAndTheMainBaseOutOfItsTransaction) {
+  // The main base refuses the commit that would add base 13's graphics base: the start-up goes on
+  // without it (base 12 has its own), nothing of it is left, and the main connection writes again.
+  RefuseCommits("main.mdb", "nregion");
+  ASSERT_EQ(Init(), 1);
+  EXPECT_EQ(GetRegion(51), nullptr);
+  int graphics = -1;
+  EXPECT_FALSE(GetScrNum(13, graphics));
+  EXPECT_EQ(GetCurRegNum(14), 40);
+  CDatabNet* mainDb = GetCurDB(6);
+  ASSERT_NE(mainDb, nullptr);
+  EXPECT_FALSE(mainDb->IsInTransaction());
+  EXPECT_EQ(GetBasesCount(nullptr, "NUMREG=51"), 0);
+  long rows = 0;
+  EXPECT_TRUE(mainDb->GetCountTable("reglink", "NUMREG", rows));
+  EXPECT_EQ(rows, 4);
+  DoneCurBases();
+  AllowCommits("main.mdb");
+  ASSERT_EQ(Init(), 1);
+  ASSERT_NE(GetRegion(51), nullptr);
+  EXPECT_EQ(GetRegion(51)->GRUPREG, 14);
+}
+
 TEST_F(CurBasesTest, ASecondStartUpNumbersNewBasesFromItsOwnRows) {
   ASSERT_EQ(Init(), 1);
   ASSERT_NE(GetRegion(51), nullptr);  // made for base 13
