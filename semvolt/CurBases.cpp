@@ -454,7 +454,10 @@ int InitPathSteps(CCurBases& r, CDatabNet* mainDb, unsigned long flags, unsigned
   }
   if (r.requested > 0 && r.requested14 > 0) r.graphicsChoice[r.requested] = r.requested14;
   unsigned long chooserFlags = flags;
-  if (keyMissing || GetBasesCount(mainDb, "NUMREG=" + str(r.requested, 0, 0)) <= 0) {
+  // The current base is a network base (the chooser offers no other): a town or any other base
+  // asked for is not found, as a number missing from nregion (the start-up would fail later, after
+  // it had written a calculation base for it into the main base).
+  if (keyMissing || GetBasesCount(mainDb, "NUMREG=" + str(r.requested, 0, 0) + " AND GRUPREG=4") <= 0) {
     if (showChooser || !Bit(flags, 17)) {
       showChooser = true;
       chooserFlags &= ~(1UL << 18);

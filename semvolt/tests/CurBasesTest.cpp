@@ -174,6 +174,21 @@ TEST_F(CurBasesTest, StartUpFailures) {
   EXPECT_EQ(GetCurDB(4), nullptr);  // emptied after a failure
 }
 
+TEST_F(CurBasesTest, ABaseThatIsNoNetworkBaseIsNotOpenedAsTheCurrentOne) {
+  // Town 10 asked for as the current base: refused as a base that is not there, and nothing is
+  // written for it into the main base (no calculation base of the town's bases is there to find).
+  Run("mainsrc", "DELETE FROM reglink WHERE NUMREG=50; DELETE FROM nregion WHERE NUMREG=50");
+  {
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(Init("/curbase=10"), -2);
+    EXPECT_TRUE(boxes.Shown("10"));
+  }
+  WriteMnevo();
+  ASSERT_EQ(Init(), 1);
+  EXPECT_EQ(GetBasesCount(nullptr, "GRUPREG=16"), 1);  // base 12's, made now
+  EXPECT_EQ(GetCurRegNum(16), 41);  // one above the highest row, 40
+}
+
 TEST_F(CurBasesTest, FailedOpenOfSlotIsVisibleAndGivesNoConnection) {
   ASSERT_EQ(Init(), 1);
   // The city base's file disappears: its slot fails with the error message and yields null,
