@@ -25,6 +25,7 @@ class CurBasesTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
   }
   void TearDown() override {

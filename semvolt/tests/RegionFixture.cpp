@@ -125,6 +125,7 @@ namespace semvolt_test {
 void FullRegionTest::SetUp() {
   MakeBases({"mainsrc:main.mdb:0,6", "city3:city.mdb:3", "town10:town.mdb:2,1", "net12:net12.mdb:4",
              "net13:net13.mdb:4"});
+  if (IsSkipped()) return;  // no server for the bases: the test is skipped, nothing more is made
   Run("mainsrc",
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (1, 6, 'Главная', 'mainsrc');"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (2, 0, 'Описания', 'mainsrc');"
