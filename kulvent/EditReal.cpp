@@ -74,15 +74,12 @@ void CEditReal::SetValue(double value) {
   form.Format("%%%d.%df", m_nWidth, m_nDec);
   text.Format(form, value);
   text.TrimLeft();
-  if (text.GetLength() > m_nWidth) {
-    if (text.Left(1) != "0") {
-      form.Format("%%%d.%dg", m_nWidth, m_nDec);
-      text.Format(form, value);
-      text.TrimLeft();
-    } else if (m_nWidth == m_nDec + 1) {
-      text = text.Mid(1);
-    }
-  }
+  if (text.GetLength() > m_nWidth && text.Left(1) == "0" && m_nWidth == m_nDec + 1) text = text.Mid(1);
+  // A value wider than the format is shown whole, with the format's decimals: printed with "%g"
+  // it kept as few digits as the format has decimals (123456.7 in 6.2 showed 1.2e+05), and the
+  // dialog's OK then stored that other number. The text limit makes room for it.
+  if (text.GetLength() > m_nWidth && GetSafeHwnd() && int(GetLimitText()) < text.GetLength() + 1)
+    SendMessage(EM_LIMITTEXT, (WPARAM)(text.GetLength() + 1));
   if (text == "0") text.Empty();
   m_strLast = text;
   m_bCheck = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/MessageBox.h"
+#include "semvolt/BasesTransaction.h"
 #include "res/resource.h"
 #include "semvolt/Descr.h"
 #include "semvolt/RegionTables.h"
@@ -203,7 +204,10 @@ int CreateDerived(CCurBases& r, CDatabNet* mainDb, REGION2* b, int group) {
   else
     nregion.Format("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (%d, %d, %s, %s)", number,
                    group, (const char*)Quote(name), (const char*)Quote(b->PATH));
-  if (!mainDb->BeginTrans()) return -1;
+  // A refused commit is a failed creation too: it is rolled back, the connection leaves its
+  // transaction and the start-up goes on without the base (the commit's exception never reaches it).
+  BasesTransaction change;
+  if (!change.Begin(mainDb)) return -1;
   bool ok = mainDb->ExecuteSQLNet(nregion) == 1;
   if (ok) {
     long count = 0;
@@ -221,11 +225,7 @@ int CreateDerived(CCurBases& r, CDatabNet* mainDb, REGION2* b, int group) {
       ok = mainDb->ExecuteSQLNet(reglink) == 1;
     }
   }
-  if (!ok) {
-    mainDb->Rollback();
-    return -1;
-  }
-  if (!mainDb->CommitTrans()) return -1;
+  if (!ok || !change.Commit()) return -1;
   r.highest = number;
   REGION2* reg = new REGION2;
   reg->NUMREG = number;
@@ -454,7 +454,10 @@ int InitPathSteps(CCurBases& r, CDatabNet* mainDb, unsigned long flags, unsigned
   }
   if (r.requested > 0 && r.requested14 > 0) r.graphicsChoice[r.requested] = r.requested14;
   unsigned long chooserFlags = flags;
-  if (keyMissing || GetBasesCount(mainDb, "NUMREG=" + str(r.requested, 0, 0)) <= 0) {
+  // The current base is a network base (the chooser offers no other): a town or any other base
+  // asked for is not found, as a number missing from nregion (the start-up would fail later, after
+  // it had written a calculation base for it into the main base).
+  if (keyMissing || GetBasesCount(mainDb, "NUMREG=" + str(r.requested, 0, 0) + " AND GRUPREG=4") <= 0) {
     if (showChooser || !Bit(flags, 17)) {
       showChooser = true;
       chooserFlags &= ~(1UL << 18);

@@ -11,6 +11,7 @@ class ClassifierSet : public semvolt_test::RegionTest {};
 
 TEST_F(ClassifierSet, ReadsTheClassifierValues) {
   MakeBases({"metasrc:meta.mdb:0"});
+  if (IsSkipped()) return;  // no server for the base
   Run("metasrc",
       "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (7, 1, 'Сталь');"
       "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (7, 2, 'Чугун');");

@@ -1,6 +1,7 @@
 // The integer, string and real-number edits on an offscreen window, driven by real keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "kulvent/EditCtrls.h"
@@ -184,7 +185,8 @@ TEST_F(EditCtrls, RealValuesShowInTheirFormat) {
     const char* shown;
   } cases[] = {
       {"5", 0, 0, ""},          {"10.3", -3, 0, "0.000"},   {"10.3", -3, 1, "-3.000"}, {"4.3", 0.123, 0, ".123"},
-      {"6.2", 1.005, 0, "1.00"}, {"6.2", 123456.7, 0, "1.2e+05"}, {"10.3", 0.0 / 0.0, 1, "0.000"},
+      {"6.2", 1.005, 0, "1.00"}, {"6.2", 123456.7, 0, "123456.70"}, {"10.3", 0.0 / 0.0, 1, "0.000"},
+      {"5", 123456, 0, "123456"}, {"8.0", -12345678, 1, "-12345678"},
   };
   CEditReal edit;
   Make(edit);
@@ -194,6 +196,10 @@ TEST_F(EditCtrls, RealValuesShowInTheirFormat) {
     edit.SetValueForm(c.value, c.format);
     EXPECT_EQ(Text(edit), c.shown);
     EXPECT_EQ(edit.m_strLast, c.shown);
+    // What is shown reads back as the value (to the format's decimals), also when it is wider
+    // than the format.
+    if (!std::isnan(c.value) && (c.negative || c.value >= 0))
+      EXPECT_NEAR(edit.GetValue(), c.value, 0.006) << c.format;
   }
 }
 

@@ -51,6 +51,9 @@ class GridEdit : public ::testing::Test {
     EnsureUiApp();
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 500, nullptr,
                                nullptr));
+    // What the window system still has to deliver (the activation after an earlier test's window
+    // went) arrives now, not while an editor of this test holds the focus.
+    PumpPending();
   }
   void TearDown() override { owner.DestroyWindow(); }
   void Make(CGridCtrl& g, int height = 400) {

@@ -21,6 +21,7 @@ class NameMask : public semvolt_test::RegionTest {
   // A network base with chamber names under mask 1 (type 5) and one name of another type.
   void MakeNetwork() {
     MakeBases({"netsrc:net.mdb:0"});
+    if (IsSkipped()) return;
     Run("netsrc",
         "CREATE TABLE node (NUMNODE LONG, NAMENODE TEXT(50), TYPENODE LONG);"
         "CREATE TABLE corresp (TYPENODE LONG, NUMMASK LONG);"
@@ -91,6 +92,7 @@ TEST_F(NameMask, SampleValues) {
 
 TEST_F(NameMask, NewNamesTakeTheNextFreeOrderNumber) {
   MakeNetwork();
+  if (IsSkipped()) return;  // no server for the base
   EXPECT_EQ(GetNumOrderOfType(&db, 4, 4, "ТК-", 1), 5);
   EXPECT_FALSE(IsNodeNameUsed(&db, "ТК-0003"));
   EXPECT_TRUE(IsNodeNameUsed(&db, "ТК-0006"));

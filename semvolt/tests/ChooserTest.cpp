@@ -19,6 +19,7 @@ class ChooserTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     ASSERT_EQ(m_main.OpenNet("ODBC;DSN=mainsrc", 0), 1);
   }

@@ -61,6 +61,7 @@ class CreservTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
   }
   // Forgets every data source (the database files stay).

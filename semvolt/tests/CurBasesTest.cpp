@@ -25,6 +25,7 @@ class CurBasesTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
   }
   void TearDown() override {
@@ -124,6 +125,29 @@ TEST_F(CurBasesTest, MissingGraphicsBaseIsCreatedInOneChange) {
   EXPECT_EQ(rows, 5);
 }
 
+TEST_F(CurBasesTest, RefusedCommitOfANewGraphicsBaseLeavesItUnmadeAndTheMainBaseOutOfItsTransaction) {
+  // The main base refuses the commit that would add base 13's graphics base: the start-up goes on
+  // without it (base 12 has its own), nothing of it is left, and the main connection writes again.
+  RefuseCommits("main.mdb", "nregion");
+  ASSERT_EQ(Init(), 1);
+  EXPECT_EQ(GetRegion(51), nullptr);
+  int graphics = -1;
+  EXPECT_FALSE(GetScrNum(13, graphics));
+  EXPECT_EQ(GetCurRegNum(14), 40);
+  CDatabNet* mainDb = GetCurDB(6);
+  ASSERT_NE(mainDb, nullptr);
+  EXPECT_FALSE(mainDb->IsInTransaction());
+  EXPECT_EQ(GetBasesCount(nullptr, "NUMREG=51"), 0);
+  long rows = 0;
+  EXPECT_TRUE(mainDb->GetCountTable("reglink", "NUMREG", rows));
+  EXPECT_EQ(rows, 4);
+  DoneCurBases();
+  AllowCommits("main.mdb");
+  ASSERT_EQ(Init(), 1);
+  ASSERT_NE(GetRegion(51), nullptr);
+  EXPECT_EQ(GetRegion(51)->GRUPREG, 14);
+}
+
 TEST_F(CurBasesTest, ASecondStartUpNumbersNewBasesFromItsOwnRows) {
   ASSERT_EQ(Init(), 1);
   ASSERT_NE(GetRegion(51), nullptr);  // made for base 13
@@ -149,6 +173,21 @@ TEST_F(CurBasesTest, StartUpFailures) {
   WriteFile("mnevo.ini", "[MARNSHORT]\nMarn=mainsrc\n");
   EXPECT_EQ(Init(), -5);
   EXPECT_EQ(GetCurDB(4), nullptr);  // emptied after a failure
+}
+
+TEST_F(CurBasesTest, ABaseThatIsNoNetworkBaseIsNotOpenedAsTheCurrentOne) {
+  // Town 10 asked for as the current base: refused as a base that is not there, and nothing is
+  // written for it into the main base (no calculation base of the town's bases is there to find).
+  Run("mainsrc", "DELETE FROM reglink WHERE NUMREG=50; DELETE FROM nregion WHERE NUMREG=50");
+  {
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(Init("/curbase=10"), -2);
+    EXPECT_TRUE(boxes.Shown("10"));
+  }
+  WriteMnevo();
+  ASSERT_EQ(Init(), 1);
+  EXPECT_EQ(GetBasesCount(nullptr, "GRUPREG=16"), 1);  // base 12's, made now
+  EXPECT_EQ(GetCurRegNum(16), 41);  // one above the highest row, 40
 }
 
 TEST_F(CurBasesTest, FailedOpenOfSlotIsVisibleAndGivesNoConnection) {

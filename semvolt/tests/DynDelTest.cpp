@@ -110,6 +110,7 @@ class DynDelTest : public FullRegionTest {
   void SetUp() override { Prepare("LONG"); }
   void Prepare(const char* photoKey) {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     Run("mainsrc", kMeta);
     Run("net12", NetTables(photoKey));

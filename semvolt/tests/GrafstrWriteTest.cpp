@@ -37,6 +37,7 @@ class GrafstrWriteTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     Run("net12", SchemaText("graphics.sql"));
     SetCurBasesCommandLine("");

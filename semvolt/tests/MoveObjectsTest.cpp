@@ -20,6 +20,7 @@ class MoveObjectsTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     MakeBases({"gps20:gps.mdb:11"});
     Run("gps20", SchemaText("coordarchive.sql"));

@@ -24,6 +24,7 @@ class NameSqPlTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     m_boxes = std::make_unique<MessageBoxAnswerer>(IDOK);
   }

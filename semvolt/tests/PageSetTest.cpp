@@ -39,6 +39,7 @@ class PageSetTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;
     ulm::testing::EnsureUiApp();
     Run("net12", SchemaText("network.sql") +
                      ";INSERT INTO printframeslist VALUES (1, 'Рамка А4', 2, 0.1, 0.05, 0.9, 0.85)"

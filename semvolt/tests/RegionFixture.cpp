@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "testing/RunProgram.h"
 
 namespace semvolt_test {
@@ -62,6 +64,53 @@ void RegionTest::WriteFile(const std::string& name, const std::string& text) {
   std::ofstream(m_folder.File(name), std::ios::binary) << text;
 }
 
+namespace {
+void ExecOnFile(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << ": " << sql;
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+}  // namespace
+
+void RegionTest::RefuseCommits(const std::string& file, const std::string& table) {
+#ifdef ULM_REGION_ON_POSTGRES
+  ASSERT_TRUE(m_pg);
+  const std::string schema = "\"" + std::filesystem::path(file).stem().string() + "\".";
+  std::string out;
+  ASSERT_TRUE(m_pg->RunSql(
+      "CREATE TABLE " + schema + "ulm_commit_parent (id integer PRIMARY KEY); CREATE TABLE " + schema +
+          "ulm_commit_child (id integer REFERENCES " + schema +
+          "ulm_commit_parent(id) DEFERRABLE INITIALLY DEFERRED); CREATE FUNCTION " + schema +
+          "ulm_commit_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO " + schema +
+          "ulm_commit_child VALUES (1); RETURN NULL; END $$; CREATE TRIGGER ulm_commit_refuse AFTER INSERT ON " +
+          schema + table + " FOR EACH ROW EXECUTE FUNCTION " + schema + "ulm_commit_refuse()",
+      out))
+      << out;
+#else
+  ExecOnFile(m_folder.File(file),
+             "CREATE TABLE ulm_commit_parent (id INTEGER PRIMARY KEY); CREATE TABLE ulm_commit_child (id INTEGER "
+             "REFERENCES ulm_commit_parent(id) DEFERRABLE INITIALLY DEFERRED); CREATE TRIGGER ulm_commit_refuse "
+             "AFTER INSERT ON " +
+                 table + " BEGIN INSERT INTO ulm_commit_child VALUES (1); END;");
+#endif
+}
+
+void RegionTest::AllowCommits(const std::string& file) {
+#ifdef ULM_REGION_ON_POSTGRES
+  ASSERT_TRUE(m_pg);
+  std::string out;
+  ASSERT_TRUE(m_pg->RunSql("DROP FUNCTION \"" + std::filesystem::path(file).stem().string() +
+                               "\".ulm_commit_refuse() CASCADE",
+                           out))
+      << out;
+#else
+  ExecOnFile(m_folder.File(file), "DROP TRIGGER ulm_commit_refuse");
+#endif
+}
+
 std::string RegionTest::SchemaText(const char* file) {
   std::ifstream in(std::filesystem::path(ULM_SOURCE_DIR) / "data/schema" / file, std::ios::binary);
   std::stringstream ss;
@@ -76,6 +125,7 @@ namespace semvolt_test {
 void FullRegionTest::SetUp() {
   MakeBases({"mainsrc:main.mdb:0,6", "city3:city.mdb:3", "town10:town.mdb:2,1", "net12:net12.mdb:4",
              "net13:net13.mdb:4"});
+  if (IsSkipped()) return;  // no server for the bases: the test is skipped, nothing more is made
   Run("mainsrc",
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (1, 6, 'Главная', 'mainsrc');"
       "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (2, 0, 'Описания', 'mainsrc');"

@@ -45,6 +45,11 @@ class RegionTest : public ::testing::Test {
   void SpoilBase(const std::string& file, bool garbage = false);
   // The statements of a schema file of data/schema.
   static std::string SchemaText(const char* file);
+  // Makes the base of a file made by MakeBases refuse the commit of every transaction that adds a
+  // row to `table` (a trigger adds a row that breaks a foreign key checked only at the commit);
+  // AllowCommits ends that. On a server the base's schema gets the trigger.
+  void RefuseCommits(const std::string& file, const std::string& table);
+  void AllowCommits(const std::string& file);
 };
 
 }  // namespace semvolt_test
