@@ -95,3 +95,22 @@ TEST_F(DBFFile, OutsideReaderSeesTheSameRows) {
   EXPECT_NE(out.find("NODE (Integer) = 101"), std::string::npos) << out;
   EXPECT_NE(out.find("LEN (Real) = 1000.0"), std::string::npos) << out;
 }
+
+TEST_F(DBFFile, WidthsTheLengthByteCannotHoldFailCreate) {
+  struct Case {
+    char type;
+    int len, dec;
+  } cases[] = {{'C', 300, 0}, {'C', 200, 0}, {'C', 0, 0}, {'N', 256 + 8, 0}, {'N', 8, 300}};
+  for (const Case& c : cases) {
+    CDBFFile f("w.dbf", 0, 0, nullptr);
+    ASSERT_TRUE(f.AddField("A", 'C', 5, 0));
+    EXPECT_FALSE(f.AddField("B", c.type, c.len, c.dec)) << c.type << c.len;
+    EXPECT_FALSE(f.Create()) << c.type << c.len;
+  }
+}
+
+TEST_F(DBFFile, HeaderThatCannotBeWrittenFailsCreate) {
+  CDBFFile f("/dev/full", 0, 0, nullptr);
+  f.AddField("A", 'C', 3, 0);
+  EXPECT_FALSE(f.Create());
+}
