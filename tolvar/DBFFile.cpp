@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/MessageBox.h"
@@ -163,9 +164,18 @@ long CDBFFile::AddRec(bool deleted, ...) {
 
 void CDBFFile::Close() {
   if (!m_file) return;
-  fputc(0x1A, m_file);
-  fclose(m_file);
+  bool failed = ferror(m_file) != 0;
+  failed = fputc(0x1A, m_file) == EOF || failed;
+  failed = fclose(m_file) != 0 || failed;
   m_file = nullptr;
+  if (failed) {
+    // Records were lost on the way to the disk (a full disk, a size limit): the file goes, so that
+    // no reader takes what reached it for the whole table. Only a plain file is ever removed.
+    std::error_code ec;
+    std::filesystem::path path(ulm::ResolvePath(m_strFile.str()));
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    return;
+  }
   if (m_nWritten != m_nDeclared) {
     FILE* f = fopen(ulm::ResolvePath(m_strFile.str()).c_str(), "r+b");
     if (!f) return;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -113,4 +117,24 @@ TEST_F(DBFFile, HeaderThatCannotBeWrittenFailsCreate) {
   CDBFFile f("/dev/full", 0, 0, nullptr);
   f.AddField("A", 'C', 3, 0);
   EXPECT_FALSE(f.Create());
+}
+
+TEST_F(DBFFile, RecordsLostOnTheWayToTheDiskTakeTheFileWithThem) {
+  // A size limit stands for a full disk: the header reaches the file, later records do not.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  {
+    CDBFFile f("big.dbf", 0, 0, nullptr);
+    f.AddField("NAME", 'C', 100, 0);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_TRUE(f.Create());
+    for (int i = 0; i < 200; ++i) f.AddRec(false, "row");
+    f.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(std::filesystem::exists("big.dbf"));
 }
