@@ -64,6 +64,12 @@ TEST_F(ProfileFunc, MissingLanguageLibraryMessage) {
   EXPECT_EQ(LoadResDll("NoSuchModule"), nullptr);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Resource dll 'NoSuchModule.rus' has not been found.");
+  // A language key with no value means the default language, as a missing key does.
+  std::ofstream("mnevo.ini") << "[MarnShort]\nLang=\n";
+  EXPECT_EQ(LoadResDll("NoSuchModule"), nullptr);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].text, "Resource dll 'NoSuchModule.rus' has not been found.");
+  EXPECT_NE(LoadResDll("Tolvar"), nullptr);
 }
 
 TEST_F(ProfileFunc, FilesAndFolders) {
