@@ -65,7 +65,9 @@ void PutLE(unsigned char* p, unsigned long v, int bytes) {
 }  // namespace
 
 bool CDBFFile::Create() {
+  // Both count from this creation: a writer created again writes a new file.
   m_bRecLenError = false;
+  m_nWritten = 0;
   m_file = fopen(ulm::ResolvePath(m_strFile.str()).c_str(), "wb");
   if (!m_file) return false;
   // Record length and format, field by field after the deletion flag.

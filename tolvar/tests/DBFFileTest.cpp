@@ -138,3 +138,18 @@ TEST_F(DBFFile, RecordsLostOnTheWayToTheDiskTakeTheFileWithThem) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(std::filesystem::exists("big.dbf"));
 }
+
+TEST_F(DBFFile, AWriterCreatedAgainCountsOnlyTheNewRecords) {
+  CDBFFile f("again.dbf", 0, 0, nullptr);
+  f.AddField("A", 'C', 3, 0);
+  ASSERT_TRUE(f.Create());
+  f.AddRec(false, "a");
+  f.AddRec(false, "b");
+  f.Close();
+  ASSERT_TRUE(f.Create());
+  EXPECT_EQ(f.AddRec(false, "c"), 1);
+  f.Close();
+  std::string b = ulm::testing::ReadTextFile("again.dbf");
+  EXPECT_EQ(Count(b), 1);
+  EXPECT_EQ(b.size(), 32u + 32 + 1 + 4 + 1);
+}
