@@ -175,7 +175,8 @@ void CDBFFile::Close() {
     // no reader takes what reached it for the whole table. Only a plain file is ever removed.
     std::error_code ec;
     std::filesystem::path path(ulm::ResolvePath(m_strFile.str()));
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+      std::filesystem::remove(path, ec);
     return;
   }
   if (m_nWritten != m_nDeclared) {
