@@ -177,14 +177,24 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   bool copies = m_bAll && m_bDBF;
   if (copies) {
     if (!CreateLnCopt(long(fs.lnodes.size())) || !CreateNeCopt(long(fs.sides.size()))) return false;
+    long nodesWritten = 0, endsWritten = 0, ends = 0;
     for (const auto& n : fs.lnodes)
-      m_dbf[0].AddRec(false, long(n.lnode), long(n.numnode), long(n.glcomp < 1 ? 0 : n.glcomp), long(n.fl),
-                      double(n.head), double(n.load), double(n.res));
+      nodesWritten = m_dbf[0].AddRec(false, long(n.lnode), long(n.numnode), long(n.glcomp < 1 ? 0 : n.glcomp),
+                                     long(n.fl), double(n.head), double(n.load), double(n.res));
     for (const auto& sd : fs.sides)
-      if (sd.lnode > 0) m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
+      if (sd.lnode > 0) {
+        ++ends;
+        endsWritten = m_dbf[2].AddRec(false, long(sd.numnode), long(sd.nodext), long(sd.lnode));
+      }
     for (int i : {0, 2, 3}) m_dbf[i].Close();
+    // A record the copy refused (a value wider than its field, told by the writer) would leave its
+    // node out of the graph: the forming fails instead.
+    if (nodesWritten != long(fs.lnodes.size()) || endsWritten != ends) return false;
     // The reader maps every node end itself, so the second copy (ends matched by line) stays empty.
+    // A load node's head (and a regulated node's) is a result, as without the copies: none until
+    // it is calculated.
     if (!ImportCopy(db, true, 0, fs.nextLnode, kSliceStep) ||
+        !ExecForm(db, "UPDATE lnode" + m_strCC + " SET HEAD=Null WHERE FL=1 OR FL<0") ||
         !ImportNodextCopy(db, minNode, maxNode, nodeCount, false))
       return false;
     if (!ExecForm(db, "DELETE FROM ledgecop")) return false;

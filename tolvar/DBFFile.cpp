@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/MessageBox.h"
@@ -29,13 +30,16 @@ void CDBFFile::InitDBF(CString file, int nFields, long nRecs, DBFFIELD* fields) 
 bool CDBFFile::AddField(CString name, char type, int len, int dec) {
   if (m_nFields >= kMaxFields) return false;
   DBFFIELD f;
+  // A width the length byte cannot hold is kept as 0, so that the field keeps its place among
+  // the record's arguments and Create refuses the file instead of writing a narrower field.
+  bool fits = len >= 1 && len <= 127 && (type != 'N' || (dec >= 0 && dec <= 127));
   switch (type) {
     case 'C':
-      f.len = static_cast<signed char>(len);
+      f.len = static_cast<signed char>(fits ? len : 0);
       break;
     case 'N':
-      f.len = static_cast<signed char>(len);
-      f.dec = static_cast<signed char>(dec);
+      f.len = static_cast<signed char>(fits ? len : 0);
+      f.dec = static_cast<signed char>(fits ? dec : 0);
       break;
     case 'L':
       f.len = 1;
@@ -51,7 +55,7 @@ bool CDBFFile::AddField(CString name, char type, int len, int dec) {
   strncpy(f.name, n.c_str(), 10);
   f.name[10] = '\0';
   m_fields[m_nFields++] = f;
-  return true;
+  return fits || type == 'L' || type == 'D';
 }
 
 namespace {
@@ -61,7 +65,9 @@ void PutLE(unsigned char* p, unsigned long v, int bytes) {
 }  // namespace
 
 bool CDBFFile::Create() {
+  // Both count from this creation: a writer created again writes a new file.
   m_bRecLenError = false;
+  m_nWritten = 0;
   m_file = fopen(ulm::ResolvePath(m_strFile.str()).c_str(), "wb");
   if (!m_file) return false;
   // Record length and format, field by field after the deletion flag.
@@ -71,6 +77,7 @@ bool CDBFFile::Create() {
   for (int i = 0; i < m_nFields; ++i) {
     DBFFIELD& f = m_fields[i];
     int stored = f.len;
+    if ((f.type == 'C' || f.type == 'N') && f.len < 1) return false;  // no width to write
     switch (f.type) {
       case 'C':
         m_strFormat += "%" + str(f.len, 0, 0) + "s";
@@ -111,10 +118,11 @@ bool CDBFFile::Create() {
   PutLE(h + 8, 32 * m_nFields + 33, 2);
   PutLE(h + 10, m_nRecLen, 2);
   h[29] = 0xC9;  // language driver: Russian, code page 1251
-  fwrite(h, 1, 32, m_file);
-  fwrite(descriptors.data(), 1, descriptors.size(), m_file);
-  fputc(0x0D, m_file);
-  return true;
+  // A header that does not reach the file (a full disk) fails the creation like an unopened file.
+  bool written = fwrite(h, 1, 32, m_file) == 32 &&
+                 fwrite(descriptors.data(), 1, descriptors.size(), m_file) == descriptors.size() &&
+                 fputc(0x0D, m_file) != EOF && fflush(m_file) == 0;
+  return written;
 }
 
 long CDBFFile::AddRec(bool deleted, ...) {
@@ -141,8 +149,8 @@ long CDBFFile::AddRec(bool deleted, ...) {
   }
   va_end(args);
   if (static_cast<int>(rec.size()) == m_nRecLen) {
-    fwrite(rec.data(), 1, rec.size(), m_file);
-    ++m_nWritten;
+    // A record the stream refuses is not counted; once the stream has failed, nothing after it is.
+    if (fwrite(rec.data(), 1, rec.size(), m_file) == rec.size() && !ferror(m_file)) ++m_nWritten;
     return m_nWritten;
   }
   CString shown(ulm::FromCodePage(rec, kCodePage));
@@ -158,9 +166,19 @@ long CDBFFile::AddRec(bool deleted, ...) {
 
 void CDBFFile::Close() {
   if (!m_file) return;
-  fputc(0x1A, m_file);
-  fclose(m_file);
+  bool failed = ferror(m_file) != 0;
+  failed = fputc(0x1A, m_file) == EOF || failed;
+  failed = fclose(m_file) != 0 || failed;
   m_file = nullptr;
+  if (failed) {
+    // Records were lost on the way to the disk (a full disk, a size limit): the file goes, so that
+    // no reader takes what reached it for the whole table. Only a plain file is ever removed.
+    std::error_code ec;
+    std::filesystem::path path(ulm::ResolvePath(m_strFile.str()));
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+      std::filesystem::remove(path, ec);
+    return;
+  }
   if (m_nWritten != m_nDeclared) {
     FILE* f = fopen(ulm::ResolvePath(m_strFile.str()).c_str(), "r+b");
     if (!f) return;

@@ -28,7 +28,9 @@ CString GetPPString(CString file, CString section, CString key, CString def) {
 }
 
 double GetPPDouble(CString file, CString section, CString key, double def) {
-  return atof(GetPPString(file, section, key, str(def, 0, 0)));
+  // A missing or empty value gives the default itself: as a text ("%f") it would keep six decimals.
+  CString text = GetPPString(file, section, key, "");
+  return text.IsEmpty() ? def : atof(text);
 }
 
 void WPPS(CString section, CString key, CString value, CString file) {

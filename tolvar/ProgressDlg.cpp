@@ -139,7 +139,8 @@ void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_Progress.SetRange(static_cast<short>(m_nLower), static_cast<short>(m_nUpper));
+  // The whole stored range: a 16-bit pair would cut bounds that SetRange took before the window.
+  m_Progress.SetRange32(m_nLower, m_nUpper);
   m_Progress.SetStep(m_nStep);
   m_Progress.SetPos(m_nLower);
   CString caption;
@@ -161,7 +162,9 @@ void CProgressDlg::PumpMessages() {
 
 int CProgressDlg::UpdatePercent(int pos) {
   if (m_nUpper == m_nLower) return -1;
-  int p = ((pos - m_nLower) * 100) / (m_nUpper - m_nLower);
+  // In 64 bits: positions of a long count would overflow when multiplied by 100.
+  int p = static_cast<int>((static_cast<long long>(pos) - m_nLower) * 100 /
+                           (static_cast<long long>(m_nUpper) - m_nLower));
   if (p != 100) p %= 100;
   CString text;
   text.Format("%d%c", p, '%');

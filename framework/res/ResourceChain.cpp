@@ -261,6 +261,8 @@ HINSTANCE AfxLoadLanguageLibrary(LPCTSTR lpszModule, LPCTSTR lpszMissingEnd) {
   std::strncpy(lang, value.c_str(), sizeof lang - 1);
   lang[sizeof lang - 1] = '\0';
 #endif
+  // A key written with no value names no language: the default one is meant, as when it is missing.
+  if (lang[0] == '\0') std::strcpy(lang, "rus");
   std::string name = std::string(lpszModule ? lpszModule : "") + "." + lang;
   // The language names a file beside the libraries: only letters and digits, never a path.
   bool plain = lang[0] != '\0';

@@ -216,6 +216,12 @@ TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   auto sides = Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN lnode "
                                     "ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT");
   long nodes = Count(demotest::Calc, "SELECT count(*) FROM lnode");
+  // Every calculation node as stored, its component and its head (none at a load or regulated
+  // node) among them.
+  const char* kNodeRows =
+      "SELECT NUMNODE, FL, GLCOMP, Round(HEAD, 4), Round(LOAD, 4), Round(RES, 4) FROM lnode "
+      "ORDER BY NUMNODE, FL, LOAD, RES";
+  auto nodeRows = Query(demotest::Calc, kNodeRows);
   // The copies as a dBase reader sees them, fields in the order laid out: the calculation nodes,
   // the node ends with their calculation node, and the second node-end copy, which the forming
   // leaves empty. A field with decimals is stored one character longer than declared (its point);
@@ -251,8 +257,26 @@ TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   OpenCurBases();
   EXPECT_EQ(VospraForm(1, 1, true), 0);
   EXPECT_EQ(withCopies, Edges(""));
+  EXPECT_EQ(nodeRows, Query(demotest::Calc, kNodeRows));
   EXPECT_EQ(sides, Query(demotest::Net, "SELECT nodext.NUMNODE, nodext.NODEXT, lnode.NUMNODE FROM nodext LEFT JOIN "
                                         "lnode ON nodext.LNODE=lnode.LNODE ORDER BY nodext.NUMNODE, nodext.NODEXT"));
+}
+
+// A value wider than its field of the working copy (a source's fixed head beyond any pressure)
+// leaves that node's record out of the copy: the forming fails after the writer's message and
+// keeps the graph it had, instead of forming it without the node.
+TEST_F(NostrelDemoTest, ANodeTheWorkingCopyRefusesFailsTheFormingAndKeepsTheGraph) {
+  EXPECT_EQ(VospraForm(1, 1, true), 0);
+  auto before = Edges("");
+  auto nodesBefore = Nodes("");
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET HFIX=1E15 WHERE WHATK=2"));
+  ASSERT_GT(Count(demotest::Net, "SELECT count(*) FROM source WHERE HFIX=1E15"), 0);
+  EXPECT_EQ(VospraForm(1, 1, true), 0);
+  EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes.reset();
+  EXPECT_EQ(before, Edges(""));
+  EXPECT_EQ(nodesBefore, Nodes(""));
+  m_boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
 }
 
 TEST_F(NostrelDemoTest, ThermalCalculationFixesSourceTemperaturesInItsOwnRegime) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -94,4 +98,58 @@ TEST_F(DBFFile, OutsideReaderSeesTheSameRows) {
   EXPECT_NE(out.find("NAME (String) = Проспект Мира"), std::string::npos) << out;
   EXPECT_NE(out.find("NODE (Integer) = 101"), std::string::npos) << out;
   EXPECT_NE(out.find("LEN (Real) = 1000.0"), std::string::npos) << out;
+}
+
+TEST_F(DBFFile, WidthsTheLengthByteCannotHoldFailCreate) {
+  struct Case {
+    char type;
+    int len, dec;
+  } cases[] = {{'C', 300, 0}, {'C', 200, 0}, {'C', 0, 0}, {'N', 256 + 8, 0}, {'N', 8, 300}};
+  for (const Case& c : cases) {
+    CDBFFile f("w.dbf", 0, 0, nullptr);
+    ASSERT_TRUE(f.AddField("A", 'C', 5, 0));
+    EXPECT_FALSE(f.AddField("B", c.type, c.len, c.dec)) << c.type << c.len;
+    EXPECT_FALSE(f.Create()) << c.type << c.len;
+  }
+}
+
+TEST_F(DBFFile, HeaderThatCannotBeWrittenFailsCreate) {
+  CDBFFile f("/dev/full", 0, 0, nullptr);
+  f.AddField("A", 'C', 3, 0);
+  EXPECT_FALSE(f.Create());
+}
+
+TEST_F(DBFFile, RecordsLostOnTheWayToTheDiskTakeTheFileWithThem) {
+  // A size limit stands for a full disk: the header reaches the file, later records do not.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  {
+    CDBFFile f("big.dbf", 0, 0, nullptr);
+    f.AddField("NAME", 'C', 100, 0);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_TRUE(f.Create());
+    for (int i = 0; i < 200; ++i) f.AddRec(false, "row");
+    f.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(std::filesystem::exists("big.dbf"));
+}
+
+TEST_F(DBFFile, AWriterCreatedAgainCountsOnlyTheNewRecords) {
+  CDBFFile f("again.dbf", 0, 0, nullptr);
+  f.AddField("A", 'C', 3, 0);
+  ASSERT_TRUE(f.Create());
+  f.AddRec(false, "a");
+  f.AddRec(false, "b");
+  f.Close();
+  ASSERT_TRUE(f.Create());
+  EXPECT_EQ(f.AddRec(false, "c"), 1);
+  f.Close();
+  std::string b = ulm::testing::ReadTextFile("again.dbf");
+  EXPECT_EQ(Count(b), 1);
+  EXPECT_EQ(b.size(), 32u + 32 + 1 + 4 + 1);
 }

@@ -21,6 +21,9 @@ TEST_F(ProfileFunc, IniValuesReadAndWritten) {
   EXPECT_EQ(GetPPString(".\\a.ini", "sec", "Empty", "def"), "def");
   EXPECT_EQ(GetPPString("a.ini", "Sec", "Missing", "def"), "def");
   EXPECT_DOUBLE_EQ(GetPPDouble("a.ini", "Sec", "Missing", 2.5), 2.5);
+  // A default is not cut to six decimals on its way.
+  EXPECT_DOUBLE_EQ(GetPPDouble("a.ini", "Sec", "Missing", 1e-7), 1e-7);
+  EXPECT_DOUBLE_EQ(GetPPDouble("a.ini", "Sec", "Empty", 0.123456789), 0.123456789);
   EXPECT_DOUBLE_EQ(GetPPDouble("a.ini", "Sec", "Num", 0), 3.25);
   // A long folder path is read whole.
   CString longPath = "/data/" + CString('x', 300) + "/Город";
@@ -64,6 +67,12 @@ TEST_F(ProfileFunc, MissingLanguageLibraryMessage) {
   EXPECT_EQ(LoadResDll("NoSuchModule"), nullptr);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Resource dll 'NoSuchModule.rus' has not been found.");
+  // A language key with no value means the default language, as a missing key does.
+  std::ofstream("mnevo.ini") << "[MarnShort]\nLang=\n";
+  EXPECT_EQ(LoadResDll("NoSuchModule"), nullptr);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].text, "Resource dll 'NoSuchModule.rus' has not been found.");
+  EXPECT_NE(LoadResDll("Tolvar"), nullptr);
 }
 
 TEST_F(ProfileFunc, FilesAndFolders) {

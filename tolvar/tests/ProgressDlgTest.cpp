@@ -162,3 +162,19 @@ TEST_F(Progress, ModuleTemplateTitleAndMissingTemplate) {
   missing.Show("", "", 0, 10);  // harmless without a window
   EXPECT_EQ(missing.CheckCancelButton(), 0);
 }
+
+TEST_F(Progress, LargeRangesKeepTheirPercentAndBar) {
+  // Positions counted in bytes or rows pass 2^31 / 100 long before the end of the range.
+  CProgressDlg dlg(0, 0, false);
+  dlg.SetRange(0, 100000);  // set before the window exists: the bar takes it whole
+  ASSERT_EQ(dlg.Create(&owner), 1);
+  int lower = -1, upper = -1;
+  dlg.m_Progress.GetRange(lower, upper);
+  EXPECT_EQ(lower, 0);
+  EXPECT_EQ(upper, 100000);
+  dlg.Show("", "", 0, 100000000);
+  dlg.SetPos(50000000);
+  EXPECT_EQ(Percent(dlg), "50%");
+  dlg.SetPos(99000000);
+  EXPECT_EQ(Percent(dlg), "99%");
+}
