@@ -12,6 +12,8 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/ViewTasks.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
@@ -34,6 +36,18 @@ void InsertPopupOf(CMenu& into, CMenu& from, UINT position, UINT flags, CString 
   CMenu* popup = from.GetSubMenu(0);
   if (!popup) return;
   into.InsertMenu(position, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()), text);
+}
+
+// The breaks changed elsewhere: the active map view that shows the first kind of break marks makes
+// them again (switched off and on).
+LRESULT RebuildBreakMarks(CMainFrame* frame) {
+  CMDIChildWnd* child = frame->MDIGetActive();
+  auto* view = child ? dynamic_cast<CKrenoltView*>(child->GetActiveView()) : nullptr;
+  if (view && view->m_bShowBreaks[0]) {
+    ShowBreaks(view, 0);
+    ShowBreaks(view, 0);
+  }
+  return 1;
 }
 }  // namespace
 
@@ -229,6 +243,8 @@ void CMainFrameSB::OnLButtonDblClk(UINT nFlags, CPoint point) {
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+AFX_MSG_ENTRY(WM_KR_BREAKS1, return RebuildBreakMarks(AFX_THIS);)
+AFX_MSG_ENTRY(WM_KR_BREAKS2, return RebuildBreakMarks(AFX_THIS);)
 AFX_MSG_ENTRY(WM_IMPORT_PARAMS, (void)_t; return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 ON_WM_CREATE()
 ON_WM_CLOSE()
@@ -329,6 +345,17 @@ void CMainFrame::OnClose() {
   if (app && app->m_SwitchSessionOpen &&
       AfxMessageBox(IDS_CLOSE_SWITCHING, MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_DEFBUTTON2) != IDYES)
     return;
+  // A window of the work-order library still open keeps the program: it is shown to be closed first.
+  if (app)
+    for (auto [window, message] : {std::pair<HWND, UINT>{app->m_PentrokOrderWnd, IDS_CLOSE_ORDER_OPEN},
+                                   {app->m_PentrokBrkWnd, IDS_CLOSE_BREAK_OPEN}})
+      if (window && ::IsWindow(window)) {
+        AfxMessageBox(message);
+        if (CWnd* w = CWnd::FromHandle(window)) w->BringWindowToTop();
+        return;
+      }
+  if (app) app->SetDigState(0);
+  if (CPreviewView* preview = CPreviewView::GetActive()) preview->Close();
   if (app) {
     RunVospraCalcAutoAll();
     BOOL maximized = FALSE;
@@ -397,7 +424,7 @@ void CMainFrame::OnSwitchPersonality() { SwitchPersonality(); }
 void CMainFrame::OnChangeBase() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OnChangeBase();
 }
-void CMainFrame::OnSearchPlace() {}
+void CMainFrame::OnSearchPlace() { OnSearchPlaceMsg(0, 0); }
 void CMainFrame::OnWizardStart() {
   if (CKrenoltApp* app = GetKrenoltApp())
     for (int step = 0; step != -2;) step = app->RunWizard(step);
@@ -407,7 +434,7 @@ void CMainFrame::OnWizardResume() {
     for (int step = app->m_WizardPrevStep; step != -2;) step = app->RunWizard(step);
 }
 void CMainFrame::OnRefreshSelection() { OnRefreshSelectionMsg(0, 0); }
-void CMainFrame::OnSearchArea() {}
+void CMainFrame::OnSearchArea() { OnSearchAreaMsg(0, 0); }
 void CMainFrame::OnOpenSheetIndex() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OpenSheetIndex();
 }
@@ -467,7 +494,10 @@ LRESULT CMainFrame::OnRefreshSelectionMsg(WPARAM, LPARAM) {
   if (!view || !view->GetDocument()) return 0;
   return RefreshMapDocs(1, view->GetDocument()) ? 1 : 0;
 }
-LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) {
+  // The sheets of the search range, chosen by the user, opened in a map window.
+  return OpenSearchArea(2);
+}
 LRESULT CMainFrame::OnLayersMsg(WPARAM, LPARAM) {
   if (CMDIChildWnd* child = MDIGetActive())
     if (CView* view = child->GetActiveView()) view->PostMessage(WM_COMMAND, ID_LAYERS_LEVELS);

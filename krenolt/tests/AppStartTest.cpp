@@ -21,6 +21,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/SetupSheet.h"
 #include "SetupPagesFixture.h"
 #include "krenolt/KrenoltView.h"
@@ -647,6 +648,71 @@ TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
     EXPECT_EQ(app->m_bTavimor, input);
     EXPECT_EQ(MapEnv().graphicInput, input);
     EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
+  }
+}
+
+// The program stays open while a window of the work-order library is open, and says so.
+TEST_F(AppStartTest, ClosingWaitsForTheWorkOrderWindows) {
+  ASSERT_TRUE(Start({}));
+  CWnd* frame = app->m_pMainWnd;
+  for (bool order : {true, false}) {
+    SCOPED_TRACE(order);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "наряд", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    (order ? app->m_PentrokOrderWnd : app->m_PentrokBrkWnd) = window.m_hWnd;
+    m_boxes->Clear();
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    CString text;
+    text.LoadString(order ? IDS_CLOSE_ORDER_OPEN : IDS_CLOSE_BREAK_OPEN);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, text.GetString());
+    app->m_PentrokOrderWnd = app->m_PentrokBrkWnd = nullptr;
+    window.DestroyWindow();
+  }
+}
+
+// The main window's message of the search area (the wizard's action) lets the user choose the
+// sheets and opens them, and says so.
+TEST_F(AppStartTest, TheSearchAreaMessageOpensTheChosenSheets) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  static HWND main;
+  static int ticks;
+  main = frame->m_hWnd;
+  ticks = 0;
+  // The range's dialog: its first corner, then "open"; a dialog that stays is cancelled.
+  ::SetTimer(main, 4713, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND a = ::GetActiveWindow();
+    if (!a || a == main || !::IsWindowVisible(a)) return;
+    if (++ticks > 100) {
+      ::KillTimer(main, 4713);
+      ::SendMessage(a, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    for (int id : {8021, 8367})
+      if (HWND b = ::GetDlgItem(a, id)) ::SendMessage(a, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b));
+  });
+  EXPECT_NE(frame->SendMessage(WM_KR_SEARCHAREA), 0);
+  ::KillTimer(main, 4713);
+}
+
+// Breaks changed elsewhere (the work-order library says so) are shown anew in the active map.
+TEST_F(AppStartTest, TheBreaksMessagesShowTheBreaksAnew) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  auto* view = dynamic_cast<CKrenoltView*>(frame->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const int shown = ShowBreaks(view, 0);
+  ASSERT_GT(shown, 1);
+  long left = shown;
+  for (UINT message : {WM_KR_BREAKS1, WM_KR_BREAKS2}) {
+    SCOPED_TRACE(message);
+    Query(15, "DELETE FROM brk_bran WHERE IDDAMAGE = (SELECT min(IDDAMAGE) FROM brk_bran)");
+    --left;
+    EXPECT_EQ(frame->SendMessage(message), 1);
+    EXPECT_TRUE(view->m_bShowBreaks[0]);
+    EXPECT_EQ(OverlayList(view, 0).GetCount(), left);
   }
 }
 
