@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "krenolt/BufferList.h"
 #include "krenolt/ChildFrame.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/IniFunc.h"
@@ -266,6 +267,7 @@ ON_COMMAND(ID_REFRESH_SELECTION, OnRefreshSelection)
 ON_COMMAND(ID_OPEN_SEARCH_AREA, OnSearchArea)
 ON_COMMAND(ID_OPEN_SHEET_INDEX, OnOpenSheetIndex)
 ON_UPDATE_COMMAND_UI(ID_OPEN_SHEET_INDEX, OnUpdateAlwaysEnabled)
+ON_COMMAND(33041, OnOpenStoredBuffer)
 ON_MESSAGE(WM_KR_SHOWOBJECT_SCR, OnShowObjectScr)
 ON_MESSAGE(WM_KR_SHOWOBJECT_TOWN, OnShowObjectTown)
 ON_MESSAGE(WM_KR_ORDERWND, OnOrderWnd)
@@ -439,6 +441,8 @@ void CMainFrame::OnOpenSheetIndex() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OpenSheetIndex();
 }
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+// A stored graphic buffer chosen from the list of buffers, also while no map window is open.
+void CMainFrame::OnOpenStoredBuffer() { OpenChosenBuffer(0, ""); }
 
 bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {
   if (kind == 6) {

@@ -14,6 +14,7 @@
 
 #include "DemoCurBases.h"
 #include "krenolt/AppDialogs.h"
+#include "krenolt/BufferList.h"
 #include "krenolt/ChildFrame.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
@@ -713,6 +714,34 @@ TEST_F(AppStartTest, TheBreaksMessagesShowTheBreaksAnew) {
     EXPECT_EQ(frame->SendMessage(message), 1);
     EXPECT_TRUE(view->m_bShowBreaks[0]);
     EXPECT_EQ(OverlayList(view, 0).GetCount(), left);
+  }
+}
+
+// The command that opens a stored buffer offers the list of buffers, from a map window and with
+// no map window open.
+TEST_F(AppStartTest, TheStoredBufferCommandOffersTheBufferList) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  app->MaxBuffer = app->MaxVisBuffer = 3;
+  app->UpdateMapEnv();
+  static HWND main;
+  static bool offered;
+  main = frame->m_hWnd;
+  for (bool withMap : {true, false}) {
+    SCOPED_TRACE(withMap);
+    if (!withMap) app->CloseAllDocuments(FALSE);
+    ASSERT_EQ(frame->MDIGetActive() != nullptr, withMap);
+    offered = false;
+    ::SetTimer(main, 4714, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND a = ::GetActiveWindow();
+      if (!a || a == main || !::IsWindowVisible(a)) return;
+      offered = dynamic_cast<CDialGbu*>(CWnd::FromHandlePermanent(a)) != nullptr;
+      ::KillTimer(main, 4714);
+      ::SendMessage(a, WM_COMMAND, IDCANCEL, 0);
+    });
+    frame->SendMessage(WM_COMMAND, 33041);
+    ::KillTimer(main, 4714);
+    EXPECT_TRUE(offered);
   }
 }
 
