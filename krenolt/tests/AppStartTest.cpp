@@ -649,6 +649,12 @@ TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
     EXPECT_EQ(app->m_bTavimor, input);
     EXPECT_EQ(MapEnv().graphicInput, input);
     EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
+    // The map frame's bars are this personality's: the switching bar (4) belongs to the first, the
+    // raster bar (6) to graphic input; a bar a personality has not keeps no buttons.
+    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->m_bars[4].bar->GetCount() == 0, input);
+    EXPECT_EQ(child->m_bars[6].bar->GetCount() == 0, !input);
   }
 }
 
