@@ -460,7 +460,8 @@ bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {
   double x = 0, y = 0;
   if (!GetXYCenter(fromGraphicsBase, kind, number, x, y)) return false;
   CKrenoltApp* app = GetKrenoltApp();
-  return app && app->GotoFoundObject(1.0, 0, x, y, kind, number, -1) != 0;
+  // The map goes to the object: a marking mode that would only mark it (1) goes there and marks.
+  return app && app->GotoFoundObject(1.0, 0, x, y, kind, number, app->TypeMarkFind == 1 ? 2 : -1) != 0;
 }
 
 LRESULT CMainFrame::OnShowObjectScr(WPARAM wParam, LPARAM lParam) {

@@ -751,6 +751,36 @@ TEST_F(AppStartTest, TheStoredBufferCommandOffersTheBufferList) {
   }
 }
 
+// An object named on the command line is shown in the first map window, whatever the marking
+// mode of found objects; one the bases do not hold is said and the last map opens instead.
+TEST_F(AppStartTest, TheObjectOfTheCommandLineIsShownInTheFirstMap) {
+  const std::string node = Query(14, "SELECT min(NUM) FROM scr WHERE VIDOBJ = 3")[0][0];
+  struct Case {
+    std::string number, mark;
+    bool found;
+  } cases[] = {{node, "0", true}, {node, "1", true}, {node, "2", true}, {"987654", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number + " mark " + c.mark);
+    WritePrivateProfileString("Nreg_10", "TypeMarkFind", c.mark.c_str(), (town + "/Fasq.ini").c_str());
+    m_boxes->Clear();
+    ASSERT_TRUE(Start({"/v3", "/n" + c.number}));
+    auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+    EXPECT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_FALSE(app->m_ObjRequest);
+    CString notFound;
+    notFound.LoadString(IDS_OBJECT_NOT_FOUND);
+    bool said = false;
+    for (const auto& b : m_boxes->Boxes()) said = said || b.text == notFound.GetString();
+    EXPECT_EQ(said, !c.found);
+    frame->DestroyWindow();
+    app->ExitInstance();
+    app.reset();
+    FreeMainMenus();
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
+}
+
 TEST_F(AppStartTest, StartWindowShowsTheStepsAndGoesAtTheEnd) {
   ASSERT_TRUE(Start({}));
   EXPECT_EQ(app->m_pStartDlg, nullptr);
