@@ -16,6 +16,7 @@
 #include "krenolt/MapAreas.h"
 #include "krenolt/MapOverlays.h"
 #include "krenolt/ViewTasks.h"
+#include "nostrel/Compar.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
 #include "ui/CDC.h"
@@ -408,8 +409,9 @@ void CMainFrame::SwitchPersonality() {
   app->m_bTavimor = !app->m_bTavimor;
   app->ReadSettings();
   // The map windows work from their copy of the settings: it follows the personality now, before
-  // their marks and bars are made again.
+  // their marks and bars are made again; the calculation library learns the personality too.
   app->UpdateMapEnv();
+  SetProgram(app->m_bTavimor ? 1 : 0);
   // The marks of the other personality go, and every map's views are rebuilt for this one.
   ClearMarkedList();
   if (CDocTemplate* maps = app->m_pMapTemplate)

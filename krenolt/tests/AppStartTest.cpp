@@ -22,6 +22,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
 #include "krenolt/MapEnv.h"
+#include "nostrel/Compar.h"
 #include "krenolt/MapOverlays.h"
 #include "krenolt/SetupSheet.h"
 #include "SetupPagesFixture.h"
@@ -480,6 +481,7 @@ TEST_F(AppStartTest, StartTakesTheRegimeOfTheCalculationParameters) {
     ASSERT_TRUE(Start(c.input ? std::vector<std::string>{"/e"} : std::vector<std::string>{}));
     EXPECT_EQ(app->m_Regime, c.regime);
     EXPECT_EQ(MapEnv().regime, c.regime);
+    EXPECT_EQ(GetProgram(), c.input ? 1 : 0);
     CString current;
     current.LoadString(IDS_REGIME_CURRENT);
     EXPECT_EQ(app->m_Title.Find(" - [" + current + "]") >= 0, c.titled) << app->m_Title.GetString();
@@ -648,6 +650,7 @@ TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
     frame->SendMessage(WM_COMMAND, input ? ID_MODE_INPUT : ID_MODE_NETWORK);
     EXPECT_EQ(app->m_bTavimor, input);
     EXPECT_EQ(MapEnv().graphicInput, input);
+    EXPECT_EQ(GetProgram(), input ? 1 : 0);
     EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
     // The map frame's bars are this personality's: the switching bar (4) belongs to the first, the
     // raster bar (6) to graphic input; a bar a personality has not keeps no buttons.
