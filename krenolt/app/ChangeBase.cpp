@@ -94,8 +94,11 @@ int CMainFrame::GetSelectedObjectRegion() {
   if (!view || view->m_listSel.IsEmpty()) return -1;
   CScrObj* obj = view->m_listSel.GetHead();
   CDatabNet* db = GetCurDB(4);
-  if (!db) return -1;
+  // The command's state is asked at every idle moment: a base without the table answers -1 and
+  // says nothing.
+  if (!db || (db->isTable("go2regobj") < 0 && db->isQuery("go2regobj") < 0)) return -1;
   CRGotoRegObj rs(db);
+  rs.m_blok.m_bQuiet = 1;
   rs.m_strFilter.Format("VIDOBJ=%d AND NUM=%ld", static_cast<int>(obj->m_VIDOBJ), static_cast<long>(obj->m_NUM));
   if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
   int region = rs.IsEOF() || rs.IsFieldNull(&rs.m_NUMREG) ? -1 : rs.m_NUMREG;

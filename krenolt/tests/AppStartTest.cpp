@@ -440,6 +440,11 @@ TEST_F(AppStartTest, SelectedObjectLeadsToTheRegionItsTableNames) {
   // Another object of the same number but another kind does not take the row.
   net->ExecuteSQL("UPDATE go2regobj SET VIDOBJ=99");
   EXPECT_EQ(region(), std::make_pair(-1, false));
+  // A base without the table: no region, and the state asked again and again says nothing.
+  net->ExecuteSQL("DROP TABLE go2regobj");
+  m_boxes->Clear();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(region(), std::make_pair(-1, false));
+  EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes()[0].text;
 }
 
 TEST_F(AppStartTest, PersonsDocumentSelectionIsForgottenAtStartOnlyWhenAsked) {
