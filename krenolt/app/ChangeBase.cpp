@@ -43,6 +43,15 @@ CString CKrenoltApp::ChangeBaseCommandLine(int region, int graphicsRegion, int o
 }
 
 bool CKrenoltApp::ChangeCurBase(int region, int graphicsRegion, int objectKind, int objectNumber) {
+  // The wait below keeps this copy's windows answering: a change asked for meanwhile starts no
+  // second copy.
+  static bool changing = false;
+  if (changing) return false;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(changing);
   if (region == -1) {
     int base = GetCurBaseNum();
     if (ChooseCurBase(GetCurDB(CBS_MAIN), base, 0xFFFFFFFFUL, nullptr) != 1) return false;

@@ -551,6 +551,37 @@ TEST_F(AppStartTest, ChangeOfBaseEndsItsWaitWhenTheNewCopyDiesBeforeBegin) {
   EXPECT_NE(app->m_pMainWnd, nullptr);
 }
 
+// A change of base asked for while this copy waits for the new one starts no second copy.
+TEST_F(AppStartTest, ChangeOfBaseAskedAgainWhileWaitingStartsNoSecondCopy) {
+  ASSERT_TRUE(Start({}));
+  // A "copy" that notes its start and dies once the test lets it.
+  ulm::testing::TempFolder fake;
+  static std::string starts, stop;
+  starts = fake.File("starts"), stop = fake.File("stop");
+  std::string script = fake.File("krenolt");
+  ASSERT_TRUE(ulm::testing::WriteTextFile(
+      script, "#!/bin/sh\necho x >> '" + starts + "'\nwhile [ ! -f '" + stop + "' ]; do sleep 0.05; done\nkill -9 $$\n"));
+  chmod(script.c_str(), 0755);
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  PathFront path(fake.Path());
+  static CKrenoltApp* running;
+  static int again;
+  running = app.get();
+  again = -1;
+  ::SetTimer(app->m_pMainWnd->m_hWnd, 4715, 5, [](HWND h, UINT, UINT_PTR, DWORD) {
+    if (!ulm::testing::FileExists(starts)) return;
+    ::KillTimer(h, 4715);
+    // The copy lets go first, so that a second wait could end too.
+    ulm::testing::WriteTextFile(stop, "");
+    again = running->ChangeCurBase(10, -1, -1, -1) ? 1 : 0;
+  });
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  ::KillTimer(app->m_pMainWnd->m_hWnd, 4715);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(ulm::testing::ReadTextFile(starts), "x\n");
+  EXPECT_TRUE(app->m_LockHeld);
+}
+
 TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
   ASSERT_TRUE(Start({}));
   CKrenoltDoc* first = app->FindDocByNum(app->OldNumBuf);
