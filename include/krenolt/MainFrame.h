@@ -112,6 +112,7 @@ class ULM_EXPORT CMainFrame : public CMDIFrameWnd {
   afx_msg void OnRefreshSelection();
   afx_msg void OnSearchArea();
   afx_msg void OnOpenSheetIndex();
+  afx_msg void OnOpenStoredBuffer();
   afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
   afx_msg LRESULT OnShowObjectScr(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowObjectTown(WPARAM wParam, LPARAM lParam);

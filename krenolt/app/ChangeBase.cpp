@@ -43,6 +43,15 @@ CString CKrenoltApp::ChangeBaseCommandLine(int region, int graphicsRegion, int o
 }
 
 bool CKrenoltApp::ChangeCurBase(int region, int graphicsRegion, int objectKind, int objectNumber) {
+  // The wait below keeps this copy's windows answering: a change asked for meanwhile starts no
+  // second copy.
+  static bool changing = false;
+  if (changing) return false;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(changing);
   if (region == -1) {
     int base = GetCurBaseNum();
     if (ChooseCurBase(GetCurDB(CBS_MAIN), base, 0xFFFFFFFFUL, nullptr) != 1) return false;
@@ -94,8 +103,11 @@ int CMainFrame::GetSelectedObjectRegion() {
   if (!view || view->m_listSel.IsEmpty()) return -1;
   CScrObj* obj = view->m_listSel.GetHead();
   CDatabNet* db = GetCurDB(4);
-  if (!db) return -1;
+  // The command's state is asked at every idle moment: a base without the table answers -1 and
+  // says nothing.
+  if (!db || (db->isTable("go2regobj") < 0 && db->isQuery("go2regobj") < 0)) return -1;
   CRGotoRegObj rs(db);
+  rs.m_blok.m_bQuiet = 1;
   rs.m_strFilter.Format("VIDOBJ=%d AND NUM=%ld", static_cast<int>(obj->m_VIDOBJ), static_cast<long>(obj->m_NUM));
   if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
   int region = rs.IsEOF() || rs.IsFieldNull(&rs.m_NUMREG) ? -1 : rs.m_NUMREG;

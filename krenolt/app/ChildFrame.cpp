@@ -201,7 +201,13 @@ int CChildFrame::RebuildBars(int large, bool withMenu) {
   bool input = App().m_bTavimor;
   for (auto& entry : m_bars) {
     UINT res = entry.Resource(large == 1, input);
-    if (res && entry.bar && entry.bar->GetSafeHwnd()) entry.bar->LoadToolBar(res);
+    if (!entry.bar || !entry.bar->GetSafeHwnd()) continue;
+    if (res) {
+      entry.bar->LoadToolBar(res);
+    } else {
+      // A bar this personality has not keeps no buttons of the other one: its band stays hidden.
+      while (entry.bar->GetCount() > 0) entry.bar->GetToolBarCtrl().DeleteButton(0);
+    }
   }
   if (withMenu)
     InitFrameMenu();

@@ -290,9 +290,8 @@ int CKrenoltApp::SearchPlace(double scale, int buffer) {
                    region))
     return 0;
   if (region != GetCurRegNum(14)) return ChangeCurBase(GetCurBaseNum(), region, kind, int(number)) ? 1 : 0;
-  CString section;
-  section.Format("Nreg_%d", GetCurBaseNum());
-  UpdateIniChar(section, "TypeMarkFind", mark, TypeMarkFind);
+  // The marking mode is kept in the one section it is read from (see the search page).
+  UpdateIniChar(GetNregSection(), "TypeMarkFind", mark, TypeMarkFind);
   return GotoFoundObject(scale, buffer, x, y, kind, number, -1);
 }
 

@@ -6,13 +6,17 @@
 
 #include <cstring>
 
+#include "krenolt/BufferList.h"
 #include "krenolt/ChildFrame.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
+#include "krenolt/MapAreas.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/ViewTasks.h"
+#include "nostrel/Compar.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/ScrQuery.h"
 #include "ui/CDC.h"
@@ -34,6 +38,18 @@ void InsertPopupOf(CMenu& into, CMenu& from, UINT position, UINT flags, CString 
   CMenu* popup = from.GetSubMenu(0);
   if (!popup) return;
   into.InsertMenu(position, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->GetSafeHmenu()), text);
+}
+
+// The breaks changed elsewhere: the active map view that shows the first kind of break marks makes
+// them again (switched off and on).
+LRESULT RebuildBreakMarks(CMainFrame* frame) {
+  CMDIChildWnd* child = frame->MDIGetActive();
+  auto* view = child ? dynamic_cast<CKrenoltView*>(child->GetActiveView()) : nullptr;
+  if (view && view->m_bShowBreaks[0]) {
+    ShowBreaks(view, 0);
+    ShowBreaks(view, 0);
+  }
+  return 1;
 }
 }  // namespace
 
@@ -229,6 +245,8 @@ void CMainFrameSB::OnLButtonDblClk(UINT nFlags, CPoint point) {
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+AFX_MSG_ENTRY(WM_KR_BREAKS1, return RebuildBreakMarks(AFX_THIS);)
+AFX_MSG_ENTRY(WM_KR_BREAKS2, return RebuildBreakMarks(AFX_THIS);)
 AFX_MSG_ENTRY(WM_IMPORT_PARAMS, (void)_t; return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 ON_WM_CREATE()
 ON_WM_CLOSE()
@@ -250,6 +268,7 @@ ON_COMMAND(ID_REFRESH_SELECTION, OnRefreshSelection)
 ON_COMMAND(ID_OPEN_SEARCH_AREA, OnSearchArea)
 ON_COMMAND(ID_OPEN_SHEET_INDEX, OnOpenSheetIndex)
 ON_UPDATE_COMMAND_UI(ID_OPEN_SHEET_INDEX, OnUpdateAlwaysEnabled)
+ON_COMMAND(33041, OnOpenStoredBuffer)
 ON_MESSAGE(WM_KR_SHOWOBJECT_SCR, OnShowObjectScr)
 ON_MESSAGE(WM_KR_SHOWOBJECT_TOWN, OnShowObjectTown)
 ON_MESSAGE(WM_KR_ORDERWND, OnOrderWnd)
@@ -329,6 +348,17 @@ void CMainFrame::OnClose() {
   if (app && app->m_SwitchSessionOpen &&
       AfxMessageBox(IDS_CLOSE_SWITCHING, MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_DEFBUTTON2) != IDYES)
     return;
+  // A window of the work-order library still open keeps the program: it is shown to be closed first.
+  if (app)
+    for (auto [window, message] : {std::pair<HWND, UINT>{app->m_PentrokOrderWnd, IDS_CLOSE_ORDER_OPEN},
+                                   {app->m_PentrokBrkWnd, IDS_CLOSE_BREAK_OPEN}})
+      if (window && ::IsWindow(window)) {
+        AfxMessageBox(message);
+        if (CWnd* w = CWnd::FromHandle(window)) w->BringWindowToTop();
+        return;
+      }
+  if (app) app->SetDigState(0);
+  if (CPreviewView* preview = CPreviewView::GetActive()) preview->Close();
   if (app) {
     RunVospraCalcAutoAll();
     BOOL maximized = FALSE;
@@ -379,8 +409,9 @@ void CMainFrame::SwitchPersonality() {
   app->m_bTavimor = !app->m_bTavimor;
   app->ReadSettings();
   // The map windows work from their copy of the settings: it follows the personality now, before
-  // their marks and bars are made again.
+  // their marks and bars are made again; the calculation library learns the personality too.
   app->UpdateMapEnv();
+  SetProgram(app->m_bTavimor ? 1 : 0);
   // The marks of the other personality go, and every map's views are rebuilt for this one.
   ClearMarkedList();
   if (CDocTemplate* maps = app->m_pMapTemplate)
@@ -397,7 +428,7 @@ void CMainFrame::OnSwitchPersonality() { SwitchPersonality(); }
 void CMainFrame::OnChangeBase() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OnChangeBase();
 }
-void CMainFrame::OnSearchPlace() {}
+void CMainFrame::OnSearchPlace() { OnSearchPlaceMsg(0, 0); }
 void CMainFrame::OnWizardStart() {
   if (CKrenoltApp* app = GetKrenoltApp())
     for (int step = 0; step != -2;) step = app->RunWizard(step);
@@ -407,11 +438,13 @@ void CMainFrame::OnWizardResume() {
     for (int step = app->m_WizardPrevStep; step != -2;) step = app->RunWizard(step);
 }
 void CMainFrame::OnRefreshSelection() { OnRefreshSelectionMsg(0, 0); }
-void CMainFrame::OnSearchArea() {}
+void CMainFrame::OnSearchArea() { OnSearchAreaMsg(0, 0); }
 void CMainFrame::OnOpenSheetIndex() {
   if (CKrenoltApp* app = GetKrenoltApp()) app->OpenSheetIndex();
 }
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+// A stored graphic buffer chosen from the list of buffers, also while no map window is open.
+void CMainFrame::OnOpenStoredBuffer() { OpenChosenBuffer(0, ""); }
 
 bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {
   if (kind == 6) {
@@ -429,7 +462,8 @@ bool CMainFrame::ShowObject(bool fromGraphicsBase, int kind, long number) {
   double x = 0, y = 0;
   if (!GetXYCenter(fromGraphicsBase, kind, number, x, y)) return false;
   CKrenoltApp* app = GetKrenoltApp();
-  return app && app->GotoFoundObject(1.0, 0, x, y, kind, number, -1) != 0;
+  // The map goes to the object: a marking mode that would only mark it (1) goes there and marks.
+  return app && app->GotoFoundObject(1.0, 0, x, y, kind, number, app->TypeMarkFind == 1 ? 2 : -1) != 0;
 }
 
 LRESULT CMainFrame::OnShowObjectScr(WPARAM wParam, LPARAM lParam) {
@@ -467,7 +501,10 @@ LRESULT CMainFrame::OnRefreshSelectionMsg(WPARAM, LPARAM) {
   if (!view || !view->GetDocument()) return 0;
   return RefreshMapDocs(1, view->GetDocument()) ? 1 : 0;
 }
-LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnSearchAreaMsg(WPARAM, LPARAM) {
+  // The sheets of the search range, chosen by the user, opened in a map window.
+  return OpenSearchArea(2);
+}
 LRESULT CMainFrame::OnLayersMsg(WPARAM, LPARAM) {
   if (CMDIChildWnd* child = MDIGetActive())
     if (CView* view = child->GetActiveView()) view->PostMessage(WM_COMMAND, ID_LAYERS_LEVELS);

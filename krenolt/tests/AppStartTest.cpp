@@ -14,6 +14,7 @@
 
 #include "DemoCurBases.h"
 #include "krenolt/AppDialogs.h"
+#include "krenolt/BufferList.h"
 #include "krenolt/ChildFrame.h"
 #include "krenolt/GbuFile.h"
 #include "krenolt/IniFunc.h"
@@ -21,6 +22,8 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MainFrame.h"
 #include "krenolt/MapEnv.h"
+#include "nostrel/Compar.h"
+#include "krenolt/MapOverlays.h"
 #include "krenolt/SetupSheet.h"
 #include "SetupPagesFixture.h"
 #include "krenolt/KrenoltView.h"
@@ -437,6 +440,11 @@ TEST_F(AppStartTest, SelectedObjectLeadsToTheRegionItsTableNames) {
   // Another object of the same number but another kind does not take the row.
   net->ExecuteSQL("UPDATE go2regobj SET VIDOBJ=99");
   EXPECT_EQ(region(), std::make_pair(-1, false));
+  // A base without the table: no region, and the state asked again and again says nothing.
+  net->ExecuteSQL("DROP TABLE go2regobj");
+  m_boxes->Clear();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(region(), std::make_pair(-1, false));
+  EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Boxes()[0].text;
 }
 
 TEST_F(AppStartTest, PersonsDocumentSelectionIsForgottenAtStartOnlyWhenAsked) {
@@ -478,6 +486,7 @@ TEST_F(AppStartTest, StartTakesTheRegimeOfTheCalculationParameters) {
     ASSERT_TRUE(Start(c.input ? std::vector<std::string>{"/e"} : std::vector<std::string>{}));
     EXPECT_EQ(app->m_Regime, c.regime);
     EXPECT_EQ(MapEnv().regime, c.regime);
+    EXPECT_EQ(GetProgram(), c.input ? 1 : 0);
     CString current;
     current.LoadString(IDS_REGIME_CURRENT);
     EXPECT_EQ(app->m_Title.Find(" - [" + current + "]") >= 0, c.titled) << app->m_Title.GetString();
@@ -540,6 +549,37 @@ TEST_F(AppStartTest, ChangeOfBaseEndsItsWaitWhenTheNewCopyDiesBeforeBegin) {
   EXPECT_NE(m_boxes->Boxes().back().text.find("Не удалось открыть"), std::string::npos);
   EXPECT_TRUE(app->m_LockHeld);
   EXPECT_NE(app->m_pMainWnd, nullptr);
+}
+
+// A change of base asked for while this copy waits for the new one starts no second copy.
+TEST_F(AppStartTest, ChangeOfBaseAskedAgainWhileWaitingStartsNoSecondCopy) {
+  ASSERT_TRUE(Start({}));
+  // A "copy" that notes its start and dies once the test lets it.
+  ulm::testing::TempFolder fake;
+  static std::string starts, stop;
+  starts = fake.File("starts"), stop = fake.File("stop");
+  std::string script = fake.File("krenolt");
+  ASSERT_TRUE(ulm::testing::WriteTextFile(
+      script, "#!/bin/sh\necho x >> '" + starts + "'\nwhile [ ! -f '" + stop + "' ]; do sleep 0.05; done\nkill -9 $$\n"));
+  chmod(script.c_str(), 0755);
+  ASSERT_EQ(chdir(town.c_str()), 0);
+  PathFront path(fake.Path());
+  static CKrenoltApp* running;
+  static int again;
+  running = app.get();
+  again = -1;
+  ::SetTimer(app->m_pMainWnd->m_hWnd, 4715, 5, [](HWND h, UINT, UINT_PTR, DWORD) {
+    if (!ulm::testing::FileExists(starts)) return;
+    ::KillTimer(h, 4715);
+    // The copy lets go first, so that a second wait could end too.
+    ulm::testing::WriteTextFile(stop, "");
+    again = running->ChangeCurBase(10, -1, -1, -1) ? 1 : 0;
+  });
+  EXPECT_TRUE(app->ChangeCurBase(10, -1, -1, -1));
+  ::KillTimer(app->m_pMainWnd->m_hWnd, 4715);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(ulm::testing::ReadTextFile(starts), "x\n");
+  EXPECT_TRUE(app->m_LockHeld);
 }
 
 TEST_F(AppStartTest, MapDocumentsAndNamedBuffersAreFoundByNumberAndName) {
@@ -646,7 +686,137 @@ TEST_F(AppStartTest, ThePersonalitySwitchReachesTheMapWindows) {
     frame->SendMessage(WM_COMMAND, input ? ID_MODE_INPUT : ID_MODE_NETWORK);
     EXPECT_EQ(app->m_bTavimor, input);
     EXPECT_EQ(MapEnv().graphicInput, input);
+    EXPECT_EQ(GetProgram(), input ? 1 : 0);
     EXPECT_EQ(::GetMenu(frame->m_hWnd), (input ? GetInputMenu() : GetMainMenu()).GetSafeHmenu());
+    // The map frame's bars are this personality's: the switching bar (4) belongs to the first, the
+    // raster bar (6) to graphic input; a bar a personality has not keeps no buttons.
+    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->m_bars[4].bar->GetCount() == 0, input);
+    EXPECT_EQ(child->m_bars[6].bar->GetCount() == 0, !input);
+  }
+}
+
+// The program stays open while a window of the work-order library is open, and says so.
+TEST_F(AppStartTest, ClosingWaitsForTheWorkOrderWindows) {
+  ASSERT_TRUE(Start({}));
+  CWnd* frame = app->m_pMainWnd;
+  for (bool order : {true, false}) {
+    SCOPED_TRACE(order);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "наряд", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    (order ? app->m_PentrokOrderWnd : app->m_PentrokBrkWnd) = window.m_hWnd;
+    m_boxes->Clear();
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+    ASSERT_EQ(m_boxes->Boxes().size(), 1u);
+    CString text;
+    text.LoadString(order ? IDS_CLOSE_ORDER_OPEN : IDS_CLOSE_BREAK_OPEN);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, text.GetString());
+    app->m_PentrokOrderWnd = app->m_PentrokBrkWnd = nullptr;
+    window.DestroyWindow();
+  }
+}
+
+// The main window's message of the search area (the wizard's action) lets the user choose the
+// sheets and opens them, and says so.
+TEST_F(AppStartTest, TheSearchAreaMessageOpensTheChosenSheets) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  static HWND main;
+  static int ticks;
+  main = frame->m_hWnd;
+  ticks = 0;
+  // The range's dialog: its first corner, then "open"; a dialog that stays is cancelled.
+  ::SetTimer(main, 4713, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND a = ::GetActiveWindow();
+    if (!a || a == main || !::IsWindowVisible(a)) return;
+    if (++ticks > 100) {
+      ::KillTimer(main, 4713);
+      ::SendMessage(a, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    for (int id : {8021, 8367})
+      if (HWND b = ::GetDlgItem(a, id)) ::SendMessage(a, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b));
+  });
+  EXPECT_NE(frame->SendMessage(WM_KR_SEARCHAREA), 0);
+  ::KillTimer(main, 4713);
+}
+
+// Breaks changed elsewhere (the work-order library says so) are shown anew in the active map.
+TEST_F(AppStartTest, TheBreaksMessagesShowTheBreaksAnew) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  auto* view = dynamic_cast<CKrenoltView*>(frame->MDIGetActive()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const int shown = ShowBreaks(view, 0);
+  ASSERT_GT(shown, 1);
+  long left = shown;
+  for (UINT message : {WM_KR_BREAKS1, WM_KR_BREAKS2}) {
+    SCOPED_TRACE(message);
+    Query(15, "DELETE FROM brk_bran WHERE IDDAMAGE = (SELECT min(IDDAMAGE) FROM brk_bran)");
+    --left;
+    EXPECT_EQ(frame->SendMessage(message), 1);
+    EXPECT_TRUE(view->m_bShowBreaks[0]);
+    EXPECT_EQ(OverlayList(view, 0).GetCount(), left);
+  }
+}
+
+// The command that opens a stored buffer offers the list of buffers, from a map window and with
+// no map window open.
+TEST_F(AppStartTest, TheStoredBufferCommandOffersTheBufferList) {
+  ASSERT_TRUE(Start({}));
+  auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  app->MaxBuffer = app->MaxVisBuffer = 3;
+  app->UpdateMapEnv();
+  static HWND main;
+  static bool offered;
+  main = frame->m_hWnd;
+  for (bool withMap : {true, false}) {
+    SCOPED_TRACE(withMap);
+    if (!withMap) app->CloseAllDocuments(FALSE);
+    ASSERT_EQ(frame->MDIGetActive() != nullptr, withMap);
+    offered = false;
+    ::SetTimer(main, 4714, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND a = ::GetActiveWindow();
+      if (!a || a == main || !::IsWindowVisible(a)) return;
+      offered = dynamic_cast<CDialGbu*>(CWnd::FromHandlePermanent(a)) != nullptr;
+      ::KillTimer(main, 4714);
+      ::SendMessage(a, WM_COMMAND, IDCANCEL, 0);
+    });
+    frame->SendMessage(WM_COMMAND, 33041);
+    ::KillTimer(main, 4714);
+    EXPECT_TRUE(offered);
+  }
+}
+
+// An object named on the command line is shown in the first map window, whatever the marking
+// mode of found objects; one the bases do not hold is said and the last map opens instead.
+TEST_F(AppStartTest, TheObjectOfTheCommandLineIsShownInTheFirstMap) {
+  const std::string node = Query(14, "SELECT min(NUM) FROM scr WHERE VIDOBJ = 3")[0][0];
+  struct Case {
+    std::string number, mark;
+    bool found;
+  } cases[] = {{node, "0", true}, {node, "1", true}, {node, "2", true}, {"987654", "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number + " mark " + c.mark);
+    WritePrivateProfileString("Nreg_10", "TypeMarkFind", c.mark.c_str(), (town + "/Fasq.ini").c_str());
+    m_boxes->Clear();
+    ASSERT_TRUE(Start({"/v3", "/n" + c.number}));
+    auto* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+    EXPECT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_FALSE(app->m_ObjRequest);
+    CString notFound;
+    notFound.LoadString(IDS_OBJECT_NOT_FOUND);
+    bool said = false;
+    for (const auto& b : m_boxes->Boxes()) said = said || b.text == notFound.GetString();
+    EXPECT_EQ(said, !c.found);
+    frame->DestroyWindow();
+    app->ExitInstance();
+    app.reset();
+    FreeMainMenus();
+    MSG quit;
+    ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   }
 }
 
