@@ -135,6 +135,8 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
     }
     FinishToolStep(view, obj);
     return;
+      // The click that finished the step opens no menu after it.
+      view->m_bMouseModePending = 1;
   }
   view->m_bToolBusy = 0;
   view->m_twoDistStep = 0;

@@ -497,8 +497,11 @@ void CKrenoltView::OnRButtonDown(UINT nFlags, CPoint point) {
       } else if (m_bMeasureLength) {
         m_bMeasureLength = 0;
         m_bMouseModePending = 1;
-      } else if (MapEnv().graphicInput) {
-        if (CScrTool* tool = GetCurTool()) tool->FinishOperation(this);
+      } else if (MapEnv().graphicInput && DigitizerRecord().GetDigMode() == 0) {
+        // The edit step ends as its command ends it (a line being drawn is finished, an object
+        // not begun is dropped) and the pending changes are written.
+        SendMessage(WM_COMMAND, 33013);
+        if (CKrenoltDoc* doc = GetDocument()) doc->FlushGraphChanges();
       }
     } else {
       const int n = m_nPoints + 1;
