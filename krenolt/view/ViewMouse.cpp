@@ -509,9 +509,14 @@ void CKrenoltView::OnRButtonDown(UINT nFlags, CPoint point) {
       m_points[n] = point;
       m_lastWorldX = ClientToWorldX(point.x);
       m_lastWorldY = ClientToWorldY(point.y);
-      if (m_spaceKind >= 0 && m_spaceKind <= 3) {
-        // A circle or rectangle ends here; a polygon of three points and more closes. The outline
-        // is stored as the new graphic space.
+      if (m_spaceKind == 0 || m_spaceKind == 1 || (m_spaceKind == 2 && n < 3)) {
+        // A circle or rectangle not finished by its second press, or a polygon of fewer than
+        // three points, is given up: nothing is stored.
+        m_spaceKind = -1;
+        m_bMouseModePending = 1;
+        InvalidateView(TRUE);
+      } else if (m_spaceKind >= 2 && m_spaceKind <= 3) {
+        // A polygon closes with the click; its outline is stored as the new graphic space.
         SelectInSpacePolygon(this);
         m_spaceKind = -1;
         m_bMouseModePending = 1;
