@@ -101,6 +101,14 @@ TEST_F(EditSearchCommandsTest, EachEditModeOpensItsSheet) {
     EXPECT_EQ(v->m_prevEditMode, c.editMode);
   }
   v->m_listSel.RemoveAll();
+  // The search is offered only in the modes that have one.
+  for (int mode = 1; mode <= 17; ++mode) {
+    v->m_editMode = mode;
+    CCmdUI ui;
+    ui.m_nID = 32943;
+    ui.DoUpdate(v, TRUE);
+    EXPECT_EQ(ui.m_bEnabled != FALSE, mode == 2 || (mode >= 4 && mode <= 8)) << "edit mode " << mode;
+  }
   // Without a selection the sheet of the selection opens nothing.
   g_call = Call();
   v->m_editMode = 6;
