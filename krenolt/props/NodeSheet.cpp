@@ -230,7 +230,7 @@ void CKrenoltView::OnNewNode() { NewNode(false); }
 void CKrenoltView::OnNewNodeKeep() { NewNode(true); }
 void CKrenoltView::OnNodeOnBranch() { RunNodeSheet(4, 0); }
 void CKrenoltView::OnNodeSheetKind5() {
-  m_editMode = 2;
+  SetEditMode(2);
   RunNodeSheet(5, 0);
 }
 

@@ -155,6 +155,34 @@ TEST_F(DocGraphRegTest, NewSpacesAreStoredAndTheirObjectsSelected) {
   EXPECT_NEAR(r, 60 / view->GetScale(), 1.0 / view->GetScale() + 1e-3);
 }
 
+// The right button during space input: a circle or rectangle not finished by its second press, or a
+// polygon of fewer than three points with the click, is cancelled and nothing is stored; a polygon
+// of three points closes and is stored.
+TEST_F(DocGraphRegTest, TheRightButtonCancelsAnUnfinishedSpaceAndClosesAPolygon) {
+  struct Case {
+    int kind, presses;
+    bool stored;
+  } cases[] = {{0, 1, false}, {1, 1, false}, {2, 1, false}, {2, 2, true}};
+  int number = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", presses " << c.presses);
+    view->m_space.number = ++number;
+    view->m_space.newName = CString(("Набросок " + std::to_string(number)).c_str());
+    view->m_space.criterion = 1;
+    view->m_spaceKind = c.kind;
+    view->SetSpacePointCount(0);
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint centre = client.CenterPoint();
+    for (int i = 0; i < c.presses; ++i) ulm::testing::ClickAt(view->m_hWnd, centre.x + 40 * i, centre.y + 30 * (i % 2));
+    PumpPending();
+    ulm::testing::RightClickAt(view->m_hWnd, centre.x - 50, centre.y + 50);
+    PumpPending();
+    EXPECT_EQ(view->m_spaceKind, -1);
+    EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE NumSpace = " + std::to_string(number)), c.stored ? 1 : 0);
+  }
+}
+
 TEST_F(DocGraphRegTest, DeletingTheCurrentSpaceClearsTheView) {
   view->m_space.number = 1;
   view->m_space.shownType = 3;

@@ -10,6 +10,7 @@
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/AddBranch.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
 #include "krenolt/LineTool.h"
@@ -23,6 +24,7 @@
 #include "semvolt/ScrQuery.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
+#include "tolvar/StringRc.h"
 
 using namespace demotest;
 
@@ -568,6 +570,41 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   EXPECT_EQ(m_view->m_addBranchState, 1);
   EXPECT_TRUE(m_view->m_listSel.IsEmpty());
   EXPECT_EQ(GetScrNodeTool()->m_num, 151);
+}
+
+// Without a remembered branch type the missing branch is drawn after the sheet of a stored branch;
+// its Cancel gives the edit mode back.
+TEST_F(EditNodeCommandsTest, AMissingBranchWithoutARememberedTypeAsksTheSheetOfAStoredBranch) {
+  AddNetBranch(9001, 4, 3);
+  Select(Node(3));
+  ASSERT_TRUE(Enabled(33003));
+  CString title;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetLine*>(w)) {
+      title = sheet->m_strCaption;
+      ulm::testing::WhenShown(*sheet, [sheet] { sheet->EndDialog(IDCANCEL); });
+    }
+  };
+  m_view->m_editMode = 2;
+  m_view->SendMessage(WM_COMMAND, 33003);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(title.Left(CStringRc(33070).GetLength()), CStringRc(33070));
+  EXPECT_EQ(m_view->m_editMode, 2);
+  EXPECT_FALSE(m_view->m_bToolBusy);
+}
+
+// A new node set into the selected branch (33010) remembers the edit mode it was chosen in.
+TEST_F(EditNodeCommandsTest, ANodeIntoTheBranchRemembersTheEditModeBefore) {
+  Select(m_doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, 200));
+  g_act = [](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w)) ulm::testing::WhenShown(*sheet, [sheet] { sheet->EndDialog(IDCANCEL); });
+  };
+  m_view->m_editMode = 3;
+  m_view->m_prevEditMode = 6;
+  m_view->SendMessage(WM_COMMAND, 33010);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(m_view->m_editMode, 2);
+  EXPECT_EQ(m_view->m_prevEditMode, 3);
 }
 
 // A branch whose second node is off the map: 33471 places that node through its stored-node sheet

@@ -104,6 +104,14 @@ TEST_F(EditSearchCommandsTest, EachEditModeOpensItsSheet) {
     EXPECT_EQ(v->m_prevEditMode, c.editMode);
   }
   v->m_listSel.RemoveAll();
+  // The search is offered only in the modes that have one.
+  for (int mode = 1; mode <= 17; ++mode) {
+    v->m_editMode = mode;
+    CCmdUI ui;
+    ui.m_nID = 32943;
+    ui.DoUpdate(v, TRUE);
+    EXPECT_EQ(ui.m_bEnabled != FALSE, mode == 2 || (mode >= 4 && mode <= 8)) << "edit mode " << mode;
+  }
   // Without a selection the sheet of the selection opens nothing.
   g_call = Call();
   v->m_editMode = 6;
@@ -210,6 +218,40 @@ TEST_F(EditSearchCommandsTest, ANodeDrawnAgainElsewhereTakesItsBranchesEnds) {
                        near(std::stod(pts.back()[0]), std::stod(pts.back()[1]))),
               5.0);
   }
+}
+
+// In graphic input the right button finishes the edit step: a line being drawn ends as with a
+// double click (the point that followed the mouse dropped), is written, and the tool is free.
+TEST_F(EditSearchCommandsTest, TheRightButtonFinishesALineBeingDrawn) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* line = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !line;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINE && o->m_TYPE == 1 && o->m_NUM > 0) line = o;
+  }
+  ASSERT_NE(line, nullptr);
+  const int num = line->m_NUM, region = line->m_NREG;
+  const CPoint at = line->m_XY[0];
+  v->ZoomTo(2.0 / v->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+  PumpPending();
+  v->m_editMode = v->m_prevEditMode = 6;
+  v->SelectObj(line);
+  ASSERT_TRUE(RedrawSelection(v));
+  const CPoint c = ClientOf(v, at.x / 1000.0, at.y / 1000.0);
+  for (int i = 0; i < 3; ++i) {
+    MoveTo(v->m_hWnd, c.x + 30 * i, c.y - 20 * (i % 2));
+    ClickAt(v->m_hWnd, c.x + 30 * i, c.y - 20 * (i % 2));
+    PumpPending();
+  }
+  MoveTo(v->m_hWnd, c.x + 90, c.y + 40);
+  ulm::testing::RightClickAt(v->m_hWnd, c.x + 90, c.y + 40);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  CScrObj* again = doc->FindScrObj(region, VID_LINE, num);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->m_NUMPOINT, 3);
+  EXPECT_EQ(Sql(File("town.mdb"), "SELECT NUMPOINT FROM scrc WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num))[0][0],
+            "3");
 }
 
 }  // namespace

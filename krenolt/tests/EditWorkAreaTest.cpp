@@ -309,6 +309,32 @@ TEST_F(EditWorkAreaTest, ALinePickedBringsItsOwnWorkArea) {
   }
 }
 
+// A new line of an addressed type given up by the end of the edit step before it was written gives
+// up the work area chosen for it.
+TEST_F(EditWorkAreaTest, ANewLineGivenUpDropsTheAreaChosenForIt) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  auto* drawn = new CScrObj;
+  drawn->CopyFrom(*building);
+  drawn->m_NUM = 0;
+  drawn->SetNumPoint(0);
+  drawn->AddPoint(building->m_XY[0].x, building->m_XY[0].y);
+  drawn->AddPoint(building->m_XY[0].x + 5000, building->m_XY[0].y);
+  m_doc->AddScrObj(drawn);
+  Select(drawn);
+  m_view->m_editMode = m_view->m_prevEditMode = 6;
+  m_view->m_bToolBusy = 1;
+  m_doc->m_nPendingArea = 18;
+  m_doc->m_nLastPickNum = 18;
+  m_view->SendMessage(WM_COMMAND, 33013);
+  EXPECT_FALSE(m_view->m_bToolBusy);
+  EXPECT_EQ(m_doc->m_ObjList.Find(drawn), nullptr);
+  EXPECT_EQ(g_deleted, std::vector<long>({18}));
+  EXPECT_EQ(m_doc->m_nPendingArea, 0);
+  EXPECT_EQ(m_doc->m_nLastPickNum, 0);
+  EXPECT_FALSE(g_bWorkAreaPending);
+}
+
 TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {
   const std::string graphics = File("graphics.mdb");
   auto row = Sql(graphics, "SELECT g.NUM, g.NUMSCRIPT FROM grafnam g WHERE g.VIDOBJ = 5 ORDER BY g.NUM LIMIT 1");

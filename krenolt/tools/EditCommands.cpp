@@ -4,16 +4,20 @@
 #include <iterator>
 
 #include "core/MessageBox.h"
+#include "krenolt/DigitizerInput.h"
 #include "krenolt/EditCommands.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/ObjPages.h"
 #include "krenolt/PrimTool.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/Settings.h"
 #include "krenolt/ShapeByType.h"
 #include "krenolt/ViewCommands.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StringRc.h"
@@ -131,9 +135,22 @@ void OnFinishEdit(CKrenoltView* view, UINT) {
       obj->m_XY.SetSize(obj->m_NUMPOINT);
       CPoint none(0, 0);
       tool->OnLButtonDblClk(view, 0, none);
+      // The click that finished the step opens no menu after it.
+      view->m_bMouseModePending = 1;
       return;
     }
+    // A new line given up before it was written gives up the work area chosen for it (an area is
+    // pending until the line that takes it is written).
+    CKrenoltDoc* doc = view->GetDocument();
+    const long area = view->m_editMode == 6 && obj->m_NUM == 0 && DigitizerRecord().GetDigMode() == 0
+                          ? doc->m_nPendingArea
+                          : 0;
     FinishToolStep(view, obj);
+    if (area > 0) {
+      doc->m_nLastPickNum = area;
+      g_bWorkAreaPending = true;
+      CancelAreaLine(view);
+    }
     return;
   }
   view->m_bToolBusy = 0;

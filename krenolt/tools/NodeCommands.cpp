@@ -427,7 +427,8 @@ void CKrenoltView::RunAddBranchDialog(int kind, bool withDialog) {
   CScrLineTool* tool = GetScrLineTool();
   tool->SetToolParam(14, m_bAddBranchAtFirst, CString());
   if (m_rememberedBranchType < 0) {
-    if (RunLineSheet(1, m_addBranchNumber, m_addBranchNode1, m_addBranchNode2) != 1) RestorePrevEditMode();
+    // The branch is stored already: its sheet is that of a stored branch given a map object.
+    if (RunLineSheet(2, m_addBranchNumber, m_addBranchNode1, m_addBranchNode2) != 1) RestorePrevEditMode();
     return;
   }
   StartBranchTool(this, m_rememberedBranchType, m_rememberedBranchLevel, m_addBranchNumber, m_addBranchNode1,

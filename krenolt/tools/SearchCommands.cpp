@@ -28,7 +28,12 @@ void OnParamSearch(CKrenoltView* v, UINT) {
   if (MapEnv().graphicInput && !v->m_bToolBusy) ParamSearchInMode(v, true);
 }
 
-void OnUpdateParamSearch(CKrenoltView* v, CCmdUI* ui) { ui->Enable(MapEnv().graphicInput && !v->m_bToolBusy); }
+// The search is offered in the edit modes that have one (not selection, branches, labels,
+// characteristics, edges, contours).
+void OnUpdateParamSearch(CKrenoltView* v, CCmdUI* ui) {
+  const int m = v->m_editMode;
+  ui->Enable(MapEnv().graphicInput && !v->m_bToolBusy && m != 1 && m != 3 && !(m >= 9 && m <= 17));
+}
 
 void OnRedrawSelection(CKrenoltView* v, UINT) {
   if (MapEnv().graphicInput && !v->m_bToolBusy) RedrawSelection(v);

@@ -497,8 +497,11 @@ void CKrenoltView::OnRButtonDown(UINT nFlags, CPoint point) {
       } else if (m_bMeasureLength) {
         m_bMeasureLength = 0;
         m_bMouseModePending = 1;
-      } else if (MapEnv().graphicInput) {
-        if (CScrTool* tool = GetCurTool()) tool->FinishOperation(this);
+      } else if (MapEnv().graphicInput && DigitizerRecord().GetDigMode() == 0) {
+        // The edit step ends as its command ends it (a line being drawn is finished, an object
+        // not begun is dropped) and the pending changes are written.
+        SendMessage(WM_COMMAND, 33013);
+        if (CKrenoltDoc* doc = GetDocument()) doc->FlushGraphChanges();
       }
     } else {
       const int n = m_nPoints + 1;
@@ -506,9 +509,14 @@ void CKrenoltView::OnRButtonDown(UINT nFlags, CPoint point) {
       m_points[n] = point;
       m_lastWorldX = ClientToWorldX(point.x);
       m_lastWorldY = ClientToWorldY(point.y);
-      if (m_spaceKind >= 0 && m_spaceKind <= 3) {
-        // A circle or rectangle ends here; a polygon of three points and more closes. The outline
-        // is stored as the new graphic space.
+      if (m_spaceKind == 0 || m_spaceKind == 1 || (m_spaceKind == 2 && n < 3)) {
+        // A circle or rectangle not finished by its second press, or a polygon of fewer than
+        // three points, is given up: nothing is stored.
+        m_spaceKind = -1;
+        m_bMouseModePending = 1;
+        InvalidateView(TRUE);
+      } else if (m_spaceKind >= 2 && m_spaceKind <= 3) {
+        // A polygon closes with the click; its outline is stored as the new graphic space.
         SelectInSpacePolygon(this);
         m_spaceKind = -1;
         m_bMouseModePending = 1;
