@@ -191,6 +191,23 @@ TEST_F(ViewPrintTest, PageRectanglesRunAlongRowsFromTheNorthEdge) {
   v->ShowPageLayout(0);
 }
 
+// The page grid is a measuring job only: removing it (or rebuilding it after the page set-up)
+// leaves the view where the user scrolled meanwhile, not where it was when the grid was shown.
+TEST_F(ViewPrintTest, RemovingThePageGridKeepsTheViewWhereItIs) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  v->ZoomTo(8.0, -1, -1, FALSE);
+  PumpPending();
+  v->ScrollToPosition(CPoint(40, 30));
+  const CPoint first = v->GetScrollPosition();
+  v->ShowPageLayout(PRINT_BUFFER);
+  v->ScrollToPosition(CPoint(first.x + 200, first.y + 150));
+  const CPoint moved = v->GetScrollPosition();
+  ASSERT_NE(moved, first);
+  v->OnShowPageLayout(ID_PAGE_LAYOUT_NONE);
+  EXPECT_EQ(v->GetScrollPosition(), moved);
+}
+
 TEST_F(ViewPrintTest, EmptyAreaAndFitting) {
   PAGESETM ps;
   struct Case {
