@@ -6,10 +6,12 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapPrint.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/Symbols.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/PageSet.h"
 #include "tolvar/ProfileFunc.h"
 
 namespace {
@@ -316,8 +318,19 @@ bool CScrObj::IsTooSmall(CKrenoltView* view, CDC* dc) const {
     if (!FindLevels(m_CNNUM, kind, type, lev) || !lev) return true;
     if (lev->alterOn) return false;
   }
-  double w = m_RECT.Width(), h = m_RECT.Height();
-  if (printing) return false;
+  double w = std::abs(double(m_RECT.Width())), h = std::abs(double(m_RECT.Height()));
+  if (printing) {
+    // Its size on the paper: texts by their smaller side, other objects by their diagonal, over
+    // the print area's width as the page set-up prints it (millimetres).
+    const PAGESETM* ps = GetPageSetOf(MapPrintSettings(), view->m_print.kind);
+    const double area = view->m_print.area.Width();
+    if (!ps || area <= 0) return false;
+    const double size = IsVidobjText(m_VIDOBJ) ? std::min(w, h) : std::hypot(w, h);
+    return size / area * double(ps->PrintWidth / 100) < env.noPrintSmallSize;
+  }
+  double radius = 0;
+  COLORREF colour = 0;
+  if (const_cast<CScrObj*>(this)->GetMarkCircle(view, &radius, &colour)) return false;
   double pixels = (std::hypot(h, w) + 1) * view->GetScale() / 1000;
   return pixels < env.noDrawSmallSize;
 }
