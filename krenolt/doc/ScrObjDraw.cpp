@@ -307,7 +307,9 @@ bool CalcEdgeSymbol(const SCROBJ& o, unsigned sub, double param, double sizeval,
 
 bool CScrObj::Draw(CDC* dc, CKrenoltView* view, bool check) {
   bool r;
-  if (view->GetPrintMode() == 5 && (dc->IsPrinting() || view->GetPrintMode() > 0)) {
+  // The print mode: the kind being exported, or the kind of the print job on paper.
+  const int printMode = view->GetPrintMode() > 0 ? view->GetPrintMode() : dc->IsPrinting() ? view->GetPrintKind() : 0;
+  if (printMode == 5) {
     if (m_MARK != 1) return false;
     m_MARK = 0;
     r = DrawByKind(dc, view, check);

@@ -259,6 +259,39 @@ TEST_F(ViewPrintTest, SmallObjectsAreLeftOutOnPaperByTheirPrintedSize) {
   v->SetPrintKind(0);
 }
 
+// A graphic space printed on paper (kind 5) shows only the objects of the space (marked 1), in
+// their plain colours, and they keep their marks.
+TEST_F(ViewPrintTest, TheGraphicRegionKindPrintsOnlyTheSpacesObjects) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  std::vector<CScrObj*> nodes;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && nodes.size() < 2;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum()) nodes.push_back(o);
+  }
+  ASSERT_EQ(nodes.size(), 2u);
+  // A paint rectangle over both nodes.
+  CRect a = nodes[0]->m_RECT, b = nodes[1]->m_RECT, both;
+  v->WorldMilliRectToLogical(a);
+  v->WorldMilliRectToLogical(b);
+  both.UnionRect(&a, &b);
+  both.InflateRect(10, 10);
+  v->SetPaintRect(both);
+  CImageDC paper(10, 10);
+  paper.SetIsPrinting(TRUE);
+  v->SetInPrint(true);
+  ASSERT_TRUE(nodes[0]->Draw(&paper, v, true));  // any kind but 5 prints every object
+  nodes[1]->SetMark(1);
+  v->SetPrintKind(PRINT_GRAPHREG);
+  EXPECT_FALSE(nodes[0]->Draw(&paper, v, true));
+  EXPECT_TRUE(nodes[1]->Draw(&paper, v, true));
+  EXPECT_EQ(nodes[1]->GetMark(), 1);
+  v->SetInPrint(false);
+  v->SetPrintKind(0);
+  nodes[1]->SetMark(0);
+}
+
 TEST_F(ViewPrintTest, EmptyAreaAndFitting) {
   PAGESETM ps;
   struct Case {
