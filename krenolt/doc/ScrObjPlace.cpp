@@ -236,7 +236,9 @@ bool CScrObj::CalcFigure(bool metres, CKrenoltView* view, double* fig, double* s
     fig[5] = y1 + std::cos(a) * ch;
     fig[6] = x0 - x1 + fig[4];
     fig[7] = y0 - y1 + fig[5];
-    double h = ch;
+    // A height of 0 is the distance of corner 0 from the frame's centre (half the base line; the
+    // corners stay on it).
+    double h = ch > 0 ? ch : std::hypot(x1 - x0, y1 - y0) / 2;
     if (apply && level && h > 0) {
       double h2 = 1000 * level->ApplyAlterMash(h / 1000, scale, scale);
       double k = h2 / h, cx = (fig[0] + fig[2] + fig[4] + fig[6]) / 4, cy = (fig[1] + fig[3] + fig[5] + fig[7]) / 4;
@@ -244,7 +246,8 @@ bool CScrObj::CalcFigure(bool metres, CKrenoltView* view, double* fig, double* s
         fig[2 * i] = k * fig[2 * i] + (1 - k) * cx;
         fig[2 * i + 1] = k * fig[2 * i + 1] + (1 - k) * cy;
       }
-      cw = cw * k;
+      // Under the alternative scale a character is two thirds as wide as it is high.
+      cw = h2 * 2.0 / 3.0;
       h = h2;
     }
     fig[8] = cw;
