@@ -129,6 +129,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   void ResetBaseObjects();
   // The name-label data of a text object (with markAll every part of the label is marked).
   bool FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view);
+  // Fills a text object's label slots (NUMADD, NCOPY, NFIRST, the owner) from its row of the label
+  // table, leaving the document's current label alone; false when it has no row.
+  bool CompleteLabelData(CScrObj* label);
   POINT GetNodePos(int num);
   POINT GetLineEnd(int num, bool first);
   bool GetNodeFigure(int num, BYTE* figKind, POINT* p0, POINT* p1, POINT* p2);

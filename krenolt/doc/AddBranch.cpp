@@ -11,6 +11,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NetDelete.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -311,6 +312,10 @@ void CAddBr::OnTreeDblClk(NMHDR*, LRESULT* result) {
 
 int CKrenoltDoc::ReverseBranch(int nbranch) {
   CWaitCursor wait;
+  // The branch's row and its map object's rows turn together or not at all.
+  BasesTransaction trans;
+  for (CDatabNet* db : {GetCurDB(4), GetCurScrDB(4), GetCurDB(2)})
+    if (db && db->CanTransact()) trans.Begin(db);
   {
     CReBranch b(nbranch);
     try {
@@ -325,8 +330,12 @@ int CKrenoltDoc::ReverseBranch(int nbranch) {
     }
   }
   CScrObj* obj = FindScrObj(GetCurBaseNum(), VID_BRANCH, nbranch);
-  if (!obj) return 0;
+  if (!obj) return trans.Commit() ? 0 : -1;
   obj->ReversePoints();
-  WriteScrObjToBase(true, obj, false, 1);
+  if (WriteScrObjToBase(true, obj, false, 1) != 1 || !trans.Commit()) {
+    obj->ReversePoints();
+    AfxMessageBox("Направление участка не изменено: его графика не записана в базу.", MB_ICONEXCLAMATION);
+    return -1;
+  }
   return 1;
 }

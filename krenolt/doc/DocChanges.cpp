@@ -28,6 +28,9 @@ CScrObj* CKrenoltDoc::LogChange(CScrObj* obj, bool first, int state, bool copy) 
 }
 
 CScrObj* CKrenoltDoc::AddToChangeList(CScrObj* obj, int state, bool copy) {
+  // A label read from the map carries what it names only in its label table's row: the entry takes
+  // it along, so that a deletion undone writes the label back naming the same object.
+  if (IsVidobjText(obj->m_VIDOBJ) && obj->m_NUM > 0) CompleteLabelData(obj);
   CScrObj* entry = obj;
   if (copy) {
     entry = new CScrObj;
@@ -108,7 +111,8 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
   if (IsVidobjText(obj->m_VIDOBJ) && state != 4) {
     w->m_nParent = obj->GetNameOwnerNum() < 0 ? 0 : obj->GetNameOwnerNum();
     w->NUMADD = BYTE(std::max(0, obj->GetNameNumadd()));
-    w->NCOPY = state == 5 ? 0 : std::max(0, obj->GetNameNcopy());
+    // A new label takes the next copy number; one an undo brings back keeps its own.
+    w->NCOPY = state == 5 && !m_bRestoring ? 0 : std::max(0, obj->GetNameNcopy());
     w->NFIRST = BYTE(std::max(0, obj->GetNameNfirst()));
   }
   // Lines, icons, contours and labels take a number of the writer when they are new.

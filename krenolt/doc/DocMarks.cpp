@@ -1,6 +1,7 @@
 // Marks of selected objects on a map document and the lookups the editing tools make: a node's
 // position, a branch's end, a node's figure outline and the name-label data of a text object.
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 #include "../res/doc.h"
@@ -117,27 +118,48 @@ void CKrenoltDoc::ClearMarks() {
   for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) m_ObjList.GetNext(pos)->SetMark(0);
 }
 
-bool CKrenoltDoc::FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view) {
-  if (!label) return false;
+namespace {
+
+// The row of a text object in the label table of its layer's base, opened; false when none.
+bool OpenLabelRow(const CScrObj* label, std::unique_ptr<CGrafname>& g) {
   int group = 0, number = 0;
-  if (!GetNregTyp(label->m_DLEVEL, group, number)) return false;
+  if (!label || !GetNregTyp(label->m_DLEVEL, group, number)) return false;
   CDatabNet* db = GetCurScrDB(group);
   if (!db) return false;
-  CGrafname g(db, group);
-  g.m_strFilter.Format("NUMSCRIPT=%d AND VIDOBJ=%d", label->m_NUM, int(label->m_VIDOBJ));
+  g = std::make_unique<CGrafname>(db, group);
+  g->m_strFilter.Format("NUMSCRIPT=%d AND VIDOBJ=%d", label->m_NUM, int(label->m_VIDOBJ));
   try {
-    if (sOpen(&g, 1) != 1 || g.IsEOF()) return false;
+    return sOpen(g.get(), 1) == 1 && !g->IsEOF();
   } catch (...) {
     return false;
   }
-  m_nNameNcopy = g.m_NCOPY;
-  m_nNameNum = int(g.m_NUM);
-  m_nNameNumadd = g.m_NUMADD;
-  m_nNameOwner = int(g.m_NUM);
+}
+
+void TakeLabelRow(CScrObj* label, const CGrafname& g) {
   label->SetNameNcopy(g.m_NCOPY);
   label->SetNameNfirst(g.m_NFIRST);
   label->SetNameNumadd(g.m_NUMADD);
   label->SetNameOwnerNum(int(g.m_NUM));
+}
+
+}  // namespace
+
+bool CKrenoltDoc::CompleteLabelData(CScrObj* label) {
+  std::unique_ptr<CGrafname> g;
+  if (!OpenLabelRow(label, g)) return false;
+  TakeLabelRow(label, *g);
+  return true;
+}
+
+bool CKrenoltDoc::FindGrafName(bool markAll, CScrObj* label, CKrenoltView* view) {
+  std::unique_ptr<CGrafname> row;
+  if (!OpenLabelRow(label, row)) return false;
+  CGrafname& g = *row;
+  m_nNameNcopy = g.m_NCOPY;
+  m_nNameNum = int(g.m_NUM);
+  m_nNameNumadd = g.m_NUMADD;
+  m_nNameOwner = int(g.m_NUM);
+  TakeLabelRow(label, g);
   if (!markAll) return true;
   g.m_strFilter.Format("NUM=%d AND NCOPY=%d AND NUMADD=%d AND VIDOBJ=%d", m_nNameNum, m_nNameNcopy, m_nNameNumadd,
                        int(label->m_VIDOBJ));

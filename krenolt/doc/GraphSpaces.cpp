@@ -4,28 +4,22 @@
 #include <set>
 
 #include "core/MessageBox.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/DatabNet.h"
 
 namespace {
 
-// One transaction over the statements of an operation; rolled back unless committed.
+// One transaction over the statements of an operation; rolled back unless committed, and a
+// refused commit leaves the base outside any transaction.
 class Transaction {
  public:
-  explicit Transaction(CDatabNet* db) : m_db(db) {
-    m_own = db->CanTransact() && !db->IsInTransaction() && db->BeginTrans();
+  explicit Transaction(CDatabNet* db) {
+    if (db->CanTransact()) m_bases.Begin(db);
   }
-  bool Commit() {
-    if (!m_own) return true;
-    m_own = false;
-    return m_db->CommitTrans() != FALSE;
-  }
-  ~Transaction() {
-    if (m_own) m_db->Rollback();
-  }
+  bool Commit() { return m_bases.Commit(); }
 
  private:
-  CDatabNet* m_db;
-  bool m_own = false;
+  BasesTransaction m_bases;
 };
 
 bool Run(CDatabNet* db, const char* fmt, long a, long b, long c = 0, long d = 0) {

@@ -573,10 +573,12 @@ void CKrenoltView::ShowPageLayout(int index) {
     pp.page = page, pp.col = m_print.col, pp.row = m_print.row, pp.rect = m_print.pageRect;
     m_print.grid.push_back(pp);
   }
-  // The temporary job's context goes with it: nothing may draw through it later.
+  // The temporary job's context goes with it: nothing may draw through it later. It printed
+  // nothing, so its end later (the grid removed or rebuilt) leaves the view where it is then.
   FASQ_INI_PRINT& p = MapPrintSettings();
   p.m_PrintRun = 0;
   p.SetPrintDC(nullptr);
+  m_print.savedScrollX = m_print.savedScrollY = 0;
   dc.DeleteDC();
   if (m_hWnd) InvalidateView(TRUE);
 }

@@ -112,7 +112,9 @@ int CDRasterHistory::Fill() {
   int listed = 0;
   const double sx = m_info->scaleX != 0 ? m_info->scaleX : 1, sy = m_info->scaleY != 0 ? m_info->scaleY : 1;
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    const RASTERB& row = rs;
+    RASTERB row = rs;
+    // An empty DPI (a row of a program that did not know the column) is unknown.
+    if (!rs.HasDPI() || rs.IsFieldNull(&rs.DPI)) row.DPI = -1;
     if (m_info->sheetOnly && !RasterMeetsSheet(row, m_info->squares, MapEnv().sizx, MapEnv().sizy)) continue;
     m_rows[row.RBID] = row;
     const int item = m_list.InsertItem(m_list.GetItemCount(), row.BMPFILE);

@@ -307,7 +307,9 @@ bool CalcEdgeSymbol(const SCROBJ& o, unsigned sub, double param, double sizeval,
 
 bool CScrObj::Draw(CDC* dc, CKrenoltView* view, bool check) {
   bool r;
-  if (view->GetPrintMode() == 5 && (dc->IsPrinting() || view->GetPrintMode() > 0)) {
+  // The print mode: the kind being exported, or the kind of the print job on paper.
+  const int printMode = view->GetPrintMode() > 0 ? view->GetPrintMode() : dc->IsPrinting() ? view->GetPrintKind() : 0;
+  if (printMode == 5) {
     if (m_MARK != 1) return false;
     m_MARK = 0;
     r = DrawByKind(dc, view, check);
@@ -629,7 +631,16 @@ void CScrObj::DrawCircleFigure(CDC* dc, CPoint c, int r, long c1, long c2) {
         }
         dc->SelectObject(old);
       }
-      if (sub == 2 && c1 != -1) DrawLabelInCircle(dc, x, y, partial ? ri : R, c1);
+      if (sub == 2 && c1 != -1) {
+        // The label in the outline colour, unless the disc it lies on is filled with that colour
+        // (a full circle): then in the fill colour, or the paper's, so that it can be read.
+        auto rgb = [](long v) { return v == -2 ? long(MapEnv().paperColor) : v; };
+        const long under = partial ? k.innerFill : k.outerFill;
+        long colour = c1;
+        if (under != -1 && rgb(under) == rgb(c1))
+          colour = c2 != -1 && rgb(c2) != rgb(c1) ? c2 : long(MapEnv().paperColor);
+        DrawLabelInCircle(dc, x, y, partial ? ri : R, colour);
+      }
       break;
     }
     case 10:

@@ -6,10 +6,12 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapPrint.h"
 #include "krenolt/ScrObj.h"
 #include "krenolt/Symbols.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/PageSet.h"
 #include "tolvar/ProfileFunc.h"
 
 namespace {
@@ -234,7 +236,9 @@ bool CScrObj::CalcFigure(bool metres, CKrenoltView* view, double* fig, double* s
     fig[5] = y1 + std::cos(a) * ch;
     fig[6] = x0 - x1 + fig[4];
     fig[7] = y0 - y1 + fig[5];
-    double h = ch;
+    // A height of 0 is the distance of corner 0 from the frame's centre (half the base line; the
+    // corners stay on it).
+    double h = ch > 0 ? ch : std::hypot(x1 - x0, y1 - y0) / 2;
     if (apply && level && h > 0) {
       double h2 = 1000 * level->ApplyAlterMash(h / 1000, scale, scale);
       double k = h2 / h, cx = (fig[0] + fig[2] + fig[4] + fig[6]) / 4, cy = (fig[1] + fig[3] + fig[5] + fig[7]) / 4;
@@ -242,7 +246,8 @@ bool CScrObj::CalcFigure(bool metres, CKrenoltView* view, double* fig, double* s
         fig[2 * i] = k * fig[2 * i] + (1 - k) * cx;
         fig[2 * i + 1] = k * fig[2 * i + 1] + (1 - k) * cy;
       }
-      cw = cw * k;
+      // Under the alternative scale a character is two thirds as wide as it is high.
+      cw = h2 * 2.0 / 3.0;
       h = h2;
     }
     fig[8] = cw;
@@ -316,8 +321,19 @@ bool CScrObj::IsTooSmall(CKrenoltView* view, CDC* dc) const {
     if (!FindLevels(m_CNNUM, kind, type, lev) || !lev) return true;
     if (lev->alterOn) return false;
   }
-  double w = m_RECT.Width(), h = m_RECT.Height();
-  if (printing) return false;
+  double w = std::abs(double(m_RECT.Width())), h = std::abs(double(m_RECT.Height()));
+  if (printing) {
+    // Its size on the paper: texts by their smaller side, other objects by their diagonal, over
+    // the print area's width as the page set-up prints it (millimetres).
+    const PAGESETM* ps = GetPageSetOf(MapPrintSettings(), view->m_print.kind);
+    const double area = view->m_print.area.Width();
+    if (!ps || area <= 0) return false;
+    const double size = IsVidobjText(m_VIDOBJ) ? std::min(w, h) : std::hypot(w, h);
+    return size / area * double(ps->PrintWidth / 100) < env.noPrintSmallSize;
+  }
+  double radius = 0;
+  COLORREF colour = 0;
+  if (const_cast<CScrObj*>(this)->GetMarkCircle(view, &radius, &colour)) return false;
   double pixels = (std::hypot(h, w) + 1) * view->GetScale() / 1000;
   return pixels < env.noDrawSmallSize;
 }

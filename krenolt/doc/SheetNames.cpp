@@ -55,7 +55,24 @@ int StoreSheetName(int sqx, int sqy, const CString& text, bool erase, int requir
   if (entry) {
     rs.m_strFilter.Format("SQX=%d AND SQY=%d", entry->SQX, entry->SQY);
     if (sOpen(&rs, 0) != 1) return -1;
-    if (rs.IsEOF()) return 1;
+    if (rs.IsEOF()) {
+      // Another program removed the sheet's row: there is nothing to delete but the cached name,
+      // and a new name is stored as a new row of the sheet.
+      if (erase) {
+        cache.RemoveAt(entryPos);
+        delete entry;
+        return 1;
+      }
+      rs.Close();
+      if (sOpen(&rs, 2) != 1) return -1;
+      rs.AddNew();
+      rs.m_CODPL = text;
+      rs.m_SQX = entry->SQX;
+      rs.m_SQY = entry->SQY;
+      const int r = rs.UpdateNet(0);
+      if (r == 1) entry->CODPL = Padded(text);
+      return r;
+    }
     int r;
     if (erase) {
       r = rs.DeleteNet();

@@ -90,6 +90,34 @@ TEST_F(DocAddBranchTest, TheManageModeListsEveryBranchAndReversesOne) {
   EXPECT_EQ(v->GetDocument()->ReverseBranch(99999999), 0);
 }
 
+// A reversal whose map object cannot be written turns nothing: the branch's row, its map object and
+// its screen rows stay as they were, no base is left in a transaction, and the user is told.
+TEST_F(DocAddBranchTest, AReversalWhoseMapObjectIsRefusedTurnsNothing) {
+  std::vector<std::vector<std::string>> branches;
+  BusyNode(branches);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  const int nb = std::stoi(branches[0][0]);
+  CScrObj* obj = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, nb);
+  ASSERT_NE(obj, nullptr);
+  const CPoint firstPoint = obj->m_XY[0];
+  const auto screenRows = Sql(File("graphics.mdb"), "SELECT NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " +
+                                                        branches[0][0] + " ORDER BY NPOINT");
+  RefuseWrites(File("graphics.mdb"), "scrxy", "INSERT");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  EXPECT_EQ(v->GetDocument()->ReverseBranch(nb), -1);
+  auto row = Sql(File("network.mdb"), "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH = " + branches[0][0]);
+  EXPECT_EQ(row[0][0], branches[0][1]);
+  EXPECT_EQ(row[0][1], branches[0][2]);
+  EXPECT_EQ(obj->m_XY[0], firstPoint);
+  EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 0 AND NUM = " + branches[0][0] +
+                                          " ORDER BY NPOINT"),
+            screenRows);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction());
+  EXPECT_GE(boxes.Count(), 1u);
+}
+
 CKrenoltView* g_propsView = nullptr;
 long g_propsBranch = -1;
 

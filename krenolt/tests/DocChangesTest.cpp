@@ -255,4 +255,28 @@ TEST_F(DocChangesTest, ARefusedCommitWritesTheOperationToNoBase) {
   EXPECT_NEAR(std::stod(NodeX()), std::stod(x0), 1e-3);
 }
 
+// A node's label read from the map and deleted, then brought back by the undo, keeps the row of its
+// label table as it was: the node it names, its part and copy numbers.
+TEST_F(DocChangesTest, AnUndoneLabelDeletionKeepsWhatTheLabelNames) {
+  POSITION labelPos = nullptr;
+  CScrObj* label = nullptr;
+  for (POSITION pos = doc.m_ObjList.GetHeadPosition(); pos && !label;) {
+    POSITION here = pos;
+    CScrObj* o = doc.m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODENAME && o->m_NREG == GetCurBaseNum()) label = o, labelPos = here;
+  }
+  ASSERT_NE(label, nullptr);
+  const std::string row = "SELECT NUM, NUMADD, NCOPY, NFIRST FROM grafnam WHERE VIDOBJ = 5 AND NUMSCRIPT = " +
+                          std::to_string(label->m_NUM);
+  const auto before = Sql(File("graphics.mdb"), row);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_NE(before[0][0], "0");
+  doc.RemoveScrObjAt(labelPos, nullptr);
+  doc.LogChange(label, true, 4, false);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  EXPECT_TRUE(Sql(File("graphics.mdb"), row).empty());
+  doc.UndoLastChange();
+  EXPECT_EQ(Sql(File("graphics.mdb"), row), before);
+}
+
 }  // namespace

@@ -345,4 +345,19 @@ TEST_F(DocRasterHistoryTest, AChosenPlacementWhosePictureIsGoneChangesNothing) {
   EXPECT_EQ(std::stol(r[0][2]), long(before.XKPIC));
 }
 
+// A row whose DPI is empty (written by a program that did not know the column) is chosen with its DPI
+// unknown (-1), not with the value the record holds for an empty field.
+TEST_F(DocRasterHistoryTest, AnEmptyDpiIsUnknown) {
+  demotest::Exec(File("town.mdb"), "UPDATE rasterb SET DPI = NULL");
+  CDRasterHistory dlg(nullptr, &info);
+  ulm::testing::WhenShown(dlg, [&] {
+    Select(dlg, 0);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(info.fromTable);
+  EXPECT_FALSE(info.dpiValid);
+  EXPECT_EQ(info.DPI, -1);
+}
+
 }  // namespace

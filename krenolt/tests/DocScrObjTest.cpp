@@ -10,6 +10,8 @@
 #include "core/CArchive.h"
 #include "core/CFile.h"
 #include "krenolt/KrenoltDoc.h"
+#include "krenolt/KrenoltView.h"
+#include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
 
 namespace {
@@ -205,6 +207,38 @@ TEST(DocScrObj, EdgeBoxWidensByAQuarterWithAFitting) {
   e.SetSubCode(1);
   ASSERT_TRUE(e.SetPosition(nullptr));
   EXPECT_EQ(e.m_RECT, CRect(0, -1000, 4000, 1000));
+}
+
+// The frame of a text: a height of 0 is half the base line's length; under the alternative scale of
+// its level the character width is two thirds of the scaled height, whatever the base line.
+TEST(DocScrObj, TextFrameOfAZeroHeightAndUnderTheAlternativeScale) {
+  MapEnv() = MAPENV();  // the map personality, where levels scale
+  CScrObj t;
+  t.m_VIDOBJ = VID_TEXT;
+  t.m_NREG = 10;
+  t.m_NAME = "ABCDEFGHIJ";  // 10 characters over 20 m
+  t.SetNumPoint(3);
+  t.m_XY[0] = CPoint(0, 0);
+  t.m_XY[1] = CPoint(20000, 0);
+  t.m_XY[2] = CPoint(0, 0);
+  LEVELS plain;
+  double f[22] = {0}, size = 0, scaled = 0;
+  ASSERT_TRUE(t.CalcFigure(true, nullptr, f, &size, &scaled, &plain));
+  EXPECT_DOUBLE_EQ(f[8], 2.0);
+  EXPECT_DOUBLE_EQ(f[9], 10.0);
+
+  // Doubled by the level at 5 pixels per metre: 1.5 m high becomes 3 m, 2 m wide.
+  t.m_XY[2] = CPoint(1500, 0);
+  LEVELS doubled;
+  doubled.alterOn = 1;
+  doubled.alterA = 0;
+  doubled.alterB = 2;
+  CKrenoltView view;
+  view.m_scale = 5.0;
+  size = 0;
+  ASSERT_TRUE(t.CalcFigure(true, &view, f, &size, &scaled, &doubled));
+  EXPECT_NEAR(f[9], 3.0, 1e-9);
+  EXPECT_NEAR(f[8], 2.0, 1e-9);
 }
 
 TEST(DocScrObj, IndexGridAndCellRanges) {

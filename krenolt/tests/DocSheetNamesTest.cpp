@@ -72,4 +72,21 @@ TEST_F(DocSheetNamesTest, AFailedWriteLeavesTheCacheAsTheTable) {
   m_boxes.reset();  // the database's own error box
 }
 
+// A sheet whose row another program removed while the cache still names it: naming it stores the
+// row (instead of reporting a name stored that no table holds), and deleting its name drops the
+// cached name too.
+TEST_F(DocSheetNamesTest, ASheetWhoseRowIsGoneIsNamedAndErasedForReal) {
+  const int fx = first->SQX, fy = first->SQY;
+  Exec(File("townnames.mdb"), "DELETE FROM codcod WHERE SQX = " + std::to_string(fx) + " AND SQY = " +
+                                  std::to_string(fy));
+  EXPECT_EQ(StoreSheetName(fx, fy, "GONE", false, 4), 1);
+  EXPECT_EQ(Row(fx, fy), "GONE");
+  EXPECT_STREQ(CString(first->CODPL).Trim().GetString(), "GONE");
+  const auto count = CNameSqPl::m_listCodcod.GetCount();
+  Exec(File("townnames.mdb"), "DELETE FROM codcod WHERE SQX = " + std::to_string(fx) + " AND SQY = " +
+                                  std::to_string(fy));
+  EXPECT_EQ(StoreSheetName(fx, fy, "", true, 4), 1);
+  EXPECT_EQ(CNameSqPl::m_listCodcod.GetCount(), count - 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // (no points, squares or labels left behind), and failures that leave the tables as they were.
 #include <gtest/gtest.h>
 
+#include "CommitRefusal.h"
 #include "DemoBasesTest.h"
 #include "DemoSqlite.h"
 #include "krenolt/GraphSpaces.h"
@@ -95,6 +96,33 @@ TEST_F(DocSpacesTest, ObjectsOfASpaceGoWithAllTheirRows) {
                   "l.PERSON = 1 AND l.NUMSPACE = 1 AND s.VIDOBJ IN (3, 4, 5, 9)"),
             0);
   EXPECT_EQ(Orphans(), 0);
+  m_boxes.reset();
+}
+
+// A commit the base refuses fails each operation on spaces without an exception: the tables stay
+// as they were, the base is left in no transaction and the user is told.
+TEST_F(DocSpacesTest, ARefusedCommitLeavesTheSpacesAsTheyWere) {
+  ASSERT_GE(RefreshGraphReg(1, 1, 250, 250, nullptr), 0);
+  const long spaces = Count("SELECT count(*) FROM desspace"), screen = Count("SELECT count(*) FROM scr");
+  RefuseCommits(File("graphics.mdb"), "desspace", {"INSERT", "DELETE"});
+  int stored = 0, deleted = 0, objects = 0;
+  EXPECT_NO_THROW(stored = StoreGraphSpace(db, 3, 30, "Отказ", 1, 1, {{0, 0}, {5, 5}}));
+  EXPECT_EQ(stored, -1);
+  EXPECT_FALSE(db->IsInTransaction());
+  EXPECT_NO_THROW(deleted = DeleteGraphSpace(db, 1, 1));
+  EXPECT_EQ(deleted, -1);
+  EXPECT_FALSE(db->IsInTransaction());
+  AllowCommits(File("graphics.mdb"));
+  RefuseCommits(File("graphics.mdb"), "spacelist", {"DELETE"});
+  EXPECT_NO_THROW(objects = DeleteSpaceObjects(db, 1, 1, 2));
+  EXPECT_EQ(objects, -1);
+  EXPECT_FALSE(db->IsInTransaction());
+  AllowCommits(File("graphics.mdb"));
+  EXPECT_EQ(Count("SELECT count(*) FROM desspace"), spaces);
+  EXPECT_EQ(Count("SELECT count(*) FROM spacexy WHERE Person = 3 AND NumSpace = 30"), 0);
+  EXPECT_GT(Count("SELECT count(*) FROM spacelist WHERE PERSON = 1 AND NUMSPACE = 1"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM scr"), screen);
+  EXPECT_EQ(m_boxes->Boxes().size(), 3u);
   m_boxes.reset();
 }
 

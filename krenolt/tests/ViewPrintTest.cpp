@@ -1,6 +1,7 @@
 // Printing of map windows over a copy of the demo town: the page grid of the print kinds against
 // the paper and the page set-up, the pages of the PDF file the printer writes (pdfinfo, pdftotext),
 // the page rectangles, the page grid on the screen and the preview's page navigation.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -189,6 +190,106 @@ TEST_F(ViewPrintTest, PageRectanglesRunAlongRowsFromTheNorthEdge) {
   EXPECT_GE(g.back().rect.right, area.right - 1);
   EXPECT_LE(g.back().rect.top, area.top + 1);
   v->ShowPageLayout(0);
+}
+
+// The page grid is a measuring job only: removing it (or rebuilding it after the page set-up)
+// leaves the view where the user scrolled meanwhile, not where it was when the grid was shown.
+TEST_F(ViewPrintTest, RemovingThePageGridKeepsTheViewWhereItIs) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  v->ZoomTo(8.0, -1, -1, FALSE);
+  PumpPending();
+  v->ScrollToPosition(CPoint(40, 30));
+  const CPoint first = v->GetScrollPosition();
+  v->ShowPageLayout(PRINT_BUFFER);
+  v->ScrollToPosition(CPoint(first.x + 200, first.y + 150));
+  const CPoint moved = v->GetScrollPosition();
+  ASSERT_NE(moved, first);
+  v->OnShowPageLayout(ID_PAGE_LAYOUT_NONE);
+  EXPECT_EQ(v->GetScrollPosition(), moved);
+}
+
+// With NoPrintSmall on, an object is left out on paper when its printed size (a text by its smaller
+// side, another object by its diagonal, at the page set-up's print width) is below the setting.
+TEST_F(ViewPrintTest, SmallObjectsAreLeftOutOnPaperByTheirPrintedSize) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  auto sized = [&](bool text) -> CScrObj* {
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      LEVELS* lev = nullptr;
+      if (IsVidobjText(o->m_VIDOBJ) != text || (!text && o->m_VIDOBJ != VID_NODE) || o->m_NREG != GetCurBaseNum())
+        continue;
+      if (o->m_RECT.Width() > 0 && o->m_RECT.Height() > 0 && FindLevels(o->m_CNNUM, o->m_VIDOBJ, o->m_TYPE, lev) &&
+          lev && !lev->alterOn)
+        return o;
+    }
+    return nullptr;
+  };
+  CScrObj* node = sized(false);
+  CScrObj* text = sized(true);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(text, nullptr);
+  Set(PRINT_BUFFER).PrintWidth = 20000;  // 200 mm
+  v->SetPrintKind(PRINT_BUFFER);
+  ASSERT_TRUE(v->CalcPrintArea(PRINT_BUFFER));
+  const double area = v->m_print.area.Width();
+  auto onPaper = [&](const CScrObj* o, bool byShorterSide) {
+    const double w = o->m_RECT.Width(), h = o->m_RECT.Height();
+    return (byShorterSide ? std::min(w, h) : std::hypot(w, h)) / area * 200;
+  };
+  v->SetInPrint(true);
+  CImageDC paper(10, 10);
+  paper.SetIsPrinting(TRUE);
+  MapEnv().noPrintSmall = true;
+  struct Case {
+    CScrObj* o;
+    double mm;
+  } cases[] = {{node, onPaper(node, false)}, {text, onPaper(text, true)}};
+  for (const Case& c : cases) {
+    MapEnv().noPrintSmallSize = c.mm * 1.1;
+    EXPECT_TRUE(c.o->IsTooSmall(v, &paper)) << int(c.o->m_VIDOBJ);
+    MapEnv().noPrintSmallSize = c.mm * 0.9;
+    EXPECT_FALSE(c.o->IsTooSmall(v, &paper)) << int(c.o->m_VIDOBJ);
+  }
+  MapEnv().noPrintSmall = false;
+  EXPECT_FALSE(node->IsTooSmall(v, &paper));
+  v->SetInPrint(false);
+  v->SetPrintKind(0);
+}
+
+// A graphic space printed on paper (kind 5) shows only the objects of the space (marked 1), in
+// their plain colours, and they keep their marks.
+TEST_F(ViewPrintTest, TheGraphicRegionKindPrintsOnlyTheSpacesObjects) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  std::vector<CScrObj*> nodes;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && nodes.size() < 2;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_NREG == GetCurBaseNum()) nodes.push_back(o);
+  }
+  ASSERT_EQ(nodes.size(), 2u);
+  // A paint rectangle over both nodes.
+  CRect a = nodes[0]->m_RECT, b = nodes[1]->m_RECT, both;
+  v->WorldMilliRectToLogical(a);
+  v->WorldMilliRectToLogical(b);
+  both.UnionRect(&a, &b);
+  both.InflateRect(10, 10);
+  v->SetPaintRect(both);
+  CImageDC paper(10, 10);
+  paper.SetIsPrinting(TRUE);
+  v->SetInPrint(true);
+  ASSERT_TRUE(nodes[0]->Draw(&paper, v, true));  // any kind but 5 prints every object
+  nodes[1]->SetMark(1);
+  v->SetPrintKind(PRINT_GRAPHREG);
+  EXPECT_FALSE(nodes[0]->Draw(&paper, v, true));
+  EXPECT_TRUE(nodes[1]->Draw(&paper, v, true));
+  EXPECT_EQ(nodes[1]->GetMark(), 1);
+  v->SetInPrint(false);
+  v->SetPrintKind(0);
+  nodes[1]->SetMark(0);
 }
 
 TEST_F(ViewPrintTest, EmptyAreaAndFitting) {

@@ -674,4 +674,37 @@ TEST_F(ViewRasterizeTest, ACircleOfSubTypeTwoWritesItsNodesLabelInside) {
   }
 }
 
+// A full circle of sub-type 2 is a disc in its outline colour: its label is written in the fill
+// colour, so that it can be read on the disc.
+TEST_F(ViewRasterizeTest, TheLabelOfAFullCircleCanBeReadOnIt) {
+  Item it{"full label", NextColour()};
+  auto* t = NewType<CORRESPLEV>(RTpnode, VID_NODE, it.colour);
+  ASSERT_NE(t, nullptr);
+  const COLORREF fill = RGB(250, 240, 210);
+  t->ICOLOUR = LONG(fill);
+  t->TYPESCR = 3;
+  t->SUBTYPSC = 2;
+  t->SIZNODE = 1.0;  // not partial: the disc has no inner part
+  t->hasNUMFIG = 0;
+  t->NUMFIG = -1;
+  CScrObj* o = NewObject(VID_NODE, t->TYPE, {At(20, 20), {10, 0}});
+  o->m_NREG = short(GetCurBaseNum());
+  o->m_NAME = "ABCDE";
+  m_items.push_back(it);
+  Place(o);
+  auto dc = Paint(m_view);
+  const int R = int(std::lround(kScale * 10));
+  const CPoint c = Pixel(At(20, 20));
+  int outline = 0, text = 0;
+  for (int y = c.y - R; y <= c.y + R; ++y)
+    for (int x = c.x - R; x <= c.x + R; ++x) {
+      if (std::hypot(x - c.x, y - c.y) >= R - 2) continue;
+      const COLORREF p = dc->GetPixel(x, y);
+      outline += p == it.colour;
+      text += p == fill;
+    }
+  EXPECT_GT(outline, text);  // the disc
+  EXPECT_GT(text, 20);       // the label's strokes
+}
+
 }  // namespace
