@@ -59,9 +59,11 @@ int CKrenoltDoc::RefreshRegimeStates() {
     COMPAR compar;
     const bool haveCompar = GetCompar(db, r->SYSTEM, compar);
     int n = 0;
-    if (haveCompar && m_RegRegime.Lookup(r->NUMREG, stored) && stored != compar.REGIME) {
-      m_RegRegime[r->NUMREG] = compar.REGIME;
-      n = ApplyRegionStates(r->NUMREG, db, r->SYSTEM, compar.REGIME, squares);
+    // The regions here are heat networks: their regime is the parameters' heat regime.
+    const int regime = compar.HREGIME;
+    if (haveCompar && m_RegRegime.Lookup(r->NUMREG, stored) && stored != regime) {
+      m_RegRegime[r->NUMREG] = regime;
+      n = ApplyRegionStates(r->NUMREG, db, r->SYSTEM, regime, squares);
     }
     if (opened) db->Close();
     if (n < 0) return -1;

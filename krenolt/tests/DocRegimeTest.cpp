@@ -43,6 +43,25 @@ TEST_F(DocRegimeTest, ARegimeChangeAppliesItsStatesOnce) {
   EXPECT_EQ(doc.RefreshRegimeStates(), 0);
 }
 
+// A heat network's regime is its parameters' heat regime (HREGIME): switching it to the current
+// one (2) brings the current states back onto the map.
+TEST_F(DocRegimeTest, AHeatNetworksRegimeIsItsHeatRegime) {
+  CKrenoltDoc doc;
+  doc.ReadRegionObjs();
+  const int closed = ClosedEdges(doc);
+  ASSERT_GT(closed, 0);
+  const int base = GetCurBaseNum();
+  doc.m_RegRegime[base] = 2;
+  ASSERT_GT(doc.RefreshRegimeStates(), 0);
+  ASSERT_EQ(ClosedEdges(doc), 0);
+  Sql(File("network.mdb"), "UPDATE compar SET HREGIME = 2");
+  EXPECT_GT(doc.RefreshRegimeStates(), 0);
+  int stored = 0;
+  ASSERT_TRUE(doc.m_RegRegime.Lookup(base, stored));
+  EXPECT_EQ(stored, 2);
+  EXPECT_EQ(ClosedEdges(doc), closed);
+}
+
 TEST_F(DocRegimeTest, ANodesEdgesAreReadAgain) {
   CKrenoltDoc doc;
   doc.ReadRegionObjs();
