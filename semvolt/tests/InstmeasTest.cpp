@@ -18,6 +18,7 @@ class InstmeasTest : public FullRegionTest {
  protected:
   void SetUp() override {
     FullRegionTest::SetUp();
+    if (IsSkipped()) return;  // no server for the bases
     ulm::testing::EnsureUiApp();
     Run("mainsrc",
         "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (50, 1, 'Давление');"
