@@ -168,8 +168,9 @@ BOOL CGridCtrl::SortTextItems(int nCol, BOOL bAscending, int low, int high) {
   if (nCol >= m_nCols) return FALSE;
   if (high == -1) high = m_nRows - 1;
   if (low >= high) return FALSE;
-  // Texts compare byte by byte as unsigned codes.
-  auto cmp = [](const CString& a, const CString& b) { return strcmp(a.GetString(), b.GetString()); };
+  // Texts compare by their characters' codes, as their bytes would, except that ё and Ё come right
+  // after е and Е (by bytes they would follow я, away from their place in the alphabet).
+  auto cmp = [](const CString& a, const CString& b) { return a.Collate(b); };
   CString midItem = GetItemText((low + high) / 2, nCol);
   int lo = low, hi = high;
   while (lo <= hi) {

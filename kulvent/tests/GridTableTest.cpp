@@ -131,6 +131,15 @@ TEST_F(GridTable, SortsRowsByTextAndByData) {
   EXPECT_EQ(g.GetItemText(4, 0), "a");
   EXPECT_TRUE(g.SortItems([](LPARAM a, LPARAM b, LPARAM) { return (int)(a - b); }, 1, TRUE));
   for (int r = 2; r < 5; ++r) EXPECT_LT(g.GetItemData(r - 1, 1), g.GetItemData(r, 1));
+  // Russian names in the order of the alphabet: ё right after е, not after я.
+  const char* streets[] = {"Улица", "Ясная", "Ёлочная", "жёлтая", "Абрикосовая", "Еловая", "Жуковская", "ёжиков"};
+  CGridCtrl names2(9, 1, 1, 0);
+  for (int r = 1; r < 9; ++r) names2.SetItemText(r, 0, streets[r - 1]);
+  EXPECT_TRUE(names2.SortTextItems(0, TRUE));
+  std::vector<std::string> sorted;
+  for (int r = 1; r < 9; ++r) sorted.push_back(names2.GetItemText(r, 0).GetString());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Абрикосовая", "Еловая", "Ёлочная", "Жуковская", "Улица", "Ясная",
+                                              "ёжиков", "жёлтая"}));
   CGridCtrl one(2, 1, 1, 0);
   EXPECT_FALSE(one.SortTextItems(0, TRUE));
   EXPECT_FALSE(g.SortTextItems(5, TRUE));
