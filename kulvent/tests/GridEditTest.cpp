@@ -51,6 +51,9 @@ class GridEdit : public ::testing::Test {
     EnsureUiApp();
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 500, nullptr,
                                nullptr));
+    // The window system's events of the windows an earlier test closed (the focus leaving them) come
+    // now, not later, when they would take the focus from an editor this test opened.
+    PumpPending();
   }
   void TearDown() override { owner.DestroyWindow(); }
   void Make(CGridCtrl& g, int height = 400) {
