@@ -91,7 +91,9 @@ void CEditRealE::SetFormat(CString format) {
 void CEditRealE::SetValue(double value) {
   double m = value;
   int e = 0;
-  if (std::fabs(value) >= 1e-30) {
+  // An infinite value has no mantissa: it is shown as it prints (and reads back as it was) instead
+  // of being divided by ten for ever.
+  if (std::isfinite(value) && std::fabs(value) >= 1e-30) {
     while (std::fabs(m) < 1) {
       m *= 10;
       --e;

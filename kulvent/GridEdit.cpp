@@ -387,9 +387,10 @@ void CInPlaceComboEdit::OnSelChange() {
 void CInPlaceComboEdit::OnKillFocus(CWnd* pNewWnd) {
   CComboBox::OnKillFocus(pNewWnd);
   if (!GetSafeHwnd()) return;
+  // The window text: the chosen item's text, or in a combo with an edit field what was typed there.
   CString str;
-  int sel = GetCurSel();
-  if (sel >= 0) GetLBText(sel, str);
+  GetWindowText(str);
+  const int sel = GetCurSel();
   ShowWindow(SW_HIDE);
   // The chosen item goes apart from the ending key: an index is never taken for a key.
   SendEnd(this, m_nRow, m_nColumn, str, m_nLastChar, sel);

@@ -1,4 +1,6 @@
 // Printing the grid: pages of the logical width of the whole table, scaled onto the paper.
+#include <vector>
+
 #include "core/CTime.h"
 #include "kulvent/GridCtrl.h"
 #include "ui/CWinApp.h"
@@ -39,23 +41,21 @@ void CellLines(CDC* pDC, int lines, const CRect& r, int row, int col, bool first
 
 }  // namespace
 
-// The first row of a page, by the page-breaking rule of the page count; -1 past the last page.
-static int FirstRowOfPage(const CGridCtrl& g, int fixedRows, int rows, int pageHeight, UINT page) {
-  UINT p = 1;
+// The first row of every page: rows go on a page while their heights add up to no more than the
+// page rows height. A row taller than that stands alone on its page (cut at the page's bottom), so
+// it is neither printed on an empty page of its own nor left out.
+static std::vector<int> PageStarts(const CGridCtrl& g, int fixedRows, int rows, int pageHeight) {
+  std::vector<int> starts;
   int sum = 0;
   for (int r = fixedRows; r < rows; ++r) {
-    sum += g.GetRowHeight(r);
-    if (sum > pageHeight) {
-      ++p;
-      sum = g.GetRowHeight(r);
+    const int h = g.GetRowHeight(r);
+    if (starts.empty() || (sum > 0 && sum + h > pageHeight)) {
+      starts.push_back(r);
+      sum = 0;
     }
-    if (p == page) {
-      // The first row that starts this page.
-      if (page == 1) return fixedRows;
-      return r;
-    }
+    sum += h;
   }
-  return -1;
+  return starts;
 }
 
 void CGridCtrl::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
@@ -70,16 +70,7 @@ void CGridCtrl::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
   m_LogicalPageSize.cx = GetVirtualWidth() + 8 * m_CharSize.cx;
   m_LogicalPageSize.cy = MulDiv(m_LogicalPageSize.cx, m_PaperSize.cy, m_PaperSize.cx);
   m_nPageHeight = m_LogicalPageSize.cy - GetFixedRowHeight() - 6 * m_CharSize.cy;
-  UINT pages = 1;
-  int sum = 0;
-  for (int r = m_nFixedRows; r < GetRowCount(); ++r) {
-    sum += GetRowHeight(r);
-    if (sum > m_nPageHeight) {
-      ++pages;
-      sum = GetRowHeight(r);
-    }
-  }
-  pInfo->SetMaxPage(pages);
+  pInfo->SetMaxPage((UINT)PageStarts(*this, m_nFixedRows, GetRowCount(), m_nPageHeight).size());
   pInfo->m_nCurPage = 1;
   pDC->SelectObject(old);
 }
@@ -97,12 +88,13 @@ void CGridCtrl::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   pInfo->m_rectDraw.bottom = GetFixedRowHeight();
   PrintColumnHeadings(pDC, pInfo);
   pDC->OffsetWindowOrg(0, -GetFixedRowHeight());
-  int row = FirstRowOfPage(*this, m_nFixedRows, GetRowCount(), m_nPageHeight, pInfo->m_nCurPage);
-  if (row >= 0) {
+  const std::vector<int> starts = PageStarts(*this, m_nFixedRows, GetRowCount(), m_nPageHeight);
+  if (pInfo->m_nCurPage >= 1 && pInfo->m_nCurPage <= starts.size()) {
+    int row = starts[pInfo->m_nCurPage - 1];
+    const int end = pInfo->m_nCurPage < starts.size() ? starts[pInfo->m_nCurPage] : GetRowCount();
     int y = 0;
-    for (; row < GetRowCount(); ++row) {
+    for (; row < end; ++row) {
       const int h = GetRowHeight(row);
-      if (y + h > m_nPageHeight) break;
       int x = 0;
       for (int col = 0; col < GetColumnCount(); ++col) {
         CRect rc(x, y, x + GetColumnWidth(col), y + h);

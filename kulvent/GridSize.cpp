@@ -88,9 +88,11 @@ namespace {
 void Spread(std::vector<UINT>& sizes, int d) {
   int n = (int)sizes.size();
   if (n == 0) return;
-  for (UINT& s : sizes) s = (UINT)((int)s + d / n);
+  // A size never goes below nothing (an unsigned size below 0 would become some four billion pixels).
+  auto add = [](UINT& s, int by) { s = (UINT)std::max(0, (int)s + by); };
+  for (UINT& s : sizes) add(s, d / n);
   int rest = d % n;
-  for (int i = 0; i < (rest < 0 ? -rest : rest); i++) sizes[i] = (UINT)((int)sizes[i] + (rest < 0 ? -1 : 1));
+  for (int i = 0; i < (rest < 0 ? -rest : rest); i++) add(sizes[i], rest < 0 ? -1 : 1);
 }
 
 }  // namespace
@@ -166,8 +168,9 @@ BOOL CGridCtrl::SortTextItems(int nCol, BOOL bAscending, int low, int high) {
   if (nCol >= m_nCols) return FALSE;
   if (high == -1) high = m_nRows - 1;
   if (low >= high) return FALSE;
-  // Texts compare byte by byte as unsigned codes.
-  auto cmp = [](const CString& a, const CString& b) { return strcmp(a.GetString(), b.GetString()); };
+  // Texts compare by their characters' codes, as their bytes would, except that ё and Ё come right
+  // after е and Е (by bytes they would follow я, away from their place in the alphabet).
+  auto cmp = [](const CString& a, const CString& b) { return a.Collate(b); };
   CString midItem = GetItemText((low + high) / 2, nCol);
   int lo = low, hi = high;
   while (lo <= hi) {
@@ -305,8 +308,15 @@ BOOL CGridCtrl::Save(LPCTSTR filename) {
     for (int r = 0; r < m_nRows; r++) writeRow(r);
     file.Close();
   } catch (CFileException* e) {
-    AfxMessageBox("Unable to save grid list");
     e->Delete();
+    // What was written is only a part of the grid: it goes, so that it is never loaded as the whole.
+    file.Abort();
+    try {
+      CFile::Remove(filename);
+    } catch (CFileException* gone) {
+      gone->Delete();
+    }
+    AfxMessageBox("Unable to save grid list");
     return FALSE;
   }
   return TRUE;
@@ -337,8 +347,13 @@ BOOL CGridCtrl::Load(LPCTSTR filename) {
   size_t first = lines.size() > 1 && lines[1] == lines[0] ? 2 : 1;
   for (size_t i = first; i < lines.size(); i++) {
     const std::vector<std::string>& fields = lines[i];
+    // A line with more fields than headings widens the table (up to its last non-empty field), so
+    // that no field of the file is lost.
+    size_t used = fields.size();
+    while (used > (size_t)m_nCols && fields[used - 1].empty()) --used;
+    while ((size_t)m_nCols < used) InsertColumn("", DT_CENTER | DT_VCENTER | DT_SINGLELINE, -1);
     int row = InsertRow(fields.empty() ? "" : fields[0].c_str(), -1);
-    for (size_t c = 1; c < fields.size() && (int)c < m_nCols; c++) SetItemText(row, (int)c, fields[c].c_str());
+    for (size_t c = 1; c < used; c++) SetItemText(row, (int)c, fields[c].c_str());
   }
   AutoSizeColumns();
   return TRUE;

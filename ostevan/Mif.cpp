@@ -109,18 +109,34 @@ int CChordIE::WriteToMif(CStdioFile* mif) {
   return 1;
 }
 
+// The points of a polyline: a reader of the file refuses a polyline or region of fewer than two
+// points and every object after it, so a polyline of one point is written as that point twice.
+static void WriteMifPoints(CStdioFile* mif, const POINT* points, int count) {
+  Line(mif, "\t %d \n", count < 2 ? 2 : count);
+  for (int i = 0; i < count; ++i) Line(mif, "\t %d %d \n", (int)points[i].x, (int)points[i].y);
+  if (count == 1) Line(mif, "\t %d %d \n", (int)points[0].x, (int)points[0].y);
+}
+
+// A polyline whose record gave no point writes an empty object, so that its data row keeps its
+// place beside the objects.
 int CLLineIE::WriteToMif(CStdioFile* mif) {
+  if (m_byCount == 0) {
+    Line(mif, "NONE \n");
+    return 1;
+  }
   Line(mif, "PLINE \n");
-  Line(mif, "\t %d \n", m_byCount);
-  for (int i = 0; i < m_byCount; ++i) Line(mif, "\t %d %d \n", (int)m_pPoints[i].x, (int)m_pPoints[i].y);
+  WriteMifPoints(mif, m_pPoints, m_byCount);
   WriteMifPen(mif);
   return 1;
 }
 
 int CFLineIE::WriteToMif(CStdioFile* mif) {
+  if (m_byCount == 0) {
+    Line(mif, "NONE \n");
+    return 1;
+  }
   Line(mif, "REGION 1 \n");
-  Line(mif, "\t %d \n", m_byCount);
-  for (int i = 0; i < m_byCount; ++i) Line(mif, "\t %d %d \n", (int)m_pPoints[i].x, (int)m_pPoints[i].y);
+  WriteMifPoints(mif, m_pPoints, m_byCount);
   WriteMifPen(mif);
   WriteMifBrush(mif);
   return 1;

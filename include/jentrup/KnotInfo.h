@@ -35,7 +35,8 @@ class ULM_EXPORT CKnotInfo : public CObject {
   ~CKnotInfo() override;
   bool IsValid(BYTE typenode) const;
   int GetObjectA(sKnotSet* p) const;
-  // (UseOrder, TYPENODE) byte pairs by ascending UseOrder; the number of bytes.
+  // (UseOrder, TYPENODE) byte pairs by ascending UseOrder; the number of bytes (a whole number:
+  // out must hold 512 bytes).
   int GetSortOrder(BYTE* out) const;
   // The legend sample; the label band needs the label and mask caches and stays empty without them.
   void Preview(CDC* pDC, CRect rc, BYTE typenode, CPrimitivArray* pPrims, int nPlanshetLen);

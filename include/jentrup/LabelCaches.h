@@ -30,7 +30,8 @@ class ULM_EXPORT CTPNameInfo : public CObject {
   ~CTPNameInfo() override;
   int IsValid(int key) const;
   int GetObjectA(sTPNameSet* p) const;
-  // (UseOrder, TYPNAM) byte pairs of one object kind by ascending UseOrder; the number of bytes.
+  // (UseOrder, TYPNAM) byte pairs of one object kind by ascending UseOrder; the number of bytes
+  // (a whole number: out must hold 512 bytes, two for each of up to 256 types).
   int GetSortOrder(BYTE* out, BYTE vidobj) const;
   void Preview(CDC* pDC, CRect rc, int key, CString text);
 

@@ -29,7 +29,8 @@ class ULM_EXPORT CTPLineInfo : public CObject {
   ~CTPLineInfo() override;
   int GetObjectA(sTPLineSet* p) const;
   int IsValid(int key) const;
-  // (UseOrder, TYPBLINE) byte pairs of one object kind by ascending UseOrder; the number of bytes.
+  // (UseOrder, TYPBLINE) byte pairs of one object kind by ascending UseOrder; the number of bytes
+  // (a whole number: out must hold 512 bytes, two for each of up to 256 types).
   int GetSortOrder(BYTE* out, BYTE vidobj) const;
   int FindTpline(int numfig) const;
   void Preview(CDC* dc, CRect r, int key);

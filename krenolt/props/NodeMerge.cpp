@@ -377,10 +377,23 @@ void CParNode::OnMergeBranches() {
   if (EditEnv().VOSPRA) BindHydraulics();
   CDatabNet* db = GetCurDB(4);
   if (!db || !m_mergeLine1 || !m_mergeLine2) return;
+  // A merge that ran or failed ends the node's sheet.
+  auto endSheet = [this] {
+    SetToolHint(CString(), true, 0);
+    if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->EndDialog(2);
+  };
   // Whose pipe sections the merged branch keeps.
   long keep = -1;
   if (db->isTable("site") >= 0) {
-    const bool has1 = HasSiteRecords(db, m_mergeBranch1) == 1, has2 = HasSiteRecords(db, m_mergeBranch2) == 1;
+    // A branch whose sections cannot be read is not taken as one without: the second branch's
+    // sections would go with the node.
+    const int site1 = HasSiteRecords(db, m_mergeBranch1), site2 = HasSiteRecords(db, m_mergeBranch2);
+    if (site1 < 0 || site2 < 0) {
+      AfxMessageBoxFE(IDS_MERGE_SITES_UNREAD, int(site1 < 0 ? m_mergeBranch1 : m_mergeBranch2));
+      endSheet();
+      return;
+    }
+    const bool has1 = site1 == 1, has2 = site2 == 1;
     if (has1 && has2) {
       const int choice = ChooseKeptPassport(this, m_mergeBranch1, m_mergeBranch2);
       if (choice < 0) return;
@@ -416,8 +429,7 @@ void CParNode::OnMergeBranches() {
       ResetCalcComponents();
     }
   }
-  SetToolHint(CString(), true, 0);
-  if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->EndDialog(2);
+  endSheet();
 }
 
 // ---- the choice of the kept pipe sections

@@ -44,6 +44,8 @@
 #define IDC_BRANCH_FLAG_CAPTION 1250
 // The length of a branch's first pipe section in the choice of the kept sections.
 #define IDS_SITE_LENGTH 24189
+// The merge of a node's branches refused: a branch's pipe sections cannot be read.
+#define IDS_MERGE_SITES_UNREAD 24191
 // Hints of the text tool (the numbers of the scroll commands are taken).
 #define IDS_TEXT_START 33131
 #define IDS_TEXT_MIDDLE 33132

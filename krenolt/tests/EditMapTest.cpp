@@ -956,6 +956,39 @@ TEST_F(EditMergeTest, AFailedDeletionKeepsTheFarNodesInnerEdgesOnTheMap) {
   m_boxes.reset();
 }
 
+// The pipe-section table is there but cannot be read while the node's sheet is open: the merge
+// cannot tell which branch has sections, says so and changes nothing (the second branch's sections
+// would otherwise go with the node).
+TEST_F(EditMergeTest, AMergeThatCannotReadThePipeSectionsChangesNothing) {
+  // Without the archive of breaks nothing else of the merge needs the sections' lengths.
+  m_app->ArcBreak = false;
+  EditEnv().arcBreak = false;
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(v->GetDocument(), m));
+  const std::string in = "(" + Str(m.b1) + "," + Str(m.b2) + ")";
+  auto rows = [&] {
+    return Sql(Net(), "SELECT 'b', NBRANCH, NUMNODE, ANUMNODE, 0 FROM branch WHERE NBRANCH IN " + in +
+                          " UNION ALL SELECT 's', NBRANCH, TFB, NSITE, LENGTH FROM site WHERE NBRANCH IN " + in +
+                          " UNION ALL SELECT 'e', NBRANCH, NUMNODE, NODEXT, 0 FROM nodext WHERE NBRANCH IN " + in +
+                          " ORDER BY 1, 2, 3, 4");
+  };
+  const auto before = rows();
+  ASSERT_GT(Count(Net(), "SELECT count(*) FROM site WHERE NBRANCH = " + Str(m.b2)), 0);
+  m_beforeMerge = [&] { Exec(Net(), "ALTER TABLE site RENAME COLUMN LENGTH TO LENGTH_UNREAD"); };
+  ASSERT_TRUE(PressMerge(v, m.node));
+  Exec(Net(), "ALTER TABLE site RENAME COLUMN LENGTH_UNREAD TO LENGTH");
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + Str(m.node)), 1);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(m.b2)), nullptr);
+  EXPECT_NE(v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, int(m.node)), nullptr);
+  bool said = false;
+  for (auto& b : m_boxes->Boxes()) said |= b.text.find("не читаются; ветви не объединены") != std::string::npos;
+  EXPECT_TRUE(said);
+  m_boxes.reset();
+}
+
 // Both branches have pipe sections: the user chooses whose the merged branch keeps; they end under
 // the merged branch, each stretched by itself to the joined length (the return pipe's sections
 // made twice as long as the supply's here), and the other branch's go. Cancel changes nothing.

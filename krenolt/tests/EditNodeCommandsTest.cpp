@@ -570,6 +570,27 @@ TEST_F(EditNodeCommandsTest, AMissingBranchOfANodeIsDrawnOrItsFarNodePlacedFirst
   EXPECT_EQ(m_view->m_addBranchState, 1);
   EXPECT_TRUE(m_view->m_listSel.IsEmpty());
   EXPECT_EQ(GetScrNodeTool()->m_num, 151);
+  // The far node placed by a click, the branch is offered for drawing from node 3, and drawn.
+  CRect client;
+  m_view->GetClientRect(&client);
+  const CPoint at = client.CenterPoint();
+  ulm::testing::ClickAt(m_view->m_hWnd, at.x, at.y);
+  ulm::testing::PumpPending();
+  ASSERT_NE(Node(151), nullptr);
+  EXPECT_EQ(m_view->m_addBranchState, 0);
+  EXPECT_EQ(m_view->m_editMode, 3);
+  ASSERT_TRUE(m_view->m_bToolBusy);
+  EXPECT_EQ(line, GetScrLineTool());
+  EXPECT_EQ(line->m_num, 200);
+  EXPECT_EQ(line->m_node1, 3);
+  EXPECT_EQ(line->m_node2, 151);
+  EXPECT_TRUE(m_view->m_bAddBranchAtFirst);
+  ulm::testing::ClickAt(m_view->m_hWnd, at.x - 40, at.y + 30);
+  ulm::testing::PumpPending();
+  ulm::testing::DoubleClickAt(m_view->m_hWnd, at.x, at.y);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(m_view->m_bToolBusy);
+  EXPECT_EQ(Scr(VID_BRANCH, 200), "1");
 }
 
 // Without a remembered branch type the missing branch is drawn after the sheet of a stored branch;

@@ -527,6 +527,8 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   } else {
     view->m_editMode = view->m_prevEditMode;
   }
+  // The far node of a branch to be added is on the map: the view offers that branch next.
+  if (view->m_addBranchState == 1) view->m_addBranchState = 2;
 }
 
 namespace {

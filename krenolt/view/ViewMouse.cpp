@@ -234,7 +234,11 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     if (!m_bToolBusy && IsToolIdle()) SelectAtPoint(p.x, p.y, nullptr, 3);
     if (CScrTool* tool = GetCurTool()) tool->OnLButtonDown(this, nFlags, point);
-    if (m_addBranchState == 2) m_addBranchState = 0;
+    if (m_addBranchState == 2) {
+      // A branch waited for its far node, which this press placed: it is drawn now.
+      m_addBranchState = 0;
+      RunAddBranchDialog(3, false);
+    }
     return;
   }
   if (!(m_bSelectAny && !PrepareSelectAny(p.x, p.y, true))) SelectAtPoint(p.x, p.y, nullptr, 1);

@@ -1,6 +1,8 @@
 // The exponent-form real edit on an offscreen window, driven by real keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kulvent/EditCtrls.h"
 #include "testing/UiTestApp.h"
 #include "ui/ui.h"
@@ -94,6 +96,11 @@ TEST_F(EditRealE, ValuesShowInExponentFormAndReadBack) {
     edit.SetValue(c.value);
     EXPECT_EQ(Text(), c.text) << c.value;
     EXPECT_DOUBLE_EQ(edit.GetValue(), std::atof(c.text)) << c.value;
+  }
+  // An infinite value (a division by zero upstream) is shown and read back, without a hang.
+  for (double inf : {HUGE_VAL, -HUGE_VAL}) {
+    edit.SetValue(inf);
+    EXPECT_EQ(edit.GetValue(), inf);
   }
   // A text set by the program, not typed.
   edit.m_bCheck = 0;

@@ -247,6 +247,21 @@ TEST_F(GridEdit, ModesOneAndFourTakeTheTemplateItems) {
   // The chosen index (9, the code of Tab) is no key: the focus stays where it was.
   EXPECT_EQ(g.GetFocusCell(), CCellID(2, 2));
   EXPECT_EQ(owner.log, (std::vector<std::string>{"end 2,2"}));
+  // A template with an edit field: a text typed there, not in the list, is what the cell stores.
+  CComboBox typed;
+  ASSERT_TRUE(typed.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 450, 100, 550), &owner, 79));
+  for (const char* s : {"Сталь", "Чугун"}) typed.AddString(s);
+  typed.SetCurSel(0);
+  g.m_pTemplateCombo = &typed;
+  g.SetFocusEditCell(1, 2);
+  g.m_nEditMode = 1;
+  PressChar(g.m_hWnd, " ", false);
+  e = dynamic_cast<CInPlaceComboEdit*>(Editor(g));
+  ASSERT_NE(e, nullptr);
+  e->SetWindowText("Полиэтилен");
+  g.SetFocus();
+  PumpPending();
+  EXPECT_EQ(g.GetItemText(1, 2), "Полиэтилен");
 }
 
 TEST_F(GridEdit, ModeTwoEditsTheTemplatesDateInItsRange) {

@@ -84,6 +84,31 @@ TEST_F(GridPrint, RowsSplitOverPagesWithHeadingsAndPageNumbers) {
   EXPECT_NE(p3.output.find("Page 3 of 3"), std::string::npos) << p3.output;
 }
 
+TEST_F(GridPrint, ARowTallerThanAPageIsPrintedOnItsOwnPage) {
+  TempFolder tmp;
+  CGridCtrl g(3, 2, 1, 0);
+  ASSERT_TRUE(g.Create(CRect(0, 0, 400, 300), &owner, 6099));
+  g.SetItemText(0, 0, "Heading");
+  g.SetItemText(1, 0, "tall");
+  g.SetItemText(2, 0, "after");
+  for (int c = 0; c < 2; ++c) g.SetColumnWidth(c, 120);
+  const int page = PageRows(g, tmp.File("probe.pdf"));
+  ASSERT_GT(page, 10);
+  g.SetRowHeight(1, page * 3 / 2);
+  g.SetRowHeight(2, page / 5);
+  const std::string pdf = tmp.File("tall.pdf");
+  ulm::ui::SetPrinterSetup(9, 1, pdf.c_str());
+  g.Print();
+  ProgramResult pi = RunProgram("pdfinfo", {pdf});
+  ASSERT_EQ(pi.exitCode, 0) << pi.output;
+  EXPECT_NE(pi.output.find("Pages:           2"), std::string::npos) << pi.output;
+  ProgramResult p1 = RunProgram("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+  EXPECT_NE(p1.output.find("tall"), std::string::npos) << p1.output;
+  EXPECT_NE(p1.output.find("Page 1 of 2"), std::string::npos) << p1.output;
+  ProgramResult p2 = RunProgram("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+  EXPECT_NE(p2.output.find("after"), std::string::npos) << p2.output;
+}
+
 TEST_F(GridPrint, AGridWithoutRowsCountsNoPages) {
   TempFolder tmp;
   CGridCtrl g(1, 3, 1, 1);

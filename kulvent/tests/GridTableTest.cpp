@@ -1,6 +1,10 @@
 // Whole-table operations of the grid: sizing, search, sorting and the comma-separated text file,
 // the file read back by Python's csv reader.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 
 #include "kulvent/GridCtrl.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -76,11 +80,37 @@ TEST_F(GridTable, SaveIsReadByCsvAndLoadGivesTheGridBack) {
   ASSERT_TRUE(back.Load(m_folder.File("plain.csv").c_str()));
   EXPECT_EQ(Texts(back), (std::vector<std::vector<std::string>>{{"a", "b"}, {"1", "2"}}));
   EXPECT_EQ(back.GetItemFormat(1, 1), (UINT)(DT_CENTER | DT_VCENTER | DT_SINGLELINE));
+  // A line with more fields than headings widens the table to its last non-empty field.
+  WriteTextFile(m_folder.File("wide.csv"), "a,b\n1,2,3,,\n4,,,,\n");
+  ASSERT_TRUE(back.Load(m_folder.File("wide.csv").c_str()));
+  EXPECT_EQ(Texts(back), (std::vector<std::vector<std::string>>{{"a", "b", ""}, {"1", "2", "3"}, {"4", "", ""}}));
   // A file that cannot be opened: reported, the grid kept.
   MessageBoxAnswerer boxes;
   EXPECT_FALSE(back.Load(m_folder.File("missing.csv").c_str()));
   EXPECT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(back.GetRowCount(), 2);
+  EXPECT_EQ(back.GetRowCount(), 3);
+}
+
+TEST_F(GridTable, SaveCutShortIsReportedAndLeavesNoFile) {
+  CGridCtrl g(200, 3, 1, 0);
+  for (int r = 0; r < 200; ++r)
+    for (int c = 0; c < 3; ++c) g.SetItemText(r, c, "значение");
+  std::string path = m_folder.File("short.csv");
+  // The file may not grow beyond 1000 bytes: the writes after them fail as on a full disk.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  MessageBoxAnswerer boxes;
+  BOOL saved = g.Save(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Unable to save grid list");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(GridTable, SortsRowsByTextAndByData) {
@@ -101,6 +131,15 @@ TEST_F(GridTable, SortsRowsByTextAndByData) {
   EXPECT_EQ(g.GetItemText(4, 0), "a");
   EXPECT_TRUE(g.SortItems([](LPARAM a, LPARAM b, LPARAM) { return (int)(a - b); }, 1, TRUE));
   for (int r = 2; r < 5; ++r) EXPECT_LT(g.GetItemData(r - 1, 1), g.GetItemData(r, 1));
+  // Russian names in the order of the alphabet: ё right after е, not after я.
+  const char* streets[] = {"Улица", "Ясная", "Ёлочная", "жёлтая", "Абрикосовая", "Еловая", "Жуковская", "ёжиков"};
+  CGridCtrl names2(9, 1, 1, 0);
+  for (int r = 1; r < 9; ++r) names2.SetItemText(r, 0, streets[r - 1]);
+  EXPECT_TRUE(names2.SortTextItems(0, TRUE));
+  std::vector<std::string> sorted;
+  for (int r = 1; r < 9; ++r) sorted.push_back(names2.GetItemText(r, 0).GetString());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Абрикосовая", "Еловая", "Ёлочная", "Жуковская", "Улица", "Ясная",
+                                              "ёжиков", "жёлтая"}));
   CGridCtrl one(2, 1, 1, 0);
   EXPECT_FALSE(one.SortTextItems(0, TRUE));
   EXPECT_FALSE(g.SortTextItems(5, TRUE));
@@ -143,6 +182,14 @@ TEST_F(GridTable, SizesToTextsAndToTheWindow) {
   g.ExpandColumnsToFit();
   EXPECT_EQ(g.GetColumnWidth(0), client.Width() - 96);
   EXPECT_EQ(g.GetColumnWidth(1), 48);
+  // Far too wide: a narrow column stops at nothing instead of turning into a huge one.
+  g.SetColumnWidth(0, 10);
+  g.SetColumnWidth(1, 10);
+  g.SetColumnWidth(2, 3 * client.Width());
+  g.ExpandColumnsToFit();
+  EXPECT_EQ(g.GetColumnWidth(0), 0);
+  EXPECT_EQ(g.GetColumnWidth(1), 0);
+  EXPECT_LE(g.GetVirtualWidth(), 3 * client.Width());
   // A column as wide as its widest text and four margins.
   g.SetItemText(1, 2, "короткий");
   g.SetItemText(2, 2, "самый длинный текст");

@@ -8,6 +8,7 @@
 
 #include "core/CFile.h"
 #include "ostevan/Primitiv.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -160,6 +161,29 @@ TEST(SymbolMif, PiesAndChordsLieAroundTheirCentreAndStayValid) {
   EXPECT_EQ(MifOf("C,0,0,200,200,0,180,1,0,6,0,0,0;").substr(0, 24), "LINE 200 100 0 99 \n\t PEN");
   // An arc's negative angles are written (and kept) as positive ones.
   EXPECT_EQ(MifOf("A,0,0,10,10,-90,0,1,0,255;"), "ARC 0 0 10 10 \n\t 270 0 \n\t PEN (1, 0, 16711680) \n");
+}
+
+
+// Polylines of one point and polylines whose record gave no point still make a file that a reader
+// reads whole: every object after them is read, and one object stands beside each data row.
+TEST(SymbolMif, ShortPolylinesKeepTheFileReadable) {
+  ulm::testing::TempFolder folder;
+  std::string name = folder.File("short.mif");
+  {
+    CStdioFile mif(name.c_str(), CFile::modeCreate | CFile::modeWrite);
+    mif.WriteString("Version 300\nCharset \"WindowsCyrillic\"\nDelimiter \" \"\nColumns 1\n  ITEM Integer\nData\n\n");
+    CPrimitiv symbol(1, "L,30,40,2,0,D;F,50,60,1,0,6,I,0,I;L,1,2;F,1;R,10,20,30,40,1,0,6,0,0,0;");
+    EXPECT_EQ(symbol.WriteToMif(&mif), 5);
+    CStdioFile mid(folder.File("short.mid").c_str(), CFile::modeCreate | CFile::modeWrite);
+    for (const char* row : {"1 \n", "2 \n", "3 \n", "4 \n", "5 \n"}) mid.WriteString(row);
+  }
+  auto r = ulm::testing::RunProgram("/usr/bin/ogrinfo", {"-al", "-q", name});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("LINESTRING (30 40,30 40)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("POLYGON ((50 60,50 60"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("POLYGON ((10 20,40 20,40 60,10 60,10 20))"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ITEM (Integer) = 5"), std::string::npos) << r.output;
 }
 
 }  // namespace
