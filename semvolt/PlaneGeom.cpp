@@ -81,8 +81,10 @@ int crosline(double x1, double y1, double x2, double y2, double x3, double y3, d
   *x = px;
   *y = py;
   if (!Between(px, x1, x2) || !Between(px, x3, x4)) return 1;
-  if (y1 != y2 && !Between(py, y1, y2)) return 1;
-  if (y3 != y4 && !Between(py, y3, y4)) return 1;
+  // A horizontal segment holds the computed y by construction; a segment of zero length (a point)
+  // is checked in y as well, so a point beside the other segment does not cross it.
+  if ((y1 != y2 || x1 == x2) && !Between(py, y1, y2)) return 1;
+  if ((y3 != y4 || x3 == x4) && !Between(py, y3, y4)) return 1;
   return 0;
 }
 
@@ -140,11 +142,16 @@ int IntersRectSeg(double left, double top, double right, double bottom, double a
   const double cx[5] = {left, left, right, right, left};
   const double cy[5] = {bottom, top, top, bottom, bottom};
   int found = 0;
+  double fx = 0, fy = 0;
   for (int i = 0; i < 4; ++i) {
     double x, y;
     if (crosline(cx[i], cy[i], cx[i + 1], cy[i + 1], ax, ay, bx, by, &x, &y) != 0) continue;
+    // Through a corner the segment meets two sides in one point: one crossing, not two.
+    if (found == 1 && std::fabs(x - fx) <= kEps && std::fabs(y - fy) <= kEps) continue;
     ++found;
     if (found == 1) {
+      fx = x;
+      fy = y;
       if (x1) *x1 = x;
       if (y1) *y1 = y;
     } else {
