@@ -29,18 +29,15 @@ int OutlineExit(const std::vector<Pt>& corners, Pt m, Pt q, CPoint* out) {
       return 1;
     }
   }
-  // q inside: the side line nearest to q.
+  // q inside: the side line nearest to q. Side lines parallel to the line from the centre meet it
+  // nowhere and are passed over, the first side as the others (a stand-in point at the origin
+  // within 1000 would win over every side line farther than that, and outlines are in thousandths
+  // of a map unit).
   double bx = 0, by = 0, best = -1;
   for (size_t i = 0; i < n; ++i) {
     Pt a = corners[i], b = corners[(i + 1) % n];
     double x, y;
-    if (crosline(a.x, a.y, b.x, b.y, m.x, m.y, q.x, q.y, &x, &y) == 2) {
-      if (i == 0) {
-        bx = by = 0;
-        best = 1000;
-      }
-      continue;
-    }
+    if (crosline(a.x, a.y, b.x, b.y, m.x, m.y, q.x, q.y, &x, &y) == 2) continue;
     double d = std::hypot(x - q.x, y - q.y);
     if (best < 0 || d < best) {
       best = d;

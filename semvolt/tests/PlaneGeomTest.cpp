@@ -113,6 +113,18 @@ TEST(PlaneGeomTest, LinesFromTheCentreLeaveOutlines) {
   EXPECT_EQ(out.y, 0);
 }
 
+// A point inside an outline whose first side is parallel to the line from the centre: the nearest
+// side line is found however far it lies (outlines are in thousandths of a map unit), never the
+// origin.
+TEST(PlaneGeomTest, AParallelFirstSideLeavesTheNearestSideLineToBeFound) {
+  CPoint out(-1, -1);
+  EXPECT_EQ(CPchfpar(CPoint(0, 0), CPoint(10000, 0), CPoint(0, 4000), CPoint(8000, 2000), &out), 2);
+  EXPECT_EQ(out, CPoint(10000, 2000));
+  out = CPoint(-1, -1);
+  EXPECT_EQ(CPchfthr(CPoint(0, 0), CPoint(12000, 0), CPoint(6000, 9000), CPoint(7000, 4500), &out), 2);
+  EXPECT_EQ(out, CPoint(9000, 4500));
+}
+
 TEST(PlaneGeomTest, ProjectionOntoTheNearestSide) {
   CPoint out;
   // Unit square of 10: a point right of the right side projects onto it.
