@@ -135,9 +135,14 @@ TPLINEPRIM* TPLINELEV::GetNextPrim(POSITION& pos) const {
 
 // ---- ListLevels
 
+long long ListLevels::IndexKey(int CN, int VIDOBJ, int TYPE) {
+  return (static_cast<long long>(TYPE) << 40) + (static_cast<long long>(VIDOBJ & 0xFF) << 32) +
+         static_cast<long long>(static_cast<unsigned int>(CN));
+}
+
 POSITION ListLevels::AddTail(LEVELS* rec) {
   POSITION pos = CTypedPtrList<CPtrList, LEVELS*>::AddTail(rec);
-  m_index.SetAt(rec->GetKey(), pos);
+  m_index.SetAt(IndexKey(rec->CN, rec->VIDOBJ, rec->TYPE), pos);
   return pos;
 }
 
@@ -153,7 +158,7 @@ int ListLevels::Lookup2(int CN, int VIDOBJ, int TYPE, POSITION* pos) const {
     return 0;
   }
   POSITION p = nullptr;
-  if (!m_index.Lookup(long(TYPE) * 10000L + VIDOBJ * 100L + CN, p)) return 0;
+  if (!m_index.Lookup(IndexKey(CN, VIDOBJ, TYPE), p)) return 0;
   if (pos) *pos = p;
   return 1;
 }

@@ -638,21 +638,37 @@ namespace {
 struct OwnTransaction {
   CDatabNet* db;
   bool own = false;
+  CString commitError;  // the base's reason when it refused the commit
   explicit OwnTransaction(CDatabNet* d) : db(d) {
     if (db && !db->IsInTransaction() && db->CanTransact()) own = db->BeginTrans() != FALSE;
   }
-  int Finish(int result) {
-    if (own) {
-      if (result == 0)
+  // Ends the run's own transaction: committed on 0, rolled back otherwise. A commit the base
+  // refuses is rolled back and gives `refused` (the run wrote nothing), never an exception.
+  int Finish(int result, int refused) {
+    if (!own) return result;
+    own = false;
+    if (result == 0) {
+      try {
         db->CommitTrans();
-      else
-        db->Rollback();
-      own = false;
+        return 0;
+      } catch (CDBException* e) {
+        commitError = e->m_strError;
+        e->Delete();
+        result = refused;
+      }
     }
+    RollbackQuietly();
     return result;
   }
+  void RollbackQuietly() {
+    try {
+      db->Rollback();
+    } catch (CDBException* e) {
+      e->Delete();
+    }
+  }
   ~OwnTransaction() {
-    if (own) db->Rollback();
+    if (own) RollbackQuietly();
   }
 };
 }  // namespace
@@ -755,12 +771,14 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
         }
         if (Execute("DelNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(node->rule == 1 ? IDS_DEL_DELETE : IDS_DEL_UPDATE);
-          return tx.Finish(node->rule == 1 ? 4 : 5);
+          return tx.Finish(node->rule == 1 ? 4 : 5, 0);
         }
       }
     }
   }
-  return tx.Finish(0);
+  const int result = tx.Finish(0, 4);
+  if (result != 0) m_strError = CStringRc(IDS_DEL_DELETE) + "\n" + tx.commitError;
+  return result;
 }
 
 int DynDel::ReadNode(int index, int row, bool useNew, bool& anyRow, bool forReplace) {
@@ -866,10 +884,12 @@ int DynDel::RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString
         CString sql = " UPDATE " + node->table + " SET " + set + " WHERE " + where + ";";
         if (Execute("RepNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(IDS_REP_UPDATE);
-          return tx.Finish(5);
+          return tx.Finish(5, 0);
         }
       }
     }
   }
-  return tx.Finish(0);
+  const int result = tx.Finish(0, 5);
+  if (result != 0) m_strError = CStringRc(IDS_REP_UPDATE) + "\n" + tx.commitError;
+  return result;
 }

@@ -153,6 +153,9 @@ bool CNameSqPl::UstCodCod(CDatabNet* townBase, CDatabNet* namesBase) {
   GetKeyValue(-2, "", "Sizx", 250, s.sizx);
   GetKeyValue(-2, "", "Sizy", 250, s.sizy);
   GetCoverRect(s.xmin, s.xmax, s.ymin, s.ymax);
+  // A cover below the smallest sheet was raised, with its warning, when the sheets now loaded were
+  // read: it stays raised for every object that lives with them.
+  if (m_nRefCodCod >= 1 && s.plancover < s.planshet) s.plancover = s.planshet;
   OpenCodCod();
   return true;
 }

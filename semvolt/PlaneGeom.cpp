@@ -29,18 +29,15 @@ int OutlineExit(const std::vector<Pt>& corners, Pt m, Pt q, CPoint* out) {
       return 1;
     }
   }
-  // q inside: the side line nearest to q.
+  // q inside: the side line nearest to q. Side lines parallel to the line from the centre meet it
+  // nowhere and are passed over, the first side as the others (a stand-in point at the origin
+  // within 1000 would win over every side line farther than that, and outlines are in thousandths
+  // of a map unit).
   double bx = 0, by = 0, best = -1;
   for (size_t i = 0; i < n; ++i) {
     Pt a = corners[i], b = corners[(i + 1) % n];
     double x, y;
-    if (crosline(a.x, a.y, b.x, b.y, m.x, m.y, q.x, q.y, &x, &y) == 2) {
-      if (i == 0) {
-        bx = by = 0;
-        best = 1000;
-      }
-      continue;
-    }
+    if (crosline(a.x, a.y, b.x, b.y, m.x, m.y, q.x, q.y, &x, &y) == 2) continue;
     double d = std::hypot(x - q.x, y - q.y);
     if (best < 0 || d < best) {
       best = d;
@@ -81,8 +78,10 @@ int crosline(double x1, double y1, double x2, double y2, double x3, double y3, d
   *x = px;
   *y = py;
   if (!Between(px, x1, x2) || !Between(px, x3, x4)) return 1;
-  if (y1 != y2 && !Between(py, y1, y2)) return 1;
-  if (y3 != y4 && !Between(py, y3, y4)) return 1;
+  // A horizontal segment holds the computed y by construction; a segment of zero length (a point)
+  // is checked in y as well, so a point beside the other segment does not cross it.
+  if ((y1 != y2 || x1 == x2) && !Between(py, y1, y2)) return 1;
+  if ((y3 != y4 || x3 == x4) && !Between(py, y3, y4)) return 1;
   return 0;
 }
 
@@ -140,11 +139,16 @@ int IntersRectSeg(double left, double top, double right, double bottom, double a
   const double cx[5] = {left, left, right, right, left};
   const double cy[5] = {bottom, top, top, bottom, bottom};
   int found = 0;
+  double fx = 0, fy = 0;
   for (int i = 0; i < 4; ++i) {
     double x, y;
     if (crosline(cx[i], cy[i], cx[i + 1], cy[i + 1], ax, ay, bx, by, &x, &y) != 0) continue;
+    // Through a corner the segment meets two sides in one point: one crossing, not two.
+    if (found == 1 && std::fabs(x - fx) <= kEps && std::fabs(y - fy) <= kEps) continue;
     ++found;
     if (found == 1) {
+      fx = x;
+      fy = y;
       if (x1) *x1 = x;
       if (y1) *y1 = y;
     } else {

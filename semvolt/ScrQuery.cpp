@@ -324,11 +324,15 @@ CString CSelState::GetDefaultSQL() {
   CString head = CString("(corresp") + kInnerJoin + "node ON corresp.TYPENODE=node.TYPENODE)" + kInnerJoin;
   CString states = WithSuffix("eqstate ON stateqp.STATE%1!s! = eqstate.STATE) ON node.NUMNODE = edge.NUMNODE",
                               m_strSuffix);
+  // The states are those of a node's equipment (object kind 3): a state row of another kind under
+  // the same number and name is another object's.
   if (!m_bEdgeStates)
     return head + "(((edge" + kLeftJoin + "valve ON edge.NEDGE=valve.NEDGE)" + kLeftJoin +
-           "stateqp ON valve.NUMNODE=stateqp.NUMNODE AND valve.NAMOBJ=stateqp.NAMOBJ) " + kLeftJoin + states;
-  return head + "((edge" + kLeftJoin + "stateqp ON edge.NUMNODE=stateqp.NUMNODE AND edge.NEDGE=stateqp.NEDGE) " +
-         kLeftJoin + states;
+           "stateqp ON valve.NUMNODE=stateqp.NUMNODE AND valve.NAMOBJ=stateqp.NAMOBJ AND stateqp.VIDOBJ=3) " +
+           kLeftJoin + states;
+  return head + "((edge" + kLeftJoin +
+         "stateqp ON edge.NUMNODE=stateqp.NUMNODE AND edge.NEDGE=stateqp.NEDGE AND stateqp.VIDOBJ=3) " + kLeftJoin +
+         states;
 }
 
 CString CSelState::GetWHATEQFilter() {

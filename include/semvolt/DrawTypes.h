@@ -159,7 +159,10 @@ class ULM_EXPORT ListLevels : public CTypedPtrList<CPtrList, LEVELS*> {
   void RemoveAll();
 
  private:
-  CMap<long, long, POSITION, POSITION> m_index;
+  // The index's key: every base number, kind and type apart (the level key GetKey folds a base
+  // number of 100 or more onto another kind's records).
+  static long long IndexKey(int CN, int VIDOBJ, int TYPE);
+  CMap<long long, long long, POSITION, POSITION> m_index;
 };
 
 // ---- recordsets of the drawing-type tables (read-only, forward)

@@ -206,6 +206,28 @@ TEST(LevelRecords, LookupByKeyAndLowestType) {
   list.RemoveAll();
 }
 
+// City bases numbered 100 and above: the records of another base and kind whose level key
+// (TYPE × 10000 + VIDOBJ × 100 + CN) is the same number stay apart.
+TEST(LevelRecords, LookupKeepsBasesAndKindsOfOneKeyNumberApart) {
+  ListLevels list;
+  LEVELS branch103, line3;
+  branch103.CN = 103;
+  branch103.VIDOBJ = 0;
+  branch103.TYPE = 5;
+  line3.CN = 3;
+  line3.VIDOBJ = 1;
+  line3.TYPE = 5;
+  ASSERT_EQ(branch103.GetKey(), line3.GetKey());
+  list.AddTail(&branch103);
+  list.AddTail(&line3);
+  LEVELS* found = nullptr;
+  ASSERT_TRUE(list.Lookup2(103, 0, 5, found));
+  EXPECT_EQ(found, &branch103);
+  ASSERT_TRUE(list.Lookup2(3, 1, 5, found));
+  EXPECT_EQ(found, &line3);
+  list.RemoveAll();
+}
+
 TEST(OpeningState, ByCounts) {
   EXPECT_EQ(propen(3, 3), 1);
   EXPECT_EQ(propen(1, 3), 2);

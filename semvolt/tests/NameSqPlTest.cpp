@@ -178,6 +178,19 @@ TEST_F(NameSqPlTest, CoverBelowTheSmallestSheetIsRaisedWithAWarning) {
   EXPECT_EQ(names->NameSq(9, 8), "N5D");
 }
 
+// The raised cover holds for every object while the sheets stay loaded: a second object, which
+// reads the settings again, names the squares as the first.
+TEST_F(NameSqPlTest, TheRaisedCoverHoldsForAnObjectMadeWhileTheSheetsAreLoaded) {
+  MakeSheets(2, "INSERT INTO codcod VALUES ('N5', 8, 8);", "");
+  Settings("planshet=2\nplancover=1\nnumsq=0\n");
+  auto first = Names();
+  EXPECT_EQ(first->NameSq(8, 8), "N5");
+  auto second = Names();
+  EXPECT_EQ(second->NameSq(8, 8), "N5");
+  EXPECT_EQ(first->NameSq(8, 8), "N5");
+  EXPECT_EQ(m_boxes->Count(), 1u);  // warned once, when the sheets were read
+}
+
 TEST_F(NameSqPlTest, SheetsAreReadOnceForTheObjectsAliveTogether) {
   MakeSheets(2, "INSERT INTO codcod VALUES ('N5', 8, 8);", "");
   Settings("planshet=1\nplancover=1\nnumsq=0\n");

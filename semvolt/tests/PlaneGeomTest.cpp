@@ -48,6 +48,45 @@ TEST(PlaneGeomTest, SegmentsClippedByARectangle) {
   EXPECT_DOUBLE_EQ(x2, 10);
 }
 
+// A segment of zero length is a point: it crosses another segment only where it lies on it.
+TEST(PlaneGeomTest, ASegmentOfZeroLengthCrossesOnlyWhereItLies) {
+  struct Case {
+    double c[8];
+    int result;
+  } cases[] = {
+      {{1, 5, 1, 5, 0, 0, 2, 0}, 1},  // a point above a horizontal segment
+      {{0, 0, 2, 0, 1, 5, 1, 5}, 1},  // the same the other way round
+      {{1, 5, 1, 5, 0, 0, 2, 2}, 1},  // a point off a slanted segment
+      {{1, 1, 1, 1, 0, 0, 2, 2}, 0},  // a point on it
+      {{0, 0, 2, 0, 1, 0, 1, 0}, 0},  // a point on a horizontal segment
+  };
+  for (const Case& k : cases) {
+    double x = -99, y = -99;
+    const double* c = k.c;
+    EXPECT_EQ(crosline(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], &x, &y), k.result)
+        << c[0] << "," << c[1] << " " << c[4] << "," << c[5];
+  }
+}
+
+// A segment that meets the outline at a corner crosses two sides in one point: that is one
+// crossing, and the part inside runs from the corner to the end inside.
+TEST(PlaneGeomTest, ACornerIsOneCrossingAndAPointIsNoSegmentThroughTheRectangle) {
+  double x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+  EXPECT_EQ(IntersRectSeg(0, 10, 10, 0, -5, -5, 5, 5, &x1, &y1, &x2, &y2), 2);
+  EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({0, 0, 5, 5}));
+  // Leaving the rectangle through a corner and going on outside: one crossing, the end outside.
+  x1 = y1 = x2 = y2 = -1;
+  EXPECT_EQ(IntersRectSeg(0, 10, 10, 0, 15, 20, 5, 0, &x1, &y1, &x2, &y2), 2);
+  EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({10, 10, 5, 0}));
+  // A diagonal through two opposite corners is the diagonal.
+  EXPECT_EQ(IntersRectSeg(0, 10, 10, 0, -5, -5, 15, 15, &x1, &y1, &x2, &y2), 2);
+  EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({0, 0, 10, 10}));
+  // A segment of zero length below the rectangle is outside; one inside is itself.
+  EXPECT_EQ(IntersRectSeg(0, 10, 10, 0, 5, -20, 5, -20, &x1, &y1, &x2, &y2), 0);
+  EXPECT_EQ(IntersRectSeg(0, 10, 10, 0, 5, 5, 5, 5, &x1, &y1, &x2, &y2), 2);
+  EXPECT_EQ(std::vector<double>({x1, y1, x2, y2}), std::vector<double>({5, 5, 5, 5}));
+}
+
 TEST(PlaneGeomTest, CircleThroughThreePoints) {
   double cx = -1, cy = -1, r = -1;
   GetCircle(CPoint(0, 0), CPoint(2, 0), CPoint(0, 2), &cx, &cy, &r);
@@ -72,6 +111,18 @@ TEST(PlaneGeomTest, LinesFromTheCentreLeaveOutlines) {
   EXPECT_EQ(out, CPoint(10, 5));
   EXPECT_EQ(CPchfthr(CPoint(0, 0), CPoint(12, 0), CPoint(0, 12), CPoint(3, -10), &out), 1);
   EXPECT_EQ(out.y, 0);
+}
+
+// A point inside an outline whose first side is parallel to the line from the centre: the nearest
+// side line is found however far it lies (outlines are in thousandths of a map unit), never the
+// origin.
+TEST(PlaneGeomTest, AParallelFirstSideLeavesTheNearestSideLineToBeFound) {
+  CPoint out(-1, -1);
+  EXPECT_EQ(CPchfpar(CPoint(0, 0), CPoint(10000, 0), CPoint(0, 4000), CPoint(8000, 2000), &out), 2);
+  EXPECT_EQ(out, CPoint(10000, 2000));
+  out = CPoint(-1, -1);
+  EXPECT_EQ(CPchfthr(CPoint(0, 0), CPoint(12000, 0), CPoint(6000, 9000), CPoint(7000, 4500), &out), 2);
+  EXPECT_EQ(out, CPoint(9000, 4500));
 }
 
 TEST(PlaneGeomTest, ProjectionOntoTheNearestSide) {

@@ -277,6 +277,34 @@ TEST_F(DemoMapTest, ValvesTakeTheColoursOfTheirStates) {
   EXPECT_EQ(withoutEquipment, SqlCount("network.mdb", "SELECT count(*) FROM edge WHERE NEDGE NOT IN (SELECT NEDGE FROM valve)"));
 }
 
+// A state row of another object kind under a valve's node number and name (an edge numbered as the
+// node, with a valve of the same name) colours nothing: each edge keeps its own valve's state.
+TEST_F(DemoMapTest, AnotherKindsStateUnderTheValvesNumberLeavesTheEdgesColour) {
+  auto rows = Sql(File("network.mdb"), "SELECT v.NEDGE, v.NUMNODE, v.NAMOBJ, s.STATEC FROM valve v JOIN stateqp s ON "
+                                       "s.NUMNODE = v.NUMNODE AND s.NAMOBJ = v.NAMOBJ AND s.WHATEQ = 1 AND "
+                                       "s.VIDOBJ = 3 WHERE s.STATEC = 1 ORDER BY v.NEDGE");
+  ASSERT_FALSE(rows.empty());
+  const std::string edge = rows[0][0];
+  std::map<std::string, long> colours;
+  for (auto& r : Sql(File("city.mdb"), "SELECT STATE, COLOR FROM eqstate WHERE NECCOND = 1"))
+    colours[r[0]] = std::stol(r[1]);
+  ASSERT_TRUE(colours.count("1") && colours.count("2"));
+  ASSERT_NE(colours["1"], colours["2"]);
+  for (const char* kind : {"4", "9"})
+    Exec(File("network.mdb"), std::string("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN) VALUES (") +
+                                  kind + ", " + rows[0][1] + ", 1, '" + rows[0][2] + "', 2, 2)");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (bool edgeStates : {false, true}) {
+    CSelState st(edgeStates, GetCurDB(4), 1, 0);
+    ASSERT_EQ(sOpen(&st, 1), 1) << st.m_blok.m_strError.str();
+    std::vector<long> got;
+    for (; !st.IsEOF(); st.MoveNext())
+      if (std::to_string(st.m_NEDGE) == edge && !st.IsFieldNull(&st.m_WHATEQ)) got.push_back(st.m_COLOR);
+    if (!edgeStates) EXPECT_EQ(got, std::vector<long>{colours["1"]});
+    for (long c : got) EXPECT_NE(c, colours["2"]) << "edge states " << edgeStates;
+  }
+}
+
 TEST_F(DemoMapTest, WriterCreatesRewritesAndLeavesNothingBehind) {
   ASSERT_NO_FATAL_FAILURE(Open());
   std::string gfile = File("graphics.mdb");
