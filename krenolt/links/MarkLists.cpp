@@ -36,7 +36,7 @@ bool WriteListMark(int person, int kind, const std::vector<long>& numbers) {
   CDatabNet* db = GetCurDB(CBS_NET);
   if (!db) return false;
   BasesTransaction transaction;
-  if (!transaction.Begin(db, [](CDatabNet* d) { return BeginOperation(d, 2); })) return false;
+  if (!BeginOperation(transaction, db, 2)) return false;
   bool ok = ExecNumbers(db, "DELETE FROM listmark WHERE PERSON=? AND VIDOBJ=?", {person, kind}) == 1;
   long order = 0;
   for (size_t i = 0; ok && i < numbers.size(); ++i)

@@ -68,6 +68,11 @@ bool BeginOperation(CDatabNet* db, int what) {
   return true;
 }
 
+bool BeginOperation(BasesTransaction& bases, CDatabNet* db, int what) {
+  if (!db) return false;
+  return bases.Begin(db, [what](CDatabNet* d) { return BeginOperation(d, what); });
+}
+
 bool CommitOperation(BasesTransaction& bases, int what) {
   if (bases.Commit()) return true;
   AfxMessageBoxFE(IDS_EDIT_NOT_COMMITTED, what);

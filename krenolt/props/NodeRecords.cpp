@@ -289,7 +289,7 @@ bool CParNode::WriteOperation() {
   const int objNum = m_nObjNum, newBranch = m_nNewBranch;
   const bool otherExists = m_bOtherExists;
   BasesTransaction transaction;
-  if (db->CanTransact() && !transaction.Begin(db, [](CDatabNet* d) { return BeginOperation(d, 1); })) return false;
+  if (db->CanTransact() && !BeginOperation(transaction, db, 1)) return false;
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
