@@ -6,6 +6,7 @@
 
 #include "core/CString.h"
 
+class BasesTransaction;
 class CDatabNet;
 class CScrObj;
 
@@ -26,3 +27,9 @@ double MapLengthMetres(const CScrObj* line);
 // Begins the transaction of one user operation on the network base (true inside one already);
 // refused with message 24231 when it cannot begin.
 bool BeginOperation(CDatabNet* db, int what);
+// Begins the base in the transaction of one user operation, joining its caller's transaction;
+// refused with message 24231 when it cannot begin.
+bool BeginOperation(BasesTransaction& bases, CDatabNet* db, int what);
+// Commits the transaction of one user operation; when a base refuses, every base is left as it was
+// and outside any transaction, and message IDS_EDIT_NOT_COMMITTED says so.
+bool CommitOperation(BasesTransaction& bases, int what);

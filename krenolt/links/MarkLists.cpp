@@ -4,6 +4,7 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditSql.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "tolvar/StringRc.h"
 #include "../res/links.h"
@@ -34,20 +35,15 @@ bool ReadListMark(int person, int kind, std::vector<long>& numbers) {
 bool WriteListMark(int person, int kind, const std::vector<long>& numbers) {
   CDatabNet* db = GetCurDB(CBS_NET);
   if (!db) return false;
-  const bool own = !db->IsInTransaction();
-  if (own && !BeginOperation(db, 2)) return false;
+  BasesTransaction transaction;
+  if (!BeginOperation(transaction, db, 2)) return false;
   bool ok = ExecNumbers(db, "DELETE FROM listmark WHERE PERSON=? AND VIDOBJ=?", {person, kind}) == 1;
   long order = 0;
   for (size_t i = 0; ok && i < numbers.size(); ++i)
     if (numbers[i] > 0)
       ok = ExecNumbers(db, "INSERT INTO listmark (VIDOBJ, NUM, PERSON, UseOrder) VALUES (?, ?, ?, ?)",
                        {kind, numbers[i], person, ++order}) == 1;
-  if (own) {
-    if (ok)
-      ok = db->CommitTrans() != FALSE;
-    else
-      db->Rollback();
-  }
+  ok = ok && transaction.Commit();
   if (!ok) AfxMessageBox(CStringRc(IDS_LISTMARK_FAILED), MB_ICONEXCLAMATION);
   return ok;
 }

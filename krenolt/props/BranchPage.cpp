@@ -17,6 +17,7 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjPages.h"
 #include "krenolt/ScrTool.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -187,8 +188,8 @@ bool CParBranch::WriteBranch(int type, int flag) {
   }
   CDatabNet* db = GetCurDB(4);
   if (!db) return false;
-  const bool own = !db->IsInTransaction();
-  if (!BeginOperation(db, 9)) return false;
+  BasesTransaction transaction;
+  if (!BeginOperation(transaction, db, 9)) return false;
   bool ok = false;
   {
     CReBranch br(branch);
@@ -214,7 +215,7 @@ bool CParBranch::WriteBranch(int type, int flag) {
   }
   if (ok && flagChanged)
     ok = RenumberBranchEnds(m_nNode, branch, m_nFlagB, flag) && RenumberBranchEnds(m_nANode, branch, m_nFlagB, flag);
-  if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
+  ok = ok && CommitOperation(transaction, 9);
   m_bWritten = ok;
   return ok;
 }
@@ -368,14 +369,14 @@ bool CParBranch::AddLine() {
   const long line = HighestEnd(db, "NLINE", where) + 1;
   where.Format("NUMNODE=%ld", m_nANode);
   const long end2 = HighestEnd(db, "NODEXT", where);
-  const bool own = !db->IsInTransaction();
-  if (!BeginOperation(db, 9)) return false;
+  BasesTransaction transaction;
+  if (!BeginOperation(transaction, db, 9)) return false;
   // The two ends of the new line are written together or not at all.
   bool ok = true;
   for (auto [node, end] : {std::pair<long, long>{m_nNode, end1 + 1}, {m_nANode, end2 + 1}})
     ok = ok && ExecNumbers(db, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (?, ?, ?, ?)",
                            {node, branch, end, line}) == 1;
-  if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
+  ok = ok && CommitOperation(transaction, 9);
   if (!ok) return false;
   if (EditEnv().VOSPRA && BindHydraulics()) {
     RunVospraNode(m_nNode);

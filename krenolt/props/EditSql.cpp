@@ -5,8 +5,10 @@
 
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrObj.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/DatabNet.h"
 #include "tolvar/StringRc.h"
+#include "../res/edit.h"
 
 CString NumText(long v) {
   CString s;
@@ -64,4 +66,15 @@ bool BeginOperation(CDatabNet* db, int what) {
     return false;
   }
   return true;
+}
+
+bool BeginOperation(BasesTransaction& bases, CDatabNet* db, int what) {
+  if (!db) return false;
+  return bases.Begin(db, [what](CDatabNet* d) { return BeginOperation(d, what); });
+}
+
+bool CommitOperation(BasesTransaction& bases, int what) {
+  if (bases.Commit()) return true;
+  AfxMessageBoxFE(IDS_EDIT_NOT_COMMITTED, what);
+  return false;
 }

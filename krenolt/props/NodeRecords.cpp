@@ -11,6 +11,7 @@
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -287,16 +288,13 @@ bool CParNode::WriteOperation() {
   // The page's own values that a failed operation must not keep.
   const int objNum = m_nObjNum, newBranch = m_nNewBranch;
   const bool otherExists = m_bOtherExists;
-  const bool own = db->CanTransact() && !db->IsInTransaction();
-  if (db->CanTransact() && !db->IsInTransaction() && !db->BeginTrans()) {
-    AfxMessageBoxFE(24231, 1);
-    return false;
-  }
+  BasesTransaction transaction;
+  if (db->CanTransact() && !BeginOperation(transaction, db, 1)) return false;
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
   if (ok && !m_bNew) SaveNode();
-  if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
+  ok = ok && CommitOperation(transaction, 1);
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "CommitRefusal.h"
 #include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
@@ -142,6 +143,43 @@ TEST_F(EditBranchTest, AFailedEndWriteLeavesTheBranchRowAsItWas) {
   EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "0");
   EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
   EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
+  m_boxes.reset();
+}
+
+// A change of the branch or a new line whose commit the base refuses fails without an exception:
+// the rows stay as they were, the base is left outside any transaction and the user is told.
+TEST_F(EditBranchTest, ARefusedCommitLeavesTheBranchAndItsEndsAsTheyWere) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  const std::string row = "SELECT FLAGB, LOGM FROM branch WHERE NBRANCH = " + std::to_string(branch);
+  const auto before = Sql(Net(), row);
+  const long ends = Count("SELECT count(*) FROM nodext"), sites = Count("SELECT count(*) FROM site");
+  m_boxes->SetDefaultAnswer(IDOK);
+  struct Case {
+    const char* table;
+    const char* event;
+  } cases[] = {{"branch", "UPDATE"}, {"nodext", "INSERT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    CParBranch page;
+    page.m_nMode = 0;
+    page.SetObjNum(int(branch));
+    page.m_nNode = a;
+    page.m_nANode = b;
+    page.m_nFlagB = 0;
+    RefuseCommits(Net(), c.table, {c.event});
+    const size_t shown = m_boxes->Boxes().size();
+    bool written = true;
+    EXPECT_NO_THROW(written = std::string(c.table) == "branch" ? page.WriteBranch(3, 1) : page.AddLine());
+    AllowCommits(Net());
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+    EXPECT_EQ(Sql(Net(), row), before);
+    EXPECT_EQ(Count("SELECT count(*) FROM nodext"), ends);
+    EXPECT_EQ(Count("SELECT count(*) FROM site"), sites);
+    ASSERT_GT(m_boxes->Boxes().size(), shown);
+    EXPECT_NE(m_boxes->Boxes().back().text.find("не приняла"), std::string::npos);
+  }
   m_boxes.reset();
 }
 

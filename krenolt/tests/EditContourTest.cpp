@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "CommitRefusal.h"
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/ContourTool.h"
@@ -130,6 +131,38 @@ TEST_F(EditContourTest, AWalkedRegionIsStoredOnlyWhenAcceptedAndReplacesItsOldCo
   EXPECT_EQ(v->m_editMode, 16);
   ASSERT_FALSE(v->m_listSel.IsEmpty());
   EXPECT_EQ(v->m_listSel.GetHead()->m_NUM, int(id2));
+}
+
+// A contour whose commit the network base refuses fails without an exception: no contour row and
+// no mark is left, the base is outside any transaction, the map gains no contour and the user is told.
+TEST_F(EditContourTest, ARefusedCommitLeavesNoContourInTheBaseOrOnTheMap) {
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  long branch = 0;
+  bool fromStart = true;
+  CONTOURWALK walk;
+  ASSERT_TRUE(FindWalk(branch, fromStart, walk));
+  const long contours = Count(net, "SELECT count(*) FROM contour"),
+             marked = Count(net, "SELECT count(*) FROM nodext WHERE IDCONTOUR IS NOT NULL"),
+             drawn = Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 15");
+  const int objects = int(v->GetDocument()->m_ObjList.GetCount());
+  int type = -1, level = -1;
+  AcceptContourSheet(type, level);
+  m_boxes->SetDefaultAnswer(IDOK);
+  RefuseCommits(net, "nodext", {"UPDATE"});
+  int built = 1;
+  EXPECT_NO_THROW(built = v->BuildContour(branch, fromStart, false));
+  AllowCommits(net);
+  EXPECT_EQ(built, -1);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_EQ(Count(net, "SELECT count(*) FROM contour"), contours);
+  EXPECT_EQ(Count(net, "SELECT count(*) FROM nodext WHERE IDCONTOUR IS NOT NULL"), marked);
+  EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 15"), drawn);
+  EXPECT_EQ(int(v->GetDocument()->m_ObjList.GetCount()), objects);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("не приняла"), std::string::npos);
+  m_boxes.reset();
 }
 
 TEST_F(EditContourTest, ABranchWithoutItsRowOrItsLineEndsTheWalk) {

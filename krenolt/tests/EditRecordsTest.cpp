@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CommitRefusal.h"
 #include "DemoSqlite.h"
 #include "MapTownTest.h"
 #include "krenolt/EditEnv.h"
@@ -193,6 +194,34 @@ TEST_F(EditRecordsTest, AFailureAtTheLastWriteLeavesNoneOfTheOperationsRows) {
   EXPECT_EQ(page.m_nNewBranch, -1);
   // The database's error was shown.
   EXPECT_FALSE(m_boxes->Boxes().empty());
+  m_boxes.reset();
+  (void)b;
+}
+
+// An operation whose commit the base refuses fails without an exception: none of its rows stay,
+// the base is left outside any transaction, the page keeps its numbers and the user is told.
+TEST_F(EditRecordsTest, ARefusedCommitLeavesNoneOfTheOperationsRows) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  const long nodes = Count("SELECT count(*) FROM node"), branches = Count("SELECT count(*) FROM branch");
+  RefuseCommits(Net(), "branch", {"INSERT"});
+  CParNode page;
+  NewNodePage(page, 4, "ТК-9002");
+  page.m_nObjNum = int(a);
+  page.m_nOtherNode = int(a);
+  page.m_nFlagB = 0;
+  m_boxes->SetDefaultAnswer(IDOK);
+  bool written = true;
+  EXPECT_NO_THROW(written = page.WriteOperation());
+  AllowCommits(Net());
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_EQ(Count("SELECT count(*) FROM node"), nodes);
+  EXPECT_EQ(Count("SELECT count(*) FROM branch"), branches);
+  EXPECT_EQ(page.m_nObjNum, int(a));
+  EXPECT_EQ(page.m_nNewBranch, -1);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_NE(m_boxes->Boxes().back().text.find("не приняла"), std::string::npos);
   m_boxes.reset();
   (void)b;
 }

@@ -1,6 +1,7 @@
 // Stored lists of marked objects on the demo town's network base, and the two lists of a page.
 #include <memory>
 
+#include "CommitRefusal.h"
 #include "ProgramTexts.h"
 #include "MapTownTest.h"
 #include "krenolt/MarkLists.h"
@@ -41,6 +42,24 @@ TEST_F(LinksMarkListsTest, StoredListIsRewrittenWholeOrNotAtAll) {
   EXPECT_TRUE(read.empty());
   ASSERT_TRUE(ReadListMark(5, 0, read));
   EXPECT_EQ(read, (std::vector<long>{99}));
+}
+
+// A rewrite whose commit the base refuses fails without an exception: the old list stays, the base
+// is left outside any transaction and the user is told.
+TEST_F(LinksMarkListsTest, ARefusedCommitKeepsTheOldList) {
+  ASSERT_TRUE(WriteListMark(5, 3, {10, 20}));
+  demotest::RefuseCommits(File("network.mdb"), "listmark", {"INSERT", "DELETE"});
+  auto boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDOK);
+  bool written = true;
+  EXPECT_NO_THROW(written = WriteListMark(5, 3, {30}));
+  demotest::AllowCommits(File("network.mdb"));
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_TRUE(boxes->Shown("прежний список сохранён"));
+  boxes.reset();
+  std::vector<long> read;
+  ASSERT_TRUE(ReadListMark(5, 3, read));
+  EXPECT_EQ(read, (std::vector<long>{10, 20}));
 }
 
 // Copying adds each number once; removing and then copying act on the remaining entries.

@@ -14,6 +14,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ViewCommands.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
 #include "semvolt/NetGraph.h"
@@ -254,7 +255,8 @@ int CKrenoltView::BuildContour(long branch, bool fromStart, bool edit) {
   // The user accepts the contour before anything of it is written.
   if (RunContourSheetOf(this, 1, id) == 0) return 0;
 
-  if (!BeginOperation(net, 4)) return -1;
+  BasesTransaction transaction;
+  if (!BeginOperation(transaction, net, 4)) return -1;
   bool ok = false;
   const int quiet = net->m_blok.m_bQuiet;
   net->m_blok.m_bQuiet = 1;
@@ -282,8 +284,7 @@ int CKrenoltView::BuildContour(long branch, bool fromStart, bool edit) {
       ok = ExecNumbers(net, "DELETE FROM contour WHERE IDCONTOUR = ? AND NOT EXISTS "
                             "(SELECT 1 FROM nodext WHERE IDCONTOUR = ?)",
                        {o, o}) == 1;
-  ok = ok ? net->CommitTrans() != FALSE : (net->Rollback(), false);
-  if (!ok) return -1;
+  if (!ok || !CommitOperation(transaction, 4)) return -1;
 
   // On the map: the old contours' objects go, the new one comes, as one operation.
   bool first = true;
