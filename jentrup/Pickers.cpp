@@ -53,7 +53,9 @@ void CSampleListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis->itemAction & ODA_DRAWENTIRE) frame(&backPen);
   if (selected && (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) frame(&black);
   if (!selected && (dis->itemAction & ODA_SELECT)) frame(&backPen);
+  m_nDrawnItem = (int)dis->itemID;
   DrawSample(dc, r, dis->itemData);
+  m_nDrawnItem = -1;
   dc->SetBkMode(oldMode);
   dc->SelectObject(oldBrush);
 }
@@ -70,14 +72,13 @@ BOOL CSampleListBox::OnEraseBkgnd(CDC* pDC) {
 CLineTypeListBox::CLineTypeListBox() { m_nItemHeight = 10; }
 
 void CLineTypeListBox::DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) {
-  // The object's sample: its own line type, as the row that offered it names it.
+  // The object's sample: its own line type, as the row that offered this item names it (an object
+  // code offered under two line types shows each of them in its own item).
   CDrawLineInfo* lines = GetDrawLineInfo();
   if (!lines) return;
-  for (int i = 0; i < GetCount(); ++i)
-    if (GetItemData(i) == data && i < m_lineTypes.GetSize()) {
-      lines->PreviewLn(dc, r, m_lineTypes[i], false);
-      return;
-    }
+  int i = m_nDrawnItem;
+  if (i < 0 || i >= m_lineTypes.GetSize() || GetItemData(i) != data) return;
+  lines->PreviewLn(dc, r, m_lineTypes[i], false);
 }
 
 IMPLEMENT_DYNCREATE(CSelLineDialog, CPropertyPage)

@@ -34,6 +34,8 @@ class ULM_EXPORT CSampleListBox : public CODListBox {
  protected:
   virtual void DrawSample(CDC* dc, const CRect& r, DWORD_PTR data) = 0;
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  // The index of the item that DrawSample is drawing (-1 outside a draw request).
+  int m_nDrawnItem = -1;
   DECLARE_MESSAGE_MAP()
 };
 

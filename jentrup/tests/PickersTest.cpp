@@ -6,6 +6,7 @@
 #include "jentrup/Options.h"
 #include "jentrup/Pickers.h"
 #include "testing/UiTestApp.h"
+#include "ui/CDC.h"
 #include "ui/WinMessages.h"
 
 namespace {
@@ -49,6 +50,58 @@ TEST_F(Pickers, LinePickerOffersTheObjectsOfASchemeTypeAndPlace) {
   page.m_list.SetCurSel(1);
   page.SendMessage(WM_COMMAND, MAKEWPARAM(5501, LBN_SELCHANGE), (LPARAM)page.m_list.m_hWnd);
   EXPECT_EQ(page.m_nCode, 1);
+  sheet.DestroyWindow();
+}
+
+TEST_F(Pickers, AnObjectOfferedUnderTwoLineTypesShowsEachTypeInItsOwnItem) {
+  // Object 1 of scheme type 1 and place 0 also under line type 2 (the line type of object 2): the
+  // list offers 1 and 2 under type 2, then 1 under its own type.
+  Db(demotest::City).Execute("INSERT INTO DrawLineTrosk (CODOBJ, TYPTROSK, PLACEQ, TYPBLINE) VALUES (1, 1, 0, 2)");
+  DelAllInfo();
+  SetAllInfo(&m_city, &m_city);
+  CSelLineDialog page;
+  page.m_nTypTrosk = 1;
+  page.m_nPlace = 0;
+  CPropertySheet sheet("Линия");
+  sheet.AddPage(&page);
+  ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+  ulm::testing::PumpPending();
+  ASSERT_EQ(page.m_list.GetCount(), 3);
+  ASSERT_EQ(page.m_list.GetItemData(0), 1u);
+  ASSERT_EQ(page.m_list.GetItemData(2), 1u);
+  auto drawn = [&](int item, CImageDC& dc) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.itemID = item;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = CRect(0, 0, 240, 40);
+    dis.itemData = page.m_list.GetItemData(item);
+    page.m_list.DrawItem(&dis);
+  };
+  auto previewed = [&](BYTE typbline, CImageDC& dc) {
+    COLORREF back;
+    GetOptions2(&back);
+    dc.FillSolidRect(0, 0, 240, 40, back);
+    GetDrawLineInfo()->PreviewLn(&dc, CRect(0, 0, 240, 40), typbline, false);
+  };
+  auto differing = [](CImageDC& a, CImageDC& b) {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 240; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+  };
+  CImageDC first(240, 40), third(240, 40), type2(240, 40), type3(240, 40);
+  drawn(0, first);
+  drawn(2, third);
+  ASSERT_EQ(page.m_list.m_lineTypes.GetSize(), 3);
+  BYTE added = page.m_list.m_lineTypes[0], own = page.m_list.m_lineTypes[2];
+  ASSERT_NE(added, own);
+  previewed(added, type2);
+  previewed(own, type3);
+  ASSERT_GT(differing(type2, type3), 0);
+  EXPECT_EQ(differing(first, type2), 0);
+  EXPECT_EQ(differing(third, type3), 0);
   sheet.DestroyWindow();
 }
 
