@@ -29,10 +29,12 @@ CKnotInfo::CKnotInfo(CDatabNet* pDB, bool bClose, int nOpenMode)
     : m_pTPNameInfo(nullptr), m_pTPMaskInfo(nullptr), m_pTPLineInfo(nullptr), m_bNumFig(0), m_nCount(0),
       m_set(pDB, "Corresp") {
   if (!OpenCache(m_set, "USEORDER", nOpenMode)) return;
-  // A usage order of 0 makes room: every type moves one on, the highest first.
+  // A usage order of 0 makes room: every type moves one on, the highest first. A type already at
+  // the last order (255) has no room to move on: one byte would wrap it to 0 and put the last type
+  // first, so the orders stay as they are.
   if (!m_set.IsEOF() && m_set.m_UseOrder == 0) {
     m_set.m_strSort = "USEORDER DESC";
-    if (m_set.RequeryNet() == 1)
+    if (m_set.RequeryNet() == 1 && !m_set.IsEOF() && m_set.m_UseOrder != 255)
       for (; !m_set.IsEOF(); m_set.MoveNext()) {
         m_set.Edit();
         m_set.m_UseOrder = (BYTE)(m_set.m_UseOrder + 1);

@@ -47,6 +47,17 @@ TEST_F(Knots, UsageOrderZeroMakesRoomAndTypesAreKeyedByCode) {
   EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER) FROM corresp"), (demo::Rows{{"1"}}));
 }
 
+TEST_F(Knots, UsageOrderRepairLeavesOrdersAloneWhenTheLastOrderIsTaken) {
+  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = USEORDER - 1");  // orders 0..8
+  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = 255 WHERE USEORDER = 8");
+  CKnotInfo knots(&m_city, true, 0);
+  EXPECT_EQ(Query(demotest::City, "SELECT MIN(USEORDER), MAX(USEORDER) FROM corresp"), (demo::Rows{{"0", "255"}}));
+  BYTE order[512];
+  ASSERT_EQ(knots.GetSortOrder(order), 18);
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[16], 255);  // the last type stays last
+}
+
 TEST_F(Knots, LegendSampleDrawsFigureAndSymbol) {
   CDatabNet net, meta;
   ASSERT_EQ(net.OpenNet("ODBC;DSN=Ulm_Net", 0), 1);
