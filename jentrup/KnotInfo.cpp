@@ -38,7 +38,12 @@ CKnotInfo::CKnotInfo(CDatabNet* pDB, bool bClose, int nOpenMode)
       for (; !m_set.IsEOF(); m_set.MoveNext()) {
         m_set.Edit();
         m_set.m_UseOrder = (BYTE)(m_set.m_UseOrder + 1);
-        m_set.UpdateNet(0);
+        // A refused write ends the repair: the types below it keep their orders, so no two types
+        // end with the same order.
+        if (m_set.UpdateNet(0) != 1) {
+          if (m_set.GetEditMode() != CRecordset::noMode) m_set.CancelUpdate();
+          break;
+        }
       }
   }
   m_set.Close();

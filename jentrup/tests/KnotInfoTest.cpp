@@ -58,6 +58,25 @@ TEST_F(Knots, UsageOrderRepairLeavesOrdersAloneWhenTheLastOrderIsTaken) {
   EXPECT_EQ(order[16], 255);  // the last type stays last
 }
 
+TEST_F(Knots, UsageOrderRepairStopsAtARefusedWrite) {
+  Db(demotest::City).Execute("UPDATE corresp SET USEORDER = USEORDER - 1");  // orders 0..8
+  if (!demotest::ServerSchemaOf(town + "/city.mdb").empty()) {
+    demotest::Exec(town + "/city.mdb",
+                   "CREATE FUNCTION refuse_order() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                   "'refused'; END $$; CREATE TRIGGER refuse_order BEFORE UPDATE ON corresp FOR EACH ROW WHEN "
+                   "(OLD.useorder = 4) EXECUTE FUNCTION refuse_order()");
+  } else {
+    demotest::Exec(town + "/city.mdb",
+                   "CREATE TRIGGER refuse_order BEFORE UPDATE ON corresp WHEN OLD.USEORDER = 4 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  { CKnotInfo knots(&m_city, true, 0); }
+  // The types above the refused one moved on; it and the ones below kept theirs: all distinct.
+  EXPECT_EQ(Query(demotest::City, "SELECT COUNT(DISTINCT USEORDER), MIN(USEORDER), MAX(USEORDER) FROM corresp"),
+            (demo::Rows{{"9", "0", "9"}}));
+}
+
 TEST_F(Knots, LegendSampleDrawsFigureAndSymbol) {
   CDatabNet net, meta;
   ASSERT_EQ(net.OpenNet("ODBC;DSN=Ulm_Net", 0), 1);
