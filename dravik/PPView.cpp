@@ -261,7 +261,7 @@ void CPPView::DrawCurveLabels(CDC* dc, int c) {
   dc->SetTextColor(d->m_Color[15]);
   int last = 0;
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    if (i > 0 && LabelsCrowd(i, last)) continue;
     DrawPointLabel(dc, i, c, 0);
     if (ValueToY(i, c, 1) != ValueToY(i, c, 0)) DrawPointLabel(dc, i, c, 1);
     if (ValueToY(i, c, 2) != 0 && d->m_Ps) DrawPointLabel(dc, i, c, 2);
@@ -276,7 +276,7 @@ void CPPView::DrawHouseLabels(CDC* dc) {
   dc->SetTextColor(d->m_Color[15]);
   for (int i = 0; i < m_nPointCount; ++i) {
     // The distance to the previous point, drawn or not.
-    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
+    if (i > 0 && LabelsCrowd(i, i - 1)) continue;
     if (d->HeightAboveGround(d->GetPoint(i)->House, i) > 0) DrawPointLabel(dc, i, 10, 0);
   }
   dc->SelectObject(old);
@@ -289,7 +289,7 @@ void CPPView::DrawBranchTexts(CDC* dc) {
   dc->SetTextColor(d->m_Color[15]);
   int last = 0;
   for (int i = 1; i < m_nPointCount; ++i) {
-    if (i != m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    if (i != m_nPointCount - 1 && LabelsCrowd(i, last)) continue;
     const CString text = GetPointText(i, 2);
     const int b = m_xPos[size_t(i)] - m_xPos[size_t(i - 1)];
     dc->SelectObject(&m_fontVert);
@@ -314,7 +314,7 @@ void CPPView::DrawGroundHeights(CDC* dc) {
   dc->SetTextColor(d->m_Color[0]);
   int last = 0;
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && i < m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap)
+    if (i > 0 && i < m_nPointCount - 1 && LabelsCrowd(i, last))
       continue;
     CString text;
     text.Format("%.0f", d->GetPoint(i)->Geoh);
@@ -461,7 +461,7 @@ void CPPView::DrawDistances(CDC* dc) {
   for (int i = 1; i < m_nPointCount; ++i) {
     const double len = d->GetPoint(i)->Length;
     dist = d->m_bAccumDist ? dist + len : len;
-    if (i != m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    if (i != m_nPointCount - 1 && LabelsCrowd(i, last)) continue;
     CString t;
     t.Format("%.1f", dist);
     const CSize ext = dc->GetTextExtent(t);
@@ -493,7 +493,7 @@ void CPPView::DrawNodeNames(CDC* dc) {
   dc->SetTextColor(d->m_Color[14]);
   int last = 0;
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && i < m_nPointCount - 1 && m_xPos[size_t(i)] - m_xPos[size_t(last)] + 5 < m_nLabelGap)
+    if (i > 0 && i < m_nPointCount - 1 && LabelsCrowd(i, last))
       continue;
     // Read downward from 5 under the graph, the name lies in the band that MeasureBottom made.
     dc->TextOut(m_xPos[size_t(i)], m_nBottom - 5, d->GetPoint(i)->Name);

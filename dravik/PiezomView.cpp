@@ -142,7 +142,7 @@ void CPiezomView::DrawFlowLabels(CDC* dc) {
   int last = 0;
   for (int i = 1; i < n; ++i) {
     const int x = m_xPos[size_t(i)];
-    if (x - m_xPos[size_t(last)] + 5 < m_nLabelGap) continue;
+    if (LabelsCrowd(i, last)) continue;
     last = i;
     const PIEZOMPOINT& p = d->m_Points[size_t(i)];
     if (p.Flow1 != NOVALUE) {

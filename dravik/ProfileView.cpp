@@ -107,7 +107,7 @@ void CProfileView::DrawCoverTexts(CDC* dc) {
   CFont* old = dc->SelectObject(&m_fontVert);
   dc->SetTextColor(d->m_Color[15]);
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
+    if (i > 0 && LabelsCrowd(i, i - 1)) continue;
     const CString& t = d->m_Points[size_t(i)].Cover;
     const int len = int(dc->GetTextExtent(t).cx);
     dc->TextOut(m_xPos[size_t(i)] - len - 5, TopBandY(len), t);
@@ -120,7 +120,7 @@ void CProfileView::DrawMaterialTexts(CDC* dc) {
   CFont* old = dc->SelectObject(&m_fontVert);
   dc->SetTextColor(d->m_Color[15]);
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
+    if (i > 0 && LabelsCrowd(i, i - 1)) continue;
     const CString& t = d->m_Points[size_t(i)].Material;
     dc->TextOut(m_xPos[size_t(i)], TopBandY(int(dc->GetTextExtent(t).cx)), t);
     if (m_xPos[size_t(i)] > m_nScrollX + m_nVisibleWidth) break;
@@ -133,7 +133,7 @@ void CProfileView::DrawSideNames(CDC* dc) {
   CFont* old = dc->SelectObject(&m_fontName);
   dc->SetTextColor(d->m_Color[15]);
   for (int i = 0; i < m_nPointCount; ++i) {
-    if (i > 0 && m_xPos[size_t(i)] - m_xPos[size_t(i - 1)] + 5 < m_nLabelGap) continue;
+    if (i > 0 && LabelsCrowd(i, i - 1)) continue;
     const CString& text = d->m_Points[size_t(i)].SideNames;
     int drop = 0, from = 0;
     for (int at = text.Find('$'); at >= 0; at = text.Find('$', from)) {

@@ -305,6 +305,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   double m_dGridSteps = 1.0;
   int m_nScrollX = 0, m_nVisibleWidth = 0, m_nTopStrip = 0, m_nBottom = 0, m_nPlotHeight = 0, m_nTop = 0;
   int m_nLabelGap = 130;
+  // True when the label of point i would stand too close to that of point j for both to be read.
+  bool LabelsCrowd(int i, int j) const { return m_xPos[size_t(i)] - m_xPos[size_t(j)] + 5 < m_nLabelGap; }
   int m_bInitDone = 0;
   int m_nLeft = 100;
   CFont m_fontVert, m_fontName, m_fontNameVert, m_fontTable;
