@@ -87,7 +87,8 @@ int CInpPaspDlg::DelObject(CString table) {
     return FALSE;
   }
   // A commit the base refuses is a failed deletion like any other: rolled back, nothing thrown.
-  if (!DelObjTabl(table) || !oradsy::CommitQuietly(m_pDBNet)) {
+  // A source's own equipment-state row goes with it, in the same transaction.
+  if (!DelObjTabl(table) || !ChngSourceCalc(table) || !oradsy::CommitQuietly(m_pDBNet)) {
     oradsy::RollbackQuietly(m_pDBNet);
     m_pDBNet = GetCurDB(4) ? GetCurDB(4) : m_pDBNet;
     FreeAdrDel();

@@ -135,6 +135,7 @@ BOOL CInpPaspDlg::WrSiteLedgeRes() {
 }
 
 BOOL CInpPaspDlg::MarkGlcompRecalc() {
+  if (!m_nVospra) return TRUE;
   CDatabNet* db = EdgeDb(m_pDBNet);
   if (db->ExecuteSQLNet("UPDATE GLCOMP SET CALC = 1 WHERE GLCOMP <> 0 AND CALC = 2") != 1) return FALSE;
   if (m_nSystem == 1 && db->ExecuteSQLNet("UPDATE GLCOMPC SET CALC = 1 WHERE GLCOMP <> 0 AND CALC = 2") != 1)

@@ -133,6 +133,13 @@ BOOL CInpPaspDlg::ChngSourceCalc(CString table) {
   table.MakeUpper();
   m_nObjNum = std::atoi(m_asKeyValText[0]);
   m_strCurTabl = table;
-  if (m_nTypInp == 1 && table == "SOURCE" && m_nInpNumAlg == 6 && !DelStateQp(table)) return FALSE;
-  return TRUE;
+  if (m_nTypInp != 1 || table != "SOURCE" || m_nInpNumAlg != 6) return TRUE;
+  // The row a new heat source got (InsStateQp), by its whole key: the object's state filter of a
+  // source is its node, which would take the states of every valve, regulator and pump there.
+  CString key = GetKeyVal(table, "NUMNODE");
+  if (key.Trim().IsEmpty()) key = m_asKeyValText[0];
+  CString node;
+  if (!SqlNumber(key, &node)) return FALSE;
+  return m_pDBNet->ExecuteSQLNet("DELETE FROM STATEQP WHERE VIDOBJ=3 AND NUMNODE=" + node +
+                                 " AND WHATEQ=0 AND NAMOBJ=''") == 1;
 }

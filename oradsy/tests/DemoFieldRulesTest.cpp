@@ -1572,6 +1572,34 @@ TEST_F(DemoFieldLoads, ADeletedRegulatorsValuesAreReadBeforeItsRowGoes) {
   EXPECT_TRUE(Read("SELECT NUMNODE FROM regulat WHERE NUMNODE=90008").empty());
 }
 
+// A source deleted from its form takes its own equipment-state row with it, so that a source
+// entered at the node again can write its row, and leaves the states of the node's other equipment.
+TEST_F(DemoFieldLoads, ADeletedSourceTakesItsOwnStateRowOnly) {
+  Exec("DELETE FROM stateqp WHERE NUMNODE=90009");
+  Exec("DELETE FROM source WHERE NUMNODE=90009");
+  Exec("INSERT INTO source (NUMNODE, PRIOR) VALUES (90009, 1)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, WHATPW, IDMEAS) "
+       "VALUES (3, 90009, 0, '', 1, 1, 4, 9911)");
+  Exec("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEN, STATEC, IDMEAS) "
+       "VALUES (3, 90009, 10, 'Р', 1, 1, 9912)");
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nTypInp = 1;
+  dlg.m_nInpNumAlg = 6;
+  dlg.m_nFormMode = 2;
+  dlg.m_sTablLevel = "NODE";
+  KeyedTable("SOURCE", "NUMNODE", "90009");
+  ASSERT_TRUE(dlg.DelObject("SOURCE"));
+  EXPECT_TRUE(Read("SELECT NUMNODE FROM source WHERE NUMNODE=90009").empty());
+  auto left = Read("SELECT NAMOBJ FROM stateqp WHERE NUMNODE=90009");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0][0], "Р");
+  // The node's source entered again gets its state row.
+  dlg.SetFieldVal("SOURCE", "NUMNODE", "90009", 2);
+  dlg.SetFieldVal("SOURCE", "STATEN", "1", 2);
+  dlg.SetFieldVal("SOURCE", "STATEC", "1", 2);
+  EXPECT_TRUE(dlg.InsStateQp("SOURCE"));
+}
+
 namespace {
 
 // A form whose first read of a numbered field's next number is stale: another user has written
