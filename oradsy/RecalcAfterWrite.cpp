@@ -38,6 +38,16 @@ long FirstKeyNumber(CInpPaspDlg& d, const CString& table) {
   return !text.IsEmpty() && end && *end == '\0' ? n : 0;
 }
 
+// The regulator's type as its row holds it after the write (the form's rules and its finishing
+// choose it); the form's own value where the row cannot tell.
+long WrittenRegType(CInpPaspDlg& d, long edge, long fallback) {
+  if (edge <= 0) return fallback;
+  CString sql;
+  sql.Format("SELECT TYPREG AS [VALUE] FROM REGULAT WHERE NEDGE=%ld", edge);
+  long type = 0;
+  return d.GetSqlLong(sql, &type) && type > 0 ? type : fallback;
+}
+
 }  // namespace
 
 void CInpPaspDlg::OpenHookWait() {
@@ -117,10 +127,11 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
             sql.Format("SELECT NUMNODE AS [VALUE] FROM REGULAT WHERE NEDGE=%ld", edge);
             if (!GetSqlLong(sql, &node) || node <= 0) node = obj;
           }
+          const long typReg = WrittenRegType(*this, edge, m_nTypReg);
           block([&] {
             for (int v = 1; v <= variants; ++v)
               HookAnswer("CorRegul3",
-                         NodeHookOk(CorRegul3(node, edge, m_nSystem, v, m_fRegVal, m_fRegValOld, m_aRegVal.TYPREG,
+                         NodeHookOk(CorRegul3(node, edge, m_nSystem, v, m_fRegVal, m_fRegValOld, typReg,
                                               int(m_nTypRegOld), m_nRegBranch, m_nRegBranchOld, int(m_nWhereBr),
                                               int(m_nWhereBrOld), int(m_nModeReg), int(m_nModeRegOld), m_dRegRes,
                                               m_dRegResOld)));
@@ -406,6 +417,7 @@ BOOL CInpPaspDlg::CorrGlcompAfter(CString table) {
   m_strHookFailed.Empty();
   const long obj = m_nObjNum;
   const int variants = m_nSystem == 1 ? 2 : 1;
+  const long typReg = m_nInpNumAlg == 12 && table == "REGULAT" ? WrittenRegType(*this, m_nRegEdge, m_nTypReg) : 0;
   if (m_nVospra && (m_nTypInp == 1 || m_nTypInp == 3)) {
     OpenHookWait();
     for (int v = 1; v <= variants; ++v) {
@@ -413,7 +425,7 @@ BOOL CInpPaspDlg::CorrGlcompAfter(CString table) {
         HookAnswer("EdSourceGlcomp2", NodeHookOk(EdSourceGlcomp2(obj, true, m_nSystem, v)));
       if (m_nInpNumAlg == 12 && table == "REGULAT")
         HookAnswer("CorRegul3", NodeHookOk(CorRegul3(obj, m_nRegEdge, m_nSystem, v, m_fRegVal, m_fRegValOld,
-                                                     m_aRegVal.TYPREG, int(m_nTypRegOld), m_nRegBranch,
+                                                     typReg, int(m_nTypRegOld), m_nRegBranch,
                                                      m_nRegBranchOld, int(m_nWhereBr), int(m_nWhereBrOld),
                                                      int(m_nModeReg), int(m_nModeRegOld), m_dRegRes, m_dRegResOld)));
       if (m_nInpNumAlg == 11) {

@@ -413,6 +413,47 @@ TEST_F(DemoRecalc, AFailingHookIsReportedAndLeavesTheCorrectionDue) {
   dlg.FreeLists();
 }
 
+// A regulator whose type the form changed reaches the graph as that type: the node is formed
+// anew with its row (a flow regulator's edge holds its setting), where the type the form opened
+// with went to the correction as the new type too and only the setting was looked at.
+TEST_F(DemoRecalc, ARegulatorsNewTypeReachesTheGraph) {
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  auto reg = Net("SELECT NEDGE, NUMNODE, TYPREG, REGVAL, MODEREG, WHEREBR, NBRANCH FROM regulat ORDER BY NEDGE");
+  ASSERT_FALSE(reg.empty());
+  ASSERT_EQ(reg[0][2], "2");
+  const std::string edgeOf = "SELECT e.DEGR FROM ledge AS e INNER JOIN lnode AS l ON e.LNODE=l.LNODE "
+                             "WHERE e.FLAGB=13 AND l.NUMNODE=" + reg[0][1];
+  ASSERT_FALSE(Calc(edgeOf).empty());
+  ASSERT_NE(Num(Calc(edgeOf)[0][0]), 99999);
+  // The form's write has stored the new type.
+  Exec(File("network.mdb"), "UPDATE regulat SET TYPREG=3 WHERE NEDGE=" + reg[0][0]);
+  CInpPaspDlg dlg;
+  OnBases(dlg, demo::kRegulatorForm, "regulat");
+  dlg.m_nTypInp = 3;
+  dlg.m_nNumAlg = 12;
+  dlg.m_nSystem = 1;
+  dlg.m_nVospra = 1;
+  dlg.m_bCorrNow = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nObjNum = std::atoi(reg[0][1].c_str());
+  dlg.m_nRegEdge = std::atol(reg[0][0].c_str());
+  dlg.m_fRegVal = dlg.m_fRegValOld = static_cast<float>(Num(reg[0][3]));
+  dlg.m_aRegVal.TYPREG = 2;  // the type of the row as the form opened it
+  dlg.m_nTypRegOld = 2;
+  dlg.m_nTypReg = 3;  // the type chosen on the form
+  dlg.m_nModeReg = dlg.m_nModeRegOld = std::atoi(reg[0][4].c_str());
+  dlg.m_nWhereBr = dlg.m_nWhereBrOld = std::atoi(reg[0][5].c_str());
+  dlg.m_nRegBranch = dlg.m_nRegBranchOld = std::atol(reg[0][6].c_str());
+  EXPECT_TRUE(dlg.CalcAfterWrTabl("REGULAT"));
+  EXPECT_EQ(dlg.m_strHookFailed, "");
+  auto edge = Calc(edgeOf);
+  ASSERT_FALSE(edge.empty());
+  EXPECT_EQ(Num(edge[0][0]), 99999);
+  for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
 // How a source changed, worked out while its row is written: the kinds the graph's correction
 // takes (2 state or operation, 3 priority, 4 fixed values, 1 a new working source).
 TEST_F(DemoRecalc, ASourcesChangeKindFollowsWhatWasWritten) {
