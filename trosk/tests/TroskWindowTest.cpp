@@ -159,6 +159,28 @@ TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
 // 67 triples for an object of 201 points, an older-form triple at NPOINT 198, and in both forms a
 // number beyond the whole hundredths an object keeps. A line whose last triple lacks its ";" is read
 // as far as it is whole, as the editor reads it.
+// A scheme opened while the active window is maximised opens maximised; over a window that is not,
+// it opens as it is placed.
+TEST_F(TroskDemo, ASchemeOpenedOverAMaximisedWindowIsMaximisedToo) {
+  auto frameOf = [&](long node) {
+    CTroskDoc* doc = Doc(node);
+    trosk::CTrosk* view = doc ? ViewOf(doc) : nullptr;
+    return view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+  };
+  ASSERT_TRUE(Show(chambers[0], 1));
+  CMDIChildWnd* first = frameOf(chambers[0]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CMDIChildWnd* second = frameOf(chambers[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->m_bMaximized);
+  second->MDIMaximize();
+  ASSERT_TRUE(Show(chambers[2], 1));
+  CMDIChildWnd* third = frameOf(chambers[2]);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->m_bMaximized);
+}
+
 // A node outline (object code 37) takes the figure of its node's type on the map: an ellipse for a
 // round node, a rectangle for a square one.
 TEST_F(TroskDemo, ANodeOutlineTakesTheFigureOfItsNodesType) {
