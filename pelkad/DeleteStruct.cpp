@@ -8,6 +8,7 @@
 #include "pelkad/Pelkad.h"
 #include "pelkad/Recordsets.h"
 #include "pelkad/WorkingSet.h"
+#include "ui/CWinApp.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ bool DeleteStructure(CDatabNet* net, CDatabNet* graphics, long node) {
 
 extern "C" ULM_EXPORT int DelInstrN(CDatabNet* net, CDatabNet* graphics, long node) {
   if (!PelkadLoaded() || !net || !graphics) return -1;
+  CWaitCursor wait;
   StructTransaction transaction;
   if (!transaction.Begin({net, graphics})) return -1;
   if (!DeleteStructure(net, graphics, node)) return -1;

@@ -58,7 +58,7 @@ int ShapeOf(int vidobjged, int& numring, const double* xs, const double* ys) {
     case 36:
       return 12;
     case 37:
-      return 2;  // node outlines: a rectangle (the node types' screen symbols are not consulted)
+      return 2;  // a node outline: a rectangle (a scheme's takes its node type's figure, NodeOutlineShape)
     default:
       return 0;
   }
@@ -110,10 +110,17 @@ void ThirdTextPoint(double* xs, double* ys, const CString& name) {
   ys[2] = int(ys[1] + std::cos(a) * k);
 }
 
+// The outline of the scheme's node as its type's map figure: a rectangle for a square (TYPESCR 1),
+// an ellipse for any other figure.
+int NodeOutlineShape(const CTroskDoc* doc) {
+  const BYTE type = GetTypeNode(doc->m_nNumNode, GetCurDB(CBS_NET));
+  return GetTypeScr(GetCurDB(CBS_CITY), type) == 1 ? 2 : 5;
+}
+
 void Create(CTroskDoc* doc, int vidobjged, int idobj, int codobj, int numfig, int numring,
             const CString& name, double* xs, double* ys, int structFlag) {
   if (vidobjged == 24 || vidobjged == 26) ThirdTextPoint(xs, ys, name);
-  const int shape = ShapeOf(vidobjged, numring, xs, ys);
+  const int shape = vidobjged == 37 ? NodeOutlineShape(doc) : ShapeOf(vidobjged, numring, xs, ys);
   if (!shape) return;
   if (CDrawTool* tool = CDrawTool::FindTool(shape))
     tool->CreateObj(doc, idobj, codobj, numfig, BYTE(numring), name, xs, ys, structFlag);

@@ -446,12 +446,18 @@ void ChildTrosk::ActivateFrame(int nCmdShow) {
   // The small icon of the scheme windows, from the language library.
   if (HINSTANCE res = AfxFindResourceHandle(MAKEINTRESOURCE(IDR_TROSK), RT_ICON))
     SetIcon(::LoadIcon(res, MAKEINTRESOURCE(IDR_TROSK)), FALSE);
+  // A scheme opened while the active window of the program is maximised is maximised as well.
+  BOOL maximised = FALSE;
+  CMDIFrameWnd* main = GetMDIFrame();
+  CMDIChildWnd* active = main ? main->MDIGetActive(&maximised) : nullptr;
+  const bool followMaximised = active && active != this && maximised && !m_bMaximized;
   if (!m_bPlaced) {
     m_bPlaced = true;
     const int w = GetSystemMetrics(SM_CXFULLSCREEN);
     MoveWindow(m_nCascadeX, m_nCascadeY, w / 2, w * 3 / 8);
   }
   CMDIChildWnd::ActivateFrame(nCmdShow);
+  if (followMaximised) MDIMaximize();
 }
 
 }  // namespace trosk

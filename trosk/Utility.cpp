@@ -1,4 +1,5 @@
 // Utilities of the schemes library shared with the editor.
+#include "hesmok/Search.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/RegionTables.h"
 #include "system/Profile.h"
@@ -93,10 +94,11 @@ CString GetMenuName() {
   return name;
 }
 
-int Search(BYTE&, long&, CString&) {
+int Search(BYTE& vidobj, long& number, CString& name) {
   WritePrivateProfileString("SEARCH", "TypTrosk", "0", "../Ravlet.ini");
-  // The documents library's object search is not part of this system yet: nothing is found.
-  return 0;
+  // The documents library's object search by search document 11; its answer as it gives it.
+  int done = 0;
+  return ParamSearch("Ravlet.ini", "GLOBAL", "11", &vidobj, &number, &name, &done, 1);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // scale follows the wheel.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "../../krenolt/res/view.h"
 #include "LinkWindowTest.h"
@@ -158,6 +159,51 @@ TEST_F(TroskDemo, HandlesAreHitWhereTheyAreDrawnAndTheViewScrolls) {
 // 67 triples for an object of 201 points, an older-form triple at NPOINT 198, and in both forms a
 // number beyond the whole hundredths an object keeps. A line whose last triple lacks its ";" is read
 // as far as it is whole, as the editor reads it.
+// A scheme opened while the active window is maximised opens maximised; over a window that is not,
+// it opens as it is placed.
+TEST_F(TroskDemo, ASchemeOpenedOverAMaximisedWindowIsMaximisedToo) {
+  auto frameOf = [&](long node) {
+    CTroskDoc* doc = Doc(node);
+    trosk::CTrosk* view = doc ? ViewOf(doc) : nullptr;
+    return view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+  };
+  ASSERT_TRUE(Show(chambers[0], 1));
+  CMDIChildWnd* first = frameOf(chambers[0]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Show(chambers[1], 1));
+  CMDIChildWnd* second = frameOf(chambers[1]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->m_bMaximized);
+  second->MDIMaximize();
+  ASSERT_TRUE(Show(chambers[2], 1));
+  CMDIChildWnd* third = frameOf(chambers[2]);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->m_bMaximized);
+}
+
+// A node outline (object code 37) takes the figure of its node's type on the map: an ellipse for a
+// round node, a rectangle for a square one.
+TEST_F(TroskDemo, ANodeOutlineTakesTheFigureOfItsNodesType) {
+  const std::string node = std::to_string(chambers[1]);
+  const std::string type = Query(demotest::Net, "SELECT TYPENODE FROM node WHERE NUMNODE = " + node)[0][0];
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY)"
+       " VALUES (3, " + node + ", 95, 1, 0, 37, 1, 0, 2, '', '400.000,440.000,440.000,480.000,0.000,0.000;')");
+  for (const auto& [figure, kind] : {std::pair{3, 9}, std::pair{1, 7}}) {
+    SCOPED_TRACE("figure " + std::to_string(figure));
+    ASSERT_TRUE(Db(demotest::City).Execute("UPDATE corresp SET TYPESCR = " + std::to_string(figure) +
+                                           " WHERE TYPENODE = " + type))
+        << Db(demotest::City).Error();
+    ASSERT_TRUE(Show(chambers[1], 1));
+    CTroskDoc* doc = Doc(chambers[1]);
+    ASSERT_NE(doc, nullptr);
+    int made = -1;
+    for (const trosk::CDrawObj* o : doc->m_objects)
+      if (o->m_nIdObj == 95) made = o->m_nKind;
+    EXPECT_EQ(made, kind);
+    doc->OnCloseDocument();
+  }
+}
+
 TEST_F(TroskDemo, RowsBeyondAnObjectsPointsAreRefusedAndLoadingGoesOn) {
   const std::string node = std::to_string(chambers[1]);
   std::string long67;
