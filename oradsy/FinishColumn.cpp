@@ -234,10 +234,11 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
     CString old;
     if (FindRowVal(m_sTablLevel, "GEOHOLD", &old)) SetFieldVal(table, "GEOHOLD", value, 0);
     if (m_nNumAlg2 == 20) {
-      // The node's connections take its height with the form's write.
+      // The node's connections take its height with the form's write; a height emptied is none
+      // there too (Null, as the node's own), never a height of 0.
       const CString filter = filterOf("NODEXT");
-      CString height;
-      if (filter.IsEmpty() || !SqlNumber(value.IsEmpty() ? CString("0") : value, &height)) return 0;
+      CString height = "NULL";
+      if (filter.IsEmpty() || (!CString(value).Trim().IsEmpty() && !SqlNumber(value, &height))) return 0;
       QueueFinishSql("UPDATE NODEXT SET GEODH=" + height + " WHERE " + filter);
     }
   }

@@ -117,6 +117,9 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
   // Geographic coordinates: degrees and minutes into one number of degrees.
   if (m_nNumAlg == 53) {
     for (const char* axis : {"XM", "YM"}) {
+      // A level without the axis's degrees leaves that coordinate as it is (it wrote 0 over it).
+      const int d = FindCol(axis);
+      if (d < 0) continue;
       const CString minField = CString(axis) + "M";
       const double degrees = GetColFloat(axis);
       double minutes = 0;
@@ -131,8 +134,7 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
       }
       const double coord = degrees + ((minutes * 100) / 60) / 100;
       if (coord > 360) {
-        const int d = FindCol(axis);
-        AfxMessageBox((d >= 0 ? m_asColLabel[d] : CString(axis)) + oradsy::FinText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
+        AfxMessageBox(m_asColLabel[d] + oradsy::FinText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
         return 0;
       }
       SetFieldVal(strTabl, axis, oradsy::FinNumber("%14.10f", coord), 0);
@@ -435,7 +437,11 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
   if (m_nNumAlg == 23 && (m_nFormMode == 0 || (m_nFormMode == 1 && m_bConsNodeChanged))) {
     // The consumer's order number at its node: the largest there plus one, drawn in the write.
     CString node;
-    if (!SqlNumber(m_strNumNode, &node)) return 0;
+    if (!SqlNumber(m_strNumNode, &node)) {
+      // No node to number the consumer at: said, where the finishing stopped without a word.
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_CONS_NODE_NONE), MB_ICONEXCLAMATION);
+      return 0;
+    }
     m_strNewKeyFilter = "NUMNODE=" + node;
     m_strNewKeyField = "NUMORDER";
     SetFieldVal(strTabl, "NUMORDER", "", 2);

@@ -121,6 +121,9 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       {1, 53, 1, "NODE", {{"XM", "359"}, {"XMM", "60"}, {"YM", "1"}, {"YMM", "0"}}, 1, "", "XM", "360.0000000000"},
       {1, 53, 1, "NODE", {{"XM", "360"}, {"XMM", "1"}, {"YM", "1"}, {"YMM", "0"}}, 0, "больше 360"},
       {1, 53, 1, "NODE", {{"XM", "12.5"}, {"YM", "7"}}, 1, "", "XM", " 12.5000000000"},
+      // A level of the latitude alone leaves the longitude as it is.
+      {1, 53, 1, "NODE", {{"YM", "50"}, {"YMM", "30"}}, 1, "", "XM", ""},
+      {1, 53, 1, "NODE", {{"YM", "50"}, {"YMM", "30"}}, 1, "", "YM", " 50.5000000000"},
       {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "SF",
        "0.0333333", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "HF", "43.3333"},
@@ -163,6 +166,25 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       if (c.typInp != 15) EXPECT_EQ(S(dlg.m_asColVal[i]), c.cols[i].second) << what;
     m_boxes->Clear();
   }
+  // A new consumer at a node takes the node's next order number; without a node it is refused
+  // with a word.
+  for (const char* node : {"", "12"}) {
+    dlg.FreeLists();
+    Columns({{"NAMCONS", "Дом"}});
+    dlg.m_nTypInp = 5;
+    dlg.m_nNumAlg = 23;
+    dlg.m_nSystem = 1;
+    dlg.m_nFormMode = 0;
+    dlg.m_bNodeCall = 0;
+    dlg.m_strNumNode = node;
+    dlg.m_nNumFields = 0;
+    EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), *node ? 1 : 0) << node;
+    EXPECT_EQ(m_boxes->Count(), *node ? 0u : 1u) << node;
+    if (!*node) EXPECT_NE(Message().find("узел подключения"), std::string::npos) << Message();
+    EXPECT_EQ(dlg.m_nNumFields, *node ? 1 : 0) << node;
+    m_boxes->Clear();
+  }
+  dlg.m_nFormMode = 1;
   // A wall of 3.27 is kept as the text 3.3 for the write.
   dlg.FreeLists();
   Columns({{"OUTD", "10"}, {"WPIPE", "3.27"}});
@@ -649,6 +671,30 @@ TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
     }
     m_boxes->Clear();
     d.FreeLists();
+  }
+}
+
+// A node's height emptied on its form leaves its connections without a height (Null, as the node
+// itself), not at a height of 0; a height typed is taken as it is.
+TEST_F(DemoFinishTest, ANodesEmptiedHeightLeavesItsConnectionsWithoutOne) {
+  const std::string net = File("network.mdb");
+  Exec(net, "DELETE FROM nodext WHERE NUMNODE=501");
+  Exec(net, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (501, 990001, 1, 7)");
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = "501";
+  dlg.m_nKeys = 1;
+  dlg.m_nTypInp = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_nNumAlg2 = 20;
+  for (const char* typed : {"", "12.25"}) {
+    dlg.m_finishSql.clear();
+    Columns({{"GEOHNODE", typed}}, {{"GEOHNODE", "7"}});
+    ASSERT_EQ(FinishColumns("NODE"), 1) << typed;
+    ASSERT_TRUE(RunQueue(dlg.m_pDBNet, true)) << typed;
+    const auto height = Net("SELECT GEODH, CASE WHEN GEODH IS NULL THEN 1 ELSE 0 END FROM nodext WHERE NUMNODE=501");
+    ASSERT_EQ(height.size(), 1u);
+    EXPECT_EQ(height[0][1], *typed ? "0" : "1") << typed << ": " << height[0][0];
+    if (*typed) EXPECT_NEAR(std::atof(height[0][0].c_str()), 12.25, 1e-6);
   }
 }
 
