@@ -357,8 +357,12 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
   }
   if (field == "NLABEL") {
     m_strPumpLabel = value;
-    m_bDFactOne = 0;
-    if (!ReadPaspDiam(value)) return 0;
+    // The passport's diameter and speed come with a label chosen: an existing group whose label
+    // stands keeps its own (a trimmed impeller, another speed), which every finish overwrote.
+    if (!existing || value != m_asColValOld[col]) {
+      m_bDFactOne = 0;
+      if (!ReadPaspDiam(value)) return 0;
+    }
     if (existing && m_strPasPump == "1" && m_nNumAlg == 14 && !CalcPumpCurve(m_strPumpLabel)) return 0;
     m_strNLabel = m_strPumpLabel;
   }
