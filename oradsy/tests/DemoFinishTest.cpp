@@ -445,10 +445,11 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   // A pump group's new control type: each pump's control value, the pump named O'Brien bound.
   const auto pump = Net("SELECT NUMNODE, NGROUP, NAMOBJ FROM pump ORDER BY NUMNODE");
   ASSERT_FALSE(pump.empty());
-  Exec(net, "UPDATE pump SET NAMOBJ='O''Brien', VALCONTR=5 WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='" + pump[0][2] + "'");
+  Exec(net, "UPDATE pump SET NAMOBJ='O''Brien', VALCONTR=5, VALCONTRN=5 WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='" +
+                pump[0][2] + "'");
   Exec(net, "DELETE FROM stateqp WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'");
   Exec(net, "INSERT INTO stateqp (VIDOBJ, NUMNODE, NAMOBJ, WHATEQ, STATEC, STATEN, IDMEAS) VALUES (3, " + pump[0][0] +
-                ", 'O''Brien', 10, 1, 1, 9901)");
+                ", 'O''Brien', 10, 1, 2, 9901)");
   dlg.m_nTypInp = 1;
   dlg.m_nFormMode = 1;
   dlg.m_nNumAlg2 = 4;
@@ -459,11 +460,13 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   ASSERT_GE(dlg.m_finishSql.size(), 3u);
   const size_t queued = dlg.m_finishSql.size();
   const std::string valcontr =
-      "SELECT VALCONTR FROM pump WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'";
+      "SELECT VALCONTR, VALCONTRN FROM pump WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'";
   EXPECT_EQ(std::atof(Net(valcontr)[0][0].c_str()), 5);
+  EXPECT_EQ(std::atof(Net(valcontr)[0][1].c_str()), 5);
 
   // Rolled back: nothing changed; committed: the wells gone, the other row's priority taken, the
-  // pump's control value 0 (state 1 under control type 3).
+  // pump's control value 0 (current state 1 under control type 3) and, on this heat base, its
+  // nominal one 1 (nominal state 2).
   EXPECT_TRUE(RunQueue(dlg.m_pDBNet, false));
   EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE WHERE NUMNODE=501")[0][0], "2");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "1");
@@ -479,6 +482,7 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "0");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=502")[0][0], "1");
   EXPECT_EQ(std::atof(Net(valcontr)[0][0].c_str()), 0);
+  EXPECT_EQ(std::atof(Net(valcontr)[0][1].c_str()), 1);
 
   // A finishing that is refused, repeated or cancelled drops what it queued.
   dlg.KeepFinishQueue();
