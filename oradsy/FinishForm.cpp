@@ -183,6 +183,13 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
     BYTE count = 0;
     long branches[kMaxCols] = {};
     BYTE flags[kMaxCols] = {};
+    // The branches of the station's own node: its key, else the node the form was opened with
+    // (nothing sets the object's number before the write, so the station's node was node 0, and
+    // every station was refused as having no branches, its form closed).
+    CString key = GetKeyVal(strTabl, "NUMNODE");
+    if (key.Trim().IsEmpty()) key = m_asKeyIn[0];
+    CString node;
+    if (SqlNumber(key, &node)) m_nObjNum = std::atoi(node);
     if (!CheckBranchEnds(&count, branches, flags)) return 0;
     for (int i = 0; i < count; ++i) {
       const bool isInput = branches[i] == input;

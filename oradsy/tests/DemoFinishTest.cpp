@@ -209,6 +209,32 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
   }
 }
 
+// A pump station's branches are checked at its own node, the one its form was opened with (the
+// object's number is not known before the write): branches of the wrong kind are refused with
+// their message, the right kind passes.
+TEST_F(DemoFinishTest, APumpStationsBranchesAreCheckedAtItsOwnNode) {
+  const auto station = Net("SELECT NUMNODE FROM pstation ORDER BY NUMNODE");
+  ASSERT_FALSE(station.empty());
+  const std::string node = station[0][0];
+  Exec(File("network.mdb"), "UPDATE branch SET FLAGB=1 WHERE ANUMNODE=" + node + " OR NUMNODE=" + node);
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 15;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_asKeyIn[0] = node.c_str();
+  dlg.m_nObjNum = 0;
+  Columns({{"TYPPST", "1"}});
+  for (const char* type : {"1", "2"}) {
+    dlg.SetFieldVal("PSTATION", "TYPPST", type, 0);
+    dlg.SetFieldVal("PSTATION", "INPUT", "0", 0);
+    const bool passes = *type == '1';
+    EXPECT_EQ(dlg.SpecButFinForm("PSTATION"), passes ? 1 : 0) << type;
+    EXPECT_EQ(m_boxes->Count(), passes ? 0u : 1u) << type << ": " << Message();
+    if (!passes) EXPECT_TRUE(m_boxes->Shown("не отвечают её типу")) << Message();
+    m_boxes->Clear();
+  }
+}
+
 // The column rules: a consumer code of blanks is refused and emptied (one with a blank inside
 // passes), the power factor's bounds, the hot-water scheme 4 kept as 3, a site level without a
 // material column takes material 1, the given-load code of a heat post 3, the pump control values.
