@@ -234,10 +234,11 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
     CString old;
     if (FindRowVal(m_sTablLevel, "GEOHOLD", &old)) SetFieldVal(table, "GEOHOLD", value, 0);
     if (m_nNumAlg2 == 20) {
-      // The node's connections take its height with the form's write.
+      // The node's connections take its height with the form's write; a height emptied is none
+      // there too (Null, as the node's own), never a height of 0.
       const CString filter = filterOf("NODEXT");
-      CString height;
-      if (filter.IsEmpty() || !SqlNumber(value.IsEmpty() ? CString("0") : value, &height)) return 0;
+      CString height = "NULL";
+      if (filter.IsEmpty() || (!CString(value).Trim().IsEmpty() && !SqlNumber(value, &height))) return 0;
       QueueFinishSql("UPDATE NODEXT SET GEODH=" + height + " WHERE " + filter);
     }
   }
@@ -339,25 +340,35 @@ BYTE CInpPaspDlg::ButFinNodeEquip(CString table, CString field, int col) {
       CString n, g;
       if (!SqlNumber(node, &n) || !SqlNumber(group, &g)) return 0;
       oradsy::Rows rows;
+      // A heat base keeps the nominal twin of each pump's control value beside the current one.
+      const bool nominal = m_nSystem == 1;
       if (!oradsy::ReadRows(m_pDBNet,
-                            "SELECT stateqp.STATEC, pump.NAMOBJ FROM pump INNER JOIN stateqp ON (pump.NUMNODE = "
-                            "stateqp.NUMNODE) AND (pump.NAMOBJ = stateqp.NAMOBJ) WHERE stateqp.WHATEQ=10 AND "
-                            "pump.NUMNODE = " +
+                            CString("SELECT stateqp.STATEC, pump.NAMOBJ") + (nominal ? ", stateqp.STATEN" : "") +
+                                " FROM pump INNER JOIN stateqp ON (pump.NUMNODE = "
+                                "stateqp.NUMNODE) AND (pump.NAMOBJ = stateqp.NAMOBJ) WHERE stateqp.WHATEQ=10 AND "
+                                "pump.NUMNODE = " +
                                 n + " AND pump.NGROUP = " + g,
-                            2, rows))
+                            nominal ? 3 : 2, rows))
         return 0;
-      // Each pump's control value under the new control type goes with the form's write; the
-      // pump's name is bound, never spliced into the statement.
-      for (const auto& r : rows)
-        QueueFinishSql("UPDATE pump SET VALCONTR=" + PumpValContr(m_nTypContr, r[0]) + " WHERE NUMNODE = " + n +
-                           " AND NAMOBJ = ?",
-                       {r[1]});
+      // Each pump's control value under the new control type goes with the form's write, on a heat
+      // base its nominal one too, from the nominal state (as a state entered sets both; the
+      // nominal value stayed under the old type); the pump's name is bound, never spliced.
+      for (const auto& r : rows) {
+        CString sets = "VALCONTR=" + PumpValContr(m_nTypContr, r[0]);
+        if (nominal && r.size() > 2 && !CString(r[2]).Trim().IsEmpty())
+          sets += ", VALCONTRN=" + PumpValContr(m_nTypContr, CString(r[2]).Trim());
+        QueueFinishSql("UPDATE pump SET " + sets + " WHERE NUMNODE = " + n + " AND NAMOBJ = ?", {r[1]});
+      }
     }
   }
   if (field == "NLABEL") {
     m_strPumpLabel = value;
-    m_bDFactOne = 0;
-    if (!ReadPaspDiam(value)) return 0;
+    // The passport's diameter and speed come with a label chosen: an existing group whose label
+    // stands keeps its own (a trimmed impeller, another speed), which every finish overwrote.
+    if (!existing || value != m_asColValOld[col]) {
+      m_bDFactOne = 0;
+      if (!ReadPaspDiam(value)) return 0;
+    }
     if (existing && m_strPasPump == "1" && m_nNumAlg == 14 && !CalcPumpCurve(m_strPumpLabel)) return 0;
     m_strNLabel = m_strPumpLabel;
   }

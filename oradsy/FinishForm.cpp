@@ -117,6 +117,9 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
   // Geographic coordinates: degrees and minutes into one number of degrees.
   if (m_nNumAlg == 53) {
     for (const char* axis : {"XM", "YM"}) {
+      // A level without the axis's degrees leaves that coordinate as it is (it wrote 0 over it).
+      const int d = FindCol(axis);
+      if (d < 0) continue;
       const CString minField = CString(axis) + "M";
       const double degrees = GetColFloat(axis);
       double minutes = 0;
@@ -131,8 +134,7 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
       }
       const double coord = degrees + ((minutes * 100) / 60) / 100;
       if (coord > 360) {
-        const int d = FindCol(axis);
-        AfxMessageBox((d >= 0 ? m_asColLabel[d] : CString(axis)) + oradsy::FinText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
+        AfxMessageBox(m_asColLabel[d] + oradsy::FinText(IDS_OR_FIN_DEGREES), MB_ICONEXCLAMATION);
         return 0;
       }
       SetFieldVal(strTabl, axis, oradsy::FinNumber("%14.10f", coord), 0);
@@ -181,6 +183,13 @@ int CInpPaspDlg::ButFinNodeForm(CString& strTabl) {
     BYTE count = 0;
     long branches[kMaxCols] = {};
     BYTE flags[kMaxCols] = {};
+    // The branches of the station's own node: its key, else the node the form was opened with
+    // (nothing sets the object's number before the write, so the station's node was node 0, and
+    // every station was refused as having no branches, its form closed).
+    CString key = GetKeyVal(strTabl, "NUMNODE");
+    if (key.Trim().IsEmpty()) key = m_asKeyIn[0];
+    CString node;
+    if (SqlNumber(key, &node)) m_nObjNum = std::atoi(node);
     if (!CheckBranchEnds(&count, branches, flags)) return 0;
     for (int i = 0; i < count; ++i) {
       const bool isInput = branches[i] == input;
@@ -435,7 +444,11 @@ int CInpPaspDlg::ButFinConsForm(CString strTabl) {
   if (m_nNumAlg == 23 && (m_nFormMode == 0 || (m_nFormMode == 1 && m_bConsNodeChanged))) {
     // The consumer's order number at its node: the largest there plus one, drawn in the write.
     CString node;
-    if (!SqlNumber(m_strNumNode, &node)) return 0;
+    if (!SqlNumber(m_strNumNode, &node)) {
+      // No node to number the consumer at: said, where the finishing stopped without a word.
+      AfxMessageBox(oradsy::FinText(IDS_OR_FIN_CONS_NODE_NONE), MB_ICONEXCLAMATION);
+      return 0;
+    }
     m_strNewKeyFilter = "NUMNODE=" + node;
     m_strNewKeyField = "NUMORDER";
     SetFieldVal(strTabl, "NUMORDER", "", 2);

@@ -168,6 +168,7 @@
 #define IDS_OR_FIN_CONS_ATTACH 4835
 #define IDS_OR_FIN_CONS_NO_NODE 4836
 #define IDS_OR_FIN_LOAD_MAX_MIN 4837
+#define IDS_OR_FIN_CONS_NODE_NONE 4838
 // Field rules of site and consumer forms, pipes and pumps (4700-4799).
 #define IDS_OR_DIAM_NEIGHBOURS 4700
 #define IDS_OR_ROUGHNESS 4701

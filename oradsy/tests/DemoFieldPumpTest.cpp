@@ -152,6 +152,33 @@ TEST_F(DemoPumpPassport, ALabelWithoutAPassportIsRefused) {
   m_boxes->Clear();
 }
 
+// Finishing a pump group's label: a label chosen (a new group, or another label) takes the
+// passport's diameter and speed; an existing group whose label stands keeps its own.
+TEST_F(DemoPumpPassport, OnlyALabelChosenTakesThePassportsDiameterAndSpeed) {
+  dlg.m_sTabl = "PGROUP";
+  dlg.m_nTypInp = 3;
+  dlg.m_nSystem = 1;
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "NLABEL";
+  dlg.m_asColVal[0] = "47";
+  struct Case {
+    BYTE mode;
+    const char* shown;
+    const char* dfact;
+  };
+  for (const Case& c : {Case{1, "47", ""}, Case{1, "3", "400.000000"}, Case{0, "47", "400.000000"}}) {
+    dlg.FreeLists();
+    dlg.m_nFormMode = c.mode;
+    dlg.m_asColValOld[0] = c.shown;
+    dlg.SetFieldVal("PGROUP", "NLABEL", "47", 0);
+    EXPECT_EQ(dlg.SpecButFinField("PGROUP", "NLABEL", 0), 1) << int(c.mode) << " " << c.shown;
+    EXPECT_EQ(dlg.GetFieldVal("PGROUP", "DFACT"), c.dfact) << int(c.mode) << " " << c.shown;
+    EXPECT_EQ(dlg.GetFieldVal("PGROUP", "RFACT"), *c.dfact ? "1450.000000" : "") << int(c.mode) << " " << c.shown;
+    EXPECT_EQ(dlg.m_strNLabel, "47");
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // The working range of a pump: an existing pump's heads from its own characteristic (HF 50,
 // SF 0.002, QMIN 50, QMAX 100 give 50, 100, 30, 45), a new one's flows from the passport of its
 // label; the question only for a range "по двум точкам" (any case), No returning the first entry.

@@ -121,6 +121,9 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       {1, 53, 1, "NODE", {{"XM", "359"}, {"XMM", "60"}, {"YM", "1"}, {"YMM", "0"}}, 1, "", "XM", "360.0000000000"},
       {1, 53, 1, "NODE", {{"XM", "360"}, {"XMM", "1"}, {"YM", "1"}, {"YMM", "0"}}, 0, "больше 360"},
       {1, 53, 1, "NODE", {{"XM", "12.5"}, {"YM", "7"}}, 1, "", "XM", " 12.5000000000"},
+      // A level of the latitude alone leaves the longitude as it is.
+      {1, 53, 1, "NODE", {{"YM", "50"}, {"YMM", "30"}}, 1, "", "XM", ""},
+      {1, 53, 1, "NODE", {{"YM", "50"}, {"YMM", "30"}}, 1, "", "YM", " 50.5000000000"},
       {1, 7, 1, "PSTATION", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "SF",
        "0.0333333", "PGROUP"},
       {1, 7, 1, "PGROUP", {{"TYPE", "3"}, {"QMIN", "10"}, {"QMAX", "20"}, {"HMIN", "30"}, {"HMAX", "40"}}, 1, "", "HF", "43.3333"},
@@ -163,6 +166,25 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
       if (c.typInp != 15) EXPECT_EQ(S(dlg.m_asColVal[i]), c.cols[i].second) << what;
     m_boxes->Clear();
   }
+  // A new consumer at a node takes the node's next order number; without a node it is refused
+  // with a word.
+  for (const char* node : {"", "12"}) {
+    dlg.FreeLists();
+    Columns({{"NAMCONS", "Дом"}});
+    dlg.m_nTypInp = 5;
+    dlg.m_nNumAlg = 23;
+    dlg.m_nSystem = 1;
+    dlg.m_nFormMode = 0;
+    dlg.m_bNodeCall = 0;
+    dlg.m_strNumNode = node;
+    dlg.m_nNumFields = 0;
+    EXPECT_EQ(dlg.SpecButFinForm("CONSUMER"), *node ? 1 : 0) << node;
+    EXPECT_EQ(m_boxes->Count(), *node ? 0u : 1u) << node;
+    if (!*node) EXPECT_NE(Message().find("узел подключения"), std::string::npos) << Message();
+    EXPECT_EQ(dlg.m_nNumFields, *node ? 1 : 0) << node;
+    m_boxes->Clear();
+  }
+  dlg.m_nFormMode = 1;
   // A wall of 3.27 is kept as the text 3.3 for the write.
   dlg.FreeLists();
   Columns({{"OUTD", "10"}, {"WPIPE", "3.27"}});
@@ -184,6 +206,32 @@ TEST_F(DemoFinishTest, TheFormRulesGiveTheirWorkedValuesAndRefuseBadInput) {
     EXPECT_EQ(dlg.SpecButFinForm("SITE"), 1) << id;
     const std::string written = *id == '-' ? "" : id;
     EXPECT_EQ(S(dlg.GetFieldVal("SITE", "IDPIPE")), written) << id;
+  }
+}
+
+// A pump station's branches are checked at its own node, the one its form was opened with (the
+// object's number is not known before the write): branches of the wrong kind are refused with
+// their message, the right kind passes.
+TEST_F(DemoFinishTest, APumpStationsBranchesAreCheckedAtItsOwnNode) {
+  const auto station = Net("SELECT NUMNODE FROM pstation ORDER BY NUMNODE");
+  ASSERT_FALSE(station.empty());
+  const std::string node = station[0][0];
+  Exec(File("network.mdb"), "UPDATE branch SET FLAGB=1 WHERE ANUMNODE=" + node + " OR NUMNODE=" + node);
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = 15;
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_asKeyIn[0] = node.c_str();
+  dlg.m_nObjNum = 0;
+  Columns({{"TYPPST", "1"}});
+  for (const char* type : {"1", "2"}) {
+    dlg.SetFieldVal("PSTATION", "TYPPST", type, 0);
+    dlg.SetFieldVal("PSTATION", "INPUT", "0", 0);
+    const bool passes = *type == '1';
+    EXPECT_EQ(dlg.SpecButFinForm("PSTATION"), passes ? 1 : 0) << type;
+    EXPECT_EQ(m_boxes->Count(), passes ? 0u : 1u) << type << ": " << Message();
+    if (!passes) EXPECT_TRUE(m_boxes->Shown("не отвечают её типу")) << Message();
+    m_boxes->Clear();
   }
 }
 
@@ -423,10 +471,11 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   // A pump group's new control type: each pump's control value, the pump named O'Brien bound.
   const auto pump = Net("SELECT NUMNODE, NGROUP, NAMOBJ FROM pump ORDER BY NUMNODE");
   ASSERT_FALSE(pump.empty());
-  Exec(net, "UPDATE pump SET NAMOBJ='O''Brien', VALCONTR=5 WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='" + pump[0][2] + "'");
+  Exec(net, "UPDATE pump SET NAMOBJ='O''Brien', VALCONTR=5, VALCONTRN=5 WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='" +
+                pump[0][2] + "'");
   Exec(net, "DELETE FROM stateqp WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'");
   Exec(net, "INSERT INTO stateqp (VIDOBJ, NUMNODE, NAMOBJ, WHATEQ, STATEC, STATEN, IDMEAS) VALUES (3, " + pump[0][0] +
-                ", 'O''Brien', 10, 1, 1, 9901)");
+                ", 'O''Brien', 10, 1, 2, 9901)");
   dlg.m_nTypInp = 1;
   dlg.m_nFormMode = 1;
   dlg.m_nNumAlg2 = 4;
@@ -437,11 +486,13 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   ASSERT_GE(dlg.m_finishSql.size(), 3u);
   const size_t queued = dlg.m_finishSql.size();
   const std::string valcontr =
-      "SELECT VALCONTR FROM pump WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'";
+      "SELECT VALCONTR, VALCONTRN FROM pump WHERE NUMNODE=" + pump[0][0] + " AND NAMOBJ='O''Brien'";
   EXPECT_EQ(std::atof(Net(valcontr)[0][0].c_str()), 5);
+  EXPECT_EQ(std::atof(Net(valcontr)[0][1].c_str()), 5);
 
   // Rolled back: nothing changed; committed: the wells gone, the other row's priority taken, the
-  // pump's control value 0 (state 1 under control type 3).
+  // pump's control value 0 (current state 1 under control type 3) and, on this heat base, its
+  // nominal one 1 (nominal state 2).
   EXPECT_TRUE(RunQueue(dlg.m_pDBNet, false));
   EXPECT_EQ(Net("SELECT COUNT(*) FROM GHOLE WHERE NUMNODE=501")[0][0], "2");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "1");
@@ -457,6 +508,7 @@ TEST_F(DemoFinishTest, WhatAFinishingDecidesWaitsForTheWrite) {
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=501")[0][0], "0");
   EXPECT_EQ(Net("SELECT IsPrior FROM PRIORDOC WHERE NUMNODE=502")[0][0], "1");
   EXPECT_EQ(std::atof(Net(valcontr)[0][0].c_str()), 0);
+  EXPECT_EQ(std::atof(Net(valcontr)[0][1].c_str()), 1);
 
   // A finishing that is refused, repeated or cancelled drops what it queued.
   dlg.KeepFinishQueue();
@@ -649,6 +701,30 @@ TEST_F(DemoFinishTest, ANodesHeightReachesItsConnectionsOnlyWithTheWrite) {
     }
     m_boxes->Clear();
     d.FreeLists();
+  }
+}
+
+// A node's height emptied on its form leaves its connections without a height (Null, as the node
+// itself), not at a height of 0; a height typed is taken as it is.
+TEST_F(DemoFinishTest, ANodesEmptiedHeightLeavesItsConnectionsWithoutOne) {
+  const std::string net = File("network.mdb");
+  Exec(net, "DELETE FROM nodext WHERE NUMNODE=501");
+  Exec(net, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, GEODH) VALUES (501, 990001, 1, 7)");
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = "501";
+  dlg.m_nKeys = 1;
+  dlg.m_nTypInp = 1;
+  dlg.m_nSystem = 1;
+  dlg.m_nNumAlg2 = 20;
+  for (const char* typed : {"", "12.25"}) {
+    dlg.m_finishSql.clear();
+    Columns({{"GEOHNODE", typed}}, {{"GEOHNODE", "7"}});
+    ASSERT_EQ(FinishColumns("NODE"), 1) << typed;
+    ASSERT_TRUE(RunQueue(dlg.m_pDBNet, true)) << typed;
+    const auto height = Net("SELECT GEODH, CASE WHEN GEODH IS NULL THEN 1 ELSE 0 END FROM nodext WHERE NUMNODE=501");
+    ASSERT_EQ(height.size(), 1u);
+    EXPECT_EQ(height[0][1], *typed ? "0" : "1") << typed << ": " << height[0][0];
+    if (*typed) EXPECT_NEAR(std::atof(height[0][0].c_str()), 12.25, 1e-6);
   }
 }
 
