@@ -342,7 +342,9 @@ bool CLedgeRes::ReadFF() {
   long code = 0;
   if (m_sMat.IsEmpty()) {
     m_sMess = "Отсутствует вид труб site.NFORMMAT";
-    AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+    // Told once for the object's run: a bulk run would show it for every such site.
+    if (!m_bMatTold) AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+    m_bMatTold = true;
     return false;
   }
   // The material code goes into the filter only as the whole number the column holds.

@@ -193,6 +193,7 @@ class ULM_EXPORT CLedgeRes : public CObject {
   long m_nKeyLine = -1;  // the line of a cable site (-1: none, its edges go by the branch)
   int m_nModeRes = -1;
   bool m_bModeResTold = false;  // an unknown calculation mode is told once for the object's run
+  bool m_bMatTold = false;      // so is a water site without its pipe kind
   // The keys of the site read last (-1: not part of its filter), for the prepared updates.
   long m_nKeyBranch = 0, m_nKeyPipe = -1, m_nKeySite = -1, m_nKeyFlag = 0;
   struct Kept;

@@ -525,6 +525,22 @@ TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
     EXPECT_NEAR(std::stod(e[0]), 1.9, 1e-6);
 }
 
+// Water sites of the pipe-material way without their pipe kind: the run says so once, not once a
+// site, leaves them as they are and goes on.
+TEST_F(DemoOtherSystemsTest, SitesWithoutTheirPipeKindAreToldOfOnceForTheRun) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(2));
+  AddColumns("network.mdb", "site", {"KL REAL", "KH REAL", "KY REAL"});
+  NetExec("UPDATE site SET NFORMGC = 4, NFORMMAT = NULL, RES = 2.5");
+  ASSERT_GT(std::stol(Net("SELECT count(*) FROM site")[0][0]), 2);
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_NET)), 1);
+  Close();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует вид труб site.NFORMMAT"));
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT count(*) FROM site WHERE RES <> 2.5")[0][0], "0");
+}
+
 // Cables: R and X from the mark's linear resistance and the reactance interpolated between the
 // distances of CnReactRes, the full resistance √(R²+X²); TYPU 2 takes √3/1000 for 1/1000.
 TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
