@@ -223,7 +223,7 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
   return 1;
 }
 
-bool CInpPaspDlg::CalcSiteRes() {
+bool CInpPaspDlg::CalcSiteRes(bool everySite) {
   if (m_nSystem < 1 || m_nSystem > 5) return true;
   // The sites the write concerns: the branch's, the pipe's on a heat network, and the site alone
   // when the form's key names it. A pipe of several sections has each worked out from its own row
@@ -235,7 +235,7 @@ bool CInpPaspDlg::CalcSiteRes() {
     part.Format(" AND TFB=%d", tfb);
     filter += part;
   }
-  CString nsite = GetKeyVal("SITE", "NSITE");
+  CString nsite = everySite ? CString() : GetKeyVal("SITE", "NSITE");
   nsite.Trim();
   char* end = nullptr;
   const long site = nsite.IsEmpty() ? 0 : std::strtol(nsite.GetString(), &end, 10);

@@ -685,6 +685,33 @@ TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) 
                           (17.72 * std::log10(0.8 * d) + 1 / 0.013) * std::sqrt(slope);
   EXPECT_NEAR(std::stod(Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch)[0][0]), expected,
               1e-5 * expected);
+  // A node's height moves every site of the branch, each by its own pipe (the branch's first site
+  // gave its capacity to every site), whatever site a key of the run still names.
+  const std::string first = Sql(sewer, "SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
+  const std::string tfb = Sql(sewer, "SELECT TFB FROM site WHERE NBRANCH = " + branch)[0][0];
+  Exec(sewer, "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE) VALUES (" + branch + ", " + tfb +
+                  ", " + std::to_string(std::stoi(first) + 1) + ", 200, 219, 9.5, 0)");
+  Exec(sewer, "UPDATE site SET CarCpt = 0 WHERE NBRANCH = " + branch);
+  Open();
+  form.m_pDBNet = GetCurDB(CBS_NET);
+  form.m_pDBMeta = GetCurDB(CBS_META);
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyVal[0] = branch.c_str();
+  key->m_asKeyField[1] = "NSITE";
+  key->m_asKeyVal[1] = first.c_str();
+  form.m_listKey.AddTail(key);
+  EXPECT_TRUE(form.CalcSiteRes(true));
+  Close();
+  const double d2 = 0.2;
+  const double wide = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d2, 2.5) * (17.72 * std::log10(0.8 * d2) + 1 / 0.014) *
+                      std::sqrt(slope);
+  const auto both = Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NEAR(std::stod(both[0][0]), expected, 1e-5 * expected);
+  EXPECT_NEAR(std::stod(both[1][0]), wide, 1e-5 * wide);
 }
 
 // The water network's consumers: loads from their inhabitants and the norm by COMPAR's
