@@ -432,10 +432,10 @@ bool CLedgeRes::WriteKept(unsigned char system) {
   CDatabNet* calc = GetCurDB(CBS_CALC);
   const std::vector<long> edge{m_nKeyBranch, m_nKeyFlag};
   const bool edgeDone =
-      system == 2 ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
-                                      {pipeRes, double(m_fDegr)}, edge)
-                  : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?", {pipeRes},
-                                      edge);
+      system == 2
+          ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
+                              {pipeRes, double(m_fDegr)}, edge)
+          : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?", {pipeRes}, edge);
   if (!edgeDone) return false;
   return system != 1 ||
          m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?", {pipeRes}, edge);
@@ -457,9 +457,10 @@ bool CLedgeRes::PipeSums(unsigned char system, const double* own, double* out) {
   // Read at the first site written, after its write: that site's values are in the sums already.
   const bool readNow = !m_bPipesKnown;
   if (readNow) {
-    const CString sql = part ? "SELECT NBRANCH, " + CString(part) + ", " + sums + " FROM SITE WHERE " + part +
-                                   " IS NOT NULL GROUP BY NBRANCH, " + part + " HAVING COUNT(*) > 1"
-                             : "SELECT NBRANCH, 0, " + sums + " FROM SITE GROUP BY NBRANCH HAVING COUNT(*) > 1";
+    const CString sql =
+        part ? "SELECT NBRANCH, " + CString(part) + ", " + sums + " FROM SITE WHERE " + part +
+                   " IS NOT NULL GROUP BY NBRANCH, " + part + " HAVING COUNT(*) > 1"
+             : "SELECT NBRANCH, 0, " + sums + " FROM SITE GROUP BY NBRANCH HAVING COUNT(*) > 1";
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDbSite, sql, 2 + n, rows)) return false;
     for (const auto& r : rows) {

@@ -574,7 +574,8 @@ TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
 TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSections) {
   ASSERT_NO_FATAL_FAILURE(UseSystem(5));
   AddColumns("network.mdb", "site", {"TYPU SMALLINT", "actRES REAL", "reactRes REAL"});
-  Exec(File("city.mdb"), "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb SMALLINT, kolzh INTEGER)");
+  Exec(File("city.mdb"),
+       "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb SMALLINT, kolzh INTEGER)");
   Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, 0.5, 1, 1)");
   const std::string first = Net("SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
   NetExec("UPDATE site SET NLINE = 1, CODMARKA = 3, TYPU = 1, RES = 0 WHERE NBRANCH = " + branch);
@@ -587,8 +588,8 @@ TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSections) {
     Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, NLINE, RES) VALUES (" + branch + ", 0, " +
                                std::to_string(line) + ", 0)");
   auto edge = [&](int line) {
-    return std::stod(
-        CalcRows("SELECT RES FROM ledge WHERE NBRANCH = " + branch + " AND NLINE = " + std::to_string(line))[0][0]);
+    return std::stod(CalcRows("SELECT RES FROM ledge WHERE NBRANCH = " + branch +
+                              " AND NLINE = " + std::to_string(line))[0][0]);
   };
   // R = 0.001 × length × 0.5 by site: line 1 of 200 and 50 m, line 2 of 300 m.
   for (int pass = 0; pass < 2; ++pass) {
@@ -598,8 +599,9 @@ TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSections) {
   }
   NetExec("UPDATE site SET LENGTH = 100 WHERE NBRANCH = " + branch + " AND NSITE = " + first);
   Open();
-  EXPECT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_NET), "NBRANCH=" + branch + " AND NSITE=" + first),
-            1);
+  EXPECT_EQ(
+      CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_NET), "NBRANCH=" + branch + " AND NSITE=" + first),
+      1);
   Close();
   EXPECT_NEAR(edge(1), 0.001 * 150 * 0.5, 1e-6);
   EXPECT_NEAR(edge(2), 0.001 * 300 * 0.5, 1e-6);
@@ -612,19 +614,21 @@ TEST_F(DemoOtherSystemsTest, AGradedBranchsEdgeTakesTheSumsOfItsSections) {
   AddColumns("network.mdb", "compar", {"ROl REAL", "ROm REAL", "ROh REAL", "Nl REAL", "Nm REAL", "Nh REAL"});
   NetExec("UPDATE compar SET ROl = 0.7, ROm = 0.75, ROh = 0.8, Nl = 1.1, Nm = 1.2, Nh = 1.3");
   const std::string first = Net("SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
-  NetExec("INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE, KRGH, LOCRES) VALUES (" + branch +
-          ", 1, " + std::to_string(std::stoi(first) + 1) + ", 80, 89, 4, 0, 0, 0)");
+  NetExec("INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE, KRGH, LOCRES) VALUES (" +
+          branch + ", 1, " + std::to_string(std::stoi(first) + 1) + ", 80, 89, 4, 0, 0, 0)");
   NetExec("UPDATE site SET DELEQ = 0.5, LOCRES = 3 WHERE NBRANCH = " + branch);
   Exec(File("calc.mdb"), "DELETE FROM ledge WHERE NBRANCH = " + branch);
   Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, RESL) VALUES (" + branch + ", 0, 0)");
   EXPECT_EQ(Run(), 1);
   const char* const grades[] = {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"};
   for (const char* c : grades) {
-    const auto sites = Net(std::string("SELECT ") + c + " FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
+    const auto sites =
+        Net(std::string("SELECT ") + c + " FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
     ASSERT_EQ(sites.size(), 2u);
     const double a = std::stod(sites[0][0]), b = std::stod(sites[1][0]);
     EXPECT_GT(std::fabs(a - b), 1e-9 * a) << c;  // two sections of their own
-    const double e = std::stod(CalcRows(std::string("SELECT ") + c + " FROM ledge WHERE NBRANCH = " + branch)[0][0]);
+    const double e =
+        std::stod(CalcRows(std::string("SELECT ") + c + " FROM ledge WHERE NBRANCH = " + branch)[0][0]);
     EXPECT_NEAR(e, a + b, 1e-5 * (a + b)) << c;
   }
 }
@@ -689,8 +693,8 @@ TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) 
   // gave its capacity to every site), whatever site a key of the run still names.
   const std::string first = Sql(sewer, "SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
   const std::string tfb = Sql(sewer, "SELECT TFB FROM site WHERE NBRANCH = " + branch)[0][0];
-  Exec(sewer, "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE) VALUES (" + branch + ", " + tfb +
-                  ", " + std::to_string(std::stoi(first) + 1) + ", 200, 219, 9.5, 0)");
+  Exec(sewer, "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE) VALUES (" + branch + ", " +
+                  tfb + ", " + std::to_string(std::stoi(first) + 1) + ", 200, 219, 9.5, 0)");
   Exec(sewer, "UPDATE site SET CarCpt = 0 WHERE NBRANCH = " + branch);
   Open();
   form.m_pDBNet = GetCurDB(CBS_NET);
@@ -706,8 +710,8 @@ TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) 
   EXPECT_TRUE(form.CalcSiteRes(true));
   Close();
   const double d2 = 0.2;
-  const double wide = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d2, 2.5) * (17.72 * std::log10(0.8 * d2) + 1 / 0.014) *
-                      std::sqrt(slope);
+  const double wide = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d2, 2.5) *
+                      (17.72 * std::log10(0.8 * d2) + 1 / 0.014) * std::sqrt(slope);
   const auto both = Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
   ASSERT_EQ(both.size(), 2u);
   EXPECT_NEAR(std::stod(both[0][0]), expected, 1e-5 * expected);
