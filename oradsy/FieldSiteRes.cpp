@@ -223,14 +223,29 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
   return 1;
 }
 
-bool CInpPaspDlg::CalcSiteRes() {
-  CLedgeRes calc(m_pDBNet, true);
-  if (m_nSystem == 1 || m_nSystem == 2) {
-    calc.m_pDbMat = m_pDBMeta;
-    const int tfb = m_nSystem == 1 ? std::atoi(GetKeyVal("SITE", "TFB")) : 0;
-    return calc.ReadSite(m_nSystem, m_nObjNum, static_cast<unsigned char>(tfb)) && calc.CalcRes(m_nSystem);
+bool CInpPaspDlg::CalcSiteRes(bool everySite) {
+  if (m_nSystem < 1 || m_nSystem > 5) return true;
+  // The sites the write concerns: the branch's, the pipe's on a heat network, and the site alone
+  // when the form's key names it. A pipe of several sections has each worked out from its own row
+  // (its first section's value went into every section of the pipe).
+  const int tfb = m_nSystem == 1 ? std::atoi(GetKeyVal("SITE", "TFB")) : 0;
+  CString filter, part;
+  filter.Format("NBRANCH=%d", m_nObjNum);
+  if (m_nSystem == 1) {
+    part.Format(" AND TFB=%d", tfb);
+    filter += part;
   }
-  if (m_nSystem < 3 || m_nSystem > 5) return true;
+  CString nsite = everySite ? CString() : GetKeyVal("SITE", "NSITE");
+  nsite.Trim();
+  char* end = nullptr;
+  const long site = nsite.IsEmpty() ? 0 : std::strtol(nsite.GetString(), &end, 10);
+  if (!nsite.IsEmpty() && end && *end == '\0') {
+    part.Format(" AND NSITE=%ld", site);
+    filter += part;
+  }
+  CLedgeRes calc(m_pDBNet, true, filter);
+  calc.m_nWalk = 1;
+  calc.m_pDbMat = m_pDBMeta;
   if (m_nSystem == 3) {
     if (!ReadComparRo()) return false;
     calc.ROl[0] = m_fRo[0];
@@ -254,9 +269,15 @@ bool CInpPaspDlg::CalcSiteRes() {
     calc.Dn = m_nDn;
     if (!ReadNodExtBranch(m_nObjNum, &calc.m_fGeod1, &calc.m_fGeod2)) return false;
   }
-  if (!calc.ReadSite(m_nSystem, m_nObjNum, 0)) return false;
-  if (m_nSystem == 4 && m_fLength == 0.0f) AfxMessageBox(" SiteLength=0.0", MB_ICONEXCLAMATION);
-  return calc.CalcRes(m_nSystem);
+  // No such site: nothing read, as a reading by its keys that finds no row.
+  if (calc.AtEnd()) return false;
+  for (bool first = true; !calc.AtEnd(); calc.NextSite(), first = false) {
+    calc.m_fRes = 0;
+    if (!calc.ReadSite(m_nSystem, m_nObjNum, static_cast<unsigned char>(tfb))) return false;
+    if (first && m_nSystem == 4 && m_fLength == 0.0f) AfxMessageBox(" SiteLength=0.0", MB_ICONEXCLAMATION);
+    if (!calc.CalcRes(m_nSystem)) return false;
+  }
+  return true;
 }
 
 bool CInpPaspDlg::ReadComparRo() {

@@ -37,6 +37,16 @@ bool WholeNumber(const CString& text, long* value) {
   return end && *end == '\0';
 }
 
+// The resistances a site adds to its pipe's calculation edges: RES, or the six grade
+// resistances of system 3.
+const char* const kGradeRes[] = {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"};
+int SumCount(unsigned char system) {
+  return system == 3 ? 6 : 1;
+}
+const char* SumColumn(unsigned char system, int i) {
+  return system == 3 ? kGradeRes[i] : "RES";
+}
+
 int Execute(CDatabNet* db, const CString& sql) {
   return db ? db->ExecuteSQLNet(sql) : DBNET_FAILED;
 }
@@ -48,7 +58,7 @@ void KeepResistanceColumns(CRUni& set) {
       "NBRANCH", "TFB",    "NSITE",  "NFORM",    "NFORMGC",  "OBLITE", "KRGH",    "LENGTH", "OUTD",
       "WPIPE",   "OUTDP",  "WPIPEP", "NFORMMAT", "LOCRES",   "DELEQ",  "YDRES",   "KL",     "KH",
       "KY",      "LOCPOT", "ROUGHS", "kLocPot",  "CODMARKA", "TYPU",   "lenBetw", "RES",    "RESL",
-      "RESM",    "RESH",   "RESFL",  "RESFM",    "RESFH",    "QLEl",   "QLEm",    "QLEh"};
+      "RESM",    "RESH",   "RESFL",  "RESFM",    "RESFH",    "QLEl",   "QLEm",    "QLEh",   "NLINE"};
   auto wanted = [](const CString& bracketed) {
     for (const char* name : kRead)
       if (bracketed.CompareNoCase(CString("[") + name + "]") == 0) return true;
@@ -228,6 +238,18 @@ bool CLedgeRes::ReadSite(unsigned char system, long branch, unsigned char pipe, 
     m_bound.clear();
     if (m_pSet->RequeryNet() != 1 || m_pSet->IsEOF()) return false;
   }
+  // What the row holds now: the pipe's sums move by the difference the site's write makes.
+  for (int i = 0; i < SumCount(system); ++i) {
+    const CString* stored = Bound(SumColumn(system, i));
+    m_adStored[i] = stored ? std::atof(stored->GetString()) : 0;
+  }
+  // A cable site lies on one line of its branch: its edges are that line's.
+  m_nKeyLine = -1;
+  long line = 0;
+  if (system == 5 && HasColumn("NLINE") && WholeNumber(ColumnText("NLINE"), &line)) {
+    m_nKeyLine = line;
+    m_sEdgeFilter += " AND NLINE=" + WholeText(line);
+  }
   if (system == 1) ReadFieldBYTE("NFORM", &NFORM);
   if (system == 2) ReadFieldBYTE("NFORMGC", &NFORMGC);
   if ((system == 1 && NFORM == 1) || (system == 2 && NFORMGC == 1)) return true;
@@ -320,7 +342,9 @@ bool CLedgeRes::ReadFF() {
   long code = 0;
   if (m_sMat.IsEmpty()) {
     m_sMess = "Отсутствует вид труб site.NFORMMAT";
-    AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+    // Told once for the object's run: a bulk run would show it for every such site.
+    if (!m_bMatTold) AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
+    m_bMatTold = true;
     return false;
   }
   // The material code goes into the filter only as the whole number the column holds.
@@ -402,16 +426,69 @@ bool CLedgeRes::WriteKept(unsigned char system) {
   if (!m_pKept->site.Run(m_pDbSite, "UPDATE SITE SET RES=? WHERE " + where, {double(m_fRes)}, keys))
     return false;
   if (!m_bReady) return true;
+  const double own = m_fRes;
+  double pipeRes = 0;
+  if (!PipeSums(system, &own, &pipeRes)) return false;
   CDatabNet* calc = GetCurDB(CBS_CALC);
   const std::vector<long> edge{m_nKeyBranch, m_nKeyFlag};
   const bool edgeDone =
-      system == 2 ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
-                                      {double(m_fRes), double(m_fDegr)}, edge)
-                  : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?",
-                                      {double(m_fRes)}, edge);
+      system == 2
+          ? m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=?, DEGR=? WHERE NBRANCH=? AND FLAGB=?",
+                              {pipeRes, double(m_fDegr)}, edge)
+          : m_pKept->edge.Run(calc, "UPDATE LEDGE SET RES=? WHERE NBRANCH=? AND FLAGB=?", {pipeRes}, edge);
   if (!edgeDone) return false;
-  return system != 1 || m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?",
-                                           {double(m_fRes)}, edge);
+  return system != 1 ||
+         m_pKept->edgec.Run(calc, "UPDATE LEDGEC SET RES=? WHERE NBRANCH=? AND FLAGB=?", {pipeRes}, edge);
+}
+
+// What the calculation edges of the site's pipe take: they stand for the whole pipe, whose
+// sections lie in series, so a pipe of several sections gives them the sums of its sections as
+// stored after the site's write (as the forming of the graph gives them); a pipe of one section,
+// the site's own. The sums are read once for the object's run and moved by each site written (its
+// new values for those its row held). A pipe is a heat branch's TFB, a cable branch's line, else
+// the branch.
+bool CLedgeRes::PipeSums(unsigned char system, const double* own, double* out) {
+  const int n = SumCount(system);
+  for (int i = 0; i < n; ++i) out[i] = own[i];
+  if (m_nKeyBranch <= 0 || (system == 5 && m_nKeyLine < 0)) return true;
+  CString sums;
+  for (int i = 0; i < n; ++i) sums += CString(i ? ", " : "") + "SUM(" + SumColumn(system, i) + ")";
+  const char* part = system == 1 ? "TFB" : system == 5 ? "NLINE" : nullptr;
+  // Read at the first site written, after its write: that site's values are in the sums already.
+  const bool readNow = !m_bPipesKnown;
+  if (readNow) {
+    const CString sql =
+        part ? "SELECT NBRANCH, " + CString(part) + ", " + sums + " FROM SITE WHERE " + part +
+                   " IS NOT NULL GROUP BY NBRANCH, " + part + " HAVING COUNT(*) > 1"
+             : "SELECT NBRANCH, 0, " + sums + " FROM SITE GROUP BY NBRANCH HAVING COUNT(*) > 1";
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDbSite, sql, 2 + n, rows)) return false;
+    for (const auto& r : rows) {
+      std::vector<double> v(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) v[size_t(i)] = std::atof(r[size_t(2 + i)].GetString());
+      m_pipeSums[{std::atol(r[0].GetString()), std::atol(r[1].GetString())}] = v;
+    }
+    m_bPipesKnown = true;
+  }
+  const long key = system == 1 ? m_nKeyFlag : system == 5 ? m_nKeyLine : 0;
+  const auto pipe = m_pipeSums.find({m_nKeyBranch, key});
+  if (pipe == m_pipeSums.end()) return true;
+  std::vector<double>& sum = pipe->second;
+  if (m_nKeySite < 0) {
+    // The write named the whole pipe (no site number): its sums are read as they now stand.
+    CString sql = "SELECT " + sums + " FROM SITE WHERE NBRANCH=" + WholeText(m_nKeyBranch);
+    if (part) sql += " AND " + CString(part) + "=" + WholeText(key);
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDbSite, sql, n, rows) || rows.empty()) return false;
+    for (int i = 0; i < n; ++i) sum[size_t(i)] = std::atof(rows[0][size_t(i)].GetString());
+  } else {
+    for (int i = 0; i < n; ++i) {
+      if (!readNow) sum[size_t(i)] += own[i] - m_adStored[i];
+      m_adStored[i] = own[i];
+    }
+  }
+  for (int i = 0; i < n; ++i) out[i] = sum[size_t(i)];
+  return true;
 }
 
 bool CLedgeRes::CalcRes(unsigned char system) {
@@ -482,13 +559,16 @@ bool CLedgeRes::CalcRes(unsigned char system) {
       sql.Format("UPDATE SITE SET SITE.RES=%e WHERE ", double(m_fRes));
     if (Execute(m_pDbSite, sql + m_sSiteFilter) != DBNET_DONE) return false;
     if (m_bReady) {
+      const double own = m_fRes;
+      double pipeRes = 0;
+      if (!PipeSums(system, &own, &pipeRes)) return false;
       if (system == 2)
-        sql.Format("UPDATE LEDGE SET LEDGE.RES=%e,LEDGE.DEGR=%f WHERE ", double(m_fRes), double(m_fDegr));
+        sql.Format("UPDATE LEDGE SET LEDGE.RES=%e,LEDGE.DEGR=%f WHERE ", pipeRes, double(m_fDegr));
       else
-        sql.Format("UPDATE LEDGE SET LEDGE.RES=%e WHERE ", double(m_fRes));
+        sql.Format("UPDATE LEDGE SET LEDGE.RES=%e WHERE ", pipeRes);
       if (Execute(calc, sql + m_sEdgeFilter) != DBNET_DONE) return false;
       if (system == 1) {
-        sql.Format("UPDATE LEDGEC SET LEDGEC.RES=%e WHERE ", double(m_fRes));
+        sql.Format("UPDATE LEDGEC SET LEDGEC.RES=%e WHERE ", pipeRes);
         if (Execute(calc, sql + m_sEdgeFilter) != DBNET_DONE) return false;
       }
     }
@@ -513,8 +593,10 @@ bool CLedgeRes::CalcRes(unsigned char system) {
       if (Execute(m_pDbSite, sql + m_sSiteFilter) != DBNET_DONE) return false;
       sql.Format("UPDATE SITE SET QLEl=%e,\t\t\tQLEm=%e,QLEh=%e \t\t\tWHERE ", q[0], q[1], q[2]);
       if (Execute(m_pDbSite, sql + m_sSiteFilter) != DBNET_DONE) return false;
+      double edge[6] = {};
+      if (!PipeSums(system, res, edge)) return false;
       sql.Format("UPDATE LEDGE SET RESL=%e,\t\t\tRESM=%e,RESH=%e,RESFL=%e,RESFM=%e,RESFH=%e \t\t\tWHERE ",
-                 res[0], res[1], res[2], res[3], res[4], res[5]);
+                 edge[0], edge[1], edge[2], edge[3], edge[4], edge[5]);
       CString edges;
       edges.Format("NBRANCH=%ld", m_nBranch);
       if (Execute(calc, sql + (m_nWalk == 1 ? edges : m_sSiteFilter)) != DBNET_DONE) return false;

@@ -173,7 +173,7 @@ BOOL CInpPaspDlg::CalcAfterWrTabl(CString table) {
             if (!branches[i]) continue;
             const int node = m_nObjNum;
             m_nObjNum = static_cast<int>(branches[i]);
-            const bool res = CalcSiteRes();
+            const bool res = CalcSiteRes(true);
             m_nObjNum = node;
             if (!res) return FALSE;
           }

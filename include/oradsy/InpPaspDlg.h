@@ -1378,8 +1378,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The resistance rules of a site's column change; 0 when a read fails or a roughness is not
   // positive.
   int ChngSiteRes(int col, CString field);
-  // The site's resistance recomputed after the form was written; false when it cannot be.
-  bool CalcSiteRes();
+  // The site's resistance recomputed after the form was written (every site of the branch
+  // m_nObjNum with everySite, as a sewer node's height moves them); false when it cannot be.
+  bool CalcSiteRes(bool everySite = false);
   // The deletion of the site's local resistances a change of NFORM asks for waits for the form's
   // write (kept when the form is cancelled or a new list is entered).
   void QueueSiteLRDelete(bool queue);

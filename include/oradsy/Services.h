@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CObject.h"
 #include "core/CString.h"
@@ -181,9 +182,18 @@ class ULM_EXPORT CLedgeRes : public CObject {
   CString ColumnText(const char* name) const;
   const CString* Bound(const char* name) const;
   bool WriteKept(unsigned char system);
+  bool PipeSums(unsigned char system, const double* own, double* out);
   CString m_sTypu;
+  // The sums of the resistances of the pipes of several sections (branch and pipe or line), read
+  // once for the object's run and kept up to date with each site it writes; the resistances the
+  // site read last held (RES, or the six grade columns of system 3).
+  bool m_bPipesKnown = false;
+  std::map<std::pair<long, long>, std::vector<double>> m_pipeSums;
+  double m_adStored[6] = {};
+  long m_nKeyLine = -1;  // the line of a cable site (-1: none, its edges go by the branch)
   int m_nModeRes = -1;
   bool m_bModeResTold = false;  // an unknown calculation mode is told once for the object's run
+  bool m_bMatTold = false;      // so is a water site without its pipe kind
   // The keys of the site read last (-1: not part of its filter), for the prepared updates.
   long m_nKeyBranch = 0, m_nKeyPipe = -1, m_nKeySite = -1, m_nKeyFlag = 0;
   struct Kept;

@@ -731,3 +731,44 @@ TEST_F(DemoFieldEnable, ASitesResistanceFollowsItsPipeByTheFormula) {
   ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT RES AS [VALUE] FROM site" + where, &res));
   EXPECT_FLOAT_EQ(res, 5);
 }
+
+// A pipe of two sections: the resistance worked out after the second section's form is that
+// section's own, from its own columns, and the first section keeps its resistance (the pipe's
+// first section was read and its value written into every section of the pipe).
+TEST_F(DemoFieldEnable, ASectionsResistanceIsWorkedOutFromItsOwnRowAlone) {
+  float branch = 0;
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet,
+                              "SELECT MIN(NBRANCH) AS [VALUE] FROM site WHERE TFB=1 AND NBRANCH IN "
+                              "(SELECT NBRANCH FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING COUNT(*)=2)",
+                              &branch));
+  ASSERT_GT(branch, 0);
+  CString pipe;
+  pipe.Format(" WHERE NBRANCH=%d AND TFB=1", static_cast<int>(branch));
+  float second = 0;
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT MAX(NSITE) AS [VALUE] FROM site" + pipe, &second));
+  CString own;
+  own.Format(" AND NSITE=%d", static_cast<int>(second));
+  // The first section: another length, its resistance given; the second as in the test above.
+  Exec("UPDATE site SET NFORM=3, OUTD=0.22, WPIPE=0.01, ROUGHS=0.000743, LOCRES=2, LENGTH=50, RES=5" + pipe);
+  Exec("UPDATE site SET LENGTH=100" + pipe + own);
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 3;
+  const CString fields[3] = {"NBRANCH", "TFB", "NSITE"};
+  const int values[3] = {static_cast<int>(branch), 1, static_cast<int>(second)};
+  for (int i = 0; i < 3; ++i) {
+    key->m_asKeyField[i] = fields[i];
+    key->m_asKeyVal[i].Format("%d", values[i]);
+  }
+  dlg.m_listKey.AddTail(key);
+  dlg.m_nObjNum = static_cast<int>(branch);
+  dlg.m_nSystem = 1;
+  ASSERT_TRUE(dlg.CalcSiteRes());
+  float res = 0;
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT RES AS [VALUE] FROM site" + pipe + own, &res));
+  EXPECT_NEAR(res / (55345225694.4 + 7969712.5), 1.0, 1e-5);
+  ASSERT_TRUE(dlg.GetSqlFloat(dlg.m_pDBNet, "SELECT RES AS [VALUE] FROM site" + pipe + " AND NSITE<>" +
+                                                key->m_asKeyVal[2],
+                              &res));
+  EXPECT_FLOAT_EQ(res, 5);
+}

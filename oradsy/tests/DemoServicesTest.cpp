@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CommitRefusal.h"
@@ -143,8 +144,9 @@ TEST_F(DemoServicesTest, WorkingValuesComeFromTheWinterColumnsInRegimeOneElseFro
 }
 
 // Every site's RES is the heat formula of its own columns (each site by itself, not the last site
-// of its pipe), every single-site pipe's calculation edges carry it in both regimes, and the
-// components of both regimes are marked for recalculation.
+// of its pipe), every pipe's calculation edges carry the sum of its sections in both regimes (a
+// pipe of two sections had the last section's alone), and the components of both regimes are
+// marked for recalculation.
 TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
   GiveSitesInputs();
   ASSERT_NO_FATAL_FAILURE(FormGraph());
@@ -157,26 +159,28 @@ TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
           "NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE");
   ASSERT_GT(sites.size(), 100u);
   int twoSites = 0;
-  std::map<std::string, int> perPipe;
+  std::map<std::pair<std::string, std::string>, double> perPipe, largest;
   for (const auto& s : sites) {
     const double expected = HeatRes(s, zero), got = std::stod(s[10]);
     EXPECT_NEAR(got, expected, 1e-6 * expected) << "site " << s[11] << "/" << s[12] << "/" << s[13];
-    ++perPipe[s[11] + "/" + s[12]];
+    perPipe[{s[11], s[12]}] += got;
+    largest[{s[11], s[12]}] = std::max(largest[{s[11], s[12]}], got);
     if (s[13] == "2") ++twoSites;
   }
   EXPECT_GT(twoSites, 0);  // pipes of two sites with two different resistances are in the run
-  int checked = 0;
-  for (const auto& s : sites) {
-    if (perPipe[s[11] + "/" + s[12]] != 1) continue;
-    for (const char* table : {"ledge", "ledgec"}) {
-      for (const auto& e : CalcRows(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH = " + s[11] +
-                                    " AND FLAGB = " + s[12])) {
-        EXPECT_NEAR(std::stod(e[0]), std::stod(s[10]), 1e-6 * std::stod(s[10])) << table << " " << s[11];
-        ++checked;
-      }
+  int checked = 0, ofTwo = 0;
+  for (const char* table : {"ledge", "ledgec"}) {
+    for (const auto& e : CalcRows(std::string("SELECT NBRANCH, FLAGB, RES FROM ") + table)) {
+      const auto pipe = perPipe.find({e[0], e[1]});
+      if (pipe == perPipe.end()) continue;
+      EXPECT_NEAR(std::stod(e[2]), pipe->second, 1e-6 * pipe->second) << table << " " << e[0] << "/" << e[1];
+      ++checked;
+      // An edge of a pipe of several sections: more than its largest section.
+      if (pipe->second > 1.000001 * largest[pipe->first]) ++ofTwo;
     }
   }
   EXPECT_GT(checked, 100);
+  EXPECT_GT(ofTwo, 0);
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcompc WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
 }
@@ -521,6 +525,22 @@ TEST_F(DemoOtherSystemsTest, WaterSitesByTheirWayOfGivingTheResistance) {
     EXPECT_NEAR(std::stod(e[0]), 1.9, 1e-6);
 }
 
+// Water sites of the pipe-material way without their pipe kind: the run says so once, not once a
+// site, leaves them as they are and goes on.
+TEST_F(DemoOtherSystemsTest, SitesWithoutTheirPipeKindAreToldOfOnceForTheRun) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(2));
+  AddColumns("network.mdb", "site", {"KL REAL", "KH REAL", "KY REAL"});
+  NetExec("UPDATE site SET NFORMGC = 4, NFORMMAT = NULL, RES = 2.5");
+  ASSERT_GT(std::stol(Net("SELECT count(*) FROM site")[0][0]), 2);
+  Open();
+  EXPECT_EQ(CalcResSitLedg(GetCurDB(CBS_NET), GetCurDB(CBS_NET)), 1);
+  Close();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует вид труб site.NFORMMAT"));
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT count(*) FROM site WHERE RES <> 2.5")[0][0], "0");
+}
+
 // Cables: R and X from the mark's linear resistance and the reactance interpolated between the
 // distances of CnReactRes, the full resistance √(R²+X²); TYPU 2 takes √3/1000 for 1/1000.
 TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
@@ -546,6 +566,71 @@ TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
   Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, NULL, 1, 1)");
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Site("actRES"), 0);
+}
+
+// A cable branch of two lines, the first of two sections: each line's calculation edge takes the
+// sum of its own sections (every line's edge took the value of the site written last), also
+// after a second run and when one section of the line alone is worked out again.
+TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSections) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(5));
+  AddColumns("network.mdb", "site", {"TYPU SMALLINT", "actRES REAL", "reactRes REAL"});
+  Exec(File("city.mdb"),
+       "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb SMALLINT, kolzh INTEGER)");
+  Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, 0.5, 1, 1)");
+  const std::string first = Net("SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
+  NetExec("UPDATE site SET NLINE = 1, CODMARKA = 3, TYPU = 1, RES = 0 WHERE NBRANCH = " + branch);
+  for (const auto& [nsite, line, length] : std::vector<std::tuple<int, int, int>>{{1, 2, 300}, {2, 1, 50}})
+    NetExec("INSERT INTO site (NBRANCH, TFB, NSITE, NLINE, LENGTH, CODMARKA, TYPU, RES) VALUES (" + branch +
+            ", 1, " + std::to_string(std::stoi(first) + nsite) + ", " + std::to_string(line) + ", " +
+            std::to_string(length) + ", 3, 1, 0)");
+  Exec(File("calc.mdb"), "DELETE FROM ledge WHERE NBRANCH = " + branch);
+  for (int line : {1, 2})
+    Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, NLINE, RES) VALUES (" + branch + ", 0, " +
+                               std::to_string(line) + ", 0)");
+  auto edge = [&](int line) {
+    return std::stod(CalcRows("SELECT RES FROM ledge WHERE NBRANCH = " + branch +
+                              " AND NLINE = " + std::to_string(line))[0][0]);
+  };
+  // R = 0.001 × length × 0.5 by site: line 1 of 200 and 50 m, line 2 of 300 m.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Run(), 1);
+    EXPECT_NEAR(edge(1), 0.001 * 250 * 0.5, 1e-6) << pass;
+    EXPECT_NEAR(edge(2), 0.001 * 300 * 0.5, 1e-6) << pass;
+  }
+  NetExec("UPDATE site SET LENGTH = 100 WHERE NBRANCH = " + branch + " AND NSITE = " + first);
+  Open();
+  EXPECT_EQ(
+      CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_NET), "NBRANCH=" + branch + " AND NSITE=" + first),
+      1);
+  Close();
+  EXPECT_NEAR(edge(1), 0.001 * 150 * 0.5, 1e-6);
+  EXPECT_NEAR(edge(2), 0.001 * 300 * 0.5, 1e-6);
+}
+
+// Three grades: a branch of two sections gives its calculation edge the sums of their six grade
+// resistances (the edge took the last section's alone), each section keeping its own.
+TEST_F(DemoOtherSystemsTest, AGradedBranchsEdgeTakesTheSumsOfItsSections) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(3));
+  AddColumns("network.mdb", "compar", {"ROl REAL", "ROm REAL", "ROh REAL", "Nl REAL", "Nm REAL", "Nh REAL"});
+  NetExec("UPDATE compar SET ROl = 0.7, ROm = 0.75, ROh = 0.8, Nl = 1.1, Nm = 1.2, Nh = 1.3");
+  const std::string first = Net("SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
+  NetExec("INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE, KRGH, LOCRES) VALUES (" +
+          branch + ", 1, " + std::to_string(std::stoi(first) + 1) + ", 80, 89, 4, 0, 0, 0)");
+  NetExec("UPDATE site SET DELEQ = 0.5, LOCRES = 3 WHERE NBRANCH = " + branch);
+  Exec(File("calc.mdb"), "DELETE FROM ledge WHERE NBRANCH = " + branch);
+  Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB, RESL) VALUES (" + branch + ", 0, 0)");
+  EXPECT_EQ(Run(), 1);
+  const char* const grades[] = {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"};
+  for (const char* c : grades) {
+    const auto sites =
+        Net(std::string("SELECT ") + c + " FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
+    ASSERT_EQ(sites.size(), 2u);
+    const double a = std::stod(sites[0][0]), b = std::stod(sites[1][0]);
+    EXPECT_GT(std::fabs(a - b), 1e-9 * a) << c;  // two sections of their own
+    const double e =
+        std::stod(CalcRows(std::string("SELECT ") + c + " FROM ledge WHERE NBRANCH = " + branch)[0][0]);
+    EXPECT_NEAR(e, a + b, 1e-5 * (a + b)) << c;
+  }
 }
 
 // Sewers: the carrying capacity from COMPAR's group and the slope between the branch's ends; a
@@ -604,6 +689,33 @@ TEST_F(DemoServicesTest, TheSewersCarryingCapacityTakesItsOwnComparisonFactors) 
                           (17.72 * std::log10(0.8 * d) + 1 / 0.013) * std::sqrt(slope);
   EXPECT_NEAR(std::stod(Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch)[0][0]), expected,
               1e-5 * expected);
+  // A node's height moves every site of the branch, each by its own pipe (the branch's first site
+  // gave its capacity to every site), whatever site a key of the run still names.
+  const std::string first = Sql(sewer, "SELECT NSITE FROM site WHERE NBRANCH = " + branch)[0][0];
+  const std::string tfb = Sql(sewer, "SELECT TFB FROM site WHERE NBRANCH = " + branch)[0][0];
+  Exec(sewer, "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE) VALUES (" + branch + ", " +
+                  tfb + ", " + std::to_string(std::stoi(first) + 1) + ", 200, 219, 9.5, 0)");
+  Exec(sewer, "UPDATE site SET CarCpt = 0 WHERE NBRANCH = " + branch);
+  Open();
+  form.m_pDBNet = GetCurDB(CBS_NET);
+  form.m_pDBMeta = GetCurDB(CBS_META);
+  auto* key = new CTableKey;
+  key->m_sTabl = "SITE";
+  key->m_nKey = 2;
+  key->m_asKeyField[0] = "NBRANCH";
+  key->m_asKeyVal[0] = branch.c_str();
+  key->m_asKeyField[1] = "NSITE";
+  key->m_asKeyVal[1] = first.c_str();
+  form.m_listKey.AddTail(key);
+  EXPECT_TRUE(form.CalcSiteRes(true));
+  Close();
+  const double d2 = 0.2;
+  const double wide = 3600 * 0.9 * 1.1 * 0.8 * std::pow(d2, 2.5) *
+                      (17.72 * std::log10(0.8 * d2) + 1 / 0.014) * std::sqrt(slope);
+  const auto both = Sql(sewer, "SELECT CarCpt FROM site WHERE NBRANCH = " + branch + " ORDER BY NSITE");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NEAR(std::stod(both[0][0]), expected, 1e-5 * expected);
+  EXPECT_NEAR(std::stod(both[1][0]), wide, 1e-5 * wide);
 }
 
 // The water network's consumers: loads from their inhabitants and the norm by COMPAR's
