@@ -493,6 +493,10 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   key->m_sTabl = rows[0][0];
   key->m_sTabl.MakeUpper();
   if (!rows[0][1].IsEmpty()) key->m_nBaseType = static_cast<BYTE>(ToInt(rows[0][1]));
+  if (!CheckIndexFields(tablId, key->m_sTabl)) {
+    delete key;
+    return 0;
+  }
   // The primary key (the fields of the primary index in their order) and the unique indexes, in one
   // read of the table's indexes.
   sql.Format(
@@ -534,6 +538,40 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   m_anFullTablId[m_nFullTabl] = tablId;
   m_asFullTablName[m_nFullTabl] = key->m_sTabl;
   ++m_nFullTabl;
+  return 1;
+}
+
+int CInpPaspDlg::CheckIndexFields(int tablId, const CString& table) {
+  // A primary or unique index without fields, or with a field the meta description does not
+  // describe, would key the table by a part of its key or by nothing: its rows would be found,
+  // written and deleted apart from the object. Such a table refuses the form.
+  CString sql;
+  sql.Format(
+      "SELECT i.Index_ID FROM MetaIndex i WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 OR "
+      "i.IsUnique<>0) AND NOT EXISTS (SELECT x.Field_ID FROM MetaIndexField x WHERE x.NUMREG=i.NUMREG AND "
+      "x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID) ORDER BY i.Index_ID",
+      m_nNumReg, tablId);
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"Index_ID"}, rows)) return 0;
+  if (!rows.empty()) {
+    m_sMess2.Format("MetaIndexField отсутствует Table_ID=%d и Index_ID=%d и Nregion=%d в [MetaIndexField]", tablId,
+                    ToInt(rows[0][0]), m_nNumReg);
+    AfxMessageBox(m_sMess2, MB_ICONSTOP);
+    return 0;
+  }
+  sql.Format(
+      "SELECT x.Field_ID FROM MetaIndex i, MetaIndexField x WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 "
+      "OR i.IsUnique<>0) AND x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND NOT EXISTS "
+      "(SELECT f.Field_ID FROM MetaField f WHERE f.NUMREG=x.NUMREG AND f.Table_ID=x.Table_ID AND "
+      "f.Field_ID=x.Field_ID) ORDER BY x.Index_ID, x.FieldNumber",
+      m_nNumReg, tablId);
+  if (!ReadRows(m_pDBMain, sql, {"Field_ID"}, rows)) return 0;
+  if (!rows.empty()) {
+    m_sMess2.Format("%s'Field_ID=%d'%s%s", StringRc(IDS_OR_NOT_DESCRIBED).GetString(), ToInt(rows[0][0]),
+                    StringRc(IDS_OR_NOT_IN_TABLE).GetString(), table.GetString());
+    AfxMessageBox(m_sMess2, MB_ICONSTOP);
+    return 0;
+  }
   return 1;
 }
 

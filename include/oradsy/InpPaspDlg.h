@@ -1724,6 +1724,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The site rows of each side of the branch into m_anSiteKey.
   bool CountSiteSides(CString table, int sides);
   void FreeAdrDel();
+  // 0 (after a message) when a primary or unique index of the table has no fields, or a field the
+  // meta description does not describe.
+  int CheckIndexFields(int tablId, const CString& table);
   // The unique indexes of a table from its index fields (index id, field name, description).
   int ReadUnicKeys(CTableKey* key, const std::vector<std::vector<CString>>& rows);
   BYTE FieldIsReal(CString table, CString field);

@@ -620,6 +620,39 @@ TEST_F(DemoPassportTest, ALaterTableIsLedOnlyByARelationOnTheLeadingKey) {
   }
 }
 
+// A table whose primary index has no fields, or a field the meta description does not describe,
+// refuses the form with a message: keyed by a part of its key or by nothing, its rows would be read,
+// written and deleted apart from the object's.
+TEST_F(DemoPassportTest, AKeyTheMetaDescriptionLeavesIncompleteRefusesTheForm) {
+  const int nodeId = MetaTableId("node"), reg = GetCurBaseNum();
+  CDatabNet* main = GetCurDB(6);
+  ASSERT_NE(main, nullptr);
+  const auto primary = Sql(File("main.mdb"), "SELECT Index_ID FROM MetaIndex WHERE NUMREG=" + std::to_string(reg) +
+                                                 " AND Table_ID=" + std::to_string(nodeId) + " AND IsPrimary<>0");
+  ASSERT_EQ(primary.size(), 1u);
+  CString where;
+  where.Format("NUMREG=%d AND Table_ID=%d AND Index_ID=%s", reg, nodeId, primary[0][0].c_str());
+  struct Case {
+    CString change;
+    const char* said;
+  } cases[] = {{"UPDATE MetaIndexField SET Field_ID=-7 WHERE " + where, "'Field_ID=-7' таблицы NODE"},
+               {"DELETE FROM MetaIndexField WHERE " + where, "MetaIndexField отсутствует"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    ASSERT_EQ(main->ExecuteSQLNet(c.change), 1) << c.change;
+    m_boxes->Clear();
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kBadTypeForm, "");  // a form of the node table alone
+    dlg.m_nNumReg = reg;
+    ASSERT_EQ(dlg.LoadFormInp(), 1);
+    ASSERT_EQ(dlg.LoadFormDescr(), 1);
+    EXPECT_EQ(dlg.FormKeyList(), 0);
+    EXPECT_TRUE(m_boxes->Shown(c.said));
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
 // A new row's number key is numbered among the rows that share the key values known before it: a
 // new site's number follows the last site of its branch and pipe, not the network's last.
 TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
