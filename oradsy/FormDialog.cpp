@@ -423,6 +423,20 @@ CString CInpPaspDlg::GetColNumber(int col) {
   return text;
 }
 
+CString CInpPaspDlg::ShownNumber(int col, const CString& stored) {
+  double d = 0;
+  if (!ReadNumber(stored, &d)) return CString();
+  if (m_anColUnit[col] && m_afMeasCoef[m_anColUnit[col]] != 0) d /= m_afMeasCoef[m_anColUnit[col]];
+  CString text;
+  text.Format(m_asColFormat[col], d);
+  return text.Trim();
+}
+
+bool CInpPaspDlg::KeepsStoredNumber(int col, const CString& table, const CString& field, const CString& text) {
+  return m_abColType[col] == 2 && !m_asColShown[col].IsEmpty() && text == m_asColShown[col] &&
+         IsFieldValRead(table, field) && !GetFieldVal(table, field).IsEmpty();
+}
+
 BOOL CInpPaspDlg::InitColVals() {
   ReadOpeningVals();
   for (int i = 0; i < m_nColCount; ++i) {
@@ -477,6 +491,12 @@ BOOL CInpPaspDlg::InitColVals() {
     // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
     if (!InitSpecCols(i, table, m_asColName[i])) return FALSE;
     value = m_asColVal[i];
+    // A number shown rounded to its format from the value read (the text the finish compares).
+    m_asColShown[i].Empty();
+    if (c.TypeCol == 2 && !table.IsEmpty() && IsFieldValRead(table, m_asColName[i])) {
+      const CString stored = GetFieldVal(table, m_asColName[i]);
+      if (!stored.IsEmpty() && CString(value).Trim() == ShownNumber(i, stored)) m_asColShown[i] = value;
+    }
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
       case 2:
@@ -504,6 +524,7 @@ BOOL CInpPaspDlg::InitColVals() {
         m_aEdit[i].SetWindowText(value);
         break;
     }
+    if (!m_asColShown[i].IsEmpty()) m_asColShown[i] = ColEditText(i);
     if (m_anColNoCor[i]) {
       if (m_abColCtrl[i] == 1 || m_abColCtrl[i] == 18)
         ColEdit(i).SendMessage(EM_SETREADONLY, TRUE);
@@ -763,7 +784,11 @@ void CInpPaspDlg::OnButfin() {
     if (field.IsEmpty() || m_abColType[i] == 6) continue;
     // The finishing filter decides whether the column is stored as usual.
     if (!table.IsEmpty() && ButFinChannel(table, field, i)) {
-      if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
+      if (KeepsStoredNumber(i, table, field, value)) {
+        // Left as the form showed it rounded: the number stays as stored, every digit.
+        m_strLoadText = GetFieldVal(table, field);
+        SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
+      } else if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
         m_strLoadText = oradsy::ExactNumber(number * oradsy::UnitFactor(m_afMeasCoef[m_anColUnit[i]]));
         SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
       } else {

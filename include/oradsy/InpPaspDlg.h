@@ -1291,6 +1291,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Each edit column's text when its rules last ran or the level was filled: leaving an edit
   // without typing runs no rule.
   CString m_asColRuled[kMaxCols];
+  // A number column's text as the form showed it from the value read (empty otherwise): a finish
+  // that finds the same text keeps the value as stored rather than rounded to the format.
+  CString m_asColShown[kMaxCols];
+  // The text a number column shows for a stored value (in the person's unit, in its format).
+  CString ShownNumber(int col, const CString& stored);
+  bool KeepsStoredNumber(int col, const CString& table, const CString& field, const CString& text);
   // The text of an edit column as the dispatch takes it over (a number edit's as it formats it).
   CString ColEditText(int col);
   // Whether each keystroke of an edit is taken over, or only the text the edit is left with.

@@ -932,6 +932,44 @@ TEST_F(DemoPassportTest, ANumberInAnotherUnitIsStoredWhole) {
   dlg.FreeLists();
 }
 
+// A number the form shows rounded to its column's format (in the person's unit) and that is left
+// as shown keeps every digit stored; one typed anew is stored as typed.
+TEST_F(DemoPassportTest, ANumberShownRoundedAndLeftAsShownKeepsItsStoredDigits) {
+  const auto ch = Chamber();
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(("UPDATE node SET GEOHNODE=123.456 WHERE NUMNODE=" + ch[0]).c_str()), 1);
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + ch[0] + ", 4.123456)").c_str()),
+            1);
+  struct Case {
+    const char* height;  // typed into the height column, or nothing
+    double heightStored;
+  } cases[] = {{"", 123.456}, {"123.5", 123.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    CString height, pressure;
+    WhenShown(dlg, [&] {
+      height = Text(dlg, dlg.ColCtrlId(2));
+      pressure = Text(dlg, dlg.ColCtrlId(3));
+      Retype(dlg, 1, "Камера округлённая");
+      if (*c.height) Retype(dlg, 2, c.height);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(std::string(height), "123.46");
+    EXPECT_EQ(std::string(pressure), "412.346");  // centimetres, three decimals
+    const auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], "Камера округлённая");
+    EXPECT_NEAR(Num(row[0][1]), c.heightStored, 1e-9);
+    const auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+    ASSERT_EQ(fix.size(), 1u);
+    EXPECT_NEAR(Num(fix[0][0]), 4.123456, 1e-9);
+    dlg.FreeLists();
+  }
+}
+
 // A site meant for every line of a branch (networks of lines, systems 5 and 9) is written on each
 // line: the site at the same place among that line's sites, or a new one where the line lacks it.
 TEST_F(DemoPassportTest, ASiteForEveryLineIsWrittenOnEachLineOfItsBranch) {
