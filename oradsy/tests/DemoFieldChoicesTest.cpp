@@ -805,7 +805,8 @@ TEST_F(DemoChoiceRules, AFeederRefillsItsNodesAndTheirObjects) {
 }
 
 // A consumer form's street chosen in its first column (a simple combo of no table before the
-// consumer code) lists the consumers of that street, each time another street is chosen.
+// consumer code) lists the consumers of that street, each time another street is chosen, from the
+// street the level was built on.
 TEST_F(DemoChoiceRules, AStreetChosenBeforeTheConsumerListsTheStreetsConsumers) {
   Exec("CREATE TABLE rulestreet (NAME VARCHAR(20), CODE INTEGER, STREET INTEGER)");
   for (const char* row : {"('Один', 1, 1)", "('Два', 2, 1)", "('Три', 3, 2)"})
@@ -815,6 +816,13 @@ TEST_F(DemoChoiceRules, AStreetChosenBeforeTheConsumerListsTheStreetsConsumers) 
   dlg.m_nTypInp = 5;
   dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
   dlg.m_nSystem = 1;
+  // The level built on the second street lists its consumers, whatever street an earlier run of
+  // the form listed last.
+  dlg.m_strPrevComboText = "Один";
+  ASSERT_GE(dlg.m_aCombo[0].SelectString(-1, "Два"), 0);
+  dlg.m_asColVal[0] = "2";
+  ASSERT_TRUE(dlg.FillDepCombos(1));
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
   const struct {
     int street, consumers;
   } steps[] = {{1, 2}, {2, 1}, {1, 2}};
