@@ -908,7 +908,9 @@ int CInpPaspDlg::ReadPrevRow(CString table) {
   if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
   if (rows.empty()) return 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    bool isKey = false;
+    // Neither a key nor the only field of a unique index is proposed: the new row would take the
+    // last row's own.
+    bool isKey = IsUnicKeyField(table, names[i]) != FALSE;
     for (int j = 0; j < key->m_nKey; ++j)
       if (key->m_asKeyField[j] == names[i]) isKey = true;
     if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldRead(table, names[i], rows[0][i]);

@@ -1247,7 +1247,8 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
     EXPECT_EQ(number, "");
-    EXPECT_EQ(std::string(name), *saved ? "" : ch[1]);
+    // The node's name is unique: the last row's is not proposed.
+    EXPECT_EQ(std::string(name), "");
     EXPECT_EQ(height, *saved ? "100.00" : "123.45");
     // A column the row does not fill proposes the value entered last (rizire.ini [NODE]); a
     // unique name or a key never is.
