@@ -166,6 +166,39 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   return 1;
 }
 
+void CInpPaspDlg::OrderTablWrite() {
+  // A table led by another table of the list is written after it: a new row of the led table takes
+  // its key from the leading row, which must be written (and numbered) first. Otherwise the list's
+  // order stays; a circle of relations is left as listed.
+  for (int pass = 0; pass < m_nTablWrite; ++pass) {
+    bool moved = false;
+    for (int i = 0; i < m_nTablWrite && !moved; ++i) {
+      const CTableKey* key = FindTablKey(m_asTablWrite[i]);
+      if (!key || key->m_sLeadTabl.IsEmpty()) continue;
+      int lead = -1;
+      for (int j = i + 1; j < m_nTablWrite; ++j)
+        if (m_asTablWrite[j] == key->m_sLeadTabl) lead = j;
+      if (lead < 0) continue;
+      // The led table goes right after its leading one, the tables between move up.
+      const CString table = m_asTablWrite[i];
+      const int id = m_anTablWrId[i], mode = m_anTablWrMode[i];
+      const BYTE alg = m_abTablWrAlg[i];
+      for (int j = i; j < lead; ++j) {
+        m_asTablWrite[j] = m_asTablWrite[j + 1];
+        m_anTablWrId[j] = m_anTablWrId[j + 1];
+        m_anTablWrMode[j] = m_anTablWrMode[j + 1];
+        m_abTablWrAlg[j] = m_abTablWrAlg[j + 1];
+      }
+      m_asTablWrite[lead] = table;
+      m_anTablWrId[lead] = id;
+      m_anTablWrMode[lead] = mode;
+      m_abTablWrAlg[lead] = alg;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+}
+
 void CInpPaspDlg::AddEarlierSubLevelTables() {
   const int sub = SubLevelIndex();
   for (int j = 0; j < sub && j < kMaxCols; ++j)

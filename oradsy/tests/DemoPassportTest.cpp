@@ -970,6 +970,55 @@ TEST_F(DemoPassportTest, ANumberShownRoundedAndLeftAsShownKeepsItsStoredDigits) 
   }
 }
 
+// A new chamber's fixed pressure entered on its first sublevel is written under the chamber's own
+// new number (the node is written first, then the pressure it leads), not under a number of the
+// pressure table's own; stepped back to, the pressure shows in the person's unit again: 250 cm stay
+// 250 cm, stored once as 2.5 m.
+TEST_F(DemoPassportTest, ANewChambersPressureIsWrittenUnderItsNumberAndShownInItsUnitAgain) {
+  const std::string pressures = Net("SELECT COUNT(*) FROM fixnode")[0][0];
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "stepped back" : "straight on");
+    const CString name = back ? "Камера шаг назад" : "Камера с давлением";
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");  // a new chamber, entered over both sublevels
+    std::vector<std::string> shown;  // the pressure column's text each time the first sublevel shows
+    std::vector<std::function<void()>> steps = {[&] {
+      Retype(dlg, 1, name);
+      Retype(dlg, 3, "250");  // centimetres
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    }};
+    if (back) {
+      steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+      steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd); });
+    }
+    steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd); });
+    size_t run = 0;
+    std::function<void()> act = [&] {
+      const size_t at = run++;
+      if (dlg.m_nSubLevel == 1) shown.push_back(std::string(Text(dlg, dlg.ColCtrlId(3))));
+      if (at >= steps.size()) {
+        Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      if (at + 1 < steps.size()) WhenShown(dlg, act);
+      steps[at]();
+    };
+    WhenShown(dlg, act);
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    ASSERT_EQ(shown.size(), back ? 2u : 1u);
+    if (back) EXPECT_EQ(shown[1], "250.000");
+    const auto node = Net("SELECT NUMNODE FROM node WHERE NAMENODE='" + std::string(name) + "'");
+    ASSERT_EQ(node.size(), 1u);
+    const auto fix = Net("SELECT NUMNODE, FIXPRESS FROM fixnode WHERE FIXPRESS IS NOT NULL AND NUMNODE=" +
+                         node[0][0]);
+    ASSERT_EQ(fix.size(), 1u);
+    EXPECT_NEAR(Num(fix[0][1]), 2.5, 1e-9);
+    dlg.FreeLists();
+  }
+  // One row for each chamber, none under another node's number.
+  EXPECT_EQ(std::atoi(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str()), std::atoi(pressures.c_str()) + 2);
+}
+
 // A site meant for every line of a branch (networks of lines, systems 5 and 9) is written on each
 // line: the site at the same place among that line's sites, or a new one where the line lacks it.
 TEST_F(DemoPassportTest, ASiteForEveryLineIsWrittenOnEachLineOfItsBranch) {
