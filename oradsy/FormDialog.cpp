@@ -1049,6 +1049,10 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
+  // The recalculation after the write follows the table listed last (the sublevel's own), whatever
+  // order the relations give the write.
+  const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
+  const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
   OrderTablWrite();
   // The fields' types are asked once for this write; the next write asks the meta base again.
   std::map<CString, BYTE> fieldKinds;
@@ -1236,8 +1240,6 @@ int CInpPaspDlg::WriteTabl() {
   m_bAddrWrite = 0;
   m_nTablWriteHeld = 0;
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
-  const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
-  const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
   m_nTablWrite = 0;
   m_bWritten = 1;
   m_asPreWriteSql.RemoveAll();
