@@ -68,6 +68,20 @@ BOOL CInpPaspDlg::ChngChoiceRules(int col) {
   const CString field = m_asColName[col];
   BOOL ok = TRUE;
   if (col == 0) ok = ChngFirstColRules(col);
+  // A consumer form's street chosen in its first column (a simple combo of no table before CODCONS)
+  // lists the consumers of that street; the street shown last is kept once they are listed.
+  if (col == 0 && m_nTypInp == 5 && m_nNumAlg2 == 1 && FindCol("CODCONS") == 1 && m_anColTablId[0] == 0 &&
+      m_abColCtrl[0] == 41) {
+    CString text;
+    const int sel = m_aCombo[0].m_hWnd ? m_aCombo[0].GetCurSel() : -1;
+    if (sel >= 0) m_aCombo[0].GetLBText(sel, text);
+    if (text != m_strPrevComboText) {
+      if (ChngConsumer(0, m_asColName[0]))
+        m_strPrevComboText = text;
+      else
+        ok = FALSE;
+    }
+  }
   // A consumer's first column on its node sublevel ends the dispatch with the node rule.
   if (col == 0 && m_nTypInp == 5 && m_nNumAlg2 == 23) return ok;
   // A pump's motor ends the rules of the form type once chosen.

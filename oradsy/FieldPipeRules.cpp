@@ -297,8 +297,13 @@ int CInpPaspDlg::FillDepCombos(int col) {
       }
       m_strPrevComboText = name;
     }
-    if (m_nNumAlg == 1 && field == "CODCONS" && col > 0 && !ChngConsumer(col - 1, m_asColVal[col - 1]))
-      return 0;
+    if (m_nNumAlg == 1 && field == "CODCONS" && col > 0) {
+      if (!ChngConsumer(col - 1, m_asColVal[col - 1])) return 0;
+      // The street whose consumers are listed now: another one chosen lists its own.
+      m_strPrevComboText.Empty();
+      const int sel = m_aCombo[col - 1].m_hWnd ? m_aCombo[col - 1].GetCurSel() : -1;
+      if (sel >= 0) m_aCombo[col - 1].GetLBText(sel, m_strPrevComboText);
+    }
   }
   // The houses of the chosen street. A street without houses, or none chosen yet, leaves the list
   // empty; that is no failure of the refill.

@@ -166,6 +166,39 @@ int CInpPaspDlg::AddTablWrite(CString table, int tablId) {
   return 1;
 }
 
+void CInpPaspDlg::OrderTablWrite() {
+  // A table led by another table of the list is written after it: a new row of the led table takes
+  // its key from the leading row, which must be written (and numbered) first. Otherwise the list's
+  // order stays; a circle of relations is left as listed.
+  for (int pass = 0; pass < m_nTablWrite; ++pass) {
+    bool moved = false;
+    for (int i = 0; i < m_nTablWrite && !moved; ++i) {
+      const CTableKey* key = FindTablKey(m_asTablWrite[i]);
+      if (!key || key->m_sLeadTabl.IsEmpty()) continue;
+      int lead = -1;
+      for (int j = i + 1; j < m_nTablWrite; ++j)
+        if (m_asTablWrite[j] == key->m_sLeadTabl) lead = j;
+      if (lead < 0) continue;
+      // The led table goes right after its leading one, the tables between move up.
+      const CString table = m_asTablWrite[i];
+      const int id = m_anTablWrId[i], mode = m_anTablWrMode[i];
+      const BYTE alg = m_abTablWrAlg[i];
+      for (int j = i; j < lead; ++j) {
+        m_asTablWrite[j] = m_asTablWrite[j + 1];
+        m_anTablWrId[j] = m_anTablWrId[j + 1];
+        m_anTablWrMode[j] = m_anTablWrMode[j + 1];
+        m_abTablWrAlg[j] = m_abTablWrAlg[j + 1];
+      }
+      m_asTablWrite[lead] = table;
+      m_anTablWrId[lead] = id;
+      m_anTablWrMode[lead] = mode;
+      m_abTablWrAlg[lead] = alg;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+}
+
 void CInpPaspDlg::AddEarlierSubLevelTables() {
   const int sub = SubLevelIndex();
   for (int j = 0; j < sub && j < kMaxCols; ++j)
@@ -493,6 +526,10 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   key->m_sTabl = rows[0][0];
   key->m_sTabl.MakeUpper();
   if (!rows[0][1].IsEmpty()) key->m_nBaseType = static_cast<BYTE>(ToInt(rows[0][1]));
+  if (!CheckIndexFields(tablId, key->m_sTabl)) {
+    delete key;
+    return 0;
+  }
   // The primary key (the fields of the primary index in their order) and the unique indexes, in one
   // read of the table's indexes.
   sql.Format(
@@ -534,6 +571,40 @@ int CInpPaspDlg::AddTablKey(int tablId) {
   m_anFullTablId[m_nFullTabl] = tablId;
   m_asFullTablName[m_nFullTabl] = key->m_sTabl;
   ++m_nFullTabl;
+  return 1;
+}
+
+int CInpPaspDlg::CheckIndexFields(int tablId, const CString& table) {
+  // A primary or unique index without fields, or with a field the meta description does not
+  // describe, would key the table by a part of its key or by nothing: its rows would be found,
+  // written and deleted apart from the object. Such a table refuses the form.
+  CString sql;
+  sql.Format(
+      "SELECT i.Index_ID FROM MetaIndex i WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 OR "
+      "i.IsUnique<>0) AND NOT EXISTS (SELECT x.Field_ID FROM MetaIndexField x WHERE x.NUMREG=i.NUMREG AND "
+      "x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID) ORDER BY i.Index_ID",
+      m_nNumReg, tablId);
+  Rows rows;
+  if (!ReadRows(m_pDBMain, sql, {"Index_ID"}, rows)) return 0;
+  if (!rows.empty()) {
+    m_sMess2.Format("MetaIndexField отсутствует Table_ID=%d и Index_ID=%d и Nregion=%d в [MetaIndexField]", tablId,
+                    ToInt(rows[0][0]), m_nNumReg);
+    AfxMessageBox(m_sMess2, MB_ICONSTOP);
+    return 0;
+  }
+  sql.Format(
+      "SELECT x.Field_ID FROM MetaIndex i, MetaIndexField x WHERE i.NUMREG=%d AND i.Table_ID=%d AND (i.IsPrimary<>0 "
+      "OR i.IsUnique<>0) AND x.NUMREG=i.NUMREG AND x.Table_ID=i.Table_ID AND x.Index_ID=i.Index_ID AND NOT EXISTS "
+      "(SELECT f.Field_ID FROM MetaField f WHERE f.NUMREG=x.NUMREG AND f.Table_ID=x.Table_ID AND "
+      "f.Field_ID=x.Field_ID) ORDER BY x.Index_ID, x.FieldNumber",
+      m_nNumReg, tablId);
+  if (!ReadRows(m_pDBMain, sql, {"Field_ID"}, rows)) return 0;
+  if (!rows.empty()) {
+    m_sMess2.Format("%s'Field_ID=%d'%s%s", StringRc(IDS_OR_NOT_DESCRIBED).GetString(), ToInt(rows[0][0]),
+                    StringRc(IDS_OR_NOT_IN_TABLE).GetString(), table.GetString());
+    AfxMessageBox(m_sMess2, MB_ICONSTOP);
+    return 0;
+  }
   return 1;
 }
 
@@ -870,7 +941,9 @@ int CInpPaspDlg::ReadPrevRow(CString table) {
   if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE " + filter, 0, rows, &names)) return -1;
   if (rows.empty()) return 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    bool isKey = false;
+    // Neither a key nor the only field of a unique index is proposed: the new row would take the
+    // last row's own.
+    bool isKey = IsUnicKeyField(table, names[i]) != FALSE;
     for (int j = 0; j < key->m_nKey; ++j)
       if (key->m_asKeyField[j] == names[i]) isKey = true;
     if (!isKey && GetFieldVal(table, names[i]).IsEmpty()) SetFieldRead(table, names[i], rows[0][i]);

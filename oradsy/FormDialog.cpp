@@ -423,6 +423,20 @@ CString CInpPaspDlg::GetColNumber(int col) {
   return text;
 }
 
+CString CInpPaspDlg::ShownNumber(int col, const CString& stored) {
+  double d = 0;
+  if (!ReadNumber(stored, &d)) return CString();
+  if (m_anColUnit[col] && m_afMeasCoef[m_anColUnit[col]] != 0) d /= m_afMeasCoef[m_anColUnit[col]];
+  CString text;
+  text.Format(m_asColFormat[col], d);
+  return text.Trim();
+}
+
+bool CInpPaspDlg::KeepsStoredNumber(int col, const CString& table, const CString& field, const CString& text) {
+  return m_abColType[col] == 2 && !m_asColShown[col].IsEmpty() && text == m_asColShown[col] &&
+         GetFieldVal(table, field) == m_asColShownVal[col];
+}
+
 BOOL CInpPaspDlg::InitColVals() {
   ReadOpeningVals();
   for (int i = 0; i < m_nColCount; ++i) {
@@ -430,7 +444,6 @@ BOOL CInpPaspDlg::InitColVals() {
     CString table;
     if (c.TableId) GetTablName(c.TableId, &table);
     CString value = c.TypeCol == 6 || table.IsEmpty() ? CString() : GetFieldVal(table, m_asColName[i]);
-    const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
     // A first-value rule that failed proposes nothing: the column takes the value of its other
@@ -443,10 +456,10 @@ BOOL CInpPaspDlg::InitColVals() {
     if (c.TypeCol == 2 && !value.IsEmpty()) {
       double d = 0;
       if (ReadNumber(value, &d)) {
-        // Stored in the base unit; shown in the person's unit. A value the user entered is shown as typed.
-        if (m_anColUnit[i] && m_afMeasCoef[m_anColUnit[i]] != 0 && !entered)
-          d /= m_afMeasCoef[m_anColUnit[i]];
-        if (!entered) value.Format(m_asColFormat[i], d);
+        // Kept in the base unit, as read or as an earlier finish of the form stored it; shown in the
+        // person's unit.
+        if (m_anColUnit[i] && m_afMeasCoef[m_anColUnit[i]] != 0) d /= m_afMeasCoef[m_anColUnit[i]];
+        value.Format(m_asColFormat[i], d);
       }
     }
     // The value entered last in this column (rizire.ini, the level table's section) where a new
@@ -477,6 +490,17 @@ BOOL CInpPaspDlg::InitColVals() {
     // What the rules keep of some columns (an empty subtype or diameter takes the one in hand).
     if (!InitSpecCols(i, table, m_asColName[i])) return FALSE;
     value = m_asColVal[i];
+    // A number shown rounded to its format from the value the form holds (the text the finish
+    // compares).
+    m_asColShown[i].Empty();
+    m_asColShownVal[i].Empty();
+    if (c.TypeCol == 2 && !table.IsEmpty()) {
+      const CString held = GetFieldVal(table, m_asColName[i]);
+      if (!held.IsEmpty() && CString(value).Trim() == ShownNumber(i, held)) {
+        m_asColShown[i] = value;
+        m_asColShownVal[i] = held;
+      }
+    }
     if (!m_hWnd) continue;
     switch (m_abColCtrl[i]) {
       case 2:
@@ -504,6 +528,7 @@ BOOL CInpPaspDlg::InitColVals() {
         m_aEdit[i].SetWindowText(value);
         break;
     }
+    if (!m_asColShown[i].IsEmpty()) m_asColShown[i] = ColEditText(i);
     if (m_anColNoCor[i]) {
       if (m_abColCtrl[i] == 1 || m_abColCtrl[i] == 18)
         ColEdit(i).SendMessage(EM_SETREADONLY, TRUE);
@@ -763,7 +788,11 @@ void CInpPaspDlg::OnButfin() {
     if (field.IsEmpty() || m_abColType[i] == 6) continue;
     // The finishing filter decides whether the column is stored as usual.
     if (!table.IsEmpty() && ButFinChannel(table, field, i)) {
-      if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
+      if (KeepsStoredNumber(i, table, field, value)) {
+        // Left as the form showed it rounded: the number stays as stored, every digit.
+        m_strLoadText = GetFieldVal(table, field);
+        SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
+      } else if (m_anColUnit[i] && m_abColType[i] == 2 && !value.IsEmpty()) {
         m_strLoadText = oradsy::ExactNumber(number * oradsy::UnitFactor(m_afMeasCoef[m_anColUnit[i]]));
         SetFieldVal(table, field, m_strLoadText, m_abColType[i]);
       } else {
@@ -910,6 +939,11 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
   for (int j = 0; j < key->m_nKey && !update; ++j) {
     if (!key->m_asKeyVal[j].IsEmpty()) continue;
     CString v = GetFieldVal(table, key->m_asKeyField[j]);
+    // A key field the leading table fills is that row's: never a number of this table's own.
+    bool led = false;
+    for (int r = 0; r < key->m_nRelFld && !key->m_sLeadTabl.IsEmpty(); ++r)
+      if (key->m_asThisFld[r] == key->m_asKeyField[j]) led = true;
+    if (v.IsEmpty() && led) return 0;
     if (v.IsEmpty() && key->m_abKeyType[j] != 1) {
       long n = 0;
       if (!NewNumKey(table, key->m_asKeyField[j], &n)) return 0;
@@ -1015,6 +1049,11 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
 
 int CInpPaspDlg::WriteTabl() {
   if (m_nTablWrite == 0) return 1;
+  // The recalculation after the write follows the table listed last (the sublevel's own), whatever
+  // order the relations give the write.
+  const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
+  const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
+  OrderTablWrite();
   // The fields' types are asked once for this write; the next write asks the meta base again.
   std::map<CString, BYTE> fieldKinds;
   struct KeepKinds {
@@ -1201,8 +1240,6 @@ int CInpPaspDlg::WriteTabl() {
   m_bAddrWrite = 0;
   m_nTablWriteHeld = 0;
   for (int i = 0; i < m_nTablWrite; ++i) SavePrevFilter(m_asTablWrite[i]);
-  const CString lastTable = m_asTablWrite[m_nTablWrite - 1];
-  const BYTE lastAlg = m_abTablWrAlg[m_nTablWrite - 1];
   m_nTablWrite = 0;
   m_bWritten = 1;
   m_asPreWriteSql.RemoveAll();

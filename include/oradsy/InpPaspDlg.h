@@ -730,6 +730,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The algorithm number in force when each table was listed: m_nNumAlg while it is written.
   BYTE m_abTablWrAlg[kMaxTablWrite] = {};
   BYTE m_nTablWrite = 0;
+  // Puts each listed table after the table of the list that leads it (the write's order).
+  void OrderTablWrite();
   // After a failed write the list is empty; the tables it held come back with the next listing
   // (a Cancel drops them).
   BYTE m_nTablWriteHeld = 0;
@@ -1291,6 +1293,12 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // Each edit column's text when its rules last ran or the level was filled: leaving an edit
   // without typing runs no rule.
   CString m_asColRuled[kMaxCols];
+  // A number column's text as the form showed it from the value it holds (empty otherwise), and
+  // that value: a finish that finds the same text keeps the value rather than the rounded text.
+  CString m_asColShown[kMaxCols], m_asColShownVal[kMaxCols];
+  // The text a number column shows for a stored value (in the person's unit, in its format).
+  CString ShownNumber(int col, const CString& stored);
+  bool KeepsStoredNumber(int col, const CString& table, const CString& field, const CString& text);
   // The text of an edit column as the dispatch takes it over (a number edit's as it formats it).
   CString ColEditText(int col);
   // Whether each keystroke of an edit is taken over, or only the text the edit is left with.
@@ -1725,6 +1733,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The site rows of each side of the branch into m_anSiteKey.
   bool CountSiteSides(CString table, int sides);
   void FreeAdrDel();
+  // 0 (after a message) when a primary or unique index of the table has no fields, or a field the
+  // meta description does not describe.
+  int CheckIndexFields(int tablId, const CString& table);
   // The unique indexes of a table from its index fields (index id, field name, description).
   int ReadUnicKeys(CTableKey* key, const std::vector<std::vector<CString>>& rows);
   BYTE FieldIsReal(CString table, CString field);

@@ -804,6 +804,37 @@ TEST_F(DemoChoiceRules, AFeederRefillsItsNodesAndTheirObjects) {
   TearDownColumns();
 }
 
+// A consumer form's street chosen in its first column (a simple combo of no table before the
+// consumer code) lists the consumers of that street, each time another street is chosen, from the
+// street the level was built on.
+TEST_F(DemoChoiceRules, AStreetChosenBeforeTheConsumerListsTheStreetsConsumers) {
+  Exec("CREATE TABLE rulestreet (NAME VARCHAR(20), CODE INTEGER, STREET INTEGER)");
+  for (const char* row : {"('Один', 1, 1)", "('Два', 2, 1)", "('Три', 3, 2)"})
+    Exec(CString("INSERT INTO rulestreet VALUES ") + row);
+  Columns({{"NAMEAREA", 4}, {"CODCONS", 4}}, "rulestreet");
+  dlg.m_abColCtrl[0] = 41;  // the street is typed or chosen in a simple combo
+  dlg.m_nTypInp = 5;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 1;
+  dlg.m_nSystem = 1;
+  // The level built on the second street lists its consumers, whatever street an earlier run of
+  // the form listed last.
+  dlg.m_strPrevComboText = "Один";
+  ASSERT_GE(dlg.m_aCombo[0].SelectString(-1, "Два"), 0);
+  dlg.m_asColVal[0] = "2";
+  ASSERT_TRUE(dlg.FillDepCombos(1));
+  EXPECT_EQ(dlg.m_aCombo[1].GetCount(), 1);
+  const struct {
+    int street, consumers;
+  } steps[] = {{1, 2}, {2, 1}, {1, 2}};
+  for (const auto& s : steps) {
+    Choose("NAMEAREA", s.street);
+    EXPECT_EQ(dlg.m_aCombo[1].GetCount(), s.consumers) << "street " << s.street;
+    EXPECT_EQ(dlg.m_abColErr[0], 0) << "street " << s.street;
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  TearDownColumns();
+}
+
 // A list field given an edit runs its column's rules when the edit is left with a text typed
 // since they last ran: the use (31/3), the action type (11/34), the owner kind (2/40), a site's
 // feeder (2/51), a consumer's node in the first column (5/23), algorithm 33's first number; each

@@ -620,6 +620,39 @@ TEST_F(DemoPassportTest, ALaterTableIsLedOnlyByARelationOnTheLeadingKey) {
   }
 }
 
+// A table whose primary index has no fields, or a field the meta description does not describe,
+// refuses the form with a message: keyed by a part of its key or by nothing, its rows would be read,
+// written and deleted apart from the object's.
+TEST_F(DemoPassportTest, AKeyTheMetaDescriptionLeavesIncompleteRefusesTheForm) {
+  const int nodeId = MetaTableId("node"), reg = GetCurBaseNum();
+  CDatabNet* main = GetCurDB(6);
+  ASSERT_NE(main, nullptr);
+  const auto primary = Sql(File("main.mdb"), "SELECT Index_ID FROM MetaIndex WHERE NUMREG=" + std::to_string(reg) +
+                                                 " AND Table_ID=" + std::to_string(nodeId) + " AND IsPrimary<>0");
+  ASSERT_EQ(primary.size(), 1u);
+  CString where;
+  where.Format("NUMREG=%d AND Table_ID=%d AND Index_ID=%s", reg, nodeId, primary[0][0].c_str());
+  struct Case {
+    CString change;
+    const char* said;
+  } cases[] = {{"UPDATE MetaIndexField SET Field_ID=-7 WHERE " + where, "'Field_ID=-7' таблицы NODE"},
+               {"DELETE FROM MetaIndexField WHERE " + where, "MetaIndexField отсутствует"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    ASSERT_EQ(main->ExecuteSQLNet(c.change), 1) << c.change;
+    m_boxes->Clear();
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kBadTypeForm, "");  // a form of the node table alone
+    dlg.m_nNumReg = reg;
+    ASSERT_EQ(dlg.LoadFormInp(), 1);
+    ASSERT_EQ(dlg.LoadFormDescr(), 1);
+    EXPECT_EQ(dlg.FormKeyList(), 0);
+    EXPECT_TRUE(m_boxes->Shown(c.said));
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
 // A new row's number key is numbered among the rows that share the key values known before it: a
 // new site's number follows the last site of its branch and pipe, not the network's last.
 TEST_F(DemoPassportTest, ANewSitesNumberFollowsTheLastSiteOfItsBranchAndPipe) {
@@ -899,6 +932,93 @@ TEST_F(DemoPassportTest, ANumberInAnotherUnitIsStoredWhole) {
   dlg.FreeLists();
 }
 
+// A number the form shows rounded to its column's format (in the person's unit) and that is left
+// as shown keeps every digit stored; one typed anew is stored as typed.
+TEST_F(DemoPassportTest, ANumberShownRoundedAndLeftAsShownKeepsItsStoredDigits) {
+  const auto ch = Chamber();
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(("UPDATE node SET GEOHNODE=123.456 WHERE NUMNODE=" + ch[0]).c_str()), 1);
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO fixnode (NUMNODE, FIXPRESS) VALUES (" + ch[0] + ", 4.123456)").c_str()),
+            1);
+  struct Case {
+    const char* height;  // typed into the height column, or nothing
+    double heightStored;
+  } cases[] = {{"", 123.456}, {"123.5", 123.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, ch[0]);
+    CString height, pressure;
+    WhenShown(dlg, [&] {
+      height = Text(dlg, dlg.ColCtrlId(2));
+      pressure = Text(dlg, dlg.ColCtrlId(3));
+      Retype(dlg, 1, "Камера округлённая");
+      if (*c.height) Retype(dlg, 2, c.height);
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    EXPECT_EQ(std::string(height), "123.46");
+    EXPECT_EQ(std::string(pressure), "412.346");  // centimetres, three decimals
+    const auto row = Net("SELECT NAMENODE, GEOHNODE FROM node WHERE NUMNODE=" + ch[0]);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], "Камера округлённая");
+    EXPECT_NEAR(Num(row[0][1]), c.heightStored, 1e-9);
+    const auto fix = Net("SELECT FIXPRESS FROM fixnode WHERE NUMNODE=" + ch[0]);
+    ASSERT_EQ(fix.size(), 1u);
+    EXPECT_NEAR(Num(fix[0][0]), 4.123456, 1e-9);
+    dlg.FreeLists();
+  }
+}
+
+// A new chamber's fixed pressure entered on its first sublevel is written under the chamber's own
+// new number (the node is written first, then the pressure it leads), not under a number of the
+// pressure table's own; stepped back to, the pressure shows in the person's unit again: 250 cm stay
+// 250 cm, stored once as 2.5 m.
+TEST_F(DemoPassportTest, ANewChambersPressureIsWrittenUnderItsNumberAndShownInItsUnitAgain) {
+  const std::string pressures = Net("SELECT COUNT(*) FROM fixnode")[0][0];
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "stepped back" : "straight on");
+    const CString name = back ? "Камера шаг назад" : "Камера с давлением";
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");  // a new chamber, entered over both sublevels
+    std::vector<std::string> shown;  // the pressure column's text each time the first sublevel shows
+    std::vector<std::function<void()>> steps = {[&] {
+      Retype(dlg, 1, name);
+      Retype(dlg, 3, "250");  // centimetres
+      Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    }};
+    if (back) {
+      steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_BACK)->m_hWnd); });
+      steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd); });
+    }
+    steps.push_back([&] { Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd); });
+    size_t run = 0;
+    std::function<void()> act = [&] {
+      const size_t at = run++;
+      if (dlg.m_nSubLevel == 1) shown.push_back(std::string(Text(dlg, dlg.ColCtrlId(3))));
+      if (at >= steps.size()) {
+        Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+        return;
+      }
+      if (at + 1 < steps.size()) WhenShown(dlg, act);
+      steps[at]();
+    };
+    WhenShown(dlg, act);
+    EXPECT_EQ(RunPassportForm(dlg), IDOK);
+    ASSERT_EQ(shown.size(), back ? 2u : 1u);
+    if (back) EXPECT_EQ(shown[1], "250.000");
+    const auto node = Net("SELECT NUMNODE FROM node WHERE NAMENODE='" + std::string(name) + "'");
+    ASSERT_EQ(node.size(), 1u);
+    const auto fix = Net("SELECT NUMNODE, FIXPRESS FROM fixnode WHERE FIXPRESS IS NOT NULL AND NUMNODE=" +
+                         node[0][0]);
+    ASSERT_EQ(fix.size(), 1u);
+    EXPECT_NEAR(Num(fix[0][1]), 2.5, 1e-9);
+    dlg.FreeLists();
+  }
+  // One row for each chamber, none under another node's number.
+  EXPECT_EQ(std::atoi(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str()), std::atoi(pressures.c_str()) + 2);
+}
+
 // A site meant for every line of a branch (networks of lines, systems 5 and 9) is written on each
 // line: the site at the same place among that line's sites, or a new one where the line lacks it.
 TEST_F(DemoPassportTest, ASiteForEveryLineIsWrittenOnEachLineOfItsBranch) {
@@ -1176,7 +1296,8 @@ TEST_F(DemoPassportTest, ANewObjectStartsFromTheRowLastWrittenFoundByItsSavedKey
     });
     EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
     EXPECT_EQ(number, "");
-    EXPECT_EQ(std::string(name), *saved ? "" : ch[1]);
+    // The node's name is unique: the last row's is not proposed.
+    EXPECT_EQ(std::string(name), "");
     EXPECT_EQ(height, *saved ? "100.00" : "123.45");
     // A column the row does not fill proposes the value entered last (rizire.ini [NODE]); a
     // unique name or a key never is.

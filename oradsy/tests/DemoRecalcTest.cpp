@@ -839,10 +839,11 @@ TEST_F(DemoRecalc, AnotherTableOnAnEarlierSublevelIsWrittenWithTheLevel) {
   ASSERT_TRUE(dlg.m_bWritten);
   for (auto& box : m_boxes->Boxes()) ADD_FAILURE() << box.text;
   m_boxes->Clear();
-  // The source listed by its own sublevel, under its algorithm, before the level's table.
+  // The source listed by its own sublevel, under its algorithm, and written after the node that
+  // leads it.
   EXPECT_EQ(std::string(dlg.m_asTablWrite[0]) + ":" + std::to_string(dlg.m_abTablWrAlg[0]) + " " +
                 std::string(dlg.m_asTablWrite[1]) + ":" + std::to_string(dlg.m_abTablWrAlg[1]),
-            "SOURCE:6 NODE:1");
+            "NODE:1 SOURCE:6");
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + fresh), Rows{{"ТЭЦ-3"}});
   EXPECT_EQ(Net("SELECT NAMESRC, STATEN FROM source WHERE NUMNODE=" + fresh), (Rows{{"ТЭЦ-3 «Северная»", "1"}}));
   // The source's own step ran in the write: its equipment-state row.
