@@ -158,8 +158,11 @@ void CChainEditDlg::UpdateTree() {
 
 void CChainEditDlg::OnNewChain() {
   MenuEditorState& e = Editor();
+  // Above every chain listed and every chain that still has commands: a chain that no item starts
+  // is not listed, but its commands stay in the table as its own.
   int code = 0;
   for (const ChainEntry& c : e.chains) code = std::max(code, c.code);
+  for (const CommandEntry& c : e.commands) code = std::max(code, c.CODCOMM);
   e.chains.push_back({code + 1, FalsornText(IDS_NEW_CHAIN), nullptr});
   e.currentChain = int(e.chains.size()) - 1;
   e.currentCommand = -1;

@@ -460,9 +460,18 @@ void CClonBasDlg::OnOK() {
     bool done = false;
     ~Resting() { flag = done; }
   } resting{m_cloning};
+  // The files (or schemas) this cloning copied: a removal takes only those away.
+  bool copied[kBases] = {};
+  auto copy = [&](int i) { return copied[i] = CopyBase(i, target[i], folder); };
+  // A copy that fails ends the cloning with nothing of it left: every base it registered so far
+  // goes again with the files it copied, and the dialog stays open for another try.
+  auto undoRegistered = [&] {
+    for (int i = kBases; i-- > 0;)
+      if (ok[i]) m_reg.RemoveBase(m_new[i], m_dsn[i], copied[i] ? fileOf(i) : CString(), kGroups[i]);
+  };
   // Town names.
   m_new[kNames] = highest + 1;
-  if (!CopyBase(kNames, target[kNames], folder)) return;
+  if (!copy(kNames)) return;
   ok[kNames] = m_reg.RegisterBase(m_dsn[kNames], m_descr[kNames], target[kNames], m_new[kNames], 1,
                                   RowOf(kNames)) == 1;
   if (!ok[kNames]) m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], fileOf(kNames), 1);
@@ -474,15 +483,20 @@ void CClonBasDlg::OnOK() {
     const bool ownFile = m_old[kTown].path != m_old[kNames].path;
     if (!ok[kTown]) {
       m_reg.RemoveBase(m_new[kNames], m_dsn[kNames], fileOf(kNames), 1);
+      ok[kNames] = false;
       // Its own file is not copied yet: what lies at its target is not the clone's to delete.
       m_reg.RemoveBase(m_new[kTown], m_dsn[kTown], CString(), 2);
-    } else if (ownFile && !CopyBase(kTown, target[kTown], folder)) {
+    } else if (ownFile && !copy(kTown)) {
+      undoRegistered();
       return;
     }
   }
   // Network.
   m_new[kNet] = m_new[kNames] + 2;
-  if (!CopyBase(kNet, target[kNet], folder)) return;
+  if (!copy(kNet)) {
+    undoRegistered();
+    return;
+  }
   ok[kNet] = m_reg.RegisterBase(m_dsn[kNet], m_descr[kNet], target[kNet], m_new[kNet], 4, RowOf(kNet)) == 1;
   if (!ok[kNet]) m_reg.RemoveBase(m_new[kNet], m_dsn[kNet], fileOf(kNet), 4);
   const CString suffix[kBases] = {"", "", "", FalsornText(IDS_IMAGE_SUFFIX), FalsornText(IDS_CALC_SUFFIX)};
@@ -500,7 +514,10 @@ void CClonBasDlg::OnOK() {
       ok[kNet] = ok[kImage] = false;
       break;
     }
-    if (ownFile && !CopyBase(i, target[i], folder)) return;
+    if (ownFile && !copy(i)) {
+      undoRegistered();
+      return;
+    }
   }
   // The network base's links and the image base's are written by two runs of the meta tool at once
   // (each writes its own base). Meanwhile the bases it does not write are emptied and compacted;

@@ -65,9 +65,12 @@ bool HasSubItems(const CPropItemInfo& item) {
   return false;
 }
 
+// The largest submenu code in use, by an item in it or by an item that opens it (a submenu whose
+// items are all gone, or not added yet, still belongs to the item that opens it).
 int MaxMenuCode() {
   int m = 0;
-  for (int i = 0; i < Editor().items.GetSize(); ++i) m = std::max(m, Editor().items[i].CODMENU);
+  for (int i = 0; i < Editor().items.GetSize(); ++i)
+    m = std::max({m, Editor().items[i].CODMENU, Editor().items[i].CODITEM});
   return m;
 }
 

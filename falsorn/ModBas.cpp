@@ -427,17 +427,26 @@ void CModBasDlg::Create() {
     part.linkCn = n;
     part.linkTwNull = true;
     part.server = b.server;
-    if (m_reg.RegisterBase(dsn, description + FalsornText(suffixes[i]), target, own, groups[i], part) != 1) {
+    // A failure takes every base of this creation away again, each with the file it copied; the
+    // base that failed had no file copied yet (what lies at its target is not this creation's).
+    auto undo = [&] {
       m_reg.RemoveBase(n, netDsn, fileOf(m_net, netTarget), 4);
       for (const Made& m : made) m_reg.RemoveBase(m.number, m.dsn, m.copied ? m.target : CString(), 14);
       m_reg.RemoveBase(own, dsn, CString(), groups[i]);
       ok = false;
+    };
+    if (m_reg.RegisterBase(dsn, description + FalsornText(suffixes[i]), target, own, groups[i], part) != 1) {
+      undo();
       break;
     }
-    bool copied = false;
-    if (ownFile && (copied = CopyBase(b, target)))
-      RunAndWait(m_startDir, "meta.exe /link" + nameNumber, this);
-    made.push_back({own, dsn, fileOf(b, target), copied});
+    // A file of its own that is not copied (a target answered No, a schema that is there) leaves the
+    // base naming a file that is not its own: the creation fails as a registration does.
+    if (ownFile && !CopyBase(b, target)) {
+      undo();
+      break;
+    }
+    if (ownFile) RunAndWait(m_startDir, "meta.exe /link" + nameNumber, this);
+    made.push_back({own, dsn, fileOf(b, target), ownFile});
   }
   if (ok) m_highest += 3;
   Fill(0);

@@ -255,8 +255,10 @@ int Run(const CString& commandLine) {
         rs.m_nParams = 1;
         if (rs.OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) == 1 && !rs.IsEOF()) {
           group = rs.m_GRUPREG;
-          if (group == 5) file = f.work + base;
-          if (group == 0) file = f.msg + base;
+          // A folder left out keeps the base where it was found: a source never names a file
+          // relative to wherever its user happens to start.
+          if (group == 5 && !f.work.IsEmpty()) file = f.work + base;
+          if (group == 0 && !f.msg.IsEmpty()) file = f.msg + base;
           if (group == 4 && !networkSeen) {
             networkSeen = true;
             if (!f.work.IsEmpty())

@@ -233,6 +233,68 @@ TEST_F(CloneTest, AFailedRegistrationLeavesAFileItHasNotCopied) {
   m_boxes->Clear();
 }
 
+// A town base that cannot be registered takes the names base before it away: that base is not
+// emptied afterwards, which would name it as a base that does not open.
+TEST_F(CloneTest, ATownThatCannotBeRegisteredTakesTheNamesBaseAwayUnnamed) {
+  fs::create_directories(m_target);
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(Clone({{IDC_CLON_DSN2, "Town;Bad"}}), 1);
+  EXPECT_FALSE(m_boxes->Shown("Таблицы не очищены")) << m_boxes->Boxes().front().text;
+  EXPECT_TRUE(m_boxes->Shown("Новая БД создана не полностью"));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG IN (" + std::to_string(h + 1) + ", " +
+                                std::to_string(h + 2) + ")"),
+            "0");
+  if (!demotest::OnServer()) {
+    EXPECT_FALSE(fs::exists(m_target + "/townnames_NEW.mdb"));
+  }
+}
+
+// A copy that fails half way (the network's target is there and is not to be written over, or on
+// a server its schema is) ends the cloning with nothing of it left: the names and town bases it
+// had registered go again with the files it copied; the dialog stays open and the user's file
+// stays whole.
+TEST_F(CloneTest, ACopyThatFailsHalfWayLeavesNothingOfTheCloning) {
+  fs::create_directories(m_target);
+  const std::string users = m_target + "/network_NEW.mdb";
+  if (demotest::OnServer()) {
+    ServerBase place = ServerBaseOf("Ulm_Net");
+    ASSERT_TRUE(place.IsServer());
+    place.schema = "network_NEW";
+    std::string create = place.Attributes("CREATE_DB");
+    create.push_back('\0');
+    ASSERT_TRUE(SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "Microsoft Access Driver (*.mdb)", create.data()));
+  } else {
+    std::ofstream(users) << "the user's";
+  }
+  const int h = Highest();
+  ASSERT_GT(h, 0);
+  m_boxes->Answer("Переписать?", IDNO);
+  semvolt_test::DialogAnswerer answer([&](HWND dlg) {
+    if (!::GetDlgItem(dlg, IDC_CLON_FOLDER)) return;
+    ::SetWindowText(::GetDlgItem(dlg, IDC_CLON_FOLDER), m_target.c_str());
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ASSERT_EQ(DlgClonBas(), 1);
+  m_open = false;
+  EXPECT_TRUE(m_boxes->Shown(demotest::OnServer() ? "БД 'network_NEW' на сервере не создана"
+                                                  : "Недостаточно места для копирования БД"));
+  EXPECT_FALSE(m_boxes->Shown("Новая БД создана"));
+  m_boxes->Clear();
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + std::to_string(h)), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM citylink WHERE NUMREG > " + std::to_string(h)), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaTable WHERE NUMREG > " + std::to_string(h)), "0");
+  if (!demotest::OnServer()) {
+    for (const char* f : {"townnames_NEW.mdb", "town_NEW.mdb"}) EXPECT_FALSE(fs::exists(m_target + "/" + f)) << f;
+    EXPECT_EQ(fs::file_size(users), 10u);
+  }
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  for (const char* dsn : {"Ulm_Names_NEW", "Ulm_Town_NEW", "Ulm_Net_NEW"})
+    EXPECT_EQ(listed.output.find(std::string("[") + dsn + "]"), std::string::npos) << dsn;
+}
+
 // A data source of the user's that no region names is not taken for a new base, not even for the
 // image base whose edit is not checked as it loses the focus: the cloning stops before anything
 // is copied or registered, the dialog stays open, and the user's source and its file stay whole.

@@ -242,6 +242,83 @@ TEST_F(MenuEditorTest, EveryRowOfChainZeroStaysThroughASave) {
   EXPECT_EQ(rows, expected);
 }
 
+// A new menu-bar entry owns a submenu of its own, even beside an entry whose submenu has no items
+// yet (the header of an empty menu): what is added below it is saved below it alone.
+TEST_F(MenuEditorTest, ANewMenuBarEntryOwnsASubmenuOfItsOwn) {
+  demotest::Exec(File("main.mdb"), "DELETE FROM itemmenu");
+  m_boxes->SetDefaultAnswer(IDOK);
+  m_boxes->Answer("Сохранить", IDYES);
+  auto tree = [](HWND dlg) { return ::GetDlgItem(dlg, IDC_MENU_TREE); };
+  auto props = [](const char* name) {
+    return [=](HWND dlg) {
+      ASSERT_NE(::GetDlgItem(dlg, IDC_ITEM_ICONS), nullptr) << "the item's properties";
+      ::SetWindowText(::GetDlgItem(dlg, IDC_ITEM_NAME), name);
+      ::SetWindowText(::GetDlgItem(dlg, IDC_ITEM_HELP), name);
+      Command(dlg, IDOK);
+    };
+  };
+  RunEditor({
+      [&](HWND dlg) {
+        Select(tree(dlg), Find(tree(dlg), {"Заголовок 1"}));
+        Key(tree(dlg), VK_INSERT);
+      },
+      props("Раздел 2"),
+      [&](HWND dlg) { Key(tree(dlg), VK_INSERT, true); },
+      props("Пункт раздела 2"),
+      [&](HWND dlg) {
+        EXPECT_NE(Find(tree(dlg), {"Раздел 2", "Пункт раздела 2"}), nullptr);
+        EXPECT_EQ(Find(tree(dlg), {"Заголовок 1", "Пункт раздела 2"}), nullptr);
+        Command(dlg, ID_FILE_EXIT_EDITOR);
+      },
+  });
+  m_boxes->Clear();
+  const std::string header = One("main.mdb", "SELECT CODITEM FROM itemmenu WHERE NAMEITEM = 'Заголовок 1'");
+  const std::string own = One("main.mdb", "SELECT CODITEM FROM itemmenu WHERE NAMEITEM = 'Раздел 2'");
+  EXPECT_NE(own, header);
+  EXPECT_EQ(One("main.mdb", "SELECT CODMENU FROM itemmenu WHERE NAMEITEM = 'Пункт раздела 2'"), own);
+}
+
+// A new chain takes a code no command has: the commands of a chain that no item starts (and so is
+// not listed) stay that chain's, not the new one's.
+TEST_F(MenuEditorTest, ANewChainTakesACodeNoCommandHas) {
+  const std::string listed = One("main.mdb",
+                                 "SELECT max(i.CODCOMM) FROM itemmenu i JOIN command c ON c.CODCOMM = i.CODCOMM");
+  ASSERT_NE(listed, "<none>");
+  const std::string orphan = std::to_string(std::stoi(listed) + 1);
+  demotest::Exec(File("main.mdb"), "DELETE FROM command WHERE CODCOMM = " + orphan);
+  demotest::Exec(File("main.mdb"), "INSERT INTO command (CODCOMM, NUMCOMM, TYPCOMM, PAR1) VALUES (" + orphan +
+                                       ", 1, 1, 'x'), (" + orphan + ", 2, 1, 'y')");
+  m_boxes->SetDefaultAnswer(IDYES);
+  std::string code;
+  RunEditor({
+      [&](HWND dlg) { Command(dlg, ID_CHAINS); },
+      [&](HWND dlg) {
+        Key(::GetDlgItem(dlg, IDC_CHAIN_TREE), VK_INSERT);  // a new chain, selected
+        Command(dlg, ID_CHAIN_PROPERTIES);
+      },
+      [&](HWND dlg) {
+        ASSERT_NE(::GetDlgItem(dlg, IDC_CHAIN_CODE), nullptr) << "the chain's properties";
+        char text[32] = {};
+        ::GetWindowText(::GetDlgItem(dlg, IDC_CHAIN_CODE), text, sizeof text);
+        code = text;
+        ::SetWindowText(::GetDlgItem(dlg, IDC_CHAIN_NAME), "Своя цепочка");
+        Command(dlg, IDOK);
+      },
+      [&](HWND dlg) {
+        HWND chains = ::GetDlgItem(dlg, IDC_CHAIN_TREE);
+        HTREEITEM mine = reinterpret_cast<HTREEITEM>(::SendMessage(chains, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(Tree(chains, mine, TVGN_CHILD), nullptr) << "the new chain shows commands";
+        Command(dlg, ID_CHAIN_DONE);
+      },
+      [&](HWND dlg) { Command(dlg, ID_FILE_EXIT_EDITOR); },
+  });
+  m_boxes->Clear();
+  EXPECT_NE(code, orphan);
+  EXPECT_EQ(One("main.mdb", "SELECT CODCOMM FROM ListComm WHERE NAMECOMM = 'Своя цепочка'"), code);
+  EXPECT_EQ(One("main.mdb", "SELECT group_concat(PAR1, '') FROM command WHERE CODCOMM = " + orphan), "xy");
+}
+
 TEST_F(MenuEditorTest, AnEmptyMenuStartsWithAHeaderAndANewChainAndSavesNothingUnchanged) {
   demotest::Exec(File("main.mdb"), "DELETE FROM itemmenu");
   demotest::Exec(File("main.mdb"), "DELETE FROM command");

@@ -16,6 +16,7 @@
 #include "falsorn/RegionTables.h"
 #include "semvolt/Creserv.h"
 #include "system/Profile.h"
+#include "testing/RunProgram.h"
 #include "testing/TempOdbc.h"
 #include "ui/CWnd.h"
 #include "ui/Controls.h"
@@ -279,6 +280,36 @@ TEST_F(ModBasTest, AFailedRegistrationTakesTheFilesOfItsCreationAway) {
   const std::string above = std::to_string(m_highest);
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + above), "0");
   EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG > " + above), "0");
+}
+
+// An image file that is not copied (its target is there and not to be written over; on a server its
+// schema is there) fails the creation: no base of it stays to name the user's file, which a later
+// deletion of the template would delete, and none is reported made.
+TEST_F(ModBasTest, AnImageFileNotCopiedFailsTheCreationAndLeavesTheUsersFile) {
+  fs::create_directories(m_target);
+  if (demotest::OnServer())
+    MakeServerSchema(PlaceOf(m_files[1]));
+  else
+    std::ofstream(m_files[1]) << "the user's";
+  m_boxes->SetDefaultAnswer(IDOK);
+  m_boxes->Answer("Переписать?", IDNO);
+  ASSERT_EQ(Run([&](HWND dlg) {
+              Create(dlg, "Шаблон");
+              EXPECT_EQ(ListCount(dlg), 0);
+            }),
+            1);
+  EXPECT_FALSE(m_boxes->Shown("Шаблонная база данных создана."));
+  m_boxes->Clear();
+  const std::string above = std::to_string(m_highest);
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM nregion WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM reglink WHERE NUMREG > " + above), "0");
+  EXPECT_EQ(One("main.mdb", "SELECT count(*) FROM MetaField WHERE NUMREG > " + above), "0");
+  if (!demotest::OnServer()) {
+    EXPECT_FALSE(fs::exists(m_files[0]));
+    EXPECT_EQ(fs::file_size(m_files[1]), 10u);
+  }
+  auto listed = ulm::testing::RunProgram("odbcinst", {"-q", "-s"}, town, 30);
+  for (const std::string& dsn : m_dsns) EXPECT_EQ(listed.output.find("[" + dsn + "]"), std::string::npos) << dsn;
 }
 
 TEST_F(ModBasTest, InOfficeModeAPersonWithoutAnOfficeSeesNoTemplateAndANewOneTakesTheRegionsOffice) {

@@ -87,7 +87,9 @@ class MetkaluRun : public ::testing::Test {
         "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (1, 6, 'Главная', 'Inst_Main');"
         "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (3, 3, 'Город', 'Inst_City');"
         "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (12, 4, 'Сеть', 'Inst_Net');"
-        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (20, 5, 'Рабочая', 'Inst_Work')");
+        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (20, 5, 'Рабочая', 'Inst_Work');"
+        // A meta base of its own, listed by one test only.
+        "INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH) VALUES (2, 0, 'Мета', 'Inst_Meta')");
     // The work base lies in the work folder; a readable file of its name is in the base folder too.
     fs::copy_file(m_base + "/work.mdb", m_work + "/work.mdb");
     WriteList(
@@ -142,6 +144,19 @@ TEST_F(MetkaluRun, TheListedSourcesAreMadeAndTheWorkFolderPointsAtThem) {
   // A second run configures the same sources again without a question.
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// A meta base (group 0) when the command line names no folder of its own (base;work): its source
+// names its file in the base folder, where it was found, not a file relative to the current one.
+TEST_F(MetkaluRun, AMetaBaseWithoutItsFolderStaysInTheBaseFolder) {
+  fs::copy_file(m_base + "/main.mdb", m_base + "/meta.mdb");
+  std::ofstream(m_base + "/Metkalu.ini", std::ios::app) << "Source5=Inst_Meta\nDescrip5=Мета\nBase5=meta.mdb\n";
+  WritePrivateProfileString("NameSource", "nSource", "5", (m_base + "/Metkalu.ini").c_str());
+  ASSERT_EQ(Run(), 0) << (m_boxes.Count() ? m_boxes.Boxes()[0].text : "");
+  const std::string ini = Read(m_new + "/odbc.ini");
+  EXPECT_NE(ini.find("DBQ=" + m_base + "/meta.mdb"), std::string::npos) << ini;
+  CDatabNet db;
+  EXPECT_EQ(db.OpenNet("ODBC;DSN=Inst_Meta", 1), 1);
 }
 
 TEST_F(MetkaluRun, AFaultyListStopsWithItsCodeAndKeepsTheSourcesMadeBefore) {
