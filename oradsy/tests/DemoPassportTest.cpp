@@ -204,6 +204,7 @@ TEST_F(DemoPassportTest, AChambersExistingFixedPressureIsShownAndUpdated) {
 TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumber) {
   const auto max = Net("SELECT MAX(NUMNODE) FROM node");
   const long next = std::atol(max[0][0].c_str()) + 1;
+  const long fixRows = std::atol(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str());
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
   int runs = 0;
@@ -239,6 +240,9 @@ TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumbe
   EXPECT_NEAR(Num(row[0][1]), 100.0, 1e-6);
   EXPECT_EQ(row[0][2], "3");
   EXPECT_EQ(row[0][3], "0");
+  // The fixed pressure of the first sublevel is the new chamber's own row, written after it.
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + std::to_string(next))[0][0], "1");
+  EXPECT_EQ(std::atol(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str()), fixRows + 1);
   dlg.FreeLists();
 }
 
