@@ -1039,7 +1039,40 @@ int CInpPaspDlg::WriteTabl() {
     m_nTablWrite = 0;
     return 0;
   }
-  // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
+  // The object's address rows: written now inside their own transaction on the town-names base,
+  // committed only after the object's tables are, and rolled back with them.
+  const bool addresses = m_bAddrWrite && m_pDBNames;
+  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
+  bool addrOpen = false;
+  long area = 0;
+  if (addresses) {
+    bool begunTwn = !ownAddrTrans;
+    try {
+      if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
+      if (begunTwn) {
+        addrOpen = ownAddrTrans;
+        m_areaStat.m_pDBNames = m_pDBNames;
+        area = m_areaStat.WrAddresAfter();
+      }
+    } catch (CException* e) {
+      e->Delete();
+      area = 0;
+    }
+    if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
+    if (area == 0) {
+      if (addrOpen) oradsy::RollbackQuietly(m_pDBNames);
+      addrOpen = false;
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+    }
+    CString number;
+    number.Format("%ld", area);
+    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
+    SetKeyVal(m_sTabl, "NUMAREA", number);
+  }
+
+  // Rows, keys and field values as they were, to be restored when the transaction is rolled back:
+  // taken after the address rows were written, so that the object's NUMAREA stays with the
+  // values a second attempt writes (the address rows are written once for all attempts).
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
   std::vector<std::vector<CString>> keys;
@@ -1072,37 +1105,6 @@ int CInpPaspDlg::WriteTabl() {
     while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
     for (const Field& f : fields) PutFieldVal(f.table, f.field, f.value, f.kind, f.read);
   };
-
-  // The object's address rows: written now inside their own transaction on the town-names base,
-  // committed only after the object's tables are, and rolled back with them.
-  const bool addresses = m_bAddrWrite && m_pDBNames;
-  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
-  bool addrOpen = false;
-  long area = 0;
-  if (addresses) {
-    bool begunTwn = !ownAddrTrans;
-    try {
-      if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
-      if (begunTwn) {
-        addrOpen = ownAddrTrans;
-        m_areaStat.m_pDBNames = m_pDBNames;
-        area = m_areaStat.WrAddresAfter();
-      }
-    } catch (CException* e) {
-      e->Delete();
-      area = 0;
-    }
-    if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
-    if (area == 0) {
-      if (addrOpen) oradsy::RollbackQuietly(m_pDBNames);
-      addrOpen = false;
-      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
-    }
-    CString number;
-    number.Format("%ld", area);
-    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
-    SetKeyVal(m_sTabl, "NUMAREA", number);
-  }
 
   bool ok = false;
   bool begun = false;

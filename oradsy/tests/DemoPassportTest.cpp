@@ -1092,6 +1092,33 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
   CAreaStat::s_pWrAddresAfter = nullptr;
 }
 
+// A new chamber written with its address, whose number another user took meanwhile: the second
+// attempt writes the chamber with the address rows written once for both attempts.
+TEST_F(DemoPassportTest, ANumberTakenMeanwhileKeepsTheObjectsAddress) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node")[0][0];
+  const std::string next = std::to_string(std::atol(max.c_str()) + 1);
+  CAreaStat::s_pWrAddresAfter = &WriteDemoAddress;
+  StaleNumberDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  std::function<void()> act = [&] {
+    dlg.m_bAddrWrite = 1;
+    if (dlg.m_nSubLevel == 1) {
+      Retype(dlg, 1, "Камера с адресом");
+      WhenShown(dlg, act);
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  CAreaStat::s_pWrAddresAfter = nullptr;
+  EXPECT_EQ(dlg.reads, 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Net("SELECT NAMENODE, NUMAREA FROM node WHERE NUMNODE=" + next),
+            (std::vector<std::vector<std::string>>{{"Камера с адресом", "9001"}}));
+  EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT COUNT(*) FROM useadr WHERE NUMAREA=9001")[0][0], "1");
+  dlg.FreeLists();
+}
+
 // A heating site's local resistances: the class list with its blank last entry, the counts written
 // on both pipe sides of a symmetric site (a zero count writes nothing), each side replaced whole in
 // one transaction, so that a refused insert leaves the site's rows as they were; on system 2 the
