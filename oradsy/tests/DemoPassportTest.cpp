@@ -1682,6 +1682,41 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   dlg.FreeLists();
 }
 
+// An existing site's resistances the base refuses are told, and the LOCRES column keeps its value:
+// the finish would write a coefficient the site's rows do not have.
+TEST_F(DemoPassportTest, ResistancesTheBaseRefusesLeaveTheSitesColumnAsItWas) {
+  const std::string b = Net("SELECT NBRANCH FROM SITELR GROUP BY NBRANCH").at(0).at(0);
+  const std::string rows = "SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR";
+  const auto before = Net(rows);
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  ASSERT_EQ(dlg.AddTablKey(MetaTableId("site")), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "LOCRES";
+  dlg.m_abColType[0] = 2;
+  dlg.m_asColFormat[0] = "%.2f";
+  dlg.m_asColVal[0] = "7.77";
+  dlg.m_aSrcByte.NFORM = 3;
+  dlg.onGrid = [&](CDialFont& g) {
+    g.m_pGrid->SetItemText(1, 2, "3");
+    Click(g.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  RefuseWrites(File("network.mdb"), "sitelr", "INSERT");
+  EXPECT_FALSE(dlg.InputSiteLocRes());
+  AllowWrites(File("network.mdb"), "sitelr");
+  EXPECT_EQ(dlg.m_asColVal[0], "7.77");
+  EXPECT_EQ(Net(rows), before);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  EXPECT_TRUE(m_boxes->Shown("Местные сопротивления участка не записаны"));
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
 // A new site's local resistances wait for its row: entered before the finish, they are written
 // after the write, on both pipes of a symmetric heating site.
 TEST_F(DemoPassportTest, ANewSitesLocalResistancesAreWrittenAfterItsRow) {
