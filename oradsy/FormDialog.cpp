@@ -746,6 +746,7 @@ void CInpPaspDlg::OnButfin() {
         CDialog::OnCancel();
         return;
       }
+      m_sSiteTabl = table;  // the table in hand, for the rules
       if (m_anColTablId[i] != m_nTablIdCur) {
         if (!FormKeyTabl(table)) {
           CDialog::OnCancel();
