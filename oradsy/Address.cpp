@@ -618,7 +618,10 @@ void CDialArea::WrAddress() {
   const bool numAdr = HasNumAdr();
   oradsy::OwnTransaction tx(m_pDbAdr);
   bool ok = tx.Begun();
-  if (ok && m_nMode == 3) {
+  m_bDelOld = 0;
+  // With the form link the old address goes with the passport write, as the new one comes.
+  if (ok && m_nMode == 3 && m_bFormLink) m_bDelOld = 1;
+  if (ok && m_nMode == 3 && !m_bFormLink) {
     const long chosen = m_nArea;
     m_nArea = m_nAreaOpen;
     m_nResult = DelUseadr();
@@ -721,6 +724,8 @@ bool CAreaStat::AreaStatForm() {
       m_bAddArea = dial.m_bAddArea;
       m_bAddUse = dial.m_bAddUse;
       m_bRaiseUse = dial.m_bRaiseUse;
+      m_bDelOld = dial.m_bDelOld;
+      m_nAreaOld = dial.m_nAreaOpen;
     }
     return true;
   }
@@ -748,6 +753,19 @@ long CAreaStat::WrUniBeforeArea() {
   const int kind = std::atoi(a[5]);
   oradsy::OwnTransaction tx(m_pDBNames);
   if (!tx.Begun()) return 0;
+  if (m_bDelOld && m_nAreaOld != 0) {
+    // The object's former address, removed as the dialog's edit mode removes it.
+    CDialArea old;
+    old.m_pDbAdr = m_pDBNames;
+    old.m_nArea = m_nAreaOld;
+    old.m_nKind = BYTE(kind);
+    old.m_nBase = BYTE(base);
+    old.m_nAddrMes = addrMes;
+    GetKeyValue(-2, "", "ModeAdrBld", static_cast<unsigned char>(1), old.m_nModeAdrBld);
+    GetKeyValue(-1, "", "FREEADR", 1, old.m_nFreeAdr);
+    if (!old.DelUseadr()) return 0;
+    if (!old.m_bOthersRemain && !old.DelArea()) return 0;
+  }
   if (m_bAddArea) {
     area = StoreNewArea(m_pDBNames, levAdr, street, district, address);
     if (area == 0) return 0;

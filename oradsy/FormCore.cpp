@@ -993,6 +993,8 @@ int CInpPaspDlg::PrepLevelTabl() {
   CString table;
   if (!GetTablName(m_nTablIdCur, &table)) return 0;
   m_sTabl = table;
+  // The table in hand for the column rules, until the finish meets the columns' own tables.
+  m_sSiteTabl = table;
   if (!FormKeyTabl(table)) return 0;
   // The first level of a form being opened: the row OpenFormTabl read a moment ago, with the same
   // keys, is not read a second time.

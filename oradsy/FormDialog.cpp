@@ -771,6 +771,7 @@ void CInpPaspDlg::OnButfin() {
         CDialog::OnCancel();
         return;
       }
+      m_sSiteTabl = table;  // the table in hand, for the rules
       if (m_anColTablId[i] != m_nTablIdCur) {
         if (!FormKeyTabl(table)) {
           CDialog::OnCancel();
@@ -1078,7 +1079,40 @@ int CInpPaspDlg::WriteTabl() {
     m_nTablWrite = 0;
     return 0;
   }
-  // Rows, keys and field values as they were, to be restored when the transaction is rolled back.
+  // The object's address rows: written now inside their own transaction on the town-names base,
+  // committed only after the object's tables are, and rolled back with them.
+  const bool addresses = m_bAddrWrite && m_pDBNames;
+  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
+  bool addrOpen = false;
+  long area = 0;
+  if (addresses) {
+    bool begunTwn = !ownAddrTrans;
+    try {
+      if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
+      if (begunTwn) {
+        addrOpen = ownAddrTrans;
+        m_areaStat.m_pDBNames = m_pDBNames;
+        area = m_areaStat.WrAddresAfter();
+      }
+    } catch (CException* e) {
+      e->Delete();
+      area = 0;
+    }
+    if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
+    if (area == 0) {
+      if (addrOpen) oradsy::RollbackQuietly(m_pDBNames);
+      addrOpen = false;
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+    }
+    CString number;
+    number.Format("%ld", area);
+    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
+    SetKeyVal(m_sTabl, "NUMAREA", number);
+  }
+
+  // Rows, keys and field values as they were, to be restored when the transaction is rolled back:
+  // taken after the address rows were written, so that the object's NUMAREA stays with the
+  // values a second attempt writes (the address rows are written once for all attempts).
   CStringList rowTabl;
   rowTabl.AddTail(&m_lstRowTabl);
   std::vector<std::vector<CString>> keys;
@@ -1112,37 +1146,6 @@ int CInpPaspDlg::WriteTabl() {
     for (const Field& f : fields) PutFieldVal(f.table, f.field, f.value, f.kind, f.read);
   };
 
-  // The object's address rows: written now inside their own transaction on the town-names base,
-  // committed only after the object's tables are, and rolled back with them.
-  const bool addresses = m_bAddrWrite && m_pDBNames;
-  const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
-  bool addrOpen = false;
-  long area = 0;
-  if (addresses) {
-    bool begunTwn = !ownAddrTrans;
-    try {
-      if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
-      if (begunTwn) {
-        addrOpen = ownAddrTrans;
-        m_areaStat.m_pDBNames = m_pDBNames;
-        area = m_areaStat.WrAddresAfter();
-      }
-    } catch (CException* e) {
-      e->Delete();
-      area = 0;
-    }
-    if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
-    if (area == 0) {
-      if (addrOpen) oradsy::RollbackQuietly(m_pDBNames);
-      addrOpen = false;
-      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
-    }
-    CString number;
-    number.Format("%ld", area);
-    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
-    SetKeyVal(m_sTabl, "NUMAREA", number);
-  }
-
   bool ok = false;
   bool begun = false;
   for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
@@ -1163,7 +1166,9 @@ int CInpPaspDlg::WriteTabl() {
       if (m_bGroupInp && m_pGroupObj) {
         if (result == 1) result = WriteGroup();
       } else {
-        for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
+        const std::vector<int> order = TablWriteOrder();
+        for (size_t n = 0; result == 1 && n < order.size(); ++n) {
+          const int i = order[n];
           // An object's row that is gone (another user deleted it while the form was open) is
           // not written over by nothing: its update changes no row and fails the write.
           const bool update = m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr;
@@ -1256,6 +1261,32 @@ int CInpPaspDlg::WriteTabl() {
     m_nNumAlg = numAlg;
   }
   return 1;
+}
+
+std::vector<int> CInpPaspDlg::TablWriteOrder() {
+  std::vector<int> order;
+  for (int i = 0; i < m_nTablWrite; ++i) order.push_back(i);
+  // A table written after the one that leads its key: a new leading row has its number only once
+  // it is written (a new chamber's fixed pressure listed before the chamber took a number of its
+  // own). Rows that exist keep the listed order. Bounded, so a circle of relations cannot hang.
+  for (size_t pass = 0; pass < order.size() * order.size(); ++pass) {
+    bool moved = false;
+    for (size_t a = 0; a < order.size() && !moved; ++a) {
+      const CString table = m_asTablWrite[order[a]];
+      CTableKey* key = FindTablKey(table);
+      if (!key || key->m_sLeadTabl.IsEmpty() || m_lstRowTabl.Find(table)) continue;
+      for (size_t b = a + 1; b < order.size(); ++b)
+        if (m_asTablWrite[order[b]].CompareNoCase(key->m_sLeadTabl) == 0) {
+          const int led = order[a];
+          order.erase(order.begin() + long(a));
+          order.insert(order.begin() + long(b), led);
+          moved = true;
+          break;
+        }
+    }
+    if (!moved) break;
+  }
+  return order;
 }
 
 int CInpPaspDlg::WriteOtherSide(bool insertMissing) {

@@ -288,6 +288,16 @@ bool CInpPaspDlg::InputSiteLocRes() {
     for (int i = 0; i < m_anLocRes1.GetSize() && i < m_asLocResVal2.GetSize(); ++i)
       total += static_cast<float>(m_anLocRes1[i] * std::atof(m_asLocResVal2[i]));
   }
+  // An existing site takes its rows now, before its columns show them: rows the base refuses
+  // leave the columns as they were (the finish would write a coefficient its rows do not have).
+  // A new site takes them once its row is written (the recalculation after the write writes them).
+  if (m_nFormMode == 1 && !WrSiteLR()) {
+    CString text;
+    text.LoadString(IDS_OR_SITELR_NOT_WRITTEN);
+    AfxMessageBox(text, MB_ICONSTOP);
+    return false;
+  }
+  if (m_nFormMode != 1) m_bWrSiteLR = 1;
   if (compensator) {
     SetColReal("LOCPOT", m_fLocPot);
     const int k = FindCol("LOCPOT");
@@ -298,11 +308,5 @@ bool CInpPaspDlg::InputSiteLocRes() {
     const int k = FindCol("LOCRES");
     if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }
-  // An existing site takes its rows now; a new one once its row is written (the recalculation
-  // after the write writes them).
-  if (m_nFormMode == 1)
-    WrSiteLR();
-  else
-    m_bWrSiteLR = 1;
   return true;
 }

@@ -94,9 +94,11 @@ bool CInpPaspDlg::RunAreaForm() {
     // The address rows the form entered go with the object's write (and back with it).
     m_bAddrWrite = m_areaStat.m_bRowsToWrite;
     if (m_arSubOutVal.GetSize() > 0) {
-      // Entered, not read: the write takes it.
-      SetFieldVal(table, "NUMAREA", m_arSubOutVal[0], 2);
-      m_sNumArea = m_arSubOutVal[0];
+      // Entered, not read: the write takes it. An object left without an address ("NULL") has
+      // no area number: the empty value is written as Null, never the text into the number column.
+      const CString area = m_arSubOutVal[0].CompareNoCase("NULL") == 0 ? CString() : m_arSubOutVal[0];
+      SetFieldVal(table, "NUMAREA", area, 2);
+      m_sNumArea = area;
     }
   }
   return ok;

@@ -66,6 +66,9 @@ class ULM_EXPORT CDialArea : public CDialog {
   int m_nResult = 0;
   BYTE m_bAddArea = 0, m_bAddUse = 0, m_bRaiseUse = 0;
   BYTE m_bRowsToWrite = 0;
+  // Form link, edit mode: the object's address at opening is to be removed by the passport write,
+  // with the new address's rows (removed at once, it went even when the object was not written).
+  BYTE m_bDelOld = 0;
 
  protected:
   BOOL OnInitDialog() override;
@@ -130,6 +133,9 @@ class ULM_EXPORT CAreaStat : public CObject {
   BYTE m_bRowsToWrite = 0;
   BYTE m_bSpare = 0;
   BYTE m_bAddArea = 0, m_bAddUse = 0, m_bRaiseUse = 0;
+  // The address the object had, to be removed by WrUniBeforeArea before the new rows are written.
+  BYTE m_bDelOld = 0;
+  long m_nAreaOld = 0;
   CStringArray* m_pAddrArray = nullptr;
 
   // A test may put its own writer in place of the rows' write.

@@ -201,6 +201,7 @@
 #define IDS_OR_NO_AREA_FIELD 4859
 #define IDS_OR_ROW_GONE 4870
 #define IDS_OR_GROUP_NO_SITE 4871
+#define IDS_OR_SITELR_NOT_WRITTEN 4872
 // The record list of a list level (template 4331) and its messages.
 #define IDD_OR_NUL 4331
 #define IDC_OR_NUL_NEXT 4000

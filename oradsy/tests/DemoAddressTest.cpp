@@ -242,6 +242,54 @@ TEST_F(DemoAddressTest, TheAddressStateRecordsAndWritesLaterWithANumberOfItsOwn)
   (void)net;
 }
 
+// A passport form's address edited on its level: the old address stays until the passport write,
+// which removes it with the new address's rows in the write's transaction (rolled back with it).
+// Before, the dialog removed it at once, and a form cancelled or refused afterwards left the object
+// naming an address that was gone.
+TEST_F(DemoAddressTest, AnAddressEditedInAPassportFormIsMovedByThePassportWrite) {
+  Open();
+  const int net = GetCurBaseNum();
+  Use(1, net, 2, 1);
+  CStringArray formNames, formValues, resNames, resValues, addr;
+  formValues.Add("1");
+  CAreaStat state;
+  state.m_pDBNames = GetCurDB(CBS_TOWNNAMES);
+  state.m_pDBType = GetCurDB(CBS_MAIN);
+  state.m_pDBThird = GetCurDB(CBS_NET);
+  state.m_nKind = 2;
+  state.m_nFormMode = 1;
+  state.m_pFormNames = &formNames;
+  state.m_pFormValues = &formValues;
+  state.m_pResNames = &resNames;
+  state.m_pResValues = &resValues;
+  state.m_pAddrArray = &addr;
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialArea>([&](CDialArea& d) {
+    TypeAddress(d, "7а");
+    ulm::testing::PostClick(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd);
+  });
+  ASSERT_TRUE(state.AreaStatForm());
+  EXPECT_EQ(state.m_bRowsToWrite, 1);
+  ASSERT_EQ(resValues.GetSize(), 1);
+  EXPECT_EQ(resValues[0], "2");
+  EXPECT_EQ(Uses(1), std::to_string(net) + "/2/1");  // nothing changed yet
+  EXPECT_EQ(Areas(1), 1);
+
+  CDatabNet* names = GetCurDB(CBS_TOWNNAMES);
+  ASSERT_TRUE(names->BeginTrans());
+  EXPECT_EQ(state.WrAddresAfter(), 2);
+  names->Rollback();  // the passport write refused
+  EXPECT_EQ(Uses(1), std::to_string(net) + "/2/1");
+  EXPECT_EQ(Uses(2), "");
+  EXPECT_EQ(Areas(1), 1);
+
+  EXPECT_EQ(state.WrAddresAfter(), 2);
+  EXPECT_EQ(Uses(2), std::to_string(net) + "/2/1");
+  EXPECT_EQ(Uses(1), "");
+  EXPECT_EQ(Areas(1), 0);
+  m_boxes->Clear();
+}
+
 // The object address from the object's key columns: the first row's NUMAREA; a table without the
 // column has no address; a table that cannot be read leaves the address unknown, and DelAddress
 // says so instead of claiming success.

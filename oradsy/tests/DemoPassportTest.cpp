@@ -204,6 +204,7 @@ TEST_F(DemoPassportTest, AChambersExistingFixedPressureIsShownAndUpdated) {
 TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumber) {
   const auto max = Net("SELECT MAX(NUMNODE) FROM node");
   const long next = std::atol(max[0][0].c_str()) + 1;
+  const long fixRows = std::atol(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str());
   CInpPaspDlg dlg;
   Prepare(dlg, demo::kChamberForm, "");
   int runs = 0;
@@ -239,6 +240,9 @@ TEST_F(DemoPassportTest, ANewChamberIsEnteredOverTwoSublevelsAndGetsTheNextNumbe
   EXPECT_NEAR(Num(row[0][1]), 100.0, 1e-6);
   EXPECT_EQ(row[0][2], "3");
   EXPECT_EQ(row[0][3], "0");
+  // The fixed pressure of the first sublevel is the new chamber's own row, written after it.
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM fixnode WHERE NUMNODE=" + std::to_string(next))[0][0], "1");
+  EXPECT_EQ(std::atol(Net("SELECT COUNT(*) FROM fixnode")[0][0].c_str()), fixRows + 1);
   dlg.FreeLists();
 }
 
@@ -1208,6 +1212,33 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
   CAreaStat::s_pWrAddresAfter = nullptr;
 }
 
+// A new chamber written with its address, whose number another user took meanwhile: the second
+// attempt writes the chamber with the address rows written once for both attempts.
+TEST_F(DemoPassportTest, ANumberTakenMeanwhileKeepsTheObjectsAddress) {
+  const auto max = Net("SELECT MAX(NUMNODE) FROM node")[0][0];
+  const std::string next = std::to_string(std::atol(max.c_str()) + 1);
+  CAreaStat::s_pWrAddresAfter = &WriteDemoAddress;
+  StaleNumberDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  std::function<void()> act = [&] {
+    dlg.m_bAddrWrite = 1;
+    if (dlg.m_nSubLevel == 1) {
+      Retype(dlg, 1, "Камера с адресом");
+      WhenShown(dlg, act);
+    }
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  WhenShown(dlg, act);
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  CAreaStat::s_pWrAddresAfter = nullptr;
+  EXPECT_EQ(dlg.reads, 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(Net("SELECT NAMENODE, NUMAREA FROM node WHERE NUMNODE=" + next),
+            (std::vector<std::vector<std::string>>{{"Камера с адресом", "9001"}}));
+  EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT COUNT(*) FROM useadr WHERE NUMAREA=9001")[0][0], "1");
+  dlg.FreeLists();
+}
+
 // A heating site's local resistances: the class list with its blank last entry, the counts written
 // on both pipe sides of a symmetric site (a zero count writes nothing), each side replaced whole in
 // one transaction, so that a refused insert leaves the site's rows as they were; on system 2 the
@@ -1768,6 +1799,41 @@ TEST_F(DemoPassportTest, ASitesResistancesAndCompensatorAreEnteredInTheirDialogs
   ASSERT_EQ(m_boxes->Count(), 1u);
   // The class of the site's loss now: code 3, of class 2.
   EXPECT_EQ(m_boxes->Boxes()[0].text, "Тепловая сеть надземная - нет компенсаторов для диаметра 150 OR 1=1");
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// An existing site's resistances the base refuses are told, and the LOCRES column keeps its value:
+// the finish would write a coefficient the site's rows do not have.
+TEST_F(DemoPassportTest, ResistancesTheBaseRefusesLeaveTheSitesColumnAsItWas) {
+  const std::string b = Net("SELECT NBRANCH FROM SITELR GROUP BY NBRANCH").at(0).at(0);
+  const std::string rows = "SELECT TFB, CODLR, NUMLR FROM SITELR WHERE NBRANCH=" + b + " ORDER BY TFB, CODLR";
+  const auto before = Net(rows);
+  LocResInputForm dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nSystem = 1;
+  dlg.m_nFormMode = 1;
+  ASSERT_EQ(dlg.AddTablKey(MetaTableId("site")), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "LOCRES";
+  dlg.m_abColType[0] = 2;
+  dlg.m_asColFormat[0] = "%.2f";
+  dlg.m_asColVal[0] = "7.77";
+  dlg.m_aSrcByte.NFORM = 3;
+  dlg.onGrid = [&](CDialFont& g) {
+    g.m_pGrid->SetItemText(1, 2, "3");
+    Click(g.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  };
+  RefuseWrites(File("network.mdb"), "sitelr", "INSERT");
+  EXPECT_FALSE(dlg.InputSiteLocRes());
+  AllowWrites(File("network.mdb"), "sitelr");
+  EXPECT_EQ(dlg.m_asColVal[0], "7.77");
+  EXPECT_EQ(Net(rows), before);
+  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  EXPECT_TRUE(m_boxes->Shown("Местные сопротивления участка не записаны"));
   m_boxes->Clear();
   dlg.FreeLists();
 }

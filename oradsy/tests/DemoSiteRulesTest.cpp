@@ -523,8 +523,8 @@ TEST_F(DemoSiteRules, ASectionOnTheAssortmentGoesBackToNumbers) {
 
 // A heat site's calculation form chosen in turn on the demo's resistance level: each opens its
 // own columns with the site's values and closes the others (the stored resistance shown locked
-// where the form computes it); a roughness of 0 is refused with a message; the form finished with
-// the third form keeps it and the roughness typed.
+// where the form computes it); a roughness of 0 is refused with a message as its edit is left; the
+// form finished with the third form keeps it and the roughness typed.
 TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
   const auto site = Net("SELECT NBRANCH, NSITE, RES FROM site WHERE TFB=1 ORDER BY NBRANCH, NSITE")[0];
   Exec(File("network.mdb"), "UPDATE site SET ROUGHS = 0.5, LOCPOT = 0.3, LOCRES = 1.5 WHERE NBRANCH=" +
@@ -544,8 +544,8 @@ TEST_F(DemoSiteRules, AHeatSitesCalculationFormOpensItsColumns) {
       Choose(form, 1, entry);
       seen.push_back(States(form, 2, 5));
     }
-    Type(form, 2, "0");
-    refused = form.ChngPipe(2, "ROUGHS") == 0;
+    Type(form, 2, "0");  // refused as the edit is left: the column stays marked
+    refused = form.m_abColErr[2] == 1;
     Type(form, 2, "0.8");
     Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
   });

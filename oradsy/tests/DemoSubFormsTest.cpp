@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,45 @@ TEST_F(DemoSubForms, AFailedWriteShowsTheAddressFormAgain) {
   for (auto& box : m_boxes->Boxes())
     if (box.text.find("не записан") != std::string::npos) said = true;
   EXPECT_TRUE(said);
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// With NOADR on the object may be left without an address: the address cleared and written
+// leaves the node's NUMAREA Null (the dialog's result "NULL" was written as a text into the number
+// column: a server refused the write, a file kept the text).
+TEST_F(DemoSubForms, AnObjectLeftWithoutAddressHasNoAreaNumber) {
+  Close();
+  // NOADR on in every network base's settings (the last value of a key counts), without the
+  // question of an object left without one.
+  for (const auto& entry : std::filesystem::directory_iterator(town))
+    if (std::filesystem::exists(entry.path() / "gengen.ini"))
+      std::ofstream(entry.path() / "gengen.ini", std::ios::app) << "\nNOADR=1\nNoMessNOADR=1\n";
+  Open();
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(("UPDATE node SET NUMAREA=1 WHERE NUMNODE=" + node).c_str()), 1);
+  CInpPaspDlg dlg;
+  Prepare(dlg);
+  ulm::testing::ModalActs acts;
+  int noAdr = -1;
+  acts.Then<CDialArea>([&](CDialArea& d) {
+    noAdr = d.m_nNoAdr;
+    CComboBox* street = static_cast<CComboBox*>(d.GetDlgItem(IDC_OR_AREA_STREET));
+    street->SetCurSel(-1);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_STREET, CBN_SELCHANGE), LPARAM(street->m_hWnd));
+    d.GetDlgItem(IDC_OR_AREA_ADDRESS)->SetWindowText("");
+    d.m_nModalResult = 0;
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OR_AREA_WRITE, BN_CLICKED),
+                  LPARAM(d.GetDlgItem(IDC_OR_AREA_WRITE)->m_hWnd));
+    // A dialog that refuses the write is cancelled: the test then fails instead of waiting.
+    if (d.m_nModalResult == 0) ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  // A refused write shows the address form again: cancelled, so that the test fails, never waits.
+  acts.Then<CDialArea>([&](CDialArea& d) { ulm::testing::PostClick(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(noAdr, 1);
+  EXPECT_EQ(acts.Pending(), 1u);
+  EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMAREA IS NULL AND NUMNODE=" + node)[0][0], "1");
   m_boxes->Clear();
   dlg.FreeLists();
 }
