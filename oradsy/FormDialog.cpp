@@ -1166,9 +1166,7 @@ int CInpPaspDlg::WriteTabl() {
       if (m_bGroupInp && m_pGroupObj) {
         if (result == 1) result = WriteGroup();
       } else {
-        const std::vector<int> order = TablWriteOrder();
-        for (size_t n = 0; result == 1 && n < order.size(); ++n) {
-          const int i = order[n];
+        for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
           // An object's row that is gone (another user deleted it while the form was open) is
           // not written over by nothing: its update changes no row and fails the write.
           const bool update = m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr;
@@ -1261,32 +1259,6 @@ int CInpPaspDlg::WriteTabl() {
     m_nNumAlg = numAlg;
   }
   return 1;
-}
-
-std::vector<int> CInpPaspDlg::TablWriteOrder() {
-  std::vector<int> order;
-  for (int i = 0; i < m_nTablWrite; ++i) order.push_back(i);
-  // A table written after the one that leads its key: a new leading row has its number only once
-  // it is written (a new chamber's fixed pressure listed before the chamber took a number of its
-  // own). Rows that exist keep the listed order. Bounded, so a circle of relations cannot hang.
-  for (size_t pass = 0; pass < order.size() * order.size(); ++pass) {
-    bool moved = false;
-    for (size_t a = 0; a < order.size() && !moved; ++a) {
-      const CString table = m_asTablWrite[order[a]];
-      CTableKey* key = FindTablKey(table);
-      if (!key || key->m_sLeadTabl.IsEmpty() || m_lstRowTabl.Find(table)) continue;
-      for (size_t b = a + 1; b < order.size(); ++b)
-        if (m_asTablWrite[order[b]].CompareNoCase(key->m_sLeadTabl) == 0) {
-          const int led = order[a];
-          order.erase(order.begin() + long(a));
-          order.insert(order.begin() + long(b), led);
-          moved = true;
-          break;
-        }
-    }
-    if (!moved) break;
-  }
-  return order;
 }
 
 int CInpPaspDlg::WriteOtherSide(bool insertMissing) {

@@ -461,9 +461,6 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // the other lines on networks of lines), written like the shown one; a side without the site's
   // row gets a new one only when insertMissing is set.
   int WriteOtherSide(bool insertMissing);
-  // The positions of the tables to write in the order they are written: listed order, but a new
-  // row of a table whose key is led from another listed table after that table's row.
-  std::vector<int> TablWriteOrder();
   // The lines of a branch (NLINE of its ends at its first node), in order; false when unread.
   bool BranchLines(long branch, std::vector<long>* lines);
   // Group input: the tables written for every object of m_pGroupObj that has its row in m_sTabl
