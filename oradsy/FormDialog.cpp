@@ -365,6 +365,31 @@ void CInpPaspDlg::SetColNumber(int col, const CString& text) {
   }
 }
 
+void CInpPaspDlg::ShowColText(int col, const CString& text) {
+  CEdit& edit = ColEdit(col);
+  if (!edit.m_hWnd) return;
+  auto put = [&text](auto& masked) {
+    masked.m_strLast = text;
+    masked.m_bCheck = 0;
+    masked.SetWindowText(text);
+    masked.m_bCheck = 1;
+  };
+  if (m_abColCtrl[col] != 18) {
+    edit.SetWindowText(text);
+  } else if (m_anColIntEdit[col]) {
+    put(m_aEditInt[col]);
+  } else if (&edit == &m_editRealE) {
+    // The exponent edit keeps a check of its own beside the one of the real edit it is made from.
+    CEditReal& real = m_editRealE;
+    real.m_bCheck = 0;
+    put(m_editRealE);
+    real.m_strLast = text;
+    real.m_bCheck = 1;
+  } else {
+    put(m_aEditReal[col]);
+  }
+}
+
 int CInpPaspDlg::FieldMaxLength(int col) {
   CString table;
   if (col < 0 || col >= m_nColCount || !m_anColTablId[col] || !m_pDBNet || m_asColName[col].IsEmpty() ||

@@ -397,6 +397,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CEdit& ColEdit(int col);
   // A real column's value shown in its masked edit (an empty text leaves the edit empty).
   void SetColNumber(int col, const CString& text);
+  // A text a rule puts into column col's edit, shown as it is: a masked edit takes it without
+  // its check of typed text (which cut it to the format, wherever the caret stood).
+  void ShowColText(int col, const CString& text);
   // A real column's value as its masked edit holds it; the exponent edit's in the column's format.
   CString GetColNumber(int col);
   // The longest text the column's field takes in its table (0: not known or unbounded).

@@ -523,6 +523,50 @@ TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
   EXPECT_FALSE(dlg.ChngBalSite(0));
 }
 
+
+// The value a choice column gives a rule is its chosen entry's, on the form's own list whose
+// entries show a name beside their code, and on a list a rule chose an entry of: a node type
+// shown as a name, chosen as a hand chooses it and by a rule, then no entry at all.
+TEST_F(DemoFieldLoads, AChoiceColumnGivesTheValueOfTheEntryChosen) {
+  Exec("CREATE TABLE ruletype (CODE INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO ruletype VALUES (3, 'Камера')");
+  Exec("INSERT INTO ruletype VALUES (4, 'Колодец')");
+  ExecCity("UPDATE FORMCOL SET CODFORM=" + CString(std::to_string(demo::kChamberMainForm).c_str()) +
+           ", NUMCOL=5, QUERYVAR='SELECT CODE, NAME FROM ruletype ORDER BY CODE', NUMCOLQV=1 WHERE CODFORM=" +
+           CString(std::to_string(demo::kChamberStateForm).c_str()) + " AND NUMCOL=1");
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  std::vector<std::string> seen;
+  ulm::testing::WhenShown(dlg, [&] {
+    const int k = dlg.FindCol("TYPENODE");
+    if (k >= 0 && dlg.m_aCombo[k].m_hWnd) {
+      CComboBox& combo = dlg.m_aCombo[k];
+      auto take = [&] {
+        CString text;
+        if (combo.GetCurSel() >= 0) combo.GetLBText(combo.GetCurSel(), text);
+        const int got = dlg.GetColVal(k, CString());
+        seen.push_back(text.str() + "=" + dlg.m_asColVal[k].str() + "/" + std::to_string(got));
+      };
+      take();  // as the form opened
+      combo.SetCurSel(1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(dlg.ColCtrlId(k), CBN_SELCHANGE), LPARAM(combo.m_hWnd));
+      take();  // chosen by hand
+      combo.SetCurSel(0);
+      take();  // chosen by a rule
+      combo.SetCurSel(-1);
+      take();  // none chosen
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Камера=3/1", "Колодец=4/1", "Камера=3/1", "=3/0"}));
+}
 // The number shown when the office was chosen is drawn again by the form's write, inside its
 // transaction: a site another user wrote meanwhile pushes it on.
 TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
@@ -876,6 +920,37 @@ TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
   EXPECT_EQ(nameAfter, name);
 }
 
+
+// A value a rule puts into a shown number column and then locks or unlocks is shown as it is,
+// wherever the caret of the edit stood, and is not taken as typed: the column keeps its value
+// text and the finish reads that number.
+TEST_F(DemoFieldRules, ANumberColumnSwitchedByARuleKeepsTheValueItWasGiven) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  std::vector<std::string> seen;
+  ulm::testing::WhenShown(dlg, [&] {
+    const int k = dlg.FindCol("GEOHNODE");
+    if (k >= 0) {
+      for (BOOL enable : {FALSE, TRUE}) {
+        dlg.m_asColVal[k] = "1.234567";
+        dlg.ColEdit(k).SetSel(-1);  // the caret behind the text, as after typing
+        dlg.SetColText("GEOHNODE", enable);
+        CString shown;
+        dlg.ColEdit(k).GetWindowText(shown);
+        seen.push_back(shown.str() + "|" + dlg.m_asColVal[k].str() + "|" + dlg.GetColNumber(k).str());
+      }
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.234567|1.234567|1.234567", "1.234567|1.234567|1.234567"}));
+}
 // Small rules: the contract of a chosen order operation goes into the field values; a new source's
 // next priority is prepared (and marked for the write) with the one-column flag of its form; a
 // material form is read by its number.
