@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "FieldTransaction.h"
 #include "FormRows.h"
@@ -436,10 +437,18 @@ bool CInpPaspDlg::WrCadastContour() {
   if (!GetSqlStrDb(m_pDBNet, "SELECT IDCONTOUR AS [StrVALUE] FROM " + m_sTabl + where, &idText)) return false;
   CString contour;
   if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
-  // The statements wait for the form's write and run first inside its transaction, so a write that
-  // is refused or cancelled changes nothing.
+  // The finish closes the form once the number is bound: the binding is the whole write, made as
+  // the user says Yes, in one transaction (the old number's row and the binding go together or
+  // not at all). Left for a later write, it was never written.
   const CString bind =
       "UPDATE " + m_sTabl + " SET IDCONTOUR = " + contour + " WHERE CODCADAST=" + SqlText(value);
+  auto write = [&](const std::vector<CString>& statements) {
+    SiteTransaction trans(m_pDBNet);
+    if (!trans.Begun()) return false;
+    for (const CString& sql : statements)
+      if (m_pDBNet->ExecuteSQLNet(sql) != 1) return trans.Finish(false);
+    return trans.Finish(true);
+  };
   if (std::atol(idText) != 0) {
     if (m_nFormMode == 1) {
       AfxMessageBox(WriteText(IDS_OR_CADAST_TAKEN), MB_ICONEXCLAMATION);
@@ -447,12 +456,12 @@ bool CInpPaspDlg::WrCadastContour() {
       return true;
     }
     if (m_bContourForm && m_nFormMode == 0) {
-      if (AfxMessageBox(WriteText(IDS_OR_CADAST_BIND), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        m_asPreWriteSql.Add(bind);
-        m_nCadastRes = 1;
-      } else {
+      if (AfxMessageBox(WriteText(IDS_OR_CADAST_BIND), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_nCadastRes = 0;
+        return true;
       }
+      if (!write({bind})) return false;
+      m_nCadastRes = 1;
     }
     return true;
   }
@@ -461,8 +470,11 @@ bool CInpPaspDlg::WrCadastContour() {
     m_nCadastRes = 0;
     return true;
   }
-  m_asPreWriteSql.Add("DELETE FROM " + m_sTabl + " WHERE CODCADAST=" + SqlText(m_asColValOld[k]));
-  m_asPreWriteSql.Add(bind);
+  // An existing contour gives up the row of the number it had; a new one has none to give up.
+  std::vector<CString> statements;
+  if (m_nFormMode == 1) statements.push_back("DELETE FROM " + m_sTabl + " WHERE CODCADAST=" + SqlText(m_asColValOld[k]));
+  statements.push_back(bind);
+  if (!write(statements)) return false;
   m_nCadastRes = 1;
   m_nFormMode = 0;
   return true;

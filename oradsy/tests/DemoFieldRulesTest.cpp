@@ -357,32 +357,64 @@ TEST_F(DemoFieldRules, ABranchCopyWhoseCommitIsRefusedLeavesNothing) {
   EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND TFB=2")[0][0], "0");
 }
 
-// The cadastral number of a new contour: binding the existing parcel waits for the form's write,
-// whose transaction runs it first; the user's No queues nothing.
-TEST_F(DemoFieldRules, ACadastralBindingWaitsForTheWrite) {
+// A cadastral number taken for a contour on its finished form: the number bound to this contour
+// (and, for an existing contour, its row of the old number gone) is written as the user says Yes,
+// in one transaction, before the form closes; No changes nothing, and a new contour takes no
+// other row away. The finish closes the form on a binding, so nothing is left for a later write.
+TEST_F(DemoFieldRules, ACadastralBindingIsWrittenWhenTheUserSaysYes) {
   Exec("CREATE TABLE rulecad (CODCADAST VARCHAR(30), IDCONTOUR INTEGER)");
   Exec("INSERT INTO rulecad VALUES ('77:01''; x', 0)");
+  Exec("INSERT INTO rulecad VALUES ('77:00', 5)");
+  Exec("INSERT INTO rulecad VALUES ('', 0)");
+  Exec("INSERT INTO rulecad VALUES ('77:02', 9)");
+  Exec("INSERT INTO rulecad VALUES ('77:03', 0)");
+  auto rows = [&] {
+    std::string s;
+    for (const auto& r : Read("SELECT CODCADAST, IDCONTOUR FROM rulecad ORDER BY CODCADAST"))
+      s += r[0].str() + "=" + r[1].str() + " ";
+    return s;
+  };
+  const std::string before = rows();
   dlg.m_sTabl = "rulecad";
+  dlg.m_nTypInp = 31;
+  dlg.m_nSystem = 10;
+  dlg.m_nNumAlg = 1;
   dlg.m_nColCount = 1;
   dlg.m_asColName[0] = "CODCADAST";
-  dlg.m_asColVal[0] = "77:01'; x";
   dlg.m_bContourForm = TRUE;
-  dlg.m_nFormMode = 1;
-  dlg.m_asColValOld[0] = "77:00";
   dlg.m_strIdContour = "5";
-  m_boxes->SetDefaultAnswer(IDNO);
-  ASSERT_TRUE(dlg.WrCadastContour());
+  auto finish = [&](BYTE mode, const char* value, const char* old, int answer) {
+    dlg.m_nFormMode = mode;
+    dlg.m_asColVal[0] = value;
+    dlg.m_asColValOld[0] = old;
+    m_boxes->SetDefaultAnswer(answer);
+    EXPECT_EQ(dlg.SpecButFinForm("RULECAD"), 0);
+    EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+    EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  };
+  // No: nothing changes.
+  finish(1, "77:01'; x", "77:00", IDNO);
   EXPECT_EQ(dlg.m_nCadastRes, 0);
-  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
-  m_boxes->SetDefaultAnswer(IDYES);
-  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(rows(), before);
+  // A binding whose commit the base refuses leaves both rows as they were.
+  RefuseCommits(File("network.mdb"), "rulecad");
+  finish(1, "77:01'; x", "77:00", IDYES);
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(rows(), before);
+  m_boxes->Clear();
+  // Yes on the contour's own form: its old number's row goes, the new number is bound to it.
+  finish(1, "77:01'; x", "77:00", IDYES);
   EXPECT_EQ(dlg.m_nCadastRes, 1);
-  ASSERT_EQ(dlg.m_asPreWriteSql.GetSize(), 2);
   EXPECT_EQ(dlg.m_nFormMode, 0);
-  // Nothing has changed before the write.
-  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad")[0][0], "0");
-  for (int i = 0; i < dlg.m_asPreWriteSql.GetSize(); ++i) Exec(dlg.m_asPreWriteSql[i]);
-  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad WHERE CODCADAST='77:01''; x'")[0][0], "5");
+  EXPECT_EQ(rows(), "=0 77:01'; x=5 77:02=9 77:03=0 ");
+  // A new contour binds a free number, and one another contour holds, and removes no row of the
+  // text it opened with.
+  dlg.m_strIdContour = "6";
+  finish(0, "77:03", "", IDYES);
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  finish(0, "77:02", "", IDYES);
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  EXPECT_EQ(rows(), "=0 77:01'; x=5 77:02=6 77:03=6 ");
   m_boxes->Clear();
 }
 
