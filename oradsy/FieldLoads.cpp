@@ -182,8 +182,11 @@ bool CInpPaspDlg::ChngBalSite(int col) {
   CString numStr;
   const bool keep = m_nFormMode == 1 && office == m_nCodOffOld && m_nNumStrOld != 0;
   if (keep) {
+    // Back in the office it had, the site keeps its number: a number drawn for another office
+    // chosen meanwhile is not drawn at the write.
     numStr = m_strNumStrOld;
     SetFieldVal("BALSITE", "NUMSTR", numStr, 2);
+    UnmarkTablWrite("NUMSTR");
   } else {
     m_strNewKeyFilter = "CODOFF=" + number;
     // The number shown now; the write draws it again inside its transaction.

@@ -247,7 +247,13 @@ int CInpPaspDlg::FindTablWrite(CString field) {
 }
 
 void CInpPaspDlg::MarkTablWrite(CString field, CString filter) {
-  if (FindTablWrite(field)) return;
+  // A field marked again is numbered among the rows of its latest filter (a balance site moved on
+  // to another office is numbered within that office, not within the one chosen first).
+  for (int i = 0; i < m_nNumFields; ++i)
+    if (m_strNumFieldName[i] == field) {
+      m_strNumFieldFilter[i] = filter;
+      return;
+    }
   if (m_nNumFields >= 5) {
     AfxMessageBox(WriteText(IDS_OR_TOO_MANY_NUMBERED), MB_ICONSTOP);
     return;
@@ -255,6 +261,18 @@ void CInpPaspDlg::MarkTablWrite(CString field, CString filter) {
   m_strNumFieldName[m_nNumFields] = field;
   m_strNumFieldFilter[m_nNumFields] = filter;
   ++m_nNumFields;
+}
+
+void CInpPaspDlg::UnmarkTablWrite(CString field) {
+  for (int i = 0; i < m_nNumFields; ++i)
+    if (m_strNumFieldName[i] == field) {
+      for (int j = i + 1; j < m_nNumFields; ++j) {
+        m_strNumFieldName[j - 1] = m_strNumFieldName[j];
+        m_strNumFieldFilter[j - 1] = m_strNumFieldFilter[j];
+      }
+      --m_nNumFields;
+      return;
+    }
 }
 
 bool CInpPaspDlg::NextNumField(CString table, int i, long* number) {

@@ -855,7 +855,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The person and time stamp columns the table has, into the statement being built.
   void AddControlFields(CString table);
   int FindTablWrite(CString field);
+  // A field whose next free number among the rows of the filter the write draws; marked again, it
+  // takes the new filter.
   void MarkTablWrite(CString field, CString filter);
+  // The field is no longer numbered at the write (it keeps the value it has).
+  void UnmarkTablWrite(CString field);
   // The marked fields with their next free numbers, into the statement being built.
   bool AddNumFields(CString table);
   void SetTfbDir();

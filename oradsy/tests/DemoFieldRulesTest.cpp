@@ -630,6 +630,49 @@ TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
   EXPECT_EQ(dlg.m_nNumFields, 0);
 }
 
+
+// The office chosen last decides the number the write draws: a site moved on to another office
+// before it is written is numbered within that office, and one taken back to the office it had
+// keeps the number it had there.
+TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinTheOfficeChosenLast) {
+  Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO rulebal VALUES (1, 5, 9, 'own')");
+  Exec("INSERT INTO rulebal VALUES (2, 5, 1, 'neighbour')");
+  Exec("INSERT INTO rulebal VALUES (3, 6, 7, 'other office')");
+  Column(0, "CODOFF", 5, 4, "");
+  Column(1, "NUMSTR", 1, 1, "");
+  KeyedTable("RULEBAL", "ID", "4");
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  auto choose = [&](const char* office) {
+    dlg.m_asColVal[0] = office;
+    ASSERT_TRUE(dlg.ChngBalSite(0));
+    dlg.SetFieldVal("RULEBAL", "CODOFF", office, 2);
+    dlg.SetFieldVal("RULEBAL", "NUMSTR", dlg.GetFieldVal("BALSITE", "NUMSTR"), 2);
+  };
+  // A new site: office 5 first, then 6.
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULEBAL", "ID", "4", 2);
+  choose("5");
+  choose("6");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT CODOFF, NUMSTR FROM rulebal WHERE ID=4"), (Rows{{"6", "8"}}));
+  // The existing site 1 of office 5, number 9: office 6 chosen, then 5 again.
+  dlg.FreeFieldVals();
+  dlg.FindTablKey("RULEBAL")->m_asKeyVal[0] = "1";
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nCodOffOld = 5;
+  dlg.m_nNumStrOld = 1;
+  dlg.m_strNumStrOld = "9";
+  choose("6");
+  choose("5");
+  EXPECT_EQ(dlg.m_asColVal[1], "5-9");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT CODOFF, NUMSTR FROM rulebal WHERE ID=1"), (Rows{{"5", "9"}}));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
 // The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
 // load of 10 at 400 V is a current of 14.43; an edited consumer counts once, with its entered load.
 TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
