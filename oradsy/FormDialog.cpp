@@ -458,9 +458,15 @@ BOOL CInpPaspDlg::InitColVals() {
     const bool entered = GetFieldValKind(table, m_asColName[i]) != 0;
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
+    // The filter a first-value rule chains this column's choice with (the entries of the value
+    // of the column before); any filter set before stays for the rules that keep one.
+    const CString filterBefore = m_strColFilter;
+    m_strColFilter.Empty();
     // A first-value rule that failed proposes nothing: the column takes the value of its other
     // sources (an existing object's own), and the columns after it are filled as ever.
     if (!ChngCoord(i, table, m_asColName[i], &proposed)) proposed.Empty();
+    const CString chained = m_strColFilter;
+    if (chained.IsEmpty()) m_strColFilter = filterBefore;
     proposed.Trim();
     if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
@@ -513,6 +519,14 @@ BOOL CInpPaspDlg::InitColVals() {
       case 4:
       case 41:
       case 5: {
+        // A choice the rule chained to the column before offers that column's entries only (the
+        // list was filled whole as the columns were made, before any value was in).
+        if (!chained.IsEmpty() && !c.QueryVar.IsEmpty() && m_anColClass[i] == 0 && OpenColQueryFilter(i, chained)) {
+          if (m_abColCtrl[i] == 5)
+            FillListCol(i);
+          else
+            FillComboCol(i);
+        }
         int sel = -1;
         for (int k = 0; k < m_asColItems[i].GetSize(); ++k)
           if (m_asColItems[i][k] == value) sel = k;

@@ -673,6 +673,70 @@ TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinTheOfficeChosenLast) {
   EXPECT_EQ(Read("SELECT CODOFF, NUMSTR FROM rulebal WHERE ID=1"), (Rows{{"5", "9"}}));
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
+
+// A choice whose first value chains it to the column before it (a second service of the first
+// service, on a chamber's level of algorithm 52) opens with the entries of that first value only,
+// its own value chosen among them.
+TEST_F(DemoFieldLoads, AChainedChoiceOpensWithTheEntriesOfTheColumnBefore) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  Exec("ALTER TABLE node ADD COLUMN NUMS1 INTEGER");
+  Exec("ALTER TABLE node ADD COLUMN NUMS2 INTEGER");
+  Exec("DELETE FROM serv2");
+  Exec("DELETE FROM serv1");
+  for (const char* row : {"(3, 'Служба 3')", "(4, 'Служба 4')"}) Exec(CString("INSERT INTO serv1 VALUES ") + row);
+  for (const char* row : {"(14, 3, 'Участок 14')", "(15, 4, 'Участок 15')", "(16, 4, 'Участок 16')"})
+    Exec(CString("INSERT INTO serv2 VALUES ") + row);
+  Exec("UPDATE node SET NUMS1=4, NUMS2=16 WHERE NUMNODE=" + chambers[0][0]);
+  CString sql;
+  for (const auto& [id, name] : {std::pair<int, const char*>{901, "NUMS1"}, {902, "NUMS2"}}) {
+    sql.Format(
+        "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, NUMREG) SELECT "
+        "Table_ID, 0, %d, %d, '%s', 2, NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+        id, id, name, GetCurBaseNum());
+    ExecMain(sql);
+  }
+  CString program, form;
+  program.Format("%d", demo::kChamberForm);
+  form.Format("%d", demo::kChamberMainForm);
+  ExecCity("UPDATE formtit SET Numalg=52 WHERE CODPROGRAM=" + program + " AND NSUBLEVEL=1");
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+      "NUMROWLIST, QUERYVAR, NUMCOLQV) SELECT %d, 5, TABLE_ID, 901, 'Служба', 5, 4, 20, 8, "
+      "'SELECT NAMES1, NUMS1, NAMES1 AS SHOWN FROM serv1 ORDER BY NUMS1', 2 FROM FORMCOL WHERE CODFORM=%d AND "
+      "NUMCOL=1",
+      demo::kChamberMainForm, demo::kChamberMainForm);
+  ExecCity(sql);
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+      "NUMROWLIST, QUERYVAR, NUMCOLQV) SELECT %d, 6, TABLE_ID, 902, 'Участок службы', 5, 4, 20, 8, "
+      "'SELECT NAMES2, NUMS2, NAMES2 AS SHOWN, NUMS1 FROM serv2 ORDER BY NUMS2', 2 FROM FORMCOL WHERE "
+      "CODFORM=%d AND NUMCOL=1",
+      demo::kChamberMainForm, demo::kChamberMainForm);
+  ExecCity(sql);
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  std::string offered;
+  ulm::testing::WhenShown(dlg, [&] {
+    const int k = dlg.FindCol("NUMS2");
+    if (k >= 0 && dlg.m_aCombo[k].m_hWnd) {
+      CComboBox& combo = dlg.m_aCombo[k];
+      for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        offered += (i == combo.GetCurSel() ? "*" : "") + text.str() + " ";
+      }
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(offered, "Участок 15 *Участок 16 ");
+  m_boxes->Clear();
+}
 // The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
 // load of 10 at 400 V is a current of 14.43; an edited consumer counts once, with its entered load.
 TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
