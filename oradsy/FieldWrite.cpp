@@ -48,15 +48,20 @@ CString DateLiteral(const CString& text) {
   return out;
 }
 
-// The current local time as a {ts} literal.
-CString NowLiteral() {
+// The current local time as the text a date column takes ("yyyy-mm-dd hh:mm:ss").
+CString NowText() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
   CString out;
-  out.Format("{ts '%04d-%02d-%02d %02d:%02d:%02d'}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-             t.tm_min, t.tm_sec);
+  out.Format("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+             t.tm_sec);
   return out;
+}
+
+// The current local time as a {ts} literal.
+CString NowLiteral() {
+  return "{ts '" + NowText() + "'}";
 }
 
 }  // namespace
@@ -222,19 +227,31 @@ int CInpPaspDlg::WrTabl(CString table) {
   return done(written ? 1 : 0);
 }
 
-void CInpPaspDlg::AddControlFields(CString table) {
-  const bool update = m_nFormMode == 1;
+std::vector<std::pair<CString, CString>> CInpPaspDlg::ControlFields(const CString& table, bool literal) {
+  std::vector<std::pair<CString, CString>> stamps;
+  CString upper = table;
+  upper.MakeUpper();
   for (const char* column : {"CONTROLPERS", "CONTROLDATE"}) {
-    if (!TableHasColumn(m_pDBNet, table, column)) continue;
+    bool has = false;
+    for (const CString& n : TablCols(upper)) has = has || n.CompareNoCase(column) == 0;
+    if (!has) continue;
     CString value;
     if (CString(column) == "CONTROLPERS")
       value.Format("%d", m_nPerson);
     else
-      value = NowLiteral();
+      value = literal ? NowLiteral() : NowText();
+    stamps.emplace_back(column, value);
+  }
+  return stamps;
+}
+
+void CInpPaspDlg::AddControlFields(CString table) {
+  const bool update = m_nFormMode == 1;
+  for (const auto& [column, value] : ControlFields(table, true)) {
     if (update) {
-      m_strSql += CString(", ") + column + " = " + value;
+      m_strSql += ", " + column + " = " + value;
     } else {
-      m_strSql += CString(",") + column;
+      m_strSql += "," + column;
       m_strSqlValues += "," + value;
     }
   }

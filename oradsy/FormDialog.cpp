@@ -1022,6 +1022,17 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
     add(f->m_sField, f->m_nKind == 4 ? (f->m_sVal == "1" ? CString("1") : CString("0")) : f->m_sVal,
         f->m_nKind, f->m_nKind == 4 ? 2 : type);
   }
+  // A row written is stamped with the person and the time where its table has the columns (and
+  // the form holds no value of its own for them).
+  if (!update || !sets.IsEmpty())
+    for (const auto& [column, value] : ControlFields(table, false)) {
+      bool own = false;
+      for (POSITION pos = m_listField.GetHeadPosition(); pos && !own;) {
+        const CTableField* f = m_listField.GetNext(pos);
+        own = written(f) && f->m_sField.CompareNoCase(column) == 0;
+      }
+      if (!own) add(column, value, 0, column == "CONTROLPERS" ? 2 : 3);
+    }
   if (update) {
     if (sets.IsEmpty()) return 1;
     const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;

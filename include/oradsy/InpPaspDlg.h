@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "core/CArray.h"
@@ -144,6 +145,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // only read; a plain value (kind 0) only for a column its table has (a rule may derive values
   // for columns an older base lacks).
   bool WritesField(const CTableField& f);
+  // The columns of a table of the network base, read once per dialog (empty: not readable).
+  const std::vector<CString>& TablCols(const CString& table);
+  // The person and time stamp columns the table has, each with its value: the person's code and
+  // the local time now, as an SQL literal or as the text a bound value takes.
+  std::vector<std::pair<CString, CString>> ControlFields(const CString& table, bool literal);
   CString GetFieldVal(CString table, CString field);
   BYTE GetFieldValKind(CString table, CString field);
   void SetKeyVal(CString table, CString field, CString value);

@@ -294,6 +294,46 @@ TEST_F(DemoFieldRules, WrittenRowsReadBackAsTyped) {
   EXPECT_EQ(dlg.m_strSql, "");
 }
 
+
+// The form's own write stamps a new row and an updated one with the person and the time, in a
+// table that has the stamp columns; a table without them is written as ever.
+TEST_F(DemoFieldRules, TheFormsWriteStampsItsRowsWithThePersonAndTheTime) {
+  Exec("CREATE TABLE rulestamp (ID INTEGER NOT NULL, NAME VARCHAR(40), CONTROLPERS INTEGER, CONTROLDATE DATETIME, "
+       "CONSTRAINT PK_rulestamp PRIMARY KEY (ID))");
+  Exec("CREATE TABLE rulenostamp (ID INTEGER NOT NULL, NAME VARCHAR(40), CONSTRAINT PK_rulenostamp PRIMARY KEY (ID))");
+  KeyedTable("RULESTAMP", "ID", "1");
+  KeyedTable("RULENOSTAMP", "ID", "1");
+  dlg.m_nFormMode = 0;
+  dlg.m_asTablWrite[0] = "RULESTAMP";
+  dlg.m_asTablWrite[1] = "RULENOSTAMP";
+  dlg.m_nTablWrite = 2;
+  for (const char* table : {"RULESTAMP", "RULENOSTAMP"}) {
+    dlg.SetFieldVal(table, "ID", "1", 2);
+    dlg.SetFieldVal(table, "NAME", "Новый", 1);
+  }
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  auto row = Read("SELECT NAME, CONTROLPERS, CONTROLDATE FROM rulestamp WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Новый");
+  EXPECT_EQ(row[0][1], "7");
+  EXPECT_FALSE(row[0][2].IsEmpty());
+  EXPECT_EQ(Read("SELECT NAME FROM rulenostamp WHERE ID=1"), (Rows{{"Новый"}}));
+  // Another person changes the row: the stamps are theirs and of now.
+  Exec("UPDATE rulestamp SET CONTROLPERS=1, CONTROLDATE={ts '2001-01-01 00:00:00'} WHERE ID=1");
+  dlg.m_nPerson = 8;
+  dlg.m_nFormMode = 1;
+  dlg.m_asTablWrite[0] = "RULESTAMP";
+  dlg.m_nTablWrite = 1;
+  dlg.SetFieldVal("RULESTAMP", "NAME", "Изменённый", 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  row = Read("SELECT NAME, CONTROLPERS, CONTROLDATE FROM rulestamp WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Изменённый");
+  EXPECT_EQ(row[0][1], "8");
+  EXPECT_NE(row[0][2].Left(4), "2001");
+  EXPECT_FALSE(row[0][2].IsEmpty());
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
 // A numbered field takes the next number among the rows of its filter: 1 in an empty set, the
 // largest plus one otherwise; marking it twice keeps one entry.
 TEST_F(DemoFieldRules, NumberedFieldsTakeTheNextNumberOfTheirRows) {
