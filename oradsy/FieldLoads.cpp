@@ -146,22 +146,25 @@ bool CInpPaspDlg::ReadOffRights() {
   office.Trim();
   CString number;
   if (!SqlNumber(office, &number)) number.Empty();
-  BYTE mainOffice = 0;
+  long mainOffice = 0;
   if (described) {
     sql.Format("SELECT AccOf AS [VALUE] FROM PERSON WHERE PERSON=%d", m_nPerson);
     if (!GetSqlByteDb(m_pDBMain, sql, &m_nAccOf)) return false;
     if (m_nAccOf == 0) return true;
     if (m_nAccOf == 2) {
-      if (number.IsEmpty())
+      // The main office is an office code, a whole number of any size (a byte of it named
+      // another office).
+      if (number.IsEmpty()) {
         m_nAccOf = 3;
-      else if (!GetSqlByteDb(m_pDBCity, "SELECT MainOf AS [VALUE] FROM OFFICE WHERE CODOFF=" + number,
-                             &mainOffice))
-        return false;
+      } else {
+        mainOffice = GetSqlValue(m_pDBCity, "SELECT MainOf AS [VALUE] FROM OFFICE WHERE CODOFF=" + number);
+        if (mainOffice < 0) return false;
+      }
       if (mainOffice == 0) m_nAccOf = 3;
     }
   }
   if (m_nAccOf == 1) m_strColFilter = "MainOf <> 0";
-  if (m_nAccOf == 2) m_strColFilter.Format("MainOf=%d", int(mainOffice));
+  if (m_nAccOf == 2) m_strColFilter.Format("MainOf=%ld", mainOffice);
   if (m_nAccOf >= 3) {
     // Only the person's own office; a person without one may choose none.
     m_strColFilter = !number.IsEmpty() && number != "0" ? "CODOFF=" + number : CString("1=0");

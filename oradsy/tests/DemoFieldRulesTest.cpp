@@ -555,6 +555,14 @@ TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
     EXPECT_EQ(dlg.m_strColFilter, c.filter) << c.accOf << "/" << c.office;
   }
 
+  // A main office's code is a whole number of any size, not its low byte (300 read as 44).
+  ExecCity("INSERT INTO OFFICE (CODOFF, MainOf, NAME) VALUES (301, 300, 'Участок района')");
+  ExecMain("UPDATE person SET AccOf=2, CODOFF=301 WHERE PERSON=77");
+  dlg.m_strColFilter.Empty();
+  ASSERT_TRUE(dlg.ReadOffRights());
+  EXPECT_EQ(dlg.m_nAccOf, 2);
+  EXPECT_EQ(dlg.m_strColFilter, "MainOf=300");
+
   // Without the offices' main offices described (this copy of the town loses its office table):
   // the own office only, whatever the access level says.
   ExecMain("UPDATE person SET AccOf=0, CODOFF=4 WHERE PERSON=77");
