@@ -4,6 +4,7 @@
 // and the switches of number and combo columns.
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "FormRows.h"
 #include "SubLevelSkip.h"
 #include "oradsy/InpPaspDlg.h"
@@ -430,6 +431,12 @@ int CInpPaspDlg::GetColVal(int col, CString filter) {
     m_asColVal[col].Trim();
   }
   return 1;
+}
+
+double CInpPaspDlg::ColUnitFactor(int col) const {
+  if (col < 0 || col >= m_nColCount || !m_anColUnit[col] || m_anColUnit[col] >= 120) return 1.0;
+  const float f = m_afMeasCoef[m_anColUnit[col]];
+  return f != 0.0f ? oradsy::UnitFactor(f) : 1.0;
 }
 
 void CInpPaspDlg::SetColDouble(CString field, double value) {

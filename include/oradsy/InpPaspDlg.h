@@ -408,6 +408,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   void ShowColText(int col, const CString& text);
   // A real column's value as its masked edit holds it; the exponent edit's in the column's format.
   CString GetColNumber(int col);
+  // The person's unit factor of a number column (1 for none): a stored value divided by it is
+  // the value the column shows, the shown one times it the value the finish stores.
+  double ColUnitFactor(int col) const;
   // The longest text the column's field takes in its table (0: not known or unbounded).
   int FieldMaxLength(int col);
   // TRUE when a path chosen for column col fits its field; else a message and FALSE.

@@ -497,6 +497,13 @@ TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
   // A function the table does not hold has no norm.
   dlg.m_asColVal[1] = "9";
   EXPECT_FALSE(dlg.ChngNumInhab());
+  // A person who sees loads in thousands sees the norm load so (the finish multiplies it back).
+  dlg.m_asColVal[1] = "1";
+  dlg.m_anColUnit[2] = dlg.m_anColUnit[3] = 7;
+  dlg.m_afMeasCoef[7] = 1000.0f;
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[2], "24.0");
+  EXPECT_EQ(dlg.m_asColVal[3], "24.0");
 }
 
 // Water loads by the kind of supply with all factors 1: 100 people at the town's 240 (kind 2) give
@@ -525,6 +532,26 @@ TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
   EXPECT_EQ(dlg.m_asColVal[3], "0.667");
   EXPECT_EQ(dlg.m_asColVal[4], "0.0");
   EXPECT_EQ(dlg.m_asColVal[6], "0.667");
+  // A person who sees these loads in litres (a thousandth of the stored unit) sees them so.
+  for (int k : {2, 3, 5, 6}) dlg.m_anColUnit[k] = 8;
+  dlg.m_afMeasCoef[8] = 0.001f;
+  dlg.m_asColVal[1] = "2";
+  dlg.m_asColVal[4] = "0.5";
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[2], "1000.000");
+  EXPECT_EQ(dlg.m_asColVal[3], "1000.000");
+  EXPECT_EQ(dlg.m_asColVal[5], "1500.000");
+  EXPECT_EQ(dlg.m_asColVal[6], "1500.000");
+  // The first values the form converts itself: the stored loads.
+  dlg.m_nFormMode = 0;
+  dlg.m_nTypInp = 7;
+  dlg.m_nNumAlg = 2;
+  CString value;
+  ASSERT_EQ(dlg.ChngCoord(3, "CONSUMER", "LOADMAX", &value), 1);
+  EXPECT_EQ(value, "1.000");
+  dlg.m_asColVal[3] = "1000.000";  // as the form shows that first value
+  ASSERT_EQ(dlg.ChngCoord(6, "CONSUMER", "SEWRMAX", &value), 1);
+  EXPECT_EQ(value, "1.500");
 }
 
 // The offices a person may choose by the access level, the session's person deciding; a person
