@@ -520,12 +520,19 @@ BOOL CInpPaspDlg::InitColVals() {
       case 41:
       case 5: {
         // A choice the rule chained to the column before offers that column's entries only (the
-        // list was filled whole as the columns were made, before any value was in).
-        if (!chained.IsEmpty() && !c.QueryVar.IsEmpty() && m_anColClass[i] == 0 && OpenColQueryFilter(i, chained)) {
-          if (m_abColCtrl[i] == 5)
-            FillListCol(i);
-          else
-            FillComboCol(i);
+        // list was filled whole as the columns were made, before any value was in). A filter the
+        // query cannot take (a code of another type) leaves the list whole, as it was, unsaid.
+        if (!chained.IsEmpty() && !c.QueryVar.IsEmpty() && m_anColClass[i] == 0) {
+          const int quiet = m_pDBNet->m_blok.m_bQuiet;
+          m_pDBNet->m_blok.m_bQuiet = 1;
+          const BOOL opened = OpenColQueryFilter(i, chained);
+          m_pDBNet->m_blok.m_bQuiet = quiet;
+          if (opened) {
+            if (m_abColCtrl[i] == 5)
+              FillListCol(i);
+            else
+              FillComboCol(i);
+          }
         }
         int sel = -1;
         for (int k = 0; k < m_asColItems[i].GetSize(); ++k)

@@ -789,27 +789,47 @@ TEST_F(DemoFieldLoads, AChainedChoiceOpensWithTheEntriesOfTheColumnBefore) {
       "CODFORM=%d AND NUMCOL=1",
       demo::kChamberMainForm, demo::kChamberMainForm);
   ExecCity(sql);
-  dlg.m_pDBNames = GetCurDB(1);
-  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
-  dlg.m_sTabl = "node";
-  dlg.m_asKeyField[0] = "NUMNODE";
-  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
-  dlg.m_nKeys = 1;
-  std::string offered;
-  ulm::testing::WhenShown(dlg, [&] {
-    const int k = dlg.FindCol("NUMS2");
-    if (k >= 0 && dlg.m_aCombo[k].m_hWnd) {
-      CComboBox& combo = dlg.m_aCombo[k];
-      for (int i = 0; i < combo.GetCount(); ++i) {
-        CString text;
-        combo.GetLBText(i, text);
-        offered += (i == combo.GetCurSel() ? "*" : "") + text.str() + " ";
+  // The second services the shown form offers, the chosen one marked.
+  auto offered = [&] {
+    CInpPaspDlg form;
+    form.m_pDBNet = dlg.m_pDBNet;
+    form.m_pDBCity = dlg.m_pDBCity;
+    form.m_pDBMain = dlg.m_pDBMain;
+    form.m_pDBMeta = dlg.m_pDBMeta;
+    form.m_nPerson = 7;
+    form.m_pDBNames = GetCurDB(1);
+    form.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+    form.m_sTabl = "node";
+    form.m_asKeyField[0] = "NUMNODE";
+    form.m_asKeyVal[0] = form.m_asKeyIn[0] = chambers[0][0];
+    form.m_nKeys = 1;
+    std::string seen;
+    ulm::testing::WhenShown(form, [&] {
+      const int k = form.FindCol("NUMS2");
+      if (k >= 0 && form.m_aCombo[k].m_hWnd) {
+        CComboBox& combo = form.m_aCombo[k];
+        for (int i = 0; i < combo.GetCount(); ++i) {
+          CString text;
+          combo.GetLBText(i, text);
+          seen += (i == combo.GetCurSel() ? "*" : "") + text.str() + " ";
+        }
       }
-    }
-    dlg.EndDialog(IDCANCEL);
-  });
-  dlg.DoModal();
-  EXPECT_EQ(offered, "Участок 15 *Участок 16 ");
+      form.EndDialog(IDCANCEL);
+    });
+    form.DoModal();
+    form.FreeLists();
+    return seen;
+  };
+  EXPECT_EQ(offered(), "Участок 15 *Участок 16 ");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // A list whose query cannot take the chain (no first service in it) offers every entry, unsaid.
+  sql.Format(
+      "UPDATE FORMCOL SET QUERYVAR='SELECT NAMES2, NUMS2, NAMES2 AS SHOWN FROM serv2 ORDER BY NUMS2' WHERE "
+      "CODFORM=%d AND NUMCOL=6",
+      demo::kChamberMainForm);
+  ExecCity(sql);
+  EXPECT_EQ(offered(), "Участок 14 Участок 15 *Участок 16 ");
+  EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
   m_boxes->Clear();
 }
 // The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
