@@ -4,6 +4,7 @@
 // and the switches of number and combo columns.
 #include <cstdlib>
 
+#include "FinishText.h"
 #include "FormRows.h"
 #include "SubLevelSkip.h"
 #include "oradsy/InpPaspDlg.h"
@@ -415,11 +416,27 @@ int CInpPaspDlg::GetColVal(int col, CString filter) {
   if (sel < 0) return 0;
   if (!OpenColQueryFilter(col, filter)) return 0;
   m_strChosenText = text;
+  // The list keeps each entry's value beside it (whichever fill made it, and whichever column of
+  // the query its texts are): the chosen entry's value is the column's. A text looked up again
+  // in the query or the class missed an entry whose text is not the query's first column, and
+  // left the value the column had before.
+  const int entries = m_abColCtrl[col] == 5 ? m_aList[col].GetCount() : m_aCombo[col].GetCount();
+  const bool listed = entries == m_asColItems[col].GetSize() && sel < entries;
   if (m_anColClass[col] == 0)
     ColValFromQuery(col, text);
-  else
+  else if (!listed)
     ColValClassifier(col, text);
+  if (listed) {
+    m_asColVal[col] = m_asColItems[col][sel];
+    m_asColVal[col].Trim();
+  }
   return 1;
+}
+
+double CInpPaspDlg::ColUnitFactor(int col) const {
+  if (col < 0 || col >= m_nColCount || !m_anColUnit[col] || m_anColUnit[col] >= 120) return 1.0;
+  const float f = m_afMeasCoef[m_anColUnit[col]];
+  return f != 0.0f ? oradsy::UnitFactor(f) : 1.0;
 }
 
 void CInpPaspDlg::SetColDouble(CString field, double value) {
@@ -443,7 +460,7 @@ void CInpPaspDlg::SetColText(CString field, BOOL enable) {
     if (!keep) m_asColVal[k].Empty();
   }
   if (!ColEdit(k).m_hWnd) return;
-  ColEdit(k).SetWindowText(m_asColVal[k]);
+  ShowColText(k, m_asColVal[k]);
   ColEdit(k).EnableWindow(enable);
 }
 
@@ -466,7 +483,7 @@ void CInpPaspDlg::SetNumColRO(int col, float value) {
                            double(value));
   m_asColVal[col].Trim();
   if (!ColEdit(col).m_hWnd) return;
-  ColEdit(col).SetWindowText(m_asColVal[col]);
+  ShowColText(col, m_asColVal[col]);
   ColEdit(col).EnableWindow(FALSE);
 }
 
@@ -474,7 +491,7 @@ void CInpPaspDlg::ClearNumCol(int col) {
   if (!NumberColumn(*this, col)) return;
   m_asColVal[col].Empty();
   if (!ColEdit(col).m_hWnd) return;
-  ColEdit(col).SetWindowText("");
+  ShowColText(col, "");
   ColEdit(col).EnableWindow(FALSE);
 }
 

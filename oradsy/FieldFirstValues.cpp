@@ -62,7 +62,6 @@ int CInpPaspDlg::ChngCoordSite(int col, CString table, CString field, CString* v
   }
 
   const float diamCoef = m_afMeasCoef[26] != 0 ? m_afMeasCoef[26] : 1.0f;
-  const float lenCoef = m_afMeasCoef[4] != 0 ? m_afMeasCoef[4] : 1.0f;
   if ((alg == 1 || alg == 2) && col == 0) {
     // The neighbours' diameters and the drawn length handed in by the entry.
     m_fLenSite = m_fDiam1 = m_fDiam2 = 0;
@@ -87,9 +86,11 @@ int CInpPaspDlg::ChngCoordSite(int col, CString table, CString field, CString* v
       m_fDiam1 = diam1.IsEmpty() ? 0.0f : static_cast<float>(std::atof(diam1));
       m_fDiam2 = diam2.IsEmpty() ? 0.0f : static_cast<float>(std::atof(diam2));
       if (isNew || renew) {
+        // The proposal is a stored value, which the form shows in the person's unit itself; the
+        // warning names the diameters as the person sees them.
         const double a = m_fDiam1 / diamCoef, b = m_fDiam2 / diamCoef;
         if (!diam1.IsEmpty() && !diam2.IsEmpty()) {
-          text.Format("%4.1f", a);
+          text.Format("%4.1f", double(m_fDiam1));
           if (m_fDiam1 != m_fDiam2) {
             CString format;
             format.LoadString(IDS_OR_DIAM_NEIGHBOURS);
@@ -97,15 +98,16 @@ int CInpPaspDlg::ChngCoordSite(int col, CString table, CString field, CString* v
             AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);
           }
         } else if (!diam1.IsEmpty() || !diam2.IsEmpty()) {
-          text.Format("%4.1f", diam1.IsEmpty() ? b : a);
+          text.Format("%4.1f", double(diam1.IsEmpty() ? m_fDiam2 : m_fDiam1));
           m_strDiam = text;
         }
       }
     }
   }
   if (alg == 1 || alg == 2) {
+    // In the stored unit: the form shows a first value in the person's unit itself.
     auto length = [&] {
-      text.Format("%10.2f", double(m_fLenSite / lenCoef));
+      text.Format("%10.2f", double(m_fLenSite));
       text.TrimLeft();
     };
     if (existing && field == "LENSITE") length();

@@ -44,8 +44,9 @@ bool CInpPaspDlg::ChngNumInhab() {
   m_strCodFunc = m_asColVal[func];
   if (!ReadNormW(m_strCodFunc)) return false;
   m_fLoadNorm = static_cast<float>(m_nNumInhab) * m_fNormW;
-  SetColReal("LOADNORM", m_fLoadNorm);
-  if (m_nFormMode == 0) SetColReal("LOADMAX", m_fLoadNorm);
+  // The norm load is a stored value: each column shows it in the person's unit of its own.
+  SetColReal("LOADNORM", static_cast<float>(m_fLoadNorm / ColUnitFactor(FindCol("LOADNORM"))));
+  if (m_nFormMode == 0) SetColReal("LOADMAX", static_cast<float>(m_fLoadNorm / ColUnitFactor(FindCol("LOADMAX"))));
   return true;
 }
 
@@ -108,14 +109,21 @@ bool CInpPaspDlg::CalcSupplWat(CString field, long people, CString kind) {
                    &normw))
     return false;
   const bool all = field.IsEmpty();
-  // A value text; shown in its column too unless it is the limit being typed there.
+  // A load in the stored unit: the value text the first values take (the form shows them in the
+  // person's unit itself), and in its column in the person's unit unless it is the limit being
+  // typed there or the first value being formed.
   auto put = [&](const char* column, double value, bool show = true) {
     const int k = FindCol(column);
     if (k < 0) return;
+    if (show) {
+      SetColReal(column, static_cast<float>(value / ColUnitFactor(k)));  // the value text as shown
+      return;
+    }
     m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), value);
     m_asColVal[k].TrimLeft();
-    if (show) SetColReal(column, static_cast<float>(value));
   };
+  // A load a column shows, in the stored unit.
+  auto stored = [&](const char* column) { return GetColFloat(column) * ColUnitFactor(FindCol(column)); };
   const double qMin = people * double(m_fAlfMin) * m_fBetMin * normw * m_fKmin / 24000.0;
   const double qMax = people * double(m_fAlfMax) * m_fBetMax * normw * m_fKmax / 24000.0;
   if (all || field == "LOADMIN") put("LOADMIN", qMin, all);
@@ -128,9 +136,9 @@ bool CInpPaspDlg::CalcSupplWat(CString field, long people, CString kind) {
   }
   const double p = GetColFloat("PARTHW");
   if (all || field == "PARTHW" || field == "LOADMIN" || field == "SEWRMIN")
-    put("SEWRMIN", (1.0 + p) * GetColFloat("LOADMIN"));
+    put("SEWRMIN", (1.0 + p) * stored("LOADMIN"), field != "SEWRMIN");
   if (all || field == "PARTHW" || field == "LOADMAX" || field == "SEWRMAX")
-    put("SEWRMAX", (1.0 + p) * GetColFloat("LOADMAX"));
+    put("SEWRMAX", (1.0 + p) * stored("LOADMAX"), field != "SEWRMAX");
   return true;
 }
 
@@ -146,22 +154,25 @@ bool CInpPaspDlg::ReadOffRights() {
   office.Trim();
   CString number;
   if (!SqlNumber(office, &number)) number.Empty();
-  BYTE mainOffice = 0;
+  long mainOffice = 0;
   if (described) {
     sql.Format("SELECT AccOf AS [VALUE] FROM PERSON WHERE PERSON=%d", m_nPerson);
     if (!GetSqlByteDb(m_pDBMain, sql, &m_nAccOf)) return false;
     if (m_nAccOf == 0) return true;
     if (m_nAccOf == 2) {
-      if (number.IsEmpty())
+      // The main office is an office code, a whole number of any size (a byte of it named
+      // another office).
+      if (number.IsEmpty()) {
         m_nAccOf = 3;
-      else if (!GetSqlByteDb(m_pDBCity, "SELECT MainOf AS [VALUE] FROM OFFICE WHERE CODOFF=" + number,
-                             &mainOffice))
-        return false;
+      } else {
+        mainOffice = GetSqlValue(m_pDBCity, "SELECT MainOf AS [VALUE] FROM OFFICE WHERE CODOFF=" + number);
+        if (mainOffice < 0) return false;
+      }
       if (mainOffice == 0) m_nAccOf = 3;
     }
   }
   if (m_nAccOf == 1) m_strColFilter = "MainOf <> 0";
-  if (m_nAccOf == 2) m_strColFilter.Format("MainOf=%d", int(mainOffice));
+  if (m_nAccOf == 2) m_strColFilter.Format("MainOf=%ld", mainOffice);
   if (m_nAccOf >= 3) {
     // Only the person's own office; a person without one may choose none.
     m_strColFilter = !number.IsEmpty() && number != "0" ? "CODOFF=" + number : CString("1=0");
@@ -182,8 +193,11 @@ bool CInpPaspDlg::ChngBalSite(int col) {
   CString numStr;
   const bool keep = m_nFormMode == 1 && office == m_nCodOffOld && m_nNumStrOld != 0;
   if (keep) {
+    // Back in the office it had, the site keeps its number: a number drawn for another office
+    // chosen meanwhile is not drawn at the write.
     numStr = m_strNumStrOld;
     SetFieldVal("BALSITE", "NUMSTR", numStr, 2);
+    UnmarkTablWrite("NUMSTR");
   } else {
     m_strNewKeyFilter = "CODOFF=" + number;
     // The number shown now; the write draws it again inside its transaction.

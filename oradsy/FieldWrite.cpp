@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "FieldTransaction.h"
 #include "FormRows.h"
@@ -47,15 +48,20 @@ CString DateLiteral(const CString& text) {
   return out;
 }
 
-// The current local time as a {ts} literal.
-CString NowLiteral() {
+// The current local time as the text a date column takes ("yyyy-mm-dd hh:mm:ss").
+CString NowText() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
   CString out;
-  out.Format("{ts '%04d-%02d-%02d %02d:%02d:%02d'}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-             t.tm_min, t.tm_sec);
+  out.Format("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+             t.tm_sec);
   return out;
+}
+
+// The current local time as a {ts} literal.
+CString NowLiteral() {
+  return "{ts '" + NowText() + "'}";
 }
 
 }  // namespace
@@ -221,19 +227,31 @@ int CInpPaspDlg::WrTabl(CString table) {
   return done(written ? 1 : 0);
 }
 
-void CInpPaspDlg::AddControlFields(CString table) {
-  const bool update = m_nFormMode == 1;
+std::vector<std::pair<CString, CString>> CInpPaspDlg::ControlFields(const CString& table, bool literal) {
+  std::vector<std::pair<CString, CString>> stamps;
+  CString upper = table;
+  upper.MakeUpper();
   for (const char* column : {"CONTROLPERS", "CONTROLDATE"}) {
-    if (!TableHasColumn(m_pDBNet, table, column)) continue;
+    bool has = false;
+    for (const CString& n : TablCols(upper)) has = has || n.CompareNoCase(column) == 0;
+    if (!has) continue;
     CString value;
     if (CString(column) == "CONTROLPERS")
       value.Format("%d", m_nPerson);
     else
-      value = NowLiteral();
+      value = literal ? NowLiteral() : NowText();
+    stamps.emplace_back(column, value);
+  }
+  return stamps;
+}
+
+void CInpPaspDlg::AddControlFields(CString table) {
+  const bool update = m_nFormMode == 1;
+  for (const auto& [column, value] : ControlFields(table, true)) {
     if (update) {
-      m_strSql += CString(", ") + column + " = " + value;
+      m_strSql += ", " + column + " = " + value;
     } else {
-      m_strSql += CString(",") + column;
+      m_strSql += "," + column;
       m_strSqlValues += "," + value;
     }
   }
@@ -246,7 +264,13 @@ int CInpPaspDlg::FindTablWrite(CString field) {
 }
 
 void CInpPaspDlg::MarkTablWrite(CString field, CString filter) {
-  if (FindTablWrite(field)) return;
+  // A field marked again is numbered among the rows of its latest filter (a balance site moved on
+  // to another office is numbered within that office, not within the one chosen first).
+  for (int i = 0; i < m_nNumFields; ++i)
+    if (m_strNumFieldName[i] == field) {
+      m_strNumFieldFilter[i] = filter;
+      return;
+    }
   if (m_nNumFields >= 5) {
     AfxMessageBox(WriteText(IDS_OR_TOO_MANY_NUMBERED), MB_ICONSTOP);
     return;
@@ -254,6 +278,18 @@ void CInpPaspDlg::MarkTablWrite(CString field, CString filter) {
   m_strNumFieldName[m_nNumFields] = field;
   m_strNumFieldFilter[m_nNumFields] = filter;
   ++m_nNumFields;
+}
+
+void CInpPaspDlg::UnmarkTablWrite(CString field) {
+  for (int i = 0; i < m_nNumFields; ++i)
+    if (m_strNumFieldName[i] == field) {
+      for (int j = i + 1; j < m_nNumFields; ++j) {
+        m_strNumFieldName[j - 1] = m_strNumFieldName[j];
+        m_strNumFieldFilter[j - 1] = m_strNumFieldFilter[j];
+      }
+      --m_nNumFields;
+      return;
+    }
 }
 
 bool CInpPaspDlg::NextNumField(CString table, int i, long* number) {
@@ -436,10 +472,18 @@ bool CInpPaspDlg::WrCadastContour() {
   if (!GetSqlStrDb(m_pDBNet, "SELECT IDCONTOUR AS [StrVALUE] FROM " + m_sTabl + where, &idText)) return false;
   CString contour;
   if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
-  // The statements wait for the form's write and run first inside its transaction, so a write that
-  // is refused or cancelled changes nothing.
+  // The finish closes the form once the number is bound: the binding is the whole write, made as
+  // the user says Yes, in one transaction (the old number's row and the binding go together or
+  // not at all). Left for a later write, it was never written.
   const CString bind =
       "UPDATE " + m_sTabl + " SET IDCONTOUR = " + contour + " WHERE CODCADAST=" + SqlText(value);
+  auto write = [&](const std::vector<CString>& statements) {
+    SiteTransaction trans(m_pDBNet);
+    if (!trans.Begun()) return false;
+    for (const CString& sql : statements)
+      if (m_pDBNet->ExecuteSQLNet(sql) != 1) return trans.Finish(false);
+    return trans.Finish(true);
+  };
   if (std::atol(idText) != 0) {
     if (m_nFormMode == 1) {
       AfxMessageBox(WriteText(IDS_OR_CADAST_TAKEN), MB_ICONEXCLAMATION);
@@ -447,12 +491,12 @@ bool CInpPaspDlg::WrCadastContour() {
       return true;
     }
     if (m_bContourForm && m_nFormMode == 0) {
-      if (AfxMessageBox(WriteText(IDS_OR_CADAST_BIND), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        m_asPreWriteSql.Add(bind);
-        m_nCadastRes = 1;
-      } else {
+      if (AfxMessageBox(WriteText(IDS_OR_CADAST_BIND), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_nCadastRes = 0;
+        return true;
       }
+      if (!write({bind})) return false;
+      m_nCadastRes = 1;
     }
     return true;
   }
@@ -461,8 +505,11 @@ bool CInpPaspDlg::WrCadastContour() {
     m_nCadastRes = 0;
     return true;
   }
-  m_asPreWriteSql.Add("DELETE FROM " + m_sTabl + " WHERE CODCADAST=" + SqlText(m_asColValOld[k]));
-  m_asPreWriteSql.Add(bind);
+  // An existing contour gives up the row of the number it had; a new one has none to give up.
+  std::vector<CString> statements;
+  if (m_nFormMode == 1) statements.push_back("DELETE FROM " + m_sTabl + " WHERE CODCADAST=" + SqlText(m_asColValOld[k]));
+  statements.push_back(bind);
+  if (!write(statements)) return false;
   m_nCadastRes = 1;
   m_nFormMode = 0;
   return true;

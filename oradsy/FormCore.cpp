@@ -83,18 +83,21 @@ BOOL CInpPaspDlg::IsFieldValRead(CString table, CString field) {
   return TRUE;
 }
 
-bool CInpPaspDlg::WritesField(const CTableField& f) {
-  if (f.m_bRead) return false;
-  if (f.m_nKind != 0) return true;
-  auto it = m_mapTablCols.find(f.m_sTabl);
+const std::vector<CString>& CInpPaspDlg::TablCols(const CString& table) {
+  auto it = m_mapTablCols.find(table);
   if (it == m_mapTablCols.end()) {
     Rows none;
     std::vector<CString> names;
-    if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + f.m_sTabl + " WHERE 1=0", 0, none, &names))
-      names.clear();
-    it = m_mapTablCols.emplace(f.m_sTabl, std::move(names)).first;
+    if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + " WHERE 1=0", 0, none, &names)) names.clear();
+    it = m_mapTablCols.emplace(table, std::move(names)).first;
   }
-  for (const CString& n : it->second)
+  return it->second;
+}
+
+bool CInpPaspDlg::WritesField(const CTableField& f) {
+  if (f.m_bRead) return false;
+  if (f.m_nKind != 0) return true;
+  for (const CString& n : TablCols(f.m_sTabl))
     if (n == f.m_sField) return true;
   return false;
 }

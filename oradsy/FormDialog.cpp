@@ -365,6 +365,31 @@ void CInpPaspDlg::SetColNumber(int col, const CString& text) {
   }
 }
 
+void CInpPaspDlg::ShowColText(int col, const CString& text) {
+  CEdit& edit = ColEdit(col);
+  if (!edit.m_hWnd) return;
+  auto put = [&text](auto& masked) {
+    masked.m_strLast = text;
+    masked.m_bCheck = 0;
+    masked.SetWindowText(text);
+    masked.m_bCheck = 1;
+  };
+  if (m_abColCtrl[col] != 18) {
+    edit.SetWindowText(text);
+  } else if (m_anColIntEdit[col]) {
+    put(m_aEditInt[col]);
+  } else if (&edit == &m_editRealE) {
+    // The exponent edit keeps a check of its own beside the one of the real edit it is made from.
+    CEditReal& real = m_editRealE;
+    real.m_bCheck = 0;
+    put(m_editRealE);
+    real.m_strLast = text;
+    real.m_bCheck = 1;
+  } else {
+    put(m_aEditReal[col]);
+  }
+}
+
 int CInpPaspDlg::FieldMaxLength(int col) {
   CString table;
   if (col < 0 || col >= m_nColCount || !m_anColTablId[col] || !m_pDBNet || m_asColName[col].IsEmpty() ||
@@ -446,9 +471,15 @@ BOOL CInpPaspDlg::InitColVals() {
     CString value = c.TypeCol == 6 || table.IsEmpty() ? CString() : GetFieldVal(table, m_asColName[i]);
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
+    // The filter a first-value rule chains this column's choice with (the entries of the value
+    // of the column before); any filter set before stays for the rules that keep one.
+    const CString filterBefore = m_strColFilter;
+    m_strColFilter.Empty();
     // A first-value rule that failed proposes nothing: the column takes the value of its other
     // sources (an existing object's own), and the columns after it are filled as ever.
     if (!ChngCoord(i, table, m_asColName[i], &proposed)) proposed.Empty();
+    const CString chained = m_strColFilter;
+    if (chained.IsEmpty()) m_strColFilter = filterBefore;
     proposed.Trim();
     if (!proposed.IsEmpty()) value = proposed;
     if (value.IsEmpty() && m_nFormMode != 1) value = c.DefValue;
@@ -512,6 +543,21 @@ BOOL CInpPaspDlg::InitColVals() {
       case 4:
       case 41:
       case 5: {
+        // A choice the rule chained to the column before offers that column's entries only (the
+        // list was filled whole as the columns were made, before any value was in). A filter the
+        // query cannot take (a code of another type) leaves the list whole, as it was, unsaid.
+        if (!chained.IsEmpty() && !c.QueryVar.IsEmpty() && m_anColClass[i] == 0) {
+          const int quiet = m_pDBNet->m_blok.m_bQuiet;
+          m_pDBNet->m_blok.m_bQuiet = 1;
+          const BOOL opened = OpenColQueryFilter(i, chained);
+          m_pDBNet->m_blok.m_bQuiet = quiet;
+          if (opened) {
+            if (m_abColCtrl[i] == 5)
+              FillListCol(i);
+            else
+              FillComboCol(i);
+          }
+        }
         int sel = -1;
         for (int k = 0; k < m_asColItems[i].GetSize(); ++k)
           if (m_asColItems[i][k] == value) sel = k;
@@ -1018,6 +1064,17 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
     add(f->m_sField, f->m_nKind == 4 ? (f->m_sVal == "1" ? CString("1") : CString("0")) : f->m_sVal,
         f->m_nKind, f->m_nKind == 4 ? 2 : type);
   }
+  // A row written is stamped with the person and the time where its table has the columns (and
+  // the form holds no value of its own for them).
+  if (!update || !sets.IsEmpty())
+    for (const auto& [column, value] : ControlFields(table, false)) {
+      bool own = false;
+      for (POSITION pos = m_listField.GetHeadPosition(); pos && !own;) {
+        const CTableField* f = m_listField.GetNext(pos);
+        own = written(f) && f->m_sField.CompareNoCase(column) == 0;
+      }
+      if (!own) add(column, value, 0, column == "CONTROLPERS" ? 2 : 3);
+    }
   if (update) {
     if (sets.IsEmpty()) return 1;
     const CString filter = m_sGroupWhere.IsEmpty() ? FormFilterTabl(table) : m_sGroupWhere;

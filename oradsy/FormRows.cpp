@@ -7,6 +7,8 @@ bool ReadRows(CDatabNet* db, const CString& sql, int columns, Rows& rows, std::v
   rows.clear();
   if (!db) return false;
   CRecordNet set(db, "");
+  // A base told to keep quiet about its failures keeps quiet about the reads on it too.
+  set.m_blok.m_bQuiet = db->m_blok.m_bQuiet;
   if (set.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return false;
   const short count = columns > 0 ? static_cast<short>(columns) : set.GetODBCFieldCount();
   if (names) {

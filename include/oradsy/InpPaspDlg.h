@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "core/CArray.h"
@@ -144,6 +145,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // only read; a plain value (kind 0) only for a column its table has (a rule may derive values
   // for columns an older base lacks).
   bool WritesField(const CTableField& f);
+  // The columns of a table of the network base, read once per dialog (empty: not readable).
+  const std::vector<CString>& TablCols(const CString& table);
+  // The person and time stamp columns the table has, each with its value: the person's code and
+  // the local time now, as an SQL literal or as the text a bound value takes.
+  std::vector<std::pair<CString, CString>> ControlFields(const CString& table, bool literal);
   CString GetFieldVal(CString table, CString field);
   BYTE GetFieldValKind(CString table, CString field);
   void SetKeyVal(CString table, CString field, CString value);
@@ -397,8 +403,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CEdit& ColEdit(int col);
   // A real column's value shown in its masked edit (an empty text leaves the edit empty).
   void SetColNumber(int col, const CString& text);
+  // A text a rule puts into column col's edit, shown as it is: a masked edit takes it without
+  // its check of typed text (which cut it to the format, wherever the caret stood).
+  void ShowColText(int col, const CString& text);
   // A real column's value as its masked edit holds it; the exponent edit's in the column's format.
   CString GetColNumber(int col);
+  // The person's unit factor of a number column (1 for none): a stored value divided by it is
+  // the value the column shows, the shown one times it the value the finish stores.
+  double ColUnitFactor(int col) const;
   // The longest text the column's field takes in its table (0: not known or unbounded).
   int FieldMaxLength(int col);
   // TRUE when a path chosen for column col fits its field; else a message and FALSE.
@@ -854,7 +866,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The person and time stamp columns the table has, into the statement being built.
   void AddControlFields(CString table);
   int FindTablWrite(CString field);
+  // A field whose next free number among the rows of the filter the write draws; marked again, it
+  // takes the new filter.
   void MarkTablWrite(CString field, CString filter);
+  // The field is no longer numbered at the write (it keeps the value it has).
+  void UnmarkTablWrite(CString field);
   // The marked fields with their next free numbers, into the statement being built.
   bool AddNumFields(CString table);
   void SetTfbDir();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoBasesTest.h"
@@ -114,6 +115,33 @@ TEST_F(DemoFirstValues, ASitesDiameterAndLengthComeFromWhatTheEntryHandedIn) {
   EXPECT_EQ(First(1, "SITE", "LENGTH"), "0.00");
 }
 
+
+// A new site's first diameter and length reach a person who sees diameters in inches and lengths
+// in kilometres in those units, once: the form shows a first value in the person's unit itself.
+TEST_F(DemoFirstValues, ASitesFirstDiameterAndLengthAreShownOnceInThePersonsUnits) {
+  WritePrivateProfileString("SETUP", "ModeInDiam", "3", "./rizire.ini");
+  dlg.m_nTypInp = 2;
+  dlg.m_nNumAlg = 1;
+  dlg.m_nFormMode = 0;
+  for (const auto& [field, format] : {std::pair<const char*, const char*>{"DIAM", "%.1f"}, {"LENGTH", "%.3f"}}) {
+    COLDESCR c;
+    c.TypeCol = 2;
+    dlg.m_aColLevel.Add(c);
+    const int k = dlg.m_aColLevel.GetSize() - 1;
+    Col(k, field, 18, "", 0);
+    dlg.m_asColFormat[k] = format;
+  }
+  dlg.m_anColUnit[0] = 26;
+  dlg.m_anColUnit[1] = 4;
+  dlg.m_afMeasCoef[26] = 25.4f;
+  dlg.m_afMeasCoef[4] = 1000.0f;
+  for (const char* f : {"DIAM1", "DIAM2", "LENSITE"}) dlg.m_asInField.Add(f);
+  for (const char* v : {"100", "100", "120"}) dlg.m_asInValue.Add(v);
+  ASSERT_TRUE(dlg.InitColVals());
+  EXPECT_EQ(dlg.m_asColVal[0], "3.9");    // 100 mm
+  EXPECT_EQ(dlg.m_asColVal[1], "0.060");  // 120 drawn units at half a metre
+  m_boxes->Clear();
+}
 // Resistance, local loss, calculation forms, laying and the wall-thickness mode; the choice
 // filters of the insulation mark and the sub-feeder, quoted when the value is no number.
 TEST_F(DemoFirstValues, ASitesDefaultsAndChoiceFilters) {

@@ -294,6 +294,46 @@ TEST_F(DemoFieldRules, WrittenRowsReadBackAsTyped) {
   EXPECT_EQ(dlg.m_strSql, "");
 }
 
+
+// The form's own write stamps a new row and an updated one with the person and the time, in a
+// table that has the stamp columns; a table without them is written as ever.
+TEST_F(DemoFieldRules, TheFormsWriteStampsItsRowsWithThePersonAndTheTime) {
+  Exec("CREATE TABLE rulestamp (ID INTEGER NOT NULL, NAME VARCHAR(40), CONTROLPERS INTEGER, CONTROLDATE DATETIME, "
+       "CONSTRAINT PK_rulestamp PRIMARY KEY (ID))");
+  Exec("CREATE TABLE rulenostamp (ID INTEGER NOT NULL, NAME VARCHAR(40), CONSTRAINT PK_rulenostamp PRIMARY KEY (ID))");
+  KeyedTable("RULESTAMP", "ID", "1");
+  KeyedTable("RULENOSTAMP", "ID", "1");
+  dlg.m_nFormMode = 0;
+  dlg.m_asTablWrite[0] = "RULESTAMP";
+  dlg.m_asTablWrite[1] = "RULENOSTAMP";
+  dlg.m_nTablWrite = 2;
+  for (const char* table : {"RULESTAMP", "RULENOSTAMP"}) {
+    dlg.SetFieldVal(table, "ID", "1", 2);
+    dlg.SetFieldVal(table, "NAME", "Новый", 1);
+  }
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  auto row = Read("SELECT NAME, CONTROLPERS, CONTROLDATE FROM rulestamp WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Новый");
+  EXPECT_EQ(row[0][1], "7");
+  EXPECT_FALSE(row[0][2].IsEmpty());
+  EXPECT_EQ(Read("SELECT NAME FROM rulenostamp WHERE ID=1"), (Rows{{"Новый"}}));
+  // Another person changes the row: the stamps are theirs and of now.
+  Exec("UPDATE rulestamp SET CONTROLPERS=1, CONTROLDATE={ts '2001-01-01 00:00:00'} WHERE ID=1");
+  dlg.m_nPerson = 8;
+  dlg.m_nFormMode = 1;
+  dlg.m_asTablWrite[0] = "RULESTAMP";
+  dlg.m_nTablWrite = 1;
+  dlg.SetFieldVal("RULESTAMP", "NAME", "Изменённый", 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  row = Read("SELECT NAME, CONTROLPERS, CONTROLDATE FROM rulestamp WHERE ID=1");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "Изменённый");
+  EXPECT_EQ(row[0][1], "8");
+  EXPECT_NE(row[0][2].Left(4), "2001");
+  EXPECT_FALSE(row[0][2].IsEmpty());
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
 // A numbered field takes the next number among the rows of its filter: 1 in an empty set, the
 // largest plus one otherwise; marking it twice keeps one entry.
 TEST_F(DemoFieldRules, NumberedFieldsTakeTheNextNumberOfTheirRows) {
@@ -357,32 +397,64 @@ TEST_F(DemoFieldRules, ABranchCopyWhoseCommitIsRefusedLeavesNothing) {
   EXPECT_EQ(Read("SELECT COUNT(*) FROM site WHERE NBRANCH=" + branch + " AND TFB=2")[0][0], "0");
 }
 
-// The cadastral number of a new contour: binding the existing parcel waits for the form's write,
-// whose transaction runs it first; the user's No queues nothing.
-TEST_F(DemoFieldRules, ACadastralBindingWaitsForTheWrite) {
+// A cadastral number taken for a contour on its finished form: the number bound to this contour
+// (and, for an existing contour, its row of the old number gone) is written as the user says Yes,
+// in one transaction, before the form closes; No changes nothing, and a new contour takes no
+// other row away. The finish closes the form on a binding, so nothing is left for a later write.
+TEST_F(DemoFieldRules, ACadastralBindingIsWrittenWhenTheUserSaysYes) {
   Exec("CREATE TABLE rulecad (CODCADAST VARCHAR(30), IDCONTOUR INTEGER)");
   Exec("INSERT INTO rulecad VALUES ('77:01''; x', 0)");
+  Exec("INSERT INTO rulecad VALUES ('77:00', 5)");
+  Exec("INSERT INTO rulecad VALUES ('', 0)");
+  Exec("INSERT INTO rulecad VALUES ('77:02', 9)");
+  Exec("INSERT INTO rulecad VALUES ('77:03', 0)");
+  auto rows = [&] {
+    std::string s;
+    for (const auto& r : Read("SELECT CODCADAST, IDCONTOUR FROM rulecad ORDER BY CODCADAST"))
+      s += r[0].str() + "=" + r[1].str() + " ";
+    return s;
+  };
+  const std::string before = rows();
   dlg.m_sTabl = "rulecad";
+  dlg.m_nTypInp = 31;
+  dlg.m_nSystem = 10;
+  dlg.m_nNumAlg = 1;
   dlg.m_nColCount = 1;
   dlg.m_asColName[0] = "CODCADAST";
-  dlg.m_asColVal[0] = "77:01'; x";
   dlg.m_bContourForm = TRUE;
-  dlg.m_nFormMode = 1;
-  dlg.m_asColValOld[0] = "77:00";
   dlg.m_strIdContour = "5";
-  m_boxes->SetDefaultAnswer(IDNO);
-  ASSERT_TRUE(dlg.WrCadastContour());
+  auto finish = [&](BYTE mode, const char* value, const char* old, int answer) {
+    dlg.m_nFormMode = mode;
+    dlg.m_asColVal[0] = value;
+    dlg.m_asColValOld[0] = old;
+    m_boxes->SetDefaultAnswer(answer);
+    EXPECT_EQ(dlg.SpecButFinForm("RULECAD"), 0);
+    EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
+    EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+  };
+  // No: nothing changes.
+  finish(1, "77:01'; x", "77:00", IDNO);
   EXPECT_EQ(dlg.m_nCadastRes, 0);
-  EXPECT_EQ(dlg.m_asPreWriteSql.GetSize(), 0);
-  m_boxes->SetDefaultAnswer(IDYES);
-  ASSERT_TRUE(dlg.WrCadastContour());
+  EXPECT_EQ(rows(), before);
+  // A binding whose commit the base refuses leaves both rows as they were.
+  RefuseCommits(File("network.mdb"), "rulecad");
+  finish(1, "77:01'; x", "77:00", IDYES);
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(rows(), before);
+  m_boxes->Clear();
+  // Yes on the contour's own form: its old number's row goes, the new number is bound to it.
+  finish(1, "77:01'; x", "77:00", IDYES);
   EXPECT_EQ(dlg.m_nCadastRes, 1);
-  ASSERT_EQ(dlg.m_asPreWriteSql.GetSize(), 2);
   EXPECT_EQ(dlg.m_nFormMode, 0);
-  // Nothing has changed before the write.
-  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad")[0][0], "0");
-  for (int i = 0; i < dlg.m_asPreWriteSql.GetSize(); ++i) Exec(dlg.m_asPreWriteSql[i]);
-  EXPECT_EQ(Read("SELECT IDCONTOUR FROM rulecad WHERE CODCADAST='77:01''; x'")[0][0], "5");
+  EXPECT_EQ(rows(), "=0 77:01'; x=5 77:02=9 77:03=0 ");
+  // A new contour binds a free number, and one another contour holds, and removes no row of the
+  // text it opened with.
+  dlg.m_strIdContour = "6";
+  finish(0, "77:03", "", IDYES);
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  finish(0, "77:02", "", IDYES);
+  EXPECT_EQ(dlg.m_nCadastRes, 1);
+  EXPECT_EQ(rows(), "=0 77:01'; x=5 77:02=6 77:03=6 ");
   m_boxes->Clear();
 }
 
@@ -425,6 +497,13 @@ TEST_F(DemoFieldLoads, TheNormLoadIsThePeopleTimesTheFunctionsNorm) {
   // A function the table does not hold has no norm.
   dlg.m_asColVal[1] = "9";
   EXPECT_FALSE(dlg.ChngNumInhab());
+  // A person who sees loads in thousands sees the norm load so (the finish multiplies it back).
+  dlg.m_asColVal[1] = "1";
+  dlg.m_anColUnit[2] = dlg.m_anColUnit[3] = 7;
+  dlg.m_afMeasCoef[7] = 1000.0f;
+  ASSERT_TRUE(dlg.ChngNumInhab());
+  EXPECT_EQ(dlg.m_asColVal[2], "24.0");
+  EXPECT_EQ(dlg.m_asColVal[3], "24.0");
 }
 
 // Water loads by the kind of supply with all factors 1: 100 people at the town's 240 (kind 2) give
@@ -453,6 +532,26 @@ TEST_F(DemoFieldLoads, WaterAndSewerLoadsFollowTheKindOfSupply) {
   EXPECT_EQ(dlg.m_asColVal[3], "0.667");
   EXPECT_EQ(dlg.m_asColVal[4], "0.0");
   EXPECT_EQ(dlg.m_asColVal[6], "0.667");
+  // A person who sees these loads in litres (a thousandth of the stored unit) sees them so.
+  for (int k : {2, 3, 5, 6}) dlg.m_anColUnit[k] = 8;
+  dlg.m_afMeasCoef[8] = 0.001f;
+  dlg.m_asColVal[1] = "2";
+  dlg.m_asColVal[4] = "0.5";
+  ASSERT_TRUE(dlg.ChngSupplWat(0, ""));
+  EXPECT_EQ(dlg.m_asColVal[2], "1000.000");
+  EXPECT_EQ(dlg.m_asColVal[3], "1000.000");
+  EXPECT_EQ(dlg.m_asColVal[5], "1500.000");
+  EXPECT_EQ(dlg.m_asColVal[6], "1500.000");
+  // The first values the form converts itself: the stored loads.
+  dlg.m_nFormMode = 0;
+  dlg.m_nTypInp = 7;
+  dlg.m_nNumAlg = 2;
+  CString value;
+  ASSERT_EQ(dlg.ChngCoord(3, "CONSUMER", "LOADMAX", &value), 1);
+  EXPECT_EQ(value, "1.000");
+  dlg.m_asColVal[3] = "1000.000";  // as the form shows that first value
+  ASSERT_EQ(dlg.ChngCoord(6, "CONSUMER", "SEWRMAX", &value), 1);
+  EXPECT_EQ(value, "1.500");
 }
 
 // The offices a person may choose by the access level, the session's person deciding; a person
@@ -482,6 +581,14 @@ TEST_F(DemoFieldLoads, TheOfficeChoiceFollowsThePersonsAccess) {
     EXPECT_EQ(dlg.m_nAccOf, c.level) << c.accOf << "/" << c.office;
     EXPECT_EQ(dlg.m_strColFilter, c.filter) << c.accOf << "/" << c.office;
   }
+
+  // A main office's code is a whole number of any size, not its low byte (300 read as 44).
+  ExecCity("INSERT INTO OFFICE (CODOFF, MainOf, NAME) VALUES (301, 300, 'Участок района')");
+  ExecMain("UPDATE person SET AccOf=2, CODOFF=301 WHERE PERSON=77");
+  dlg.m_strColFilter.Empty();
+  ASSERT_TRUE(dlg.ReadOffRights());
+  EXPECT_EQ(dlg.m_nAccOf, 2);
+  EXPECT_EQ(dlg.m_strColFilter, "MainOf=300");
 
   // Without the offices' main offices described (this copy of the town loses its office table):
   // the own office only, whatever the access level says.
@@ -523,6 +630,50 @@ TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
   EXPECT_FALSE(dlg.ChngBalSite(0));
 }
 
+
+// The value a choice column gives a rule is its chosen entry's, on the form's own list whose
+// entries show a name beside their code, and on a list a rule chose an entry of: a node type
+// shown as a name, chosen as a hand chooses it and by a rule, then no entry at all.
+TEST_F(DemoFieldLoads, AChoiceColumnGivesTheValueOfTheEntryChosen) {
+  Exec("CREATE TABLE ruletype (CODE INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO ruletype VALUES (3, 'Камера')");
+  Exec("INSERT INTO ruletype VALUES (4, 'Колодец')");
+  ExecCity("UPDATE FORMCOL SET CODFORM=" + CString(std::to_string(demo::kChamberMainForm).c_str()) +
+           ", NUMCOL=5, QUERYVAR='SELECT CODE, NAME FROM ruletype ORDER BY CODE', NUMCOLQV=1 WHERE CODFORM=" +
+           CString(std::to_string(demo::kChamberStateForm).c_str()) + " AND NUMCOL=1");
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  std::vector<std::string> seen;
+  ulm::testing::WhenShown(dlg, [&] {
+    const int k = dlg.FindCol("TYPENODE");
+    if (k >= 0 && dlg.m_aCombo[k].m_hWnd) {
+      CComboBox& combo = dlg.m_aCombo[k];
+      auto take = [&] {
+        CString text;
+        if (combo.GetCurSel() >= 0) combo.GetLBText(combo.GetCurSel(), text);
+        const int got = dlg.GetColVal(k, CString());
+        seen.push_back(text.str() + "=" + dlg.m_asColVal[k].str() + "/" + std::to_string(got));
+      };
+      take();  // as the form opened
+      combo.SetCurSel(1);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(dlg.ColCtrlId(k), CBN_SELCHANGE), LPARAM(combo.m_hWnd));
+      take();  // chosen by hand
+      combo.SetCurSel(0);
+      take();  // chosen by a rule
+      combo.SetCurSel(-1);
+      take();  // none chosen
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Камера=3/1", "Колодец=4/1", "Камера=3/1", "=3/0"}));
+}
 // The number shown when the office was chosen is drawn again by the form's write, inside its
 // transaction: a site another user wrote meanwhile pushes it on.
 TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
@@ -554,6 +705,133 @@ TEST_F(DemoFieldLoads, ABalanceSitesNumberIsDrawnWhenItIsWritten) {
   EXPECT_EQ(dlg.m_nNumFields, 0);
 }
 
+
+// The office chosen last decides the number the write draws: a site moved on to another office
+// before it is written is numbered within that office, and one taken back to the office it had
+// keeps the number it had there.
+TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinTheOfficeChosenLast) {
+  Exec("CREATE TABLE rulebal (ID INTEGER NOT NULL, CODOFF INTEGER, NUMSTR INTEGER, NAME VARCHAR(20))");
+  Exec("INSERT INTO rulebal VALUES (1, 5, 9, 'own')");
+  Exec("INSERT INTO rulebal VALUES (2, 5, 1, 'neighbour')");
+  Exec("INSERT INTO rulebal VALUES (3, 6, 7, 'other office')");
+  Column(0, "CODOFF", 5, 4, "");
+  Column(1, "NUMSTR", 1, 1, "");
+  KeyedTable("RULEBAL", "ID", "4");
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  auto choose = [&](const char* office) {
+    dlg.m_asColVal[0] = office;
+    ASSERT_TRUE(dlg.ChngBalSite(0));
+    dlg.SetFieldVal("RULEBAL", "CODOFF", office, 2);
+    dlg.SetFieldVal("RULEBAL", "NUMSTR", dlg.GetFieldVal("BALSITE", "NUMSTR"), 2);
+  };
+  // A new site: office 5 first, then 6.
+  dlg.m_nFormMode = 0;
+  dlg.SetFieldVal("RULEBAL", "ID", "4", 2);
+  choose("5");
+  choose("6");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT CODOFF, NUMSTR FROM rulebal WHERE ID=4"), (Rows{{"6", "8"}}));
+  // The existing site 1 of office 5, number 9: office 6 chosen, then 5 again.
+  dlg.FreeFieldVals();
+  dlg.FindTablKey("RULEBAL")->m_asKeyVal[0] = "1";
+  dlg.m_asTablWrite[0] = "RULEBAL";
+  dlg.m_nTablWrite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nCodOffOld = 5;
+  dlg.m_nNumStrOld = 1;
+  dlg.m_strNumStrOld = "9";
+  choose("6");
+  choose("5");
+  EXPECT_EQ(dlg.m_asColVal[1], "5-9");
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Read("SELECT CODOFF, NUMSTR FROM rulebal WHERE ID=1"), (Rows{{"5", "9"}}));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// A choice whose first value chains it to the column before it (a second service of the first
+// service, on a chamber's level of algorithm 52) opens with the entries of that first value only,
+// its own value chosen among them.
+TEST_F(DemoFieldLoads, AChainedChoiceOpensWithTheEntriesOfTheColumnBefore) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  Exec("ALTER TABLE node ADD COLUMN NUMS1 INTEGER");
+  Exec("ALTER TABLE node ADD COLUMN NUMS2 INTEGER");
+  Exec("DELETE FROM serv2");
+  Exec("DELETE FROM serv1");
+  for (const char* row : {"(3, 'Служба 3')", "(4, 'Служба 4')"}) Exec(CString("INSERT INTO serv1 VALUES ") + row);
+  for (const char* row : {"(14, 3, 'Участок 14')", "(15, 4, 'Участок 15')", "(16, 4, 'Участок 16')"})
+    Exec(CString("INSERT INTO serv2 VALUES ") + row);
+  Exec("UPDATE node SET NUMS1=4, NUMS2=16 WHERE NUMNODE=" + chambers[0][0]);
+  CString sql;
+  for (const auto& [id, name] : {std::pair<int, const char*>{901, "NUMS1"}, {902, "NUMS2"}}) {
+    sql.Format(
+        "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, FieldType, NUMREG) SELECT "
+        "Table_ID, 0, %d, %d, '%s', 2, NUMREG FROM MetaTable WHERE NUMREG=%d AND TableName='node'",
+        id, id, name, GetCurBaseNum());
+    ExecMain(sql);
+  }
+  CString program, form;
+  program.Format("%d", demo::kChamberForm);
+  form.Format("%d", demo::kChamberMainForm);
+  ExecCity("UPDATE formtit SET Numalg=52 WHERE CODPROGRAM=" + program + " AND NSUBLEVEL=1");
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+      "NUMROWLIST, QUERYVAR, NUMCOLQV) SELECT %d, 5, TABLE_ID, 901, 'Служба', 5, 4, 20, 8, "
+      "'SELECT NAMES1, NUMS1, NAMES1 AS SHOWN FROM serv1 ORDER BY NUMS1', 2 FROM FORMCOL WHERE CODFORM=%d AND "
+      "NUMCOL=1",
+      demo::kChamberMainForm, demo::kChamberMainForm);
+  ExecCity(sql);
+  sql.Format(
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, TYPECNTRL, WIDTHCNTRL, "
+      "NUMROWLIST, QUERYVAR, NUMCOLQV) SELECT %d, 6, TABLE_ID, 902, 'Участок службы', 5, 4, 20, 8, "
+      "'SELECT NAMES2, NUMS2, NAMES2 AS SHOWN, NUMS1 FROM serv2 ORDER BY NUMS2', 2 FROM FORMCOL WHERE "
+      "CODFORM=%d AND NUMCOL=1",
+      demo::kChamberMainForm, demo::kChamberMainForm);
+  ExecCity(sql);
+  // The second services the shown form offers, the chosen one marked.
+  auto offered = [&] {
+    CInpPaspDlg form;
+    form.m_pDBNet = dlg.m_pDBNet;
+    form.m_pDBCity = dlg.m_pDBCity;
+    form.m_pDBMain = dlg.m_pDBMain;
+    form.m_pDBMeta = dlg.m_pDBMeta;
+    form.m_nPerson = 7;
+    form.m_pDBNames = GetCurDB(1);
+    form.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+    form.m_sTabl = "node";
+    form.m_asKeyField[0] = "NUMNODE";
+    form.m_asKeyVal[0] = form.m_asKeyIn[0] = chambers[0][0];
+    form.m_nKeys = 1;
+    std::string seen;
+    ulm::testing::WhenShown(form, [&] {
+      const int k = form.FindCol("NUMS2");
+      if (k >= 0 && form.m_aCombo[k].m_hWnd) {
+        CComboBox& combo = form.m_aCombo[k];
+        for (int i = 0; i < combo.GetCount(); ++i) {
+          CString text;
+          combo.GetLBText(i, text);
+          seen += (i == combo.GetCurSel() ? "*" : "") + text.str() + " ";
+        }
+      }
+      form.EndDialog(IDCANCEL);
+    });
+    form.DoModal();
+    form.FreeLists();
+    return seen;
+  };
+  EXPECT_EQ(offered(), "Участок 15 *Участок 16 ");
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  // A list whose query cannot take the chain (no first service in it) offers every entry, unsaid.
+  sql.Format(
+      "UPDATE FORMCOL SET QUERYVAR='SELECT NAMES2, NUMS2, NAMES2 AS SHOWN FROM serv2 ORDER BY NUMS2' WHERE "
+      "CODFORM=%d AND NUMCOL=6",
+      demo::kChamberMainForm);
+  ExecCity(sql);
+  EXPECT_EQ(offered(), "Участок 14 Участок 15 *Участок 16 ");
+  EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  m_boxes->Clear();
+}
 // The consumers of a node: on system 2 three resistances of 4 combine to 1/1.5^2; on system 5 a
 // load of 10 at 400 V is a current of 14.43; an edited consumer counts once, with its entered load.
 TEST_F(DemoFieldLoads, TheConsumersOfANodeAddUp) {
@@ -876,6 +1154,37 @@ TEST_F(DemoFieldRules, NumberColumnsAreSwitchedOnTheShownForm) {
   EXPECT_EQ(nameAfter, name);
 }
 
+
+// A value a rule puts into a shown number column and then locks or unlocks is shown as it is,
+// wherever the caret of the edit stood, and is not taken as typed: the column keeps its value
+// text and the finish reads that number.
+TEST_F(DemoFieldRules, ANumberColumnSwitchedByARuleKeepsTheValueItWasGiven) {
+  const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
+  ASSERT_FALSE(chambers.empty());
+  dlg.m_pDBNames = GetCurDB(1);
+  dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+  dlg.m_sTabl = "node";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = chambers[0][0];
+  dlg.m_nKeys = 1;
+  std::vector<std::string> seen;
+  ulm::testing::WhenShown(dlg, [&] {
+    const int k = dlg.FindCol("GEOHNODE");
+    if (k >= 0) {
+      for (BOOL enable : {FALSE, TRUE}) {
+        dlg.m_asColVal[k] = "1.234567";
+        dlg.ColEdit(k).SetSel(-1);  // the caret behind the text, as after typing
+        dlg.SetColText("GEOHNODE", enable);
+        CString shown;
+        dlg.ColEdit(k).GetWindowText(shown);
+        seen.push_back(shown.str() + "|" + dlg.m_asColVal[k].str() + "|" + dlg.GetColNumber(k).str());
+      }
+    }
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1.234567|1.234567|1.234567", "1.234567|1.234567|1.234567"}));
+}
 // Small rules: the contract of a chosen order operation goes into the field values; a new source's
 // next priority is prepared (and marked for the write) with the one-column flag of its form; a
 // material form is read by its number.

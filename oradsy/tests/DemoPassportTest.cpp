@@ -716,6 +716,26 @@ TEST_F(DemoPassportTest, LevelsLoadFromAFormLineTableWithoutTheOptionalColumns) 
   dlg.FreeLists();
 }
 
+
+// A counted level without a document (COUNT set, CODDOC 0) is a description error that is told
+// with the stop icon; the level still opens with its sublevels.
+TEST_F(DemoPassportTest, ACountedLevelWithoutADocumentIsToldAndOpens) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  CString sql;
+  sql.Format("UPDATE FORMLINE SET [COUNT]=1, CODDOC=0 WHERE CODPROGRAM=%d AND NLEVEL=1", demo::kChamberForm);
+  ASSERT_EQ(city->ExecuteSQLNet(sql), 1) << sql;
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  ASSERT_EQ(dlg.LoadFormDescr(), 1);
+  dlg.m_nLevel = 1;
+  EXPECT_EQ(dlg.LoadFormLevel(), 1);
+  EXPECT_GT(dlg.m_nSubLevels, 0);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "FORMLINE.CODDOC=0  FORMLINE.COUNT#0");
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
 // A FORMCOL table without the hidden, default and uncorrectable columns still gives the form its
 // columns (0, empty, 0); a missing field id is told and the column is still taken, with id 0.
 TEST_F(DemoPassportTest, ColumnsLoadFromAFormColTableWithoutTheOptionalColumns) {
