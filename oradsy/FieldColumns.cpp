@@ -439,6 +439,14 @@ double CInpPaspDlg::ColUnitFactor(int col) const {
   return f != 0.0f ? oradsy::UnitFactor(f) : 1.0;
 }
 
+void CInpPaspDlg::SetColStored(CString field, double stored) {
+  SetColReal(field, static_cast<float>(stored / ColUnitFactor(FindCol(field))));
+}
+
+double CInpPaspDlg::GetColStored(CString field) {
+  return GetColFloat(field) * ColUnitFactor(FindCol(field));
+}
+
 void CInpPaspDlg::SetColDouble(CString field, double value) {
   const int k = FindCol(field);
   if (k < 0 || m_abColType[k] != 2 || m_asColFormat[k] == "%.0f") return;

@@ -28,9 +28,11 @@ bool CInpPaspDlg::ReadConsMode(CString field, BYTE* mode, bool keepWhenAbsent) {
 }
 
 void CInpPaspDlg::CheckConsMax(CString maxField, CString factField, float* max, float* fact) {
-  *max = GetColFloat(maxField);
+  // Compared and kept in the stored unit, as the row gave them (the two columns may be shown in
+  // units of their own).
+  *max = static_cast<float>(GetColStored(maxField));
   if (FindCol(factField) < 0) return;
-  *fact = GetColFloat(factField);
+  *fact = static_cast<float>(GetColStored(factField));
   // Loads the enabling pass clears (a mode without load) are no entry of the user's to warn about.
   if (*max < *fact && !m_bKeepUseSel) Warn(*this, IDS_OR_MAX_BELOW_FACT);
 }
@@ -50,8 +52,8 @@ bool CInpPaspDlg::RefuseGivenMode(int col, BYTE* mode, BYTE previous) {
 }
 
 void CInpPaspDlg::TakeHotWaterBase() {
-  if (m_nModeHw == 1) m_fQhwBase = GetColFloat("QHWFACT");
-  if (m_nModeHw == 2) m_fQhwBase = GetColFloat("QHWMAX");
+  if (m_nModeHw == 1) m_fQhwBase = static_cast<float>(GetColStored("QHWFACT"));
+  if (m_nModeHw == 2) m_fQhwBase = static_cast<float>(GetColStored("QHWMAX"));
 }
 
 BOOL CInpPaspDlg::ChngConsumer(int col, CString field) {
@@ -96,7 +98,7 @@ BOOL CInpPaspDlg::ChngConsumer(int col, CString field) {
     TakeHotWaterBase();
     if (((field == "QHWFACT" && m_nModeHw == 1) || (field == "QHWMAX" && m_nModeHw == 2)) && m_nCodSysTh == 2 &&
         m_nCodSchHwOp == 2 && m_bHasCLoadCirc && m_fCLoadCirc != 0)
-      SetColReal("LOADCIRC", m_fQhwBase * m_fCLoadCirc);
+      SetColStored("LOADCIRC", m_fQhwBase * m_fCLoadCirc);
     if (field == "CODSCHHWOP" && m_nModeHw != 0) {
       m_strColFilter.Empty();
       if (!GetColVal(col, m_strColFilter)) return FALSE;
@@ -106,7 +108,7 @@ BOOL CInpPaspDlg::ChngConsumer(int col, CString field) {
     if (field == "CLDCIRC") {
       const float v = GetColFloat("CLDCIRC");
       if (m_nCodSysTh == 2 && m_nCodSchHwOp == 2 && m_nModeHw != 4 && !m_bHasCLoadCirc)
-        SetColReal("LOADCIRC", v * m_fQhwBase);
+        SetColStored("LOADCIRC", v * m_fQhwBase);
     }
   }
   if (alg == 12 || alg == 20) {
@@ -162,13 +164,13 @@ BOOL CInpPaspDlg::EnableConsScheme() {
     if (!m_bHasCLoadCirc) {
       SetColText("LOADCIRC", TRUE);
       SetColText("CLDCIRC", TRUE);
-      SetColReal("LOADCIRC", m_fQhwBase * m_fCldCirc);
+      SetColStored("LOADCIRC", m_fQhwBase * m_fCldCirc);
     } else if (m_fCLoadCirc == 0) {
       SetColText("LOADCIRC", TRUE);
-      if (m_nFormMode == 0) SetColReal("LOADCIRC", m_fQhwBase * 0.2f);
+      if (m_nFormMode == 0) SetColStored("LOADCIRC", m_fQhwBase * 0.2f);
     } else {
       SetColText("LOADCIRC", FALSE);
-      SetColReal("LOADCIRC", m_fQhwBase * m_fCLoadCirc);
+      SetColStored("LOADCIRC", m_fQhwBase * m_fCLoadCirc);
     }
     return TRUE;
   }

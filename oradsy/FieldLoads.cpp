@@ -45,8 +45,8 @@ bool CInpPaspDlg::ChngNumInhab() {
   if (!ReadNormW(m_strCodFunc)) return false;
   m_fLoadNorm = static_cast<float>(m_nNumInhab) * m_fNormW;
   // The norm load is a stored value: each column shows it in the person's unit of its own.
-  SetColReal("LOADNORM", static_cast<float>(m_fLoadNorm / ColUnitFactor(FindCol("LOADNORM"))));
-  if (m_nFormMode == 0) SetColReal("LOADMAX", static_cast<float>(m_fLoadNorm / ColUnitFactor(FindCol("LOADMAX"))));
+  SetColStored("LOADNORM", m_fLoadNorm);
+  if (m_nFormMode == 0) SetColStored("LOADMAX", m_fLoadNorm);
   return true;
 }
 
@@ -116,14 +116,12 @@ bool CInpPaspDlg::CalcSupplWat(CString field, long people, CString kind) {
     const int k = FindCol(column);
     if (k < 0) return;
     if (show) {
-      SetColReal(column, static_cast<float>(value / ColUnitFactor(k)));  // the value text as shown
+      SetColStored(column, value);  // the value text as shown
       return;
     }
     m_asColVal[k].Format(m_asColFormat[k].IsEmpty() ? "%f" : m_asColFormat[k].GetString(), value);
     m_asColVal[k].TrimLeft();
   };
-  // A load a column shows, in the stored unit.
-  auto stored = [&](const char* column) { return GetColFloat(column) * ColUnitFactor(FindCol(column)); };
   const double qMin = people * double(m_fAlfMin) * m_fBetMin * normw * m_fKmin / 24000.0;
   const double qMax = people * double(m_fAlfMax) * m_fBetMax * normw * m_fKmax / 24000.0;
   if (all || field == "LOADMIN") put("LOADMIN", qMin, all);
@@ -136,9 +134,9 @@ bool CInpPaspDlg::CalcSupplWat(CString field, long people, CString kind) {
   }
   const double p = GetColFloat("PARTHW");
   if (all || field == "PARTHW" || field == "LOADMIN" || field == "SEWRMIN")
-    put("SEWRMIN", (1.0 + p) * stored("LOADMIN"), field != "SEWRMIN");
+    put("SEWRMIN", (1.0 + p) * GetColStored("LOADMIN"), field != "SEWRMIN");
   if (all || field == "PARTHW" || field == "LOADMAX" || field == "SEWRMAX")
-    put("SEWRMAX", (1.0 + p) * stored("LOADMAX"), field != "SEWRMAX");
+    put("SEWRMAX", (1.0 + p) * GetColStored("LOADMAX"), field != "SEWRMAX");
   return true;
 }
 

@@ -284,10 +284,11 @@ bool CInpPaspDlg::ChngMotor(int col) {
   CString v;
   if (value("ELP", &v)) {
     // A pump given by its characteristic works with the motor's power.
-    if (m_strPasPump == "1") m_fElp = static_cast<float>(std::atof(v));
-    SetColInt("ELP", std::atoi(v));
+    if (m_strPasPump == "1") m_fElp = static_cast<float>(std::atof(v) / ColUnitFactor(FindCol("ELP")));
+    // The catalogue holds the stored units; the form shows the person's.
+    SetColInt("ELP", static_cast<int>(std::atof(v) / ColUnitFactor(FindCol("ELP"))));
   }
-  if (value("UENG", &v)) SetColReal("UENG", static_cast<float>(std::atof(v)));
-  if (value("KPDENG", &v)) SetColReal("KPDENG", static_cast<float>(std::atof(v)));
+  if (value("UENG", &v)) SetColStored("UENG", std::atof(v));
+  if (value("KPDENG", &v)) SetColStored("KPDENG", std::atof(v));
   return true;
 }

@@ -51,7 +51,7 @@ BOOL CInpPaspDlg::ChngTypReg(int col, CString field) {
     ApplySostReg();
   }
   if (field == "DIAMREG") {
-    const float d = GetColFloat("DIAMREG");
+    const float d = static_cast<float>(GetColStored("DIAMREG"));
     if (d <= 0) {
       Refuse(*this, IDS_OR_REG_DIAM);
       return FALSE;
@@ -60,7 +60,7 @@ BOOL CInpPaspDlg::ChngTypReg(int col, CString field) {
     const float square = d * d;
     const float fourth = square * square;
     m_dRegDiamFactor = 100000.0 / fourth;
-    SetColDouble(m_strRegResCol, m_dRegDiamFactor);
+    SetColDouble(m_strRegResCol, m_dRegDiamFactor / ColUnitFactor(FindCol(m_strRegResCol)));
     m_bRegResEntered = 0;
   }
   if (!m_strRegValCol.IsEmpty() && field == CString(m_strRegValCol).MakeUpper()) {
@@ -80,7 +80,7 @@ void CInpPaspDlg::ApplySostReg() {
   if (m_nStateObj == 1 && (m_fRegValOld == 0 || m_fRegValOld == -1)) m_fRegVal = 1;
   const int k = FindCol(m_strRegValCol);
   if (k < 0) return;
-  SetColReal(m_strRegValCol, m_fRegVal);
+  SetColStored(m_strRegValCol, m_fRegVal);
   if (m_nStateObj == 2 || m_nStateObj == 3)
     ClearNumCol(k);
   else

@@ -23,7 +23,7 @@ int LastCol(CInpPaspDlg& d, const char* field, int from = 0) {
 // A resistance shown and locked: the stored one on an existing site, none on a new one.
 void StoredResLocked(CInpPaspDlg& d, int col) {
   if (d.m_nFormMode == 1)
-    d.SetNumColRO(col, d.m_fRes);
+    d.SetNumColRO(col, static_cast<float>(d.m_fRes / d.ColUnitFactor(col)));
   else
     d.ClearNumCol(col);
 }
@@ -35,10 +35,11 @@ void EnableButtonCol(CInpPaspDlg& d, BOOL enable) {
   if (d.m_aBrowse[k].m_hWnd) d.m_aBrowse[k].EnableWindow(enable);
 }
 
-// A number shown in the named real column with its format.
+// A stored number shown in the named real column, in the person's unit and the column's format.
 void ShowReal(CInpPaspDlg& d, const char* field, double value) {
   const int k = d.FindCol(field);
   if (k < 0 || d.m_abColType[k] != 2) return;
+  value /= d.ColUnitFactor(k);
   d.m_asColVal[k].Format(d.m_asColFormat[k].IsEmpty() ? "%g" : d.m_asColFormat[k].GetString(), value);
   d.m_asColVal[k].Trim();
   d.SetColNumber(k, d.m_asColVal[k]);
@@ -159,18 +160,18 @@ int CInpPaspDlg::ChngSiteRes(int col, CString field) {
     // The site's local resistances go with the form's write, when the form chosen is not the one
     // it was opened with; a cancelled form keeps them.
     if (HasSiteLR(*this)) QueueSiteLRDelete(m_nNForm != m_nNFormOpen);
-    if (m_nNForm == 1) SetColReal("RES", m_fRes);
+    if (m_nNForm == 1) SetColStored("RES", m_fRes);
     if (m_nNForm == 2) {
-      SetColReal("ROUGHS", m_fRoughS);
-      SetColReal("LOCPOT", m_fLocLo);
+      SetColStored("ROUGHS", m_fRoughS);
+      SetColStored("LOCPOT", m_fLocLo);
     }
     if (m_nNForm == 3) {
-      SetColReal("ROUGHS", m_fRoughS);
-      SetColReal("LOCRES", m_fLocRes);
+      SetColStored("ROUGHS", m_fRoughS);
+      SetColStored("LOCRES", m_fLocRes);
     }
   }
   if (field == "ROUGHS" && m_nSystem == 1 && (m_nNForm == 2 || m_nNForm == 3)) {
-    m_fRoughS = GetColFloat("ROUGHS");
+    m_fRoughS = static_cast<float>(GetColStored("ROUGHS"));
     if (m_fRoughS <= 0.0f) {
       m_sMess.LoadString(IDS_OR_ROUGHNESS);
       AfxMessageBox(m_sMess, MB_ICONEXCLAMATION);

@@ -299,12 +299,12 @@ bool CInpPaspDlg::InputSiteLocRes() {
   }
   if (m_nFormMode != 1) m_bWrSiteLR = 1;
   if (compensator) {
-    SetColReal("LOCPOT", m_fLocPot);
+    SetColStored("LOCPOT", m_fLocPot);
     const int k = FindCol("LOCPOT");
     if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }
   if (list) {
-    SetColReal("LOCRES", total);
+    SetColStored("LOCRES", total);
     const int k = FindCol("LOCRES");
     if (k >= 0 && ColEdit(k).m_hWnd) ColEdit(k).SetFocus();
   }

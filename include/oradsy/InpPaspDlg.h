@@ -411,6 +411,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // The person's unit factor of a number column (1 for none): a stored value divided by it is
   // the value the column shows, the shown one times it the value the finish stores.
   double ColUnitFactor(int col) const;
+  // A value in the stored unit put into its column in the person's unit, and a column's shown
+  // value taken back to the stored unit: the rules that set a column from a stored or worked-out
+  // value go through these, so the finish stores the value itself.
+  void SetColStored(CString field, double stored);
+  double GetColStored(CString field);
   // The longest text the column's field takes in its table (0: not known or unbounded).
   int FieldMaxLength(int col);
   // TRUE when a path chosen for column col fits its field; else a message and FALSE.

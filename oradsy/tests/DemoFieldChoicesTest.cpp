@@ -332,6 +332,23 @@ TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
     EXPECT_EQ(dlg.m_nNForm, c.nform);
     TearDownColumns();
   }
+  // The values are stored ones: a person who sees roughness in thousandths and resistance in
+  // tenths sees them so, and a roughness typed is kept in the stored unit.
+  Columns({{"NFORM", 4}, {"ROUGHS", 18}, {"LOCPOT", 18}, {"LOCRES", 18}, {"RES", 18}, {"ISBUTT", 9}});
+  dlg.m_nFormMode = 1;
+  dlg.m_anColUnit[1] = 7;
+  dlg.m_afMeasCoef[7] = 0.001f;
+  dlg.m_anColUnit[4] = 8;
+  dlg.m_afMeasCoef[8] = 0.1f;
+  dlg.m_fRes = 0.05f;
+  dlg.m_fRoughS = 0.0002f;
+  Choose("NFORM", 2);
+  EXPECT_EQ(States(cols), "on=0.20 on=0.30 off off=0.50 off");
+  dlg.SetColNumber(1, "0.40");
+  EXPECT_NE(dlg.ChngPipe(1, "ROUGHS"), 0);
+  EXPECT_FLOAT_EQ(dlg.m_fRoughS, 0.0004f);
+  dlg.m_anColUnit[1] = dlg.m_anColUnit[4] = 0;
+  TearDownColumns();
 
   // The site opened with form 2: another form queues the deletion of its own rows, form 2 again
   // drops it; nothing is deleted meanwhile.
@@ -1050,4 +1067,19 @@ TEST_F(DemoChoiceRules, AMotorChosenGivesItsPowerVoltageAndEfficiency) {
     EXPECT_EQ(dlg.m_abColErr[0], 0);
     TearDownColumns();
   }
+  // The catalogue holds stored units: a person who sees efficiencies in per cent and powers in
+  // tens sees the motor's so (the finish multiplies them back).
+  Columns({{"CODMOTOR", 4}, {"ELP", 18}, {"UENG", 18}, {"KPDENG", 18}}, "rulemotor");
+  dlg.m_asColFormat[1] = "%.0f";
+  dlg.m_anColUnit[1] = 3;
+  dlg.m_afMeasCoef[3] = 10.0f;
+  dlg.m_anColUnit[3] = 9;
+  dlg.m_afMeasCoef[9] = 0.01f;
+  dlg.m_nTypInp = 1;
+  dlg.m_nNumAlg = dlg.m_nNumAlg2 = 18;
+  dlg.m_strPasPump = "1";
+  Choose("CODMOTOR", 2);
+  EXPECT_EQ(States({"ELP", "UENG", "KPDENG"}), "on=5.00 on=6.00 on=93.00");
+  EXPECT_FLOAT_EQ(dlg.m_fElp, 5.5f);
+  TearDownColumns();
 }

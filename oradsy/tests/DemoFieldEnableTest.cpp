@@ -159,6 +159,12 @@ TEST_F(DemoFieldEnable, ARegulatorsStateGivesItsValue) {
   dlg.m_nStateObj = 1;
   dlg.ApplySostReg();
   EXPECT_EQ(State("REGVAL"), "on=3.50");
+  // The value is a stored one: a person who sees it in tenths sees it so.
+  dlg.m_anColUnit[dlg.FindCol("REGVAL")] = 7;
+  dlg.m_afMeasCoef[7] = 0.1f;
+  dlg.ApplySostReg();
+  EXPECT_EQ(State("REGVAL"), "on=35.00");
+  dlg.m_anColUnit[dlg.FindCol("REGVAL")] = 0;
 }
 
 // The resistance the diameter gives reaches the number its edit holds, which the finish writes,
@@ -203,6 +209,19 @@ TEST_F(DemoFieldEnable, ARegulatorsDiameterTypeAndModeRules) {
   Type("DIAMREG", "2");
   EXPECT_TRUE(dlg.ChngTypReg(diam, "DIAMREG"));
   EXPECT_EQ(State("RESREG"), "on=6250.00");
+  // The rule takes the stored diameter and gives the stored resistance: a person who sees the
+  // diameter in tens and the resistance in tenths types 1 for 10 and sees 10 as 100.
+  dlg.m_anColUnit[diam] = 7;
+  dlg.m_afMeasCoef[7] = 10.0f;
+  dlg.m_anColUnit[dlg.FindCol("RESREG")] = 8;
+  dlg.m_afMeasCoef[8] = 0.1f;
+  Type("DIAMREG", "1");
+  EXPECT_TRUE(dlg.ChngTypReg(diam, "DIAMREG"));
+  EXPECT_EQ(State("RESREG"), "on=100.00");
+  EXPECT_DOUBLE_EQ(dlg.m_dRegDiamFactor, 10.0);
+  dlg.m_anColUnit[diam] = dlg.m_anColUnit[dlg.FindCol("RESREG")] = 0;
+  Type("DIAMREG", "2");
+  EXPECT_TRUE(dlg.ChngTypReg(diam, "DIAMREG"));
   for (const char* d : {"0", "-3"}) {
     Type("DIAMREG", d);
     EXPECT_FALSE(dlg.ChngTypReg(diam, "DIAMREG")) << d;
@@ -501,6 +520,15 @@ TEST_F(DemoFieldEnable, TheHotWaterSchemeGivesTheCirculationLoad) {
   Type("QHWMAX", "30");
   EXPECT_TRUE(dlg.ChngConsumer(dlg.FindCol("QHWMAX"), "QHWMAX"));
   EXPECT_EQ(State("LOADCIRC"), "on=15.00");
+  // A person who sees the hot-water maximum in thousands and the circulation load in units: the
+  // load follows the stored maximum.
+  const int qhwmax = dlg.FindCol("QHWMAX");
+  dlg.m_anColUnit[qhwmax] = 7;
+  dlg.m_afMeasCoef[7] = 1000.0f;
+  Type("QHWMAX", "0.03");
+  EXPECT_TRUE(dlg.ChngConsumer(qhwmax, "QHWMAX"));
+  EXPECT_EQ(State("LOADCIRC"), "on=15.00");
+  dlg.m_anColUnit[qhwmax] = 0;
 
   // CODSYSTH 1: the open scheme becomes 1 and closes, the circulation load is 0.0 and closed.
   Set("CODSCHHWOP", 2);
