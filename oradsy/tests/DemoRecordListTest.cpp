@@ -306,3 +306,39 @@ TEST_F(DemoRecordList, AColumnTheQueryLacksStaysEmptyUnderItsTitle) {
   EXPECT_EQ(std::string(d.m_sLevelVal[1]), "Счёт А1");
   EXPECT_EQ(std::string(d.m_sLevelTitle[1]), "Счёт");
 }
+
+// A classifier column names a code by its own class row only: a code above 255 names nothing
+// (it took the name of the code of its low byte), in the list and in the row taken.
+TEST_F(DemoRecordList, AClassifierCodeNamesOnlyItsOwnRow) {
+  Exec(4, "CREATE TABLE nulkinds (NUMNODE INTEGER, NACC INTEGER, KIND INTEGER, GKIND INTEGER)");
+  Exec(4, "INSERT INTO nulkinds VALUES (5, 1, 3, 5)");
+  Exec(4, "INSERT INTO nulkinds VALUES (5, 2, 259, 261)");
+  Exec(0, "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (77, 5, 'Пятый')");
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (904, 'Виды', 'nulkinds')");
+  for (const char* c : {"1, 'NACC', 'Номер', 8, 1, 1, NULL, NULL", "2, 'KIND', 'Вид', 10, 5, 1, 99, 4",
+                        "3, 'GKIND', 'Класс', 10, 5, 1, 77, 8"})
+    Exec(3,
+         std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, "
+                     "FieldType) VALUES (904, ") +
+             c + ")");
+  Close();
+  Open();
+  for (int row : {0, 1}) {
+    CDialNul d;
+    SetUpList(d);
+    d.m_nCodDoc = 904;
+    d.m_nKeyCount = 1;
+    d.m_sKeyName[0] = "NUMNODE";
+    d.m_sKeyVal[0] = "5";
+    std::vector<std::string> shown;
+    WhenShown(d, [&] {
+      shown = Rows(d);
+      d.m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(shown, std::vector<std::string>({"1|Жилой|Пятый||", "2||||"}));
+    EXPECT_EQ(std::string(d.m_sLevelVal[1]), row == 0 ? "Жилой" : "") << row;
+    EXPECT_EQ(std::string(d.m_sLevelVal[2]), row == 0 ? "Пятый" : "") << row;
+  }
+}
