@@ -342,3 +342,35 @@ TEST_F(DemoRecordList, AClassifierCodeNamesOnlyItsOwnRow) {
     EXPECT_EQ(std::string(d.m_sLevelVal[2]), row == 0 ? "Пятый" : "") << row;
   }
 }
+
+// A name whose labels are in the graphics base (none in the town's table) goes with them: the
+// labels and their screen objects are deleted there after the question; another list's label of
+// the same number stays.
+TEST_F(DemoRecordList, ANamesLabelsOfTheGraphicsBaseGoWithIt) {
+  MakeNames(0);
+  for (int i = 0; i < 2; ++i) {
+    const std::string script = std::to_string(9100 + i);
+    Exec(14,
+         "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " + script +
+             ", 41, 1, 7, 0, 1, 2)");
+    Exec(14, "INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
+  }
+  Close();
+  Open();
+  const std::string graphics = File("graphics.mdb");
+  auto count = [&](const std::string& sql) { return Sql(graphics, sql)[0][0]; };
+  ulm::testing::MessageBoxAnswerer answers(IDYES);
+  CDialNul d;
+  SetUpNameList(d);
+  bool stayed = false;
+  EXPECT_EQ(DeleteFirstName(d, &stayed), IDOK);
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(answers.Shown("надписи"));
+  EXPECT_FALSE(answers.Shown("Надпись названия не удалена."));
+  EXPECT_EQ(d.m_nLabelScript.size(), 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM grafnam WHERE NUM=41 AND NUMADD=7"), "0");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scr WHERE VIDOBJ=2 AND NUM BETWEEN 9100 AND 9101"), "0");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM grafnam WHERE NUM=41"), "1");
+  EXPECT_FALSE(GetCurDB(14)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+}
