@@ -2,6 +2,8 @@
 // of the resistance object, and the calculation components marked for recalculation. The run
 // writes in one transaction over the network base and the calculation base (the caller's where it
 // has one open): a failure, a refused commit or a Cancel leaves every row as it was.
+#include <cstdlib>
+
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "oradsy/ServiceResource.h"
@@ -77,6 +79,27 @@ bool CalcOtherSystem(CLedgeRes& res, CDatabNet* db, BYTE system, bool first) {
   return res.CalcRes(system);
 }
 
+// The calculation edges of every pipe of several sections among the run's branches carry the sum
+// of its sections, as the forming gives them: each site's own write gave them that site's
+// resistance alone. Heat and water networks (the pipe's edge by its branch and pipe, FLAGB 0 for
+// water).
+bool SumSectionsOnEdges(CDatabNet* net, CDatabNet* calc, BYTE system, const CString& filter) {
+  CString sql = system == 1 ? "SELECT NBRANCH, TFB, SUM(RES) AS R FROM SITE"
+                            : "SELECT NBRANCH, 0, SUM(RES) AS R FROM SITE";
+  if (!filter.IsEmpty()) sql += " WHERE NBRANCH IN (SELECT NBRANCH FROM SITE WHERE " + filter + ")";
+  sql += system == 1 ? " GROUP BY NBRANCH, TFB HAVING COUNT(*) > 1" : " GROUP BY NBRANCH HAVING COUNT(*) > 1";
+  oradsy::Rows pipes;
+  if (!oradsy::ReadRows(net, sql, 3, pipes)) return false;
+  for (const auto& p : pipes) {
+    CString set, where;
+    set.Format(" SET RES=%.9g", std::atof(p[2].GetString()));
+    where.Format(" WHERE NBRANCH=%ld AND FLAGB=%ld", std::atol(p[0].GetString()), std::atol(p[1].GetString()));
+    if (calc->ExecuteSQLNet("UPDATE LEDGE" + set + where) != DBNET_DONE) return false;
+    if (system == 1 && calc->ExecuteSQLNet("UPDATE LEDGEC" + set + where) != DBNET_DONE) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CString filter) {
@@ -101,8 +124,10 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   progress->SetPos(0);
 
   int result = 1;
+  bool hasRes = false;
   {
     CLedgeRes res(db, true, filter);
+    hasRes = res.m_bHasRes != 0;
     res.m_nWalk = 1;
     res.m_pDbMat = classifier;
     if (!res.m_pSet) result = 0;
@@ -131,6 +156,9 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   }
   progress->DestroyWindow();
   delete progress;
+  if (result && hasRes && (system == 1 || system == 2) &&
+      !SumSectionsOnEdges(db, calc ? calc : db, system, filter))
+    result = 0;
   if (!result) return 0;
   // The components: marked on the calculation base, where they are kept (the network base links
   // them), inside the run's transaction there.

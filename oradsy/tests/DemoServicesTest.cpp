@@ -143,8 +143,8 @@ TEST_F(DemoServicesTest, WorkingValuesComeFromTheWinterColumnsInRegimeOneElseFro
 }
 
 // Every site's RES is the heat formula of its own columns (each site by itself, not the last site
-// of its pipe), every single-site pipe's calculation edges carry it in both regimes, and the
-// components of both regimes are marked for recalculation.
+// of its pipe), every pipe's calculation edges carry the sum of its sites in both regimes (not the
+// last site's alone), and the components of both regimes are marked for recalculation.
 TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
   GiveSitesInputs();
   ASSERT_NO_FATAL_FAILURE(FormGraph());
@@ -165,18 +165,24 @@ TEST_F(DemoServicesTest, TheBulkRunGivesEverySiteTheHeatFormulaOfItsColumns) {
     if (s[13] == "2") ++twoSites;
   }
   EXPECT_GT(twoSites, 0);  // pipes of two sites with two different resistances are in the run
-  int checked = 0;
-  for (const auto& s : sites) {
-    if (perPipe[s[11] + "/" + s[12]] != 1) continue;
+  // Every pipe's edges, in both variants, carry the sum of its sections, as the forming gives them
+  // (a pipe of two sections too).
+  std::map<std::string, double> sums;
+  for (const auto& s : sites) sums[s[11] + "/" + s[12]] += std::stod(s[10]);
+  int checked = 0, severalChecked = 0;
+  for (const auto& [pipe, sum] : sums) {
+    const std::string nbranch = pipe.substr(0, pipe.find('/')), flagb = pipe.substr(pipe.find('/') + 1);
     for (const char* table : {"ledge", "ledgec"}) {
-      for (const auto& e : CalcRows(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH = " + s[11] +
-                                    " AND FLAGB = " + s[12])) {
-        EXPECT_NEAR(std::stod(e[0]), std::stod(s[10]), 1e-6 * std::stod(s[10])) << table << " " << s[11];
+      for (const auto& e : CalcRows(std::string("SELECT RES FROM ") + table + " WHERE NBRANCH = " + nbranch +
+                                    " AND FLAGB = " + flagb)) {
+        EXPECT_NEAR(std::stod(e[0]), sum, 1e-6 * sum) << table << " " << pipe;
         ++checked;
+        if (perPipe[pipe] > 1) ++severalChecked;
       }
     }
   }
   EXPECT_GT(checked, 100);
+  EXPECT_GT(severalChecked, 0);
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcomp WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
   EXPECT_EQ(CalcRows("SELECT count(*) FROM glcompc WHERE GLCOMP > 0 AND CALC <> 1")[0][0], "0");
 }
