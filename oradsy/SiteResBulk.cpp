@@ -91,6 +91,7 @@ bool SumSectionsOnEdges(CDatabNet* net, CDatabNet* calc, BYTE system, const CStr
   oradsy::Rows pipes;
   if (!oradsy::ReadRows(net, sql, 3, pipes)) return false;
   for (const auto& p : pipes) {
+    if (p[2].IsEmpty()) continue;  // no section holds a resistance: the edges keep theirs
     CString set, where;
     set.Format(" SET RES=%.9g", std::atof(p[2].GetString()));
     where.Format(" WHERE NBRANCH=%ld AND FLAGB=%ld", std::atol(p[0].GetString()), std::atol(p[1].GetString()));
