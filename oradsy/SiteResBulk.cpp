@@ -3,6 +3,7 @@
 // writes in one transaction over the network base and the calculation base (the caller's where it
 // has one open): a failure, a refused commit or a Cancel leaves every row as it was.
 #include <cstdlib>
+#include <vector>
 
 #include "FormRows.h"
 #include "ServiceQueries.h"
@@ -90,13 +91,21 @@ bool SumSectionsOnEdges(CDatabNet* net, CDatabNet* calc, BYTE system, const CStr
   sql += system == 1 ? " GROUP BY NBRANCH, TFB HAVING COUNT(*) > 1" : " GROUP BY NBRANCH HAVING COUNT(*) > 1";
   oradsy::Rows pipes;
   if (!oradsy::ReadRows(net, sql, 3, pipes)) return false;
+  // Prepared once for the run and run with each pipe's values; a statement the driver does not
+  // take so goes as a text, with the database core's message when it fails.
+  oradsy::KeptStatement kept[2];
   for (const auto& p : pipes) {
     if (p[2].IsEmpty()) continue;  // no section holds a resistance: the edges keep theirs
-    CString set, where;
-    set.Format(" SET RES=%.9g", std::atof(p[2].GetString()));
-    where.Format(" WHERE NBRANCH=%ld AND FLAGB=%ld", std::atol(p[0].GetString()), std::atol(p[1].GetString()));
-    if (calc->ExecuteSQLNet("UPDATE LEDGE" + set + where) != DBNET_DONE) return false;
-    if (system == 1 && calc->ExecuteSQLNet("UPDATE LEDGEC" + set + where) != DBNET_DONE) return false;
+    const double sum = std::atof(p[2].GetString());
+    const long branch = std::atol(p[0].GetString()), flagb = std::atol(p[1].GetString());
+    for (int v = 0; v < (system == 1 ? 2 : 1); ++v) {
+      const CString table = v == 0 ? "LEDGE" : "LEDGEC";
+      if (kept[v].Run(calc, "UPDATE " + table + " SET RES=? WHERE NBRANCH=? AND FLAGB=?", {sum}, {branch, flagb}))
+        continue;
+      CString sql;
+      sql.Format("UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=%ld", table.GetString(), sum, branch, flagb);
+      if (calc->ExecuteSQLNet(sql) != DBNET_DONE) return false;
+    }
   }
   return true;
 }
