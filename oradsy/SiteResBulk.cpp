@@ -80,31 +80,42 @@ bool CalcOtherSystem(CLedgeRes& res, CDatabNet* db, BYTE system, bool first) {
   return res.CalcRes(system);
 }
 
-// The calculation edges of every pipe of several sections among the run's branches carry the sum
-// of its sections, as the forming gives them: each site's own write gave them that site's
-// resistance alone. Heat and water networks (the pipe's edge by its branch and pipe, FLAGB 0 for
-// water).
+// The calculation edges of the run's branches carry the sum of their sections, as the forming
+// gives them: each site's own write gave them that site's resistance alone. In a heat or water
+// network a site's write sets its pipe's edge (a heat pipe by FLAGB, a water branch's one edge), so
+// only a pipe of several sections needs it; in a cable network of several lines it sets the edge of
+// every line of the branch, so every line takes the sum of its own sites.
 bool SumSectionsOnEdges(CDatabNet* net, CDatabNet* calc, BYTE system, const CString& filter) {
-  CString sql = system == 1 ? "SELECT NBRANCH, TFB, SUM(RES) AS R FROM SITE"
-                            : "SELECT NBRANCH, 0, SUM(RES) AS R FROM SITE";
+  bool lines = false;
+  if (system == 5) {
+    std::vector<CString> names;
+    oradsy::Rows none;
+    if (!oradsy::ReadRows(net, "SELECT * FROM SITE WHERE 1=0", 0, none, &names)) return false;
+    for (const CString& n : names) lines = lines || n.CompareNoCase("NLINE") == 0;
+  }
+  const CString part = system == 1 ? "TFB" : lines ? "NLINE" : "0";
+  CString sql = "SELECT NBRANCH, " + part + ", SUM(RES) AS R FROM SITE";
   if (!filter.IsEmpty()) sql += " WHERE NBRANCH IN (SELECT NBRANCH FROM SITE WHERE " + filter + ")";
-  sql += system == 1 ? " GROUP BY NBRANCH, TFB HAVING COUNT(*) > 1" : " GROUP BY NBRANCH HAVING COUNT(*) > 1";
+  sql += system == 1 || lines ? " GROUP BY NBRANCH, " + part : CString(" GROUP BY NBRANCH");
+  if (!lines) sql += " HAVING COUNT(*) > 1";
   oradsy::Rows pipes;
   if (!oradsy::ReadRows(net, sql, 3, pipes)) return false;
+  const CString where = lines ? "NBRANCH=? AND FLAGB=0 AND NLINE=?" : "NBRANCH=? AND FLAGB=?";
   // Prepared once for the run and run with each pipe's values; a statement the driver does not
   // take so goes as a text, with the database core's message when it fails.
   oradsy::KeptStatement kept[2];
   for (const auto& p : pipes) {
     if (p[2].IsEmpty()) continue;  // no section holds a resistance: the edges keep theirs
     const double sum = std::atof(p[2].GetString());
-    const long branch = std::atol(p[0].GetString()), flagb = std::atol(p[1].GetString());
+    const long branch = std::atol(p[0].GetString()), key = std::atol(p[1].GetString());
     for (int v = 0; v < (system == 1 ? 2 : 1); ++v) {
       const CString table = v == 0 ? "LEDGE" : "LEDGEC";
-      if (kept[v].Run(calc, "UPDATE " + table + " SET RES=? WHERE NBRANCH=? AND FLAGB=?", {sum}, {branch, flagb}))
-        continue;
-      CString sql;
-      sql.Format("UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=%ld", table.GetString(), sum, branch, flagb);
-      if (calc->ExecuteSQLNet(sql) != DBNET_DONE) return false;
+      if (kept[v].Run(calc, "UPDATE " + table + " SET RES=? WHERE " + where, {sum}, {branch, key})) continue;
+      CString text;
+      text.Format(lines ? "UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=0 AND NLINE=%ld"
+                        : "UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=%ld",
+                  table.GetString(), sum, branch, key);
+      if (calc->ExecuteSQLNet(text) != DBNET_DONE) return false;
     }
   }
   return true;
@@ -166,7 +177,7 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   }
   progress->DestroyWindow();
   delete progress;
-  if (result && hasRes && (system == 1 || system == 2) &&
+  if (result && hasRes && (system == 1 || system == 2 || system == 5) &&
       !SumSectionsOnEdges(db, calc ? calc : db, system, filter))
     result = 0;
   if (!result) return 0;

@@ -317,10 +317,10 @@ TEST_F(DemoRecordList, AClassifierCodeNamesOnlyItsOwnRow) {
   Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (904, 'Виды', 'nulkinds')");
   for (const char* c : {"1, 'NACC', 'Номер', 8, 1, 1, NULL, NULL", "2, 'KIND', 'Вид', 10, 5, 1, 99, 4",
                         "3, 'GKIND', 'Класс', 10, 5, 1, 77, 8"})
-    Exec(3,
-         std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, "
-                     "FieldType) VALUES (904, ") +
-             c + ")");
+    Exec(3, std::string(
+                "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, "
+                "FieldType) VALUES (904, ") +
+                c + ")");
   Close();
   Open();
   for (int row : {0, 1}) {
@@ -351,8 +351,8 @@ TEST_F(DemoRecordList, ANamesLabelsOfTheGraphicsBaseGoWithIt) {
   for (int i = 0; i < 2; ++i) {
     const std::string script = std::to_string(9100 + i);
     Exec(14,
-         "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " + script +
-             ", 41, 1, 7, 0, 1, 2)");
+         "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " +
+             script + ", 41, 1, 7, 0, 1, 2)");
     Exec(14, "INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
   }
   Close();

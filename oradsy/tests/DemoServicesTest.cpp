@@ -554,6 +554,41 @@ TEST_F(DemoOtherSystemsTest, CableSitesTakeTheFullResistanceOfTheirMark) {
   EXPECT_EQ(Site("actRES"), 0);
 }
 
+// A cable branch of two lines, a site on each: each line's edge takes its own line's site, not
+// the resistance of the site the run wrote last.
+TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSites) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(5));
+  AddColumns("network.mdb", "site", {"TYPU SMALLINT", "lenBetw INTEGER", "actRES REAL", "reactRes REAL"});
+  Exec(File("city.mdb"),
+       "CREATE TABLE CNCABLE (NUMMARKA INTEGER, LINRES REAL, isCb SMALLINT, kolzh INTEGER)");
+  Exec(File("city.mdb"), "INSERT INTO CNCABLE VALUES (3, 0.5, 1, 1)");
+  Exec(File("network.mdb"),
+       "CREATE TABLE CnReactRes (NUMMARKA INTEGER, BETW INTEGER, X0 REAL, TYPU SMALLINT)");
+  NetExec("UPDATE site SET CODMARKA = 3, TYPU = 1, lenBetw = 0, NLINE = 1 WHERE NBRANCH = " + branch);
+  // Line 2's site is a quarter of line 1's 200 m.
+  NetExec(
+      "INSERT INTO site (NBRANCH, TFB, NSITE, NFORM, LENGTH, OUTD, WPIPE, CODMARKA, TYPU, lenBetw, NLINE) "
+      "SELECT NBRANCH, TFB, 2, NFORM, 50, OUTD, WPIPE, CODMARKA, TYPU, lenBetw, 2 FROM site "
+      "WHERE NBRANCH = " +
+      branch);
+  for (const char* line : {"1", "2"})
+    Exec(File("calc.mdb"),
+         "INSERT INTO ledge (NBRANCH, FLAGB, NLINE, RES) VALUES (" + branch + ", 0, " + line + ", 0)");
+  EXPECT_EQ(Run(), 1);
+  double edges[2] = {};
+  for (int line : {1, 2}) {
+    const std::string n = std::to_string(line);
+    const auto site = Net("SELECT RES FROM site WHERE NBRANCH = " + branch + " AND NLINE = " + n);
+    const auto edge =
+        CalcRows("SELECT RES FROM ledge WHERE NBRANCH = " + branch + " AND FLAGB = 0 AND NLINE = " + n);
+    ASSERT_EQ(site.size(), 1u);
+    ASSERT_EQ(edge.size(), 1u);
+    edges[line - 1] = std::stod(edge[0][0]);
+    EXPECT_NEAR(edges[line - 1], std::stod(site[0][0]), 1e-6 * std::stod(site[0][0])) << line;
+  }
+  EXPECT_NEAR(edges[0] / edges[1], 4.0, 1e-5);
+}
+
 // Sewers: the carrying capacity from COMPAR's group and the slope between the branch's ends; a
 // missing group stops the run before any site with the message.
 TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
