@@ -81,41 +81,64 @@ bool CalcOtherSystem(CLedgeRes& res, CDatabNet* db, BYTE system, bool first) {
 }
 
 // The calculation edges of the run's branches carry the sum of their sections, as the forming
-// gives them: each site's own write gave them that site's resistance alone. In a heat or water
-// network a site's write sets its pipe's edge (a heat pipe by FLAGB, a water branch's one edge), so
-// only a pipe of several sections needs it; in a cable network of several lines it sets the edge of
-// every line of the branch, so every line takes the sum of its own sites.
+// gives them: each site's own write gave them that site's resistance alone. A heat site's write sets
+// its pipe's edge (by FLAGB), a water or graded site's its branch's edge, so only a pipe or branch
+// of several sections needs it; a cable site's write sets the edge of every line of its branch, so
+// every line takes the sum of its own sites. The columns are those the sites' writes set: RES, or
+// the six grade resistances where the site table has every column of that system's write.
 bool SumSectionsOnEdges(CDatabNet* net, CDatabNet* calc, BYTE system, const CString& filter) {
-  bool lines = false;
-  if (system == 5) {
-    std::vector<CString> names;
-    oradsy::Rows none;
-    if (!oradsy::ReadRows(net, "SELECT * FROM SITE WHERE 1=0", 0, none, &names)) return false;
-    for (const CString& n : names) lines = lines || n.CompareNoCase("NLINE") == 0;
+  std::vector<CString> names;
+  oradsy::Rows none;
+  if (!oradsy::ReadRows(net, "SELECT * FROM SITE WHERE 1=0", 0, none, &names)) return false;
+  auto has = [&](const char* column) {
+    for (const CString& n : names)
+      if (n.CompareNoCase(column) == 0) return true;
+    return false;
+  };
+  std::vector<CString> columns;
+  if (system == 3) {
+    for (const char* c : {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH", "QLEL", "QLEM", "QLEH"})
+      if (!has(c)) return true;
+    columns = {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"};
+  } else {
+    if (!has("RES")) return true;
+    columns = {"RES"};
   }
+  const bool lines = system == 5 && has("NLINE");
   const CString part = system == 1 ? "TFB" : lines ? "NLINE" : "0";
-  CString sql = "SELECT NBRANCH, " + part + ", SUM(RES) AS R FROM SITE";
+  CString sums, set;
+  for (const CString& c : columns) {
+    sums += ", SUM(" + c + ")";
+    set += (set.IsEmpty() ? "" : ", ") + c + "=?";
+  }
+  CString sql = "SELECT NBRANCH, " + part + sums + " FROM SITE";
   if (!filter.IsEmpty()) sql += " WHERE NBRANCH IN (SELECT NBRANCH FROM SITE WHERE " + filter + ")";
   sql += system == 1 || lines ? " GROUP BY NBRANCH, " + part : CString(" GROUP BY NBRANCH");
   if (!lines) sql += " HAVING COUNT(*) > 1";
   oradsy::Rows pipes;
-  if (!oradsy::ReadRows(net, sql, 3, pipes)) return false;
-  const CString where = lines ? "NBRANCH=? AND FLAGB=0 AND NLINE=?" : "NBRANCH=? AND FLAGB=?";
+  if (!oradsy::ReadRows(net, sql, int(2 + columns.size()), pipes)) return false;
+  const CString where = lines ? " WHERE NBRANCH=? AND FLAGB=0 AND NLINE=?" : " WHERE NBRANCH=? AND FLAGB=?";
   // Prepared once for the run and run with each pipe's values; a statement the driver does not
   // take so goes as a text, with the database core's message when it fails.
   oradsy::KeptStatement kept[2];
   for (const auto& p : pipes) {
     if (p[2].IsEmpty()) continue;  // no section holds a resistance: the edges keep theirs
-    const double sum = std::atof(p[2].GetString());
+    std::vector<double> values;
+    for (size_t i = 0; i < columns.size(); ++i) values.push_back(std::atof(p[2 + i].GetString()));
     const long branch = std::atol(p[0].GetString()), key = std::atol(p[1].GetString());
     for (int v = 0; v < (system == 1 ? 2 : 1); ++v) {
       const CString table = v == 0 ? "LEDGE" : "LEDGEC";
-      if (kept[v].Run(calc, "UPDATE " + table + " SET RES=? WHERE " + where, {sum}, {branch, key})) continue;
-      CString text;
-      text.Format(lines ? "UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=0 AND NLINE=%ld"
-                        : "UPDATE %s SET RES=%.9g WHERE NBRANCH=%ld AND FLAGB=%ld",
-                  table.GetString(), sum, branch, key);
-      if (calc->ExecuteSQLNet(text) != DBNET_DONE) return false;
+      if (kept[v].Run(calc, "UPDATE " + table + " SET " + set + where, values, {branch, key})) continue;
+      CString text = "UPDATE " + table + " SET ";
+      for (size_t i = 0; i < columns.size(); ++i) {
+        CString one;
+        one.Format("%s%s=%.9g", i ? ", " : "", columns[i].GetString(), values[i]);
+        text += one;
+      }
+      CString keys;
+      keys.Format(lines ? " WHERE NBRANCH=%ld AND FLAGB=0 AND NLINE=%ld" : " WHERE NBRANCH=%ld AND FLAGB=%ld",
+                  branch, key);
+      if (calc->ExecuteSQLNet(text + keys) != DBNET_DONE) return false;
     }
   }
   return true;
@@ -145,10 +168,8 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   progress->SetPos(0);
 
   int result = 1;
-  bool hasRes = false;
   {
     CLedgeRes res(db, true, filter);
-    hasRes = res.m_bHasRes != 0;
     res.m_nWalk = 1;
     res.m_pDbMat = classifier;
     if (!res.m_pSet) result = 0;
@@ -177,7 +198,7 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   }
   progress->DestroyWindow();
   delete progress;
-  if (result && hasRes && (system == 1 || system == 2 || system == 5) &&
+  if (result && (system == 1 || system == 2 || system == 3 || system == 5) &&
       !SumSectionsOnEdges(db, calc ? calc : db, system, filter))
     result = 0;
   if (!result) return 0;

@@ -589,6 +589,31 @@ TEST_F(DemoOtherSystemsTest, EachLineOfACableBranchTakesItsOwnSites) {
   EXPECT_NEAR(edges[0] / edges[1], 4.0, 1e-5);
 }
 
+// A branch of two sites in a network of three grades: its edge takes the sum of its sites'
+// resistances in every grade, not the grades of the site the run wrote last.
+TEST_F(DemoOtherSystemsTest, AGradedBranchsEdgeTakesTheSumOfItsSites) {
+  ASSERT_NO_FATAL_FAILURE(UseSystem(3));
+  AddColumns("network.mdb", "compar", {"ROl REAL", "ROm REAL", "ROh REAL", "Nl REAL", "Nm REAL", "Nh REAL"});
+  NetExec("UPDATE compar SET ROl = 0.7, ROm = 0.8, ROh = 0.9, Nl = 1, Nm = 1, Nh = 1");
+  NetExec("UPDATE site SET DELEQ = 0.5, LOCRES = 2 WHERE NBRANCH = " + branch);
+  NetExec(
+      "INSERT INTO site (NBRANCH, TFB, NSITE, LENGTH, OUTD, WPIPE, OBLITE, KRGH, DELEQ, LOCRES) "
+      "SELECT NBRANCH, TFB, 2, 50, OUTD, WPIPE, OBLITE, KRGH, DELEQ, 0 FROM site WHERE NBRANCH = " +
+      branch);
+  Exec(File("calc.mdb"), "INSERT INTO ledge (NBRANCH, FLAGB) VALUES (" + branch + ", 0)");
+  EXPECT_EQ(Run(), 1);
+  const char* grades[] = {"RESL", "RESM", "RESH", "RESFL", "RESFM", "RESFH"};
+  for (const char* c : grades) {
+    const double sum =
+        std::stod(Net(std::string("SELECT SUM(") + c + ") FROM site WHERE NBRANCH = " + branch)[0][0]);
+    const auto edge =
+        CalcRows(std::string("SELECT ") + c + " FROM ledge WHERE FLAGB = 0 AND NBRANCH = " + branch);
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_GT(sum, 0) << c;
+    EXPECT_NEAR(std::stod(edge[0][0]), sum, 1e-6 * sum) << c;
+  }
+}
+
 // Sewers: the carrying capacity from COMPAR's group and the slope between the branch's ends; a
 // missing group stops the run before any site with the message.
 TEST_F(DemoOtherSystemsTest, SewerSitesGetTheirCarryingCapacity) {
