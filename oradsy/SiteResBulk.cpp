@@ -1,7 +1,8 @@
 // The resistances of many sites at once: the progress window with Cancel, the per-system inputs
-// of the resistance object, and the calculation components marked for recalculation. The run
-// writes in one transaction over the network base and the calculation base (the caller's where it
-// has one open): a failure, a refused commit or a Cancel leaves every row as it was.
+// of the resistance object, each pipe's edges brought to the sum of its sections, and the
+// calculation components marked for recalculation. The run writes in one transaction over the
+// network base and the calculation base (the caller's where it has one open): a failure, a refused
+// commit or a Cancel leaves every row as it was.
 #include <cstdlib>
 #include <vector>
 
