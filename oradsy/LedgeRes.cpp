@@ -517,7 +517,7 @@ bool CLedgeRes::CalcRes(unsigned char system) {
                  res[0], res[1], res[2], res[3], res[4], res[5]);
       CString edges;
       edges.Format("NBRANCH=%ld", m_nBranch);
-      if (Execute(calc, sql + (m_nWalk == 1 ? edges : m_sSiteFilter)) != DBNET_DONE) return false;
+      if (m_bReady && Execute(calc, sql + (m_nWalk == 1 ? edges : m_sSiteFilter)) != DBNET_DONE) return false;
     }
     return true;
   }

@@ -186,10 +186,13 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
     sql.Format("UPDATE site SET NBRANCH = %ld WHERE NBRANCH=%ld", a, c);
     ok = net->ExecuteSQLNet(sql) == DBNET_DONE;
   }
-  // The joined branch's resistances when the calculation follows the network's edits.
+  // The joined branch's resistances when the calculation follows the network's edits. Inside a
+  // caller's transaction (the map's merge) only the sites: their edges are formed by that caller
+  // after its commit, and a rollback of the merge then leaves no edge with the resistances of
+  // sites it took back.
   if (ok && oradsy::CurSetting("VOSPRA", 0) != 0) {
     sql.Format("NBRANCH=%ld", a);
-    ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
+    ok = oradsy::SiteResistances(net, GetCurDB(CBS_META), sql, own) == 1;
   }
   if (!trans.Finish(ok)) return false;
   if (own) UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);
