@@ -193,7 +193,7 @@ bool CListNul::FillRow(int row) {
     }
     if (m_nColType[j] == 5 && (m_nColFieldType[j] == 4 || m_nColFieldType[j] == 8)) {
       m_nLookupClass = m_nColClassId[j];
-      m_nLookupValue = BYTE(std::atoi(value) & 0xFF);
+      m_nLookupValue = std::atol(value);
       if (!(m_nColFieldType[j] == 4 ? LookupCodTech(&value) : LookupGlobNam(&value))) return false;
     }
     SetItemText(row, m_nColList[j], value);
@@ -206,7 +206,7 @@ bool CListNul::LookupCodTech(CString* value) {
     delete m_pCodTech;
     m_pCodTech = new CRecCodTech(m_pDbDescr);
   }
-  m_pCodTech->m_strFilter.Format("CODCLAS=%d AND CODSCLAS=%d", m_nLookupClass, int(m_nLookupValue));
+  m_pCodTech->m_strFilter.Format("CODCLAS=%d AND CODSCLAS=%ld", m_nLookupClass, m_nLookupValue);
   if (!m_bCodTechOpen) {
     if (m_pCodTech->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
       delete m_pCodTech;
@@ -230,7 +230,7 @@ bool CListNul::LookupGlobNam(CString* value) {
     delete m_pGlobNam;
     m_pGlobNam = new CRecMetaGlobNam(m_pDbMeta);
   }
-  m_pGlobNam->m_strFilter.Format("ClassID=%d AND ClassValueID=%d", m_nLookupClass, int(m_nLookupValue));
+  m_pGlobNam->m_strFilter.Format("ClassID=%d AND ClassValueID=%ld", m_nLookupClass, m_nLookupValue);
   if (!m_bGlobNamOpen) {
     if (m_pGlobNam->OpenNet("", CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) {
       delete m_pGlobNam;
@@ -511,7 +511,7 @@ void CDialNul::TakeRow() {
         if (m_pQuery->FindValue(m_sColSource[j], &v) == 1) {
           if (m_nColType[j] == 5 && (m_nColFieldType[j] == 4 || m_nColFieldType[j] == 8)) {
             m_list.m_nLookupClass = m_nColClassId[j];
-            m_list.m_nLookupValue = BYTE(std::atoi(v) & 0xFF);
+            m_list.m_nLookupValue = std::atol(v);
             if (!(m_nColFieldType[j] == 4 ? m_list.LookupCodTech(&v) : m_list.LookupGlobNam(&v))) {
               m_list.CloseLookups();
               return;

@@ -599,7 +599,7 @@ bool CLedgeRes::CalcRes(unsigned char system) {
                  edge[0], edge[1], edge[2], edge[3], edge[4], edge[5]);
       CString edges;
       edges.Format("NBRANCH=%ld", m_nBranch);
-      if (Execute(calc, sql + (m_nWalk == 1 ? edges : m_sSiteFilter)) != DBNET_DONE) return false;
+      if (m_bReady && Execute(calc, sql + (m_nWalk == 1 ? edges : m_sSiteFilter)) != DBNET_DONE) return false;
     }
     return true;
   }

@@ -1,8 +1,9 @@
 // The sites of branches the map splits or joins: the sites of a split branch are copied to its
 // new part and every site row's length and resistances are shared by the map lengths of the two
 // parts; the sites of joined branches become the sites of the surviving branch, each stretched to
-// the joined length. Each correction is one transaction on the network base (the map's own when
-// it has one open): a failure leaves the sites as they were.
+// the joined length. Each correction is one transaction on the network base (a join's also on the
+// calculation base, where its resistance run writes), the map's own when it has one open: a
+// failure leaves the sites as they were.
 #include <vector>
 
 #include "FormRows.h"
@@ -10,6 +11,7 @@
 #include "oradsy/InpCom.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Services.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 
 namespace {
@@ -172,9 +174,13 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
   if (!MapLength(a, &mA) || !MapLength(b, &mB)) return false;
   const double mC = c == a ? mA : mB;
   if (mC <= 0) return false;
-  oradsy::OwnTransaction trans(net);
-  if (!trans.Begun()) return false;
-  const bool own = trans.Own();
+  // One transaction of its own over the network base and the calculation base, where the
+  // resistance run writes its edges: neither commits while the other would refuse. Inside a
+  // caller's transaction the caller commits.
+  const bool own = !net->IsInTransaction();
+  CDatabNet* calc = GetCurDB(CBS_CALC);
+  BasesTransaction trans;
+  if (!trans.Begin(net) || (own && calc && calc != net && !trans.Begin(calc))) return false;
   bool ok = ScaleSites(net, c, {"LENGTH"}, (mA + mB) / mC);
   const long dropped = c == a ? (countB > 0 ? b : 0) : (countA > 0 ? a : 0);
   CString sql;
@@ -186,12 +192,15 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
     sql.Format("UPDATE site SET NBRANCH = %ld WHERE NBRANCH=%ld", a, c);
     ok = net->ExecuteSQLNet(sql) == DBNET_DONE;
   }
-  // The joined branch's resistances when the calculation follows the network's edits.
+  // The joined branch's resistances when the calculation follows the network's edits. Inside a
+  // caller's transaction (the map's merge) only the sites: their edges are formed by that caller
+  // after its commit, and a rollback of the merge then leaves no edge with the resistances of
+  // sites it took back.
   if (ok && oradsy::CurSetting("VOSPRA", 0) != 0) {
     sql.Format("NBRANCH=%ld", a);
-    ok = CalcResSitLedgFilter(net, GetCurDB(CBS_META), sql) == 1;
+    ok = oradsy::SiteResistances(net, GetCurDB(CBS_META), sql, own) == 1;
   }
-  if (!trans.Finish(ok)) return false;
+  if (!ok || !trans.Commit()) return false;
   if (own) UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);
   return true;
 }

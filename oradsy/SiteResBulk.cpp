@@ -79,14 +79,14 @@ bool CalcOtherSystem(CLedgeRes& res, CDatabNet* db, BYTE system, bool first) {
 
 }  // namespace
 
-extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CString filter) {
+int oradsy::SiteResistances(CDatabNet* db, CDatabNet* classifier, const CString& filter, bool graph) {
   if (!db) return 0;
   const BYTE system = oradsy::CurSystem();
   CString sql = "SELECT Count(*) AS [VALUE] FROM SITE";
   if (!filter.IsEmpty()) sql += " WHERE " + filter;
   long count = 0;
   if (!oradsy::ValueLong(db, sql, &count)) return 0;
-  CDatabNet* calc = GetCurDB(CBS_CALC);
+  CDatabNet* calc = graph ? GetCurDB(CBS_CALC) : nullptr;
   // One transaction over the network base and the calculation base (each the caller's where it has
   // one open): neither base commits while the other would refuse its commit.
   BasesTransaction trans;
@@ -103,6 +103,7 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   int result = 1;
   {
     CLedgeRes res(db, true, filter);
+    if (!graph) res.m_bReady = 0;  // the sites only: no edge is written
     res.m_nWalk = 1;
     res.m_pDbMat = classifier;
     if (!res.m_pSet) result = 0;
@@ -132,12 +133,17 @@ extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CStrin
   progress->DestroyWindow();
   delete progress;
   if (!result) return 0;
+  if (!graph) return trans.Commit() ? 1 : 0;
   // The components: marked on the calculation base, where they are kept (the network base links
   // them), inside the run's transaction there.
   CDatabNet* marks = calc ? calc : db;
   CorGlcomp(marks, system, 1);
   if (system == 1) CorGlcomp(marks, system, 2);
   return trans.Commit() ? 1 : 0;
+}
+
+extern "C" int CalcResSitLedgFilter(CDatabNet* db, CDatabNet* classifier, CString filter) {
+  return oradsy::SiteResistances(db, classifier, filter, true);
 }
 
 extern "C" int CalcResSitLedg(CDatabNet* db, CDatabNet* classifier) {

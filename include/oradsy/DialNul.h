@@ -51,7 +51,8 @@ class ULM_EXPORT CListNul : public CListCtrl {
   CRecMetaGlobNam* m_pGlobNam = nullptr;
   BYTE m_bGlobNamOpen = 0;
   int m_nLookupClass = 0;
-  BYTE m_nLookupValue = 0;
+  // The code being named, whole as read: a code above 255 is not cut to its low byte.
+  long m_nLookupValue = 0;
 
  private:
   void DeleteDescr();

@@ -306,3 +306,71 @@ TEST_F(DemoRecordList, AColumnTheQueryLacksStaysEmptyUnderItsTitle) {
   EXPECT_EQ(std::string(d.m_sLevelVal[1]), "Счёт А1");
   EXPECT_EQ(std::string(d.m_sLevelTitle[1]), "Счёт");
 }
+
+// A classifier column names a code by its own class row only: a code above 255 names nothing
+// (it took the name of the code of its low byte), in the list and in the row taken.
+TEST_F(DemoRecordList, AClassifierCodeNamesOnlyItsOwnRow) {
+  Exec(4, "CREATE TABLE nulkinds (NUMNODE INTEGER, NACC INTEGER, KIND INTEGER, GKIND INTEGER)");
+  Exec(4, "INSERT INTO nulkinds VALUES (5, 1, 3, 5)");
+  Exec(4, "INSERT INTO nulkinds VALUES (5, 2, 259, 261)");
+  Exec(0, "INSERT INTO MetaGlobNam (ClassID, ClassValueID, ClassValue) VALUES (77, 5, 'Пятый')");
+  Exec(3, "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA) VALUES (904, 'Виды', 'nulkinds')");
+  for (const char* c : {"1, 'NACC', 'Номер', 8, 1, 1, NULL, NULL", "2, 'KIND', 'Вид', 10, 5, 1, 99, 4",
+                        "3, 'GKIND', 'Класс', 10, 5, 1, 77, 8"})
+    Exec(3, std::string(
+                "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, ClassID, "
+                "FieldType) VALUES (904, ") +
+                c + ")");
+  Close();
+  Open();
+  for (int row : {0, 1}) {
+    CDialNul d;
+    SetUpList(d);
+    d.m_nCodDoc = 904;
+    d.m_nKeyCount = 1;
+    d.m_sKeyName[0] = "NUMNODE";
+    d.m_sKeyVal[0] = "5";
+    std::vector<std::string> shown;
+    WhenShown(d, [&] {
+      shown = Rows(d);
+      d.m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      Click(d.GetDlgItem(IDC_OR_NUL_CHOOSE)->m_hWnd);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(shown, std::vector<std::string>({"1|Жилой|Пятый||", "2||||"}));
+    EXPECT_EQ(std::string(d.m_sLevelVal[1]), row == 0 ? "Жилой" : "") << row;
+    EXPECT_EQ(std::string(d.m_sLevelVal[2]), row == 0 ? "Пятый" : "") << row;
+  }
+}
+
+// A name whose labels are in the graphics base (none in the town's table) goes with them: the
+// labels and their screen objects are deleted there after the question; another list's label of
+// the same number stays.
+TEST_F(DemoRecordList, ANamesLabelsOfTheGraphicsBaseGoWithIt) {
+  MakeNames(0);
+  for (int i = 0; i < 2; ++i) {
+    const std::string script = std::to_string(9100 + i);
+    Exec(14,
+         "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, TYPNAM, NUMADD, NCOPY, NFIRST, NLAST) VALUES (2, " +
+             script + ", 41, 1, 7, 0, 1, 2)");
+    Exec(14, "INSERT INTO scr (VIDOBJ, NUM, DLEVEL, TYPE, NAME) VALUES (2, " + script + ", 1, 1, 'Садовая')");
+  }
+  Close();
+  Open();
+  const std::string graphics = File("graphics.mdb");
+  auto count = [&](const std::string& sql) { return Sql(graphics, sql)[0][0]; };
+  ulm::testing::MessageBoxAnswerer answers(IDYES);
+  CDialNul d;
+  SetUpNameList(d);
+  bool stayed = false;
+  EXPECT_EQ(DeleteFirstName(d, &stayed), IDOK);
+  EXPECT_FALSE(stayed);
+  EXPECT_TRUE(answers.Shown("надписи"));
+  EXPECT_FALSE(answers.Shown("Надпись названия не удалена."));
+  EXPECT_EQ(d.m_nLabelScript.size(), 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM grafnam WHERE NUM=41 AND NUMADD=7"), "0");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scr WHERE VIDOBJ=2 AND NUM BETWEEN 9100 AND 9101"), "0");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM grafnam WHERE NUM=41"), "1");
+  EXPECT_FALSE(GetCurDB(14)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+}

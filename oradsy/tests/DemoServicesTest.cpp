@@ -432,6 +432,57 @@ TEST_F(DemoSiteCorrectionTest, ASplitAndAJoinBringTheBranchsEdgesToItsSites) {
   ExpectEdgesCarryTheSites(branch);
 }
 
+// A join inside the caller's transaction on the network base (the map's merge) that the caller then
+// rolls back leaves the calculation graph as it was: the graph is the caller's to form after its
+// commit, so no edge keeps the resistances of sites the rollback took back.
+TEST_F(DemoSiteCorrectionTest, AJoinRolledBackByItsCallerLeavesTheGraphAsItWas) {
+  GiveSitesInputs();  // the join's resistance run then gives the stretched sites new resistances
+  ASSERT_TRUE(Split());
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  const auto sites = Sites(branch);
+  auto edges = [&] {
+    return CalcRows("SELECT FLAGB, RES FROM ledge WHERE NBRANCH = " + branch +
+                    " UNION ALL SELECT FLAGB, RES FROM "
+                    "ledgec WHERE NBRANCH = " +
+                    branch + " ORDER BY 1, 2");
+  };
+  const auto before = edges();
+  ASSERT_FALSE(before.empty());
+  Open();
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_TRUE(net->BeginTrans());
+  EXPECT_TRUE(CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(branch)));
+  net->Rollback();
+  EXPECT_FALSE(GetCurDB(CBS_CALC)->IsInTransaction());
+  Close();
+  m_boxes->Clear();
+  EXPECT_EQ(Sites(branch), sites);
+  EXPECT_EQ(edges(), before);
+}
+
+// A join of its own whose network base refuses the commit leaves the sites and the calculation
+// graph as they were: the resistance run's edges are committed with the sites or not at all.
+TEST_F(DemoSiteCorrectionTest, AJoinWhoseCommitIsRefusedLeavesTheGraphAsItWas) {
+  GiveSitesInputs();
+  ASSERT_TRUE(Split());
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  const auto sites = Sites(branch);
+  const auto edges = [&] {
+    return CalcRows("SELECT FLAGB, RES FROM ledge WHERE NBRANCH = " + branch + " ORDER BY 1, 2");
+  };
+  const auto before = edges();
+  RefuseCommits(File("network.mdb"), "site", {"UPDATE"});
+  Open();
+  EXPECT_FALSE(CorrJoinSite(std::stol(branch), std::stol(fresh), std::stol(branch)));
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_FALSE(GetCurDB(CBS_CALC)->IsInTransaction());
+  Close();
+  m_boxes->Clear();
+  AllowCommits(File("network.mdb"));
+  EXPECT_EQ(Sites(branch), sites);
+  EXPECT_EQ(edges(), before);
+}
+
 // The consumers' water loads in a heat network: the coefficients cannot be read there, nothing is
 // written and the hydraulic steps are skipped.
 TEST_F(DemoServicesTest, ConsumerWaterLoadsAreRefusedInAHeatNetwork) {
