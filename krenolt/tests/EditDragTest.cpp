@@ -241,6 +241,59 @@ TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
   }
 }
 
+// A node's name label taken with the mouse in the names' edit mode follows the drag and is written
+// where it was dropped (the texts' and icons' drags of the selection).
+TEST_F(EditDragTest, ANameLabelDraggedWithTheMouseIsWrittenWhereItWasDropped) {
+  Open();
+  ASSERT_NE(v, nullptr);
+  CScrObj* label = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODENAME, int(L));
+  ASSERT_NE(label, nullptr);
+  ASSERT_GE(label->GetPointCount(), 2);
+  v->m_editMode = v->m_prevEditMode = 9;
+  const std::vector<CPoint> before = Milli(5, L);
+  ASSERT_GE(before.size(), 2u);
+  const CPoint mid((label->m_XY[0].x + label->m_XY[1].x) / 2, (label->m_XY[0].y + label->m_XY[1].y) / 2);
+  v->ZoomTo(20.0 / v->GetScale(), mid.x / 1000.0, mid.y / 1000.0, true);
+  PumpPending();
+  const CPoint p0 = ClientOf(v, mid.x / 1000.0, mid.y / 1000.0);
+  // Taken for editing as a pick takes it, then dragged with the mouse.
+  const CPoint lp = v->ClientToLogical(p0);
+  v->GetDocument()->PickForEditing(v, lp.x, lp.y, label, 3 | 4);
+  ASSERT_EQ(GetToolState(), 2);
+  DragWithMouse(v->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y + 25);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  const CPoint d = ClientToMilli(v, CPoint(p0.x + 40, p0.y + 25)) - ClientToMilli(v, p0);
+  ASSERT_GT(std::abs(d.x), 1000);
+  const std::vector<CPoint> after = Milli(5, L);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(after[i].x - before[i].x, d.x, 2) << i;
+    EXPECT_NEAR(after[i].y - before[i].y, d.y, 2) << i;
+  }
+}
+
+// A branch pressed on its first point and dragged: its end handles stay on its nodes.
+TEST_F(EditDragTest, TheEndsOfABranchDoNotFollowTheMouse) {
+  Open();
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* branch = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[0]));
+  ASSERT_NE(branch, nullptr);
+  ASSERT_GE(branch->GetPointCount(), 2);
+  v->m_editMode = v->m_prevEditMode = 3;
+  v->ZoomTo(1.0, branch->m_XY[0].x / 1000.0, branch->m_XY[0].y / 1000.0, true);
+  PumpPending();
+  v->SelectObj(branch);
+  const std::vector<CPoint> before = Milli(0, branches[0]);
+  const CPoint e = ClientOf(v, branch->m_XY[0].x / 1000.0, branch->m_XY[0].y / 1000.0);
+  DragWithMouse(v->m_hWnd, e.x, e.y, e.x + 30, e.y + 30);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  EXPECT_TRUE(Near(Milli(0, branches[0]), before));
+  EXPECT_TRUE(Near(branch->m_XY[0], before[0]));
+}
+
 TEST_F(EditDragTest, TheBranchesBetweenSelectedNodesAreSelectedToo) {
   // Outside the editing personality several objects are selected at once.
   MapEnv().graphicInput = false;

@@ -7,12 +7,17 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/ContourTool.h"
+#include "krenolt/DigitizerInput.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/Settings.h"
+#include "krenolt/TextTool.h"
 #include "krenolt/UstTp.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -75,10 +80,34 @@ bool CScrLineTool::GetMeasureHint(CKrenoltView* view, double wx, double wy, CStr
   return true;
 }
 
+namespace {
+
+// Whether handle h (1 + a point's index) of a selected line, branch or edge may be dragged: the
+// end handles of a branch stay on its nodes, and a structure edge may hold an end fixed.
+bool CanDragHandle(const CScrObj* obj, int h) {
+  if (!obj || h < 1 || h > obj->m_NUMPOINT) return false;
+  if (obj->m_VIDOBJ == VID_BRANCH) return h != 1 && h != obj->m_NUMPOINT;
+  if (obj->m_VIDOBJ == VID_EDGE) return !IsSpiEdgeFixed(obj->m_NUM, h);
+  return obj->m_VIDOBJ == VID_LINE;
+}
+
+// Whether the press of the selection state begins a drag of the first selected object: moving it
+// whole (state 2) or one of its handles (state 4).
+bool BeginsDrag(const CKrenoltView* view) {
+  if (view->m_listSel.IsEmpty()) return false;
+  const CScrObj* obj = view->m_listSel.GetHead();
+  const int state = GetToolState();
+  return (state == 2 && CanMoveWhole(obj)) || (state == 4 && CanDragHandle(obj, obj->GetMark()));
+}
+
+}  // namespace
+
 void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
   if (!view->m_bToolBusy) {
     if (view->m_listSel.IsEmpty()) ResetToolState();
     if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    // The object is saved for the undo and its outline drawn as the drag's start image.
+    if (BeginsDrag(view)) SelectionPress(view, point);
     if (m_joinPending) JoinLines(view);
     return;
   }
@@ -154,7 +183,10 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
     StepInsert(view, point);
     return;
   }
-  if (!view->m_bToolBusy) return;
+  if (!view->m_bToolBusy) {
+    MoveInSelection(view, point);
+    return;
+  }
   if (m_pNewObj && m_continueCount > 0) {
     StepContinue(view, point);
     return;
@@ -176,12 +208,53 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
   ShowToolHints(view);
 }
 
+void CScrLineTool::MoveInSelection(CKrenoltView* view, CPoint point) {
+  ShowToolHints(view);
+  if (view->m_listSel.IsEmpty()) {
+    ResetToolState();
+    return;
+  }
+  CScrObj* obj = view->m_listSel.GetHead();
+  switch (GetToolState()) {
+    case 2:
+    case 3: MoveSelection(true, view, point.x, point.y); break;
+    case 4:
+      if (CanDragHandle(obj, obj->GetMark())) SelectionMove(view, point, true);
+      break;
+    case 0:
+      if (view->m_listSel.GetCount() == 1 && DigitizerRecord().GetDigMode() == 0) {
+        const CPoint p = view->ClientToLogical(point);
+        if (int h = obj->HitTestHandle(p.x, p.y, view); h && CanDragHandle(obj, h)) ::SetCursor(obj->GetHandleCursor(h));
+      }
+      break;
+    default: break;
+  }
+}
+
 void CScrLineTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
   if (view->m_bToolBusy) return;  // the capture stays while drawing
+  const int state = GetToolState();
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* obj = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
+  // Only a drag that moved something ends here: the moved line (state 3) or the dragged handle.
+  const bool dragged = obj && (state == 3 || (state == 4 && CanDragHandle(obj, obj->GetMark())));
+  if (dragged) {
+    if (state == 3 && EditEnv().NoLineMove == 2 && AfxMessageBox(24344, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+      // The move is taken back: the map and the screen tables as before the press.
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      doc->UndoLastChange();
+      return;
+    }
+    // A branch whose second or next-to-last point moved leaves its nodes' figures anew.
+    const int handle = obj->GetMark();
+    if (state == 4 && obj->m_VIDOBJ == VID_BRANCH && (handle == 2 || handle == obj->m_NUMPOINT - 1))
+      OnObjectChanged(view, obj);
+    SelectionRelease(view, 0);
+  }
   // A branch whose handle was dragged changes the contours beside it.
-  if (GetToolState() == 4 && MapEnv().system == 10 && !view->m_listSel.IsEmpty() &&
-      view->m_listSel.GetHead()->m_VIDOBJ == VID_BRANCH)
-    GetScrContourTool()->RebuildContoursOfBranch(view, view->m_listSel.GetHead()->m_NUM);
+  if (obj && state == 4 && MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH)
+    GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
@@ -220,6 +293,23 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   ClearToolHints(view);
   DrawNewObjXor(view);
   CKrenoltDoc* doc = view->GetDocument();
+  if (m_closed && view->m_editMode == 6 && obj->GetPointCount() <= (DigitizerRecord().GetDigMode() != 0 ? 2 : 3)) {
+    // A closed outline of fewer than three points outlines nothing: it is given up, with the work
+    // area made for it, and nothing is written.
+    view->m_listSel.RemoveAll();
+    view->InvalidateObj(obj, TRUE, TRUE);
+    if (POSITION pos = doc->m_ObjList.Find(obj)) doc->RemoveScrObjAt(pos, view);
+    obj->Delete();
+    m_pNewObj = nullptr;
+    m_insertCount = m_continueCount = 0;
+    m_branchStarted = 0;
+    CancelAreaLine(view);
+    view->RestorePrevEditMode();
+    view->m_bToolBusy = 0;
+    ResetToolState();
+    view->InvalidateView(TRUE);
+    return;
+  }
   if (obj->m_VIDOBJ == VID_EDGE) {
     FinishEdgeObject(view, obj);
     return;

@@ -5,6 +5,7 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/ContourTool.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
@@ -67,12 +68,23 @@ void CScrTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
   if (view && obj) view->InvalidateObj(obj, TRUE, TRUE);
 }
 
-CScrObj* CScrTool::MoveSelection(bool, CKrenoltView* view, int, int) {
+CScrObj* CScrTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
   if (!view || view->m_listSel.IsEmpty()) {
     SetToolState(0);
     return nullptr;
   }
-  return view->m_listSel.GetHead();
+  CScrObj* obj = view->m_listSel.GetHead();
+  const int state = GetToolState();
+  if ((state != 2 && state != 3) || !move || !CanMoveWhole(obj)) return obj;
+  // The object and what is attached to it follow the mouse from where the button went down.
+  SelectionMove(view, CPoint(x, y), true);
+  return obj;
+}
+
+bool CanMoveWhole(const CScrObj* obj) {
+  if (!obj) return false;
+  if (obj->m_VIDOBJ == VID_ICON) return true;
+  return obj->m_VIDOBJ == VID_LINE && EditEnv().NoLineMove != 1;
 }
 
 int CScrTool::GetLevelBase() const {
