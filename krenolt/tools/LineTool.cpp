@@ -9,6 +9,8 @@
 #include "krenolt/ContourTool.h"
 #include "krenolt/DigitizerInput.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -355,6 +357,7 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   if (m_nodeTurned) mark += 100;
   obj->SetMark(mark);
   view->m_bToolBusy = 0;
+  const bool continued = m_continued != 0;
   m_continued = m_nodeTurned = 0;
   m_dropPlaceholder = 0;
   obj->CloseIfEndsMeet();
@@ -369,6 +372,14 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   view->m_editMode = view->m_prevEditMode;
   // In the contour system a drawn branch divides the regions beside it anew.
   if (MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH) GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
+  // A new line of a work area gets its address label next, when the town draws addresses: the
+  // sheet of a new line name with the area and the line's name; cancelled, the mode goes back.
+  CKrenoltApp* app = GetKrenoltApp();
+  if (doc->m_nLastPickNum > 0 && obj->m_VIDOBJ != VID_BRANCH && !continued && app && app->DrawAdr) {
+    const int back = view->m_editMode;
+    view->m_editMode = 11;
+    if (RunTextSheetOf(view, VID_LINENAME, 1, -1, m_labelParam, m_text) == 0) view->m_editMode = back;
+  }
 }
 
 void CScrLineTool::TurnLastPoint(CKrenoltView*) {
