@@ -3,12 +3,14 @@
 // reads them; a refused drag and the undo command put everything back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
@@ -271,6 +273,70 @@ TEST_F(EditDragTest, ANameLabelDraggedWithTheMouseIsWrittenWhereItWasDropped) {
     EXPECT_NEAR(after[i].x - before[i].x, d.x, 2) << i;
     EXPECT_NEAR(after[i].y - before[i].y, d.y, 2) << i;
   }
+}
+
+// A branch ended on its nodes: at a node drawn as a parallelogram it ends where it leaves the
+// figure (not at the figure's first corner); a mark that turns with its branch is turned towards it
+// while branches are edited.
+TEST_F(EditDragTest, ABranchEndsOnAFiguresOutlineAndTurnsAMarkTowardsItself) {
+  v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  // The distance of a point from the sides of the parallelogram C, A, A + B - C, B (thousandths).
+  auto outline = [](const CScrObj* node, CPoint p) {
+    const CPoint C = node->m_XY[0], A = node->m_XY[1], B = node->m_XY[2], D(A.x + B.x - C.x, A.y + B.y - C.y);
+    const CPoint corners[5] = {C, A, D, B, C};
+    double best = 1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double dx = corners[i + 1].x - corners[i].x, dy = corners[i + 1].y - corners[i].y;
+      const double len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((p.x - corners[i].x) * dx + (p.y - corners[i].y) * dy) / len2 : 0;
+      t = std::max(0.0, std::min(1.0, t));
+      best = std::min(best, std::hypot(corners[i].x + t * dx - p.x, corners[i].y + t * dy - p.y));
+    }
+    return best;
+  };
+  bool figured = false, turned = false;
+  for (auto& r : Sql(File("network.mdb"), "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH")) {
+    if (figured && turned) break;
+    CScrObj* branch = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(r[0]));
+    if (!branch || branch->GetPointCount() < 2) continue;
+    for (int end = 0; end < 2; ++end) {
+      CScrObj* node = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(r[1 + end]));
+      CORRESP c;
+      if (!node || !FindCorresp(node->m_CNNUM, node->m_TYPE, c)) continue;
+      const bool parallelogram = c.TYPESCR == 1 && !IsFigTyp267(c.SUBTYPSC) && node->GetPointCount() >= 3;
+      const bool mark = c.TYPESCR == 4;
+      if ((!parallelogram || figured) && (!mark || turned)) continue;
+      SCOPED_TRACE(testing::Message() << "branch " << r[0] << " node " << node->m_NUM);
+      if (mark) {
+        // Outside the branches' edit mode a mark keeps its stored direction.
+        const int points = node->GetPointCount();
+        const CPoint dir = points > 1 ? node->m_XY[1] : CPoint(0, 0);
+        v->m_editMode = 2;
+        GetScrLineTool()->OnObjectChanged(v, branch);
+        EXPECT_EQ(node->GetPointCount(), points);
+        if (points > 1) EXPECT_EQ(node->m_XY[1], dir);
+      }
+      v->m_editMode = 3;
+      GetScrLineTool()->OnObjectChanged(v, branch);
+      const int n = branch->GetPointCount();
+      const CPoint tip = end == 0 ? branch->m_XY[0] : branch->m_XY[n - 1];
+      const CPoint next = end == 0 ? branch->m_XY[1] : branch->m_XY[n - 2];
+      if (parallelogram) {
+        EXPECT_NE(tip, node->m_XY[0]);
+        EXPECT_LT(outline(node, tip), 3.0);
+        figured = true;
+      } else {
+        EXPECT_EQ(tip, node->m_XY[0]);
+        ASSERT_GE(node->GetPointCount(), 2);
+        EXPECT_EQ(node->m_XY[1], next);
+        turned = true;
+      }
+    }
+  }
+  EXPECT_TRUE(figured);
+  EXPECT_TRUE(turned);
 }
 
 // A branch pressed on its first point and dragged: its end handles stay on its nodes.

@@ -584,4 +584,23 @@ TEST_F(EditToolsTest, WhileTheDigitizerIsTheInputTheMouseDrawsNothing) {
   EXPECT_EQ(obj->GetPointCount(), 3);
 }
 
+// While a line is drawn its segment to the mouse is measured in the status bar's second pane (the
+// length in the map's scale); finishing the line empties that pane.
+TEST_F(EditToolsTest, TheSegmentBeingDrawnIsMeasuredInTheSecondPane) {
+  StartLine(0, 0, 0, false);
+  ClickAt(v->m_hWnd, 200, 300);
+  PumpPending();
+  ulm::testing::MoveTo(v->m_hWnd, 300, 300);
+  PumpPending();
+  const double length = std::fabs(v->ClientToWorldX(300) - v->ClientToWorldX(200)) * MapEnv().mash;
+  CString want;
+  want.Format("%.2f", length);
+  EXPECT_NE(Pane(1).Find(want), -1) << Pane(1).GetString();
+  ClickAt(v->m_hWnd, 300, 300);
+  PumpPending();
+  DoubleClickAt(v->m_hWnd, 340, 180);
+  PumpPending();
+  EXPECT_TRUE(Pane(1).IsEmpty()) << Pane(1).GetString();
+}
+
 }  // namespace

@@ -466,38 +466,54 @@ void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart)
   if (!FindCorresp(node->m_CNNUM, node->m_TYPE, c)) return;
   const CPoint C = node->m_XY[0];
   const int end = atStart ? 0 : n - 1, step = atStart ? 1 : -1;
-  if (c.TYPESCR == 6) {
-    TurnNodeToBranch(node, view, obj->m_XY[end + step]);
+  if (c.TYPESCR == 4) {
+    // A mark that turns with its branch (its second point the direction) is turned towards the
+    // branch's next point while branches are edited, where the turn is recorded with the branch;
+    // elsewhere (a node taken or moved) it keeps the direction it is stored with. The branch ends
+    // at its place.
+    if (view->m_editMode == 3) TurnNodeToBranch(node, view, obj->m_XY[end + step]);
     obj->m_XY[end] = C;
     return;
   }
-  if (c.TYPESCR == 3 && node->GetPointCount() > 1) {
-    // A circle: the end goes to where the branch leaves it.
-    const double r = node->m_XY[1].x;
-    CPoint K = C;
-    int lastInside = end;
-    bool first = true;
-    for (int i = end + step; i >= 0 && i < n; i += step) {
-      const CPoint q = obj->m_XY[i];
+  const bool circle = c.TYPESCR == 3 && node->GetPointCount() > 1;
+  const bool figure = c.TYPESCR == 1 && node->GetPointCount() > 2;
+  if (!circle && !figure) {
+    // A symbol drawn at one point: the branch ends at that point.
+    obj->m_XY[end] = C;
+    return;
+  }
+  // Where the branch leaves the figure: the walk from the end's neighbour on takes the place on the
+  // outline of the first point walked, and goes on while the points lie inside; the end and every
+  // point inside go to that place.
+  const bool triangle = figure && IsFigTyp267(c.SUBTYPSC);
+  const CPoint A = node->m_XY[1], B = figure ? node->m_XY[2] : CPoint(0, 0);
+  const double r = A.x;
+  CPoint K = C;
+  int lastInside = end;
+  bool first = true;
+  for (int i = end + step; i >= 0 && i < n; i += step) {
+    const CPoint q = obj->m_XY[i];
+    CPoint X = C;
+    bool inside = true;
+    if (circle) {
       const double d = std::hypot(double(q.x - C.x), double(q.y - C.y));
-      CPoint X = C;
-      bool inside = true;
       if (d > 0) {
         X = CPoint(int(C.x + (q.x - C.x) * r / d), int(C.y + (q.y - C.y) * r / d));
         inside = r / d > 1;
       }
       if (MapEnv().system == 10) X = C;
-      if (first) K = X, first = false;
-      if (!inside) break;
-      lastInside = i;
+    } else {
+      inside = (triangle ? CPchfthr(C, A, B, q, &X) : CPchfpar(C, A, B, q, &X)) == 2;
+      if (inside) ProectPerpPar(1, triangle ? 1 : 0, C, A, B, q, X, 1000.0);
     }
-    for (int i = end;; i += step) {
-      obj->m_XY[i] = K;
-      if (i == lastInside) break;
-    }
-    return;
+    if (first) K = X, first = false;
+    if (!inside) break;
+    lastInside = i;
   }
-  obj->m_XY[end] = C;
+  for (int i = end;; i += step) {
+    obj->m_XY[i] = K;
+    if (i == lastInside) break;
+  }
 }
 
 void CScrLineTool::ReadBranchEnds(const std::vector<long>& branches) {

@@ -7,6 +7,8 @@
 #include "krenolt/ContourTool.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
+#include "krenolt/MapProgress.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
@@ -166,10 +168,13 @@ CString GetToolHint(int pane) { return pane >= 0 && pane <= 5 ? g_hints[pane].te
 
 int ShowToolHints(CKrenoltView*) {
   int n = 0;
-  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+  CKrenoltApp* app = GetKrenoltApp();
   for (int i = 0; i < 6; ++i) {
     if (!g_hints[i].flag) continue;
-    if (i == 0 && frame && frame->m_hWnd) frame->SetMessageText(g_hints[i].text);
+    // The first pane is written past the application's status lock, which holds again after it.
+    if (i == 0 && app) app->SetStatusLock(0);
+    ShowMapStatusText(g_hints[i].text, i, 0);
+    if (i == 0 && app) app->SetStatusLock(-1);
     g_hints[i].flag = false;
     ++n;
   }
@@ -177,9 +182,14 @@ int ShowToolHints(CKrenoltView*) {
 }
 
 void ClearToolHints(CKrenoltView* view) {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app) app->SetStatusLock(0);
+  // The panes the tools write: the first one idle, the measure pane empty. The panes beyond keep
+  // what the view shows there (hidden levels, scale, active selection, region).
   SetToolHintId(57345, true, 0);
-  for (int i = 1; i < 6; ++i) SetToolHint(CString(), true, i);
+  SetToolHint(CString(), true, 1);
   ShowToolHints(view);
+  if (app) app->SetStatusLock(0);
 }
 
 bool GetBranchNodes(long branch, long& node1, long& node2) {
