@@ -92,6 +92,8 @@ TEST_F(ViewStatusTest, ABranchIsNamedByItsNodesInTheTip) {
     ASSERT_FALSE(names.IsEOF());
     EXPECT_EQ(name, "'" + names.GetBranchName(false) + "'") << o->m_NUM;
     EXPECT_EQ(ident.Find("NBRANCH="), 0);
+    // Then the branch's point count and the point or segment under the cursor.
+    EXPECT_NE(ident.Find(" POINTS="), -1) << ident.GetString();
     ++checked;
   }
   EXPECT_GT(checked, 0);

@@ -6,6 +6,7 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MovingObjects.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MapTables.h"
@@ -110,6 +111,9 @@ int CKrenoltView::_OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CSt
     return -1;
   }
   if (!same) m_objTip.CopyFrom(*o);
+  // The point or segment of a line under the cursor is named after its identification.
+  CPoint screen(x, y);
+  ClientToScreen(&screen);
   CString n, id;
   switch (o->m_VIDOBJ) {
     case VID_NODE: {
@@ -122,12 +126,14 @@ int CKrenoltView::_OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CSt
       CString nm = BranchName(o->m_NUM);
       if (!nm.IsEmpty()) n += "'" + nm + "'";
       id.Format("NBRANCH=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
+      id += o->GetPointTipText(this, screen);
       break;
     }
     case VID_LINE: {
       CString nm = LineAreaName(o);
       if (!nm.IsEmpty()) n += "'" + nm + "'";
       id.Format("NUM=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
+      id += o->GetPointTipText(this, screen);
       break;
     }
     case VID_EDGE: {
@@ -143,6 +149,12 @@ int CKrenoltView::_OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CSt
       break;
     }
     default: id.Format("VIDOBJ=%d NUM=%d TYPE=%d", int(o->m_VIDOBJ), o->m_NUM, int(o->m_TYPE)); break;
+  }
+  // A moving object names the time of the position it shows.
+  if (DynObjectsOn() && (doc->m_DynList.Find(o) || (o->m_VIDOBJ == VID_ICON && o->m_TYPE == env.dynIconType) ||
+                         (o->m_VIDOBJ == VID_LINE && o->m_TYPE == env.dynLineType))) {
+    const long t = long(o->m_COLOR);
+    if (t != -1 && t != 0) n += " TIME=" + CTime(t).Format("%c");
   }
   if (n.IsEmpty()) {
     n.LoadString(IDS_VIEW_NO_NAME);
