@@ -32,6 +32,9 @@ class CKrenoltView : public CScrollView {
   CKrenoltDoc* GetDocument() const;
   void OnDraw(CDC* pDC) override;
   void OnInitialUpdate() override;
+  // The view made active: its zoom becomes the application's current one again (the scale text of
+  // the status bar) and its buffer settings take its zoom and centre.
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
   // ---- coordinates
@@ -291,6 +294,9 @@ class CKrenoltView : public CScrollView {
   // mode is already on.
   void SetEditModeCmd(int mode, int textId);
   void RestorePrevEditMode();
+  // The edit mode loaded from or saved into the application's copy of the setting SelFind (map) or
+  // SelFindTavimor (graphic input): own chooses the copy of the personality running, else the other.
+  void LoadSaveEditMode(bool load, bool own);
   int m_prevEditMode = 2;
   int m_editSubMode = 0;
   int m_addBranchState = 0;

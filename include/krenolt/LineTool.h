@@ -73,6 +73,9 @@ class CScrLineTool : public CScrTool {
   void StartBranch(CKrenoltView* view, CPoint point);
   void StepContinue(CKrenoltView* view, CPoint point);
   void StepInsert(CKrenoltView* view, CPoint point);
+  // A mouse move while nothing is drawn: the selected line moved whole, its handle dragged, or the
+  // cursor of the handle under the mouse.
+  void MoveInSelection(CKrenoltView* view, CPoint point);
 };
 
 // A new branch of the network drawn between its two nodes: the line tool takes the branch type

@@ -73,6 +73,8 @@ void DropUnchangedEntries(CKrenoltDoc* doc);
 POSITION FirstUnwrittenEntry(CKrenoltDoc* doc);
 // The tool of an edit mode (null for modes without one: 1 and 4).
 CScrTool* FindScrTool(int editMode);
+// Whether the mouse may move an object whole (icons; lines unless the setting NoLineMove is 1).
+bool CanMoveWhole(const CScrObj* obj);
 // The edit mode an object is edited in; false (mode unchanged) when it cannot be edited.
 bool ModeForObject(const CScrObj* obj, int& mode);
 class CScrNodeTool;

@@ -45,10 +45,11 @@ CScrTextTool* GetScrTextTool();
 // 0 for a point on the line (never the root of a negative number).
 double DistPointToLine(double x1, double y1, double x2, double y2, double x3, double y3);
 
-// Drags of the selection shared by the icon and text tools. The press saves each selected object
-// into the change list (states 2 and 4); a move carries every selected object (states 2 and 3) or
-// the first one's handle (state 4); the release ends the drag and writes it, unless a dragged
-// object became smaller than 0.05 (the status line then shows sizeMessage and the drag goes on).
+// Drags of the selection shared by the icon, text and line tools. The press saves each selected
+// object into the change list (states 2 and 4); a move carries every selected object (states 2 and
+// 3) or the first one's handle (state 4); the release ends the drag and writes it, unless a
+// dragged object became smaller than 0.05 (the status line then shows sizeMessage and the drag
+// goes on; a sizeMessage of 0 asks for no such check).
 void SelectionPress(CKrenoltView* view, CPoint point);
 void SelectionMove(CKrenoltView* view, CPoint point, bool firstOnly);
 bool SelectionRelease(CKrenoltView* view, UINT sizeMessage);

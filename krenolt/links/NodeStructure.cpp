@@ -391,7 +391,23 @@ void ReadNodeStructureFlags(CKrenoltDoc* doc, long node, BYTE indnode) {
 }
 
 int GetStructMode(CKrenoltView* view) { return ViewStates()[view].structMode; }
-void SetStructMode(CKrenoltView* view, int mode) { ViewStates()[view].structMode = mode; }
+void SetStructMode(CKrenoltView* view, int mode) {
+  int& current = ViewStates()[view].structMode;
+  const int old = current;
+  current = mode;
+  if (mode == old) return;
+  // The return pipes' part of a heat structure is laid with the return pipes shown; the display
+  // the user had comes back when that part ends.
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app || (mode != 2 && old != 2)) return;
+  if (mode == 2) {
+    app->m_PipeShowModeSaved = app->m_PipeShowMode;
+    app->m_PipeShowMode = 1;
+  } else {
+    app->m_PipeShowMode = app->m_PipeShowModeSaved;
+  }
+  if (view) view->InvalidateView(TRUE);
+}
 int GetStructEditCount(CKrenoltView* view) { return ViewStates()[view].editCount; }
 void IncStructEditCount(CKrenoltView* view) { ++ViewStates()[view].editCount; }
 

@@ -183,6 +183,35 @@ TEST_F(DocGraphRegTest, TheRightButtonCancelsAnUnfinishedSpaceAndClosesAPolygon)
   }
 }
 
+// A circle (centre, then a point on it) or a rectangle (two corners) drawn with the mouse is stored
+// at its second press, with the objects inside it selected.
+TEST_F(DocGraphRegTest, ACircleOrARectangleIsStoredAtItsSecondPress) {
+  int number = 30;
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    view->DeselectAll(true);
+    view->m_space.number = ++number;
+    view->m_space.newName = CString(("Очерк " + std::to_string(number)).c_str());
+    view->m_space.criterion = 1;
+    view->m_spaceKind = kind;
+    view->SetSpacePointCount(0);
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint centre = client.CenterPoint();
+    ulm::testing::ClickAt(view->m_hWnd, centre.x, centre.y);
+    PumpPending();
+    EXPECT_EQ(view->m_spaceKind, kind);  // one press does not end it
+    ulm::testing::ClickAt(view->m_hWnd, centre.x + 120, centre.y + 90);
+    PumpPending();
+    EXPECT_EQ(view->m_spaceKind, -1);
+    EXPECT_EQ(Count("SELECT count(*) FROM desspace WHERE NumSpace = " + std::to_string(number) +
+                    " AND TypSpace = " + std::to_string(kind)),
+              1);
+    EXPECT_EQ(view->m_space.shownType, kind + 1);
+    EXPECT_GT(Selected(), 0);
+  }
+}
+
 TEST_F(DocGraphRegTest, DeletingTheCurrentSpaceClearsTheView) {
   view->m_space.number = 1;
   view->m_space.shownType = 3;

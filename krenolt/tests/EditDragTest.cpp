@@ -3,12 +3,14 @@
 // reads them; a refused drag and the undo command put everything back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "testing/UiTestApp.h"
@@ -239,6 +241,123 @@ TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(live->m_XY[0], start);
   }
+}
+
+// A node's name label taken with the mouse in the names' edit mode follows the drag and is written
+// where it was dropped (the texts' and icons' drags of the selection).
+TEST_F(EditDragTest, ANameLabelDraggedWithTheMouseIsWrittenWhereItWasDropped) {
+  Open();
+  ASSERT_NE(v, nullptr);
+  CScrObj* label = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODENAME, int(L));
+  ASSERT_NE(label, nullptr);
+  ASSERT_GE(label->GetPointCount(), 2);
+  v->m_editMode = v->m_prevEditMode = 9;
+  const std::vector<CPoint> before = Milli(5, L);
+  ASSERT_GE(before.size(), 2u);
+  const CPoint mid((label->m_XY[0].x + label->m_XY[1].x) / 2, (label->m_XY[0].y + label->m_XY[1].y) / 2);
+  v->ZoomTo(20.0 / v->GetScale(), mid.x / 1000.0, mid.y / 1000.0, true);
+  PumpPending();
+  const CPoint p0 = ClientOf(v, mid.x / 1000.0, mid.y / 1000.0);
+  // Taken for editing as a pick takes it, then dragged with the mouse.
+  const CPoint lp = v->ClientToLogical(p0);
+  v->GetDocument()->PickForEditing(v, lp.x, lp.y, label, 3 | 4);
+  ASSERT_EQ(GetToolState(), 2);
+  DragWithMouse(v->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y + 25);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  const CPoint d = ClientToMilli(v, CPoint(p0.x + 40, p0.y + 25)) - ClientToMilli(v, p0);
+  ASSERT_GT(std::abs(d.x), 1000);
+  const std::vector<CPoint> after = Milli(5, L);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(after[i].x - before[i].x, d.x, 2) << i;
+    EXPECT_NEAR(after[i].y - before[i].y, d.y, 2) << i;
+  }
+}
+
+// A branch ended on its nodes: at a node drawn as a parallelogram it ends where it leaves the
+// figure (not at the figure's first corner); a mark that turns with its branch is turned towards it
+// while branches are edited.
+TEST_F(EditDragTest, ABranchEndsOnAFiguresOutlineAndTurnsAMarkTowardsItself) {
+  v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  // The distance of a point from the sides of the parallelogram C, A, A + B - C, B (thousandths).
+  auto outline = [](const CScrObj* node, CPoint p) {
+    const CPoint C = node->m_XY[0], A = node->m_XY[1], B = node->m_XY[2], D(A.x + B.x - C.x, A.y + B.y - C.y);
+    const CPoint corners[5] = {C, A, D, B, C};
+    double best = 1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double dx = corners[i + 1].x - corners[i].x, dy = corners[i + 1].y - corners[i].y;
+      const double len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((p.x - corners[i].x) * dx + (p.y - corners[i].y) * dy) / len2 : 0;
+      t = std::max(0.0, std::min(1.0, t));
+      best = std::min(best, std::hypot(corners[i].x + t * dx - p.x, corners[i].y + t * dy - p.y));
+    }
+    return best;
+  };
+  bool figured = false, turned = false;
+  for (auto& r : Sql(File("network.mdb"), "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch ORDER BY NBRANCH")) {
+    if (figured && turned) break;
+    CScrObj* branch = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, std::stoi(r[0]));
+    if (!branch || branch->GetPointCount() < 2) continue;
+    for (int end = 0; end < 2; ++end) {
+      CScrObj* node = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(r[1 + end]));
+      CORRESP c;
+      if (!node || !FindCorresp(node->m_CNNUM, node->m_TYPE, c)) continue;
+      const bool parallelogram = c.TYPESCR == 1 && !IsFigTyp267(c.SUBTYPSC) && node->GetPointCount() >= 3;
+      const bool mark = c.TYPESCR == 4;
+      if ((!parallelogram || figured) && (!mark || turned)) continue;
+      SCOPED_TRACE(testing::Message() << "branch " << r[0] << " node " << node->m_NUM);
+      if (mark) {
+        // Outside the branches' edit mode a mark keeps its stored direction.
+        const int points = node->GetPointCount();
+        const CPoint dir = points > 1 ? node->m_XY[1] : CPoint(0, 0);
+        v->m_editMode = 2;
+        GetScrLineTool()->OnObjectChanged(v, branch);
+        EXPECT_EQ(node->GetPointCount(), points);
+        if (points > 1) EXPECT_EQ(node->m_XY[1], dir);
+      }
+      v->m_editMode = 3;
+      GetScrLineTool()->OnObjectChanged(v, branch);
+      const int n = branch->GetPointCount();
+      const CPoint tip = end == 0 ? branch->m_XY[0] : branch->m_XY[n - 1];
+      const CPoint next = end == 0 ? branch->m_XY[1] : branch->m_XY[n - 2];
+      if (parallelogram) {
+        EXPECT_NE(tip, node->m_XY[0]);
+        EXPECT_LT(outline(node, tip), 3.0);
+        figured = true;
+      } else {
+        EXPECT_EQ(tip, node->m_XY[0]);
+        ASSERT_GE(node->GetPointCount(), 2);
+        EXPECT_EQ(node->m_XY[1], next);
+        turned = true;
+      }
+    }
+  }
+  EXPECT_TRUE(figured);
+  EXPECT_TRUE(turned);
+}
+
+// A branch pressed on its first point and dragged: its end handles stay on its nodes.
+TEST_F(EditDragTest, TheEndsOfABranchDoNotFollowTheMouse) {
+  Open();
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* branch = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branches[0]));
+  ASSERT_NE(branch, nullptr);
+  ASSERT_GE(branch->GetPointCount(), 2);
+  v->m_editMode = v->m_prevEditMode = 3;
+  v->ZoomTo(1.0, branch->m_XY[0].x / 1000.0, branch->m_XY[0].y / 1000.0, true);
+  PumpPending();
+  v->SelectObj(branch);
+  const std::vector<CPoint> before = Milli(0, branches[0]);
+  const CPoint e = ClientOf(v, branch->m_XY[0].x / 1000.0, branch->m_XY[0].y / 1000.0);
+  DragWithMouse(v->m_hWnd, e.x, e.y, e.x + 30, e.y + 30);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  EXPECT_TRUE(Near(Milli(0, branches[0]), before));
+  EXPECT_TRUE(Near(branch->m_XY[0], before[0]));
 }
 
 TEST_F(EditDragTest, TheBranchesBetweenSelectedNodesAreSelectedToo) {

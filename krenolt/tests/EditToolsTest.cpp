@@ -7,8 +7,12 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "testing/MessageBoxAnswerer.h"
+#include "testing/UiTestApp.h"
 #include "krenolt/BranchPage.h"
+#include "krenolt/DigitizerInput.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/Settings.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/NodeTool.h"
@@ -147,6 +151,28 @@ TEST_F(EditToolsTest, AClosedOutlineIsSquaredAndWritten) {
   EXPECT_EQ(std::stol(Sql(File("town.mdb"), "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " +
                                                 std::to_string(obj->m_NUM))[0][0]),
             n);
+}
+
+// A closed outline finished with fewer than three points outlines nothing: it is given up and
+// nothing reaches the screen tables.
+TEST_F(EditToolsTest, AClosedOutlineOfTwoPointsIsGivenUp) {
+  auto rows = [&] {
+    return std::stol(Sql(File("town.mdb"), "SELECT count(*) FROM scrc WHERE VIDOBJ = 1")[0][0]) +
+           std::stol(Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 1")[0][0]);
+  };
+  const long before = rows();
+  const int objects = int(v->GetDocument()->m_ObjList.GetCount());
+  CScrLineTool* tool = StartLine(0, 0, 0, true);
+  ClickAt(v->m_hWnd, 200, 300);
+  PumpPending();
+  ASSERT_NE(tool->m_pNewObj, nullptr);
+  DoubleClickAt(v->m_hWnd, 330, 290);
+  PumpPending();
+  EXPECT_EQ(tool->m_pNewObj, nullptr);
+  EXPECT_FALSE(v->m_bToolBusy);
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
+  EXPECT_EQ(int(v->GetDocument()->m_ObjList.GetCount()), objects);
+  EXPECT_EQ(rows(), before);
 }
 
 
@@ -462,6 +488,119 @@ TEST_F(EditToolsTest, ANodesNameOnAParallelogramFollowsItsSides) {
     }
     while (!doc->m_ChangeList.IsEmpty()) delete doc->m_ChangeList.RemoveHead();
   }
+}
+
+// In the line edit mode a line follows the mouse whole (confirmed as NoLineMove asks) or by one of
+// its handles, and is written.
+TEST_F(EditToolsTest, ALineMovesWholeOrByAHandleAndIsWritten) {
+  // A line of three points drawn and written first.
+  StartLine(0, 0, 0, false);
+  CScrObj* line = DrawLineByClicks();
+  ASSERT_NE(line, nullptr);
+  ASSERT_GT(line->m_NUM, 0);
+  ASSERT_GE(line->GetPointCount(), 3);
+  using ulm::testing::DragWithMouse;
+  using ulm::testing::MessageBoxAnswerer;
+  auto near = [](CPoint p, CPoint q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; };
+  const long num = line->m_NUM;
+  const bool own = line->m_NREG == GetCurBaseNum();
+  auto stored = [&] {
+    auto r = Sql(File(own ? "graphics.mdb" : "town.mdb"), std::string("SELECT X, Y FROM ") + (own ? "scrxy" : "scrcxy") +
+                                                                 " WHERE VIDOBJ = 1 AND NUM = " + std::to_string(num) +
+                                                                 " ORDER BY NPOINT");
+    std::vector<CPoint> out;
+    for (auto& p : r)
+      out.emplace_back(int(std::lround(std::stod(p[0]) * 1000)), int(std::lround(std::stod(p[1]) * 1000)));
+    return out;
+  };
+  // Zoomed so that the line's first segment is long on the screen.
+  const CPoint a = line->m_XY[0], b = line->m_XY[1];
+  const double len = std::hypot(double(b.x - a.x), double(b.y - a.y)) / 1000.0;
+  ASSERT_GT(len, 0.5);
+  v->ZoomTo(200.0 / len / v->GetScale(), (a.x + b.x) / 2000.0, (a.y + b.y) / 2000.0, true);
+  PumpPending();
+  auto client = [&](CPoint m) { return ClientOf(v, m.x / 1000.0, m.y / 1000.0); };
+  struct Case {
+    int noLineMove, answer;
+    bool moved;
+  } cases[] = {{2, IDNO, false}, {1, 0, false}, {2, IDYES, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "NoLineMove " << c.noLineMove << " answer " << c.answer);
+    EditEnv().NoLineMove = c.noLineMove;
+    v->DeselectAll(true);
+    v->m_editMode = v->m_prevEditMode = 6;
+    const std::vector<CPoint> before = stored();
+    MessageBoxAnswerer answers(IDYES);
+    answers.Answer("линию на новом месте", c.answer ? c.answer : IDYES);
+    // Pressed on the middle of the first segment, away from the handles.
+    const CPoint p0 = client(CPoint((line->m_XY[0].x + line->m_XY[1].x) / 2, (line->m_XY[0].y + line->m_XY[1].y) / 2));
+    DragWithMouse(v->m_hWnd, p0.x, p0.y, p0.x + 30, p0.y - 20);
+    PumpPending();
+    EXPECT_EQ(answers.Shown("линию на новом месте"), c.noLineMove == 2);
+    EXPECT_TRUE(IsToolIdle());
+    const std::vector<CPoint> after = stored();
+    ASSERT_EQ(after.size(), before.size());
+    const CPoint d = ClientToMilli(v, CPoint(p0.x + 30, p0.y - 20)) - ClientToMilli(v, p0);
+    for (size_t i = 0; i < after.size(); ++i) {
+      const CPoint want = c.moved ? before[i] + d : before[i];
+      EXPECT_NEAR(after[i].x, want.x, 2) << i;
+      EXPECT_NEAR(after[i].y, want.y, 2) << i;
+    }
+  }
+  // The line stays selected: its second point is dragged by its handle, the others stay.
+  ASSERT_EQ(v->m_listSel.GetCount(), 1);
+  ASSERT_EQ(v->m_listSel.GetHead(), line);
+  const std::vector<CPoint> before = stored();
+  const CPoint h = client(line->m_XY[1]);
+  DragWithMouse(v->m_hWnd, h.x, h.y, h.x - 25, h.y + 15);
+  PumpPending();
+  EXPECT_TRUE(IsToolIdle());
+  const std::vector<CPoint> after = stored();
+  ASSERT_EQ(after.size(), before.size());
+  const CPoint target = ClientToMilli(v, CPoint(h.x - 25, h.y + 15));
+  EXPECT_NEAR(after[1].x, target.x, 2000.0 / v->GetScale());
+  EXPECT_NEAR(after[1].y, target.y, 2000.0 / v->GetScale());
+  EXPECT_FALSE(near(after[1], before[1]));
+  for (size_t i = 0; i < after.size(); ++i)
+    if (i != 1) EXPECT_TRUE(near(after[i], before[i])) << i;
+}
+
+// While the digitizer is the input device the mouse gives the tools nothing: its pen does.
+TEST_F(EditToolsTest, WhileTheDigitizerIsTheInputTheMouseDrawsNothing) {
+  CScrLineTool* tool = StartLine(0, 0, 0, false);
+  DigitizerRecord().m_DigMode = 1;
+  for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+    ClickAt(v->m_hWnd, p.x, p.y);
+    PumpPending();
+  }
+  DoubleClickAt(v->m_hWnd, 340, 180);
+  PumpPending();
+  DigitizerRecord().m_DigMode = 0;
+  EXPECT_EQ(tool->m_pNewObj, nullptr);
+  EXPECT_TRUE(v->m_bToolBusy);
+  // With the mouse as the input again the same clicks draw the line.
+  CScrObj* obj = DrawLineByClicks();
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(obj->GetPointCount(), 3);
+}
+
+// While a line is drawn its segment to the mouse is measured in the status bar's second pane (the
+// length in the map's scale); finishing the line empties that pane.
+TEST_F(EditToolsTest, TheSegmentBeingDrawnIsMeasuredInTheSecondPane) {
+  StartLine(0, 0, 0, false);
+  ClickAt(v->m_hWnd, 200, 300);
+  PumpPending();
+  ulm::testing::MoveTo(v->m_hWnd, 300, 300);
+  PumpPending();
+  const double length = std::fabs(v->ClientToWorldX(300) - v->ClientToWorldX(200)) * MapEnv().mash;
+  CString want;
+  want.Format("%.2f", length);
+  EXPECT_NE(Pane(1).Find(want), -1) << Pane(1).GetString();
+  ClickAt(v->m_hWnd, 300, 300);
+  PumpPending();
+  DoubleClickAt(v->m_hWnd, 340, 180);
+  PumpPending();
+  EXPECT_TRUE(Pane(1).IsEmpty()) << Pane(1).GetString();
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjPages.h"
 #include "krenolt/ObjSheets.h"
+#include "krenolt/EditSheets.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/LineTool.h"
+#include <memory>
 #include "krenolt/PassportCommands.h"
 #include "krenolt/WorkArea.h"
 #include "oradsy/ServiceResource.h"
@@ -333,6 +337,65 @@ TEST_F(EditWorkAreaTest, ANewLineGivenUpDropsTheAreaChosenForIt) {
   EXPECT_EQ(m_doc->m_nPendingArea, 0);
   EXPECT_EQ(m_doc->m_nLastPickNum, 0);
   EXPECT_FALSE(g_bWorkAreaPending);
+}
+
+// A new line drawn for a chosen work area is followed by the sheet of its address label when the
+// town draws addresses (DrawAdr), with the area and the line's name; cancelled, the mode goes back.
+TEST_F(EditWorkAreaTest, ANewLineOfAWorkAreaIsFollowedByItsAddressLabel) {
+  CScrObj* building = First(VID_LINE, 2);
+  ASSERT_NE(building, nullptr);
+  auto app = std::make_unique<CKrenoltApp>();
+  app->m_pMainWnd = m_frame;
+  ASSERT_EQ(GetKrenoltApp(), app.get());
+  struct Call {
+    int kind, mode;
+    long nameNum;
+    CString text;
+  };
+  static std::vector<Call> calls;
+  calls.clear();
+  EditSheets().text = [](CKrenoltView*, int kind, int mode, int, long nameNum, CString text, CStringList*) {
+    calls.push_back({kind, mode, nameNum, text});
+    return 0;
+  };
+  for (int drawAdr : {0, 1}) {
+    SCOPED_TRACE(drawAdr);
+    app->DrawAdr = BYTE(drawAdr);
+    calls.clear();
+    CScrLineTool* tool = GetScrLineTool();
+    tool->FinishOperation(m_view);
+    tool->SetToolParam(1, building->m_DLEVEL, CString());
+    tool->SetToolParam(2, VID_LINE, CString());
+    tool->LoadTypeSettings(building->m_TYPE, VID_LINE);
+    tool->SetToolParam(6, 0, CString());
+    tool->SetToolParam(5, 0, CString());
+    tool->SetToolParam(3, 0, "д. 18");
+    tool->SetToolParam(8, 18, CString());
+    m_doc->m_nLastPickNum = 18;
+    m_view->m_editMode = m_view->m_prevEditMode = 6;
+    m_view->m_bToolBusy = 1;
+    for (const CPoint& p : {CPoint(200, 300), CPoint(330, 290)}) {
+      ulm::testing::ClickAt(m_view->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    ASSERT_NE(tool->m_pNewObj, nullptr);
+    ulm::testing::DoubleClickAt(m_view->m_hWnd, 340, 180);
+    PumpPending();
+    EXPECT_EQ(tool->m_pNewObj, nullptr);
+    if (drawAdr) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].kind, VID_LINENAME);
+      EXPECT_EQ(calls[0].mode, 1);
+      EXPECT_EQ(calls[0].nameNum, 18);
+      EXPECT_EQ(calls[0].text, "д. 18");
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
+    EXPECT_EQ(m_view->m_editMode, 6);
+  }
+  EditSheets().text = nullptr;
+  app.reset();
+  ulm::testing::EnsureUiApp();
 }
 
 TEST_F(EditWorkAreaTest, ANodesNameLabelLeavesTheMapAndTheScreenTables) {

@@ -239,6 +239,21 @@ TEST_F(LinksStructureTest, FindingElementsForTheLineTool) {
 // Through the stand-in library: the editor gets the five databases, an empty text, the node and
 // its type; writing the structure maps the library's answers; a refused removal is shown with its
 // code and keeps the map's edges.
+// The return pipes' part of a heat structure is laid with only the return pipes shown, and the
+// pipes the user showed come back when it ends.
+TEST_F(LinksStructureTest, TheReturnPartIsLaidWithTheReturnPipesShown) {
+  ASSERT_NE(app, nullptr);
+  app->m_PipeShowMode = 2;
+  SetStructMode(view, 1);
+  EXPECT_EQ(app->m_PipeShowMode, 2);
+  SetStructMode(view, 2);
+  EXPECT_EQ(app->m_PipeShowMode, 1);
+  SetStructMode(view, 2);
+  EXPECT_EQ(app->m_PipeShowMode, 1);
+  SetStructMode(view, 0);
+  EXPECT_EQ(app->m_PipeShowMode, 2);
+}
+
 TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   SetModuleLinkFolders({ModFolder("full")});
   long node = 0;

@@ -2,9 +2,11 @@
 // their menu states, rows added from another file, measuring a route, roaming with the middle
 // button, a press on a handle, and what the right button ends.
 #include <cmath>
+#include <memory>
 
 #include "ViewFixture.h"
 #include "krenolt/EditSheets.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/ObjSheets.h"
 #include "krenolt/ScrTool.h"
 #include "krenolt/ViewCommands.h"
@@ -90,6 +92,36 @@ TEST_F(ViewCommandTest, EditModeCommandsSwitchModesAndTwiceBackToSelection) {
   EXPECT_EQ(v->m_listSel.GetCount(), 1);
   EXPECT_STREQ(Pane(0), "kept");
   v->DeselectAll(false);
+}
+
+// A new map window starts in the edit mode its personality last worked in and picks any kind as
+// the setting's kind says; closing it keeps its mode for the next window.
+TEST_F(ViewCommandTest, AMapWindowTakesTheStoredEditModeAndPickingOfAnyKind) {
+  auto app = std::make_unique<CKrenoltApp>();
+  app->m_pMainWnd = m_frame;
+  ASSERT_EQ(GetKrenoltApp(), app.get());
+  app->SelFind = 4;
+  app->SelFindTavimor = 7;
+  struct Case {
+    int kind;
+    bool stored, any;
+  } cases[] = {{1, true, false}, {2, true, true}, {2, false, false}, {3, false, true}, {4, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " stored " << c.stored);
+    app->FLSelAny2 = c.kind;
+    app->IsSelAnyG = c.stored;
+    CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_editMode, 4);
+    EXPECT_EQ(v->m_bSelectAny != 0, c.any);
+    v->m_editMode = 3;
+    AfxGetDocManager()->CloseAllDocuments(TRUE);
+    EXPECT_EQ(app->SelFind, 3);
+    app->SelFind = 4;
+  }
+  EXPECT_EQ(app->SelFindTavimor, 7);
+  app.reset();
+  ulm::testing::EnsureUiApp();
 }
 
 TEST_F(ViewCommandTest, MenuStatesOfEditModesFollowToolSpaceInputAndKeys) {

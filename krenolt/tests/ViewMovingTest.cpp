@@ -105,6 +105,32 @@ TEST_F(ViewMovingTest, TheLastPositionMovesTheObjectUnlessItIsWithinAPixel) {
   EXPECT_EQ(second->GetRefPoint(), CPoint(secondStart.x + 5000, secondStart.y));
 }
 
+// The tip of a moving object names the time of the position it shows.
+TEST_F(ViewMovingTest, TheTipOfAMovingObjectNamesTheTimeOfItsPosition) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GetDocument()->LoadMoveObjects(), 3);
+  CScrObj* vehicle = Vehicle(v);
+  ASSERT_NE(vehicle, nullptr);
+  const CPoint start = vehicle->GetRefPoint();
+  const long t = long(CTime::GetCurrentTime().GetTime()) - 60;
+  AddPosition(101, t, start.x / 1000.0 + 30, start.y / 1000.0 - 40);
+  ASSERT_TRUE(v->RefreshDynObjects(false, -1, -1));
+  const CPoint at = vehicle->GetRefPoint();
+  v->ZoomTo(1.0, at.x / 1000.0, at.y / 1000.0, true);
+  v->UpdateWindow();
+  PumpPending();
+  MapEnv().showToolTip = true;
+  MapEnv().showToolTipShift = false;
+  v->m_editMode = 8;
+  const CPoint p(v->WorldToClientX(at.x / 1000.0), v->WorldToClientY(at.y / 1000.0));
+  CScrObj* hit = nullptr;
+  CString name, ident;
+  ASSERT_EQ(v->_OnToolHitTest(p.x, p.y, &hit, &name, &ident), 1);
+  ASSERT_EQ(hit, vehicle);
+  EXPECT_NE(name.Find(" TIME=" + CTime(t).Format("%c")), -1) << name.GetString();
+}
+
 // A moving object gone to while its following runs is shown at its last position first (a found
 // object that does not move is left where it is).
 TEST_F(ViewMovingTest, AFoundMovingObjectIsShownAtItsLastPosition) {

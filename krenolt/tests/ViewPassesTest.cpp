@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "ViewFixture.h"
+#include "krenolt/DigitizerInput.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/Settings.h"
 #include "krenolt/ScrTool.h"
 #include "core/MessageBox.h"
 #include "krenolt/RasterB.h"
@@ -74,6 +76,38 @@ TEST_F(ViewPassesTest, EveryFifthGridLineIsSolidAndTheOthersDotted) {
   const int x = v->WorldToClientX(doc->m_rcExtent.left + double(MapEnv().sizx) * 2);
   if (x > 1 && x < client.Width() - 2) {
     EXPECT_GT(share(2 * 5), 0.9);
+  }
+}
+
+// With the grid switched off, calibrating the digitizer in graphic input shows it all the same:
+// the user picks the sheets on it.
+TEST_F(ViewPassesTest, TheGridIsShownWhileTheDigitizerIsCalibrated) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  for (int& on : v->GetDocument()->m_LevelOn) on = 0;
+  MapEnv().showGrid = false;
+  auto plain = Paint(v);
+  CRect client;
+  v->GetClientRect(&client);
+  auto changed = [&](const auto& picture) {
+    int n = 0;
+    for (int y = 0; y < client.Height(); y += 2)
+      for (int x = 0; x < client.Width(); x += 2) n += picture->GetPixel(x, y) != plain->GetPixel(x, y);
+    return n;
+  };
+  struct Case {
+    bool input;
+    int state;
+    bool grid;
+  } cases[] = {{true, 1, true}, {true, 2, true}, {true, 3, false}, {false, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "input " << c.input << " state " << c.state);
+    MapEnv().graphicInput = c.input;
+    DigitizerRecord().m_DigState = c.state;
+    auto picture = Paint(v);
+    DigitizerRecord().m_DigState = 0;
+    MapEnv().graphicInput = false;
+    EXPECT_EQ(changed(picture) > 0, c.grid);
   }
 }
 

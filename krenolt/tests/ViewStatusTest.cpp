@@ -2,6 +2,7 @@
 // cursor with Shift held, nothing over empty ground, the scale, region and hidden-levels panes.
 #include "ViewFixture.h"
 #include "krenolt/SwitchCommands.h"
+#include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
 #include "ui/CommonControls.h"
@@ -60,6 +61,42 @@ TEST_F(ViewStatusTest, WithShiftOverANodeItsNameGoesToTheFirstPane) {
   MapEnv().showToolTipS = false;
   MoveTo(v->m_hWnd, at.x, at.y + 1, MK_SHIFT);
   EXPECT_STREQ(tip->ShowTipAt(v->m_hWnd, at), "'" + name + "'");
+  MapEnv() = MAPENV();
+  MapEnv().regime = 2;
+}
+
+// A branch under the cursor is named by its two nodes, as the branch names read them.
+TEST_F(ViewStatusTest, ABranchIsNamedByItsNodesInTheTip) {
+  CKrenoltView* v = OpenZoomed(2.0);
+  ASSERT_NE(v, nullptr);
+  v->m_editMode = 3;
+  MapEnv().showToolTip = true;
+  MapEnv().showToolTipShift = false;
+  CKrenoltDoc* doc = v->GetDocument();
+  CRect inner;
+  v->GetClientRect(&inner);
+  inner.DeflateRect(30, 30);
+  int checked = 0;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && checked < 3;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_BRANCH || o->m_NREG != GetCurBaseNum() || o->GetPointCount() < 2) continue;
+    const CPoint a = o->m_XY[0], b = o->m_XY[1];
+    const CPoint at(v->WorldToClientX((a.x + b.x) / 2000.0), v->WorldToClientY((a.y + b.y) / 2000.0));
+    if (!inner.PtInRect(at)) continue;
+    CScrObj* hit = nullptr;
+    CString name, ident;
+    if (v->_OnToolHitTest(at.x, at.y, &hit, &name, &ident) != 1 || hit != o) continue;
+    CNameBranch names(GetCurDB(4));
+    names.m_strFilter.Format("NBRANCH=%d", o->m_NUM);
+    ASSERT_EQ(sOpen(&names, 1), 1);
+    ASSERT_FALSE(names.IsEOF());
+    EXPECT_EQ(name, "'" + names.GetBranchName(false) + "'") << o->m_NUM;
+    EXPECT_EQ(ident.Find("NBRANCH="), 0);
+    // Then the branch's point count and the point or segment under the cursor.
+    EXPECT_NE(ident.Find(" POINTS="), -1) << ident.GetString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
   MapEnv() = MAPENV();
   MapEnv().regime = 2;
 }

@@ -117,6 +117,34 @@ TEST_F(ViewZoomTest, ZoomCommandsAtOnceOrAtTheNextClick) {
   EXPECT_NEAR(v->GetZoom(), zoom * 2, 1e-9);
   // Nothing of the cancelled zoom's frame stays on the window.
   EXPECT_EQ(DiffFromRepaint(v), 0);
+  // Cancelled before the mouse moved: no frame follows the mouse afterwards.
+  v->SendMessage(WM_COMMAND, ID_VIEW_ZOOM_IN);
+  EXPECT_EQ(v->m_rubberZoomState, 1);
+  RightClickAt(v->m_hWnd, 240, 190);
+  PumpPending();
+  EXPECT_EQ(v->m_rubberZoomState, 0);
+  MoveTo(v->m_hWnd, 260, 210);
+  EXPECT_EQ(v->m_rubberZoomState, 0);
+  v->UpdateWindow();
+  PumpPending();
+  EXPECT_EQ(DiffFromRepaint(v), 0);
+}
+
+// With two map windows the scale of the one made active is the current scale again.
+TEST_F(ViewZoomTest, TheActiveWindowsZoomIsTheCurrentOne) {
+  CKrenoltView* first = OpenZoomed(1.0);
+  ASSERT_NE(first, nullptr);
+  CKrenoltView* second = OpenZoomed(4.0);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first->GetZoom(), second->GetZoom());
+  EXPECT_EQ(MapEnv().currentZoom, second->GetZoom());
+  m_frame->MDIActivate(first->GetParentFrame());
+  PumpPending();
+  EXPECT_EQ(MapEnv().currentZoom, first->GetZoom());
+  EXPECT_EQ(FormatScaleText(-1), FormatScaleText(first->GetZoom()));
+  m_frame->MDIActivate(second->GetParentFrame());
+  PumpPending();
+  EXPECT_EQ(MapEnv().currentZoom, second->GetZoom());
 }
 
 TEST_F(ViewZoomTest, TheHistoryStepsBackAndForwardThroughTheViewsShown) {

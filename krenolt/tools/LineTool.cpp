@@ -7,12 +7,19 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/ContourTool.h"
+#include "krenolt/DigitizerInput.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/KrenoltApp.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/Settings.h"
+#include "krenolt/TextTool.h"
 #include "krenolt/UstTp.h"
+#include "krenolt/WorkArea.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -75,10 +82,34 @@ bool CScrLineTool::GetMeasureHint(CKrenoltView* view, double wx, double wy, CStr
   return true;
 }
 
+namespace {
+
+// Whether handle h (1 + a point's index) of a selected line, branch or edge may be dragged: the
+// end handles of a branch stay on its nodes, and a structure edge may hold an end fixed.
+bool CanDragHandle(const CScrObj* obj, int h) {
+  if (!obj || h < 1 || h > obj->m_NUMPOINT) return false;
+  if (obj->m_VIDOBJ == VID_BRANCH) return h != 1 && h != obj->m_NUMPOINT;
+  if (obj->m_VIDOBJ == VID_EDGE) return !IsSpiEdgeFixed(obj->m_NUM, h);
+  return obj->m_VIDOBJ == VID_LINE;
+}
+
+// Whether the press of the selection state begins a drag of the first selected object: moving it
+// whole (state 2) or one of its handles (state 4).
+bool BeginsDrag(const CKrenoltView* view) {
+  if (view->m_listSel.IsEmpty()) return false;
+  const CScrObj* obj = view->m_listSel.GetHead();
+  const int state = GetToolState();
+  return (state == 2 && CanMoveWhole(obj)) || (state == 4 && CanDragHandle(obj, obj->GetMark()));
+}
+
+}  // namespace
+
 void CScrLineTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) {
   if (!view->m_bToolBusy) {
     if (view->m_listSel.IsEmpty()) ResetToolState();
     if (GetToolState() == 2 || GetToolState() == 4) view->m_ptMouse = point;
+    // The object is saved for the undo and its outline drawn as the drag's start image.
+    if (BeginsDrag(view)) SelectionPress(view, point);
     if (m_joinPending) JoinLines(view);
     return;
   }
@@ -154,7 +185,10 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
     StepInsert(view, point);
     return;
   }
-  if (!view->m_bToolBusy) return;
+  if (!view->m_bToolBusy) {
+    MoveInSelection(view, point);
+    return;
+  }
   if (m_pNewObj && m_continueCount > 0) {
     StepContinue(view, point);
     return;
@@ -176,12 +210,53 @@ void CScrLineTool::OnMouseMove(CKrenoltView* view, UINT, CPoint& point) {
   ShowToolHints(view);
 }
 
+void CScrLineTool::MoveInSelection(CKrenoltView* view, CPoint point) {
+  ShowToolHints(view);
+  if (view->m_listSel.IsEmpty()) {
+    ResetToolState();
+    return;
+  }
+  CScrObj* obj = view->m_listSel.GetHead();
+  switch (GetToolState()) {
+    case 2:
+    case 3: MoveSelection(true, view, point.x, point.y); break;
+    case 4:
+      if (CanDragHandle(obj, obj->GetMark())) SelectionMove(view, point, true);
+      break;
+    case 0:
+      if (view->m_listSel.GetCount() == 1 && DigitizerRecord().GetDigMode() == 0) {
+        const CPoint p = view->ClientToLogical(point);
+        if (int h = obj->HitTestHandle(p.x, p.y, view); h && CanDragHandle(obj, h)) ::SetCursor(obj->GetHandleCursor(h));
+      }
+      break;
+    default: break;
+  }
+}
+
 void CScrLineTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
   if (view->m_bToolBusy) return;  // the capture stays while drawing
+  const int state = GetToolState();
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* obj = view->m_listSel.IsEmpty() ? nullptr : view->m_listSel.GetHead();
+  // Only a drag that moved something ends here: the moved line (state 3) or the dragged handle.
+  const bool dragged = obj && (state == 3 || (state == 4 && CanDragHandle(obj, obj->GetMark())));
+  if (dragged) {
+    if (state == 3 && EditEnv().NoLineMove == 2 && AfxMessageBox(24344, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+      // The move is taken back: the map and the screen tables as before the press.
+      ResetToolState();
+      CScrTool::OnLButtonUp(view, flags, point);
+      doc->UndoLastChange();
+      return;
+    }
+    // A branch whose second or next-to-last point moved leaves its nodes' figures anew.
+    const int handle = obj->GetMark();
+    if (state == 4 && obj->m_VIDOBJ == VID_BRANCH && (handle == 2 || handle == obj->m_NUMPOINT - 1))
+      OnObjectChanged(view, obj);
+    SelectionRelease(view, 0);
+  }
   // A branch whose handle was dragged changes the contours beside it.
-  if (GetToolState() == 4 && MapEnv().system == 10 && !view->m_listSel.IsEmpty() &&
-      view->m_listSel.GetHead()->m_VIDOBJ == VID_BRANCH)
-    GetScrContourTool()->RebuildContoursOfBranch(view, view->m_listSel.GetHead()->m_NUM);
+  if (obj && state == 4 && MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH)
+    GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
@@ -220,6 +295,23 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   ClearToolHints(view);
   DrawNewObjXor(view);
   CKrenoltDoc* doc = view->GetDocument();
+  if (m_closed && view->m_editMode == 6 && obj->GetPointCount() <= (DigitizerRecord().GetDigMode() != 0 ? 2 : 3)) {
+    // A closed outline of fewer than three points outlines nothing: it is given up, with the work
+    // area made for it, and nothing is written.
+    view->m_listSel.RemoveAll();
+    view->InvalidateObj(obj, TRUE, TRUE);
+    if (POSITION pos = doc->m_ObjList.Find(obj)) doc->RemoveScrObjAt(pos, view);
+    obj->Delete();
+    m_pNewObj = nullptr;
+    m_insertCount = m_continueCount = 0;
+    m_branchStarted = 0;
+    CancelAreaLine(view);
+    view->RestorePrevEditMode();
+    view->m_bToolBusy = 0;
+    ResetToolState();
+    view->InvalidateView(TRUE);
+    return;
+  }
   if (obj->m_VIDOBJ == VID_EDGE) {
     FinishEdgeObject(view, obj);
     return;
@@ -265,6 +357,7 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   if (m_nodeTurned) mark += 100;
   obj->SetMark(mark);
   view->m_bToolBusy = 0;
+  const bool continued = m_continued != 0;
   m_continued = m_nodeTurned = 0;
   m_dropPlaceholder = 0;
   obj->CloseIfEndsMeet();
@@ -279,6 +372,14 @@ void CScrLineTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
   view->m_editMode = view->m_prevEditMode;
   // In the contour system a drawn branch divides the regions beside it anew.
   if (MapEnv().system == 10 && obj->m_VIDOBJ == VID_BRANCH) GetScrContourTool()->RebuildContoursOfBranch(view, obj->m_NUM);
+  // A new line of a work area gets its address label next, when the town draws addresses: the
+  // sheet of a new line name with the area and the line's name; cancelled, the mode goes back.
+  CKrenoltApp* app = GetKrenoltApp();
+  if (doc->m_nLastPickNum > 0 && obj->m_VIDOBJ != VID_BRANCH && !continued && app && app->DrawAdr) {
+    const int back = view->m_editMode;
+    view->m_editMode = 11;
+    if (RunTextSheetOf(view, VID_LINENAME, 1, -1, m_labelParam, m_text) == 0) view->m_editMode = back;
+  }
 }
 
 void CScrLineTool::TurnLastPoint(CKrenoltView*) {
@@ -365,38 +466,54 @@ void CScrLineTool::ClipBranchEnd(CKrenoltView* view, CScrObj* obj, bool atStart)
   if (!FindCorresp(node->m_CNNUM, node->m_TYPE, c)) return;
   const CPoint C = node->m_XY[0];
   const int end = atStart ? 0 : n - 1, step = atStart ? 1 : -1;
-  if (c.TYPESCR == 6) {
-    TurnNodeToBranch(node, view, obj->m_XY[end + step]);
+  if (c.TYPESCR == 4) {
+    // A mark that turns with its branch (its second point the direction) is turned towards the
+    // branch's next point while branches are edited, where the turn is recorded with the branch;
+    // elsewhere (a node taken or moved) it keeps the direction it is stored with. The branch ends
+    // at its place.
+    if (view->m_editMode == 3) TurnNodeToBranch(node, view, obj->m_XY[end + step]);
     obj->m_XY[end] = C;
     return;
   }
-  if (c.TYPESCR == 3 && node->GetPointCount() > 1) {
-    // A circle: the end goes to where the branch leaves it.
-    const double r = node->m_XY[1].x;
-    CPoint K = C;
-    int lastInside = end;
-    bool first = true;
-    for (int i = end + step; i >= 0 && i < n; i += step) {
-      const CPoint q = obj->m_XY[i];
+  const bool circle = c.TYPESCR == 3 && node->GetPointCount() > 1;
+  const bool figure = c.TYPESCR == 1 && node->GetPointCount() > 2;
+  if (!circle && !figure) {
+    // A symbol drawn at one point: the branch ends at that point.
+    obj->m_XY[end] = C;
+    return;
+  }
+  // Where the branch leaves the figure: the walk from the end's neighbour on takes the place on the
+  // outline of the first point walked, and goes on while the points lie inside; the end and every
+  // point inside go to that place.
+  const bool triangle = figure && IsFigTyp267(c.SUBTYPSC);
+  const CPoint A = node->m_XY[1], B = figure ? node->m_XY[2] : CPoint(0, 0);
+  const double r = A.x;
+  CPoint K = C;
+  int lastInside = end;
+  bool first = true;
+  for (int i = end + step; i >= 0 && i < n; i += step) {
+    const CPoint q = obj->m_XY[i];
+    CPoint X = C;
+    bool inside = true;
+    if (circle) {
       const double d = std::hypot(double(q.x - C.x), double(q.y - C.y));
-      CPoint X = C;
-      bool inside = true;
       if (d > 0) {
         X = CPoint(int(C.x + (q.x - C.x) * r / d), int(C.y + (q.y - C.y) * r / d));
         inside = r / d > 1;
       }
       if (MapEnv().system == 10) X = C;
-      if (first) K = X, first = false;
-      if (!inside) break;
-      lastInside = i;
+    } else {
+      inside = (triangle ? CPchfthr(C, A, B, q, &X) : CPchfpar(C, A, B, q, &X)) == 2;
+      if (inside) ProectPerpPar(1, triangle ? 1 : 0, C, A, B, q, X, 1000.0);
     }
-    for (int i = end;; i += step) {
-      obj->m_XY[i] = K;
-      if (i == lastInside) break;
-    }
-    return;
+    if (first) K = X, first = false;
+    if (!inside) break;
+    lastInside = i;
   }
-  obj->m_XY[end] = C;
+  for (int i = end;; i += step) {
+    obj->m_XY[i] = K;
+    if (i == lastInside) break;
+  }
 }
 
 void CScrLineTool::ReadBranchEnds(const std::vector<long>& branches) {

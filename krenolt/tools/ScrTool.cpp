@@ -5,7 +5,10 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/ContourTool.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
+#include "krenolt/MapProgress.h"
+#include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
@@ -67,12 +70,23 @@ void CScrTool::OnObjectChanged(CKrenoltView* view, CScrObj* obj) {
   if (view && obj) view->InvalidateObj(obj, TRUE, TRUE);
 }
 
-CScrObj* CScrTool::MoveSelection(bool, CKrenoltView* view, int, int) {
+CScrObj* CScrTool::MoveSelection(bool move, CKrenoltView* view, int x, int y) {
   if (!view || view->m_listSel.IsEmpty()) {
     SetToolState(0);
     return nullptr;
   }
-  return view->m_listSel.GetHead();
+  CScrObj* obj = view->m_listSel.GetHead();
+  const int state = GetToolState();
+  if ((state != 2 && state != 3) || !move || !CanMoveWhole(obj)) return obj;
+  // The object and what is attached to it follow the mouse from where the button went down.
+  SelectionMove(view, CPoint(x, y), true);
+  return obj;
+}
+
+bool CanMoveWhole(const CScrObj* obj) {
+  if (!obj) return false;
+  if (obj->m_VIDOBJ == VID_ICON) return true;
+  return obj->m_VIDOBJ == VID_LINE && EditEnv().NoLineMove != 1;
 }
 
 int CScrTool::GetLevelBase() const {
@@ -154,10 +168,13 @@ CString GetToolHint(int pane) { return pane >= 0 && pane <= 5 ? g_hints[pane].te
 
 int ShowToolHints(CKrenoltView*) {
   int n = 0;
-  auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+  CKrenoltApp* app = GetKrenoltApp();
   for (int i = 0; i < 6; ++i) {
     if (!g_hints[i].flag) continue;
-    if (i == 0 && frame && frame->m_hWnd) frame->SetMessageText(g_hints[i].text);
+    // The first pane is written past the application's status lock, which holds again after it.
+    if (i == 0 && app) app->SetStatusLock(0);
+    ShowMapStatusText(g_hints[i].text, i, 0);
+    if (i == 0 && app) app->SetStatusLock(-1);
     g_hints[i].flag = false;
     ++n;
   }
@@ -165,9 +182,14 @@ int ShowToolHints(CKrenoltView*) {
 }
 
 void ClearToolHints(CKrenoltView* view) {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (app) app->SetStatusLock(0);
+  // The panes the tools write: the first one idle, the measure pane empty. The panes beyond keep
+  // what the view shows there (hidden levels, scale, active selection, region).
   SetToolHintId(57345, true, 0);
-  for (int i = 1; i < 6; ++i) SetToolHint(CString(), true, i);
+  SetToolHint(CString(), true, 1);
   ShowToolHints(view);
+  if (app) app->SetStatusLock(0);
 }
 
 bool GetBranchNodes(long branch, long& node1, long& node2) {

@@ -326,7 +326,9 @@ void SelectionMove(CKrenoltView* view, CPoint point, bool firstOnly) {
   const int state = GetToolState();
   const double wx = view->ClientToWorldX(point.x), wy = view->ClientToWorldY(point.y);
   if (state == 2 || state == 3) {
-    if (point == view->m_ptMouse) return;
+    // The view keeps its last mouse point up to date before the tool sees the move: a drag begins
+    // with the first move away from the press.
+    if (state == 2 && point == view->m_ptAnchor) return;
     SetToolState(3);
     CClientDC dc(view);
     for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) {
@@ -359,7 +361,7 @@ bool SelectionRelease(CKrenoltView* view, UINT sizeMessage) {
   for (POSITION pos = view->m_listSel.GetHeadPosition(); pos;) {
     CScrObj* o = view->m_listSel.GetNext(pos);
     o->SetPosition(view);
-    if (o->CalcSize(2) < 0.05) {
+    if (sizeMessage && o->CalcSize(2) < 0.05) {
       SetToolHintId(sizeMessage, true, 0);
       ShowToolHints(view);
       return false;

@@ -12,6 +12,7 @@
 #include "krenolt/MapProgress.h"
 #include "krenolt/RasterUnderlay.h"
 #include "krenolt/DigitizerInput.h"
+#include "krenolt/Settings.h"
 #include "krenolt/MapOverlays.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
@@ -101,9 +102,21 @@ CKrenoltView::CKrenoltView() {
   // An identity no object has, so that the first object under the cursor always differs.
   m_objTip.m_VIDOBJ = 0xFF;
   m_objTip.m_NUM = -1;
+  // The edit mode the personality last worked in, and picking of any kind as its setting has it:
+  // kind 1 never, 2 as last switched (IsSelAnyG), 3 and 4 always.
+  LoadSaveEditMode(true, true);
+  if (CKrenoltApp* app = GetKrenoltApp()) {
+    switch (app->FLSelAny2) {
+      case 2: m_bSelectAny = app->IsSelAnyG ? 1 : 0; break;
+      case 3:
+      case 4: m_bSelectAny = 1; break;
+      default: m_bSelectAny = 0; break;
+    }
+  }
 }
 
 CKrenoltView::~CKrenoltView() {
+  LoadSaveEditMode(false, true);
   FreeResultLabels(this);
   FreeNodeStructureView(this);
   FreeMapOverlays(this);
@@ -321,6 +334,11 @@ void CKrenoltView::OnInitialUpdate() {
   StartTourIfAsked();
 }
 
+void CKrenoltView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (bActivate && pActivateView == this && m_zoom > 0) SetZoom(m_zoom);
+  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
 // ---- painting
 
 CRect CKrenoltView::SetPaintRect(CRect r) {
@@ -395,9 +413,19 @@ void CKrenoltView::FillBackground(CDC* dc, bool) {
 
 void CKrenoltView::DrawGrid(CDC* dc, CKrenoltDoc* doc, double x0, double y0, double x1, double y1) {
   const MAPENV& env = MapEnv();
-  if (!doc || !(dc->IsPrinting() || m_printMode > 0 ? env.printGrid : env.showGrid)) return;
+  // While the digitizer is calibrated in graphic input the screen shows the sheets its clicks take,
+  // in the cells the clicks snap to.
+  const int digState = DigitizerRecord().GetDigState();
+  const bool calibrating = env.graphicInput && (digState == 1 || digState == 2);
+  const bool onPaper = dc->IsPrinting() || m_printMode > 0;
+  if (!doc || !(onPaper ? env.printGrid : env.showGrid || calibrating)) return;
   // Whole steps and period; a step below one unit draws no grid (it would never end).
-  const double divisor = env.gridDivisor > 1 ? env.gridDivisor : 1.0;
+  double divisor = env.gridDivisor > 1 ? env.gridDivisor : 1.0;
+  if (calibrating && !onPaper) {
+    SHEETGRID cells;
+    InitSheetGrid(cells);
+    if (cells.divisor > 1) divisor = cells.divisor;
+  }
   const int sx = int(env.sizx / divisor), sy = int(env.sizy / divisor), k = int(divisor);
   if (sx < 1 || sy < 1) return;
   double xs, xe, ys, ye;
@@ -693,6 +721,9 @@ void CKrenoltView::ReloadView() {
     doc->FlushGraphChanges();
     MapEnv().graphicInput = false;
   }
+  // The mode goes into the copy of the personality left and comes from the one now running.
+  LoadSaveEditMode(false, false);
+  LoadSaveEditMode(true, true);
   CKrenoltApp* app = GetKrenoltApp();
   if (auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame()); frame && app)
     frame->RebuildBars(app->LargToolBar ? 1 : 0, true);

@@ -458,6 +458,18 @@ int& CKrenoltView::SetEditMode(int mode) {
   return m_editMode;
 }
 
+void CKrenoltView::LoadSaveEditMode(bool load, bool own) {
+  CKrenoltApp* app = GetKrenoltApp();
+  if (!app) return;
+  // The graphic-input copy for this personality's own mode in graphic input, or for the other one's
+  // outside it.
+  int& copy = own == MapEnv().graphicInput ? app->SelFindTavimor : app->SelFind;
+  if (!load)
+    copy = m_editMode;
+  else if (copy >= 1 && copy <= 17)
+    m_editMode = copy;
+}
+
 void CKrenoltView::RestorePrevEditMode() {
   if (m_editMode == m_prevEditMode) return;
   m_editMode = m_prevEditMode;

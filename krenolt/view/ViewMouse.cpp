@@ -16,6 +16,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/RasterUnderlay.h"
 #include "krenolt/ScrTool.h"
+#include "krenolt/Settings.h"
 #include "krenolt/ViewDialogs.h"
 #include "krenolt/ViewTasks.h"
 #include "semvolt/Selection.h"
@@ -208,6 +209,11 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_bMeasureDistance || m_spaceKind == 2) text.LoadString(IDS_VIEW_POINT_NEXT);
     if (n == 1 && m_spaceKind == 0) text.LoadString(IDS_VIEW_CIRCLE_FIRST);
     if (n == 1 && m_spaceKind == 1) text.LoadString(IDS_VIEW_RECT_FIRST);
+    if (n == 2 && (m_spaceKind == 0 || m_spaceKind == 1 || m_spaceKind == 3)) {
+      // The second press ends a circle or a rectangle: the space is stored and its objects selected.
+      SelectInSpacePolygon(this);
+      return;
+    }
     ShowStatusText(text);
     return;
   }
@@ -221,7 +227,13 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
     CScrollView::OnLButtonDown(nFlags, point);
     return;
   }
-  if (MapEnv().graphicInput) {
+  // While the digitizer is the input device its pen feeds the tools, not the mouse.
+  const bool toTools = MapEnv().graphicInput && DigitizerRecord().GetDigMode() == 0;
+  if (MapEnv().graphicInput && !toTools) {
+    CScrollView::OnLButtonDown(nFlags, point);
+    return;
+  }
+  if (toTools) {
     // The objects themselves are edited: a press on a handle of the one selected object drags it,
     // else the press picks when the tools are idle; then the mode's tool.
     if (m_bSelectAny) PrepareSelectAny(p.x, p.y, true);
@@ -247,7 +259,7 @@ void CKrenoltView::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CKrenoltView::OnLButtonDblClk(UINT nFlags, CPoint point) {
   if (m_bMiddleRoam) return;
-  CScrTool* tool = MapEnv().graphicInput && m_bToolBusy ? GetCurTool() : nullptr;
+  CScrTool* tool = MapEnv().graphicInput && m_bToolBusy && DigitizerRecord().GetDigMode() == 0 ? GetCurTool() : nullptr;
   if (tool) {
     if (tool->m_vidobj != VID_EDGE) tool->OnLButtonDblClk(this, nFlags, point);
     return;
@@ -425,7 +437,7 @@ void CKrenoltView::OnMouseMove(UINT nFlags, CPoint point) {
       CScrObj* obj = m_listSel.RemoveHead();
       obj->SetMark(0);
       InvalidateObj(obj, TRUE, TRUE);
-    } else if (CScrTool* tool = GetCurTool()) {
+    } else if (CScrTool* tool = DigitizerRecord().GetDigMode() == 0 ? GetCurTool() : nullptr) {
       tool->OnMouseMove(this, nFlags, point);
       return;
     }
@@ -461,7 +473,7 @@ void CKrenoltView::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     m_ptRubberEnd = point;
   }
-  if (MapEnv().graphicInput) {
+  if (MapEnv().graphicInput && DigitizerRecord().GetDigMode() == 0) {
     if (m_bSelectAny) {
       CPoint p = ClientToLogical(point);
       PrepareSelectAny(p.x, p.y, false);

@@ -6,9 +6,13 @@
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MovingObjects.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/MapTables.h"
 #include "semvolt/NetObjects.h"
+#include "krenolt/PassportCommands.h"
+#include "krenolt/WorkArea.h"
 #include "ui/CWinApp.h"
 #include "ui/CommonControls.h"
 #include "ui/Controls.h"
@@ -23,6 +27,34 @@ CString NodeName(long num) {
   node.m_strFilter.Format("NUMNODE=%ld", num);
   if (sOpen(&node, 1) != 1 || node.IsEOF()) return CString();
   return node.m_NAMENODE;
+}
+
+// The names of its two nodes (and its parallel number) that a branch goes by.
+CString BranchName(long num) {
+  CNameBranch names(GetCurDB(CBS_NET));
+  names.m_strFilter.Format("NBRANCH=%ld", num);
+  if (sOpen(&names, 1) != 1 || names.IsEOF()) return CString();
+  return names.GetBranchName(false);
+}
+
+// An icon's own name: the network's icon table for an icon of the current base, else the town's.
+CString IconName(const CScrObj* o) {
+  CDatabNet* db = GetCurDB(o->m_NREG == GetCurBaseNum() ? CBS_NET : CBS_TOWN);
+  if (!db || db->isTable("icon") < 0) return CString();
+  CReIcon icon(db, true, int(o->m_NUM));
+  if (sOpen(&icon, 1) != 1 || icon.IsEOF()) return CString();
+  return icon.m_NAMEICON;
+}
+
+// The work area a line of an addressed type outlines, as its texts name it (empty without one, or
+// without the address service: a tip asks no one).
+CString LineAreaName(const CScrObj* o) {
+  BYTE mode = 0;
+  if (!o->GetTplineModeadr(&mode) || mode != 1 || !PassportLink().workArea) return CString();
+  const long area = GetAreaOfLine(o->m_NUM);
+  CString text;
+  if (area <= 0 || !GetWorkAreaText(4, 1, area, nullptr, nullptr, nullptr, nullptr, nullptr, &text)) return CString();
+  return text;
 }
 
 }  // namespace
@@ -79,6 +111,9 @@ int CKrenoltView::_OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CSt
     return -1;
   }
   if (!same) m_objTip.CopyFrom(*o);
+  // The point or segment of a line under the cursor is named after its identification.
+  CPoint screen(x, y);
+  ClientToScreen(&screen);
   CString n, id;
   switch (o->m_VIDOBJ) {
     case VID_NODE: {
@@ -87,10 +122,39 @@ int CKrenoltView::_OnToolHitTest(int x, int y, CScrObj** obj, CString* name, CSt
       id.Format("NUMNODE=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
       break;
     }
-    case VID_BRANCH: id.Format("NBRANCH=%d TYPE=%d", o->m_NUM, int(o->m_TYPE)); break;
-    case VID_LINE: id.Format("NUM=%d TYPE=%d", o->m_NUM, int(o->m_TYPE)); break;
-    case VID_EDGE: id.Format("NEDGE=%d TYPE=%d", o->m_NUM, int(o->m_TYPE)); break;
+    case VID_BRANCH: {
+      CString nm = BranchName(o->m_NUM);
+      if (!nm.IsEmpty()) n += "'" + nm + "'";
+      id.Format("NBRANCH=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
+      id += o->GetPointTipText(this, screen);
+      break;
+    }
+    case VID_LINE: {
+      CString nm = LineAreaName(o);
+      if (!nm.IsEmpty()) n += "'" + nm + "'";
+      id.Format("NUM=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
+      id += o->GetPointTipText(this, screen);
+      break;
+    }
+    case VID_EDGE: {
+      CString valve;
+      if (GetValveName(o->m_NUM, valve) > 0) n += valve;
+      id.Format("NEDGE=%d TYPE=%d", o->m_NUM, int(o->m_TYPE));
+      break;
+    }
+    case VID_ICON: {
+      CString nm = IconName(o);
+      if (!nm.IsEmpty()) n += "'" + nm + "'";
+      id.Format("VIDOBJ=%d NUM=%d TYPE=%d", int(o->m_VIDOBJ), o->m_NUM, int(o->m_TYPE));
+      break;
+    }
     default: id.Format("VIDOBJ=%d NUM=%d TYPE=%d", int(o->m_VIDOBJ), o->m_NUM, int(o->m_TYPE)); break;
+  }
+  // A moving object names the time of the position it shows.
+  if (DynObjectsOn() && (doc->m_DynList.Find(o) || (o->m_VIDOBJ == VID_ICON && o->m_TYPE == env.dynIconType) ||
+                         (o->m_VIDOBJ == VID_LINE && o->m_TYPE == env.dynLineType))) {
+    const long t = long(o->m_COLOR);
+    if (t != -1 && t != 0) n += " TIME=" + CTime(t).Format("%c");
   }
   if (n.IsEmpty()) {
     n.LoadString(IDS_VIEW_NO_NAME);

@@ -87,7 +87,9 @@ void CKrenoltView::FinishZoomRect(bool apply, UINT, CPoint point) {
   }
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   if (!apply) {
+    // A cancelled zoom leaves no frame armed for the next mouse move, even one not shown yet.
     if (m_rubberZoomState == 2) EndRubberZoom(4);
+    m_rubberZoomState = 0;
     return;
   }
   if (m_rubberZoomState == 2) EndRubberZoom(4);
