@@ -146,7 +146,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   int CalcCascade(int& toCalc, int& done);
   int RunPostCalcProcedures();
   bool CalcComponent(int component, BYTE variant, bool prepare, bool after);
+  // The steps of a component's run, then its time log when the timing option is on.
   bool RunComponent(int component, bool prepare, bool after);
+  bool RunComponentSteps(int component, bool prepare, bool after);
   bool PrepareArrays(int component);
   void ResetArrays(bool reset);
   bool WriteSolverInput(int component);
