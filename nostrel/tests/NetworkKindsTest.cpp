@@ -197,6 +197,33 @@ TEST_F(NetworkKindsTest, AWaterRingWithAPumpAndAnOutlet) {
   EXPECT_NEAR(Value(demotest::Net, "SELECT QCALCC FROM pstation WHERE NUMNODE=2"), total, 1e-3);
 }
 
+// Loads a base gives per calculation node in its table NodeLoad come after the consumers': a water
+// source of 20 m feeds a simple node and behind it a consumer of 10 m³/h; NodeLoad gives the simple
+// node 5 m³/h, which the next forming carries into the calculation.
+TEST_F(NetworkKindsTest, LoadsOfNodeLoadComeAfterTheConsumers) {
+  Compar(", REGIME", ", 1");
+  Node(1, TpSource);
+  Node(2, TpSimple);
+  Node(3, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, WHATW, FIXPRESS) VALUES (1, 1, 2, 20)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('C3', 3, 10, 1)");
+  Branch(1, 1, 2);
+  Site(1, 1, "RES", "0.01");
+  Branch(2, 2, 3);
+  Site(2, 1, "RES", "0.02");
+  Calculate(2);
+  EXPECT_NEAR(FlowFrom(1, 1), 10, 1e-3);
+  long lnode = long(Value(demotest::Calc, "SELECT LNODE FROM lnode WHERE NUMNODE=2"));
+  Net("CREATE TABLE NodeLoad (LNODE long, LOAD float, HKNOWN float, WHATK long, RES float)");
+  Net("INSERT INTO NodeLoad (LNODE, LOAD, WHATK, RES) VALUES (" + std::to_string(lnode) + ", 5, 1, 0)");
+  Calculate(2);
+  ASSERT_EQ(long(Value(demotest::Calc, "SELECT LNODE FROM lnode WHERE NUMNODE=2")), lnode);
+  EXPECT_NEAR(Load(2), 5, 1e-3);
+  EXPECT_NEAR(Load(3), 10, 1e-3);
+  EXPECT_NEAR(FlowFrom(1, 1), 15, 1e-3);
+  EXPECT_NEAR(Head(3), 20 - 0.01 * 15 * 15 - 0.02 * 10 * 10, 1e-3);
+}
+
 // Gas: a medium-pressure source (30 m of water, 0.294 MPa) feeds a regulator station, drawn as a
 // consumer of the medium network whose load is what the low-pressure source behind it (0.3 m,
 // 2.9 kPa) delivers; that source feeds a consumer of 50 m³/h. The cascade calculates the low
