@@ -14,6 +14,12 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
     CString sql = "DELETE FROM comcons";
     if (node >= 0) sql += " WHERE NUMNODE=" + Num(node);
     if (!ExecForm(db, sql)) return false;
+    // Consumers whose node is gone are detached from it.
+    CDatabNet* net = GetCurDB(4);
+    if (node < 0 && net &&
+        net->ExecuteJoinUpdate("consumer", "consumer\nLEFT JOIN node ON consumer.NUMNODE=node.NUMNODE",
+                               "consumer.NUMNODE=Null", "node.NUMNODE Is Null") != 1)
+      return false;
   }
   CString source = "consumer", condition, group = "NUMNODE", columns, select, zeros;
   if (node >= 0) condition = "[NUMNODE]=" + Num(node);

@@ -197,6 +197,30 @@ TEST_F(NetworkKindsTest, AWaterRingWithAPumpAndAnOutlet) {
   EXPECT_NEAR(Value(demotest::Net, "SELECT QCALCC FROM pstation WHERE NUMNODE=2"), total, 1e-3);
 }
 
+// The consumers' rows of the calculation: one a node with consumers (loads summed, the largest
+// type but 3 when all are outlets, outlets' resistances in parallel), one of no load (type 1) for a
+// consumer node without consumers, and a consumer whose node is gone is detached from it.
+TEST_F(NetworkKindsTest, ConsumerRowsOfEveryNodeAndNoneOfAGoneNode) {
+  Node(1, TpConsumer);
+  Node(2, TpConsumer);
+  Node(3, TpConsumer);
+  Node(4, TpSimple);
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('A', 1, 10, 1, 0)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('B', 1, 5, 2, -1)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('C', 2, 0, 3, 4)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('D', 2, 0, 3, 4)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('E', 99, 7, 1, 0)");
+  ASSERT_TRUE(FormCom(-1, 2));
+  auto rows = Query(demotest::Calc, "SELECT NUMNODE, LOAD, WHATK, RES FROM comcons ORDER BY NUMNODE");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "15", "2", "0"}));
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][2], "3");
+  EXPECT_NEAR(std::stod(rows[1][3]), 1, 1e-6);  // two outlets of 4: 1/(1/2 + 1/2)²
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"3", "0", "1", "0"}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT NUMNODE FROM consumer WHERE CODCONS='E'")[0][0], "");
+}
+
 // Loads a base gives per calculation node in its table NodeLoad come after the consumers': a water
 // source of 20 m feeds a simple node and behind it a consumer of 10 m³/h; NodeLoad gives the simple
 // node 5 m³/h, which the next forming carries into the calculation.
