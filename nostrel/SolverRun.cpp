@@ -785,14 +785,11 @@ bool CMWinVospDlg::StoreResults(int component) {
   }
   ok = ok && StoreKindResults(db) && PostCalcComponent(component);
   ok = ok && ExecForm(db, "UPDATE glcomp" + cc + " SET CALC=2 WHERE GLCOMP=" + Num(component));
-  if (!ok) {
-    db->Rollback();
+  // A statement that failed, or a commit the base refused: the component keeps its earlier results.
+  if (!ok || !CommitOrRollBack(db)) {
+    RollBackQuietly(db);
     m_pendingMessages.clear();
     AddMessage(component, NostrelText(IDS_RESULTS_NOT_STORED), 1, 254);
-    return false;
-  }
-  if (!db->CommitTrans()) {
-    db->Rollback();
     return false;
   }
   for (auto& m : m_pendingMessages) AddMessage(m.component, m.text, m.type, m.level);

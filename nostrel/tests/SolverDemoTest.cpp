@@ -11,6 +11,7 @@
 
 #include "../Calc.h"
 #include "CalcCommand.h"
+#include "CommitRefusal.h"
 #include "Checkers.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
@@ -252,6 +253,29 @@ TEST_F(SolverDemoTest, AComponentsProtocolAndTimeLog) {
     EXPECT_NE(text.find("(код 3)"), std::string::npos) << text;
     EXPECT_FALSE(exists("TimeCalcVospra1.out"));
   }
+}
+
+// A component whose results the base refuses to commit keeps its earlier results: the failure is
+// told, no exception leaves the calculation and the connection is left outside any transaction.
+TEST_F(SolverDemoTest, ARefusedCommitOfTheResultsKeepsTheEarlierOnes) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  demotest::RefuseCommits(town + "/calc.mdb", "glcomp", {"UPDATE"});
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.nSystem = 1;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  bool ok = true;
+  EXPECT_NO_THROW(ok = d.CalcComponent(1, 0, true, true));
+  demotest::AllowCommits(town + "/calc.mdb");
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прежние результаты сохранены"));
+  m_boxes->Clear();
 }
 
 // The calculation takes the regulators with a set value of the regime and of object kind 1 (the
