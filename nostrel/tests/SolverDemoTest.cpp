@@ -527,6 +527,15 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
   for (auto& r : Query(demotest::Calc, "SELECT NUM, USEORDER, VIDOBJ FROM ttrings WHERE GLCOMP=51 ORDER BY USEORDER"))
     ring.push_back(r[0] + "/" + r[1] + "/" + r[2]);
   EXPECT_EQ(ring, (std::vector<std::string>{"9103/1/3", "9104/2/3", "9105/3/3"}));
+  // Rings whose commit the base refuses: no exception leaves the run, the connection is left
+  // outside any transaction and the component stays to be calculated.
+  ASSERT_EQ(net->ExecuteSQLNet("UPDATE glcomp SET CALCTT=1 WHERE GLCOMP=51"), 1);
+  demotest::RefuseCommits(town + "/calc.mdb", "ttrings", {"INSERT"});
+  EXPECT_NO_THROW(Command("TT"));
+  demotest::AllowCommits(town + "/calc.mdb");
+  m_boxes->Clear();  // on the server the refusal comes as the statement's database error
+  EXPECT_FALSE(net->IsInTransaction());
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=51"), 1);
 }
 
 }  // namespace
