@@ -146,7 +146,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   int CalcCascade(int& toCalc, int& done);
   int RunPostCalcProcedures();
   bool CalcComponent(int component, BYTE variant, bool prepare, bool after);
+  // The steps of a component's run, then its time log when the timing option is on.
   bool RunComponent(int component, bool prepare, bool after);
+  bool RunComponentSteps(int component, bool prepare, bool after);
   bool PrepareArrays(int component);
   void ResetArrays(bool reset);
   bool WriteSolverInput(int component);
@@ -370,20 +372,26 @@ CDatabNet* CalcWriteDb(CDatabNet* net, CDatabNet* calc);
 // The same for the current bases.
 CDatabNet* CurCalcWriteDb();
 
+// Commits the base's transaction; a commit the base refuses is rolled back and gives false, without
+// an exception, so the connection never stays inside the transaction.
+bool CommitOrRollBack(CDatabNet* db);
+// Rolls the base's transaction back when one is open, without an exception.
+void RollBackQuietly(CDatabNet* db);
+
 // A transaction that is rolled back unless committed; none when one is open already (the outer
 // one then decides).
 class CalcTransaction {
  public:
   explicit CalcTransaction(CDatabNet* db) : m_db(db) { m_bOpen = db && db->BeginTrans() != FALSE; }
   ~CalcTransaction() {
-    if (m_bOpen) m_db->Rollback();
+    if (m_bOpen) RollBackQuietly(m_db);
   }
   CalcTransaction(const CalcTransaction&) = delete;
   CalcTransaction& operator=(const CalcTransaction&) = delete;
   bool Commit() {
     if (!m_bOpen) return true;
     m_bOpen = false;
-    return m_db->CommitTrans() != FALSE;
+    return CommitOrRollBack(m_db);
   }
 
  private:

@@ -14,6 +14,12 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
     CString sql = "DELETE FROM comcons";
     if (node >= 0) sql += " WHERE NUMNODE=" + Num(node);
     if (!ExecForm(db, sql)) return false;
+    // Consumers whose node is gone are detached from it.
+    CDatabNet* net = GetCurDB(4);
+    if (node < 0 && net &&
+        net->ExecuteJoinUpdate("consumer", "consumer\nLEFT JOIN node ON consumer.NUMNODE=node.NUMNODE",
+                               "consumer.NUMNODE=Null", "node.NUMNODE Is Null") != 1)
+      return false;
   }
   CString source = "consumer", condition, group = "NUMNODE", columns, select, zeros;
   if (node >= 0) condition = "[NUMNODE]=" + Num(node);
@@ -126,7 +132,11 @@ extern "C" bool ConnectConsum(int system, int regime, long node, int typetopo) {
 }
 
 bool CMWinVospDlg::CalcUstBound() {
-  return TransferLoadsFrom(true);
+  if (!TransferLoadsFrom(true)) return false;
+  // Loads given per calculation node (a base's own table NodeLoad) come after the consumers'.
+  CDatabNet* db = CalcWriteDb(pNetDB, pCalcDB);
+  if (!db || !(IsTable(db, "NodeLoad", "TABLE") || db->isLinked("NodeLoad") >= 0)) return true;
+  return TransferLoadsFrom(false);
 }
 
 bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
@@ -145,11 +155,15 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
   }
   CString supply = "QWATERP", ret = "-QWATERP+QHW+QHWI", extra;
   if (nRegime == 2 && heat) {
-    supply = "iif(comcons.RESC=0,QWATERP,QHWCC)";
-    ret = "iif(comcons.RESC=0,-QWATERP+QHW+QHWI,QHWIC-QHWC)";
+    // The resistance of the current regime is the source table's own; a NodeLoad without one
+    // counts as none.
+    CString resc = fromComcons || HasTableColumn(db, source, "RESC") ? source + ".RESC" : CString("0");
+    supply = "iif(" + resc + "=0,QWATERP,QHWCC)";
+    ret = "iif(" + resc + "=0,-QWATERP+QHW+QHWI,QHWIC-QHWC)";
   }
   CString addS, addR;
-  if (IsLeakDistribution()) {
+  if (IsLeakDistribution() &&
+      (fromComcons || HasTableColumn(db, source, nRegime == 2 ? "QLEAKC" : "QLEAK"))) {
     CString k = Real(m_fCLeak), c = nRegime == 2 ? "c" : "";
     // A node whose leakage was never distributed brings none (a Null would void its whole load).
     CString leak = "IIf(QLEAK" + c + " Is Null,0,QLEAK" + c + ")";
@@ -167,8 +181,10 @@ bool CMWinVospDlg::TransferLoadsFrom(bool fromComcons) {
   }
   CString cond;
   if (!m_bAll) {
+    // A fictitious consumer node's consumers load its neighbour's calculation node; NodeLoad's
+    // rows name calculation nodes only, so a fictitious node (which has none) takes none of them.
     if (m_nNodeKind == 5 && m_bNodeFict)
-      cond = " WHERE comcons.NUMNODE=" + Num(m_nNode) + " ";
+      cond = fromComcons ? " WHERE comcons.NUMNODE=" + Num(m_nNode) + " " : CString(" WHERE 1=0 ");
     else
       cond = " WHERE lnode" + m_strCC + ".NUMNODE=" + Num(m_nNode) + " ";
   }

@@ -66,6 +66,26 @@ CDatabNet* CalcWriteDb(CDatabNet* net, CDatabNet* calc) {
   return (net && net->isLinked("lnode") >= 0) ? net : (calc ? calc : net);
 }
 
+bool CommitOrRollBack(CDatabNet* db) {
+  bool ok = false;
+  try {
+    ok = db->CommitTrans() != FALSE;
+  } catch (CDBException* e) {
+    e->Delete();
+  }
+  if (!ok) RollBackQuietly(db);
+  return ok;
+}
+
+void RollBackQuietly(CDatabNet* db) {
+  if (!db || !db->IsInTransaction()) return;
+  try {
+    db->Rollback();
+  } catch (CDBException* e) {
+    e->Delete();
+  }
+}
+
 CDatabNet* CurCalcWriteDb() {
   return CalcWriteDb(GetCurDB(4), GetCurDB(16));
 }

@@ -249,13 +249,30 @@ int CMWinVospDlg::RunPostCalcProcedures() {
 bool CMWinVospDlg::CalcComponent(int component, BYTE variant, bool prepare, bool after) {
   m_nVariant = variant;
   ExecNet("DELETE FROM vosppro" + m_strCC + " WHERE GLCOMP=" + Num(component));
+  // The component's protocol: its messages of this run, the file removed when there were none.
+  CString protocol;
+  protocol.Format("vospcalc%02d", component);
+  OpenLog(protocol);
   if (prepare) ResetArrays(true);
   bool r = RunComponent(component, prepare, after);
   if (prepare && after) ResetArrays(false);
+  CloseLog();
   return r;
 }
 
 bool CMWinVospDlg::RunComponent(int component, bool prepare, bool after) {
+  CString begTime = strtime1();
+  if (!RunComponentSteps(component, prepare, after)) return false;
+  if (!m_bTiming) return true;
+  // The time log of the component's last run, in the current folder.
+  CString name = "TimeCalcVospra" + Num(component) + ".out";
+  FILE* f = fopen(name.GetString(), "w");
+  if (!f) return ErrorMessage(name);
+  fprintf(f, "Компонента %d. BegTime-%s\nEndTime%s\n", component, begTime.GetString(), strtime1().GetString());
+  return fclose(f) == 0 || ErrorMessage(name);
+}
+
+bool CMWinVospDlg::RunComponentSteps(int component, bool prepare, bool after) {
   if (prepare) {
     int c = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
     if (c == -1) return false;
@@ -768,14 +785,11 @@ bool CMWinVospDlg::StoreResults(int component) {
   }
   ok = ok && StoreKindResults(db) && PostCalcComponent(component);
   ok = ok && ExecForm(db, "UPDATE glcomp" + cc + " SET CALC=2 WHERE GLCOMP=" + Num(component));
-  if (!ok) {
-    db->Rollback();
+  // A statement that failed, or a commit the base refused: the component keeps its earlier results.
+  if (!ok || !CommitOrRollBack(db)) {
+    RollBackQuietly(db);
     m_pendingMessages.clear();
     AddMessage(component, NostrelText(IDS_RESULTS_NOT_STORED), 1, 254);
-    return false;
-  }
-  if (!db->CommitTrans()) {
-    db->Rollback();
     return false;
   }
   for (auto& m : m_pendingMessages) AddMessage(m.component, m.text, m.type, m.level);

@@ -197,6 +197,57 @@ TEST_F(NetworkKindsTest, AWaterRingWithAPumpAndAnOutlet) {
   EXPECT_NEAR(Value(demotest::Net, "SELECT QCALCC FROM pstation WHERE NUMNODE=2"), total, 1e-3);
 }
 
+// The consumers' rows of the calculation: one a node with consumers (loads summed, the largest
+// type but 3 when all are outlets, outlets' resistances in parallel), one of no load (type 1) for a
+// consumer node without consumers, and a consumer whose node is gone is detached from it.
+TEST_F(NetworkKindsTest, ConsumerRowsOfEveryNodeAndNoneOfAGoneNode) {
+  Node(1, TpConsumer);
+  Node(2, TpConsumer);
+  Node(3, TpConsumer);
+  Node(4, TpSimple);
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('A', 1, 10, 1, 0)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('B', 1, 5, 2, -1)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('C', 2, 0, 3, 4)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('D', 2, 0, 3, 4)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK, RES) VALUES ('E', 99, 7, 1, 0)");
+  ASSERT_TRUE(FormCom(-1, 2));
+  auto rows = Query(demotest::Calc, "SELECT NUMNODE, LOAD, WHATK, RES FROM comcons ORDER BY NUMNODE");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "15", "2", "0"}));
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][2], "3");
+  EXPECT_NEAR(std::stod(rows[1][3]), 1, 1e-6);  // two outlets of 4: 1/(1/2 + 1/2)²
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"3", "0", "1", "0"}));
+  EXPECT_EQ(Query(demotest::Net, "SELECT NUMNODE FROM consumer WHERE CODCONS='E'")[0][0], "");
+}
+
+// Loads a base gives per calculation node in its table NodeLoad come after the consumers': a water
+// source of 20 m feeds a simple node and behind it a consumer of 10 m³/h; NodeLoad gives the simple
+// node 5 m³/h, which the next forming carries into the calculation.
+TEST_F(NetworkKindsTest, LoadsOfNodeLoadComeAfterTheConsumers) {
+  Compar(", REGIME", ", 1");
+  Node(1, TpSource);
+  Node(2, TpSimple);
+  Node(3, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, WHATW, FIXPRESS) VALUES (1, 1, 2, 20)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('C3', 3, 10, 1)");
+  Branch(1, 1, 2);
+  Site(1, 1, "RES", "0.01");
+  Branch(2, 2, 3);
+  Site(2, 1, "RES", "0.02");
+  Calculate(2);
+  EXPECT_NEAR(FlowFrom(1, 1), 10, 1e-3);
+  long lnode = long(Value(demotest::Calc, "SELECT LNODE FROM lnode WHERE NUMNODE=2"));
+  Net("CREATE TABLE NodeLoad (LNODE long, LOAD float, HKNOWN float, WHATK long, RES float)");
+  Net("INSERT INTO NodeLoad (LNODE, LOAD, WHATK, RES) VALUES (" + std::to_string(lnode) + ", 5, 1, 0)");
+  Calculate(2);
+  ASSERT_EQ(long(Value(demotest::Calc, "SELECT LNODE FROM lnode WHERE NUMNODE=2")), lnode);
+  EXPECT_NEAR(Load(2), 5, 1e-3);
+  EXPECT_NEAR(Load(3), 10, 1e-3);
+  EXPECT_NEAR(FlowFrom(1, 1), 15, 1e-3);
+  EXPECT_NEAR(Head(3), 20 - 0.01 * 15 * 15 - 0.02 * 10 * 10, 1e-3);
+}
+
 // Gas: a medium-pressure source (30 m of water, 0.294 MPa) feeds a regulator station, drawn as a
 // consumer of the medium network whose load is what the low-pressure source behind it (0.3 m,
 // 2.9 kPa) delivers; that source feeds a consumer of 50 m³/h. The cascade calculates the low

@@ -2,6 +2,7 @@
 // program, and the failures of a solver run: each leaves every result as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <ctime>
@@ -10,6 +11,7 @@
 
 #include "../Calc.h"
 #include "CalcCommand.h"
+#include "CommitRefusal.h"
 #include "Checkers.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
@@ -211,6 +213,69 @@ TEST_F(SolverDemoTest, FailedRunsKeepEveryResult) {
   Command("G");
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
   EXPECT_TRUE(Messages(1).empty() || !Contains(Messages(1), "не приняты"));
+}
+
+// Each component's run keeps its messages in its own protocol in the work folder (the regime's
+// suffix in its name), which a run without messages leaves behind nowhere; with the timing option
+// each run writes the component's time log in the current folder.
+TEST_F(SolverDemoTest, AComponentsProtocolAndTimeLog) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  auto exists = [&](const std::string& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0;
+  };
+  for (int regime : {1, 2}) {
+    SCOPED_TRACE(regime);
+    std::string protocol = town + (regime == 1 ? "/Vospra/vospcalc01_nom.pro" : "/Vospra/vospcalc01_tek.pro");
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.nSystem = 1;
+    info.nRegime = regime;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    d.m_bTiming = true;
+    unlink("TimeCalcVospra1.out");
+    SetPath(ulm::testing::ProgramSearchPath(ULM_BIN_DIR));
+    EXPECT_TRUE(d.CalcComponent(1, 0, true, true));
+    EXPECT_FALSE(exists(protocol));
+    std::ifstream log("TimeCalcVospra1.out");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Компонента 1. BegTime-", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("EndTime", 0), 0u) << lines[1];
+    // A solver that fails: its message stands in the protocol, and no time log is written.
+    unlink("TimeCalcVospra1.out");
+    FakeSolver("exit 3");
+    EXPECT_FALSE(d.CalcComponent(1, 0, true, true));
+    std::ifstream in(protocol);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("(код 3)"), std::string::npos) << text;
+    EXPECT_FALSE(exists("TimeCalcVospra1.out"));
+  }
+}
+
+// A component whose results the base refuses to commit keeps its earlier results: the failure is
+// told, no exception leaves the calculation and the connection is left outside any transaction.
+TEST_F(SolverDemoTest, ARefusedCommitOfTheResultsKeepsTheEarlierOnes) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE glcomp SET CALC=1 WHERE GLCOMP=1"), 1);
+  std::string before = Results();
+  demotest::RefuseCommits(town + "/calc.mdb", "glcomp", {"UPDATE"});
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.nSystem = 1;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  bool ok = true;
+  EXPECT_NO_THROW(ok = d.CalcComponent(1, 0, true, true));
+  demotest::AllowCommits(town + "/calc.mdb");
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_TRUE(Results() == before);
+  EXPECT_TRUE(Contains(Messages(1), "прежние результаты сохранены"));
+  m_boxes->Clear();
 }
 
 // The calculation takes the regulators with a set value of the regime and of object kind 1 (the
@@ -462,6 +527,15 @@ TEST_F(SolverDemoTest, TemperaturesOfATreeAndARing) {
   for (auto& r : Query(demotest::Calc, "SELECT NUM, USEORDER, VIDOBJ FROM ttrings WHERE GLCOMP=51 ORDER BY USEORDER"))
     ring.push_back(r[0] + "/" + r[1] + "/" + r[2]);
   EXPECT_EQ(ring, (std::vector<std::string>{"9103/1/3", "9104/2/3", "9105/3/3"}));
+  // Rings whose commit the base refuses: no exception leaves the run, the connection is left
+  // outside any transaction and the component stays to be calculated.
+  ASSERT_EQ(net->ExecuteSQLNet("UPDATE glcomp SET CALCTT=1 WHERE GLCOMP=51"), 1);
+  demotest::RefuseCommits(town + "/calc.mdb", "ttrings", {"INSERT"});
+  EXPECT_NO_THROW(Command("TT"));
+  demotest::AllowCommits(town + "/calc.mdb");
+  m_boxes->Clear();  // on the server the refusal comes as the statement's database error
+  EXPECT_FALSE(net->IsInTransaction());
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALCTT FROM glcomp WHERE GLCOMP=51"), 1);
 }
 
 }  // namespace
