@@ -264,8 +264,11 @@ BOOL CParNode::OnInitDialog() {
   }
   if (!m_bNew) ShowDegree();
   if (m_bNew) {
+    // A node kept for the next ones lies where the mouse was last; another at the window's centre.
     CKrenoltView* v = m_pView;
-    const double x = v ? v->GetCenterX() : 0, y = v ? v->GetCenterY() : 0;
+    const bool atMouse = v && v->m_bKeepNewNode;
+    const double x = !v ? 0 : atMouse ? v->ClientToWorldX(v->m_ptMouse.x) : v->GetCenterX();
+    const double y = !v ? 0 : atMouse ? v->ClientToWorldY(v->m_ptMouse.y) : v->GetCenterY();
     m_nSqX = int(x / std::max(1, MapEnv().sizx));
     m_nSqY = int(y / std::max(1, MapEnv().sizy));
   }
