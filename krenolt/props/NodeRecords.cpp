@@ -8,6 +8,7 @@
 #include "krenolt/EditHydro.h"
 #include "krenolt/EditSql.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NetDelete.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
@@ -51,6 +52,15 @@ int FindNodeNumberByName(const CString& name, long& num) {
 }
 
 namespace {
+
+// Whether inner edges of the node are recorded (its structure).
+bool HasInnerEdges(long node) {
+  CDatabNet* db = GetCurDB(4);
+  if (!db || db->isTable("edge") < 0) return false;
+  CReEdge edges(db, BYTE(MapEnv().system));
+  edges.m_strFilter.Format("NUMNODE=%ld", node);
+  return sOpen(&edges, 1) == 1 && !edges.IsEOF();
+}
 
 long NextKey(const char* table, const char* column) {
   long v = 0;
@@ -303,8 +313,12 @@ bool CParNode::WriteOperation() {
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
+  // A node whose planned number of branch ends changes loses its inner structure (laid out for
+  // the ends it had), once its row is saved.
+  const bool endsChanged = !m_bNew && m_nIndNode != m_nLoadedIndNode;
   if (ok && !m_bNew) ok = SaveNode();
   ok = ok && CommitOperation(transaction, 1);
+  if (ok && endsChanged && HasInnerEdges(m_nObjNum)) DeleteNodeStructure(m_pView, m_nObjNum, true);
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;
