@@ -325,9 +325,9 @@ bool CParNode::ChooseExistingNode() {
 }
 
 void CParNode::OnTypeChanged() {
-  m_nLoadedIndNode = m_nIndNode;
+  // The loaded name and planned ends stay those the node has in the base: a save compares with
+  // them, so a name typed before the type changed (and back) is still written.
   const int oldType = m_nType;
-  m_strLoadedName = AssembleName();
   TakeSelectedType(1);
   FillLevelCombo();
   if (FindCorrespNummask(m_nTypeReg, m_nType) != FindCorrespNummask(m_nTypeReg, oldType) &&

@@ -700,6 +700,61 @@ TEST_F(EditMapTest, ANodeRenamedOnItsSheetRenamesItsLabel) {
             "Камера Южная");
 }
 
+// A name typed on a node's sheet, then a type chosen and the node's own type chosen again: the
+// new name is written to the node's row as well as to its label.
+TEST_F(EditMapTest, ANameTypedBeforeTheTypeChangesBackIsStillSaved) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  auto* chamber = static_cast<CORRESPLEV*>(RTpnode.GetAt(tp));
+  chamber->mask.Empty();
+  chamber->TYPETOPO = 11;  // its nodes may take any type of the list
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NREG == GetCurBaseNum()) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  const std::string num = std::to_string(node->m_NUM);
+  v->SelectObj(node);
+  int other = -1;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &other, chamber] {
+        CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
+        name->SetFocus();
+        name->SendMessage(EM_SETSEL, 0, -1);
+        name->SendMessage(WM_CLEAR);
+        TypeText(name->m_hWnd, "Камера Восточная");
+        CListCorresp& types = sheet->m_node.m_listTypes;
+        const int own = types.GetCurSel();
+        for (int i = 0; i < types.GetCount() && other < 0; ++i)
+          if (i != own) other = i;
+        // The other type names its nodes by the same mask (a new mask would make a new name).
+        if (other >= 0) {
+          auto* rec = static_cast<CORRESPLEV*>(types.GetItemCorresp(POSITION(types.GetItemData(other))));
+          rec->NUMMASK = chamber->NUMMASK;
+          rec->mask.Empty();
+        }
+        for (int item : {other, own}) {
+          if (item < 0) continue;
+          CRect r;
+          types.GetItemRect(item, &r);
+          ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        }
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE, TYPENODE FROM node WHERE NUMNODE = " + num)[0],
+            (std::vector<std::string>{"Камера Восточная", "3"}));
+}
+
 // A node given a type of another figure form keeps a figure of that form (its points converted);
 // a type without name labels takes the node's label off the map.
 TEST_F(EditMapTest, ANodeOfANewFigureFormIsConvertedAndLosesALabelItsTypeHasNot) {
