@@ -223,6 +223,17 @@ bool CParNode::CheckIndNode() {
 
 BOOL CParNode::OnInitDialog() {
   CGraphObjProp::OnInitDialog();
+  // A free-text name is as long as the base's name column allows (20 until read).
+  try {
+    CReNode probe;
+    probe.m_strFilter = "NUMNODE=0";
+    if (sOpen(&probe, 1) == 1) {
+      CODBCFieldInfo info;
+      probe.GetODBCFieldInfo("NAMENODE", info);
+      if (info.m_nPrecision > 0 && info.m_nPrecision < 100) m_nNameWidth = int(info.m_nPrecision);
+    }
+  } catch (...) {
+  }
   m_nOtherNode = m_nObjNum;
   CKrenoltView* view = m_pView;
   const bool pairPick = m_nMode == 4 && view && view->m_bPickNodePair;

@@ -755,6 +755,37 @@ TEST_F(EditMapTest, ANameTypedBeforeTheTypeChangesBackIsStillSaved) {
             (std::vector<std::string>{"Камера Восточная", "3"}));
 }
 
+// A node whose free-text name is longer than 20 characters keeps it whole through its sheet: the
+// name takes the width of the base's name column.
+TEST_F(EditMapTest, ANodesLongNameStaysWholeThroughItsSheet) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+  const std::string name = "Камера у моста через реку Ульму";  // 31 characters
+  const std::string num = Sql(Net(), "SELECT min(NUMNODE) FROM node WHERE TYPENODE = 3")[0][0];
+  Exec(Net(), "UPDATE node SET NAMENODE = '" + name + "' WHERE NUMNODE = " + num);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CScrObj* node = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(num));
+  ASSERT_NE(node, nullptr);
+  v->SelectObj(node);
+  std::string shown;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &shown] {
+        CString text;
+        sheet->m_node.GetDlgItemText(IDC_NODE_NAME, text);
+        shown = text.GetString();
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  EXPECT_EQ(shown, name);
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], name);
+}
+
 // A node given a type of another figure form keeps a figure of that form (its points converted);
 // a type without name labels takes the node's label off the map.
 TEST_F(EditMapTest, ANodeOfANewFigureFormIsConvertedAndLosesALabelItsTypeHasNot) {
