@@ -253,6 +253,12 @@ BOOL CParNode::OnInitDialog() {
       EndSheetCancel();
       return TRUE;
     }
+    // The sheet's title names the node it concerns.
+    if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) {
+      CString title;
+      sheet->GetWindowText(title);
+      sheet->SetTitle(title + " - " + m_strName);
+    }
   }
   if (m_bByPick) {
     // The picked node is taken as stored: a later save changes nothing of it.

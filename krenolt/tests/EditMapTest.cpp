@@ -19,6 +19,7 @@
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "nostrel/Nostrel.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
@@ -679,9 +680,12 @@ TEST_F(EditMapTest, ANodeRenamedOnItsSheetRenamesItsLabel) {
   const std::string num = std::to_string(node->m_NUM);
   const int labelNum = label->m_NUM;
   v->SelectObj(node);
+  CString stored, title;
+  GetNameNode(node->m_NUM, stored);
   g_act = [&](CWnd* w) {
     if (auto* sheet = dynamic_cast<CSheetNode*>(w))
-      WhenShown(*sheet, [sheet] {
+      WhenShown(*sheet, [sheet, &title] {
+        sheet->GetWindowText(title);
         CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
         name->SetFocus();
         name->SendMessage(EM_SETSEL, 0, -1);
@@ -692,6 +696,8 @@ TEST_F(EditMapTest, ANodeRenamedOnItsSheetRenamesItsLabel) {
   };
   EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
   PumpPending();
+  // The sheet's title named the node.
+  EXPECT_EQ(std::string(title.Right(stored.GetLength() + 3).GetString()), std::string(" - ") + stored.GetString());
   EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], "Камера Южная");
   label = doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, labelNum);
   ASSERT_NE(label, nullptr);
