@@ -196,6 +196,9 @@ class CKrenoltView : public CScrollView {
   // The node property sheet in a mode (1 new, 2 stored, 3 on the map, 4 connect, 5 into a branch);
   // 1 when it was accepted and applied.
   int RunNodeSheet(int mode, long param);
+  // A node on the map after its accepted sheet (mode 3): its type (the figure converted to the new
+  // type's form, else the old type kept), level and name, and its name label's text, type and level.
+  void ApplyNodePage(CScrObj* obj, class CParNode& page, class CParText& label, const CString& openedName);
   BYTE m_bKeepNewNode = 0;
   int m_rememberedNodeType = -1;
   int m_rememberedBranchType = -1, m_rememberedBranchLevel = -1;

@@ -32,7 +32,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int CheckNameFree();
   bool ConnectToNode(long newNode, long otherNode);
   bool CreateBranches(CString text, long newNode, long otherNode);
-  void SaveNode();
+  // The edited name, type and planned ends of an existing node; false (said) when the base refused
+  // the write or the node is gone.
+  bool SaveNode();
   bool IsSpecialNodeType(long node, BYTE& topo, BYTE& codtech);
   // What OK writes: the new node, the branch in mode 4, or the edited node, as one operation
   // (all or nothing); false when it failed or was refused.

@@ -8,6 +8,12 @@
 #include "krenolt/UstPages.h"
 
 class CKrenoltDoc;
+class CScrObj;
+
+// Whether a map object may take the type and level chosen on its sheet: not when the new level lies
+// on another base than the old one (message 24269). changes tells whether it takes them; unchanged
+// when either level has no base.
+ULM_EXPORT bool MayTakeTypeLevel(const CScrObj* obj, int type, int level, bool* changes);
 
 // The icon page and, with icon names, the name page and the label settings page (shown only while
 // the chosen icon type has a name type).

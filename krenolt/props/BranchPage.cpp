@@ -15,6 +15,7 @@
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/ObjSheets.h"
 #include "krenolt/ObjPages.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/BasesTransaction.h"
@@ -542,14 +543,19 @@ int CKrenoltView::RunLineSheet(int mode, long branch, long node1, long node2) {
   m_lastBranchType = page.GetType();
   GetDocument()->m_nNameNum = int(nbranch);
   if (mode == 0) {
-    // The selected branch object takes the type and level chosen.
+    // The selected branch object takes the type and level chosen, unless the level lies on another
+    // base than its own (24269).
     CScrObj* obj = m_listSel.GetHead();
+    bool changes = false;
     InvalidateObj(obj, TRUE, TRUE);
-    GetDocument()->LogChange(obj, true, 1, true);
-    obj->m_TYPE = short(page.GetType());
-    if (page.m_nLevel >= 0) obj->m_DLEVEL = BYTE(page.m_nLevel);
-    GetDocument()->FlushGraphChanges();
-    InvalidateObj(obj, TRUE, TRUE);
+    if (MayTakeTypeLevel(obj, page.GetType(), page.m_nLevel >= 0 ? page.m_nLevel : obj->m_DLEVEL, &changes) &&
+        changes) {
+      GetDocument()->LogChange(obj, true, 1, true);
+      obj->m_TYPE = short(page.GetType());
+      if (page.m_nLevel >= 0) obj->m_DLEVEL = BYTE(page.m_nLevel);
+      GetDocument()->FlushGraphChanges();
+      InvalidateObj(obj, TRUE, TRUE);
+    }
     return 1;
   }
   // A new branch is drawn by the line tool with the chosen type.

@@ -223,6 +223,17 @@ bool CParNode::CheckIndNode() {
 
 BOOL CParNode::OnInitDialog() {
   CGraphObjProp::OnInitDialog();
+  // A free-text name is as long as the base's name column allows (20 until read).
+  try {
+    CReNode probe;
+    probe.m_strFilter = "NUMNODE=0";
+    if (sOpen(&probe, 1) == 1) {
+      CODBCFieldInfo info;
+      probe.GetODBCFieldInfo("NAMENODE", info);
+      if (info.m_nPrecision > 0 && info.m_nPrecision < 100) m_nNameWidth = int(info.m_nPrecision);
+    }
+  } catch (...) {
+  }
   m_nOtherNode = m_nObjNum;
   CKrenoltView* view = m_pView;
   const bool pairPick = m_nMode == 4 && view && view->m_bPickNodePair;
@@ -241,6 +252,12 @@ BOOL CParNode::OnInitDialog() {
       if (r == 0) AfxMessageBoxFE(24367, m_nObjNum);
       EndSheetCancel();
       return TRUE;
+    }
+    // The sheet's title names the node it concerns.
+    if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) {
+      CString title;
+      sheet->GetWindowText(title);
+      sheet->SetTitle(title + " - " + m_strName);
     }
   }
   if (m_bByPick) {
@@ -264,8 +281,11 @@ BOOL CParNode::OnInitDialog() {
   }
   if (!m_bNew) ShowDegree();
   if (m_bNew) {
+    // A node kept for the next ones lies where the mouse was last; another at the window's centre.
     CKrenoltView* v = m_pView;
-    const double x = v ? v->GetCenterX() : 0, y = v ? v->GetCenterY() : 0;
+    const bool atMouse = v && v->m_bKeepNewNode;
+    const double x = !v ? 0 : atMouse ? v->ClientToWorldX(v->m_ptMouse.x) : v->GetCenterX();
+    const double y = !v ? 0 : atMouse ? v->ClientToWorldY(v->m_ptMouse.y) : v->GetCenterY();
     m_nSqX = int(x / std::max(1, MapEnv().sizx));
     m_nSqY = int(y / std::max(1, MapEnv().sizy));
   }
@@ -322,9 +342,9 @@ bool CParNode::ChooseExistingNode() {
 }
 
 void CParNode::OnTypeChanged() {
-  m_nLoadedIndNode = m_nIndNode;
+  // The loaded name and planned ends stay those the node has in the base: a save compares with
+  // them, so a name typed before the type changed (and back) is still written.
   const int oldType = m_nType;
-  m_strLoadedName = AssembleName();
   TakeSelectedType(1);
   FillLevelCombo();
   if (FindCorrespNummask(m_nTypeReg, m_nType) != FindCorrespNummask(m_nTypeReg, oldType) &&

@@ -8,6 +8,7 @@
 #include "krenolt/EditHydro.h"
 #include "krenolt/EditSql.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NetDelete.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ScrTool.h"
@@ -51,6 +52,15 @@ int FindNodeNumberByName(const CString& name, long& num) {
 }
 
 namespace {
+
+// Whether inner edges of the node are recorded (its structure).
+bool HasInnerEdges(long node) {
+  CDatabNet* db = GetCurDB(4);
+  if (!db || db->isTable("edge") < 0) return false;
+  CReEdge edges(db, BYTE(MapEnv().system));
+  edges.m_strFilter.Format("NUMNODE=%ld", node);
+  return sOpen(&edges, 1) == 1 && !edges.IsEOF();
+}
 
 long NextKey(const char* table, const char* column) {
   long v = 0;
@@ -157,6 +167,8 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
   }
   int flag = 0, numMain = 0;
   if (EditEnv().MAIN || (system == 1 && !noPipeChoice)) {
+    // Each branch is asked for (a page that connects again asks again); a source's or a
+    // consumer's branch has both pipes whatever was chosen.
     if (m_nFlagB >= 0) {
       flag = m_nFlagB;
       numMain = m_nNumMain;
@@ -164,11 +176,10 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
       CBranchParamsDlg dlg(CStringRc(24523, 0, label.GetString()), EditEnv().MAIN, noPipeChoice, this);
       if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&dlg);
       if (dlg.DoModal() != IDOK) return false;
-      flag = noPipeChoice ? 0 : dlg.m_nFlag;
+      flag = dlg.m_nFlag;
       numMain = dlg.m_nNumMain;
-      m_nFlagB = flag;
-      m_nNumMain = numMain;
     }
+    if (noPipeChoice) flag = 0;
     if (system == 1) {
       int fNew = pumpNew ? HydraulicPstFlagB(newNode) : -1, fOther = pumpOther ? HydraulicPstFlagB(otherNode) : -1;
       if (pumpNew) flag = fNew;
@@ -263,14 +274,14 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
   return true;
 }
 
-void CParNode::SaveNode() {
-  if (m_nIndNode == m_nLoadedIndNode && m_strName == m_strLoadedName && m_nType == m_nLoadedType) return;
+bool CParNode::SaveNode() {
+  if (m_nIndNode == m_nLoadedIndNode && m_strName == m_strLoadedName && m_nType == m_nLoadedType) return true;
   if (m_strName.IsEmpty()) {
     AfxMessageBox(24477, MB_ICONEXCLAMATION);
-    return;
+    return false;
   }
   CDatabNet* db = GetCurDB(4);
-  if (!db) return;
+  if (!db) return false;
   CStringArray values;
   CArray<int, int> asNumber;
   values.Add(m_strName);
@@ -279,7 +290,16 @@ void CParNode::SaveNode() {
     values.Add(NumText(v));
     asNumber.Add(1);
   }
-  db->ExecuteBoundNet("UPDATE node SET NAMENODE = ?, TYPENODE = ?, INDNODE = ? WHERE NUMNODE = ?", values, asNumber);
+  // A write the base refuses, or a node gone meanwhile, saves nothing: the map keeps its name.
+  long rows = -1;
+  if (db->ExecuteBoundNet("UPDATE node SET NAMENODE = ?, TYPENODE = ?, INDNODE = ? WHERE NUMNODE = ?", values,
+                          asNumber, &rows) != 1)
+    return false;
+  if (rows == 0) {
+    AfxMessageBoxFE(24367, m_nObjNum);
+    return false;
+  }
+  return true;
 }
 
 bool CParNode::WriteOperation() {
@@ -293,8 +313,12 @@ bool CParNode::WriteOperation() {
   bool ok = true;
   if (m_bNew && !m_bWritten && m_nMode != 4) ok = CreateNode();
   if (ok && m_nMode == 4 && !m_bWritten) ok = ConnectToNode(m_nObjNum, m_nOtherNode);
-  if (ok && !m_bNew) SaveNode();
+  // A node whose planned number of branch ends changes loses its inner structure (laid out for
+  // the ends it had), once its row is saved.
+  const bool endsChanged = !m_bNew && m_nIndNode != m_nLoadedIndNode;
+  if (ok && !m_bNew) ok = SaveNode();
   ok = ok && CommitOperation(transaction, 1);
+  if (ok && endsChanged && HasInnerEdges(m_nObjNum)) DeleteNodeStructure(m_pView, m_nObjNum, true);
   if (!ok) {
     m_nObjNum = objNum;
     m_nNewBranch = newBranch;

@@ -13,6 +13,7 @@
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
 #include "tolvar/StringRc.h"
 
@@ -123,6 +124,9 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     default:
       return 0;
   }
+  // The node's name as stored when the sheet opens: a name changed on the page renames its label.
+  CString openedName;
+  if (obj) GetNameNode(obj->m_NUM, openedName);
   if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&sheet);
   if (sheet.DoModal() != IDOK || page.m_bCancelled || page.m_strName.IsEmpty()) return 0;
   if (mode == 4) m_listSel.RemoveAll();
@@ -208,16 +212,61 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
     return 1;
   }
   // A node on the map: its type, level and name as the page left them.
-  if (obj) {
-    InvalidateObj(obj, TRUE, TRUE);
-    doc->LogChange(obj, true, 1, true);
-    obj->m_TYPE = short(page.GetType());
-    if (page.m_nLevel >= 0) obj->m_DLEVEL = BYTE(page.m_nLevel);
-    obj->m_NAME = page.m_strLabel;
-    doc->FlushGraphChanges();
-    InvalidateObj(obj, TRUE, TRUE);
-  }
+  if (obj) ApplyNodePage(obj, page, sheet.m_name, openedName);
   return 1;
+}
+
+void CKrenoltView::ApplyNodePage(CScrObj* obj, CParNode& page, CParText& label, const CString& openedName) {
+  CKrenoltDoc* doc = GetDocument();
+  const int oldType = obj->m_TYPE, oldLevel = obj->m_DLEVEL;
+  int type = page.GetType();
+  CORRESP was, now;
+  const bool hadWas = FindCorresp(obj->m_CNNUM, oldType, was);
+  const bool hasNow = FindCorresp(page.m_nTypeReg, type, now);
+  InvalidateObj(obj, TRUE, TRUE);
+  doc->LogChange(obj, true, 1, true);
+  if (type != oldType && hadWas && hasNow && was.TYPESCR != now.TYPESCR &&
+      !ConvertNodeFigure(*obj, was.TYPESCR, now.TYPESCR))
+    type = oldType;  // a figure that cannot take the new form keeps its old type
+  obj->m_TYPE = short(type);
+  if (page.m_nLevel >= 0) obj->m_DLEVEL = BYTE(page.m_nLevel);
+  const bool nameChanged = page.m_strName != openedName;
+  // The label the page makes from the name, unless the user wrote it on its own page.
+  const CString labelText = label.m_strText != page.m_strName && !label.m_strText.IsEmpty() ? label.m_strText
+                                                                                             : page.m_strLabel;
+  const bool textChanged = nameChanged || labelText != page.m_strLabel;
+  if (nameChanged) obj->m_NAME = page.m_strLabel;
+  if (type != oldType) obj->SetPosition(this);
+  InvalidateObj(obj, TRUE, TRUE);
+  if (type != oldType && hadWas && hasNow && (was.TYPETOPO != now.TYPETOPO || was.FICT != now.FICT) &&
+      EditEnv().VOSPRA && BindHydraulics())
+    RunVospraNode(obj->m_NUM);
+  // The node's name label on the map follows its name, its type's label kind and its level.
+  int labelKind = 0;
+  if (type != oldType && !FindCorrespTypnam(obj->m_CNNUM, type, &labelKind)) labelKind = 0;
+  const int labelNum = GetNameNumByParent(VID_NODE, obj->m_NUM, BYTE(oldLevel));
+  for (POSITION pos = labelNum >= 0 ? doc->m_ObjList.GetHeadPosition() : nullptr; pos;) {
+    POSITION here = pos;
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_NREG != obj->m_NREG || o->m_VIDOBJ != VID_NODENAME || o->m_NUM != labelNum) continue;
+    InvalidateObj(o, TRUE, TRUE);
+    if (type != oldType && labelKind <= 0) {
+      // The new type has no name label: the label leaves the map and its table.
+      doc->LogChange(o, false, 4, true);
+      DeselectObj(o);
+      doc->RemoveScrObjAt(here, this);
+      if (POSITION l = doc->m_LinkedList.Find(o)) doc->m_LinkedList.RemoveAt(l);
+      delete o;
+      continue;
+    }
+    doc->LogChange(o, false, 1, true);
+    if (textChanged) o->m_NAME = labelText;
+    if (type != oldType) o->m_TYPE = short(labelKind);
+    if (label.m_nLevel >= 0) o->m_DLEVEL = BYTE(label.m_nLevel);
+    o->SetPosition(this);
+    InvalidateObj(o, TRUE, TRUE);
+  }
+  doc->FlushGraphChanges();
 }
 
 void CKrenoltView::NewNode(bool keep) {

@@ -329,7 +329,22 @@ void CParPrim::RefreshControls() {
   // The sizes and proportions below are those of the type chosen in the list.
   if (m_listTypes.m_hWnd && m_listTypes.GetCurSel() >= 0) TakeSelectedType(0);
   FillLevelCombo();
-  if (EditEnv().IconName) LoadIconName();
+  if (EditEnv().IconName) {
+    LoadIconName();
+    if (m_pSheet) {
+      // The name page follows the icon type: its label type is the type's name type, and without
+      // a level of its own it starts on the icon's.
+      CParText& name = m_pSheet->m_name;
+      if (name.m_nLevel == -1 && m_comboLevels.m_hWnd && m_comboLevels.GetCurSel() >= 0)
+        name.m_nLevel = int(m_comboLevels.GetItemData(m_comboLevels.GetCurSel()));
+      if (m_nNameType != -1) {
+        name.SetType(m_nNameType);
+        name.m_nFixedType = m_nNameType;
+        name.CheckTypeLevels();
+        if (name.m_hWnd) name.InitTypeControls();
+      }
+    }
+  }
   bool fixed = true;
   IsPrimitivProportional(m_nTypeReg, m_nIconType, &fixed);
   m_bProportional = fixed;

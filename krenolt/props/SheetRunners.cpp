@@ -32,8 +32,8 @@ void PreparePage(CKrenoltView* view, CGraphObjProp& page, int kind, int mode, in
   page.m_pView = view;
 }
 
-// Whether an object may take a type and level: not when the new level lies on another base than
-// the old one (then message 24269). Unchanged when either level has no base.
+}  // namespace
+
 bool MayTakeTypeLevel(const CScrObj* obj, int type, int level, bool* changes) {
   *changes = false;
   if (obj->m_TYPE == type && obj->m_DLEVEL == level) return true;
@@ -46,6 +46,8 @@ bool MayTakeTypeLevel(const CScrObj* obj, int type, int level, bool* changes) {
   *changes = true;
   return true;
 }
+
+namespace {
 
 // The type and level to use again without asking (when the page's check box is set) and the type
 // last chosen.

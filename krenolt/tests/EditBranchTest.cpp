@@ -14,6 +14,8 @@
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/NodeSheet.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
+#include "semvolt/ScrQuery.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/ProfileFunc.h"
 #include "../res/edit.h"
@@ -278,6 +280,56 @@ TEST_F(EditBranchTest, TheSheetAsksAboutStructuresBeforeWritingAndWritesWhatOkSa
   EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + std::to_string(branch))[0][0], "1");
   for (long n : {a, b}) EXPECT_EQ(Ends(n, branch, 0), "0:-");
   EXPECT_EQ(Sites(branch, 2), 0);
+  m_boxes.reset();
+}
+
+// A branch object given a level of another base than its own on its sheet keeps its level
+// (message 24269): its row would go to that base's screen table.
+TEST_F(EditBranchTest, ABranchObjectKeepsItsLevelWhenTheLevelChosenLiesOnAnotherBase) {
+  long branch = 0, a = 0, b = 0;
+  ChamberBranch(branch, a, b);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* line = doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(branch));
+  ASSERT_NE(line, nullptr);
+  // A level the map shows on another base: a line of the town's.
+  int g1 = 0, n1 = 0, g2 = 0, n2 = 0, other = -1;
+  ASSERT_TRUE(GetNregTyp(line->m_DLEVEL, g1, n1));
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && other < 0;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINE && doc->IsLevelOn(o->m_DLEVEL) && GetNregTyp(o->m_DLEVEL, g2, n2) && n2 != n1)
+      other = o->m_DLEVEL;
+  }
+  ASSERT_GE(other, 0);
+  // The branch type offers that level too.
+  LEVELS* type = nullptr;
+  ASSERT_TRUE(FindLevels(line->m_CNNUM, VID_BRANCH, line->m_TYPE, type));
+  type->levels.push_back(other);
+  ++type->levelCount;
+  const int level = line->m_DLEVEL;
+  v->m_listSel.RemoveAll();
+  v->m_listSel.AddTail(line);
+  bool offered = false;
+  g_branchAct = [&](CWnd* w) {
+    auto* sheet = dynamic_cast<CSheetLine*>(w);
+    if (!sheet) return;
+    WhenShown(*sheet, [&, sheet] {
+      CComboBox& levels = sheet->m_branch.m_comboLevels;
+      for (int i = 0; i < levels.GetCount(); ++i)
+        if (int(levels.GetItemData(i)) == other) levels.SetCurSel(i), offered = true;
+      Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+    });
+  };
+  m_boxes->SetDefaultAnswer(IDOK);
+  m_boxes->Clear();
+  EXPECT_EQ(v->RunLineSheet(0, 0, 0, 0), 1);
+  PumpPending();
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(line->m_DLEVEL, level);
+  ASSERT_FALSE(m_boxes->Boxes().empty());
+  EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT DLEVEL FROM scr WHERE VIDOBJ = 0 AND NUM = " + std::to_string(branch))[0][0],
+            std::to_string(level));
   m_boxes.reset();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "EditMapFixture.h"
 #include "LinkModFixture.h"
@@ -18,6 +19,8 @@
 #include "krenolt/NodeTool.h"
 #include "krenolt/ScrTool.h"
 #include "nostrel/Nostrel.h"
+#include "semvolt/NetObjects.h"
+#include "semvolt/ScrQuery.h"
 #include "testing/TempFolder.h"
 #include "testing/UiImages.h"
 #include "testing/UiTestApp.h"
@@ -617,6 +620,237 @@ TEST_F(EditMapTest, TheNewNodeCommandWritesTheNodeThenItsFigureAndLabel) {
                              "WHERE s.VIDOBJ = 5 AND g.NUM = " + num);
   ASSERT_EQ(label.size(), 1u);
   EXPECT_EQ(label[0][0], typed);
+}
+
+// The new-node command that keeps its settings for the next nodes puts the node's map square where
+// the mouse was last, the plain one at the window's centre.
+TEST_F(EditMapTest, ANodeKeptForTheNextOnesTakesTheSquareOfTheMousePoint) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CRect client;
+  v->GetClientRect(&client);
+  const int sizx = std::max(1, MapEnv().sizx), sizy = std::max(1, MapEnv().sizy);
+  // A zoom at which the window's corner lies in another square than its centre.
+  for (int i = 0; i < 20 && int(v->ClientToWorldX(1) / sizx) == int(v->GetCenterX() / sizx); ++i) {
+    v->ZoomTo(v->GetScale() / 2, v->GetCenterX(), v->GetCenterY(), true);
+    PumpPending();
+  }
+  ASSERT_NE(int(v->ClientToWorldX(1) / sizx), int(v->GetCenterX() / sizx));
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    v->m_ptMouse = CPoint(1, client.bottom - 2);
+    int sqx = -1, sqy = -1;
+    g_act = [&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [sheet, &sqx, &sqy] {
+          sqx = sheet->m_node.m_nSqX;
+          sqy = sheet->m_node.m_nSqY;
+          Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd);
+        });
+    };
+    v->SendMessage(WM_COMMAND, keep ? ID_EDIT_NEW_NODE_KEEP : ID_EDIT_NEW_NODE);
+    PumpPending();
+    const double x = keep ? v->ClientToWorldX(1) : v->GetCenterX();
+    const double y = keep ? v->ClientToWorldY(client.bottom - 2) : v->GetCenterY();
+    EXPECT_EQ(sqx, int(x / sizx));
+    EXPECT_EQ(sqy, int(y / sizy));
+  }
+}
+
+// A chamber renamed on its sheet: its row, its figure and its name label on the map and in the
+// label table all take the new name.
+TEST_F(EditMapTest, ANodeRenamedOnItsSheetRenamesItsLabel) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  CScrObj* label = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !label;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_TYPE != 3 || o->m_NREG != GetCurBaseNum()) continue;
+    const int n = GetNameNumByParent(VID_NODE, o->m_NUM, o->m_DLEVEL);
+    if (n < 0) continue;
+    node = o;
+    label = doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, n);
+  }
+  ASSERT_NE(label, nullptr);
+  const std::string num = std::to_string(node->m_NUM);
+  const int labelNum = label->m_NUM;
+  v->SelectObj(node);
+  CString stored, title;
+  GetNameNode(node->m_NUM, stored);
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &title] {
+        sheet->GetWindowText(title);
+        CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
+        name->SetFocus();
+        name->SendMessage(EM_SETSEL, 0, -1);
+        name->SendMessage(WM_CLEAR);
+        TypeText(name->m_hWnd, "Камера Южная");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  // The sheet's title named the node.
+  EXPECT_EQ(std::string(title.Right(stored.GetLength() + 3).GetString()), std::string(" - ") + stored.GetString());
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], "Камера Южная");
+  label = doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, labelNum);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(std::string(label->m_NAME.GetString()), "Камера Южная");
+  EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT NAME FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(labelNum))[0][0],
+            "Камера Южная");
+}
+
+// A name typed on a node's sheet, then a type chosen and the node's own type chosen again: the
+// new name is written to the node's row as well as to its label.
+TEST_F(EditMapTest, ANameTypedBeforeTheTypeChangesBackIsStillSaved) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  auto* chamber = static_cast<CORRESPLEV*>(RTpnode.GetAt(tp));
+  chamber->mask.Empty();
+  chamber->TYPETOPO = 11;  // its nodes may take any type of the list
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_NODE && o->m_TYPE == 3 && o->m_NREG == GetCurBaseNum()) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  const std::string num = std::to_string(node->m_NUM);
+  v->SelectObj(node);
+  int other = -1;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &other, chamber] {
+        CWnd* name = sheet->m_node.GetDlgItem(IDC_NODE_NAME);
+        name->SetFocus();
+        name->SendMessage(EM_SETSEL, 0, -1);
+        name->SendMessage(WM_CLEAR);
+        TypeText(name->m_hWnd, "Камера Восточная");
+        CListCorresp& types = sheet->m_node.m_listTypes;
+        const int own = types.GetCurSel();
+        for (int i = 0; i < types.GetCount() && other < 0; ++i)
+          if (i != own) other = i;
+        // The other type names its nodes by the same mask (a new mask would make a new name).
+        if (other >= 0) {
+          auto* rec = static_cast<CORRESPLEV*>(types.GetItemCorresp(POSITION(types.GetItemData(other))));
+          rec->NUMMASK = chamber->NUMMASK;
+          rec->mask.Empty();
+        }
+        for (int item : {other, own}) {
+          if (item < 0) continue;
+          CRect r;
+          types.GetItemRect(item, &r);
+          ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        }
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE, TYPENODE FROM node WHERE NUMNODE = " + num)[0],
+            (std::vector<std::string>{"Камера Восточная", "3"}));
+}
+
+// A node whose free-text name is longer than 20 characters keeps it whole through its sheet: the
+// name takes the width of the base's name column.
+TEST_F(EditMapTest, ANodesLongNameStaysWholeThroughItsSheet) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+  const std::string name = "Камера у моста через реку Ульму";  // 31 characters
+  const std::string num = Sql(Net(), "SELECT min(NUMNODE) FROM node WHERE TYPENODE = 3")[0][0];
+  Exec(Net(), "UPDATE node SET NAMENODE = '" + name + "' WHERE NUMNODE = " + num);
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CScrObj* node = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(num));
+  ASSERT_NE(node, nullptr);
+  v->SelectObj(node);
+  std::string shown;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &shown] {
+        CString text;
+        sheet->m_node.GetDlgItemText(IDC_NODE_NAME, text);
+        shown = text.GetString();
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  EXPECT_EQ(shown, name);
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], name);
+}
+
+// A node given a type of another figure form keeps a figure of that form (its points converted);
+// a type without name labels takes the node's label off the map.
+TEST_F(EditMapTest, ANodeOfANewFigureFormIsConvertedAndLosesALabelItsTypeHasNot) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  int labelNum = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_NREG != GetCurBaseNum()) continue;
+    labelNum = GetNameNumByParent(VID_NODE, o->m_NUM, o->m_DLEVEL);
+    if (labelNum >= 0 && doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, labelNum)) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  CORRESP was;
+  ASSERT_TRUE(FindCorresp(node->m_CNNUM, node->m_TYPE, was));
+  // A type of the town of another form, whose label kind is taken away for the test.
+  const std::map<int, int> points = {{1, 3}, {3, 2}, {4, 2}, {6, 1}};
+  CORRESPLEV* other = nullptr;
+  for (POSITION pos = RTpnode.GetHeadPosition(); pos && !other;) {
+    auto* t = static_cast<CORRESPLEV*>(RTpnode.GetNext(pos));
+    if (t->LEVELS::CN == GetCurCnNum() && t->TYPESCR != was.TYPESCR && points.count(t->TYPESCR) &&
+        points.at(t->TYPESCR) != node->GetPointCount())
+      other = t;
+  }
+  ASSERT_NE(other, nullptr);
+  other->TYPNAM = 0;
+  // The node's own type is one whose nodes may take any type of the list.
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(node->m_CNNUM, node->m_TYPE, &tp));
+  static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->TYPETOPO = 11;
+  v->SelectObj(node);
+  const CString typeName = other->name;
+  bool chosen = false;
+  g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [sheet, &typeName, &chosen] {
+        CListBox& types = sheet->m_node.m_listTypes;
+        const int item = types.FindStringExact(-1, typeName);
+        chosen = item >= 0;
+        if (chosen) {
+          CRect r;
+          types.GetItemRect(item, &r);
+          ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        }
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(v->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(node->m_TYPE, other->LEVELS::TYPE);
+  EXPECT_EQ(node->GetPointCount(), points.at(other->TYPESCR));
+  EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, labelNum), nullptr);
+  EXPECT_EQ(Count(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(labelNum)), 0);
+  EXPECT_EQ(Count(File("graphics.mdb"), "SELECT count(*) FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + std::to_string(node->m_NUM)),
+            points.at(other->TYPESCR));
 }
 
 }  // namespace

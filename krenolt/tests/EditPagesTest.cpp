@@ -11,6 +11,7 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/EditEnv.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
@@ -325,6 +326,49 @@ TEST_F(EditPagesTest, AMirroredIconShowsItsMirrorAndTakesTheAngleTyped) {
   EXPECT_EQ(Sql(File("graphics.mdb"), "SELECT Y FROM scrxy WHERE VIDOBJ = 7 AND NPOINT = 2 AND NUM = " +
                                           std::to_string(icon->m_NUM))[0][0],
             "45.0");
+}
+
+// With icon names on, choosing an icon type gives the name page that type's name type (one of
+// several label types of icon names) and a level of it.
+TEST_F(EditPagesTest, AnIconsNamePageTakesTheNameTypeOfTheIconTypeChosen) {
+  EditEnv().IconName = 1;
+  LEVELS* icon = nullptr;
+  for (int cn : {GetCurCnNum(), GetCurTwnCnNum()})
+    if (!icon) FindLevels(cn, VID_ICON, 10, icon);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_GT(icon->GetNumLevels(), 0);
+  for (int type : {7, 8}) {
+    auto* t = new TPNAMELEV;
+    t->VIDOBJ = VID_ICONNAME;
+    t->CN = icon->CN;
+    t->TYPE = type;
+    t->TYPSYS = icon->TYPSYS;
+    t->name.Format("Название значка %d", type);
+    t->levels = icon->levels;
+    t->levelCount = icon->levelCount;
+    RTpname.AddTail(t);
+  }
+  icon->hasTYPNAM = 1;
+  icon->TYPNAM = 8;
+  int nameType = -1, nameLevel = -1;
+  OnSheet<CSheetPrim>(
+      [&](CSheetPrim* sheet) {
+        CParPrim& page = sheet->m_prim;
+        CListCorresp& list = page.m_listTypes;
+        for (int i = 0; i < list.GetCount(); ++i) {
+          LEVELS* rec = list.GetItemCorresp(POSITION(list.GetItemData(i)));
+          if (rec && rec->TYPE == 10) list.SetCurSel(i);
+        }
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), LBN_SELCHANGE), LPARAM(list.m_hWnd));
+        nameType = sheet->m_name.GetType();
+        nameLevel = sheet->m_name.m_nLevel;
+      },
+      IDCANCEL);
+  m_view->RunPrimSheet(true, 0);
+  PumpPending();
+  EditEnv().IconName = 0;
+  EXPECT_EQ(nameType, 8);
+  EXPECT_TRUE(icon->IsLevel(nameLevel)) << nameLevel;
 }
 
 TEST_F(EditPagesTest, ANewFreeTextOpensOnTheListUsedLastAndTakesAName) {

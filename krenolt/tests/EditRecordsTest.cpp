@@ -13,6 +13,7 @@
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeTool.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/DrawTypes.h"
 #include "testing/RunProgram.h"
 #include "testing/Waits.h"
 #include "tolvar/ProfileFunc.h"
@@ -132,6 +133,41 @@ TEST_F(EditRecordsTest, ConnectingWritesTheBranchWithItsPipesAndFreeEnds) {
   m_boxes.reset();
 }
 
+// In a heat network a branch to a source or a consumer node has both pipes, whatever pipes were
+// chosen for the page's branch (with MAIN the branch dialog still asks for the main line).
+TEST_F(EditRecordsTest, ABranchToAConsumerHasBothPipesWhateverWasChosen) {
+  EditEnv().MAIN = 1;
+  auto r = Sql(Net(), "SELECT n.NUMNODE, n.TYPENODE FROM node n ORDER BY n.NUMNODE");
+  long consumer = -1, chamber = -1;
+  for (const auto& row : r) {
+    BYTE topo = 0, codtech = 0;
+    if (!FindCorrespSp(GetCurCnNum(), std::stoi(row[1]), &topo, &codtech)) continue;
+    if (topo == 5 && consumer < 0) consumer = std::stol(row[0]);
+    if (std::stoi(row[1]) == 3 && chamber < 0) chamber = std::stol(row[0]);
+  }
+  ASSERT_GT(consumer, 0);
+  ASSERT_GT(chamber, 0);
+  CParNode page;
+  page.m_nMode = 4;
+  page.m_bOtherExists = true;
+  page.m_bNew = false;
+  page.m_nIndNode = 100;
+  page.m_strName = "x";
+  page.m_nObjNum = int(consumer);
+  page.m_nOtherNode = int(chamber);
+  page.m_nFlagB = 1;  // the supply pipe only, chosen before
+  m_boxes->SetDefaultAnswer(IDYES);
+  ASSERT_TRUE(page.WriteOperation());
+  const std::string nb = std::to_string(page.m_nNewBranch);
+  EXPECT_EQ(Sql(Net(), "SELECT FLAGB FROM branch WHERE NBRANCH = " + nb)[0][0], "0");
+  for (long node : {chamber, consumer}) {
+    const std::string n = std::to_string(node);
+    EXPECT_EQ(Count("SELECT count(*) FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + n + " AND NODEXT % 2 = 1"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM nodext WHERE NBRANCH = " + nb + " AND NUMNODE = " + n + " AND NODEXT % 2 = 0"), 1);
+  }
+  m_boxes.reset();
+}
+
 // Outside a heat network a branch has one pipe: no pipe choice is asked, no FLAGB written, and each
 // node gets one end, at the first gap in its numbers, whose line is the network's first (-1 in the
 // contour system).
@@ -222,6 +258,44 @@ TEST_F(EditRecordsTest, ARefusedCommitLeavesNoneOfTheOperationsRows) {
   EXPECT_EQ(page.m_nNewBranch, -1);
   ASSERT_FALSE(m_boxes->Boxes().empty());
   EXPECT_NE(m_boxes->Boxes().back().text.find("не приняла"), std::string::npos);
+  m_boxes.reset();
+  (void)b;
+}
+
+// An existing node renamed on its page whose write the base refuses, or whose row another user
+// removed meanwhile, is not reported as saved: the operation fails and the row stays as it was.
+TEST_F(EditRecordsTest, AnEditedNodeNotSavedFailsTheOperation) {
+  long a = 0, b = 0;
+  TwoJoinedNodes(a, b);
+  const std::string n = std::to_string(a);
+  const std::string name = Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + n)[0][0];
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "row gone" : "write refused");
+    long num = a;
+    if (gone) {
+      // A node of the page's number that no longer has a row.
+      num = Count("SELECT max(NUMNODE) FROM node") + 10;
+    } else {
+      RefuseWrites(Net(), "node", "UPDATE");
+    }
+    CParNode page;
+    page.m_nMode = 3;
+    page.m_bNew = false;
+    page.m_nTypeReg = GetCurCnNum();
+    page.m_nType = page.m_nLoadedType = 3;
+    page.m_nIndNode = page.m_nLoadedIndNode = 4;
+    page.m_strLoadedName = name.c_str();
+    page.m_strName = "ТК-9003";
+    page.m_nObjNum = int(num);
+    m_boxes->SetDefaultAnswer(IDOK);
+    EXPECT_FALSE(page.WriteOperation());
+    EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+    EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + n)[0][0], name);
+    EXPECT_EQ(Count("SELECT count(*) FROM node WHERE NAMENODE = 'ТК-9003'"), 0);
+    EXPECT_FALSE(m_boxes->Boxes().empty());
+    AllowWrites(Net(), "node");
+    m_boxes->Clear();
+  }
   m_boxes.reset();
   (void)b;
 }

@@ -21,6 +21,7 @@
 #include "krenolt/NetDelete.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeStructure.h"
+#include "krenolt/NodePage.h"
 #include "krenolt/NodeTool.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -277,6 +278,36 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   EXPECT_EQ(DeleteNodeStructure(view, node, false), 7);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
+}
+
+// A chamber whose planned number of branch ends is changed on its page loses its inner structure
+// through the library once the node is saved; a save that keeps the number leaves it.
+TEST_F(LinksStructureTest, ANodeGivenAnotherNumberOfEndsLosesItsStructure) {
+  SetModuleLinkFolders({ModFolder("full")});
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  const auto row = demotest::Sql(File("network.mdb"), "SELECT NAMENODE, TYPENODE, INDNODE FROM node WHERE NUMNODE = " +
+                                                          std::to_string(node))[0];
+  const std::string call = "DelInstrN";
+  for (int more : {0, 1}) {
+    SCOPED_TRACE(more);
+    CParNode page;
+    page.m_pView = view;
+    page.m_nMode = 3;
+    page.m_bNew = false;
+    page.m_nTypeReg = GetCurCnNum();
+    page.m_nType = page.m_nLoadedType = std::stoi(row[1]);
+    page.m_nLoadedIndNode = std::stoi(row[2]);
+    page.m_nIndNode = page.m_nLoadedIndNode + more;
+    page.m_strName = page.m_strLoadedName = row[0].c_str();
+    if (!more) page.m_strName += "-2";  // a save all the same, of the name only
+    page.m_nObjNum = int(node);
+    ASSERT_TRUE(page.WriteOperation());
+    const size_t at = Calls().find(call);
+    EXPECT_EQ(at != std::string::npos, more == 1) << Calls();
+    if (at != std::string::npos) EXPECT_NE(Calls().find(" " + std::to_string(node), at), std::string::npos);
+  }
 }
 
 // With the node-structure library in the program's folder the lay-out command has it draw the
