@@ -434,6 +434,17 @@ void FormStru::FormPumpStation(const NodeRow& node) {
   FormRegulators(node, count, -1, in, out, nullptr, nullptr);
 }
 
+bool FormStru::OrientByInput(const CString& kind, const CString& number, int from[2], int to[2]) {
+  // An input not recorded leaves the edge's own direction.
+  if (kind.IsEmpty() || number.IsEmpty()) return true;
+  int k = int(AsLong(kind)), n = int(AsLong(number));
+  if (k == from[0] && n == from[1]) return true;
+  if (k != to[0] || n != to[1]) return false;
+  std::swap(from[0], to[0]);
+  std::swap(from[1], to[1]);
+  return true;
+}
+
 bool FormStru::PumpCoefficients(const std::vector<CString>& p, float& a, float& b) {
   // p: NUMNODE, NEDGE, NAMOBJ, IDMEAS, STATE, HF, SF, BET, TYPCONTR, VALCONTR, INPUTCODDISP, INPUTNNODE
   int type = int(AsLong(p[8]));
@@ -459,13 +470,25 @@ int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector
     }
     long id = AsLong(p[3]);
     float bet = float(AsReal(p[7]));
+    int from[2] = {0, 0}, to[2] = {0, 0};
+    if (elements) {
+      // The pump pumps from its input, which must be one end of its inner edge.
+      std::copy(input, input + 2, from);
+      std::copy(other, other + 2, to);
+      if (!OrientByInput(p[10], p[11], from, to)) {
+        Message(IDS_PUMP_INPUT, 2,
+                NostrelText(IDS_PUMP_INPUT, p[2].GetString(), nodeRow ? nodeRow->name.GetString() : "",
+                            int(nedge)));
+        return -1;
+      }
+    }
     if (!elements) {
       long middle = NewLnode(numnode, 1, 0, 0, 0);
       NewLedge(id, 10, in, middle, a, 0);
       NewLedge(id, 11, middle, out, b, bet);
     } else {
-      Element e10{id, p[2], input[0], input[1], 2, 0, a, 0, 10, 1, false};
-      Element e11{id, p[2], 2, 0, other[0], other[1], b, bet, 11, 1, false};
+      Element e10{id, p[2], from[0], from[1], 2, 0, a, 0, 10, 1, false};
+      Element e11{id, p[2], 2, 0, to[0], to[1], b, bet, 11, 1, false};
       elements->push_back(e10);
       elements->push_back(e11);
     }
@@ -491,9 +514,13 @@ int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, lon
     long nbranch = AsLong(r[8]);
     int whereBr = int(AsLong(r[9]));
     if (elements && edge) {
-      int k1 = int(AsLong(r[10])), n1 = int(AsLong(r[11]));
+      // The regulator runs from its input, which must be one end of its inner edge.
       int a[2] = {edge->kind1, edge->end1}, b[2] = {edge->kind2, edge->end2};
-      if (!(k1 == a[0] && n1 == a[1])) std::swap(a, b);
+      if (!OrientByInput(r[10], r[11], a, b)) {
+        Message(IDS_REG_INPUT, 2,
+                NostrelText(IDS_REG_INPUT, r[2].GetString(), node.name.GetString(), int(edge->nedge)));
+        return -1;
+      }
       if (setting == 0 || setting == -1) {
         // A regulator that holds nothing stays an inner edge that passes water: open without a
         // setting, or with its fixed resistance (-1) by the square law.
@@ -639,12 +666,12 @@ int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStru
     if (IsEdgePump(e.whateq)) {
       if (!m_bNewStruct) continue;
       int a[2] = {e.kind1, e.end1}, b[2] = {e.kind2, e.end2};
-      FormPumps(node.numnode, -1, -1, e.nedge, &inner.elements, a, b);
+      if (FormPumps(node.numnode, -1, -1, e.nedge, &inner.elements, a, b) < 0) return -1;
       continue;
     }
     if (IsEdgeRegul(e.whateq)) {
       if (!m_bNewStruct) continue;
-      FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e);
+      if (FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e) < 0) return -1;
       continue;
     }
     AddEdgeElement(e, keepClosed, inner.elements);

@@ -141,6 +141,9 @@ class FormStru {
   // of the elements between them; false when the components cannot be found.
   bool LocComp(const NodeRow& node, InnerStructure& inner);
   void MarkComponent(const NodeRow& node, long glcomp);
+  // Turns an inner edge's ends (kind, number) so that `from` is the equipment's input; an input
+  // not recorded keeps them. False when the input is neither end.
+  static bool OrientByInput(const CString& kind, const CString& number, int from[2], int to[2]);
   bool PumpCoefficients(const std::vector<CString>& pump, float& a, float& b);
   void Message(int id, int type, CString text);
 

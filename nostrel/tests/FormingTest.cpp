@@ -391,4 +391,81 @@ TEST_F(NostrelDemoTest, ARegulatedEndNodeKeepsItsKindBesideItsConsumer) {
   EXPECT_EQ(std::stod(end[0][1]), 5);
 }
 
+// A pump or a regulator on an inner edge works from its input, whichever end of the edge that is;
+// an input that is neither end is told and the node is not formed. A water chamber between a
+// reservoir (side 1) and a consumer (side 2) holds the one inner edge, drawn from side 2 to side 1.
+TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
+  struct Case {
+    const char* what;
+    int whateq;
+    const char* inputKind;  // of the equipment's input: a side (1) or a point (2)
+    const char* inputNumber;
+    int fromSide;  // the side its edge leaves from; 0: the node refused
+  } cases[] = {
+      {"pump, input at the edge's second end", 10, "1", "1", 1},
+      {"pump, input at the edge's first end", 10, "1", "2", 2},
+      {"pump, input not recorded", 10, "Null", "Null", 2},
+      {"pump, input at neither end", 10, "2", "5", 0},
+      {"regulator, input at the edge's second end", 41, "1", "1", 1},
+      {"regulator, input at neither end", 41, "2", "5", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table :
+         {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+          "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+      ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+    const std::string in = std::string(c.inputKind) + ", " + c.inputNumber;
+    std::vector<std::string> sqls = {
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+        "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+        "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 3, 5, 1)",
+        "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+        "2, 1, 1, " + std::to_string(c.whateq) + ", 1)",
+    };
+    if (c.whateq == 10) {
+      sqls.push_back("INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, TYPCONTR) VALUES (2, 1, 40, 0.001, 2, 1)");
+      sqls.push_back("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, INPUTCODDISP, INPUTNNODE) VALUES "
+                     "(2, 1, 1, 'Н1', 21, " + in + ")");
+      sqls.push_back("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (9, 2, "
+                     "10, 'Н1', 1, 1, 7)");
+    } else {
+      sqls.push_back("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, INPUTCODDISP, "
+                     "INPUTNNODE) VALUES (2, 21, 'РД', 3, 1, 5, " + in + ")");
+    }
+    for (const std::string& sql : sqls) ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = "F1";
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    d.m_bNewStructElements = true;  // as the town's settings give it to a command
+    ASSERT_TRUE(d.FormGraph(-1));
+    auto edge = Query(demotest::Calc, std::string("SELECT LNODE FROM ledge WHERE FLAGB=") +
+                                          (c.whateq == 10 ? "10" : "13"));
+    auto sides = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 ORDER BY NODEXT");
+    ASSERT_EQ(sides.size(), 2u);
+    std::string told;
+    for (auto& m : d.m_log) told += std::string(m.text.GetString()) + "\n";
+    if (c.fromSide == 0) {
+      EXPECT_TRUE(edge.empty());
+      EXPECT_EQ(sides[0][0], "");
+      EXPECT_NE(told.find("вход не на конце внутреннего ребра 21"), std::string::npos) << told;
+    } else {
+      ASSERT_EQ(edge.size(), 1u) << told;
+      EXPECT_EQ(edge[0][0], sides[size_t(c.fromSide - 1)][0]);
+    }
+  }
+}
+
 }  // namespace
