@@ -54,6 +54,18 @@ bool CMWinVospDlg::ClearGraph() {
     if (!ReadRows(db, "SELECT LNODE FROM lnode" + m_strCC + where, rows)) return false;
     CString list;
     for (auto& r : rows) AddAND(list, r[0], ",");
+    // A node elsewhere that a regulator edge of this node holds (its kind names the edge) becomes a
+    // load node again: the edge goes, and a new one may take its number.
+    QueryRows regs;
+    if (!list.IsEmpty() && !ReadRows(db, "SELECT NLEDGE FROM ledge" + m_strCC + " WHERE FLAGB=13 AND (LNODE In(" +
+                                             list + ") OR ALNODE In(" + list + "))",
+                                     regs))
+      return false;
+    CString held;
+    for (auto& r : regs) AddAND(held, Num(-AsLong(r[0])), ",");
+    if (!held.IsEmpty() && !ExecForm(db, "UPDATE lnode" + m_strCC + " SET FL=1 WHERE FL In(" + held +
+                                             ") AND NUMNODE<>" + Num(m_nNode)))
+      return false;
     if (!list.IsEmpty() &&
         !ExecForm(db, "DELETE FROM ledge" + m_strCC + " WHERE FLAGB>=3 AND (LNODE In(" + list + ") OR ALNODE In(" +
                           list + "))"))

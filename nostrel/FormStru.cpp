@@ -575,6 +575,14 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
       if (nbranch == 0) break;
       auto it = m_branchEnds.find(nbranch);
       if (it == m_branchEnds.end()) {
+        // A one-node run reads the branches at its node, and the branch whose end a regulator holds
+        // may lie elsewhere in the network.
+        QueryRows rows;
+        if (ReadRows(netDb, "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH=" + Num(nbranch), rows) &&
+            !rows.empty())
+          it = m_branchEnds.emplace(nbranch, std::make_pair(AsLong(rows[0][0]), AsLong(rows[0][1]))).first;
+      }
+      if (it == m_branchEnds.end()) {
         ShowCalcError("NE_MNE", numnode, nbranch);
         break;
       }

@@ -468,4 +468,63 @@ TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
   }
 }
 
+// A regulator that holds the end of a branch elsewhere in the network (types 4 and 5): a run of
+// its node alone, after an edit, holds that end as a fresh forming does; and once the regulator
+// holds its own outlet instead, the far end is a load node again, as a fresh forming makes it,
+// not held by an edge that went.
+TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Насосная', 6)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (4, 'Ввод 2', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (3, 3, 4)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (4, 1, 3)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 60)",
+           "INSERT INTO pstation (NUMNODE, INPUT) VALUES (2, 1)",
+           "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, NBRANCH, WHEREBR) VALUES "
+           "(2, 1, 'РД', 5, 1, 40, 3, 2)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 4, 5, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  auto form = [&](long node) {
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = node < 0 ? "F1" : "D" + Num(node);
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    return d.InitCalc(&info) && d.FormGraph(node);
+  };
+  auto farKind = [&] {
+    auto r = Query(demotest::Calc, "SELECT FL FROM lnode WHERE NUMNODE=4");
+    return r.size() == 1u ? r[0][0] : std::string("rows: ") + std::to_string(r.size());
+  };
+  auto regEdge = [&] {
+    auto r = Query(demotest::Calc, "SELECT NLEDGE FROM ledge WHERE FLAGB=13");
+    return r.size() == 1u ? r[0][0] : std::string("rows: ") + std::to_string(r.size());
+  };
+  ASSERT_TRUE(form(-1));
+  EXPECT_EQ(farKind(), "-" + regEdge());
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE regulat SET REGVAL=45"));
+  ASSERT_TRUE(form(2));
+  EXPECT_EQ(farKind(), "-" + regEdge()) << "a run of the regulator's node";
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE regulat SET TYPREG=2"));
+  ASSERT_TRUE(form(2));
+  EXPECT_EQ(farKind(), "1") << "a run of the regulator's node";
+  ASSERT_TRUE(form(-1));
+  EXPECT_EQ(farKind(), "1") << "a fresh forming";
+}
+
 }  // namespace
