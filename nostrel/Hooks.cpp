@@ -191,13 +191,21 @@ int CorRegul3(long numnode, long nbranch, int system, int regime, float value1, 
   QueryRows e;
   // The regulator's edge lies in its own node: a regulator edge names its regulator's edge or its
   // node, and edges and nodes are numbered apart.
-  if (!ReadRows(db,
-                "SELECT e.NLEDGE, e.LNODE FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
-                    " AS l ON e.LNODE=l.LNODE WHERE e.NBRANCH=" + Num(nbranch < 0 ? numnode : nbranch) +
-                    " AND e.FLAGB=13 AND l.NUMNODE=" + Num(numnode),
-                e) ||
-      e.empty())
-    return 0;
+  auto regulatorEdge = [&](long named) {
+    return ReadRows(db,
+                    "SELECT e.NLEDGE, e.LNODE FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
+                        " AS l ON e.LNODE=l.LNODE WHERE e.NBRANCH=" + Num(named) +
+                        " AND e.FLAGB=13 AND l.NUMNODE=" + Num(numnode),
+                    e);
+  };
+  if (!regulatorEdge(nbranch < 0 ? numnode : nbranch)) return 0;
+  // A pump station's regulator is named by its own edge number, but its edge names the station.
+  bool station = false;
+  if (e.empty() && nbranch >= 0 && IsTable(GetCurDB(4), "pstation", "TABLE")) {
+    FirstLong(GetCurDB(4), "SELECT NUMNODE FROM pstation WHERE NUMNODE=" + Num(numnode), station);
+    if (station && !regulatorEdge(numnode)) return 0;
+  }
+  if (e.empty()) return 0;
   CalcTransaction t(db);
   if (kindA == 3 && !ExecuteTrace(db, "UPDATE ledge" + cc + " SET DEGR=99999, FLOW=" + Real(value1) +
                                           " WHERE NLEDGE=" + e[0][0]))

@@ -88,6 +88,16 @@ TEST_F(NostrelHooksTest, ASettingReachesTheRegulatorsOwnEdge) {
   EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96001"), 0);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=906"), 1);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 2);
+  // The station's own regulator, named by its own edge number as its form writes it: its edge
+  // names the station's node.
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO pstation (NUMNODE, INPUT) VALUES (88001, 1)"));
+  ASSERT_TRUE(calc.Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP=906"));
+  EXPECT_EQ(CorRegul3(88001, 90000, 1, 1, 40, 20, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96001"), 40);
+  EXPECT_EQ(Calc("SELECT DEGR FROM ledge WHERE NLEDGE=96001"), 99999);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96002"), 30);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=906"), 2);
 }
 
 // A node formed anew has no head at its load nodes until its component is calculated again: the
