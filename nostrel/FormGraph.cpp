@@ -241,6 +241,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   CStringArray netQueue, calcQueue;
   netQueue.Copy(fs.netQueue);
   calcQueue.Copy(fs.calcQueue);
+  const std::vector<FormStru::ComconsLink> comconsLinks = fs.comconsLinks;
   delete m_pFormStru;
   m_pFormStru = nullptr;
   if (!m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
@@ -248,6 +249,15 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
     return false;
+  // Consumers hung on a consumer connection inside a node: the connection's first end carries
+  // them (in a heat network the second end their return).
+  for (const auto& c : comconsLinks) {
+    auto value = [](long lnode) { return lnode > 0 ? Num(lnode) : CString("Null"); };
+    CString set = "LNODE" + m_strCC + "=" + value(c.lnode);
+    if (IsSystemHeat(nSystem)) set += ", LNODE" + m_strCC + "I=" + value(c.lnodeI);
+    if (!ExecForm(db, "UPDATE comcons SET " + set + " WHERE NUMNODE=" + Num(c.numnode) + " AND NEDGE=" + Num(c.nedge)))
+      return false;
+  }
   lap(kFormConnectConsumers);
   // A whole network with a leakage mode takes its loads when the connection has spread the leakage.
   if ((m_bAll && !IsLeakDistribution()) ||

@@ -8,6 +8,7 @@
 #include "nostrel/CalcTables.h"
 #include "nostrel/Equipment.h"
 #include "res/resource.h"
+#include "semvolt/CurBases.h"
 #include "semvolt/NetGraph.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -38,6 +39,10 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
   nextLedge = firstLedge;
   m_bThermal = thermal;
   m_bNewStruct = newStruct;
+  // 2 and more: the consumer loads are kept by node and inner edge as well.
+  int structLevel = 0;
+  GetKeyValue(-1, "", "NewStructElements", 0, structLevel);
+  m_bNewStruct2 = structLevel >= 2;
   bool heat = IsHeat(), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
   CString one = node >= 0 ? Num(node) : CString();
   QueryRows rows;
@@ -757,6 +762,10 @@ bool FormStru::LocComp(const NodeRow& node, InnerStructure& inner) {
   std::vector<long> sideNodes(size_t(S) + 1, 0);
   for (int i = 1; i <= S; ++i) sideNodes[size_t(i)] = partNode[size_t(comp[size_t(i - 1)])];
   MapNode(node.numnode, int(S), sideNodes, false);
+  if (m_bNewStruct2)
+    for (const Element& e : elements)
+      if (e.kind == 132 || (!heat && e.kind == 0))
+        comconsLinks.push_back({node.numnode, e.nedge, calcNode(e.kind1, e.end1), heat ? calcNode(e.kind2, e.end2) : 0});
   for (const Element& e : elements) {
     if (e.merging) continue;
     long n1 = calcNode(e.kind1, e.end1), n2 = calcNode(e.kind2, e.end2);

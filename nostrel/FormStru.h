@@ -56,6 +56,13 @@ class FormStru {
   std::vector<LnodeRow> lnodes;
   std::vector<LedgeRow> ledges;
   std::vector<SideMap> sides;
+  // The consumer loads hung on a consumer connection inside a node (comcons rows by node and
+  // inner edge, with NewStructElements 2 or more) and the calculation nodes of its two ends.
+  struct ComconsLink {
+    long numnode, nedge;
+    long lnode, lnodeI;  // 0: none
+  };
+  std::vector<ComconsLink> comconsLinks;
   // Statements after the rows: first on the network tables, then on the calculation tables.
   CStringArray netQueue, calcQueue;
 
@@ -157,7 +164,7 @@ class FormStru {
   int m_nSystem, m_nRegime;
   CString suffix;
   double resZero = 1e-8;
-  bool m_bThermal = false, m_bNewStruct = false;
+  bool m_bThermal = false, m_bNewStruct = false, m_bNewStruct2 = false;
   std::vector<NodeRow> m_nodes;
   // The rows of the run, by network node.
   std::map<long, std::vector<Side>> sideLinks;  // sides, with whether the far node is real

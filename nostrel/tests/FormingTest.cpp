@@ -527,4 +527,59 @@ TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
   EXPECT_EQ(farKind(), "1") << "a fresh forming";
 }
 
+// With the consumer loads kept by inner edge (NewStructElements 2), a consumer hung on a consumer
+// connection inside a chamber is carried by the calculation node of the connection's first end:
+// its load reaches the graph, in a whole forming and in a run of the chamber alone.
+TEST_F(NostrelDemoTest, AConsumerOnAnInnerConnectionIsCarriedByItsFirstEnd) {
+  SetGengen("NewStructElements", "2");
+  DoneCurBases();  // the settings are read when the bases are opened
+  OpenCurBases();
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+           // The chamber's sides meet at its point 1; a consumer connection leads from it to point 2.
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+           "1, 2, 1, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (22, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (23, 2, 2, "
+           "1, 2, 2, 132, 1)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, NEDGE, LOAD, WHATK) VALUES ('1', 3, Null, 5, 1)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, NEDGE, LOAD, WHATK) VALUES ('2', 2, 23, 7, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  for (long node : {-1L, 2L}) {
+    SCOPED_TRACE(node < 0 ? "whole network" : "the chamber alone");
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = node < 0 ? "F1" : "D2";
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    d.m_bNewStructElements = true;
+    ASSERT_TRUE(d.FormGraph(node));
+    auto side = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 AND NODEXT=1");
+    auto row = Query(demotest::Calc, "SELECT LNODE FROM comcons WHERE NUMNODE=2 AND NEDGE=23");
+    ASSERT_EQ(side.size(), 1u);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], side[0][0]);
+    auto load = Query(demotest::Calc, "SELECT LOAD FROM lnode WHERE LNODE=" + (side[0][0].empty() ? "0" : side[0][0]));
+    ASSERT_EQ(load.size(), 1u);
+    EXPECT_EQ(load[0][0].empty() ? -1.0 : std::stod(load[0][0]), 7.0);
+  }
+}
+
 }  // namespace
