@@ -598,13 +598,17 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
                          suffix.GetString(), int(-nledge), int(endNode), int(nbranch)));
       break;
     }
-    default:
-      Message(IDS_REG_TYPE, 41, NostrelText(IDS_REG_TYPE, "", int(numnode)));
+    default: {
+      CString name;
+      for (const NodeRow& n : m_nodes)
+        if (n.numnode == numnode) name = n.name;
+      Message(IDS_REG_TYPE, 41, NostrelText(IDS_REG_TYPE, name.GetString(), int(numnode)));
       break;
+    }
   }
 }
 
-double FormStru::InnerOpening(const Inner& e, float& r) const {
+double FormStru::InnerOpening(const Inner& e, float& r, bool* corrected) const {
   bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
   double opening = nom ? e.openingN : e.opening, res = nom ? e.resn : e.res;
   double o = std::isnan(opening) ? 0.1 : opening;
@@ -613,8 +617,10 @@ double FormStru::InnerOpening(const Inner& e, float& r) const {
   if (!hasValve) o = 1;
   if (!std::isnan(e.rollv)) {
     double positions = e.rollv;
+    float before = r;
     if (o >= 1 && o < positions && r == 0) r = 1;
     if (o == positions && r != 0) r = 0;
+    if (corrected) *corrected = r != before;
   }
   return o;
 }
@@ -687,7 +693,7 @@ int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStru
       if (FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e) < 0) return -1;
       continue;
     }
-    AddEdgeElement(e, keepClosed, inner.elements);
+    AddEdgeElement(node, e, keepClosed, inner.elements);
   }
   // Middle points of inner pumps, above the highest point (keeping the line's parity in heat).
   auto& elements = inner.elements;
@@ -701,12 +707,19 @@ int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStru
   return int(it->second.size());
 }
 
-void FormStru::AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements) {
+void FormStru::AddEdgeElement(const NodeRow& node, const Inner& e, bool keepClosed, std::vector<Element>& elements) {
   float r = 0;
-  double o = InnerOpening(e, r);
+  bool corrected = false;
+  double o = InnerOpening(e, r, &corrected);
+  if (corrected)
+    Message(IDS_VALVE_CORRECTED, 5,
+            NostrelText(IDS_VALVE_CORRECTED, e.name.GetString(), node.name.GetString()));
   bool open = o > 0;
   if (!open && !keepClosed) return;
-  if (r < 0) return;
+  if (r < 0) {
+    Message(IDS_VALVE_NEGATIVE, 40, NostrelText(IDS_VALVE_NEGATIVE, e.name.GetString(), node.name.GetString()));
+    return;
+  }
   bool heat = IsHeat(), consumer = IsEdgeConsum(e.whateq);
   Element el{e.nedge, e.name, e.kind1, e.end1, e.kind2, e.end2, r, 2, consumer ? 132 : 0, e.layer, false};
   el.merging = open && !consumer && r == 0 && !(heat && e.layer == 3);
@@ -766,9 +779,14 @@ bool FormStru::LocComp(const NodeRow& node, InnerStructure& inner) {
     for (const Element& e : elements)
       if (e.kind == 132 || (!heat && e.kind == 0))
         comconsLinks.push_back({node.numnode, e.nedge, calcNode(e.kind1, e.end1), heat ? calcNode(e.kind2, e.end2) : 0});
-  for (const Element& e : elements) {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const Element& e = elements[i];
     if (e.merging) continue;
     long n1 = calcNode(e.kind1, e.end1), n2 = calcNode(e.kind2, e.end2);
+    // A pump whose output falls into the calculation node of its input still forms, and is told.
+    if (e.kind == 11 && i > 0 && elements[i - 1].kind == 10 &&
+        n2 == calcNode(elements[i - 1].kind1, elements[i - 1].end1))
+      Message(IDS_PUMP_SAME_NODE, 42, NostrelText(IDS_PUMP_SAME_NODE, e.name.GetString(), node.name.GetString()));
     if (e.kind == 132 && !(IsCurrent() && e.res > 0)) continue;
     if (n1 < 1 || n2 < 1) continue;
     if (n1 == n2) {

@@ -85,7 +85,8 @@ class FormStru {
     int noMayBeLoc = 0;
   };
   // The opening of an inner edge by regime and its resistance (0 without a valve).
-  double InnerOpening(const Inner& e, float& res) const;
+  // `corrected` (when given) tells whether a valve of positions had its resistance corrected.
+  double InnerOpening(const Inner& e, float& res, bool* corrected = nullptr) const;
   struct Element {
     long nedge;
     CString name;
@@ -141,7 +142,7 @@ class FormStru {
   // edges, -1 when an end is missing or of an unknown kind.
   int LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStructure& inner);
   // A plain inner edge or a consumer connection as an element (open, or closed with keepClosed).
-  void AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements);
+  void AddEdgeElement(const NodeRow& node, const Inner& e, bool keepClosed, std::vector<Element>& elements);
   // Marks the sides of the node whose neighbour across the branch is not fictitious.
   void MarkRealSides(long numnode, InnerStructure& inner);
   // The local components of the merged sides and points, their calculation nodes and the edges

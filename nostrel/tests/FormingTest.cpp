@@ -582,4 +582,67 @@ TEST_F(NostrelDemoTest, AConsumerOnAnInnerConnectionIsCarriedByItsFirstEnd) {
   }
 }
 
+// What the forming corrects or leaves out inside a node is told: a valve of positions fully open
+// with a resistance, a valve of negative resistance, a pump whose output is its input's node, a
+// regulator of an unknown type (with its node's name).
+TEST_F(NostrelDemoTest, TheInnerStructuresCorrectionsAreTold) {
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+           "1, 2, 1, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (22, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, FROLLV, RES) VALUES (2, 'З1', 22, 1, -1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (23, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, FROLLV, NUMROLLV, RES) VALUES (2, 'З2', 23, 5, 5, 2)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (24, 2, 1, "
+           "1, 2, 1, 10, 1)",
+           "INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, TYPCONTR) VALUES (2, 1, 40, 0.001, 2, 1)",
+           "INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, INPUTCODDISP, INPUTNNODE) VALUES (2, 1, 1, "
+           "'Н1', 24, 1, 1)",
+           "INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (9, 2, 10, 'Н1', 1, "
+           "1, 7)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (25, 2, 2, "
+           "1, 2, 2, 41, 1)",
+           "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, INPUTCODDISP, INPUTNNODE) VALUES "
+           "(2, 25, 'РД', 9, 1, 5, 2, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 2;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  d.m_bNewStructElements = true;
+  ASSERT_TRUE(d.FormGraph(-1));
+  std::string told;
+  for (auto& m : d.m_log) told += std::to_string(m.type) + " " + m.text.GetString() + "\n";
+  for (const char* text : {"5 Задвижка З2 узла Камера: сопротивление исправлено",
+                           "40 Задвижка З1 узла Камера: отрицательное сопротивление",
+                           "42 Насос Н1 узла Камера: вход и выход в одном расчётном узле",
+                           "41 Регулятор узла Камера (2): неизвестный тип"})
+    EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
+  // The corrected valve joins its ends; the one of negative resistance forms nothing.
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE NBRANCH IN (22, 23)"), 0);
+  auto sides = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 ORDER BY NODEXT");
+  ASSERT_EQ(sides.size(), 2u);
+  EXPECT_EQ(sides[0][0], sides[1][0]);
+}
+
 }  // namespace
