@@ -27,6 +27,45 @@ bool CMWinVospDlg::ExecDeferred(CDatabNet* db, const CStringArray& net, const CS
   return true;
 }
 
+namespace {
+// A run of one node: the regulators of other nodes (types 4 and 5) that hold an end of one of this
+// node's branches at this node hold it again, as a whole forming has them.
+bool HoldEndsForRegulatorsElsewhere(CDatabNet* db, CDatabNet* net, int system, int regime, long node,
+                                    const CString& cc) {
+  if (!IsSystemPst(system) || !IsTable(net, "regulat", "TABLE") || !HasTableColumn(net, "regulat", "NEDGE"))
+    return true;
+  CString setting = IsRegimeHeatNom(system, regime) ? "r.REGVALN" : "r.REGVAL", n = Num(node);
+  QueryRows regs;
+  if (!ReadRows(net,
+                "SELECT r.NUMNODE, r.NEDGE, r.NBRANCH, (SELECT Min(f.NEDGE) FROM regulat AS f WHERE "
+                "f.NUMNODE=r.NUMNODE) FROM regulat AS r INNER JOIN branch AS b ON r.NBRANCH=b.NBRANCH WHERE "
+                "r.TYPREG In (4,5) AND r.NUMNODE<>" + n + " AND " + setting + " Is Not Null AND " + setting +
+                    "<>0 AND " + setting + "<>-1 AND ((r.WHEREBR=2 AND b.ANUMNODE=" + n +
+                    ") OR ((r.WHEREBR Is Null OR r.WHEREBR<>2) AND b.NUMNODE=" + n + "))",
+                regs))
+    return false;
+  for (const auto& r : regs) {
+    // The regulator's edge names its inner edge, or the station's node for a station's (first)
+    // regulator.
+    QueryRows e;
+    if (!ReadRows(db,
+                  "SELECT e.NLEDGE, e.NBRANCH FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
+                      " AS l ON e.LNODE=l.LNODE WHERE e.FLAGB=13 AND l.NUMNODE=" + r[0] + " AND e.NBRANCH In (" +
+                      r[1] + ", " + r[0] + ")",
+                  e))
+      return false;
+    long nledge = 0;
+    for (const auto& row : e)
+      if (row[1] == r[1]) nledge = AsLong(row[0]);
+    if (!nledge && r[1] == r[3])
+      for (const auto& row : e)
+        if (row[1] == r[0]) nledge = AsLong(row[0]);
+    if (nledge && !ExecForm(db, HoldBranchEndSql(cc, nledge, node, AsLong(r[2])))) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
@@ -285,6 +324,8 @@ bool CMWinVospDlg::FormGraphMain(long node) {
         from.GetString(), cond.GetString(), "comcons", 3);
     if (!ExecForm(db, sql)) return false;
   }
+  // After the loads, which give a consumer node its consumers' kind.
+  if (!m_bAll && !HoldEndsForRegulatorsElsewhere(db, pNetDB, nSystem, nRegime, m_nNode, m_strCC)) return false;
   lap(kFormLoads);
   endLnodeTime = strtime1();
   if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;

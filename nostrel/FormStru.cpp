@@ -592,10 +592,7 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
         break;
       }
       long endNode = side == 2 ? it->second.second : it->second.first;
-      ExecCalcSql(
-          FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
-                         "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
-                         suffix.GetString(), int(-nledge), int(endNode), int(nbranch)));
+      ExecCalcSql(HoldBranchEndSql(suffix, nledge, endNode, nbranch));
       break;
     }
     default: {
@@ -606,6 +603,12 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
       break;
     }
   }
+}
+
+CString HoldBranchEndSql(const CString& suffix, long nledge, long numnode, long nbranch) {
+  return FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
+                        "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
+                        suffix.GetString(), int(-nledge), int(numnode), int(nbranch));
 }
 
 double FormStru::InnerOpening(const Inner& e, float& r, bool* corrected) const {

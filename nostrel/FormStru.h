@@ -12,6 +12,10 @@
 #include "Calc.h"
 #include "nostrel/NodeEdgeSet.h"
 
+// The statement by which the regulator edge `nledge` holds the calculation node of node
+// `numnode`'s end of branch `nbranch` (its kind becomes -nledge).
+CString HoldBranchEndSql(const CString& suffix, long nledge, long numnode, long nbranch);
+
 class FormStru {
  public:
   FormStru(CDatabNet* db, bool allNodes, BYTE system, BYTE regime);

@@ -469,7 +469,8 @@ TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
 }
 
 // A regulator that holds the end of a branch elsewhere in the network (types 4 and 5): a run of
-// its node alone, after an edit, holds that end as a fresh forming does; and once the regulator
+// its node alone, after an edit, holds that end as a fresh forming does, and so does a run of the
+// far end's node; and once the regulator
 // holds its own outlet instead, the far end is a load node again, as a fresh forming makes it,
 // not held by an edge that went.
 TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
@@ -517,6 +518,10 @@ TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
   };
   ASSERT_TRUE(form(-1));
   EXPECT_EQ(farKind(), "-" + regEdge());
+  // A run of the far end's node alone keeps it held by the regulator of the other node.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET LOAD=6"));
+  ASSERT_TRUE(form(4));
+  EXPECT_EQ(farKind(), "-" + regEdge()) << "a run of the far end's node";
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE regulat SET REGVAL=45"));
   ASSERT_TRUE(form(2));
   EXPECT_EQ(farKind(), "-" + regEdge()) << "a run of the regulator's node";
