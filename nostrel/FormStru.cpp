@@ -402,10 +402,10 @@ void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, 
 }
 
 void FormStru::FormSeparateSides(const NodeRow& node) {
-  // One calculation node per side (two in a heat network), as many as the node has sides.
-  int n = node.sides;
-  for (const Side& s : sideLinks[node.numnode]) n = std::max(n, s.nodext);
-  int count = IsHeat() ? 2 * n : n;
+  // One calculation node per side, as many as the node has sides: the node's count of branches
+  // (each has two sides in a heat network, supply and return), or its highest side if above.
+  int count = IsHeat() ? 2 * node.sides : node.sides;
+  for (const Side& s : sideLinks[node.numnode]) count = std::max(count, s.nodext);
   std::vector<long> list(size_t(count) + 1, 0);
   for (int i = 1; i <= count; ++i) list[size_t(i)] = NewLnode(node.numnode, 1, 0, 0, 0);
   MapNode(node.numnode, count, list, false);

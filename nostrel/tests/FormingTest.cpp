@@ -650,4 +650,28 @@ TEST_F(NostrelDemoTest, TheInnerStructuresCorrectionsAreTold) {
   EXPECT_EQ(sides[0][0], sides[1][0]);
 }
 
+// A node whose sides stay apart has one calculation node per side, in a heat network too (its
+// count of branches gives two sides each), and none left over without a side.
+TEST_F(NostrelDemoTest, ANodeWhoseSidesStayApartHasOneCalculationNodePerSide) {
+  auto node = Query(demotest::Net,
+                    "SELECT NUMNODE FROM node WHERE INDNODE>=2 AND TYPENODE=4 ORDER BY NUMNODE");
+  ASSERT_FALSE(node.empty());
+  const std::string n = node[0][0];
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO corresp (VIDOBJ, TYPENODE, TNAMNODE, TYPETOPO, FICT) VALUES (3, 903, 'sides apart', 3, 0)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE node SET TYPENODE=903 WHERE NUMNODE=" + n));
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 1;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(d.FormGraph(-1));
+  long sides = Count(demotest::Net, "SELECT count(*) FROM nodext WHERE NUMNODE=" + n);
+  EXPECT_GE(sides, 4);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMNODE=" + n), sides);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(DISTINCT LNODE) FROM nodext WHERE NUMNODE=" + n), sides);
+}
+
 }  // namespace
