@@ -115,12 +115,14 @@ int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
   SourceCondition c;
   if (working) c = SourceConditionFrom(system, rows[0], 0);
   CString cc = GetCC(system, regime);
+  // A flow node's head is a result, as the forming has it: none until it is calculated.
+  const CString head = c.fl == 1 ? CString("Null") : Real(c.head);
   CalcTransaction t(db);
   bool found;
   if (!heat) {
     long ln = FirstLong(db, "SELECT LNODE FROM lnode" + cc + " WHERE NUMNODE=" + Num(numnode), found);
     if (!found) return 0;
-    if (!ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + Real(c.head) +
+    if (!ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + head +
                               ", LOAD=" + Real(c.load) + " WHERE LNODE=" + Num(ln)))
       return -1;
   } else {
@@ -132,7 +134,7 @@ int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
                               " AND FLAGB=14") ||
         !ExecuteTrace(db, "UPDATE ledge" + cc + " SET RES=" + Real(-c.s) + " WHERE NBRANCH=" + Num(numnode) +
                               " AND FLAGB=15") ||
-        !ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + Real(c.head) +
+        !ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + head +
                               ", LOAD=" + Real(c.load) + " WHERE LNODE=" + Num(b)))
       return -1;
   }

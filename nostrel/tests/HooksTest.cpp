@@ -41,6 +41,16 @@ TEST_F(NostrelHooksTest, SourceEditPatchesItsEdgesOrLeavesAnOffSourceAlone) {
   EXPECT_EQ(EdSourceGlcomp2(1, false, 1, 1), 1);
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=14"), -60);
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=15"), 0);
+  // The CHP feeds a fixed flow now: its return node is a flow node, whose head is a result (none
+  // until calculated, not 0).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET WHATK=1, QPOINT=5 WHERE NUMNODE=1"));
+  EXPECT_EQ(EdSourceGlcomp2(1, false, 1, 1), 1);
+  auto b = Query(demotest::Calc, "SELECT l.FL, l.LOAD, l.HEAD FROM lnode AS l INNER JOIN ledge AS e ON "
+                                 "e.ALNODE=l.LNODE WHERE e.NBRANCH=1 AND e.FLAGB=14");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0][0], "1");
+  EXPECT_EQ(std::stod(b[0][1]), -5);
+  EXPECT_EQ(b[0][2], "");
   // The boiler house is off now: nothing to patch.
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET STATEC=0 WHERE NUMNODE=2"));
   auto before = Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE");
