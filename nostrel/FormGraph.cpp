@@ -27,6 +27,45 @@ bool CMWinVospDlg::ExecDeferred(CDatabNet* db, const CStringArray& net, const CS
   return true;
 }
 
+namespace {
+// A run of one node: the regulators of other nodes (types 4 and 5) that hold an end of one of this
+// node's branches at this node hold it again, as a whole forming has them.
+bool HoldEndsForRegulatorsElsewhere(CDatabNet* db, CDatabNet* net, int system, int regime, long node,
+                                    const CString& cc) {
+  if (!IsSystemPst(system) || !IsTable(net, "regulat", "TABLE") || !HasTableColumn(net, "regulat", "NEDGE"))
+    return true;
+  CString setting = IsRegimeHeatNom(system, regime) ? "r.REGVALN" : "r.REGVAL", n = Num(node);
+  QueryRows regs;
+  if (!ReadRows(net,
+                "SELECT r.NUMNODE, r.NEDGE, r.NBRANCH, (SELECT Min(f.NEDGE) FROM regulat AS f WHERE "
+                "f.NUMNODE=r.NUMNODE) FROM regulat AS r INNER JOIN branch AS b ON r.NBRANCH=b.NBRANCH WHERE "
+                "r.TYPREG In (4,5) AND r.NUMNODE<>" + n + " AND " + setting + " Is Not Null AND " + setting +
+                    "<>0 AND " + setting + "<>-1 AND ((r.WHEREBR=2 AND b.ANUMNODE=" + n +
+                    ") OR ((r.WHEREBR Is Null OR r.WHEREBR<>2) AND b.NUMNODE=" + n + "))",
+                regs))
+    return false;
+  for (const auto& r : regs) {
+    // The regulator's edge names its inner edge, or the station's node for a station's (first)
+    // regulator.
+    QueryRows e;
+    if (!ReadRows(db,
+                  "SELECT e.NLEDGE, e.NBRANCH FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
+                      " AS l ON e.LNODE=l.LNODE WHERE e.FLAGB=13 AND l.NUMNODE=" + r[0] + " AND e.NBRANCH In (" +
+                      r[1] + ", " + r[0] + ")",
+                  e))
+      return false;
+    long nledge = 0;
+    for (const auto& row : e)
+      if (row[1] == r[1]) nledge = AsLong(row[0]);
+    if (!nledge && r[1] == r[3])
+      for (const auto& row : e)
+        if (row[1] == r[0]) nledge = AsLong(row[0]);
+    if (nledge && !ExecForm(db, HoldBranchEndSql(cc, nledge, node, AsLong(r[2])))) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool CMWinVospDlg::FormGraph(long node) {
   m_nNode = node;
   m_bAll = node < 0;
@@ -54,6 +93,18 @@ bool CMWinVospDlg::ClearGraph() {
     if (!ReadRows(db, "SELECT LNODE FROM lnode" + m_strCC + where, rows)) return false;
     CString list;
     for (auto& r : rows) AddAND(list, r[0], ",");
+    // A node elsewhere that a regulator edge of this node holds (its kind names the edge) becomes a
+    // load node again: the edge goes, and a new one may take its number.
+    QueryRows regs;
+    if (!list.IsEmpty() && !ReadRows(db, "SELECT NLEDGE FROM ledge" + m_strCC + " WHERE FLAGB=13 AND (LNODE In(" +
+                                             list + ") OR ALNODE In(" + list + "))",
+                                     regs))
+      return false;
+    CString held;
+    for (auto& r : regs) AddAND(held, Num(-AsLong(r[0])), ",");
+    if (!held.IsEmpty() && !ExecForm(db, "UPDATE lnode" + m_strCC + " SET FL=1 WHERE FL In(" + held +
+                                             ") AND NUMNODE<>" + Num(m_nNode)))
+      return false;
     if (!list.IsEmpty() &&
         !ExecForm(db, "DELETE FROM ledge" + m_strCC + " WHERE FLAGB>=3 AND (LNODE In(" + list + ") OR ALNODE In(" +
                           list + "))"))
@@ -229,6 +280,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   CStringArray netQueue, calcQueue;
   netQueue.Copy(fs.netQueue);
   calcQueue.Copy(fs.calcQueue);
+  const std::vector<FormStru::ComconsLink> comconsLinks = fs.comconsLinks;
   delete m_pFormStru;
   m_pFormStru = nullptr;
   if (!m_bAll && !ExecDeferred(db, netQueue, calcQueue)) return false;
@@ -236,6 +288,15 @@ bool CMWinVospDlg::FormGraphMain(long node) {
   if (!ConnectConsum(nSystem, nRegime, m_bAll ? -1 : m_nNode, m_nNodeKind) && (m_bAll || m_nNodeKind == 2 ||
                                                                                 m_nNodeKind == 3 || m_nNodeKind == 5))
     return false;
+  // Consumers hung on a consumer connection inside a node: the connection's first end carries
+  // them (in a heat network the second end their return).
+  for (const auto& c : comconsLinks) {
+    auto value = [](long lnode) { return lnode > 0 ? Num(lnode) : CString("Null"); };
+    CString set = "LNODE" + m_strCC + "=" + value(c.lnode);
+    if (IsSystemHeat(nSystem)) set += ", LNODE" + m_strCC + "I=" + value(c.lnodeI);
+    if (!ExecForm(db, "UPDATE comcons SET " + set + " WHERE NUMNODE=" + Num(c.numnode) + " AND NEDGE=" + Num(c.nedge)))
+      return false;
+  }
   lap(kFormConnectConsumers);
   // A whole network with a leakage mode takes its loads when the connection has spread the leakage.
   if ((m_bAll && !IsLeakDistribution()) ||
@@ -263,6 +324,8 @@ bool CMWinVospDlg::FormGraphMain(long node) {
         from.GetString(), cond.GetString(), "comcons", 3);
     if (!ExecForm(db, sql)) return false;
   }
+  // After the loads, which give a consumer node its consumers' kind.
+  if (!m_bAll && !HoldEndsForRegulatorsElsewhere(db, pNetDB, nSystem, nRegime, m_nNode, m_strCC)) return false;
   lap(kFormLoads);
   endLnodeTime = strtime1();
   if (!FormBranch(minNode, maxNode, nodeCount, -1)) return false;

@@ -8,6 +8,7 @@
 #include "nostrel/CalcTables.h"
 #include "nostrel/Equipment.h"
 #include "res/resource.h"
+#include "semvolt/CurBases.h"
 #include "semvolt/NetGraph.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/SysPred.h"
@@ -38,6 +39,10 @@ int FormStru::Prepare(long node, double resZero, long firstLnode, long firstLedg
   nextLedge = firstLedge;
   m_bThermal = thermal;
   m_bNewStruct = newStruct;
+  // 2 and more: the consumer loads are kept by node and inner edge as well.
+  int structLevel = 0;
+  GetKeyValue(-1, "", "NewStructElements", 0, structLevel);
+  m_bNewStruct2 = structLevel >= 2;
   bool heat = IsHeat(), nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
   CString one = node >= 0 ? Num(node) : CString();
   QueryRows rows;
@@ -397,10 +402,10 @@ void FormStru::FormSimpleNode(long numnode, long fl1, float load1, float head1, 
 }
 
 void FormStru::FormSeparateSides(const NodeRow& node) {
-  // One calculation node per side (two in a heat network), as many as the node has sides.
-  int n = node.sides;
-  for (const Side& s : sideLinks[node.numnode]) n = std::max(n, s.nodext);
-  int count = IsHeat() ? 2 * n : n;
+  // One calculation node per side, as many as the node has sides: the node's count of branches
+  // (each has two sides in a heat network, supply and return), or its highest side if above.
+  int count = IsHeat() ? 2 * node.sides : node.sides;
+  for (const Side& s : sideLinks[node.numnode]) count = std::max(count, s.nodext);
   std::vector<long> list(size_t(count) + 1, 0);
   for (int i = 1; i <= count; ++i) list[size_t(i)] = NewLnode(node.numnode, 1, 0, 0, 0);
   MapNode(node.numnode, count, list, false);
@@ -434,6 +439,17 @@ void FormStru::FormPumpStation(const NodeRow& node) {
   FormRegulators(node, count, -1, in, out, nullptr, nullptr);
 }
 
+bool FormStru::OrientByInput(const CString& kind, const CString& number, int from[2], int to[2]) {
+  // An input not recorded leaves the edge's own direction.
+  if (kind.IsEmpty() || number.IsEmpty()) return true;
+  int k = int(AsLong(kind)), n = int(AsLong(number));
+  if (k == from[0] && n == from[1]) return true;
+  if (k != to[0] || n != to[1]) return false;
+  std::swap(from[0], to[0]);
+  std::swap(from[1], to[1]);
+  return true;
+}
+
 bool FormStru::PumpCoefficients(const std::vector<CString>& p, float& a, float& b) {
   // p: NUMNODE, NEDGE, NAMOBJ, IDMEAS, STATE, HF, SF, BET, TYPCONTR, VALCONTR, INPUTCODDISP, INPUTNNODE
   int type = int(AsLong(p[8]));
@@ -459,13 +475,25 @@ int FormStru::FormPumps(long numnode, long in, long out, long nedge, std::vector
     }
     long id = AsLong(p[3]);
     float bet = float(AsReal(p[7]));
+    int from[2] = {0, 0}, to[2] = {0, 0};
+    if (elements) {
+      // The pump pumps from its input, which must be one end of its inner edge.
+      std::copy(input, input + 2, from);
+      std::copy(other, other + 2, to);
+      if (!OrientByInput(p[10], p[11], from, to)) {
+        Message(IDS_PUMP_INPUT, 2,
+                NostrelText(IDS_PUMP_INPUT, p[2].GetString(), nodeRow ? nodeRow->name.GetString() : "",
+                            int(nedge)));
+        return -1;
+      }
+    }
     if (!elements) {
       long middle = NewLnode(numnode, 1, 0, 0, 0);
       NewLedge(id, 10, in, middle, a, 0);
       NewLedge(id, 11, middle, out, b, bet);
     } else {
-      Element e10{id, p[2], input[0], input[1], 2, 0, a, 0, 10, 1, false};
-      Element e11{id, p[2], 2, 0, other[0], other[1], b, bet, 11, 1, false};
+      Element e10{id, p[2], from[0], from[1], 2, 0, a, 0, 10, 1, false};
+      Element e11{id, p[2], 2, 0, to[0], to[1], b, bet, 11, 1, false};
       elements->push_back(e10);
       elements->push_back(e11);
     }
@@ -491,9 +519,13 @@ int FormStru::FormRegulators(const NodeRow& node, int pumpCount, long nedge, lon
     long nbranch = AsLong(r[8]);
     int whereBr = int(AsLong(r[9]));
     if (elements && edge) {
-      int k1 = int(AsLong(r[10])), n1 = int(AsLong(r[11]));
+      // The regulator runs from its input, which must be one end of its inner edge.
       int a[2] = {edge->kind1, edge->end1}, b[2] = {edge->kind2, edge->end2};
-      if (!(k1 == a[0] && n1 == a[1])) std::swap(a, b);
+      if (!OrientByInput(r[10], r[11], a, b)) {
+        Message(IDS_REG_INPUT, 2,
+                NostrelText(IDS_REG_INPUT, r[2].GetString(), node.name.GetString(), int(edge->nedge)));
+        return -1;
+      }
       if (setting == 0 || setting == -1) {
         // A regulator that holds nothing stays an inner edge that passes water: open without a
         // setting, or with its fixed resistance (-1) by the square law.
@@ -548,23 +580,38 @@ void FormStru::ApplyEquipment(long numnode, long in, long out, long nledge, int 
       if (nbranch == 0) break;
       auto it = m_branchEnds.find(nbranch);
       if (it == m_branchEnds.end()) {
+        // A one-node run reads the branches at its node, and the branch whose end a regulator holds
+        // may lie elsewhere in the network.
+        QueryRows rows;
+        if (ReadRows(netDb, "SELECT NUMNODE, ANUMNODE FROM branch WHERE NBRANCH=" + Num(nbranch), rows) &&
+            !rows.empty())
+          it = m_branchEnds.emplace(nbranch, std::make_pair(AsLong(rows[0][0]), AsLong(rows[0][1]))).first;
+      }
+      if (it == m_branchEnds.end()) {
         ShowCalcError("NE_MNE", numnode, nbranch);
         break;
       }
       long endNode = side == 2 ? it->second.second : it->second.first;
-      ExecCalcSql(
-          FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
-                         "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
-                         suffix.GetString(), int(-nledge), int(endNode), int(nbranch)));
+      ExecCalcSql(HoldBranchEndSql(suffix, nledge, endNode, nbranch));
       break;
     }
-    default:
-      Message(IDS_REG_TYPE, 41, NostrelText(IDS_REG_TYPE, "", int(numnode)));
+    default: {
+      CString name;
+      for (const NodeRow& n : m_nodes)
+        if (n.numnode == numnode) name = n.name;
+      Message(IDS_REG_TYPE, 41, NostrelText(IDS_REG_TYPE, name.GetString(), int(numnode)));
       break;
+    }
   }
 }
 
-double FormStru::InnerOpening(const Inner& e, float& r) const {
+CString HoldBranchEndSql(const CString& suffix, long nledge, long numnode, long nbranch) {
+  return FormatNumbered("UPDATE lnode%1!s!\nINNER JOIN nodext ON lnode%1!s!.LNODE=nodext.LNODE%1!s! "
+                        "SET lnode%1!s!.FL=%2!d! WHERE nodext.NUMNODE=%3!d! AND nodext.NBRANCH=%4!d!",
+                        suffix.GetString(), int(-nledge), int(numnode), int(nbranch));
+}
+
+double FormStru::InnerOpening(const Inner& e, float& r, bool* corrected) const {
   bool nom = IsRegimeHeatNom(m_nSystem, m_nRegime);
   double opening = nom ? e.openingN : e.opening, res = nom ? e.resn : e.res;
   double o = std::isnan(opening) ? 0.1 : opening;
@@ -573,8 +620,10 @@ double FormStru::InnerOpening(const Inner& e, float& r) const {
   if (!hasValve) o = 1;
   if (!std::isnan(e.rollv)) {
     double positions = e.rollv;
+    float before = r;
     if (o >= 1 && o < positions && r == 0) r = 1;
     if (o == positions && r != 0) r = 0;
+    if (corrected) *corrected = r != before;
   }
   return o;
 }
@@ -639,15 +688,15 @@ int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStru
     if (IsEdgePump(e.whateq)) {
       if (!m_bNewStruct) continue;
       int a[2] = {e.kind1, e.end1}, b[2] = {e.kind2, e.end2};
-      FormPumps(node.numnode, -1, -1, e.nedge, &inner.elements, a, b);
+      if (FormPumps(node.numnode, -1, -1, e.nedge, &inner.elements, a, b) < 0) return -1;
       continue;
     }
     if (IsEdgeRegul(e.whateq)) {
       if (!m_bNewStruct) continue;
-      FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e);
+      if (FormRegulators(node, 0, e.nedge, -1, -1, &inner.elements, &e) < 0) return -1;
       continue;
     }
-    AddEdgeElement(e, keepClosed, inner.elements);
+    AddEdgeElement(node, e, keepClosed, inner.elements);
   }
   // Middle points of inner pumps, above the highest point (keeping the line's parity in heat).
   auto& elements = inner.elements;
@@ -661,12 +710,19 @@ int FormStru::LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStru
   return int(it->second.size());
 }
 
-void FormStru::AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements) {
+void FormStru::AddEdgeElement(const NodeRow& node, const Inner& e, bool keepClosed, std::vector<Element>& elements) {
   float r = 0;
-  double o = InnerOpening(e, r);
+  bool corrected = false;
+  double o = InnerOpening(e, r, &corrected);
+  if (corrected)
+    Message(IDS_VALVE_CORRECTED, 5,
+            NostrelText(IDS_VALVE_CORRECTED, e.name.GetString(), node.name.GetString()));
   bool open = o > 0;
   if (!open && !keepClosed) return;
-  if (r < 0) return;
+  if (r < 0) {
+    Message(IDS_VALVE_NEGATIVE, 40, NostrelText(IDS_VALVE_NEGATIVE, e.name.GetString(), node.name.GetString()));
+    return;
+  }
   bool heat = IsHeat(), consumer = IsEdgeConsum(e.whateq);
   Element el{e.nedge, e.name, e.kind1, e.end1, e.kind2, e.end2, r, 2, consumer ? 132 : 0, e.layer, false};
   el.merging = open && !consumer && r == 0 && !(heat && e.layer == 3);
@@ -722,9 +778,18 @@ bool FormStru::LocComp(const NodeRow& node, InnerStructure& inner) {
   std::vector<long> sideNodes(size_t(S) + 1, 0);
   for (int i = 1; i <= S; ++i) sideNodes[size_t(i)] = partNode[size_t(comp[size_t(i - 1)])];
   MapNode(node.numnode, int(S), sideNodes, false);
-  for (const Element& e : elements) {
+  if (m_bNewStruct2)
+    for (const Element& e : elements)
+      if (e.kind == 132 || (!heat && e.kind == 0))
+        comconsLinks.push_back({node.numnode, e.nedge, calcNode(e.kind1, e.end1), heat ? calcNode(e.kind2, e.end2) : 0});
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const Element& e = elements[i];
     if (e.merging) continue;
     long n1 = calcNode(e.kind1, e.end1), n2 = calcNode(e.kind2, e.end2);
+    // A pump whose output falls into the calculation node of its input still forms, and is told.
+    if (e.kind == 11 && i > 0 && elements[i - 1].kind == 10 &&
+        n2 == calcNode(elements[i - 1].kind1, elements[i - 1].end1))
+      Message(IDS_PUMP_SAME_NODE, 42, NostrelText(IDS_PUMP_SAME_NODE, e.name.GetString(), node.name.GetString()));
     if (e.kind == 132 && !(IsCurrent() && e.res > 0)) continue;
     if (n1 < 1 || n2 < 1) continue;
     if (n1 == n2) {

@@ -12,6 +12,10 @@
 #include "Calc.h"
 #include "nostrel/NodeEdgeSet.h"
 
+// The statement by which the regulator edge `nledge` holds the calculation node of node
+// `numnode`'s end of branch `nbranch` (its kind becomes -nledge).
+CString HoldBranchEndSql(const CString& suffix, long nledge, long numnode, long nbranch);
+
 class FormStru {
  public:
   FormStru(CDatabNet* db, bool allNodes, BYTE system, BYTE regime);
@@ -56,6 +60,13 @@ class FormStru {
   std::vector<LnodeRow> lnodes;
   std::vector<LedgeRow> ledges;
   std::vector<SideMap> sides;
+  // The consumer loads hung on a consumer connection inside a node (comcons rows by node and
+  // inner edge, with NewStructElements 2 or more) and the calculation nodes of its two ends.
+  struct ComconsLink {
+    long numnode, nedge;
+    long lnode, lnodeI;  // 0: none
+  };
+  std::vector<ComconsLink> comconsLinks;
   // Statements after the rows: first on the network tables, then on the calculation tables.
   CStringArray netQueue, calcQueue;
 
@@ -78,7 +89,8 @@ class FormStru {
     int noMayBeLoc = 0;
   };
   // The opening of an inner edge by regime and its resistance (0 without a valve).
-  double InnerOpening(const Inner& e, float& res) const;
+  // `corrected` (when given) tells whether a valve of positions had its resistance corrected.
+  double InnerOpening(const Inner& e, float& res, bool* corrected = nullptr) const;
   struct Element {
     long nedge;
     CString name;
@@ -134,13 +146,16 @@ class FormStru {
   // edges, -1 when an end is missing or of an unknown kind.
   int LoadInnerStructure(const NodeRow& node, bool keepClosed, InnerStructure& inner);
   // A plain inner edge or a consumer connection as an element (open, or closed with keepClosed).
-  void AddEdgeElement(const Inner& e, bool keepClosed, std::vector<Element>& elements);
+  void AddEdgeElement(const NodeRow& node, const Inner& e, bool keepClosed, std::vector<Element>& elements);
   // Marks the sides of the node whose neighbour across the branch is not fictitious.
   void MarkRealSides(long numnode, InnerStructure& inner);
   // The local components of the merged sides and points, their calculation nodes and the edges
   // of the elements between them; false when the components cannot be found.
   bool LocComp(const NodeRow& node, InnerStructure& inner);
   void MarkComponent(const NodeRow& node, long glcomp);
+  // Turns an inner edge's ends (kind, number) so that `from` is the equipment's input; an input
+  // not recorded keeps them. False when the input is neither end.
+  static bool OrientByInput(const CString& kind, const CString& number, int from[2], int to[2]);
   bool PumpCoefficients(const std::vector<CString>& pump, float& a, float& b);
   void Message(int id, int type, CString text);
 
@@ -154,7 +169,7 @@ class FormStru {
   int m_nSystem, m_nRegime;
   CString suffix;
   double resZero = 1e-8;
-  bool m_bThermal = false, m_bNewStruct = false;
+  bool m_bThermal = false, m_bNewStruct = false, m_bNewStruct2 = false;
   std::vector<NodeRow> m_nodes;
   // The rows of the run, by network node.
   std::map<long, std::vector<Side>> sideLinks;  // sides, with whether the far node is real

@@ -115,12 +115,14 @@ int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
   SourceCondition c;
   if (working) c = SourceConditionFrom(system, rows[0], 0);
   CString cc = GetCC(system, regime);
+  // A flow node's head is a result, as the forming has it: none until it is calculated.
+  const CString head = c.fl == 1 ? CString("Null") : Real(c.head);
   CalcTransaction t(db);
   bool found;
   if (!heat) {
     long ln = FirstLong(db, "SELECT LNODE FROM lnode" + cc + " WHERE NUMNODE=" + Num(numnode), found);
     if (!found) return 0;
-    if (!ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + Real(c.head) +
+    if (!ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + head +
                               ", LOAD=" + Real(c.load) + " WHERE LNODE=" + Num(ln)))
       return -1;
   } else {
@@ -132,7 +134,7 @@ int EdSourceGlcomp2(long numnode, bool full, int system, int regime) {
                               " AND FLAGB=14") ||
         !ExecuteTrace(db, "UPDATE ledge" + cc + " SET RES=" + Real(-c.s) + " WHERE NBRANCH=" + Num(numnode) +
                               " AND FLAGB=15") ||
-        !ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + Real(c.head) +
+        !ExecuteTrace(db, "UPDATE lnode" + cc + " SET FL=" + Num(c.fl) + ", HEAD=" + head +
                               ", LOAD=" + Real(c.load) + " WHERE LNODE=" + Num(b)))
       return -1;
   }
@@ -191,13 +193,21 @@ int CorRegul3(long numnode, long nbranch, int system, int regime, float value1, 
   QueryRows e;
   // The regulator's edge lies in its own node: a regulator edge names its regulator's edge or its
   // node, and edges and nodes are numbered apart.
-  if (!ReadRows(db,
-                "SELECT e.NLEDGE, e.LNODE FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
-                    " AS l ON e.LNODE=l.LNODE WHERE e.NBRANCH=" + Num(nbranch < 0 ? numnode : nbranch) +
-                    " AND e.FLAGB=13 AND l.NUMNODE=" + Num(numnode),
-                e) ||
-      e.empty())
-    return 0;
+  auto regulatorEdge = [&](long named) {
+    return ReadRows(db,
+                    "SELECT e.NLEDGE, e.LNODE FROM ledge" + cc + " AS e INNER JOIN lnode" + cc +
+                        " AS l ON e.LNODE=l.LNODE WHERE e.NBRANCH=" + Num(named) +
+                        " AND e.FLAGB=13 AND l.NUMNODE=" + Num(numnode),
+                    e);
+  };
+  if (!regulatorEdge(nbranch < 0 ? numnode : nbranch)) return 0;
+  // A pump station's regulator is named by its own edge number, but its edge names the station.
+  bool station = false;
+  if (e.empty() && nbranch >= 0 && IsTable(GetCurDB(4), "pstation", "TABLE")) {
+    FirstLong(GetCurDB(4), "SELECT NUMNODE FROM pstation WHERE NUMNODE=" + Num(numnode), station);
+    if (station && !regulatorEdge(numnode)) return 0;
+  }
+  if (e.empty()) return 0;
   CalcTransaction t(db);
   if (kindA == 3 && !ExecuteTrace(db, "UPDATE ledge" + cc + " SET DEGR=99999, FLOW=" + Real(value1) +
                                           " WHERE NLEDGE=" + e[0][0]))

@@ -391,4 +391,287 @@ TEST_F(NostrelDemoTest, ARegulatedEndNodeKeepsItsKindBesideItsConsumer) {
   EXPECT_EQ(std::stod(end[0][1]), 5);
 }
 
+// A pump or a regulator on an inner edge works from its input, whichever end of the edge that is;
+// an input that is neither end is told and the node is not formed. A water chamber between a
+// reservoir (side 1) and a consumer (side 2) holds the one inner edge, drawn from side 2 to side 1.
+TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
+  struct Case {
+    const char* what;
+    int whateq;
+    const char* inputKind;  // of the equipment's input: a side (1) or a point (2)
+    const char* inputNumber;
+    int fromSide;  // the side its edge leaves from; 0: the node refused
+  } cases[] = {
+      {"pump, input at the edge's second end", 10, "1", "1", 1},
+      {"pump, input at the edge's first end", 10, "1", "2", 2},
+      {"pump, input not recorded", 10, "Null", "Null", 2},
+      {"pump, input at neither end", 10, "2", "5", 0},
+      {"regulator, input at the edge's second end", 41, "1", "1", 1},
+      {"regulator, input at neither end", 41, "2", "5", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table :
+         {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+          "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+      ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+    const std::string in = std::string(c.inputKind) + ", " + c.inputNumber;
+    std::vector<std::string> sqls = {
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+        "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+        "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 3, 5, 1)",
+        "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+        "2, 1, 1, " + std::to_string(c.whateq) + ", 1)",
+    };
+    if (c.whateq == 10) {
+      sqls.push_back("INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, TYPCONTR) VALUES (2, 1, 40, 0.001, 2, 1)");
+      sqls.push_back("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, INPUTCODDISP, INPUTNNODE) VALUES "
+                     "(2, 1, 1, 'Н1', 21, " + in + ")");
+      sqls.push_back("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (9, 2, "
+                     "10, 'Н1', 1, 1, 7)");
+    } else {
+      sqls.push_back("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, INPUTCODDISP, "
+                     "INPUTNNODE) VALUES (2, 21, 'РД', 3, 1, 5, " + in + ")");
+    }
+    for (const std::string& sql : sqls) ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = "F1";
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    d.m_bNewStructElements = true;  // as the town's settings give it to a command
+    ASSERT_TRUE(d.FormGraph(-1));
+    auto edge = Query(demotest::Calc, std::string("SELECT LNODE FROM ledge WHERE FLAGB=") +
+                                          (c.whateq == 10 ? "10" : "13"));
+    auto sides = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 ORDER BY NODEXT");
+    ASSERT_EQ(sides.size(), 2u);
+    std::string told;
+    for (auto& m : d.m_log) told += std::string(m.text.GetString()) + "\n";
+    if (c.fromSide == 0) {
+      EXPECT_TRUE(edge.empty());
+      EXPECT_EQ(sides[0][0], "");
+      EXPECT_NE(told.find("вход не на конце внутреннего ребра 21"), std::string::npos) << told;
+    } else {
+      ASSERT_EQ(edge.size(), 1u) << told;
+      EXPECT_EQ(edge[0][0], sides[size_t(c.fromSide - 1)][0]);
+    }
+  }
+}
+
+// A regulator that holds the end of a branch elsewhere in the network (types 4 and 5): a run of
+// its node alone, after an edit, holds that end as a fresh forming does, and so does a run of the
+// far end's node; and once the regulator
+// holds its own outlet instead, the far end is a load node again, as a fresh forming makes it,
+// not held by an edge that went.
+TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Насосная', 6)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (4, 'Ввод 2', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (3, 3, 4)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (4, 1, 3)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 60)",
+           "INSERT INTO pstation (NUMNODE, INPUT) VALUES (2, 1)",
+           "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, NBRANCH, WHEREBR) VALUES "
+           "(2, 1, 'РД', 5, 1, 40, 3, 2)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 4, 5, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  auto form = [&](long node) {
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = node < 0 ? "F1" : "D" + Num(node);
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    return d.InitCalc(&info) && d.FormGraph(node);
+  };
+  auto farKind = [&] {
+    auto r = Query(demotest::Calc, "SELECT FL FROM lnode WHERE NUMNODE=4");
+    return r.size() == 1u ? r[0][0] : std::string("rows: ") + std::to_string(r.size());
+  };
+  auto regEdge = [&] {
+    auto r = Query(demotest::Calc, "SELECT NLEDGE FROM ledge WHERE FLAGB=13");
+    return r.size() == 1u ? r[0][0] : std::string("rows: ") + std::to_string(r.size());
+  };
+  ASSERT_TRUE(form(-1));
+  EXPECT_EQ(farKind(), "-" + regEdge());
+  // A run of the far end's node alone keeps it held by the regulator of the other node.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET LOAD=6"));
+  ASSERT_TRUE(form(4));
+  EXPECT_EQ(farKind(), "-" + regEdge()) << "a run of the far end's node";
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE regulat SET REGVAL=45"));
+  ASSERT_TRUE(form(2));
+  EXPECT_EQ(farKind(), "-" + regEdge()) << "a run of the regulator's node";
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE regulat SET TYPREG=2"));
+  ASSERT_TRUE(form(2));
+  EXPECT_EQ(farKind(), "1") << "a run of the regulator's node";
+  ASSERT_TRUE(form(-1));
+  EXPECT_EQ(farKind(), "1") << "a fresh forming";
+}
+
+// With the consumer loads kept by inner edge (NewStructElements 2), a consumer hung on a consumer
+// connection inside a chamber is carried by the calculation node of the connection's first end:
+// its load reaches the graph, in a whole forming and in a run of the chamber alone.
+TEST_F(NostrelDemoTest, AConsumerOnAnInnerConnectionIsCarriedByItsFirstEnd) {
+  SetGengen("NewStructElements", "2");
+  DoneCurBases();  // the settings are read when the bases are opened
+  OpenCurBases();
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+           // The chamber's sides meet at its point 1; a consumer connection leads from it to point 2.
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+           "1, 2, 1, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (22, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (23, 2, 2, "
+           "1, 2, 2, 132, 1)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, NEDGE, LOAD, WHATK) VALUES ('1', 3, Null, 5, 1)",
+           "INSERT INTO consumer (CODCONS, NUMNODE, NEDGE, LOAD, WHATK) VALUES ('2', 2, 23, 7, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  for (long node : {-1L, 2L}) {
+    SCOPED_TRACE(node < 0 ? "whole network" : "the chamber alone");
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = node < 0 ? "F1" : "D2";
+    info.nSystem = 2;
+    info.nRegime = 1;
+    info.bUseCompar = true;
+    ASSERT_TRUE(d.InitCalc(&info));
+    d.m_bNewStructElements = true;
+    ASSERT_TRUE(d.FormGraph(node));
+    auto side = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 AND NODEXT=1");
+    auto row = Query(demotest::Calc, "SELECT LNODE FROM comcons WHERE NUMNODE=2 AND NEDGE=23");
+    ASSERT_EQ(side.size(), 1u);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], side[0][0]);
+    auto load = Query(demotest::Calc, "SELECT LOAD FROM lnode WHERE LNODE=" + (side[0][0].empty() ? "0" : side[0][0]));
+    ASSERT_EQ(load.size(), 1u);
+    EXPECT_EQ(load[0][0].empty() ? -1.0 : std::stod(load[0][0]), 7.0);
+  }
+}
+
+// What the forming corrects or leaves out inside a node is told: a valve of positions fully open
+// with a resistance, a valve of negative resistance, a pump whose output is its input's node, a
+// regulator of an unknown type (with its node's name).
+TEST_F(NostrelDemoTest, TheInnerStructuresCorrectionsAreTold) {
+  for (const char* table :
+       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  for (const char* sql : {
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
+           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
+           "1, 2, 1, 1, 1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (22, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, FROLLV, RES) VALUES (2, 'З1', 22, 1, -1)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (23, 2, 2, "
+           "1, 1, 2, 1, 1)",
+           "INSERT INTO valve (NUMNODE, NAMOBJ, NEDGE, FROLLV, NUMROLLV, RES) VALUES (2, 'З2', 23, 5, 5, 2)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (24, 2, 1, "
+           "1, 2, 1, 10, 1)",
+           "INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, TYPCONTR) VALUES (2, 1, 40, 0.001, 2, 1)",
+           "INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, INPUTCODDISP, INPUTNNODE) VALUES (2, 1, 1, "
+           "'Н1', 24, 1, 1)",
+           "INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (9, 2, 10, 'Н1', 1, "
+           "1, 7)",
+           "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (25, 2, 2, "
+           "1, 2, 2, 41, 1)",
+           "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, INPUTCODDISP, INPUTNNODE) VALUES "
+           "(2, 25, 'РД', 9, 1, 5, 2, 1)",
+       })
+    ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 2;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  d.m_bNewStructElements = true;
+  ASSERT_TRUE(d.FormGraph(-1));
+  std::string told;
+  for (auto& m : d.m_log) told += std::to_string(m.type) + " " + m.text.GetString() + "\n";
+  for (const char* text : {"5 Задвижка З2 узла Камера: сопротивление исправлено",
+                           "40 Задвижка З1 узла Камера: отрицательное сопротивление",
+                           "42 Насос Н1 узла Камера: вход и выход в одном расчётном узле",
+                           "41 Регулятор узла Камера (2): неизвестный тип"})
+    EXPECT_NE(told.find(text), std::string::npos) << text << "\n" << told;
+  // The corrected valve joins its ends; the one of negative resistance forms nothing.
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM ledge WHERE NBRANCH IN (22, 23)"), 0);
+  auto sides = Query(demotest::Net, "SELECT LNODE FROM nodext WHERE NUMNODE=2 ORDER BY NODEXT");
+  ASSERT_EQ(sides.size(), 2u);
+  EXPECT_EQ(sides[0][0], sides[1][0]);
+}
+
+// A node whose sides stay apart has one calculation node per side, in a heat network too (its
+// count of branches gives two sides each), and none left over without a side.
+TEST_F(NostrelDemoTest, ANodeWhoseSidesStayApartHasOneCalculationNodePerSide) {
+  auto node = Query(demotest::Net,
+                    "SELECT NUMNODE FROM node WHERE INDNODE>=2 AND TYPENODE=4 ORDER BY NUMNODE");
+  ASSERT_FALSE(node.empty());
+  const std::string n = node[0][0];
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO corresp (VIDOBJ, TYPENODE, TNAMNODE, TYPETOPO, FICT) VALUES (3, 903, 'sides apart', 3, 0)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE node SET TYPENODE=903 WHERE NUMNODE=" + n));
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "F1";
+  info.nSystem = 1;
+  info.nRegime = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(d.FormGraph(-1));
+  long sides = Count(demotest::Net, "SELECT count(*) FROM nodext WHERE NUMNODE=" + n);
+  EXPECT_GE(sides, 4);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMNODE=" + n), sides);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(DISTINCT LNODE) FROM nodext WHERE NUMNODE=" + n), sides);
+}
+
 }  // namespace

@@ -41,6 +41,16 @@ TEST_F(NostrelHooksTest, SourceEditPatchesItsEdgesOrLeavesAnOffSourceAlone) {
   EXPECT_EQ(EdSourceGlcomp2(1, false, 1, 1), 1);
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=14"), -60);
   EXPECT_EQ(Calc("SELECT RES FROM ledge WHERE NBRANCH=1 AND FLAGB=15"), 0);
+  // The CHP feeds a fixed flow now: its return node is a flow node, whose head is a result (none
+  // until calculated, not 0).
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET WHATK=1, QPOINT=5 WHERE NUMNODE=1"));
+  EXPECT_EQ(EdSourceGlcomp2(1, false, 1, 1), 1);
+  auto b = Query(demotest::Calc, "SELECT l.FL, l.LOAD, l.HEAD FROM lnode AS l INNER JOIN ledge AS e ON "
+                                 "e.ALNODE=l.LNODE WHERE e.NBRANCH=1 AND e.FLAGB=14");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0][0], "1");
+  EXPECT_EQ(std::stod(b[0][1]), -5);
+  EXPECT_EQ(b[0][2], "");
   // The boiler house is off now: nothing to patch.
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE source SET STATEC=0 WHERE NUMNODE=2"));
   auto before = Query(demotest::Calc, "SELECT NLEDGE, RES FROM ledgec ORDER BY NLEDGE");
@@ -88,6 +98,16 @@ TEST_F(NostrelHooksTest, ASettingReachesTheRegulatorsOwnEdge) {
   EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96001"), 0);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=906"), 1);
   EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 2);
+  // The station's own regulator, named by its own edge number as its form writes it: its edge
+  // names the station's node.
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO pstation (NUMNODE, INPUT) VALUES (88001, 1)"));
+  ASSERT_TRUE(calc.Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP=906"));
+  EXPECT_EQ(CorRegul3(88001, 90000, 1, 1, 40, 20, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96001"), 40);
+  EXPECT_EQ(Calc("SELECT DEGR FROM ledge WHERE NLEDGE=96001"), 99999);
+  EXPECT_EQ(Calc("SELECT FLOW FROM ledge WHERE NLEDGE=96002"), 30);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=905"), 1);
+  EXPECT_EQ(Calc("SELECT CALC FROM glcomp WHERE GLCOMP=906"), 2);
 }
 
 // A node formed anew has no head at its load nodes until its component is calculated again: the
