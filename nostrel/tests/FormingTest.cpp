@@ -184,24 +184,28 @@ TEST_F(NostrelDemoTest, NodeCommandAfterAnEditGivesTheGraphOfAFreshForming) {
       {"load changed", consumer[0][0], "UPDATE consumer SET GREAL=GREAL+7.5 WHERE CODCONS='" + consumer[0][1] + "'"},
       {"node type changed", chamber, "UPDATE node SET TYPENODE=4 WHERE NUMNODE=" + chamber},
   };
+  // Both regimes: the current one numbers its own graph (lnodec, ledgec) apart from the nominal one.
+  for (int regime : {1, 2})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(form(1, 1, true), 0);
-    auto before = Nodes("");
+    SCOPED_TRACE(c.what + std::string(regime == 2 ? ", current regime" : ""));
+    const char* cc = regime == 2 ? "c" : "";
+    EXPECT_EQ(form(1, regime, true), 0);
+    auto before = Nodes(cc);
     ASSERT_TRUE(Db(demotest::Net).Execute(c.edit));
-    EXPECT_EQ(node(std::stol(c.numnode), 1, 1), 1);
-    auto afterEdit = Edges("");
-    auto nodesAfterEdit = Nodes("");
-    EXPECT_NE(nodesAfterEdit, before) << "the edit did not reach the graph";
-    EXPECT_EQ(form(1, 1, true), 0);
+    EXPECT_EQ(node(std::stol(c.numnode), 1, regime), 1);
+    auto afterEdit = Edges(cc);
+    auto nodesAfterEdit = Nodes(cc);
+    // The edits stand after the nominal pass: the current regime forms the edited node again.
+    if (regime == 1) EXPECT_NE(nodesAfterEdit, before) << "the edit did not reach the graph";
+    EXPECT_EQ(form(1, regime, true), 0);
     // What only one of the two graphs holds.
     auto apart = [](const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
       std::vector<std::string> out;
       std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
       return out;
     };
-    auto fresh = Edges("");
-    auto freshNodes = Nodes("");
+    auto fresh = Edges(cc);
+    auto freshNodes = Nodes(cc);
     EXPECT_EQ(apart(afterEdit, fresh), std::vector<std::string>());
     EXPECT_EQ(apart(fresh, afterEdit), std::vector<std::string>());
     EXPECT_EQ(apart(nodesAfterEdit, freshNodes), std::vector<std::string>());
