@@ -213,6 +213,35 @@ TEST_F(NostrelDemoTest, NodeCommandAfterAnEditGivesTheGraphOfAFreshForming) {
   }
 }
 
+// With a leakage mode the connection spreads the make-up water over the consumer links and the
+// loads of their calculation nodes carry it. A consumer node formed alone keeps the leakage its
+// links had, so its load stays what the connection gave it until the next connection spreads it.
+TEST_F(NostrelDemoTest, AConsumerNodeFormedAloneKeepsItsLeakage) {
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  auto node = Export<int (*)(long, int, int)>("VospraNode");
+  // Make-up of 50 times the consumers' loads less the water they take: every link gets a share.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE compar SET MODELEAK=2, KOEFLEAK=50"));
+  EXPECT_EQ(form(1, 1, true), 0);
+  std::string kinds;
+  for (auto& t : Query(demotest::City, "SELECT TYPENODE FROM corresp WHERE TYPETOPO=5 AND (FICT Is Null OR FICT=0)"))
+    kinds += (kinds.empty() ? "" : ",") + t[0];
+  ASSERT_FALSE(kinds.empty());
+  auto leaking = Query(demotest::Calc, "SELECT NUMNODE, QLEAK FROM comcons WHERE QLEAK>0 ORDER BY NUMNODE");
+  std::string numnode;
+  for (auto& r : leaking)
+    if (numnode.empty() &&
+        Count(demotest::Net, "SELECT count(*) FROM node WHERE NUMNODE=" + r[0] + " AND TYPENODE IN (" + kinds + ")") == 1)
+      numnode = r[0];
+  ASSERT_FALSE(numnode.empty()) << "no consumer node got leakage";
+  const std::string leak = "SELECT Round(QLEAK, 6) FROM comcons WHERE NUMNODE=" + numnode + " ORDER BY NEDGE",
+                    loads = "SELECT FL, Round(LOAD, 4) FROM lnode WHERE NUMNODE=" + numnode + " ORDER BY FL, LOAD";
+  auto leakBefore = Query(demotest::Calc, leak);
+  auto loadsBefore = Query(demotest::Calc, loads);
+  EXPECT_EQ(node(std::stol(numnode), 1, 1), 1);
+  EXPECT_EQ(Query(demotest::Calc, leak), leakBefore);
+  EXPECT_EQ(Query(demotest::Calc, loads), loadsBefore);
+}
+
 TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   // The demo forms through the dBase working copies (IsDBF is on by default).
   EXPECT_EQ(VospraForm(1, 1, true), 0);
