@@ -242,6 +242,28 @@ TEST_F(NostrelDemoTest, AConsumerNodeFormedAloneKeepsItsLeakage) {
   EXPECT_EQ(Query(demotest::Calc, loads), loadsBefore);
 }
 
+// A base whose edges have no component column (made before the column was kept) gets it from the
+// forming and the connection, and every edge then carries its nodes' component: after a forming
+// of the whole network, and after a forming of one node, which fills the edges already there.
+TEST_F(NostrelDemoTest, EdgesWithoutAComponentColumnGetItAndTheirComponents) {
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  auto node = Export<int (*)(long, int, int)>("VospraNode");
+  const char* unnumbered =
+      "SELECT count(*) FROM ledge e INNER JOIN lnode l ON e.LNODE=l.LNODE WHERE l.GLCOMP Is Not Null AND "
+      "(e.GLCOMP Is Null OR e.GLCOMP<>l.GLCOMP)";
+  ASSERT_TRUE(Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN GLCOMP"));
+  EXPECT_EQ(form(1, 1, true), 0);
+  EXPECT_EQ(Count(demotest::Calc, unnumbered), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  auto consumer = Query(demotest::Net, "SELECT NUMNODE FROM consumer WHERE GREAL>0 ORDER BY NUMNODE");
+  ASSERT_FALSE(consumer.empty());
+  // The column again as an older base has it: without its index.
+  ASSERT_TRUE(Db(demotest::Calc).Execute("DROP INDEX GLCOMP ON ledge"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN GLCOMP"));
+  EXPECT_EQ(node(std::stol(consumer[0][0]), 1, 1), 1);
+  EXPECT_EQ(Count(demotest::Calc, unnumbered), 0);
+}
+
 TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {
   // The demo forms through the dBase working copies (IsDBF is on by default).
   EXPECT_EQ(VospraForm(1, 1, true), 0);
