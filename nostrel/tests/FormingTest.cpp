@@ -251,6 +251,9 @@ TEST_F(NostrelDemoTest, EdgesWithoutAComponentColumnGetItAndTheirComponents) {
   const char* unnumbered =
       "SELECT count(*) FROM ledge e INNER JOIN lnode l ON e.LNODE=l.LNODE WHERE l.GLCOMP Is Not Null AND "
       "(e.GLCOMP Is Null OR e.GLCOMP<>l.GLCOMP)";
+  // On a server the network base's link to the table is a view of its columns, which keeps the
+  // column from being dropped.
+  if (demotest::OnServer()) GTEST_SKIP() << "a server base's link holds the column";
   ASSERT_TRUE(Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN GLCOMP"));
   EXPECT_EQ(form(1, 1, true), 0);
   EXPECT_EQ(Count(demotest::Calc, unnumbered), 0);
