@@ -112,6 +112,10 @@ class CMWinVospDlg : public WINVOSPINFO {
   // the calculation tables, in their order; false at the first that fails.
   bool ExecDeferred(CDatabNet* db, const CStringArray& net, const CStringArray& calc);
   bool FormBranch(long minNode, long maxNode, long nodeCount, long branch);
+  // Gives the edges of the run's graph the component column where an older base lacks it, on the
+  // calculation base before a run's transaction: 1 when it was added, 0 when it was there, -1 on
+  // failure. A forming of one node or branch that follows fills the components of every edge.
+  int EnsureLedgeGlcomp();
   bool CopySiteRes();
   // Water networks: the exponent of each pipe's law from its kind (ff); one branch, or those of the
   // run (-1).
@@ -254,6 +258,7 @@ class CMWinVospDlg : public WINVOSPINFO {
   long m_nNode = 0;
   int m_nNodeKind = -1;
   int m_bNodeFict = 0;
+  bool m_bLedgeGlcompNew = false;
   bool m_bAll = true;
   bool m_bCascade = false;
   bool m_bDBF = true;

@@ -264,6 +264,9 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
         }
       }
     }
+    // A base whose edges lack the component column gets it, and then every edge its component.
+    int columnAdded = EnsureLedgeGlcomp();
+    if (columnAdded == -1) break;
     // Every write of the connection in one transaction.
     CalcTransaction transaction(db);
     bool written = true;
@@ -330,7 +333,7 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
       if (written && !calcOf.count(0) && !full)
         written = ExecForm(db, "INSERT INTO " + gl + " (GLCOMP, CALC) VALUES (0, 2)");
     }
-    if (written && changed > 0) written = FillLedgeGlcomp(db, nSystem, nRegime, -1) == 1;
+    if (written && (changed > 0 || columnAdded == 1)) written = FillLedgeGlcomp(db, nSystem, nRegime, -1) == 1;
     if (written && full && changed > 0) {
       const char* c = cc.GetString();
       written = ExecForm(db, FormatNumbered("UPDATE lnode%1!s! SET LOAD=Null WHERE GLCOMP>%2!d! AND FL=2", c, int(highest))) &&

@@ -75,10 +75,24 @@ extern "C" bool FormCom2(bool byEdge, bool clearFirst, long node, int system) {
 }
 
 extern "C" bool FormCom(long node, int system) {
+  // The links of one node keep the leakage the connection spread over them (both regimes): only
+  // the next connection spreads it again, and until then their loads carry it as before.
+  CDatabNet* db = CurCalcWriteDb();
+  QueryRows kept;
+  if (node >= 0 && db && HasTableColumn(db, "comcons", "QLEAK") && HasTableColumn(db, "comcons", "QLEAKC") &&
+      !ReadRows(db, "SELECT NEDGE, QLEAK, QLEAKC FROM comcons WHERE NUMNODE=" + Num(node), kept))
+    return false;
   int nse = 0;
   GetKeyValue(-1, "", "NewStructElements", 0, nse);
-  if (nse < 2) return FormCom2(false, true, node, system);
-  return FormCom2(true, true, node, system) && FormCom2(true, false, node, system);
+  bool ok = nse < 2 ? FormCom2(false, true, node, system)
+                    : FormCom2(true, true, node, system) && FormCom2(true, false, node, system);
+  for (size_t i = 0; ok && i < kept.size(); ++i) {
+    const auto& r = kept[i];
+    auto value = [](const CString& v) { return v.IsEmpty() ? CString("Null") : Real(AsReal(v)); };
+    ok = ExecForm(db, "UPDATE comcons SET QLEAK=" + value(r[1]) + ", QLEAKC=" + value(r[2]) + " WHERE NUMNODE=" +
+                          Num(node) + " AND " + (r[0].IsEmpty() ? CString("NEDGE Is Null") : "NEDGE=" + r[0]));
+  }
+  return ok;
 }
 
 extern "C" bool ConnectConsum(int system, int regime, long node, int typetopo) {

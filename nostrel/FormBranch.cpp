@@ -13,6 +13,11 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
   bool heat = IsSystemHeat(nSystem), multi = IsSystemMultiline(nSystem);
   bool oneNode = !m_bAll && branch < 0;
   if (oneNode && m_bNodeFict) return true;
+  // The column was just added: the edges already there take their nodes' components.
+  if (m_bLedgeGlcompNew && !m_bAll) {
+    m_bLedgeGlcompNew = false;
+    if (FillLedgeGlcomp(db, nSystem, nRegime, -1) != 1) return false;
+  }
   int oldComp = -1;
   if (branch >= 0) {
     oldComp = GetBranchGlcomp(db, nSystem, nRegime, branch);
@@ -79,6 +84,12 @@ bool CMWinVospDlg::FormBranch(long minNode, long maxNode, long nodeCount, long b
   if (branch >= 0 && CorGlcomp2(nSystem, nRegime, oldComp == -1 ? 1 : -1, oldComp == -1 ? -1 : oldComp, -1) != 0)
     return false;
   return true;
+}
+
+int CMWinVospDlg::EnsureLedgeGlcomp() {
+  int r = CreateLedgeGlcomp(pCalcDB, nSystem, nRegime);
+  m_bLedgeGlcompNew = r == 1;
+  return r;
 }
 
 std::vector<const char*> ResistanceColumns(int system) {

@@ -183,6 +183,7 @@ bool CMWinVospDlg::FormGraphMain(long node) {
     FormStageTotal(stage) += std::chrono::duration<double>(now - last).count();
     last = now;
   };
+  if ((m_bAll || !m_bNodeFict) && EnsureLedgeGlcomp() == -1) return false;
   CalcTransaction transaction(db);
   if (!ClearGraph()) return false;
   lap(kFormClear);

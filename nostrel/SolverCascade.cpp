@@ -113,7 +113,8 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
   bool changed = true;
   while (changed && !m_bCancelled) {
     changed = false;
-    for (long v = 0; v <= maxG; ++v) {
+    // A confirmed Cancel ends the cascade at once, not at the end of its pass.
+    for (long v = 0; v <= maxG && !m_bCancelled; ++v) {
       if (processed[size_t(v)]) continue;
       bool ready = true;
       for (const Link& k : links)

@@ -113,7 +113,8 @@ int CMWinVospDlg::ForEachRegime(const std::function<int()>& step) {
     nRegime = 1;
     InitCalc(this);
     int r = step();
-    if (CheckCalcRegime(nSystem, 2, m_compar)) {
+    // A confirmed Cancel ends the whole calculation, the second regime with it.
+    if (!m_bCancelled && CheckCalcRegime(nSystem, 2, m_compar)) {
       nRegime = 2;
       InitCalc(this);
       int r2 = step();
@@ -170,6 +171,8 @@ bool CMWinVospDlg::CalcComponents() {
     m_dDQ = m_compar.DQ;
   }
   if (!Lock(3)) return false;
+  // Each calculation starts uncancelled: a Cancel of an earlier one of this object ended that one.
+  m_bCancelled = false;
   bool r = CalcMarkedComponents();
   ClearGlcompNodeCh(pCalcDB, BYTE(nSystem), BYTE(nRegime));
   ShowStepErrors();

@@ -290,8 +290,10 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
     }
     if (m_bCmdDB) {
       // The branch's edges are formed anew in one transaction.
-      CalcTransaction transaction(CalcWriteDb(pNetDB, pCalcDB));
-      if (FormBranch(-1, -1, -1, m_nNode)) transaction.Commit();
+      if (EnsureLedgeGlcomp() != -1) {
+        CalcTransaction transaction(CalcWriteDb(pNetDB, pCalcDB));
+        if (FormBranch(-1, -1, -1, m_nNode)) transaction.Commit();
+      }
     }
   }
   if (m_bCmdC) ConnectComp(true, true, false);

@@ -184,29 +184,87 @@ TEST_F(NostrelDemoTest, NodeCommandAfterAnEditGivesTheGraphOfAFreshForming) {
       {"load changed", consumer[0][0], "UPDATE consumer SET GREAL=GREAL+7.5 WHERE CODCONS='" + consumer[0][1] + "'"},
       {"node type changed", chamber, "UPDATE node SET TYPENODE=4 WHERE NUMNODE=" + chamber},
   };
+  // Both regimes: the current one numbers its own graph (lnodec, ledgec) apart from the nominal one.
+  for (int regime : {1, 2})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(form(1, 1, true), 0);
-    auto before = Nodes("");
+    SCOPED_TRACE(c.what + std::string(regime == 2 ? ", current regime" : ""));
+    const char* cc = regime == 2 ? "c" : "";
+    EXPECT_EQ(form(1, regime, true), 0);
+    auto before = Nodes(cc);
     ASSERT_TRUE(Db(demotest::Net).Execute(c.edit));
-    EXPECT_EQ(node(std::stol(c.numnode), 1, 1), 1);
-    auto afterEdit = Edges("");
-    auto nodesAfterEdit = Nodes("");
-    EXPECT_NE(nodesAfterEdit, before) << "the edit did not reach the graph";
-    EXPECT_EQ(form(1, 1, true), 0);
+    EXPECT_EQ(node(std::stol(c.numnode), 1, regime), 1);
+    auto afterEdit = Edges(cc);
+    auto nodesAfterEdit = Nodes(cc);
+    // The edits stand after the nominal pass: the current regime forms the edited node again.
+    if (regime == 1) EXPECT_NE(nodesAfterEdit, before) << "the edit did not reach the graph";
+    EXPECT_EQ(form(1, regime, true), 0);
     // What only one of the two graphs holds.
     auto apart = [](const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
       std::vector<std::string> out;
       std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
       return out;
     };
-    auto fresh = Edges("");
-    auto freshNodes = Nodes("");
+    auto fresh = Edges(cc);
+    auto freshNodes = Nodes(cc);
     EXPECT_EQ(apart(afterEdit, fresh), std::vector<std::string>());
     EXPECT_EQ(apart(fresh, afterEdit), std::vector<std::string>());
     EXPECT_EQ(apart(nodesAfterEdit, freshNodes), std::vector<std::string>());
     EXPECT_EQ(apart(freshNodes, nodesAfterEdit), std::vector<std::string>());
   }
+}
+
+// With a leakage mode the connection spreads the make-up water over the consumer links and the
+// loads of their calculation nodes carry it. A consumer node formed alone keeps the leakage its
+// links had, so its load stays what the connection gave it until the next connection spreads it.
+TEST_F(NostrelDemoTest, AConsumerNodeFormedAloneKeepsItsLeakage) {
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  auto node = Export<int (*)(long, int, int)>("VospraNode");
+  // Make-up of 50 times the consumers' loads less the water they take: every link gets a share.
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE compar SET MODELEAK=2, KOEFLEAK=50"));
+  EXPECT_EQ(form(1, 1, true), 0);
+  std::string kinds;
+  for (auto& t : Query(demotest::City, "SELECT TYPENODE FROM corresp WHERE TYPETOPO=5 AND (FICT Is Null OR FICT=0)"))
+    kinds += (kinds.empty() ? "" : ",") + t[0];
+  ASSERT_FALSE(kinds.empty());
+  auto leaking = Query(demotest::Calc, "SELECT NUMNODE, QLEAK FROM comcons WHERE QLEAK>0 ORDER BY NUMNODE");
+  std::string numnode;
+  for (auto& r : leaking)
+    if (numnode.empty() &&
+        Count(demotest::Net, "SELECT count(*) FROM node WHERE NUMNODE=" + r[0] + " AND TYPENODE IN (" + kinds + ")") == 1)
+      numnode = r[0];
+  ASSERT_FALSE(numnode.empty()) << "no consumer node got leakage";
+  const std::string leak = "SELECT Round(QLEAK, 6) FROM comcons WHERE NUMNODE=" + numnode + " ORDER BY NEDGE",
+                    loads = "SELECT FL, Round(LOAD, 4) FROM lnode WHERE NUMNODE=" + numnode + " ORDER BY FL, LOAD";
+  auto leakBefore = Query(demotest::Calc, leak);
+  auto loadsBefore = Query(demotest::Calc, loads);
+  EXPECT_EQ(node(std::stol(numnode), 1, 1), 1);
+  EXPECT_EQ(Query(demotest::Calc, leak), leakBefore);
+  EXPECT_EQ(Query(demotest::Calc, loads), loadsBefore);
+}
+
+// A base whose edges have no component column (made before the column was kept) gets it from the
+// forming and the connection, and every edge then carries its nodes' component: after a forming
+// of the whole network, and after a forming of one node, which fills the edges already there.
+TEST_F(NostrelDemoTest, EdgesWithoutAComponentColumnGetItAndTheirComponents) {
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  auto node = Export<int (*)(long, int, int)>("VospraNode");
+  const char* unnumbered =
+      "SELECT count(*) FROM ledge e INNER JOIN lnode l ON e.LNODE=l.LNODE WHERE l.GLCOMP Is Not Null AND "
+      "(e.GLCOMP Is Null OR e.GLCOMP<>l.GLCOMP)";
+  // On a server the network base's link to the table is a view of its columns, which keeps the
+  // column from being dropped.
+  if (demotest::OnServer()) GTEST_SKIP() << "a server base's link holds the column";
+  ASSERT_TRUE(Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN GLCOMP"));
+  EXPECT_EQ(form(1, 1, true), 0);
+  EXPECT_EQ(Count(demotest::Calc, unnumbered), 0);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  auto consumer = Query(demotest::Net, "SELECT NUMNODE FROM consumer WHERE GREAL>0 ORDER BY NUMNODE");
+  ASSERT_FALSE(consumer.empty());
+  // The column again as an older base has it: without its index.
+  ASSERT_TRUE(Db(demotest::Calc).Execute("DROP INDEX GLCOMP ON ledge"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN GLCOMP"));
+  EXPECT_EQ(node(std::stol(consumer[0][0]), 1, 1), 1);
+  EXPECT_EQ(Count(demotest::Calc, unnumbered), 0);
 }
 
 TEST_F(NostrelDemoTest, WorkingCopiesOnAndOffGiveOneGraph) {

@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "CalcCommand.h"
 #include "DemoCurBases.h"
@@ -129,6 +132,38 @@ class NetworkKindsTest : public demotest::DemoCurBasesTest {
     double q = std::stod(rows[0][0]);
     return rows[0][1] == std::to_string(a) ? q : -q;
   }
+  // The graph as the forming gives it: every edge by the network nodes of its ends, branch, line,
+  // kind, resistances and exponent; every calculation node by its network node, kind, the load of a
+  // load node, the head of a fixed-head node and the resistance of the others (the rest are results).
+  std::multiset<std::string> Graph() {
+    std::multiset<std::string> out;
+    for (auto& r : Query(demotest::Calc,
+                         "SELECT l1.NUMNODE, l2.NUMNODE, e.NBRANCH, e.NLINE, e.FLAGB, e.RES, e.RESL, e.RESM, e.RESH, "
+                         "e.RESFL, e.RESFM, e.RESFH, e.QLEL, e.QLEM, e.QLEH, e.DEGR FROM (ledge e INNER JOIN lnode l1 "
+                         "ON e.LNODE=l1.LNODE) INNER JOIN lnode l2 ON e.ALNODE=l2.LNODE")) {
+      std::string row = "edge " + std::min(r[0], r[1]) + "-" + std::max(r[0], r[1]);
+      for (size_t i = 2; i < r.size(); ++i) row += "/" + r[i];
+      out.insert(row);
+    }
+    for (auto& r : Query(demotest::Calc, "SELECT NUMNODE, FL, Round(LOAD, 4), Round(HEAD, 6), RES FROM lnode"))
+      out.insert("node " + r[0] + "/" + r[1] + "/" + (r[1] == "1" ? r[2] : "") + "/" + (r[1] == "2" ? r[3] : "") +
+                 "/" + (r[1] == "1" ? "" : r[4]));
+    return out;
+  }
+  // Each node formed alone (command D) after the whole network leaves the graph of the whole.
+  void ExpectEachNodeFormsAsTheWhole(int system) {
+    auto whole = Graph();
+    for (auto& n : Query(demotest::Net, "SELECT NUMNODE FROM node ORDER BY NUMNODE")) {
+      SCOPED_TRACE("node " + n[0]);
+      EXPECT_EQ(VospraNode(std::stol(n[0]), system, 1), 1) << Messages();
+      auto alone = Graph();
+      std::vector<std::string> lost, gained;
+      std::set_difference(whole.begin(), whole.end(), alone.begin(), alone.end(), std::back_inserter(lost));
+      std::set_difference(alone.begin(), alone.end(), whole.begin(), whole.end(), std::back_inserter(gained));
+      EXPECT_EQ(lost, std::vector<std::string>());
+      EXPECT_EQ(gained, std::vector<std::string>());
+    }
+  }
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
   std::map<int, int> m_ends;
   std::map<int, bool> m_branches;
@@ -195,6 +230,7 @@ TEST_F(NetworkKindsTest, AWaterRingWithAPumpAndAnOutlet) {
   EXPECT_NEAR(Value(demotest::Net, "SELECT HCALCC FROM pstation WHERE NUMNODE=2"), 40 - 0.001 * total * total,
               1e-3);
   EXPECT_NEAR(Value(demotest::Net, "SELECT QCALCC FROM pstation WHERE NUMNODE=2"), total, 1e-3);
+  ExpectEachNodeFormsAsTheWhole(2);
 }
 
 // The consumers' rows of the calculation: one a node with consumers (loads summed, the largest
@@ -309,6 +345,7 @@ TEST_F(NetworkKindsTest, AGasPairAcrossARegulatorStation) {
   ASSERT_EQ(EdSourceGlcomp2(1, false, 3, 1), 1);
   EXPECT_NEAR(Head(1), 35, 1e-5);
   EXPECT_EQ(Count(demotest::Calc, "SELECT FL FROM lnode WHERE NUMNODE=1"), 2);
+  ExpectEachNodeFormsAsTheWhole(3);
 }
 
 // Sewerage: a pumped inflow at a manhole 10 m high runs through a pipe of 300 mm falling 0.5 m over
@@ -349,6 +386,7 @@ TEST_F(NetworkKindsTest, ASewerReachWhoseFirstPipeRunsHalfFull) {
   EXPECT_GT(v2, 0);
   EXPECT_LT(v2, v);
   EXPECT_EQ(Count(demotest::Calc, "SELECT SEWTYPE FROM glcomp WHERE GLCOMP=1"), 1);
+  ExpectEachNodeFormsAsTheWhole(4);
 }
 
 // Electric: a source of 400 V feeds a consumer of 50 kW (voltage class 1) over two lines of one
@@ -396,6 +434,7 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_NEAR(Head(4), u2, 1e-4);
   EXPECT_NEAR(Flow(3, 1), 0, 1e-6);
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
+  ExpectEachNodeFormsAsTheWhole(5);
 }
 
 // Electric cascade: a transformer station is a consumer of the 10 kV network and the 400 V source of

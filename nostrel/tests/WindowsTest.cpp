@@ -193,6 +193,23 @@ TEST_F(NostrelWindowsTest, TheSecondProgressWindowCountsTheComponents) {
   EXPECT_FALSE(d.m_bProgressOff);
 }
 
+// The calculation window's buttons run on one calculation object: a calculation cancelled with Yes
+// leaves the next one whole, which calculates every marked component and not only the first.
+TEST_F(NostrelWindowsTest, ACancelledCalculationLeavesTheNextOneWhole) {
+  ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP>0"));
+  // A second marked component, without nodes: its attempt leaves its message.
+  ASSERT_EQ(Count(demotest::Calc, "SELECT count(*) FROM glcomp WHERE GLCOMP=2"), 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO glcomp (GLCOMP, CALC) VALUES (2, 1)"));
+  CMWinVospDlg d;
+  PrepareNominalRun(d, "G");
+  d.m_bCancelled = true;  // as a confirmed Cancel of the solver left the object
+  EXPECT_TRUE(d.CalcComponents());
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 2);
+  EXPECT_GE(Count(demotest::Calc, "SELECT count(*) FROM vosppro WHERE GLCOMP=2"), 1);
+}
+
 TEST_F(NostrelWindowsTest, TheCalculateButtonCalculatesTheChosenRegime) {
   ulm::testing::ScopedEnvironment path("PATH", ulm::testing::ProgramSearchPath(ULM_BIN_DIR).c_str());
   ASSERT_EQ(VospraForm(1, 1, true), 0);
