@@ -5,6 +5,7 @@
 #include "Calc.h"
 #include "FormStru.h"
 #include "core/MessageBox.h"
+#include "nostrel/Localiz.h"
 #include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
@@ -298,7 +299,12 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   if (m_bCmdCP) ConnectComp(false, false, true);
   if (m_bCmdG) CalcCommandG();
   if (m_bCmdA) CalcAuto();
-  if (m_bCmdL) NotYet("L");
+  if (m_bCmdL) {
+    // The localisation of a damage on the command's branch: its dialog asks the rest.
+    CMMap<long, long> branches, edges;
+    branches[m_nNode] = 0;
+    Localiz(nullptr, nPerson, nSystem, nRegime, &branches, &edges);
+  }
   if (m_bCmdTT) OnCalcTT();
   if (m_bCmdR) CalcFillRes(m_nNode, 50);
   if (m_bCmdF) {
