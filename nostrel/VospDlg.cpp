@@ -247,11 +247,16 @@ bool CMWinVospDlg::NotYet(const char* step) {
   return false;
 }
 
+bool CMWinVospDlg::ConnectWithPoints() {
+  bool c = ConnectComp(true, true, false);
+  if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
+  return c;
+}
+
 int CMWinVospDlg::FormAll() {
   if (!FormGraph(-1)) return 0;
   if (m_bCalcAfterForm) {
-    bool c = ConnectComp(true, true, false);
-    if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
+    bool c = ConnectWithPoints();
     if (c && m_bCalcAfterForm) CalcComponents();
     if (!m_bCalcAfterForm) ShowStepErrors();
   } else {
