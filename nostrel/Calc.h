@@ -121,6 +121,9 @@ class CMWinVospDlg : public WINVOSPINFO {
   // run (-1).
   bool SetLedgeDegr(long branch);
   bool ConnectComp(bool remarkAll, bool full, bool pointZones);
+  // The connection of components, and with regulation points (IsHRPoint) in a heat network's
+  // nominal regime the numbering of their zones; true when the components were connected.
+  bool ConnectWithPoints();
   // Writes TimeConnectComp.out in the current folder when the timing option is on; false when it cannot.
   bool WriteConnectTiming(const CString& begin, const CString& endLnode, const CString& endLedge,
                           const CString& endComp);

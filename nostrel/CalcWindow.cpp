@@ -95,7 +95,7 @@ void CVospraWnd::OnForm() {
 
 void CVospraWnd::OnConnect() {
   TakeRegime();
-  bool c = m_pCalc->ConnectComp(true, true, false);
+  bool c = m_pCalc->ConnectWithPoints();
   if (c && m_pCalc->m_bCalcAfterForm) m_pCalc->CalcComponents();
   StepDone();
 }

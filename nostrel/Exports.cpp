@@ -22,6 +22,13 @@ int RunCommand(const CString& command, int system, int regime, bool useCompar, c
   return dlg.Run(&info);
 }
 
+// The result of a node, branch or bound command for its caller: 1 when the run did its step, -1
+// when it failed (0) or could not read what it needed (-1, a node command whose node could not be
+// looked up: no success).
+int CommandResult(int run) {
+  return run > 0 ? 1 : -1;
+}
+
 int GetCalcState(int system, int regime) {
   CDatabNet* db = GetCurDB(4);
   if (!db) return -1;
@@ -97,19 +104,19 @@ int VospraNode(long node, int system, int regime) {
   CDatabNet* calc = GetCurDB(16);
   int registered = AddGlcompNodeCh(calc, BYTE(system), BYTE(regime < 1 ? 1 : regime), node);
   if (registered != 1) return registered;
-  return RunCommand("/D" + Num(node), system, regime, true) != 0 ? 1 : -1;
+  return CommandResult(RunCommand("/D" + Num(node), system, regime, true));
 }
 
 int VospraBranch(long branch, int system, int regime) {
-  return RunCommand("/DB" + Num(branch), system, regime, true) != 0 ? 1 : -1;
+  return CommandResult(RunCommand("/DB" + Num(branch), system, regime, true));
 }
 
 int VospraUstBound(long number, CDatabNet*, int system) {
-  return RunCommand("/B" + Num(number), system, 1, true) != 0 ? 1 : -1;
+  return CommandResult(RunCommand("/B" + Num(number), system, 1, true));
 }
 
 int VospraConnectPUT() {
-  return RunCommand("/CP", 1, 1, true) != 0 ? 1 : -1;
+  return CommandResult(RunCommand("/CP", 1, 1, true));
 }
 
 bool GetFormStru(FormStru** reader, bool create, CDatabNet* db, bool allNodes, BYTE system, BYTE regime) {

@@ -19,7 +19,8 @@ bool CMWinVospDlg::OnCalcTT() {
     AfxMessageBox(NostrelText(IDS_TT_HEAT_ONLY));
     return false;
   }
-  if (!Lock(3)) return false;
+  // Held as the thermal calculation: a refused user is told which step runs.
+  if (!Lock(6)) return false;
   bool r = CalcAllTT();
   Lock(4);
   return r;

@@ -5,6 +5,7 @@
 #include "Calc.h"
 #include "FormStru.h"
 #include "core/MessageBox.h"
+#include "nostrel/Localiz.h"
 #include "nostrel/NetRecordsets.h"
 #include "res/resource.h"
 #include "semvolt/CurBases.h"
@@ -246,11 +247,16 @@ bool CMWinVospDlg::NotYet(const char* step) {
   return false;
 }
 
+bool CMWinVospDlg::ConnectWithPoints() {
+  bool c = ConnectComp(true, true, false);
+  if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
+  return c;
+}
+
 int CMWinVospDlg::FormAll() {
   if (!FormGraph(-1)) return 0;
   if (m_bCalcAfterForm) {
-    bool c = ConnectComp(true, true, false);
-    if (bHRPoint && IsRegimeHeatNom(nSystem, nRegime)) ConnectComp(false, false, true);
+    bool c = ConnectWithPoints();
     if (c && m_bCalcAfterForm) CalcComponents();
     if (!m_bCalcAfterForm) ShowStepErrors();
   } else {
@@ -300,7 +306,12 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
   if (m_bCmdCP) ConnectComp(false, false, true);
   if (m_bCmdG) CalcCommandG();
   if (m_bCmdA) CalcAuto();
-  if (m_bCmdL) NotYet("L");
+  if (m_bCmdL) {
+    // The localisation of a damage on the command's branch: its dialog asks the rest.
+    CMMap<long, long> branches, edges;
+    branches[m_nNode] = 0;
+    Localiz(nullptr, nPerson, nSystem, nRegime, &branches, &edges);
+  }
   if (m_bCmdTT) OnCalcTT();
   if (m_bCmdR) CalcFillRes(m_nNode, 50);
   if (m_bCmdF) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../Calc.h"
 #include "DemoCurBases.h"
 #include "semvolt/CurBases.h"
@@ -44,6 +47,28 @@ TEST_F(CalcLockProcessTest, ARefusedRunFailsAndAKilledHolderGivesWay) {
   EXPECT_EQ(formed.exitCode, 0) << formed.output;
   // A refusal while the server had not yet noticed the ended session showed its message here.
   m_boxes.reset();
+}
+
+// The thermal calculation holds the lock as operation 6, so that a refused user learns which step
+// runs; its holder row stays where a killed holder left it.
+TEST_F(CalcLockProcessTest, TheThermalCalculationHoldsTheLockAsItsOwnOperation) {
+  setenv("ULM_KILL_AT", "calc-locked", 1);
+  auto killed = Vospra("TT");
+  unsetenv("ULM_KILL_AT");
+  ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+  std::string operation;
+  if (demotest::OnServer()) {
+    auto rows = Query(demotest::Net, "SELECT OPERATION FROM vosplck");
+    ASSERT_EQ(rows.size(), 1u);
+    operation = rows[0][0];
+  } else {
+    std::ifstream in(std::string(GetCurDB(4)->GetDatabaseName().GetString()) + ".lck");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t second = text.find(';', text.find(';') + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    operation = text.substr(second + 1, text.find(';', second + 1) - second - 1);
+  }
+  EXPECT_EQ(operation, "6");
 }
 
 }  // namespace

@@ -121,6 +121,20 @@ TEST_F(NostrelHooksTest, ANodeFormedAnewHasNoHeadsUntilCalculated) {
   EXPECT_EQ(Calc("SELECT count(*) FROM lnode WHERE FL=1 AND HEAD Is Not Null AND NUMNODE=" + node), 0);
 }
 
+// A node command that cannot look its node up (the node table unreadable) fails: its caller must
+// not take the graph for formed anew.
+TEST_F(NostrelHooksTest, ANodeCommandThatCannotReadItsNodeFails) {
+  demo::Rows node;
+  ASSERT_TRUE(Db(demotest::Net).Query("SELECT NUMNODE FROM nodext ORDER BY NUMNODE", node) && !node.empty());
+  // The server keeps the table under the views of the stored queries, which no statement of the
+  // test's connection may drop; the result's mapping is the same on both engines.
+  if (demotest::OnServer()) GTEST_SKIP() << "the node table cannot be dropped under its views";
+  ASSERT_TRUE(Db(demotest::Net).Execute("DROP TABLE nodext"));
+  m_boxes->Clear();
+  EXPECT_EQ(VospraNode(std::stol(node[0][0]), 1, 1), -1);
+  m_boxes.reset();
+}
+
 TEST_F(NostrelHooksTest, BranchCommandTakesTheSumOfItsSectionsAndKeepsItsComponent) {
   // A long branch has two pipe sections on each line: its edge takes their sum.
   auto b = Query(demotest::Net, "SELECT NBRANCH, Sum(RES) FROM site WHERE TFB=1 GROUP BY NBRANCH HAVING count(*)=2");

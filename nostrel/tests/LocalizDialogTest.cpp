@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../Calc.h"
 #include "DemoCurBases.h"
 #include "DialogAnswers.h"
 #include "core/CTime.h"
@@ -171,6 +172,30 @@ TEST_F(LocalizDialogTest, WhatTheDialogRefuses) {
   EXPECT_EQ(kept, 120);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 0);
+}
+
+// The calculation's command L opens the localisation of a damage on its branch.
+TEST_F(LocalizDialogTest, CommandLLocalisesItsBranch) {
+  long pipe = LocalisablePipe();
+  ASSERT_GT(pipe, 0);
+  for (int ok : {0, 1}) {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      if (ok) Select(h, 10743, 1);
+      Click(h, ok ? IDOK : IDCANCEL);
+    });
+    CMWinVospDlg d;
+    WINVOSPINFO info;
+    info.strCommand = ("L" + std::to_string(pipe)).c_str();
+    info.nSystem = 1;
+    info.nRegime = 1;
+    info.nPerson = 1;
+    info.bUseCompar = true;
+    EXPECT_EQ(d.Run(&info), 0);
+    EXPECT_EQ(answer.Seen(), 1);
+    m_boxes->Clear();
+    EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), ok);
+  }
+  EXPECT_EQ(Column(demotest::Net, "SELECT FLAGB FROM locobj WHERE VIDOBJ=100"), std::set<std::string>({"1"}));
 }
 
 // With work orders OK waits for an order; the year's field chooses the orders listed; the chosen

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "../Calc.h"
 #include "DemoCurBases.h"
@@ -111,6 +112,22 @@ TEST_F(NostrelWindowsTest, CancelledFormingAnsweredYesLeavesTheGraphAsItWas) {
 TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSteps) {
   ASSERT_EQ(VospraForm(1, 1, true), 0);
   ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=0 WHERE GLCOMP=0"));
+  // With regulation points the connect button numbers their zones too.
+  auto end = Query(demotest::Net, "SELECT NUMNODE, NBRANCH FROM nodext ORDER BY NUMNODE, NBRANCH");
+  ASSERT_FALSE(end.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH) VALUES (1, " +
+                                        end[0][0] + ", " + end[0][1] + ")"));
+  DoneCurBases();
+  {
+    std::ifstream in(town + "/city3/gengen.ini");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("[GENGEN]\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 9, "IsHRPoint=1\n");
+    std::ofstream(town + "/city3/gengen.ini", std::ios::trunc) << text;
+  }
+  OpenCurBases();
+  ASSERT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMPOINT Is Not Null AND NUMPOINT<>0"), 0);
   CWinApp* app = AfxGetApp();
   ASSERT_NE(app, nullptr);
   std::string empty;
@@ -128,6 +145,7 @@ TEST_F(NostrelWindowsTest, AnEmptyCommandLineShowsTheWindowWhoseButtonsRunTheSte
   app->m_lpCmdLine = old;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  EXPECT_GT(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE NUMPOINT Is Not Null AND NUMPOINT<>0"), 0);
 }
 
 }  // namespace
