@@ -31,8 +31,27 @@ struct Link {
   CString code, nodeName;
   int modeHeat = 6;
   double load = 0;
+  // The consumer's load and cascade load as stored before the cascade wrote them (empty: none).
+  CString storedLoad, storedCascade;
   bool active = true;
 };
+
+// Puts back a consumer's load and cascade load as they were stored (an empty text: none).
+void RestoreConsumerLoad(CDatabNet* db, int system, const CString& loadColumn, const CString& code,
+                         const CString& load, const CString& cascade) {
+  CStringArray values;
+  CArray<int, int> kinds;
+  auto set = [&](const CString& column, const CString& value) {
+    if (value.IsEmpty()) return "[" + column + "]=Null";
+    values.Add(value);
+    kinds.Add(kBoundReal);
+    return "[" + column + "]=?";
+  };
+  CString sql = "UPDATE [consumer] SET " + set(GetCascadeColumn(system), cascade) + ", " + set(loadColumn, load);
+  values.Add(code);
+  kinds.Add(0);
+  db->ExecuteBoundNet(sql + " WHERE [CODCONS]=?", values, kinds);
+}
 
 }  // namespace
 
@@ -77,10 +96,11 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
                  "ORDER BY "
                  "s.NUMNODE";
   if (!ReadRows(pNetDB, sourceSql, sources)) return -1;
-  CString loadColumn = heat ? "c.GREAL" : (nSystem == 5 ? "c.LOADEL" : "c.LOAD");
+  CString loadColumn = heat ? "GREAL" : (nSystem == 5 ? "LOADEL" : "LOAD");
   CString modeColumn = heat ? "c.MODEHEAT" : "6";
   if (!ReadRows(pNetDB,
-                "SELECT c.CODCONS, c.NUMNODE, " + modeColumn + ", " + loadColumn + ", n.NAMENODE, lc.GLCOMP FROM "
+                "SELECT c.CODCONS, c.NUMNODE, " + modeColumn + ", c." + loadColumn + ", n.NAMENODE, lc.GLCOMP, c." +
+                    GetCascadeColumn(nSystem) + " FROM "
                 "((consumer AS c INNER JOIN node AS n ON c.NUMNODE=n.NUMNODE) INNER JOIN comcons AS k ON "
                 "c.NUMNODE=k.NUMNODE) INNER JOIN lnode" + cc + " AS lc ON k.LNODE=lc.LNODE",
                 consumers))
@@ -103,6 +123,8 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
       k.nodeName = cr[4];
       k.modeHeat = cr[2].IsEmpty() ? 6 : int(AsLong(cr[2]));
       k.load = AsReal(cr[3]);
+      k.storedLoad = cr[3];
+      k.storedCascade = cr[6];
       if (k.s == k.c) AddMessage(int(k.s), NostrelText(IDS_CASCADE_SAME_COMP, k.code.GetString()), 32, 254);
       links.push_back(k);
     }
@@ -124,6 +146,9 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
       bool calc = state[size_t(v)] == 1, counted = state[size_t(v)] == 1 || state[size_t(v)] == 2;
       // Links whose library is missing are noted after v's calculation, which clears v's messages.
       std::vector<CString> notes;
+      auto addNotes = [&] {
+        for (const CString& n : notes) AddMessage(int(v), n, 34, 254);
+      };
       // Loads of v's consumers that feed calculated secondaries: their sources' flows as the
       // secondaries' calculation left them (read again, not as they stood before it).
       bool feeds = false;
@@ -171,9 +196,26 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           newLoad = loads[0];
         }
         if (std::fabs(k.load - newLoad) > 0.001 * std::fabs(newLoad)) {
-          // The new load reaches the calculation node through a forming of the consumer's node.
-          FormGraph(k.consumerNode);
-          Lock(3);
+          // The new load reaches the calculation node through a forming of the consumer's node,
+          // which holds the calculation lock as its own operation and gives it up at its end; the
+          // calculation takes it back. A forming that fails, or a lock that another user took
+          // meanwhile, ends the cascade: nothing more is calculated or written without the lock
+          // or on a graph without the new load.
+          if (!FormGraph(k.consumerNode)) {
+            // The forming refused by the lock has said so; any other failure is told here.
+            if (m_lock.RefusalText().IsEmpty())
+              AddMessage(int(v), NostrelText(IDS_CASCADE_NOT_FORMED, k.nodeName.GetString(), k.code.GetString()), 35,
+                         254);
+            // The consumer keeps the load the graph has, so that the next calculation forms its
+            // node anew.
+            RestoreConsumerLoad(pNetDB, nSystem, loadColumn, k.code, k.storedLoad, k.storedCascade);
+            addNotes();
+            return -1;
+          }
+          if (!Lock(3)) {
+            addNotes();
+            return -1;
+          }
           k.load = newLoad;
           if (counted && !calc) {
             state[size_t(v)] = 1;
@@ -181,9 +223,6 @@ int CMWinVospDlg::CalcCascade(int& toCalc, int& done) {
           }
         }
       }
-      auto addNotes = [&] {
-        for (const CString& n : notes) AddMessage(int(v), n, 34, 254);
-      };
       if (calc) {
         ShowProgress2(ComponentProgressTitle(IDS_CASCADE_PROGRESS, done + 1, toCalc),
                       NostrelText(IDS_COMP_STATUS, int(v)), 0, toCalc);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "DemoCurBases.h"
@@ -61,8 +62,8 @@ class CascadeTest : public demotest::DemoCurBasesTest {
       ASSERT_TRUE(Db(demotest::Calc).Execute(sql)) << sql;
   }
   // "vospra G1" in the town's folder, the stand-in passport library on the library path or not
-  // (or the folder given).
-  void CalculateInAProcess(bool withLibraries, const char* folder = nullptr) {
+  // (or the folder given), ending with exitCode (any for -1); gives its output.
+  std::string CalculateInAProcess(bool withLibraries, const char* folder = nullptr, int exitCode = 0) {
     DoneCurBases();
     const char* libraries = folder ? folder : withLibraries ? ULM_CASCADE_LIBS : "";
     ulm::testing::ScopedEnvironment libs("LD_LIBRARY_PATH", libraries);
@@ -70,8 +71,9 @@ class CascadeTest : public demotest::DemoCurBasesTest {
     ulm::testing::ScopedEnvironment load("CASCADE_SOURCE_LOAD", "42.5");
     ulm::testing::ScopedEnvironment log("CASCADE_LOG", (m_log.Path() + "/calls").c_str());
     auto r = ulm::testing::RunProgram(ulm::testing::BuiltProgram("vospra"), {"G1"}, town, 300);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    if (exitCode >= 0) EXPECT_EQ(r.exitCode, exitCode) << r.output;
     OpenCurBases();
+    return r.output;
   }
   std::string Calls() {
     std::ifstream f(m_log.Path() + "/calls");
@@ -80,10 +82,16 @@ class CascadeTest : public demotest::DemoCurBasesTest {
     return s.str();
   }
   double Modified(long component) {
+    double t = ResultTime(component);
+    EXPECT_GE(t, 0) << "no result file of component " << component;
+    return t;
+  }
+  // The time of the result file of a component, -1 without one.
+  double ResultTime(long component) {
     char name[64];
     snprintf(name, sizeof name, "/Vospra/sas%04ld_nom.out", component);
     struct stat st {};
-    EXPECT_EQ(stat((town + name).c_str(), &st), 0) << name;
+    if (stat((town + name).c_str(), &st) != 0) return -1;
     return double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
   }
   long Calc(long component) {
@@ -155,6 +163,60 @@ TEST_F(CascadeTest, WithoutThePassportLibraryEachLinkSaysSoAndTheLoadsStay) {
   EXPECT_EQ(Query(demotest::Net, "SELECT QHCASCAD FROM consumer WHERE CODCONS='" + code + "'")[0][0], "");
   EXPECT_NEAR(std::stod(Query(demotest::Net, "SELECT GREAL FROM consumer WHERE CODCONS='" + code + "'")[0][0]), greal,
               1e-6);
+}
+
+// The new load of the consumer cannot reach the graph: another user takes the calculation lock
+// while the consumer's node is to be formed anew (the stand-in takes it when it is called, just
+// before), or the node cannot be formed. The cascade stops there and says why: the primary is not
+// calculated, and the consumer keeps the loads the graph has, so that the next calculation forms
+// its node anew.
+class CascadeStopTest : public CascadeTest {
+ protected:
+  // shown: a text of the output; formedMessages: the cascade's own messages that the node was not
+  // formed (where no other message was shown).
+  void CalculateAndExpectTheStop(bool takeLock, int exitCode, const std::string& shown, long formedMessages) {
+    const std::string graphLoad =
+        Query(demotest::Calc, "SELECT QWATERP FROM comcons WHERE NUMNODE=" + numnode)[0][0];
+    const double primaryResults = ResultTime(primary);
+    std::string output;
+    {
+      std::unique_ptr<ulm::testing::ScopedEnvironment> take;
+      if (takeLock) take = std::make_unique<ulm::testing::ScopedEnvironment>("CASCADE_TAKE_LOCK", "1");
+      output = CalculateInAProcess(true, nullptr, exitCode);
+    }
+    EXPECT_NE(output.find(shown), std::string::npos) << output;
+    EXPECT_EQ(Calc(secondary), 2);
+    EXPECT_EQ(Calc(primary), 1);
+    EXPECT_EQ(ResultTime(primary), primaryResults);
+    EXPECT_EQ(Query(demotest::Calc, "SELECT QWATERP FROM comcons WHERE NUMNODE=" + numnode)[0][0], graphLoad);
+    auto rows = Query(demotest::Net, "SELECT QHCASCAD, GREAL FROM consumer WHERE CODCONS='" + code + "'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "");
+    EXPECT_NEAR(std::stod(rows[0][1]), greal, 1e-6);
+    auto messages = Query(demotest::Calc, "SELECT GLCOMP, MESSAGE FROM vosppro WHERE MESSTYPE=35");
+    ASSERT_EQ(long(messages.size()), formedMessages);
+    if (!messages.empty()) {
+      EXPECT_EQ(messages[0][0], std::to_string(primary));
+      EXPECT_NE(messages[0][1].find(code), std::string::npos) << messages[0][1];
+    }
+  }
+};
+
+// The lock's refusal names the holder's operation, and the host fails by it. The lock is the file
+// kind on both engines: the table kind on a server keeps the table of a live session its own, so
+// that no one can put another user's hold in its place in the middle of the run.
+TEST_F(CascadeStopTest, AnotherUserTakesTheLockBeforeTheConsumersNodeIsFormedAnew) {
+  std::ofstream(town + "/city3/gengen.ini", std::ios::app) << "VospLockType=2\n";
+  CalculateAndExpectTheStop(true, 3, "(операция 2)", 0);
+}
+
+TEST_F(CascadeStopTest, TheConsumersNodeCannotBeFormedAnew) {
+  // A kind of node the forming does not know.
+  const long unknown = Count(demotest::Net, "SELECT Max(TYPENODE) FROM corresp") + 1;
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE node SET TYPENODE=" + std::to_string(unknown) +
+                                        " WHERE NUMNODE=" + numnode));
+  // The host tells only a refused lock by its exit code.
+  CalculateAndExpectTheStop(false, -1, "", 1);
 }
 
 // Three levels: a tertiary network is fed by a consumer of the secondary, which is fed by the
