@@ -217,6 +217,8 @@ class CMWinVospDlg : public WINVOSPINFO {
   SolverOutput m_out;
   BYTE m_nVariant = 0;
   bool m_bCancelled = false;
+  // A step of the last Run that failed (each step told the user itself).
+  bool m_bRunFailed = false;
   CString m_strListFile, m_strInputFile, m_strOutputFile, m_strSolverLog;
   struct PendingMessage {
     int component;

@@ -90,7 +90,8 @@ int VospraAnyApp(CWinApp* app, int system, bool useCompar, const char* title) {
   info.nPerson = -1;
   info.bUseCompar = useCompar;
   info.strTitle = title ? title : "";
-  if (dlg.Run(&info) == 0) return IDOK;
+  // A run whose step failed answers Abort, so that the host does not report it as done.
+  if (dlg.Run(&info) == 0) return dlg.m_bRunFailed ? IDABORT : IDOK;
   // A command that asked for no step (an empty command line) shows the calculation window.
   if (dlg.nRegime < 1) dlg.nRegime = 1;
   CVospraWnd wnd(&dlg, nullptr);

@@ -266,9 +266,11 @@ int CMWinVospDlg::FormAll() {
 }
 
 int CMWinVospDlg::Run(WINVOSPINFO* info) {
+  m_bRunFailed = true;
   if (!InitCalc(info)) return 0;
   if (!GetCompar(pNetDB, nSystem, m_compar)) return 0;
   if (!ParseCommand(m_compar)) return 0;
+  m_bRunFailed = false;
   if (!IsNoAction()) CreateProgress();
   if (m_bCmdB) {
     CalcUstBound();
@@ -302,20 +304,25 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
       }
     }
   }
-  if (m_bCmdC) ConnectComp(true, true, false);
-  if (m_bCmdCP) ConnectComp(false, false, true);
-  if (m_bCmdG) CalcCommandG();
-  if (m_bCmdA) CalcAuto();
+  // Each step's failure is kept for the caller that asks (the thin host's exit code): the steps
+  // still tell the user themselves.
+  if (m_bCmdC && !ConnectComp(true, true, false)) m_bRunFailed = true;
+  if (m_bCmdCP && !ConnectComp(false, false, true)) m_bRunFailed = true;
+  if (m_bCmdG && CalcCommandG() < 1) m_bRunFailed = true;
+  if (m_bCmdA && CalcAuto() < 1) m_bRunFailed = true;
   if (m_bCmdL) {
     // The localisation of a damage on the command's branch: its dialog asks the rest.
     CMMap<long, long> branches, edges;
     branches[m_nNode] = 0;
     Localiz(nullptr, nPerson, nSystem, nRegime, &branches, &edges);
   }
-  if (m_bCmdTT) OnCalcTT();
+  if (m_bCmdTT && !OnCalcTT()) m_bRunFailed = true;
   if (m_bCmdR) CalcFillRes(m_nNode, 50);
   if (m_bCmdF) {
-    if (OpenBases() != 1) return 0;
+    if (OpenBases() != 1) {
+      m_bRunFailed = true;
+      return 0;
+    }
     if (IsSystemHeat(nSystem) && nRegime < 1) {
       nRegime = 1;
       InitCalc(this);
@@ -323,10 +330,11 @@ int CMWinVospDlg::Run(WINVOSPINFO* info) {
       if (r == 1 && CheckCalcRegime(nSystem, 2, m_compar)) {
         nRegime = 2;
         InitCalc(this);
-        FormAll();
+        r = FormAll();
       }
-    } else {
-      FormAll();
+      if (r != 1) m_bRunFailed = true;
+    } else if (FormAll() != 1) {
+      m_bRunFailed = true;
     }
   }
   return IsNoAction() ? 1 : 0;

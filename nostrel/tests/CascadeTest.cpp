@@ -215,8 +215,8 @@ TEST_F(CascadeStopTest, TheConsumersNodeCannotBeFormedAnew) {
   const long unknown = Count(demotest::Net, "SELECT Max(TYPENODE) FROM corresp") + 1;
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE node SET TYPENODE=" + std::to_string(unknown) +
                                         " WHERE NUMNODE=" + numnode));
-  // The host tells only a refused lock by its exit code.
-  CalculateAndExpectTheStop(false, -1, "", 1);
+  // The host fails by the failed step.
+  CalculateAndExpectTheStop(false, 2, "a step of the command failed", 1);
 }
 
 // Three levels: a tertiary network is fed by a consumer of the secondary, which is fed by the

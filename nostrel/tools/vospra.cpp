@@ -138,5 +138,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vospra: the calculation lock is held elsewhere; the step did not run\n");
     return 3;
   }
+  if (r == IDABORT) fprintf(stderr, "vospra: a step of the command failed\n");
   return r == 1 ? 0 : 2;
 }
