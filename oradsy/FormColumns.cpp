@@ -291,8 +291,9 @@ int CInpPaspDlg::CreateColumns(int codForm) {
     PlaceColCtrls(m_nColCount);
   }
   if (!OpenColumnTables()) return 0;
-  // Lists from the column queries: the value column NUMCOLQV, the text the next one. The lists the
-  // field rules hold back are filled by the rules once the values are in (FillDepCombos).
+  // Lists from the column queries: the text of each row its first column, the value the column
+  // NUMCOLQV, as the rules' own refills (FillComboCol) show them. The lists the field rules hold
+  // back are filled by the rules once the values are in (FillDepCombos).
   std::vector<int> dependent;
   for (int i = 0; i < m_nColCount; ++i) {
     if (m_abColCtrl[i] != 4 && m_abColCtrl[i] != 41 && m_abColCtrl[i] != 5) continue;
@@ -319,7 +320,8 @@ int CInpPaspDlg::CreateColumns(int codForm) {
       const size_t at = c.NumColQv > 0 && c.NumColQv <= row.size() ? c.NumColQv - 1 : 0;
       CString value = row[at];
       value.Trim();
-      const CString text = at + 1 < row.size() ? row[at + 1] : row[at];
+      CString text = row.empty() ? CString() : row[0];
+      text.Trim();
       m_asColItems[i].Add(value);
       if (!m_hWnd) continue;
       if (m_abColCtrl[i] == 5) {

@@ -632,14 +632,15 @@ TEST_F(DemoFieldLoads, ABalanceSiteIsNumberedWithinItsOffice) {
 
 
 // The value a choice column gives a rule is its chosen entry's, on the form's own list whose
-// entries show a name beside their code, and on a list a rule chose an entry of: a node type
-// shown as a name, chosen as a hand chooses it and by a rule, then no entry at all.
+// entries show the query's first column (a name) and keep its column NUMCOLQV (the code after
+// it), and on a list a rule chose an entry of: a node type shown as a name, chosen as a hand
+// chooses it and by a rule, then no entry at all.
 TEST_F(DemoFieldLoads, AChoiceColumnGivesTheValueOfTheEntryChosen) {
   Exec("CREATE TABLE ruletype (CODE INTEGER, NAME VARCHAR(20))");
   Exec("INSERT INTO ruletype VALUES (3, 'Камера')");
   Exec("INSERT INTO ruletype VALUES (4, 'Колодец')");
   ExecCity("UPDATE FORMCOL SET CODFORM=" + CString(std::to_string(demo::kChamberMainForm).c_str()) +
-           ", NUMCOL=5, QUERYVAR='SELECT CODE, NAME FROM ruletype ORDER BY CODE', NUMCOLQV=1 WHERE CODFORM=" +
+           ", NUMCOL=5, QUERYVAR='SELECT NAME, CODE FROM ruletype ORDER BY CODE', NUMCOLQV=2 WHERE CODFORM=" +
            CString(std::to_string(demo::kChamberStateForm).c_str()) + " AND NUMCOL=1");
   const auto chambers = Read("SELECT NUMNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
   ASSERT_FALSE(chambers.empty());
