@@ -475,11 +475,20 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   std::string calcDsn;
   for (auto& r : Query(demotest::Main, "SELECT PATH FROM nregion WHERE GRUPREG=16 AND NUMREG=16")) calcDsn = r[0];
   ASSERT_FALSE(calcDsn.empty());
-  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
-                                         "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
-  // A base whose data source is missing is not offered.
+  // A base whose data source is missing is not offered; with no other, no comparison is offered.
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(91, 4, 'Нет источника', 'Ulm_NoSuchSource', 3, " + std::to_string(base) + ")"));
+  bool compareEnabled = true;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      compareEnabled = CWnd::FromHandle(h)->GetDlgItem(10318)->IsWindowEnabled() != FALSE;
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 0);
+  }
+  EXPECT_FALSE(compareEnabled);
+  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
+                                         "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
   ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER Mod 2 = 0"));
   {
     semvolt_test::DialogAnswerer answer(choose(true));
