@@ -13,6 +13,8 @@
 #include "CalcCommand.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
+#include "nostrel/Paths.h"
+#include "semvolt/CurBases.h"
 #include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 
@@ -345,6 +347,37 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_NEAR(Head(4), u2, 1e-4);
   EXPECT_NEAR(Flow(3, 1), 0, 1e-6);
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
+}
+
+// A path over the second line of a branch of two lines, copied into a comparison base (here the
+// same base), keeps that line's edge: the copy of a path is the path itself.
+TEST_F(NetworkKindsTest, APathOfTheSecondLineIsCopiedWithItsOwnEdge) {
+  Compar(", EREGIME, EREGIME2", ", 1, 1");
+  Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (0, 400)");
+  Node(1, TpSource);
+  Node(2, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, VOLT, STATEC) VALUES (1, 1, 400, 1)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOADEL, VOLTNOM, WHATK) VALUES ('C2', 2, 50, 0, 1)");
+  Branch(1, 1, 2, 1);
+  Branch(1, 1, 2, 2);
+  Site(1, 1, "NLINE, RES", "1, 0.02");
+  Site(1, 2, "NLINE, RES", "2, 0.03");
+  Calculate(5);
+  auto one = [&](const std::string& sql) {
+    auto rows = Query(demotest::Calc, sql);
+    EXPECT_EQ(rows.size(), 1u) << sql;
+    return rows.size() == 1 ? rows[0][0] : std::string("?");
+  };
+  std::string a = one("SELECT LNODE FROM lnode WHERE NUMNODE=1"), b = one("SELECT LNODE FROM lnode WHERE NUMNODE=2");
+  std::string second = one("SELECT NLEDGE FROM ledge WHERE NBRANCH=1 AND NLINE=2");
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON) VALUES (1, 'p', 1, 1)"));
+  demo::Rows path = {{"1", "3", a}, {"1", "0", second}, {"2", "3", b}};
+  for (auto& r : path)
+    ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathobj (NUMPATH, USEORDER, VIDOBJ, NUM) VALUES (1, " + r[0] +
+                                           ", " + r[1] + ", " + r[2] + ")"));
+  EXPECT_EQ(MakeCorrespPath(5, 1, 1, 1, 1, 0, 0, GetCurDB(4), GetCurDB(4)), 0);
+  EXPECT_EQ(Query(demotest::Calc, "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=1 ORDER BY USEORDER, VIDOBJ DESC"),
+            path);
 }
 
 // Electric cascade: a transformer station is a consumer of the 10 kV network and the 400 V source of
