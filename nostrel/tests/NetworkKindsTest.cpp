@@ -349,9 +349,9 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
 }
 
-// A path over the second line of a branch of two lines, copied into a comparison base (here the
-// same base), keeps that line's edge: the copy of a path is the path itself.
-TEST_F(NetworkKindsTest, APathOfTheSecondLineIsCopiedWithItsOwnEdge) {
+// A branch of two lines: each line's edge weighs its own length, and a path over the second line,
+// copied into a comparison base (here the same base), keeps that line's edge.
+TEST_F(NetworkKindsTest, EachLineOfABranchIsItsOwnEdgeOfAPath) {
   Compar(", EREGIME, EREGIME2", ", 1, 1");
   Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (0, 400)");
   Node(1, TpSource);
@@ -360,9 +360,16 @@ TEST_F(NetworkKindsTest, APathOfTheSecondLineIsCopiedWithItsOwnEdge) {
   Net("INSERT INTO consumer (CODCONS, NUMNODE, LOADEL, VOLTNOM, WHATK) VALUES ('C2', 2, 50, 0, 1)");
   Branch(1, 1, 2, 1);
   Branch(1, 1, 2, 2);
-  Site(1, 1, "NLINE, RES", "1, 0.02");
-  Site(1, 2, "NLINE, RES", "2, 0.03");
+  Site(1, 1, "NLINE, RES, LENGTH", "1, 0.02, 10");
+  Site(1, 2, "NLINE, RES, LENGTH", "2, 0.03, 30");
   Calculate(5);
+  // Each line weighs its own length by the criterion of lengths.
+  std::vector<VOSPRAPATHEDGE> edges;
+  ASSERT_TRUE(ReadVospraPath(GetCurDB(4), 5, 1, 1, edges));
+  std::map<std::string, double> lengths;
+  for (auto& e : edges)
+    if (e.NBRANCH == 1) lengths[Query(demotest::Calc, "SELECT NLINE FROM ledge WHERE NLEDGE=" + std::to_string(e.NLEDGE))[0][0]] = e.GetWeight(3);
+  EXPECT_EQ(lengths, (std::map<std::string, double>{{"1", 10}, {"2", 30}}));
   auto one = [&](const std::string& sql) {
     auto rows = Query(demotest::Calc, sql);
     EXPECT_EQ(rows.size(), 1u) << sql;
