@@ -9,10 +9,12 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "CalcCommand.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
+#include "nostrel/Localiz.h"
 #include "nostrel/Paths.h"
 #include "semvolt/CurBases.h"
 #include "testing/ProgramPath.h"
@@ -385,6 +387,33 @@ TEST_F(NetworkKindsTest, EachLineOfABranchIsItsOwnEdgeOfAPath) {
   EXPECT_EQ(MakeCorrespPath(5, 1, 1, 1, 1, 0, 0, GetCurDB(4), GetCurDB(4)), 0);
   EXPECT_EQ(Query(demotest::Calc, "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=1 ORDER BY USEORDER, VIDOBJ DESC"),
             path);
+}
+
+// The localisation's graph of an electric network: the lines of a branch of two lines and the branch
+// beyond meet at their nodes as in the calculation, so each is a line of the graph and the damaged
+// branch is found.
+TEST_F(NetworkKindsTest, TheLinesOfAnElectricNetworkMeetAtItsNodesInTheLocalisation) {
+  Node(1, TpSource);
+  Node(2, TpConsumer);
+  Node(3, TpConsumer);
+  Branch(1, 1, 2, 1);
+  Branch(1, 1, 2, 2);
+  Branch(2, 2, 3, 1);
+  CMMap<long, long> branches, edges;
+  branches[2] = 0;
+  CLocaliz run(nullptr, 1, 5, 1, false, false, false, 0, &branches, &edges);
+  EXPECT_EQ(run.BuildGraph(), 3);
+  EXPECT_EQ(run.m_nNodes, 3);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  int index = -1;
+  EXPECT_TRUE(run.m_mapDamaged.Lookup("2_1", index));
+  std::set<std::pair<long, long>> lines;
+  for (long k = 0; k < run.m_nBranches; ++k) {
+    long a = -1, b = -1;
+    EXPECT_TRUE(run.GetBranchEnds(run.m_branches[size_t(k)], a, b, false));
+    lines.insert({run.m_branches[size_t(k)].object, run.m_branches[size_t(k)].line});
+  }
+  EXPECT_EQ(lines, (std::set<std::pair<long, long>>{{1, 1}, {1, 2}, {2, 1}}));
 }
 
 // Electric cascade: a transformer station is a consumer of the 10 kV network and the 400 V source of
