@@ -404,21 +404,19 @@ bool CDlgParPath::CheckPathName() {
   m_edName.GetWindowText(m_strName);
   CPathName names(m_bPath != 0, m_pNetDB, m_system, m_regime, m_nPerson);
   if (sOpen(&names, 1) != 1) return false;
-  long found = -1;
+  // Every path of the person under this name (a compared path's copy may share it).
+  std::vector<long> found;
   while (!names.IsEOF()) {
-    if (names.m_NAMEPATH == m_strName) {
-      found = names.m_NUMPATH;
-      break;
-    }
+    if (names.m_NAMEPATH == m_strName) found.push_back(names.m_NUMPATH);
     names.MoveNext();
   }
   names.Close();
-  if (found < 0) return true;
+  if (found.empty()) return true;
   if (AfxMessageBox(NostrelText(IDS_PATH_NAME_EXISTS, m_strName.GetString()), MB_YESNOCANCEL | MB_ICONQUESTION) !=
       IDYES)
     return false;
-  // The old path goes whole: its name row and its object rows.
-  return DeletePaths(m_pNetDB, m_bPath != 0, m_system, m_regime, {found});
+  // The old paths go whole: their name rows and their object rows.
+  return DeletePaths(m_pNetDB, m_bPath != 0, m_system, m_regime, found);
 }
 
 int CDlgParPath::IsObjAllowed(int kind, long number) {

@@ -355,12 +355,17 @@ TEST_F(PathDemoTest, ReplacingAndDeletingPathsRemovesTheirObjectsToo) {
     };
   };
   ASSERT_TRUE(Build({j.front(), j.back()}, 1, 1, first, named("Магистраль 'А'")));
+  // A second path of the person under the same name (as a copy of a compared path may come).
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON, flagb) VALUES "
+                                         "(900, 'Магистраль ''А''', 1, 1, 1)"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathobj (NUMPATH, USEORDER, VIDOBJ, NUM) VALUES (900, 1, 3, 1)"));
   m_boxes->Answer("уже есть", IDYES);
   ASSERT_TRUE(Build({j[1], j.back()}, 1, 1, second, named("Магистраль 'А'")));
   EXPECT_TRUE(m_boxes->Shown("уже есть"));
   // The old path's objects went with its name: the number may come again, and then holds only the
   // new path's objects, one row per order code and kind, from its own first point.
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathname"), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=900"), 0);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM (SELECT USEORDER, VIDOBJ FROM pathobj GROUP BY USEORDER, "
                                   "VIDOBJ HAVING count(*) > 1)"),
             0);
