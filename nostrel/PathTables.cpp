@@ -52,12 +52,19 @@ bool ReadVospraPath(CDatabNet* db, int system, int regime, int glcomp, std::vect
   CString cc = GetCC(system, regime);
   bool heat = IsSystemHeat(system);
   QueryRows rows;
+  // A gas edge has no RES: its resistance is that of the component's pressure level, as the
+  // solver takes it.
+  CString res = "RES";
+  if (system == 3 && HasTableColumn(db, "glcomp" + cc, "GASTYPE")) {
+    if (!ReadRows(db, "SELECT GASTYPE FROM glcomp" + cc + " WHERE GLCOMP=" + Num(glcomp), rows)) return false;
+    if (const char* zone = rows.empty() ? nullptr : GasZoneSuffix(int(AsLong(rows[0][0])))) res += zone;
+  }
   CString sql = FormatNumbered(
       "SELECT glcomp%1!s!.GLCOMP, ledge%1!s!.NLEDGE, ledge%1!s!.LNODE, ledge%1!s!.ALNODE, lnode%1!s!.NUMNODE, "
-      "ledge%1!s!.NBRANCH, ledge%1!s!.FLAGB, ledge%1!s!.RES, ledge%1!s!.NLINE FROM (glcomp%1!s! INNER JOIN lnode%1!s! ON "
+      "ledge%1!s!.NBRANCH, ledge%1!s!.FLAGB, ledge%1!s!.%2!s!, ledge%1!s!.NLINE FROM (glcomp%1!s! INNER JOIN lnode%1!s! ON "
       "glcomp%1!s!.GLCOMP = lnode%1!s!.GLCOMP) INNER JOIN ledge%1!s! ON lnode%1!s!.LNODE = ledge%1!s!.LNODE "
       "WHERE glcomp%1!s!.GLCOMP=",
-      cc.GetString());
+      cc.GetString(), res.GetString());
   if (!ReadRows(db, sql + Num(glcomp) + FormatNumbered(" ORDER BY glcomp%1!s!.GLCOMP, ledge%1!s!.NLEDGE", cc.GetString()),
                 rows))
     return false;

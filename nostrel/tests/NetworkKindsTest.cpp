@@ -257,6 +257,22 @@ TEST_F(NetworkKindsTest, AGasPairAcrossARegulatorStation) {
                   "SELECT g.GASTYPE FROM glcomp AS g INNER JOIN lnode AS l ON g.GLCOMP=l.GLCOMP "
                   "WHERE l.NUMNODE=3"),
             3);
+  // The path search weighs each gas pipe by the resistance of its component's pressure level.
+  for (auto& g : Query(demotest::Calc, "SELECT GLCOMP, GASTYPE FROM glcomp WHERE GLCOMP>0")) {
+    std::vector<VOSPRAPATHEDGE> edges;
+    ASSERT_TRUE(ReadVospraPath(GetCurDB(4), 3, 1, std::stoi(g[0]), edges));
+    const char* column = g[1] == "1" ? "RESH" : g[1] == "2" ? "RESM" : "RESL";
+    int pipes = 0;
+    for (auto& e : edges) {
+      if (e.FLAGB != 0) continue;
+      ++pipes;
+      EXPECT_NEAR(e.GetWeight(1), Value(demotest::Calc, std::string("SELECT ") + column +
+                                                            " FROM ledge WHERE NLEDGE=" + std::to_string(e.NLEDGE)),
+                  1e-12);
+      EXPECT_GT(e.GetWeight(1), 0);
+    }
+    EXPECT_EQ(pipes, 1) << g[0];
+  }
   // An edit of a source's outlet pressure reaches its calculation node as that pressure.
   Net("UPDATE source SET POUT=35 WHERE NUMNODE=1");
   ASSERT_EQ(EdSourceGlcomp2(1, false, 3, 1), 1);
