@@ -313,6 +313,11 @@ long CDlgParPath::FindComponents() {
   std::set<int> comps;
   for (auto& p : m_arrPathNodes) comps.insert(p.GLCOMP);
   INT_PTR count = m_pKinds ? m_pKinds->GetSize() : 0;
+  // The kind of the first object that the first component lacks (or of the first ticked object).
+  int missing = -1;
+  for (INT_PTR i = 0; i < count && missing < 0; ++i)
+    if (IsObjChecked(long(i)) == 1) missing = (*m_pKinds)[i];
+  bool firstComp = true;
   for (int g : comps) {
     bool all = true;
     for (INT_PTR i = 0; i < count && all; ++i) {
@@ -324,14 +329,21 @@ long CDlgParPath::FindComponents() {
           break;
         }
       all = has;
+      if (!has && firstComp) missing = (*m_pKinds)[i];
     }
+    firstComp = false;
     if (all) m_arrComp.push_back(g);
   }
-  if (m_arrComp.empty()) {
-    int id = GetPathMsgId(m_system, m_mode, m_pointKind);
-    if (id > 0) Box(id, MB_ICONEXCLAMATION);
-  }
+  if (m_arrComp.empty()) NoGraphNodeMessage(missing);
   return long(m_arrComp.size());
+}
+
+// The message that an object has no graph node: the one of the kind of points, or, for nodes and
+// branches together (which have none of their own), the one of the object's kind.
+void CDlgParPath::NoGraphNodeMessage(int objectKind) {
+  int id = GetPathMsgId(m_system, m_mode, m_pointKind);
+  if (id < 0 && (objectKind == 3 || objectKind == 0)) id = GetPathMsgId(m_system, m_mode, objectKind == 3 ? 1 : 2);
+  if (id > 0) Box(id, MB_ICONEXCLAMATION);
 }
 
 long CDlgParPath::FillCompCombo() {
@@ -390,8 +402,7 @@ long CDlgParPath::MakeCandidates() {
           std::find(m_arrCand.begin() + first, m_arrCand.end(), r.LNODE) == m_arrCand.end())
         m_arrCand.push_back(r.LNODE);
     if (m_arrPathNodes.empty() || long(m_arrCand.size()) == first) {
-      int id = GetPathMsgId(m_system, m_mode, m_pointKind);
-      if (id > 0) Box(id, MB_ICONEXCLAMATION);
+      NoGraphNodeMessage(kind);
       return 0;
     }
   }

@@ -560,6 +560,20 @@ TEST_F(PathDemoTest, TheParameterDialogShowsComponentsAndKeepsThePointOrder) {
   EXPECT_GE(m_boxes->Count(), 2u);
   EXPECT_TRUE(m_boxes->Shown("в одной компоненте"));
   m_boxes->Clear();
+  // Nodes and branches as points (a kind without a message of its own): the node outside the
+  // graph is told by the message of nodes, and the dialog ends.
+  {
+    CArray<unsigned char, unsigned char> kinds;
+    CArray<long, long> numbers;
+    for (long n : {j.front(), other, j.back()}) kinds.Add(3), numbers.Add(n);
+    semvolt_test::DialogAnswerer answer([](HWND h) { Click(h, IDCANCEL); });
+    CString name;
+    unsigned char show = 0, go = 0;
+    long num = 0;
+    EXPECT_FALSE(WPathVosp(1, 1, 1, 0, 1, 3, &kinds, &numbers, &num, &name, &show, &go));
+  }
+  EXPECT_TRUE(m_boxes->Shown("Не для всех выбранных узлов найдены узлы подающего"));
+  m_boxes->Clear();
 }
 
 // Where the edges before and after a node reach different calculation nodes of the network node on
