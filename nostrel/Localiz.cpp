@@ -291,8 +291,8 @@ long CLocaliz::BuildGraph() {
     if (!ordinary) continue;
     // Every connection of a line meets at the line's node: in a heat network the odd ones at the
     // supply node and the even ones at the return node; in a network of several lines all of them,
-    // as in the calculation (the text mapped only connection 1 there, which left every other line
-    // and branch of the node out of the graph).
+    // as in the calculation (with connection 1 alone every other line and branch of the node would
+    // fall out of the graph).
     for (long l = 1; l <= L; ++l) {
       for (long c = l + L; c < m_nExtSlots; c += L) Alias(n.numnode, c, true, m_nNodes);
       if (kind == 1 || kind == 7) m_sources.push_back(m_nNodes);
