@@ -314,6 +314,11 @@ CString SourceStateSql(int system, int regime);
 
 // The resistance columns of a branch edge: RES, or for a gas network the nine columns by zone.
 std::vector<const char*> ResistanceColumns(int system);
+// The suffix of a gas edge's columns of a component's pressure level (glcomp GASTYPE: 1 high,
+// 2 medium, 3 low): "H", "M", "L", or nullptr for any other level.
+inline const char* GasZoneSuffix(int level) {
+  return level == 1 ? "H" : level == 2 ? "M" : level == 3 ? "L" : nullptr;
+}
 
 // Whether the database's catalogue lists a table of the name and of the type (read afresh).
 bool IsTable(CDatabNet* db, CString name, CString type);

@@ -289,9 +289,12 @@ long CLocaliz::BuildGraph() {
     }
     bool ordinary = kind == 1 || kind == 7 || kind == 4 || kind == 5 || (kind == 6 && !multi);
     if (!ordinary) continue;
+    // Every connection of a line meets at the line's node: in a heat network the odd ones at the
+    // supply node and the even ones at the return node; in a network of several lines all of them,
+    // as in the calculation (with connection 1 alone every other line and branch of the node would
+    // fall out of the graph).
     for (long l = 1; l <= L; ++l) {
-      if (!multi)
-        for (long c = l + L; c < m_nExtSlots; c += L) Alias(n.numnode, c, true, m_nNodes);
+      for (long c = l + L; c < m_nExtSlots; c += L) Alias(n.numnode, c, true, m_nNodes);
       if (kind == 1 || kind == 7) m_sources.push_back(m_nNodes);
       AddGraphNode(n.numnode, l, true, kind);
     }
@@ -673,7 +676,12 @@ bool CLocaliz::HasSelectionTables() const {
 // The documents of the list named by LDLOCSEL (77 by default) become the person's selection, each
 // with the person's code as its first parameter. A base without the document tables has none.
 bool CLocaliz::SelectListDocuments() {
-  if (m_nPerson < 0 || !m_pCityDB || !IsTable(m_pCityDB, "listdocs", "TABLE") || !HasSelectionTables()) return true;
+  if (m_nPerson < 0 || !HasSelectionTables()) return true;
+  CString cond = "(VIDOBJ=0 OR VIDOBJ=3 OR VIDOBJ=4) AND PERSON=" + Num(m_nPerson);
+  if (m_pNetDB->ExecuteJoinDelete("parsel", "parsel\nINNER JOIN descrdoc ON parsel.CODDOC=descrdoc.CODDOC ", cond) != 1 ||
+      m_pNetDB->ExecuteJoinDelete("actsel", "actsel\nINNER JOIN descrdoc ON actsel.CODDOC=descrdoc.CODDOC ", cond) != 1)
+    return false;
+  if (!m_pCityDB || !IsTable(m_pCityDB, "listdocs", "TABLE")) return true;
   int list = 77;
   GetKeyValue(-1, "", "LDLOCSEL", 77, list);
   QueryRows docs;
@@ -797,11 +805,8 @@ long CLocaliz::Localize() {
     return 1;
   }
   WriteRes(NostrelText(IDS_LOC_SOURCES));
-  if (!m_bLoadMode && m_nPerson >= 0 && HasSelectionTables()) {
-    CString cond = "(VIDOBJ=0 OR VIDOBJ=3 OR VIDOBJ=4) AND PERSON=" + Num(m_nPerson);
-    m_pNetDB->ExecuteJoinDelete("parsel", "parsel\nINNER JOIN descrdoc ON parsel.CODDOC=descrdoc.CODDOC ", cond);
-    m_pNetDB->ExecuteJoinDelete("actsel", "actsel\nINNER JOIN descrdoc ON actsel.CODDOC=descrdoc.CODDOC ", cond);
-  }
+  // The person's selection of branches, nodes and edges is replaced when the region is stored, in
+  // its transaction: a run that fails or stores nothing keeps it.
   // Start nodes: both ends of every damaged line (only the unfed one in a directed run) and edge.
   m_starts.clear();
   std::set<long> sourceComps;

@@ -161,7 +161,9 @@ class CDLocaliz : public CDialog {
     } else {
       m_nLine = 0;
     }
-    int order = m_lbOrders.GetCurSel();
+    // An order counts only while the box to attach one is ticked (its list keeps the last choice
+    // when the box is cleared).
+    int order = m_chkOrder.GetCheck() == 1 ? m_lbOrders.GetCurSel() : -1;
     m_nOrder = order >= 0 ? long(m_lbOrders.GetItemData(order)) : -1;
     CDialog::OnOK();
   }

@@ -313,6 +313,11 @@ long CDlgParPath::FindComponents() {
   std::set<int> comps;
   for (auto& p : m_arrPathNodes) comps.insert(p.GLCOMP);
   INT_PTR count = m_pKinds ? m_pKinds->GetSize() : 0;
+  // The kind of the first object that the first component lacks (or of the first ticked object).
+  int missing = -1;
+  for (INT_PTR i = 0; i < count && missing < 0; ++i)
+    if (IsObjChecked(long(i)) == 1) missing = (*m_pKinds)[i];
+  bool firstComp = true;
   for (int g : comps) {
     bool all = true;
     for (INT_PTR i = 0; i < count && all; ++i) {
@@ -324,14 +329,21 @@ long CDlgParPath::FindComponents() {
           break;
         }
       all = has;
+      if (!has && firstComp) missing = (*m_pKinds)[i];
     }
+    firstComp = false;
     if (all) m_arrComp.push_back(g);
   }
-  if (m_arrComp.empty()) {
-    int id = GetPathMsgId(m_system, m_mode, m_pointKind);
-    if (id > 0) Box(id, MB_ICONEXCLAMATION);
-  }
+  if (m_arrComp.empty()) NoGraphNodeMessage(missing);
   return long(m_arrComp.size());
+}
+
+// The message that an object has no graph node: the one of the kind of points, or, for nodes and
+// branches together (which have none of their own), the one of the object's kind.
+void CDlgParPath::NoGraphNodeMessage(int objectKind) {
+  int id = GetPathMsgId(m_system, m_mode, m_pointKind);
+  if (id < 0 && (objectKind == 3 || objectKind == 0)) id = GetPathMsgId(m_system, m_mode, objectKind == 3 ? 1 : 2);
+  if (id > 0) Box(id, MB_ICONEXCLAMATION);
 }
 
 long CDlgParPath::FillCompCombo() {
@@ -390,8 +402,7 @@ long CDlgParPath::MakeCandidates() {
           std::find(m_arrCand.begin() + first, m_arrCand.end(), r.LNODE) == m_arrCand.end())
         m_arrCand.push_back(r.LNODE);
     if (m_arrPathNodes.empty() || long(m_arrCand.size()) == first) {
-      int id = GetPathMsgId(m_system, m_mode, m_pointKind);
-      if (id > 0) Box(id, MB_ICONEXCLAMATION);
+      NoGraphNodeMessage(kind);
       return 0;
     }
   }
@@ -404,21 +415,19 @@ bool CDlgParPath::CheckPathName() {
   m_edName.GetWindowText(m_strName);
   CPathName names(m_bPath != 0, m_pNetDB, m_system, m_regime, m_nPerson);
   if (sOpen(&names, 1) != 1) return false;
-  long found = -1;
+  // Every path of the person under this name (a compared path's copy may share it).
+  std::vector<long> found;
   while (!names.IsEOF()) {
-    if (names.m_NAMEPATH == m_strName) {
-      found = names.m_NUMPATH;
-      break;
-    }
+    if (names.m_NAMEPATH == m_strName) found.push_back(names.m_NUMPATH);
     names.MoveNext();
   }
   names.Close();
-  if (found < 0) return true;
+  if (found.empty()) return true;
   if (AfxMessageBox(NostrelText(IDS_PATH_NAME_EXISTS, m_strName.GetString()), MB_YESNOCANCEL | MB_ICONQUESTION) !=
       IDYES)
     return false;
-  // The old path goes whole: its name row and its object rows.
-  return DeletePaths(m_pNetDB, m_bPath != 0, m_system, m_regime, {found});
+  // The old paths go whole: their name rows and their object rows.
+  return DeletePaths(m_pNetDB, m_bPath != 0, m_system, m_regime, found);
 }
 
 int CDlgParPath::IsObjAllowed(int kind, long number) {

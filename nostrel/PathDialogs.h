@@ -39,6 +39,7 @@ class CDlgParPath : public CDialog, public CGraph {
   int IsObjAllowed(int kind, long number);
   long SyncChecks(long* changed);
   static int GetPathMsgId(int system, int mode, int pointKind);
+  void NoGraphNodeMessage(int objectKind);
 
   bool HasNodes() const;
   bool HasBranches() const;

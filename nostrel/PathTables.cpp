@@ -52,20 +52,29 @@ bool ReadVospraPath(CDatabNet* db, int system, int regime, int glcomp, std::vect
   CString cc = GetCC(system, regime);
   bool heat = IsSystemHeat(system);
   QueryRows rows;
+  // A gas edge has no RES: its resistance is that of the component's pressure level, as the
+  // solver takes it.
+  CString res = "RES";
+  if (system == 3 && HasTableColumn(db, "glcomp" + cc, "GASTYPE")) {
+    if (!ReadRows(db, "SELECT GASTYPE FROM glcomp" + cc + " WHERE GLCOMP=" + Num(glcomp), rows)) return false;
+    if (const char* zone = rows.empty() ? nullptr : GasZoneSuffix(int(AsLong(rows[0][0])))) res += zone;
+  }
   CString sql = FormatNumbered(
       "SELECT glcomp%1!s!.GLCOMP, ledge%1!s!.NLEDGE, ledge%1!s!.LNODE, ledge%1!s!.ALNODE, lnode%1!s!.NUMNODE, "
-      "ledge%1!s!.NBRANCH, ledge%1!s!.FLAGB, ledge%1!s!.RES FROM (glcomp%1!s! INNER JOIN lnode%1!s! ON "
+      "ledge%1!s!.NBRANCH, ledge%1!s!.FLAGB, ledge%1!s!.%2!s!, ledge%1!s!.NLINE FROM (glcomp%1!s! INNER JOIN lnode%1!s! ON "
       "glcomp%1!s!.GLCOMP = lnode%1!s!.GLCOMP) INNER JOIN ledge%1!s! ON lnode%1!s!.LNODE = ledge%1!s!.LNODE "
       "WHERE glcomp%1!s!.GLCOMP=",
-      cc.GetString());
+      cc.GetString(), res.GetString());
   if (!ReadRows(db, sql + Num(glcomp) + FormatNumbered(" ORDER BY glcomp%1!s!.GLCOMP, ledge%1!s!.NLEDGE", cc.GetString()),
                 rows))
     return false;
-  // The length of a line is the sum of its pipe sections (a branch may have several).
+  // The length of a line is the sum of its pipe sections (a branch may have several): those of its
+  // pipe (TFB) in a heat network, of its line (NLINE) in a network of several lines.
+  const bool multi = IsSystemMultiline(system);
   std::map<std::pair<long, long>, double> lengths;
   QueryRows sites;
-  if (!ReadRows(db, "SELECT NBRANCH, TFB, LENGTH FROM site", sites)) return false;
-  for (auto& s : sites) lengths[{AsLong(s[0]), heat ? AsLong(s[1]) : 0}] += AsReal(s[2]);
+  if (!ReadRows(db, "SELECT NBRANCH, TFB, LENGTH, NLINE FROM site", sites)) return false;
+  for (auto& s : sites) lengths[{AsLong(s[0]), heat ? AsLong(s[1]) : multi ? AsLong(s[3]) : 0}] += AsReal(s[2]);
   // The network node of every calculation node of the component (an end node may start no edge).
   std::map<long, long> numnode;
   QueryRows nodes;
@@ -88,7 +97,7 @@ bool ReadVospraPath(CDatabNet* db, int system, int regime, int glcomp, std::vect
       case 0: case 1: case 2: {  // pipe edges
         e.res = std::fabs(res);
         e.hops = 1.0;
-        auto it = lengths.find({e.NBRANCH, heat ? long(e.FLAGB) : 0});
+        auto it = lengths.find({e.NBRANCH, heat ? long(e.FLAGB) : multi ? AsLong(r[8]) : 0});
         e.LENGTH = it == lengths.end() ? 0.0 : it->second;
         break;
       }

@@ -141,6 +141,9 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
             }))
     return 0;
   long last = step * long(srcEdges.size()) + offset;
+  // In a network of several lines a branch has one edge and one end at a node per line: the
+  // corresponding objects are those of the same line.
+  const bool multi = IsSystemMultiline(system);
   // The same network nodes on the target line (or in the target regime).
   CString tgtWhere = nodeWhere;
   if (heat) tgtWhere += " AND nodext_1.NODEXT Mod 2 = " + Num(tgtParity);
@@ -148,8 +151,8 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
             "SELECT " + T + ".USEORDER, " + T + ".NUM, lnode.NUMNODE, nodext.NBRANCH, nodext_1.LNODE" + cc2 +
                 " FROM (" + nodeFrom +
                 ") LEFT JOIN nodext AS nodext_1 ON (nodext_1.NUMNODE = nodext.NUMNODE AND nodext_1.NBRANCH = "
-                "nodext.NBRANCH)" +
-                tgtWhere + order,
+                "nodext.NBRANCH" +
+                (multi ? " AND nodext_1.NLINE = nodext.NLINE" : "") + ")" + tgtWhere + order,
             false, tgtNodes, [](const std::vector<CString>& r, CPath& row) {
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
@@ -163,7 +166,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   if (!Load(db,
             "SELECT " + T + ".USEORDER, " + T + ".NUM, ledge_1.FLAGB, ledge.NBRANCH, ledge_1.NLEDGE FROM (" +
                 edgeFrom + ") LEFT JOIN ledge" + cc2 + " AS ledge_1 ON ledge_1.NBRANCH = branch.NBRANCH" +
-                edgeWhere + lines + order,
+                (multi ? " AND ledge_1.NLINE = ledge.NLINE" : "") + edgeWhere + lines + order,
             false, edgeCands, [](const std::vector<CString>& r, CPath& row) {
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);

@@ -84,18 +84,17 @@ class CDPiezomChoose : public CDialog {
       if (m_list.GetItemCount() > 0) m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
     if (m_bPathMode) {
-      // Network bases that are children of the current base, when their data source exists.
-      bool any = false;
+      // Network bases that are children of the current base, when their data source exists; the
+      // comparison is offered only when one is left (else OK would end with no graph at all).
       if (m_pMainDb && ReadRows(m_pMainDb,
                                 "SELECT NUMREG, NAMREG, PATH FROM nregion WHERE [TYPBASE]=3 AND [PARENT]=" +
                                     Num(m_nBase) + " AND [GRUPREG]=4 ORDER BY NUMREG",
-                                rows) &&
-          !rows.empty()) {
-        any = true;
+                                rows)) {
         for (auto& r : rows)
           if (TestSource(r[2], false, nullptr)) m_bases.SetItemData(m_bases.AddString(r[1]), DWORD_PTR(AsLong(r[0])));
         m_bases.SetCurSel(0);
       }
+      bool any = m_bases.GetCount() > 0;
       m_compare.EnableWindow(any);
       if (!any) m_compare.SetCheck(0);
       m_bases.EnableWindow(FALSE);

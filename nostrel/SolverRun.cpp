@@ -356,7 +356,7 @@ bool CMWinVospDlg::PrepareArrays(int component) {
     // (in place of the exponent) by the component's pressure level: 1 high, 2 medium, 3 low.
     CString laws = "RES, DEGR";
     if (nSystem == 3) {
-      const char* zone = m_nVariant == 1 ? "H" : m_nVariant == 2 ? "M" : m_nVariant == 3 ? "L" : nullptr;
+      const char* zone = GasZoneSuffix(m_nVariant);
       laws = zone ? FormatNumbered("RES%1!s!, QLE%1!s!, FLOW, RESF%1!s!", zone) : CString("0, 0, FLOW, 0");
     } else {
       laws += ", FLOW";

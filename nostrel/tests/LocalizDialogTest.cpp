@@ -238,6 +238,22 @@ TEST_F(LocalizDialogTest, AWorkOrderIsChosenFromTheOpenOrdersOfAYear) {
   EXPECT_EQ(thatYear, 1);
   EXPECT_TRUE(okAfterChoice);
   EXPECT_EQ(Count(demotest::Net, "SELECT NUMORD FROM locreg"), 21);
+  // An order chosen and the box then cleared: the region belongs to no order.
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      CWnd* w = CWnd::FromHandle(h);
+      w->SendDlgItemMessage(10726, BM_SETCHECK, 1, 0);
+      Click(h, 10726);
+      Select(h, 10728, 0);
+      w->SendDlgItemMessage(10726, BM_SETCHECK, 0, 0);
+      Click(h, 10726);
+      Click(h, IDOK);
+    });
+    EXPECT_EQ(Localiz(nullptr, 1, 1, 1, &branches, &edges), 1);
+  }
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg WHERE NUMORD IS NULL"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 1);
 }
 
 // A small sewerage network of the test's own, draining towards an outfall:

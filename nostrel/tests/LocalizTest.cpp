@@ -245,6 +245,10 @@ TEST_F(LocalizDemoTest, UnknownEdgeAndNothingToCloseFailTheRun) {
                     "SELECT x.NBRANCH FROM nodext x INNER JOIN node n ON x.NUMNODE=n.NUMNODE INNER JOIN corresp c ON "
                     "n.TYPENODE=c.TYPENODE WHERE c.TYPETOPO=1 ORDER BY x.NBRANCH");
   ASSERT_FALSE(rows.empty());
+  // The person's selection of an edge's document stays: the run stores nothing.
+  ASSERT_TRUE(Db(demotest::City).Execute("INSERT INTO descrdoc (CODDOC, VIDOBJ) VALUES (504, 4)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (1, 504)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (1, 504, 1, 'x')"));
   CMMap<long, long> branches, edges;
   branches[std::stol(rows[0][0])] = 0;
   CLocaliz run(nullptr, 1, 1, 1, false, false, false, 0, &branches, &edges);
@@ -252,6 +256,8 @@ TEST_F(LocalizDemoTest, UnknownEdgeAndNothingToCloseFailTheRun) {
   EXPECT_EQ(run.m_mapRegionNodes.GetCount(), 0);
   EXPECT_EQ(m_boxes->Count(), 1u);
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM locreg"), 0);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM ACTSEL WHERE PERSON=1 AND CODDOC=504"), 1);
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM parsel WHERE PERSON=1 AND CODDOC=504"), 1);
   m_boxes->Clear();
 }
 

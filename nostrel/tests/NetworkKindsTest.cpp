@@ -16,6 +16,9 @@
 #include "CalcCommand.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
+#include "nostrel/Localiz.h"
+#include "nostrel/Paths.h"
+#include "semvolt/CurBases.h"
 #include "testing/ProgramPath.h"
 #include "testing/TempFolder.h"
 
@@ -340,6 +343,22 @@ TEST_F(NetworkKindsTest, AGasPairAcrossARegulatorStation) {
                   "SELECT g.GASTYPE FROM glcomp AS g INNER JOIN lnode AS l ON g.GLCOMP=l.GLCOMP "
                   "WHERE l.NUMNODE=3"),
             3);
+  // The path search weighs each gas pipe by the resistance of its component's pressure level.
+  for (auto& g : Query(demotest::Calc, "SELECT GLCOMP, GASTYPE FROM glcomp WHERE GLCOMP>0")) {
+    std::vector<VOSPRAPATHEDGE> edges;
+    ASSERT_TRUE(ReadVospraPath(GetCurDB(4), 3, 1, std::stoi(g[0]), edges));
+    const char* column = g[1] == "1" ? "RESH" : g[1] == "2" ? "RESM" : "RESL";
+    int pipes = 0;
+    for (auto& e : edges) {
+      if (e.FLAGB != 0) continue;
+      ++pipes;
+      EXPECT_NEAR(e.GetWeight(1), Value(demotest::Calc, std::string("SELECT ") + column +
+                                                            " FROM ledge WHERE NLEDGE=" + std::to_string(e.NLEDGE)),
+                  1e-12);
+      EXPECT_GT(e.GetWeight(1), 0);
+    }
+    EXPECT_EQ(pipes, 1) << g[0];
+  }
   // An edit of a source's outlet pressure reaches its calculation node as that pressure.
   Net("UPDATE source SET POUT=35 WHERE NUMNODE=1");
   ASSERT_EQ(EdSourceGlcomp2(1, false, 3, 1), 1);
@@ -435,6 +454,71 @@ TEST_F(NetworkKindsTest, AnElectricFeederOfTwoLines) {
   EXPECT_NEAR(Flow(3, 1), 0, 1e-6);
   EXPECT_EQ(Count(demotest::Calc, "SELECT ELTYPE FROM glcomp WHERE GLCOMP=1"), 2);
   ExpectEachNodeFormsAsTheWhole(5);
+}
+
+// A branch of two lines: each line's edge weighs its own length, and a path over the second line,
+// copied into a comparison base (here the same base), keeps that line's edge.
+TEST_F(NetworkKindsTest, EachLineOfABranchIsItsOwnEdgeOfAPath) {
+  Compar(", EREGIME, EREGIME2", ", 1, 1");
+  Net("INSERT INTO cnvolt (CODV, VOLT) VALUES (0, 400)");
+  Node(1, TpSource);
+  Node(2, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, VOLT, STATEC) VALUES (1, 1, 400, 1)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOADEL, VOLTNOM, WHATK) VALUES ('C2', 2, 50, 0, 1)");
+  Branch(1, 1, 2, 1);
+  Branch(1, 1, 2, 2);
+  Site(1, 1, "NLINE, RES, LENGTH", "1, 0.02, 10");
+  Site(1, 2, "NLINE, RES, LENGTH", "2, 0.03, 30");
+  Calculate(5);
+  // Each line weighs its own length by the criterion of lengths.
+  std::vector<VOSPRAPATHEDGE> edges;
+  ASSERT_TRUE(ReadVospraPath(GetCurDB(4), 5, 1, 1, edges));
+  std::map<std::string, double> lengths;
+  for (auto& e : edges)
+    if (e.NBRANCH == 1) lengths[Query(demotest::Calc, "SELECT NLINE FROM ledge WHERE NLEDGE=" + std::to_string(e.NLEDGE))[0][0]] = e.GetWeight(3);
+  EXPECT_EQ(lengths, (std::map<std::string, double>{{"1", 10}, {"2", 30}}));
+  auto one = [&](const std::string& sql) {
+    auto rows = Query(demotest::Calc, sql);
+    EXPECT_EQ(rows.size(), 1u) << sql;
+    return rows.size() == 1 ? rows[0][0] : std::string("?");
+  };
+  std::string a = one("SELECT LNODE FROM lnode WHERE NUMNODE=1"), b = one("SELECT LNODE FROM lnode WHERE NUMNODE=2");
+  std::string second = one("SELECT NLEDGE FROM ledge WHERE NBRANCH=1 AND NLINE=2");
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON) VALUES (1, 'p', 1, 1)"));
+  demo::Rows path = {{"1", "3", a}, {"1", "0", second}, {"2", "3", b}};
+  for (auto& r : path)
+    ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathobj (NUMPATH, USEORDER, VIDOBJ, NUM) VALUES (1, " + r[0] +
+                                           ", " + r[1] + ", " + r[2] + ")"));
+  EXPECT_EQ(MakeCorrespPath(5, 1, 1, 1, 1, 0, 0, GetCurDB(4), GetCurDB(4)), 0);
+  EXPECT_EQ(Query(demotest::Calc, "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=1 ORDER BY USEORDER, VIDOBJ DESC"),
+            path);
+}
+
+// The localisation's graph of an electric network: the lines of a branch of two lines and the branch
+// beyond meet at their nodes as in the calculation, so each is a line of the graph and the damaged
+// branch is found.
+TEST_F(NetworkKindsTest, TheLinesOfAnElectricNetworkMeetAtItsNodesInTheLocalisation) {
+  Node(1, TpSource);
+  Node(2, TpConsumer);
+  Node(3, TpConsumer);
+  Branch(1, 1, 2, 1);
+  Branch(1, 1, 2, 2);
+  Branch(2, 2, 3, 1);
+  CMMap<long, long> branches, edges;
+  branches[2] = 0;
+  CLocaliz run(nullptr, 1, 5, 1, false, false, false, 0, &branches, &edges);
+  EXPECT_EQ(run.BuildGraph(), 3);
+  EXPECT_EQ(run.m_nNodes, 3);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  int index = -1;
+  EXPECT_TRUE(run.m_mapDamaged.Lookup("2_1", index));
+  std::set<std::pair<long, long>> lines;
+  for (long k = 0; k < run.m_nBranches; ++k) {
+    long a = -1, b = -1;
+    EXPECT_TRUE(run.GetBranchEnds(run.m_branches[size_t(k)], a, b, false));
+    lines.insert({run.m_branches[size_t(k)].object, run.m_branches[size_t(k)].line});
+  }
+  EXPECT_EQ(lines, (std::set<std::pair<long, long>>{{1, 1}, {1, 2}, {2, 1}}));
 }
 
 // Electric cascade: a transformer station is a consumer of the 10 kV network and the 400 V source of

@@ -355,12 +355,17 @@ TEST_F(PathDemoTest, ReplacingAndDeletingPathsRemovesTheirObjectsToo) {
     };
   };
   ASSERT_TRUE(Build({j.front(), j.back()}, 1, 1, first, named("Магистраль 'А'")));
+  // A second path of the person under the same name (as a copy of a compared path may come).
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON, flagb) VALUES "
+                                         "(900, 'Магистраль ''А''', 1, 1, 1)"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathobj (NUMPATH, USEORDER, VIDOBJ, NUM) VALUES (900, 1, 3, 1)"));
   m_boxes->Answer("уже есть", IDYES);
   ASSERT_TRUE(Build({j[1], j.back()}, 1, 1, second, named("Магистраль 'А'")));
   EXPECT_TRUE(m_boxes->Shown("уже есть"));
   // The old path's objects went with its name: the number may come again, and then holds only the
   // new path's objects, one row per order code and kind, from its own first point.
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathname"), 1);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=900"), 0);
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM (SELECT USEORDER, VIDOBJ FROM pathobj GROUP BY USEORDER, "
                                   "VIDOBJ HAVING count(*) > 1)"),
             0);
@@ -475,11 +480,20 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   std::string calcDsn;
   for (auto& r : Query(demotest::Main, "SELECT PATH FROM nregion WHERE GRUPREG=16 AND NUMREG=16")) calcDsn = r[0];
   ASSERT_FALSE(calcDsn.empty());
-  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
-                                         "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
-  // A base whose data source is missing is not offered.
+  // A base whose data source is missing is not offered; with no other, no comparison is offered.
   ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
                                          "(91, 4, 'Нет источника', 'Ulm_NoSuchSource', 3, " + std::to_string(base) + ")"));
+  bool compareEnabled = true;
+  {
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      compareEnabled = CWnd::FromHandle(h)->GetDlgItem(10318)->IsWindowEnabled() != FALSE;
+      Click(h, IDCANCEL);
+    });
+    EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, nullptr, &name, &line, &comp, &compName), 0);
+  }
+  EXPECT_FALSE(compareEnabled);
+  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
+                                         "(90, 4, 'Вариант', '" + calcDsn + "', 3, " + std::to_string(base) + ")"));
   ASSERT_TRUE(Db(demotest::Calc).Execute("DELETE FROM pathobj WHERE USEORDER Mod 2 = 0"));
   {
     semvolt_test::DialogAnswerer answer(choose(true));
@@ -545,6 +559,20 @@ TEST_F(PathDemoTest, TheParameterDialogShowsComponentsAndKeepsThePointOrder) {
   EXPECT_TRUE(labelShown);
   EXPECT_GE(m_boxes->Count(), 2u);
   EXPECT_TRUE(m_boxes->Shown("в одной компоненте"));
+  m_boxes->Clear();
+  // Nodes and branches as points (a kind without a message of its own): the node outside the
+  // graph is told by the message of nodes, and the dialog ends.
+  {
+    CArray<unsigned char, unsigned char> kinds;
+    CArray<long, long> numbers;
+    for (long n : {j.front(), other, j.back()}) kinds.Add(3), numbers.Add(n);
+    semvolt_test::DialogAnswerer answer([](HWND h) { Click(h, IDCANCEL); });
+    CString name;
+    unsigned char show = 0, go = 0;
+    long num = 0;
+    EXPECT_FALSE(WPathVosp(1, 1, 1, 0, 1, 3, &kinds, &numbers, &num, &name, &show, &go));
+  }
+  EXPECT_TRUE(m_boxes->Shown("Не для всех выбранных узлов найдены узлы подающего"));
   m_boxes->Clear();
 }
 
