@@ -627,6 +627,29 @@ TEST_F(ConnectTest, MessagesTakeTheirColumnsWidthAndNeedTheirTable) {
   EXPECT_EQ(Value("SELECT count(*) FROM vosppro"), 0);
 }
 
+// A component is named after its sources as far as whole names fit the base's own name column: a
+// name that does not fit is left out and a later shorter one still comes.
+TEST_F(ConnectTest, AComponentsNameFitsItsColumn) {
+  Run("calc", "DROP TABLE glcomp; CREATE TABLE glcomp (GLCOMP SMALLINT NOT NULL, CALC BYTE, CALCTT BYTE, "
+              "NAMECOMP VARCHAR(30), CONSTRAINT PK_glcomp PRIMARY KEY (GLCOMP))");
+  Run("calc",
+      "INSERT INTO corresp (VIDOBJ, TYPENODE, TYPETOPO) VALUES (1, 1, 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Котельная Северная', 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Котельная Южная и Западная', 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'ТЭЦ', 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (2, 2, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (3, 3, 1);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (1, 2)");
+  CMWinVospDlg d;
+  Attach(d);
+  ASSERT_EQ(FillCompNames(&m_db, 1, 1, 5, -1), 1);
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT NAMECOMP FROM glcomp WHERE GLCOMP=1", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(std::string(rows[0][0].GetString()), "Котельная Северная,ТЭЦ");
+}
+
 TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 2, 1);"
