@@ -384,6 +384,29 @@ TEST_F(NetRowsTest, RunningPumpsWithTheirCurves) {
   EXPECT_EQ(count, 3);
 }
 
+// The regulators positioned by node, then by node and edge, and by node again: each re-query takes
+// the parameters it is given, whatever the count the recordset was opened with.
+TEST_F(NetRowsTest, RegulatorsByNodeAndByEdge) {
+  Run("calc",
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (5, 40, 'R40', 30, 1);"
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (5, 41, 'R41', 20, 3);"
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (6, 42, 'R42', 10, 1)");
+  CRegulat rs(&m_db, 1);
+  auto names = [&rs]() {
+    std::vector<std::string> out;
+    for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs.NAMOBJ.GetString());
+    return out;
+  };
+  ASSERT_EQ(rs.ReNode(5, -1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R40", "R41"}));
+  ASSERT_EQ(rs.ReNode(5, 41), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R41"}));
+  ASSERT_EQ(rs.ReNode(6, -1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R42"}));
+  ASSERT_EQ(rs.ReNode(-1, -1), 1);
+  EXPECT_EQ(names().size(), 3u);
+}
+
 TEST_F(NetRowsTest, RegulationPointsWithTheirConnectionPoint) {
   Run("calc",
       "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH, NAMPOINT) VALUES (2, 2, 11, 'P2');"
