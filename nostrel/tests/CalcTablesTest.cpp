@@ -747,6 +747,28 @@ TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
 }
 
+// The consumers at an outlet node of a water network (one row per inner edge of the node) each
+// take the flow their own resistance lets out at the node's head.
+TEST_F(ConnectTest, OutletConsumersTakeTheFlowOfTheirOwnResistance) {
+  Run("calc",
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 61, 60, 3, 0.2);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 62, 60, 3, 0.8);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 63, 60, 3, 0);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (7, 71, 70, 3, 0.5)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  d.m_arr.outletHeads = {{60, 7.2}, {70, -2}};
+  ASSERT_TRUE(d.StoreKindResults(&m_db));
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT NEDGE, CalcLoad FROM comcons ORDER BY NEDGE", rows));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_NEAR(AsReal(rows[0][1]), 6, 1e-5);   // sqrt(7.2 / 0.2)
+  EXPECT_NEAR(AsReal(rows[1][1]), 3, 1e-5);   // sqrt(7.2 / 0.8)
+  EXPECT_TRUE(rows[2][1].IsEmpty());          // no resistance: no flow of its own to give
+  EXPECT_NEAR(AsReal(rows[3][1]), -2, 1e-5);  // a head below zero takes water in
+}
+
 TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 1, 1);"
