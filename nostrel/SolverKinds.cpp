@@ -183,10 +183,13 @@ bool CMWinVospDlg::StoreKindResults(CDatabNet* db) {
   if (nSystem == 2 && !a.outletHeads.empty()) {
     // Each consumer at an outlet node takes the flow its own resistance lets out at the node's
     // head, row by row (a node's consumers stand in one row per inner edge, with one LNODE and
-    // NUMNODE), stored as the single column holds it; one without a resistance takes none.
+    // NUMNODE), stored as the single column holds it; one without a resistance has no flow of its
+    // own to give and keeps none of an earlier calculation.
     for (const auto& [lnode, head] : a.outletHeads)
       if (!ExecForm(db, "UPDATE comcons SET CalcLoad=CSng(" + CString(head < 0 ? "-" : "") + "Sqr(" +
-                            Real(std::fabs(head)) + "/RES)) WHERE LNODE=" + Num(lnode) + " AND RES>0"))
+                            Real(std::fabs(head)) + "/RES)) WHERE LNODE=" + Num(lnode) + " AND RES>0") ||
+          !ExecForm(db, "UPDATE comcons SET CalcLoad=Null WHERE LNODE=" + Num(lnode) +
+                            " AND (RES Is Null OR RES<=0)"))
         return false;
   }
   return true;

@@ -753,7 +753,7 @@ TEST_F(ConnectTest, OutletConsumersTakeTheFlowOfTheirOwnResistance) {
   Run("calc",
       "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 61, 60, 3, 0.2);"
       "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 62, 60, 3, 0.8);"
-      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 63, 60, 3, 0);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES, CalcLoad) VALUES (6, 63, 60, 3, 0, 5);"
       "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (7, 71, 70, 3, 0.5)");
   CMWinVospDlg d;
   Attach(d);
@@ -765,7 +765,7 @@ TEST_F(ConnectTest, OutletConsumersTakeTheFlowOfTheirOwnResistance) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_NEAR(AsReal(rows[0][1]), 6, 1e-5);   // sqrt(7.2 / 0.2)
   EXPECT_NEAR(AsReal(rows[1][1]), 3, 1e-5);   // sqrt(7.2 / 0.8)
-  EXPECT_TRUE(rows[2][1].IsEmpty());          // no resistance: no flow of its own to give
+  EXPECT_TRUE(rows[2][1].IsEmpty());          // no resistance: no flow of its own, none kept
   EXPECT_NEAR(AsReal(rows[3][1]), -2, 1e-5);  // a head below zero takes water in
 }
 
