@@ -95,8 +95,9 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     for (const auto* r : consumersOf[lnode]) {
       if (AsLong((*r)[2]) != 2) continue;
       double load = !sourcesToCompute && k > 0 ? rest / k * l : share;
+      // A node's consumers may stand in one row per inner edge: only those to be computed.
       if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(load) + " WHERE NUMNODE=" + (*r)[0] +
-                            " AND LNODE=" + Num(lnode)))
+                            " AND LNODE=" + Num(lnode) + " AND WHATK=2"))
         return -1;
       ++written;
     }

@@ -747,6 +747,21 @@ TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
 }
 
+// A node whose consumers stand in one row per inner edge: only the row to be computed takes the
+// computed load; the row of a known load keeps none.
+TEST_F(ConnectTest, AKnownConsumerBesideOneToComputeKeepsNoComputedLoad) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (2, 200, 2, -12, 1);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, LOAD) VALUES (220, 1, 2, 2, Null);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, LOAD) VALUES (220, 2, 2, 1, 4)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 1);
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=1"), -16.0 / 4 * -12);
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=2"), -999);  // none
+}
+
 // The consumers at an outlet node of a water network (one row per inner edge of the node) each
 // take the flow their own resistance lets out at the node's head.
 TEST_F(ConnectTest, OutletConsumersTakeTheFlowOfTheirOwnResistance) {
