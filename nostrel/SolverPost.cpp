@@ -116,7 +116,8 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (a.numnode[size_t(i)] > 0) stationNodes[a.numnode[size_t(i)]].push_back(i);
   QueryRows stations, regs;
   if (!ReadRows(db, "SELECT NUMNODE FROM pstation ORDER BY NUMNODE", stations)) return -1;
-  if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG FROM regulat ORDER BY NUMNODE, NEDGE", regs))
+  if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG, TYPOBJREG FROM regulat ORDER BY NUMNODE, NEDGE",
+                regs))
     return -1;
   std::map<long, bool> hasPumps;
   {
@@ -127,6 +128,7 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
   CPumpRes pumpRes(db, BYTE(nSystem), BYTE(nRegime));
   std::map<long, const std::vector<CString>*> firstReg;
   for (const auto& r : regs) firstReg.emplace(AsLong(r[0]), &r);
+  bool stopped = false;
   for (const auto& st : stations) {
     long numnode = AsLong(st[0]);
     auto it = stationNodes.find(numnode);
@@ -142,7 +144,10 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (rt != firstReg.end()) reg = rt->second;
     double v = reg ? AsReal(nom ? (*reg)[3] : (*reg)[2]) : 0;
     int mode = reg ? int(AsLong((*reg)[4])) : 0;
-    bool set = reg && (v > 0 || v == -1) && mode > 1;
+    // Only a regulator the calculation solves (of object kind 1, or none recorded, as the solver's
+    // input takes them) has a regulator edge to look for; a station with another stands by its pumps.
+    bool solved = reg && ((*reg)[5].IsEmpty() || AsLong((*reg)[5]) == 1);
+    bool set = solved && (v > 0 || v == -1) && mode > 1;
     if (set && mode == 2 && v != 0 && hasPumps[numnode] && third) hr = h3;
     // The flow: the sum of the pump edges, or the flow of the station's regulator edge.
     double flow = 0;
@@ -162,8 +167,10 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (regEdge) flow = a.flow[size_t(regEdge)];
     if (set) {
       if (!regEdge) {
+        // This station is left as it was; the stations after it still get their results.
         if (!m_bNewStructElements) ShowCalcError("PST_NRG", double(numnode), -3);
-        return 0;
+        stopped = true;
+        continue;
       }
       long r = regEdge - firstRegEdge;
       if (r >= 0 && size_t(r) < a.regResult.size()) {
@@ -180,7 +187,7 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
                Real(flow).GetString(), numnode);
     if (!ExecForm(db, sql)) return -1;
   }
-  return 1;
+  return stopped ? 0 : 1;
 }
 
 int CMWinVospDlg::CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long idmeas, double flow) {
