@@ -71,13 +71,9 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     long lnode = AsLong(f[0]);
     double l = AsReal(f[1]), s = 0, k = 0;
     int count = 0;
-    bool sourcesToCompute = false;
     for (const auto* r : sourcesOf[lnode]) {
       int what = int(AsLong((*r)[2]));
-      if (what == 2) {
-        ++count;
-        sourcesToCompute = true;
-      }
+      if (what == 2) ++count;
       if (what == 1) s += AsReal((*r)[3]);
     }
     for (const auto* r : consumersOf[lnode]) {
@@ -94,9 +90,11 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     }
     for (const auto* r : consumersOf[lnode]) {
       if (AsLong((*r)[2]) != 2) continue;
-      double load = !sourcesToCompute && k > 0 ? rest / k * l : share;
-      // A node's consumers may stand in one row per inner edge: only those to be computed.
-      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(load) + " WHERE NUMNODE=" + (*r)[0] +
+      // Every one to compute takes an equal share, so that the node's consumers and sources
+      // together carry what the node took (the text's rest / K * L, with no source to compute,
+      // gave them more than the node carried). A node's consumers may stand in one row per inner
+      // edge: only the rows to be computed.
+      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(share) + " WHERE NUMNODE=" + (*r)[0] +
                             " AND LNODE=" + Num(lnode) + " AND WHATK=2"))
         return -1;
       ++written;

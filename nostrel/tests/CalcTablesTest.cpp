@@ -740,8 +740,9 @@ TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 2);
   EXPECT_EQ(Value("SELECT CALCFLOW FROM source WHERE NUMNODE=100"), -20 + 3 - 5);
   EXPECT_EQ(Value("SELECT count(*) FROM source WHERE CALCFLOW Is Not Null"), 1);
-  // rest = -12 - 4 = -16; with no source to compute the consumer takes rest / K * L.
-  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16.0 / 4 * -12);
+  // rest = -12 - 4 = -16; with no source to compute the consumer takes it all, so that the
+  // known load and the computed one carry the node's -12 (not rest / K * L = 48).
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16);
   // A heat network has none of this.
   d.nSystem = 1;
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
@@ -758,7 +759,7 @@ TEST_F(ConnectTest, AKnownConsumerBesideOneToComputeKeepsNoComputedLoad) {
   Attach(d);
   d.nSystem = 2;
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 1);
-  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=1"), -16.0 / 4 * -12);
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=1"), -16);
   EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=2"), -999);  // none
 }
 
