@@ -243,10 +243,14 @@ int CMWinVospDlg::CalcHeatSources(int glcomp) {
     auto it = found.find(numnode);
     if (it == found.end()) continue;
     long state = AsLong(nom ? r[1] : r[2]);
-    if (state <= 0) continue;
-    const Found& x = it->second;
-    if (!x.supply || !x.ret)
+    Found x = it->second;
+    if (state <= 0) {
+      // A source switched off in this regime carries no water: its row says so instead of keeping
+      // the flows of an earlier calculation; its heads are those of the edges it keeps.
+      x.flow = x.feed = 0;
+    } else if (!x.supply || !x.ret) {
       m_pendingMessages.push_back({glcomp, NostrelText(IDS_SOURCE_EDGES, int(numnode)), 8, 254});
+    }
     CString sql;
     sql.Format("UPDATE source SET QCALC%s=%s, QFEED%s=%s, HIN%s=%s, HOUT%s=%s WHERE NUMNODE=%ld", s,
                Real(x.flow).GetString(), s, Real(x.feed).GetString(), s, Real(x.hin).GetString(), s,

@@ -591,6 +591,29 @@ TEST_F(SolverDemoTest, ASwitchedOffSourceCarriesNoWater) {
   EXPECT_GT(std::stod(h[0][0]), std::stod(h[1][0]) + 0.5);
 }
 
+// A source switched off since the last calculation carries no water in the next one: its row
+// shows that, not the flow of the calculation before.
+TEST_F(SolverDemoTest, ASwitchedOffSourceKeepsNoFlowOfAnEarlierCalculation) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  ASSERT_EQ(form(1, 0, true), 0);
+  auto on = Query(demotest::Net, "SELECT QCALCC FROM source WHERE NUMNODE=2");
+  ASSERT_EQ(on.size(), 1u);
+  ASSERT_FALSE(on[0][0].empty());
+  ASSERT_GT(std::fabs(std::stod(on[0][0])), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE source SET STATEC=0 WHERE NUMNODE=2"), 1);
+  ASSERT_EQ(form(1, 0, true), 0);
+  auto off = Query(demotest::Net, "SELECT QCALCC, QFEEDC FROM source WHERE NUMNODE=2");
+  ASSERT_EQ(off.size(), 1u);
+  ASSERT_FALSE(off[0][0].empty());
+  EXPECT_NEAR(std::stod(off[0][0]), 0, 1e-3);
+  EXPECT_NEAR(std::stod(off[0][1]), 0, 1e-3);
+  // Its nominal row, where it works, keeps its flow.
+  auto nominal = Query(demotest::Net, "SELECT QCALCN FROM source WHERE NUMNODE=2");
+  ASSERT_FALSE(nominal[0][0].empty());
+  EXPECT_GT(std::fabs(std::stod(nominal[0][0])), 1);
+}
+
 // A loop of edges without resistance names each member: a branch edge after its branch, a
 // consumer edge (whose NBRANCH is its node's number) after its node, not after a branch that
 // happens to bear that number. The current regime's graph has the consumer edges.
