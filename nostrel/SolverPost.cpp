@@ -91,9 +91,8 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     for (const auto* r : consumersOf[lnode]) {
       if (AsLong((*r)[2]) != 2) continue;
       // Every one to compute takes an equal share, so that the node's consumers and sources
-      // together carry what the node took (the text's rest / K * L, with no source to compute,
-      // gave them more than the node carried). A node's consumers may stand in one row per inner
-      // edge: only the rows to be computed.
+      // together carry what the node took, whether or not a source is to be computed. A node's
+      // consumers may stand in one row per inner edge: only the rows to be computed.
       if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(share) + " WHERE NUMNODE=" + (*r)[0] +
                             " AND LNODE=" + Num(lnode) + " AND WHATK=2"))
         return -1;

@@ -741,7 +741,7 @@ TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
   EXPECT_EQ(Value("SELECT CALCFLOW FROM source WHERE NUMNODE=100"), -20 + 3 - 5);
   EXPECT_EQ(Value("SELECT count(*) FROM source WHERE CALCFLOW Is Not Null"), 1);
   // rest = -12 - 4 = -16; with no source to compute the consumer takes it all, so that the
-  // known load and the computed one carry the node's -12 (not rest / K * L = 48).
+  // known load and the computed one carry the node's -12.
   EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16);
   // A heat network has none of this.
   d.nSystem = 1;
