@@ -5,20 +5,32 @@
 
 namespace {
 
-// The message column of a message table, read for its declared width.
-class CVospProWidth : public CRecordNet {
+// A text column read for its declared width (no row is fetched).
+class CColumnWidth : public CRecordNet {
  public:
-  CVospProWidth(CDatabNet* db, const CString& table) : CRecordNet(db, ""), m_table(table) {
+  CColumnWidth(CDatabNet* db, const CString& table, const CString& column)
+      : CRecordNet(db, ""), m_table(table), m_column("[" + column + "]") {
     m_nFields = 1;
-    m_strFilter = "[GLCOMP]=-32768";
+    m_strFilter = "1=0";
   }
   CString GetDefaultSQL() override { return m_table; }
   void DoFieldExchange(CFieldExchange* pFX) override {
     pFX->SetFieldType(CFieldExchange::outputColumn);
-    RFX_Text(pFX, "[MESSAGE]", m_MESSAGE, 255);
+    RFX_Text(pFX, m_column, m_value, 255);
   }
-  CString m_table, m_MESSAGE;
+  CString m_table, m_column, m_value;
 };
+
+// The declared width of a text column; `fallback` when the driver gives none, -1 when the table
+// cannot be read.
+long ColumnWidth(CDatabNet* db, const CString& table, const CString& column, long fallback) {
+  CColumnWidth rs(db, table, column);
+  if (sOpen(&rs, 1) != 1) return -1;
+  CODBCFieldInfo info;
+  rs.GetODBCFieldInfo(short(0), info);
+  rs.Close();
+  return info.m_nPrecision > 0 ? long(info.m_nPrecision) : fallback;
+}
 
 }  // namespace
 
@@ -33,15 +45,8 @@ bool AddVospPro(CDatabNet* db, unsigned char system, unsigned char regime, int g
   if (!IsVospProTable(db, system, regime)) return false;
   CString table = "vosppro" + GetCC(system, regime);
   // A text longer than the column keeps its beginning.
-  long width = 255;
-  {
-    CVospProWidth rs(db, table);
-    if (sOpen(&rs, 1) != 1) return false;
-    CODBCFieldInfo info;
-    rs.GetODBCFieldInfo(short(0), info);
-    if (info.m_nPrecision > 0) width = long(info.m_nPrecision);
-    rs.Close();
-  }
+  long width = ColumnWidth(db, table, "MESSAGE", 255);
+  if (width < 0) return false;
   if (text.GetLength() > width) text = text.Left(int(width));
   CStringArray values;
   CArray<int, int> asNumber;
@@ -96,7 +101,9 @@ int FillCompNames(CDatabNet* db, int system, int regime, int maxComp, int glcomp
                     " ORDER BY GLCOMP",
                 comps))
     return 0;
-  const int size = 120;  // NAMECOMP
+  // Names are made to fit the component table's own name column.
+  const long size = ColumnWidth(db, "glcomp" + cc, "NAMECOMP", 255);
+  if (size < 0) return 0;
   for (auto& row : comps) {
     long g = AsLong(row[0]);
     CString a, b;

@@ -378,7 +378,9 @@ bool CMWinVospDlg::ConnectComp(bool remarkAll, bool full, bool pointZones) {
     for (size_t i = 0; i < notFixed.size(); ++i) AddMessage(int(notFixedComp[i]), notFixed[i], 13, 254);
     if (full)
       for (const auto& m : zoneMessages) AddMessage(int(m.first), m.second, 35, 254);
-    ResetChangedGlcomp(db, BYTE(nSystem), BYTE(nRegime));
+    // The changed-nodes list lives in the calculation base, which the network connection of the
+    // connection's statements does not reach.
+    ResetChangedGlcomp(pCalcDB ? pCalcDB : db, BYTE(nSystem), BYTE(nRegime));
     ok = WriteConnectTiming(begTime, endLnodeTime, endLedgeTime, endComp);
   } while (false);
   // A calculation that follows shows the messages of both steps.

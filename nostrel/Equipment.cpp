@@ -38,12 +38,20 @@ void CRegulat::SetParam(int numnode, int nedge) {
   }
 }
 
-int CRegulat::ReNode(int numnode, int nedge) {
-  SetParam(numnode, nedge);
-  return IsOpen() ? RequeryNet() : sOpen(this, 1);
+namespace {
+// Sets the node and edge parameters of a recordset positioned by node and edge and reads its rows
+// anew. A requery keeps the parameters bound at the opening: another count opens anew.
+template <class R>
+int ReNodeRows(R& rs, long numnode, long nedge) {
+  int before = rs.m_nParams;
+  rs.SetParam(numnode, nedge);
+  if (rs.IsOpen()) {
+    if (rs.m_nParams == before) return rs.RequeryNet();
+    rs.Close();
+  }
+  return sOpen(&rs, 1);
 }
 
-namespace {
 // Moves a recordset sorted by node and edge forward to the rows of (numnode, nedge); nedge < 0
 // asks for the node only. False at the end of the rows.
 template <class R>
@@ -63,6 +71,10 @@ bool IsAtNodeEdge(R& rs, long numnode, long nedge) {
   return !rs.IsEOF() && rs.NUMNODE == numnode && (nedge < 0 || rs.NEDGE == nedge);
 }
 }  // namespace
+
+int CRegulat::ReNode(int numnode, int nedge) {
+  return ReNodeRows(*this, numnode, nedge);
+}
 
 bool CRegulat::IsMoveTo(int numnode, int nedge) {
   return MoveToNodeEdge(*this, numnode, nedge);
@@ -187,14 +199,7 @@ void CPumpRes::SetParam(long numnode, long nedge) {
 }
 
 int CPumpRes::ReNode(long numnode, long nedge) {
-  int before = m_nParams;
-  SetParam(numnode, nedge);
-  if (IsOpen()) {
-    // A requery keeps the parameters bound at the opening: another count opens anew.
-    if (m_nParams == before) return RequeryNet();
-    Close();
-  }
-  return sOpen(this, 1);
+  return ReNodeRows(*this, numnode, nedge);
 }
 
 bool CPumpRes::IsMoveTo(long numnode, long nedge) {

@@ -86,7 +86,9 @@ int CMWinVospDlg::ReadSolverDiagnostics(CString outFile, int glcomp, int regLine
         QueryRows rows;
         if (!pNetDB) {
           // No base to name it from.
-        } else if (a.flagb[size_t(e)] > 3) {
+        } else if (a.flagb[size_t(e)] >= 3) {
+          // An edge inside a node, of a pump, regulator or source, and a consumer edge (whose
+          // NBRANCH holds its node's number, not a branch's) are named after their node.
           CString sql;
           sql.Format("SELECT NAMENODE FROM (ledge%s AS e INNER JOIN lnode%s AS l ON e.LNODE=l.LNODE) INNER JOIN node "
                      "ON l.NUMNODE=node.NUMNODE WHERE e.NLEDGE=%ld",

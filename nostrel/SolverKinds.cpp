@@ -181,18 +181,16 @@ bool CMWinVospDlg::StoreKindResults(CDatabNet* db) {
       if (!sites.Run({p.velocity, p.filling}, {p.nbranch})) return false;
   }
   if (nSystem == 2 && !a.outletHeads.empty()) {
-    // Each consumer at an outlet node takes the flow its own resistance lets out at the node's head.
-    RowUpdater loads(db, "UPDATE comcons SET CalcLoad=? WHERE LNODE=? AND NUMNODE=?", 1, 2);
-    for (const auto& [lnode, head] : a.outletHeads) {
-      QueryRows rows;
-      if (!ReadRows(db, "SELECT NUMNODE, RES FROM comcons WHERE LNODE=" + Num(lnode), rows)) return false;
-      for (const auto& r : rows) {
-        double res = AsReal(r[1]);
-        if (res <= 0) continue;
-        double q = std::sqrt(std::fabs(head / res));
-        if (!loads.Run({head < 0 ? -q : q}, {lnode, AsLong(r[0])})) return false;
-      }
-    }
+    // Each consumer at an outlet node takes the flow its own resistance lets out at the node's
+    // head, row by row (a node's consumers stand in one row per inner edge, with one LNODE and
+    // NUMNODE), stored as the single column holds it; one without a resistance has no flow of its
+    // own to give and keeps none of an earlier calculation.
+    for (const auto& [lnode, head] : a.outletHeads)
+      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=CSng(" + CString(head < 0 ? "-" : "") + "Sqr(" +
+                            Real(std::fabs(head)) + "/RES)) WHERE LNODE=" + Num(lnode) + " AND RES>0") ||
+          !ExecForm(db, "UPDATE comcons SET CalcLoad=Null WHERE LNODE=" + Num(lnode) +
+                            " AND (RES Is Null OR RES<=0)"))
+        return false;
   }
   return true;
 }

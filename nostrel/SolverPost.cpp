@@ -71,13 +71,9 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     long lnode = AsLong(f[0]);
     double l = AsReal(f[1]), s = 0, k = 0;
     int count = 0;
-    bool sourcesToCompute = false;
     for (const auto* r : sourcesOf[lnode]) {
       int what = int(AsLong((*r)[2]));
-      if (what == 2) {
-        ++count;
-        sourcesToCompute = true;
-      }
+      if (what == 2) ++count;
       if (what == 1) s += AsReal((*r)[3]);
     }
     for (const auto* r : consumersOf[lnode]) {
@@ -94,9 +90,11 @@ int CMWinVospDlg::DistributeFixedHeadLoads(int glcomp) {
     }
     for (const auto* r : consumersOf[lnode]) {
       if (AsLong((*r)[2]) != 2) continue;
-      double load = !sourcesToCompute && k > 0 ? rest / k * l : share;
-      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(load) + " WHERE NUMNODE=" + (*r)[0] +
-                            " AND LNODE=" + Num(lnode)))
+      // Every one to compute takes an equal share, so that the node's consumers and sources
+      // together carry what the node took, whether or not a source is to be computed. A node's
+      // consumers may stand in one row per inner edge: only the rows to be computed.
+      if (!ExecForm(db, "UPDATE comcons SET CalcLoad=" + Real(share) + " WHERE NUMNODE=" + (*r)[0] +
+                            " AND LNODE=" + Num(lnode) + " AND WHATK=2"))
         return -1;
       ++written;
     }
@@ -115,7 +113,8 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (a.numnode[size_t(i)] > 0) stationNodes[a.numnode[size_t(i)]].push_back(i);
   QueryRows stations, regs;
   if (!ReadRows(db, "SELECT NUMNODE FROM pstation ORDER BY NUMNODE", stations)) return -1;
-  if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG FROM regulat ORDER BY NUMNODE, NEDGE", regs))
+  if (!ReadRows(db, "SELECT NUMNODE, NEDGE, REGVAL, REGVALN, MODEREG, TYPOBJREG FROM regulat ORDER BY NUMNODE, NEDGE",
+                regs))
     return -1;
   std::map<long, bool> hasPumps;
   {
@@ -126,6 +125,7 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
   CPumpRes pumpRes(db, BYTE(nSystem), BYTE(nRegime));
   std::map<long, const std::vector<CString>*> firstReg;
   for (const auto& r : regs) firstReg.emplace(AsLong(r[0]), &r);
+  bool stopped = false;
   for (const auto& st : stations) {
     long numnode = AsLong(st[0]);
     auto it = stationNodes.find(numnode);
@@ -141,7 +141,10 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (rt != firstReg.end()) reg = rt->second;
     double v = reg ? AsReal(nom ? (*reg)[3] : (*reg)[2]) : 0;
     int mode = reg ? int(AsLong((*reg)[4])) : 0;
-    bool set = reg && (v > 0 || v == -1) && mode > 1;
+    // Only a regulator the calculation solves (of object kind 1, or none recorded, as the solver's
+    // input takes them) has a regulator edge to look for; a station with another stands by its pumps.
+    bool solved = reg && ((*reg)[5].IsEmpty() || AsLong((*reg)[5]) == 1);
+    bool set = solved && (v > 0 || v == -1) && mode > 1;
     if (set && mode == 2 && v != 0 && hasPumps[numnode] && third) hr = h3;
     // The flow: the sum of the pump edges, or the flow of the station's regulator edge.
     double flow = 0;
@@ -161,8 +164,10 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
     if (regEdge) flow = a.flow[size_t(regEdge)];
     if (set) {
       if (!regEdge) {
+        // This station is left as it was; the stations after it still get their results.
         if (!m_bNewStructElements) ShowCalcError("PST_NRG", double(numnode), -3);
-        return 0;
+        stopped = true;
+        continue;
       }
       long r = regEdge - firstRegEdge;
       if (r >= 0 && size_t(r) < a.regResult.size()) {
@@ -179,7 +184,7 @@ int CMWinVospDlg::CalcPumpStations(int glcomp, int, int firstRegEdge) {
                Real(flow).GetString(), numnode);
     if (!ExecForm(db, sql)) return -1;
   }
-  return 1;
+  return stopped ? 0 : 1;
 }
 
 int CMWinVospDlg::CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long idmeas, double flow) {
@@ -237,10 +242,14 @@ int CMWinVospDlg::CalcHeatSources(int glcomp) {
     auto it = found.find(numnode);
     if (it == found.end()) continue;
     long state = AsLong(nom ? r[1] : r[2]);
-    if (state <= 0) continue;
-    const Found& x = it->second;
-    if (!x.supply || !x.ret)
+    Found x = it->second;
+    if (state <= 0) {
+      // A source switched off in this regime carries no water: its row says so instead of keeping
+      // the flows of an earlier calculation; its heads are those of the edges it keeps.
+      x.flow = x.feed = 0;
+    } else if (!x.supply || !x.ret) {
       m_pendingMessages.push_back({glcomp, NostrelText(IDS_SOURCE_EDGES, int(numnode)), 8, 254});
+    }
     CString sql;
     sql.Format("UPDATE source SET QCALC%s=%s, QFEED%s=%s, HIN%s=%s, HOUT%s=%s WHERE NUMNODE=%ld", s,
                Real(x.flow).GetString(), s, Real(x.feed).GetString(), s, Real(x.hin).GetString(), s,

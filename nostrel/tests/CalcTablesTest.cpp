@@ -384,6 +384,29 @@ TEST_F(NetRowsTest, RunningPumpsWithTheirCurves) {
   EXPECT_EQ(count, 3);
 }
 
+// The regulators positioned by node, then by node and edge, and by node again: each re-query takes
+// the parameters it is given, whatever the count the recordset was opened with.
+TEST_F(NetRowsTest, RegulatorsByNodeAndByEdge) {
+  Run("calc",
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (5, 40, 'R40', 30, 1);"
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (5, 41, 'R41', 20, 3);"
+      "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, REGVAL, TYPREG) VALUES (6, 42, 'R42', 10, 1)");
+  CRegulat rs(&m_db, 1);
+  auto names = [&rs]() {
+    std::vector<std::string> out;
+    for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs.NAMOBJ.GetString());
+    return out;
+  };
+  ASSERT_EQ(rs.ReNode(5, -1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R40", "R41"}));
+  ASSERT_EQ(rs.ReNode(5, 41), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R41"}));
+  ASSERT_EQ(rs.ReNode(6, -1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"R42"}));
+  ASSERT_EQ(rs.ReNode(-1, -1), 1);
+  EXPECT_EQ(names().size(), 3u);
+}
+
 TEST_F(NetRowsTest, RegulationPointsWithTheirConnectionPoint) {
   Run("calc",
       "INSERT INTO HeatRegPoint (NUMPOINT, NUMNODE, NBRANCH, NAMPOINT) VALUES (2, 2, 11, 'P2');"
@@ -627,6 +650,29 @@ TEST_F(ConnectTest, MessagesTakeTheirColumnsWidthAndNeedTheirTable) {
   EXPECT_EQ(Value("SELECT count(*) FROM vosppro"), 0);
 }
 
+// A component is named after its sources as far as whole names fit the base's own name column: a
+// name that does not fit is left out and a later shorter one still comes.
+TEST_F(ConnectTest, AComponentsNameFitsItsColumn) {
+  Run("calc", "DROP TABLE glcomp; CREATE TABLE glcomp (GLCOMP SMALLINT NOT NULL, CALC BYTE, CALCTT BYTE, "
+              "NAMECOMP VARCHAR(30), CONSTRAINT PK_glcomp PRIMARY KEY (GLCOMP))");
+  Run("calc",
+      "INSERT INTO corresp (VIDOBJ, TYPENODE, TYPETOPO) VALUES (1, 1, 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Котельная Северная', 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Котельная Южная и Западная', 1);"
+      "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'ТЭЦ', 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (1, 1, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (2, 2, 1);"
+      "INSERT INTO lnode (LNODE, NUMNODE, GLCOMP) VALUES (3, 3, 1);"
+      "INSERT INTO glcomp (GLCOMP, CALC) VALUES (1, 2)");
+  CMWinVospDlg d;
+  Attach(d);
+  ASSERT_EQ(FillCompNames(&m_db, 1, 1, 5, -1), 1);
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT NAMECOMP FROM glcomp WHERE GLCOMP=1", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(std::string(rows[0][0].GetString()), "Котельная Северная,ТЭЦ");
+}
+
 TEST_F(ConnectTest, TwoSourcesInOnePartTakeTheFirstPriority) {
   Run("calc",
       "INSERT INTO source (NUMNODE, PRIOR, STATEN) VALUES (100, 2, 1);"
@@ -694,11 +740,49 @@ TEST_F(ConnectTest, FixedHeadLoadsAreSharedOverWhatIsToBeComputed) {
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 2);
   EXPECT_EQ(Value("SELECT CALCFLOW FROM source WHERE NUMNODE=100"), -20 + 3 - 5);
   EXPECT_EQ(Value("SELECT count(*) FROM source WHERE CALCFLOW Is Not Null"), 1);
-  // rest = -12 - 4 = -16; with no source to compute the consumer takes rest / K * L.
-  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16.0 / 4 * -12);
+  // rest = -12 - 4 = -16; with no source to compute the consumer takes it all, so that the
+  // known load and the computed one carry the node's -12.
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NUMNODE=210"), -16);
   // A heat network has none of this.
   d.nSystem = 1;
   EXPECT_EQ(d.DistributeFixedHeadLoads(1), 0);
+}
+
+// A node whose consumers stand in one row per inner edge: only the row to be computed takes the
+// computed load; the row of a known load keeps none.
+TEST_F(ConnectTest, AKnownConsumerBesideOneToComputeKeepsNoComputedLoad) {
+  Run("calc",
+      "INSERT INTO lnode (LNODE, NUMNODE, FL, LOAD, GLCOMP) VALUES (2, 200, 2, -12, 1);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, LOAD) VALUES (220, 1, 2, 2, Null);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, LOAD) VALUES (220, 2, 2, 1, 4)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  EXPECT_EQ(d.DistributeFixedHeadLoads(1), 1);
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=1"), -16);
+  EXPECT_EQ(Value("SELECT CalcLoad FROM comcons WHERE NEDGE=2"), -999);  // none
+}
+
+// The consumers at an outlet node of a water network (one row per inner edge of the node) each
+// take the flow their own resistance lets out at the node's head.
+TEST_F(ConnectTest, OutletConsumersTakeTheFlowOfTheirOwnResistance) {
+  Run("calc",
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 61, 60, 3, 0.2);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (6, 62, 60, 3, 0.8);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES, CalcLoad) VALUES (6, 63, 60, 3, 0, 5);"
+      "INSERT INTO comcons (NUMNODE, NEDGE, LNODE, WHATK, RES) VALUES (7, 71, 70, 3, 0.5)");
+  CMWinVospDlg d;
+  Attach(d);
+  d.nSystem = 2;
+  d.m_arr.outletHeads = {{60, 7.2}, {70, -2}};
+  ASSERT_TRUE(d.StoreKindResults(&m_db));
+  QueryRows rows;
+  ASSERT_TRUE(ReadRows(&m_db, "SELECT NEDGE, CalcLoad FROM comcons ORDER BY NEDGE", rows));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_NEAR(AsReal(rows[0][1]), 6, 1e-5);   // sqrt(7.2 / 0.2)
+  EXPECT_NEAR(AsReal(rows[1][1]), 3, 1e-5);   // sqrt(7.2 / 0.8)
+  EXPECT_TRUE(rows[2][1].IsEmpty());          // no resistance: no flow of its own, none kept
+  EXPECT_NEAR(AsReal(rows[3][1]), -2, 1e-5);  // a head below zero takes water in
 }
 
 TEST_F(ConnectTest, AFailingStatementLeavesTheNumbersAsTheyWere) {

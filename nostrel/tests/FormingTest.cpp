@@ -357,6 +357,30 @@ TEST_F(NostrelDemoTest, ThermalCalculationFixesSourceTemperaturesInItsOwnRegime)
   }
 }
 
+// A node edited since the last calculation stands on the changed-nodes list of the calculation
+// base: a connection that keeps the calculated components (the one a stale connection mark asks
+// for before a calculation) sets the component of that node to be calculated again.
+TEST_F(NostrelDemoTest, AConnectionMarksTheComponentOfAChangedNodeForCalculation) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  ASSERT_EQ(Count(demotest::Calc, "SELECT DISTINCT GLCOMP FROM lnode WHERE NUMNODE=1"), 1);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=2 WHERE GLCOMP<>0"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("UPDATE glcomp SET CALC=1 WHERE GLCOMP=0"));
+  ASSERT_EQ(AddGlcompNodeCh(GetCurDB(16), 1, 1, 1), 1);
+  CMWinVospDlg d;
+  WINVOSPINFO info;
+  info.strCommand = "C";
+  info.nSystem = 1;
+  info.bUseCompar = true;
+  ASSERT_TRUE(d.InitCalc(&info));
+  ASSERT_TRUE(GetCompar(d.pNetDB, 1, d.m_compar));
+  ASSERT_TRUE(d.ParseCommand(d.m_compar));
+  d.nRegime = 1;
+  d.m_strCC = "";
+  ASSERT_TRUE(d.ConnectComp(false, true, false));
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=0"), 2);
+  EXPECT_EQ(Count(demotest::Calc, "SELECT CALC FROM glcomp WHERE GLCOMP=1"), 1);
+}
+
 TEST_F(NostrelDemoTest, AFailingStatementLeavesTheGraphAsItWas) {
   auto form = Export<int (*)(int, int, bool)>("VospraForm");
   EXPECT_EQ(form(1, 1, true), 0);

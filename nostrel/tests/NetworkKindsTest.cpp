@@ -287,6 +287,45 @@ TEST_F(NetworkKindsTest, LoadsOfNodeLoadComeAfterTheConsumers) {
   EXPECT_NEAR(Head(3), 20 - 0.01 * 15 * 15 - 0.02 * 10 * 10, 1e-3);
 }
 
+// Water: two pump stations in a row feed a load of 100 m³/h. The first station's regulator is of
+// an object kind the calculation does not solve, so the station stands by its pumps alone: no
+// regulator edge is looked for and both stations get their heads and flows.
+TEST_F(NetworkKindsTest, AStationsRegulatorOfAnotherKindLeavesEveryStationItsResults) {
+  Compar(", REGIME", ", 1");
+  Node(1, TpSource);
+  Node(2, TpStation);
+  Node(3, TpStation);
+  Node(4, TpConsumer);
+  Net("INSERT INTO source (NUMNODE, PRIOR, WHATW, FIXPRESS) VALUES (1, 1, 2, 20)");
+  for (int st : {2, 3}) {
+    const std::string n = std::to_string(st);
+    Net("INSERT INTO pstation (NUMNODE, INPUT) VALUES (" + n + ", " + std::to_string(st - 1) + ")");
+    Net("INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, QMIN, QMAX, TYPCONTR) VALUES (" + n +
+        ", 1, 40, 0.001, 2, 0, 1000, 1)");
+    Net("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ) VALUES (" + n + ", 1, 1, 'H" + n + "')");
+    Net("INSERT INTO stateqp (VIDOBJ, NUMNODE, WHATEQ, NAMOBJ, STATEC, STATEN, IDMEAS) VALUES (9, " + n +
+        ", 10, 'H" + n + "', 1, 1, 1)");
+  }
+  Net("INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, MODEREG, REGVAL, TYPOBJREG, TYPREG) VALUES (2, 90000, "
+      "'R2', 3, 50, 2, 3)");
+  Net("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('C4', 4, 100, 1)");
+  for (int nb : {1, 2, 3}) {
+    Branch(nb, nb, nb + 1);
+    Site(nb, 1, "RES, NFORMMAT", "0.0001, 1");
+  }
+  Net("INSERT INTO ff (NFORMMAT, NAMEFF, DEGR) VALUES (1, 'steel', 2)");
+  Calculate(2);
+  for (int st : {2, 3}) {
+    SCOPED_TRACE(st);
+    const std::string n = std::to_string(st);
+    EXPECT_NEAR(Value(demotest::Net, "SELECT QCALCC FROM pstation WHERE NUMNODE=" + n), 100, 1e-3);
+    EXPECT_NEAR(Value(demotest::Net, "SELECT HCALCC FROM pstation WHERE NUMNODE=" + n), 40 - 0.001 * 100 * 100,
+                1e-3);
+  }
+  // The regulator the calculation did not solve keeps what it held.
+  EXPECT_TRUE(Query(demotest::Net, "SELECT RESREGC FROM regulat WHERE NEDGE=90000")[0][0].empty());
+}
+
 // Gas: a medium-pressure source (30 m of water, 0.294 MPa) feeds a regulator station, drawn as a
 // consumer of the medium network whose load is what the low-pressure source behind it (0.3 m,
 // 2.9 kPa) delivers; that source feeds a consumer of 50 m³/h. The cascade calculates the low

@@ -665,4 +665,60 @@ TEST_F(SolverDemoTest, ASwitchedOffSourceCarriesNoWater) {
   EXPECT_GT(std::stod(h[0][0]), std::stod(h[1][0]) + 0.5);
 }
 
+// A source switched off since the last calculation carries no water in the next one: its row
+// shows that, not the flow of the calculation before.
+TEST_F(SolverDemoTest, ASwitchedOffSourceKeepsNoFlowOfAnEarlierCalculation) {
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET DH=0.001, DQ=0.001, NIT=5000"), 1);
+  auto form = Export<int (*)(int, int, bool)>("VospraForm");
+  ASSERT_EQ(form(1, 0, true), 0);
+  auto on = Query(demotest::Net, "SELECT QCALCC FROM source WHERE NUMNODE=2");
+  ASSERT_EQ(on.size(), 1u);
+  ASSERT_FALSE(on[0][0].empty());
+  ASSERT_GT(std::fabs(std::stod(on[0][0])), 1);
+  ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE source SET STATEC=0 WHERE NUMNODE=2"), 1);
+  ASSERT_EQ(form(1, 0, true), 0);
+  auto off = Query(demotest::Net, "SELECT QCALCC, QFEEDC FROM source WHERE NUMNODE=2");
+  ASSERT_EQ(off.size(), 1u);
+  ASSERT_FALSE(off[0][0].empty());
+  EXPECT_NEAR(std::stod(off[0][0]), 0, 1e-3);
+  EXPECT_NEAR(std::stod(off[0][1]), 0, 1e-3);
+  // Its nominal row, where it works, keeps its flow.
+  auto nominal = Query(demotest::Net, "SELECT QCALCN FROM source WHERE NUMNODE=2");
+  ASSERT_FALSE(nominal[0][0].empty());
+  EXPECT_GT(std::fabs(std::stod(nominal[0][0])), 1);
+}
+
+// A loop of edges without resistance names each member: a branch edge after its branch, a
+// consumer edge (whose NBRANCH is its node's number) after its node, not after a branch that
+// happens to bear that number. The current regime's graph has the consumer edges.
+TEST_F(SolverDemoTest, ALoopNamesAConsumerEdgeAfterItsNode) {
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 0, true), 0);
+  auto consumer = Query(demotest::Calc, "SELECT NLEDGE, NBRANCH FROM ledgec WHERE FLAGB=3 ORDER BY NLEDGE");
+  auto branch = Query(demotest::Calc, "SELECT NLEDGE, NBRANCH FROM ledgec WHERE FLAGB=1 ORDER BY NLEDGE");
+  ASSERT_FALSE(consumer.empty());
+  ASSERT_FALSE(branch.empty());
+  auto name = Query(demotest::Net, "SELECT NAMENODE FROM node WHERE NUMNODE=" + consumer[0][1]);
+  ASSERT_EQ(name.size(), 1u);
+  CMWinVospDlg d;
+  d.pNetDB = GetCurDB(4);
+  d.pCalcDB = GetCurDB(16);
+  d.nSystem = 1;
+  d.nRegime = 2;
+  d.m_strCC = "c";
+  SolverArrays& a = d.m_arr;
+  a.nodeCount = 2;
+  a.lnode = {0, 1, 0};
+  a.edgeCount = 2;
+  a.firstReg = 3;
+  a.nledge = {0, std::stol(consumer[0][0]), std::stol(branch[0][0])};
+  a.nbranch = {0, std::stol(consumer[0][1]), std::stol(branch[0][1])};
+  a.flagb = {0, 3, 1};
+  d.m_out = ParseSolverOutput("0 16\n1 2 0.01 0.01 0 1 0 0 990 0\n1 2 -1\n", 0);
+  ASSERT_EQ(d.ReadSolverDiagnostics("sas0001.out", 1, 0, 3, 3), 0);
+  ASSERT_EQ(d.m_messages.size(), 3u);
+  EXPECT_NE(d.m_messages[1].text.Find(("'" + name[0][0] + "'").c_str()), -1) << d.m_messages[1].text.GetString();
+  EXPECT_EQ(d.m_messages[1].text.Find(" - "), -1) << d.m_messages[1].text.GetString();
+  EXPECT_NE(d.m_messages[2].text.Find(" - "), -1) << d.m_messages[2].text.GetString();
+}
+
 }  // namespace

@@ -17,7 +17,9 @@ the node's height (GEOHNODE). Checked, with the solver's tolerances:
   regulator could not reach it;
 - a fixed-flow edge carries its setting;
 - a pump station's row reads its nodes and edges: HIN the head of its first calculation node, HCALC
-  the rise to its second, QCALC the sum of its pump edges' flows or its regulator edge's flow;
+  the rise to its second, HRCALC the head at its second node (at its last behind a set regulator of
+  mode 2 at a station with pumps), QCALC the sum of its pump edges' flows or its regulator edge's
+  flow; its set regulator's row repeats HRCALC and carries the regulator edge's flow in QRCALC;
 - a heat source's row reads its supply (FLAGB 14) and return (FLAGB 15) edges: QCALC the supply
   edge's flow, HIN and HOUT the heads at the two edges' second nodes.
 Prints one line per finding and "ok" when everything agrees; the exit code is the number of
@@ -64,8 +66,11 @@ def main():
             regulators.setdefault(("node", numnode), (value, typreg, nedge, numnode))
     stations = {n: row for n, *row in net.execute(f"SELECT NUMNODE, HIN{s}, HCALC{s}, HRCALC{s}, QCALC{s} FROM pstation")}
     station_regs = {}
-    for numnode, nedge, res in net.execute(f"SELECT NUMNODE, NEDGE, RESREG{s} FROM regulat ORDER BY NUMNODE, NEDGE"):
-        station_regs.setdefault(numnode, (nedge, res))
+    for numnode, nedge, res, value, mode, hr, qr in net.execute(
+            f"SELECT NUMNODE, NEDGE, RESREG{s}, {setting}, MODEREG, HRCALC{s}, QRCALC{s} FROM regulat "
+            "ORDER BY NUMNODE, NEDGE"):
+        station_regs.setdefault(numnode, (nedge, res, value, mode, hr, qr))
+    with_pumps = {n for (n,) in net.execute("SELECT DISTINCT NUMNODE FROM pump")}
     sources = {}
     if system == 1:
         state = "STATEN" if nominal else "STATEC"
@@ -158,6 +163,21 @@ def main():
             flow = station_reg.get(n, station_flow.get(n, 0.0))
             if qcalc is None or not near(qcalc, flow, FLOW_TOL, FLOW_REL):
                 findings.append(f"{where}: QCALC{s} {qcalc} where its edges carry {flow}")
+            # HRCALC: the head at its second node, or at its last when a set regulator of mode 2
+            # controls the outlet of a station with pumps; the regulator row repeats it with the
+            # regulator edge's flow.
+            reg = station_regs.get(n)
+            value, mode = (reg[2] or 0.0, reg[3] or 0) if reg else (0.0, 0)
+            set_reg = reg is not None and (value > 0 or value == -1) and mode > 1
+            outlet = heads[-1] if set_reg and mode == 2 and n in with_pumps and len(heads) > 2 else h2
+            if hrcalc is None or not near(hrcalc, outlet, HEAD_TOL, HEAD_REL):
+                findings.append(f"{where}: HRCALC{s} {hrcalc} where its outlet node holds {outlet}")
+            if set_reg and n in station_reg:
+                if reg[4] is None or hrcalc is None or not near(reg[4], hrcalc, HEAD_TOL, HEAD_REL):
+                    findings.append(f"{where}: its regulator's HRCALC{s} {reg[4]} where the station has {hrcalc}")
+                if reg[5] is None or not near(reg[5], station_reg[n], FLOW_TOL, FLOW_REL):
+                    findings.append(f"{where}: its regulator's QRCALC{s} {reg[5]} where its edge carries "
+                                    f"{station_reg[n]}")
         # Heat sources of the component.
         for nl, a, b, res, degr, flagb, flow, nbranch in edges:
             if flagb not in (14, 15) or nbranch not in sources or b not in nodes:
