@@ -373,7 +373,8 @@ void CInpPaspDlg::SetSubTypP() {
     }
   }
   if (!matched) m_asPipeText[0] = m_asPipeText[1] = first;
-  SetFieldVal("", "SUBTYPP", m_asPipeText[0], 0);
+  // The level's table takes the subtype with the position's dimensions (where it has the column).
+  SetFieldVal(m_sTabl, "SUBTYPP", m_asPipeText[0], 0);
   m_aRegVal.ASSORT = 0;
 }
 

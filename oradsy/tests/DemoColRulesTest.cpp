@@ -224,7 +224,7 @@ TEST_F(DemoColRules, ThePipeAssortmentFollowsMaterialAndDiameter) {
   EXPECT_EQ(dlg.m_asPipeText[1], "C3");
   EXPECT_EQ(dlg.m_nAssortState, 1);
   dlg.SetSubTypP();
-  EXPECT_EQ(dlg.GetFieldVal("", "SUBTYPP"), "C3");
+  EXPECT_EQ(dlg.GetFieldVal(dlg.m_sTabl, "SUBTYPP"), "C3");
 
   dlg.m_sMatPipe = "1 OR 1=1";
   EXPECT_FALSE(dlg.ChngMatPipe(-1));

@@ -200,6 +200,35 @@ TEST_F(DemoSiteRules, MaterialDiameterAndWallAreChosenOnTheDemosPipeLevel) {
   form.FreeLists();
 }
 
+// A pipe level without a subtype column put on the assortment: finished, the section stores the
+// subtype of the position whose outer diameter and pressure it takes.
+TEST_F(DemoSiteRules, APipeLevelWithoutASubtypeColumnStoresThePositionsSubtype) {
+  const auto site = Net("SELECT NBRANCH, NSITE, DIAM FROM site WHERE TFB=1 AND CODMAT=1 AND DIAM IN (100, 125, 150) "
+                        "ORDER BY NBRANCH, NSITE")[0];
+  const std::string where = " WHERE NBRANCH=" + site[0] + " AND TFB=1 AND NSITE=" + site[1];
+  Exec(File("network.mdb"), "UPDATE site SET SUBTYPP = NULL" + where);
+  Exec(File("city.mdb"), "DELETE FROM FORMCOL WHERE CODFORM=" + std::to_string(demo::kSiteAssortMainForm) +
+                             " AND NAMECOL='Вид трубы'");
+  CInpPaspDlg form;
+  OnSite(form, demo::kSiteAssortForm, site[0], site[1]);
+  WhenShown(form, [&] {
+    const EndOnFatalFailure guard(form);
+    ulm::testing::PumpPending();
+    ASSERT_EQ(form.m_nColCount, 8);
+    Choose(form, kMode, 0);
+    Click(form.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(form), IDOK);
+  const int dn = static_cast<int>(std::stod(site[2]));
+  const char* outer = dn == 100 ? "108" : dn == 125 ? "133" : "159";
+  const auto row = Net("SELECT SUBTYPP, OUTD, MODEDEFD FROM site" + where);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "1");
+  EXPECT_NEAR(std::stod(row[0][1]), std::stod(outer), 1e-4);
+  EXPECT_EQ(row[0][2], "1");
+  m_boxes->Clear();
+  form.FreeLists();
+}
 // A channel of fixed sizes shows them locked; a channel built in place frees them with what was
 // entered; another fixed type shows its own; finished, the section keeps the type, whose sizes
 // stand for its own (the stored ones are cleared).
