@@ -236,13 +236,9 @@ void Secdlg::RowTexts(int r) {
   diam.Format("%5.0f", ws.m_aDIAMEDGE[r]);
   put(g_arEdgeDiamText, diam);
   put(g_arEquipText, ws.m_aNAMOBJ[r]);
-  CString state;
-  if (!ws.m_aNAMOBJ[r].IsEmpty()) {
-    const int o = m_nStateRegime == 1 ? ws.m_aFROLLV[r] : ws.m_aPERCOPN[r];
-    const int code = propen(o, ws.m_aNUMROLLV[r]);
-    if (code >= 0 && code < m_arStateNames.GetSize()) state = m_arStateNames[code];
-  }
-  put(g_arStateText, state);
+  // The state of the edge's own kind, as the list's other rows show it (the state table holds
+  // every kind's states, so a code is no position in it).
+  put(g_arStateText, ws.m_aNAMOBJ[r].IsEmpty() ? CString() : EdgeStateText(ws, *this, r));
   CString equipDiam;
   equipDiam.Format("%5.0f", ws.m_aDiam[r]);
   put(g_arEquipDiamText, equipDiam);

@@ -224,7 +224,9 @@ CString EndText(Qu_seled& ws, int kind, int number, int even) {
   return text;
 }
 
-CString StateText(Qu_seled& ws, Secdlg& list, INT_PTR i) {
+}  // namespace
+
+CString EdgeStateText(const Qu_seled& ws, const Secdlg& list, INT_PTR i) {
   const int kind = ws.m_aWHATEQ[i];
   const bool current = list.m_nStateRegime == 1;
   int code;
@@ -238,8 +240,6 @@ CString StateText(Qu_seled& ws, Secdlg& list, INT_PTR i) {
     if (list.m_arStateCodes[k] == code && list.m_arStateKinds[k] == kind) return list.m_arStateNames[k];
   return CString();
 }
-
-}  // namespace
 
 void FillListTexts(Qu_seled& ws, Secdlg& list) {
   const int n = list.m_nEdges;
@@ -263,7 +263,7 @@ void FillListTexts(Qu_seled& ws, Secdlg& list) {
         break;
       }
     g_arEquipText[i] = equip;
-    g_arStateText[i] = StateText(ws, list, i);
+    g_arStateText[i] = EdgeStateText(ws, list, i);
     g_arEquipDiamText[i].Format("%5.0f", ws.m_aDiam[i]);
   }
 }

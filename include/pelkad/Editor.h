@@ -332,6 +332,9 @@ ULM_EXPORT void GenerateEdges(Qu_seled& ws, Fstdlg& first, Secdlg& list, Tb_edge
 ULM_EXPORT void SchemeWriteEdges(Qu_seled& ws, Secdlg& list, Tb_edged& scheme, int level, int valveType);
 // The seven texts of every edge of the working set.
 ULM_EXPORT void FillListTexts(Qu_seled& ws, Secdlg& list);
+// The name of edge i's equipment state in the list's regime: the state of the edge's own kind
+// with its code (a valve's from its turns); empty for a kind without states or a code not found.
+ULM_EXPORT CString EdgeStateText(const Qu_seled& ws, const Secdlg& list, INT_PTR i);
 
 // The editor of a node's inner structure (the map binds it by name): 0 nothing written, 1 a load
 // failed, 4 written.

@@ -594,6 +594,34 @@ TEST_F(PelkadWriteBack, SplitDeleteAndUndoChangeTheRowsThenTheWriteStoresThem) {
   EXPECT_EQ(again.list->m_nEdges, edges + 1);
 }
 
+// The rows a split writes their texts for again show the state of their own equipment kind, as
+// the list showed them: the state table holds every kind's states, so a state code is no place in it.
+TEST_F(PelkadWriteBack, ARowsStateAfterASplitIsThatOfItsOwnKind) {
+  // Node 3's valves open by all their turns (state 1 of the valves' kind, "open").
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE valve SET CODEQUIP = NULL, CODTPEQUIP = 0, FROLLV = 1, PERCOPN = 1, "
+                           "NUMROLLV = 1 WHERE NUMNODE = 3"));
+  EditedNode n(3);
+  ASSERT_TRUE(n.ok);
+  Qu_seled& ws = *n.ws;
+  Secdlg& list = *n.list;
+  FillListTexts(ws, list);
+  ASSERT_FALSE(ws.m_aNAMOBJ[0].IsEmpty());
+  CString open;
+  for (INT_PTR k = 0; k < list.m_arStateCodes.GetSize() && open.IsEmpty(); ++k)
+    if (list.m_arStateCodes[k] == 1 && list.m_arStateKinds[k] == ws.m_aWHATEQ[0]) open = list.m_arStateNames[k];
+  ASSERT_FALSE(open.IsEmpty());
+  ASSERT_NE(list.m_arStateNames[1], open);  // the second state of the table is another one
+  ASSERT_EQ(g_arStateText[0], open);
+  std::vector<CString> before(g_arStateText.GetData(), g_arStateText.GetData() + g_arStateText.GetSize());
+
+  list.SplitEdge(0, false);  // the valve goes to the second half
+  ASSERT_EQ(g_arStateText.GetSize(), list.m_nEdges);
+  EXPECT_EQ(g_arStateText[0], "");
+  EXPECT_EQ(g_arStateText[1], open);
+  for (int r = 2; r < list.m_nEdges; ++r) EXPECT_EQ(g_arStateText[r], before[r - 1]) << "row " << r;
+}
+
 // A pump table that one write could not open is opened again by the next write of the same
 // dialog: once it is back the pump's changed edge is written (the first write kept it pending).
 TEST_F(PelkadWriteBack, APumpTableNotOpenedOnceIsOpenedAgainByTheNextWrite) {
