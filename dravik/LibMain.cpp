@@ -147,7 +147,7 @@ namespace {
 
 // A piezometric graph of the path in a new window: of one calculation base, or compared with the
 // caller's comparison base (pDBComp), which the graph reaches through a connection of its own.
-int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, long nPath,
+int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, long nPath, long nCompPath,
                const CString& sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
   if (!pReq || !Startup().loaded) return 0;
   const bool comp = pDBComp != nullptr;
@@ -164,6 +164,7 @@ int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, lon
   if (comp) {
     doc->m_bComp = 1;
     doc->m_sCompName = sCompName;
+    doc->m_nCompPath = int(nCompPath);
     doc->m_pDBComp = nullptr;
     if (doc->OpenOwnComparison(pDBComp)) compared = doc->m_pDBComp;
   }
@@ -185,11 +186,11 @@ int OpenPiezom(CDatabNet* pDB, CDatabNet* pDBComp, const CString& sCompName, lon
 }  // namespace
 
 int DrawPiezom(CDatabNet* pDB, long nPath, CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
-  return OpenPiezom(pDB, nullptr, CString(), nPath, sPathName, bPathFlag, pReq);
+  return OpenPiezom(pDB, nullptr, CString(), nPath, nPath, sPathName, bPathFlag, pReq);
 }
 
-int DrawCompPiezom(CDatabNet* pDB, CDatabNet* pDBComp, CString sCompName, long nPath, CString sPathName,
-                   BYTE bPathFlag, PIEZOMREQ* pReq) {
+int DrawCompPiezom(CDatabNet* pDB, CDatabNet* pDBComp, CString sCompName, long nPath, long nCompPath,
+                   CString sPathName, BYTE bPathFlag, PIEZOMREQ* pReq) {
   if (!pDBComp) return 0;
-  return OpenPiezom(pDB, pDBComp, sCompName, nPath, sPathName, bPathFlag, pReq);
+  return OpenPiezom(pDB, pDBComp, sCompName, nPath, nCompPath, sPathName, bPathFlag, pReq);
 }

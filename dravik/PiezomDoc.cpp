@@ -367,9 +367,9 @@ void CPiezomDoc::LoadGraph(CDatabNet* db, CDatabNet* compared) {
     // Heat networks have two pipes; cable networks carry voltages; the others one pipe's pressures.
     const BYTE second = BYTE(m_Req.Regime - 1);
     if (m_bComp && m_Req.SYSTEM == 1)
-      LoadTwoPipeComp(db, compared, person, m_nPath, m_sPathName, flag, second);
+      LoadTwoPipeComp(db, compared, person, m_nPath, m_nCompPath, m_sPathName, flag, second);
     else if (m_bComp)
-      LoadPressureComp(db, compared, m_sCompName, person, m_nPath, m_sPathName);
+      LoadPressureComp(db, compared, m_sCompName, person, m_nPath, m_nCompPath, m_sPathName);
     else if (m_Req.SYSTEM == 1)
       LoadTwoPipe(db, person, m_nPath, m_sPathName, flag, second);
     else if (m_Req.SYSTEM == 5)

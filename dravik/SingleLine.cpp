@@ -322,15 +322,16 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
 // The path of one single-line network for two calculations: the compared base's heads (the rows
 // of the same use order) are curve 5, joined by the same rule as curve 1.
 void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
-                                  CString pathText) {
+                                  int compPath, CString pathText) {
   if (!dbComp || !LoadMeasUnits(db, person, true)) return;
   StartSingleLine(*this, pathText, "Требуемое давление", "Давление", &compName);
   PrepareLoad(db, person);
 
   CRVospPiezomNode first(db, ""), second(dbComp, "");
-  const CString sql = Sql(kVoltageNodes, path, person);
+  // The compared base holds the path under its own number there.
+  const CString sql = Sql(kVoltageNodes, path, person), compSql = Sql(kVoltageNodes, compPath, person);
   if (first.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1 ||
-      second.OpenNet(sql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
+      second.OpenNet(compSql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1)
     return;
   if (first.IsEOF() || second.IsEOF()) {
     CString text;
@@ -362,7 +363,7 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   ReadSource(db, path);
   // The compared calculation's extra heads: its path-node rows of negative use order.
   Extras extras;
-  CString extraSql = sql;
+  CString extraSql = compSql;
   extraSql.Replace("((pathobj.VIDOBJ)=3))", "((pathobj.VIDOBJ)=3) AND ((pathobj.USEORDER)<0))");
   CRVospPiezomNode more(dbComp, "");
   if (more.OpenNet(extraSql, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {

@@ -103,9 +103,10 @@ CPPDoc::~CPPDoc() {
     it = it->second == this ? makers.erase(it) : std::next(it);
 }
 
-void CPiezomDoc::MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second) {
-  CString sql;
+void CPiezomDoc::MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, int compPath, BYTE second) {
+  CString sql, compSql;
   sql.Format(second ? kTempSecond : kTempFirst, path);
+  compSql.Format(second ? kTempSecond : kTempFirst, compPath);
   // The compared base's rows first (its table made there, read and dropped), so that a compared
   // base that is the graph's own, or holds a table of an earlier graph, loses nothing it keeps.
   // A compared base that is the graph's own base (another connection to it) gives the same rows:
@@ -115,7 +116,7 @@ void CPiezomDoc::MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE
   std::vector<dravik::Row> rows;
   if (dbComp && !sameBase) {
     DropIfThere(dbComp, "__piezomtmp");
-    dbComp->ExecuteSQL(sql);
+    dbComp->ExecuteSQL(compSql);
     const bool read = dravik::ReadRows(dbComp, "SELECT * FROM __piezomtmp", rows, false, &names);
     DropIfThere(dbComp, "__piezomtmp");
     if (!read) rows.clear();
@@ -126,7 +127,17 @@ void CPiezomDoc::MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE
   TempTablesMaker()[db] = this;
   m_bMadeTempTables = true;
   if (!dbComp) return;
-  if (sameBase && !dravik::ReadRows(db, "SELECT * FROM __piezomtmp", rows, false, &names)) rows.clear();
+  if (sameBase && compPath == path && !dravik::ReadRows(db, "SELECT * FROM __piezomtmp", rows, false, &names))
+    rows.clear();
+  if (sameBase && compPath != path) {
+    // The compared path of the same base under another number: its rows through the graph's own
+    // connection, in a table of their own.
+    compSql.Replace("INTO __piezomtmp ", "INTO __piezomtmpsame ");
+    DropIfThere(db, "__piezomtmpsame");
+    db->ExecuteSQL(compSql);
+    if (!dravik::ReadRows(db, "SELECT * FROM __piezomtmpsame", rows, false, &names)) rows.clear();
+    DropIfThere(db, "__piezomtmpsame");
+  }
   // The copy through both connections: a table of the same columns, filled by bound inserts (a
   // statement naming the other base's file works on no server).
   db->ExecuteSQL("SELECT * INTO __piezomtmpcomp FROM __piezomtmp WHERE 1=0");

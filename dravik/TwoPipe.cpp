@@ -48,19 +48,19 @@ double Head(const PathNode& p, int c) {
 
 void CPiezomDoc::LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag,
                              BYTE second) {
-  LoadHeat(db, nullptr, person, path, pathText, pathFlag, second);
+  LoadHeat(db, nullptr, person, path, path, pathText, pathFlag, second);
 }
 
-void CPiezomDoc::LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
-                                 BYTE pathFlag, BYTE second) {
+void CPiezomDoc::LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath,
+                                 CString pathText, BYTE pathFlag, BYTE second) {
   if (!dbComp) return;
-  LoadHeat(db, dbComp, person, path, pathText, pathFlag, second);
+  LoadHeat(db, dbComp, person, path, compPath, pathText, pathFlag, second);
 }
 
 // One calculation base (dbComp null), or two on one graph: the compared base's heads are curves 5
 // and 6 (with the second variant 5 to 8), its rows numbered into the same positions after the
 // first base's.
-void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
+void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath, CString pathText,
                           BYTE pathFlag, BYTE second) {
   (void)pathFlag;
   const bool comp = dbComp != nullptr;
@@ -117,11 +117,12 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   // in its own calculation's tables only.
   auto later = [&](int u) { return second && dravik::SecondCalcLine(u); };
   // The path's rows of one object kind (3 nodes, 0 edges) in their order, and their object numbers
-  // parted by the calculation each belongs to.
-  auto readPathKind = [&](CDatabNet* base, int vidobj, std::vector<int>& firstKeys, std::vector<int>& laterKeys) {
+  // parted by the calculation each belongs to; the compared base holds the path under its number.
+  auto readPathKind = [&](int pass, int vidobj, std::vector<int>& firstKeys, std::vector<int>& laterKeys) {
+    CDatabNet* base = pass == 0 ? db : dbComp;
     ReadRows(base,
              Sql("Select * from " + pathTable + " where numpath=%d AND vidobj=%d ORDER BY " + pathTable + ".USEORDER;",
-                 path, vidobj),
+                 pass == 0 ? path : compPath, vidobj),
              pathRows);
     for (const Row& r : pathRows)
       (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
@@ -132,7 +133,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     CDatabNet* base = pass == 0 ? db : dbComp;
     // Each kind with one statement a chunk of the path's nodes.
     std::vector<int> firstKeys, laterKeys;
-    readPathKind(base, 3, firstKeys, laterKeys);
+    readPathKind(pass, 3, firstKeys, laterKeys);
     std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
                            "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,pstation.HCALCN,"
@@ -227,7 +228,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
     std::vector<int> firstKeys, laterKeys;
-    readPathKind(base, 0, firstKeys, laterKeys);
+    readPathKind(pass, 0, firstKeys, laterKeys);
     std::map<int, Row> firstRows, laterRows;
     dravik::ReadRowsByKeys(base,
                            "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.nbranch,ledge.NLEDGE FROM "
@@ -467,7 +468,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   KeepAllPoints();
   if (m_bCollapseNodes) CollapseNodes();
   CalcAutoRangeY();
-  MakeTempTables(db, dbComp, path, second);
+  MakeTempTables(db, dbComp, path, compPath, second);
   for (POSITION p = GetFirstViewPosition(); p;)
     if (auto* v = dynamic_cast<CPPView*>(GetNextView(p))) v->SetPointCount(m_nPoints);
 }

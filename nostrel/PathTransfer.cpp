@@ -2,6 +2,7 @@
 // network, the nominal variant of a current-regime path, or the same path in a second base. The
 // route is followed branch by branch: each edge of the path finds the edge of the same branch in
 // the target variant, and each node the calculation node of the same network node on that branch.
+#include <algorithm>
 #include <map>
 
 #include "Calc.h"
@@ -79,10 +80,53 @@ PathTransferState PathInit(int system, int kind, int regime, long numpath, long 
   return t;
 }
 
+// The number a copy of a path takes in a comparison base, and whether its name row is there.
+struct CopyPlace {
+  long number = -1;
+  bool named = false;
+};
+
+// A path of the comparison base is this path when its row holds the same person and name: the
+// path's twin in a base made as a copy, or an earlier copy. An earlier copy carries no criterion;
+// one made before copies carried their path's name has the default name under the path's number.
+// The copy keeps the path's own number unless another path holds it there; it then replaces an
+// earlier copy made elsewhere, or takes the first number free in both path tables. Nothing of
+// another path is ever replaced. number -1: a base could not be read.
+CopyPlace ChooseCopyPlace(CDatabNet* db, CDatabNet* out, const PathTransferState& t, CString& name) {
+  CopyPlace place;
+  const CString defaultName = NostrelText(IDS_PATH_DEFAULT_NAME);
+  QueryRows source, rows, objects;
+  if (!ReadRows(db, "SELECT NAMEPATH FROM " + t.nameTable + " WHERE NUMPATH=" + Num(t.numpath), source) ||
+      !ReadRows(out, "SELECT NUMPATH, NAMEPATH, PERSON, MODEPATH FROM " + t.nameTable + " ORDER BY NUMPATH", rows) ||
+      !ReadRows(out, "SELECT MAX(NUMPATH) FROM " + t.objTable, objects))
+    return place;
+  name = !source.empty() && !source[0][0].IsEmpty() ? source[0][0] : defaultName;
+  auto ours = [&](const std::vector<CString>& r) { return !r[2].IsEmpty() && AsLong(r[2]) == t.person; };
+  const std::vector<CString>* own = nullptr;
+  long copy = -1, greatest = 0;
+  for (auto& r : rows) {
+    long number = AsLong(r[0]);
+    greatest = std::max(greatest, number);
+    if (number == t.numpath) own = &r;
+    else if (copy < 0 && ours(r) && r[3].IsEmpty() && r[1] == name) copy = number;
+  }
+  if (!objects.empty() && !objects[0][0].IsEmpty()) greatest = std::max(greatest, AsLong(objects[0][0]));
+  if (own && ours(*own) && ((*own)[1] == name || ((*own)[3].IsEmpty() && (*own)[1] == defaultName)))
+    place = {t.numpath, true};
+  else if (copy > 0)
+    place = {copy, true};
+  else if (!own)
+    place = {t.numpath, false};
+  else
+    place = {greatest + 1, false};
+  return place;
+}
+
 }  // namespace
 
 int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine, int sourceLine,
-                    CDatabNet* db, CDatabNet* compDb) {
+                    CDatabNet* db, CDatabNet* compDb, long* copyNumber) {
+  if (copyNumber) *copyNumber = -1;
   const PathTransferState state = PathInit(system, kind, regime, numpath, person, targetLine, sourceLine);
   const bool heat = state.heat;
   int code = 0;
@@ -99,6 +143,16 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
     return code;
   }
   if (!db) return 0;
+  // A copy (into a comparison base): its place there is chosen before the path is read, so that the
+  // caller reads the comparison by it also when the transfer ends early.
+  CDatabNet* out = kind == 1 && compDb ? compDb : db;
+  CopyPlace place{numpath, false};
+  CString copyName = NostrelText(IDS_PATH_DEFAULT_NAME);
+  if (kind == 1) {
+    place = ChooseCopyPlace(db, out, state, copyName);
+    if (place.number < 0) return 0;
+    if (copyNumber) *copyNumber = place.number;
+  }
   const CString &cc = state.cc, &cc2 = state.cc2, &objTable = state.objTable, &nameTable = state.nameTable;
   const long step = state.step, offset = state.offset, residue = state.residue, shift = state.shift;
   int srcParity = state.sourceReturn ? 0 : 1, tgtParity = state.targetReturn ? 0 : 1;
@@ -227,31 +281,35 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   }
 
   // Write the target variant in place of its old rows, name row first when the path has none.
-  CDatabNet* out = kind == 1 && compDb ? compDb : db;
+  const long target = place.number;
   long targetResidue = ((offset + shift) % step + step) % step;
-  CString condition = "NUMPATH=" + Num(numpath);
+  CString condition = "NUMPATH=" + Num(target);
   if (step != 1) {
     // A second node at a position is stored as -(100 * U + step): its variant is that of U.
     CString s = Num(step), r = Num(targetResidue);
     condition += " AND ((USEORDER>=0 AND USEORDER Mod " + s + "=" + r + ") OR (USEORDER<0 AND ((-USEORDER-" + s +
                  ")\\100) Mod " + s + "=" + r + "))";
   }
-  QueryRows rows;
-  if (!ReadRows(out, "SELECT NUMPATH FROM " + nameTable + " WHERE NUMPATH=" + Num(numpath), rows)) return 0;
+  bool named = place.named;
+  if (kind != 1) {
+    QueryRows rows;
+    if (!ReadRows(out, "SELECT NUMPATH FROM " + nameTable + " WHERE NUMPATH=" + Num(numpath), rows)) return 0;
+    named = !rows.empty();
+  }
   CalcTransaction transaction(out);
-  if (rows.empty()) {
+  if (!named) {
     CStringArray values;
     CArray<int, int> asNumber;
-    values.Add(Num(numpath)), asNumber.Add(1);
+    values.Add(Num(target)), asNumber.Add(1);
     values.Add(Num(person)), asNumber.Add(1);
-    values.Add(NostrelText(IDS_PATH_DEFAULT_NAME)), asNumber.Add(0);
+    values.Add(copyName), asNumber.Add(0);
     if (out->ExecuteBoundNet("INSERT INTO " + nameTable + " (NUMPATH, PERSON, NAMEPATH) VALUES (?, ?, ?)", values,
                              asNumber) != 1)
       return 0;
   }
   if (out->ExecuteSQLNet("DELETE FROM " + objTable + " WHERE " + condition) != 1) return 0;
   for (auto& [key, e] : result)
-    if (out->ExecuteSQLNet("INSERT INTO " + objTable + " (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + Num(numpath) +
+    if (out->ExecuteSQLNet("INSERT INTO " + objTable + " (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + Num(target) +
                            ", " + Num(e.vidobj) + ", " + Num(e.num) + ", " + Num(e.order) + ")") != 1)
       return 0;
   transaction.Commit();

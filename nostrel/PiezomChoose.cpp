@@ -158,7 +158,7 @@ END_MESSAGE_MAP()
 }  // namespace
 
 extern "C" int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool pathMode, int system, int regime, long person,
-                               int baseNum, long* numPath, int*, CString* pathName, int* line, CDatabNet* compDb,
+                               int baseNum, long* numPath, int* compPath, CString* pathName, int* line, CDatabNet* compDb,
                                CString* compName) {
   CDPiezomChoose dlg(mainDb, netDb, pathMode, baseNum, system, regime, person, nullptr);
   if (dlg.DoModal() != IDOK) return 0;
@@ -176,7 +176,11 @@ extern "C" int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool pathMod
     AfxMessageBox(NostrelText(IDS_PATH_COMPARE_OPEN, path.GetString()), MB_OK);
     return 1;
   }
-  MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, dlg.m_nLine, dlg.m_nLine, netDb, compDb);
+  // The copy takes another number there when a path of that base holds the path's own; the other
+  // line's copy finds the first line's by its name row and joins it.
+  long copy = -1;
+  MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, dlg.m_nLine, dlg.m_nLine, netDb, compDb, &copy);
   if (IsSystemHeat(system)) MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, 3 - dlg.m_nLine, dlg.m_nLine, netDb, compDb);
+  if (compPath) *compPath = int(copy);
   return 2;
 }

@@ -301,7 +301,7 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
     req.Regime = 1;
     auto* cmp = new CDatabNet;
     ASSERT_EQ(cmp->OpenNet(connect, 0), 1);
-    ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, "Путь 801", 0, &req), 1);
+    ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, 801, "Путь 801", 0, &req), 1);
     delete cmp;
     ulm::testing::PumpPending();
     EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");

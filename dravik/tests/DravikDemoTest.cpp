@@ -535,7 +535,7 @@ TEST_F(DravikDemo, AComparisonDrawsTheComparedBasesHeadsAsCurvesFiveAndSix) {
     auto* cmp = new CDatabNet;
     ASSERT_EQ(cmp->OpenNet(connect, 0), 1);
     ASSERT_EQ(
-        DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req),
+        DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, path, own->m_sPathName, BYTE(own->m_PathFlag), &req),
         1);
     // The caller is done with its base.
     cmp->Close();
@@ -623,7 +623,7 @@ TEST_F(DravikDemo, AComparedBaseReadsItsEdgesByItsOwnPathsNumbers) {
                                                "UPDATE pathobj SET NUM = NUM + 100000 WHERE VIDOBJ = 0"));
   auto* cmp = new CDatabNet;
   ASSERT_EQ(cmp->OpenNet(connect.c_str(), 0), 1);
-  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
   cmp->Close();
   delete cmp;
   ulm::testing::PumpPending();
@@ -648,6 +648,51 @@ TEST_F(DravikDemo, AComparedBaseReadsItsEdgesByItsOwnPathsNumbers) {
   ulm::testing::PumpPending();
 }
 
+// The compared base holds the path under a number of its own (the copy's, where a path of that base
+// held the path's number): the comparison reads the compared heads by that number. Here the same
+// base holds under it only the supply line's rows, so the compared return curve has no values.
+TEST_F(DravikDemo, AComparisonReadsTheComparedBaseByTheNumberOfItsCopy) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* own = LastDoc();
+  ASSERT_NE(own, nullptr);
+  const std::vector<PIEZOMPOINT> plain = own->m_Points;
+  ASSERT_GT(plain.size(), 2u);
+  PIEZOMREQ req = own->m_Req;
+  const long copy = Count(demotest::Calc, "SELECT Max(NUMPATH) FROM pathname") + 1;
+  const std::string c = std::to_string(copy), p = std::to_string(path);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathname (NUMPATH, NAMEPATH, PERSON) VALUES (" + c + ", 'Копия', " +
+                                         std::to_string(req.PERSON) + ")"));
+  ASSERT_TRUE(Db(demotest::Calc).Execute("INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) SELECT " + c +
+                                         ", VIDOBJ, NUM, USEORDER FROM pathobj WHERE NUMPATH=" + p +
+                                         " AND USEORDER > 0 AND USEORDER Mod 2 = 1"));
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, copy, own->m_sPathName, BYTE(own->m_PathFlag), &req),
+            1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, own);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nCompPath, int(copy));
+  ASSERT_EQ(doc->m_Points.size(), plain.size());
+  EXPECT_FALSE(doc->m_bNoValues[5]);
+  EXPECT_TRUE(doc->m_bNoValues[6]);
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    if (plain[i].Val[1].Start == NOVALUE) continue;
+    EXPECT_NEAR(doc->m_Points[i].Val[5].Start, plain[i].Val[1].Start, 1e-4);
+  }
+  // The compared pipes: those of the copy's rows.
+  EXPECT_GT(Count(demotest::Net, "SELECT count(*) FROM __piezomtmpcomp"), 0);
+  doc->OnCloseDocument();
+  ulm::testing::PumpPending();
+}
+
 // With the current regime both variants of both bases: the base's own four curves as its graph
 // of one base draws them, the compared base's (here the same base) as curves 5 to 8.
 TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
@@ -663,7 +708,7 @@ TEST_F(DravikDemo, TheCurrentRegimesComparisonHasBothVariantsOfBothBases) {
   auto* cmp = new CDatabNet;
   ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
   ASSERT_EQ(
-      DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
+      DrawCompPiezom(GetCurDB(4), cmp, "Сравнение", path, path, own->m_sPathName, BYTE(own->m_PathFlag), &req), 1);
   delete cmp;
   ulm::testing::PumpPending();
   EXPECT_EQ(boxes->Count(), 0u);

@@ -129,6 +129,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   CDatabNet* m_pDB = nullptr;
   CDatabNet* m_pDBComp = nullptr;
   int m_bComp = 0, m_nPath = 0;
+  // The path's number in the compared base of a comparison (a copy there may hold another).
+  int m_nCompPath = 0;
   CString m_sPathName, m_sCompName;
   int m_PathFlag = 0;
   LOGFONT m_lfVert{}, m_lfName{}, m_lfTable{};
@@ -180,14 +182,14 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // Heat networks: one calculation, both pipes (with `second` also the second variant's).
   void LoadTwoPipe(CDatabNet* db, int person, int path, CString pathText, BYTE pathFlag, BYTE second);
   // Two calculation bases of one heat network on one graph: dbComp's heads are curves 5-6 (5-8).
-  void LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText,
+  void LoadTwoPipeComp(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath, CString pathText,
                        BYTE pathFlag, BYTE second);
 
   // Single-line networks: the pressure graph (voltages of a cable network, system 5).
   void LoadPressure(CDatabNet* db, int person, int path, CString pathText);
   void LoadVoltage(CDatabNet* db, int person, int path, CString pathText);
   // Two calculations of a single-line network's path: dbComp's heads are curve 5.
-  void LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path,
+  void LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString compName, int person, int path, int compPath,
                         CString pathText);
   // Loads the graph of the document's path by its kind (a comparison, the system) with its own
   // request, path and person; compared is the compared base of a comparison graph.
@@ -201,8 +203,8 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   void ClipToHeatLimits();
   void KeepAllPoints();
   // The rows of the path's pipes in __piezomtmp of db (those of an earlier load dropped first);
-  // with a compared base its rows too, in __piezomtmpcomp of db.
-  void MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, BYTE second);
+  // with a compared base its rows (of its path compPath) too, in __piezomtmpcomp of db.
+  void MakeTempTables(CDatabNet* db, CDatabNet* dbComp, int path, int compPath, BYTE second);
   // The points of the load with intermediate nodes of one diameter joined, or all of them again: in
   // the form (free or absolute heads) the load kept them, which m_bFreeHApplied then says.
   void CollapseNodes();
@@ -223,8 +225,8 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   ~CPiezomDoc() override;
 
  private:
-  void LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, CString pathText, BYTE pathFlag,
-                BYTE second);
+  void LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath, CString pathText,
+                BYTE pathFlag, BYTE second);
   CDatabNet* m_pOwnComp = nullptr;
 };
 

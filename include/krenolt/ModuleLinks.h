@@ -47,7 +47,7 @@ typedef int (*PFN_VospraBranch)(long branch, int system, int pipe);
 typedef int (*PFN_CorGlcomp2)(int system, int regime, int calcAll, int glcompRecalc, int glcompDelete);
 typedef int (*PFN_DelNbrLedge2)(int system, int regime, long branch);
 typedef int (*PFN_PiezomGetAndRun)(CDatabNet* mainDb, CDatabNet* netDb, bool piezometric, int system, int regime,
-                                   long person, int baseNumber, long* pathNumber, int* scratch, CString* pathName,
+                                   long person, int baseNumber, long* pathNumber, int* comparedPath, CString* pathName,
                                    int* comparisonFlag, CDatabNet* comparisonDb, CString* comparisonText);
 typedef bool (*PFN_WPathExist)(CDatabNet* netDb, long person, long* pathNumber, CString* pathName, BYTE system,
                                BYTE regime, BYTE* comparisonFlag, BYTE piezometricOrByPath, BYTE localised);

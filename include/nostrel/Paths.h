@@ -86,9 +86,11 @@ ULM_EXPORT long FindIndex(const std::vector<long>& values, long count, long valu
 
 // Path transfer: writes the variant of a stored path on another line (kind 2), the nominal
 // variants of a current-regime path (kind 3) or the same path in a second base (kind 1).
-// 0 done (or ended by a failed read), 2, 7, 10 refused with a message.
+// 0 done (or ended by a failed read), 2, 7, 10 refused with a message. A copy (kind 1) takes the
+// path's own number in compDb unless another path holds it there; copyNumber gets the number it
+// took (-1 when refused or a base could not be read).
 ULM_EXPORT int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine,
-                               int sourceLine, CDatabNet* db, CDatabNet* compDb);
+                               int sourceLine, CDatabNet* db, CDatabNet* compDb, long* copyNumber = nullptr);
 
 // Deletes paths (name and object rows together) in one transaction; false when a statement failed.
 ULM_EXPORT bool DeletePaths(CDatabNet* db, bool isPath, int system, int regime, const std::vector<long>& numbers);
@@ -105,9 +107,9 @@ ULM_EXPORT bool WPathExist(CDatabNet* db, long person, long* num, CString* name,
 ULM_EXPORT bool WPathDel(CDatabNet* db, long person, long keep1, long keep2, unsigned char system,
                          unsigned char regime, unsigned char isPath, unsigned char isLocaliz);
 // The choice of a stored path for a piezometric graph or profile, optionally compared with a
-// second network base: 0 cancelled, 1 one path, 2 comparison (compDb open, path copied), -1 the
-// comparison base's region row cannot be read.
+// second network base: 0 cancelled, 1 one path, 2 comparison (compDb open, path copied, compPath the
+// number of the copy in compDb), -1 the comparison base's region row cannot be read.
 ULM_EXPORT int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool pathMode, int system, int regime,
-                               long person, int baseNum, long* numPath, int* unused, CString* pathName, int* line,
+                               long person, int baseNum, long* numPath, int* compPath, CString* pathName, int* line,
                                CDatabNet* compDb, CString* compName);
 }

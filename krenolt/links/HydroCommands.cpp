@@ -259,14 +259,15 @@ void ShowPressureGraph(bool piezometric, bool direct) {
   CString comparisonText;
   bool run = !direct && (piezometric ? !s.OldVospPath : !s.ProfLast);
   if (run) {
-    int scratch = -1, line = comparison;
+    // A comparison's copy of the path may hold another number in the compared base.
+    int comparedPath = -1, line = comparison;
     int r = Nostrel<PFN_PiezomGetAndRun>(NP_PiezomGetAndRun)(GetCurDB(6), net, piezometric, s.SYSTEM, Regime(),
-                                                             Person(), GetCurBaseNum(), &path, &scratch, &name,
+                                                             Person(), GetCurBaseNum(), &path, &comparedPath, &name,
                                                              &line, &comparisonDb, &comparisonText);
     comparison = BYTE(line);
     if (r == 2 && piezometric) {
-      Dravik<PFN_DrawCompPiezom>(DP_DrawCompPiezom)(net, &comparisonDb, comparisonText, path, name, comparison,
-                                                    &ModuleRequest());
+      Dravik<PFN_DrawCompPiezom>(DP_DrawCompPiezom)(net, &comparisonDb, comparisonText, path, comparedPath, name,
+                                                    comparison, &ModuleRequest());
       return;
     }
     if (r != 1) return;

@@ -213,7 +213,8 @@ TEST_F(LinksTest, BranchUpdateOfAHeatNetworkRunsBothPipes) {
 }
 
 // The pressure graphs: the path's calculation runs first unless the settings say to draw the last
-// one; a comparison is drawn only for a piezometric graph; without a current path nothing runs.
+// one; a comparison is drawn only for a piezometric graph, by the number the path's copy took in
+// the compared base; without a current path nothing runs.
 TEST_F(LinksTest, PressureGraphsFollowTheSettingsAndTheCalculationsAnswer) {
   Use("full");
   app->SYSTEM = 4;
@@ -230,7 +231,7 @@ TEST_F(LinksTest, PressureGraphsFollowTheSettingsAndTheCalculationsAnswer) {
       {false, 0, 1, "1", "1", "DrawProfile null 12 \"current path\" 0\n"},
       {false, 0, 0, "2", "1", "PiezomGetAndRun null null 0 4 1 0 -1 12 -1 db\n"},
       {true, 0, 0, "2", "1",
-       "PiezomGetAndRun null null 1 4 1 0 -1 12 -1 db\nDrawCompPiezom null db \"compared\" 77 \"run path\" 1\n"},
+       "PiezomGetAndRun null null 1 4 1 0 -1 12 -1 db\nDrawCompPiezom null db \"compared\" 77 78 \"run path\" 1\n"},
       {true, 0, 0, "0", "1", "PiezomGetAndRun null null 1 4 1 0 -1 12 -1 db\n"},
       {true, 0, 0, "1", "0", ""},
   };

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "DemoCurBases.h"
 #include "DialogAnswers.h"
@@ -505,6 +506,104 @@ TEST_F(PathDemoTest, ThePathChoiceGivesTheChosenPathWhole) {
   EXPECT_EQ(std::string(compName.GetString()), "Вариант");
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER Mod 2 = 0"),
             Count(demotest::Calc, "SELECT count(*) FROM pathobj WHERE NUMPATH=70001 AND USEORDER Mod 2 = 1"));
+}
+
+// A comparison base (here the water network's calculation base) holds paths of its own: under the
+// chosen path's number another person's, and beside it a path of the same person and name built
+// there. Both keep their rows whole; the copy takes the first number free in both tables and gives
+// it to the caller, on both lines; a second comparison replaces that copy, and so does a comparison
+// onto a copy of the older form under the path's number.
+TEST_F(PathDemoTest, AComparisonKeepsTheComparedBasesOwnPathsAndGivesTheCopysNumber) {
+  std::vector<long> j = Junctions();
+  long number = 0;
+  ASSERT_TRUE(Build({j.front(), j.back()}, 1, 1, number));
+  const std::string n = std::to_string(number), n1 = std::to_string(number + 1);
+  std::string pathName;
+  for (auto& r : Query(demotest::Calc, "SELECT NAMEPATH FROM pathname WHERE NUMPATH=" + n)) pathName = r[0];
+  ASSERT_FALSE(pathName.empty());
+  std::string otherDsn;
+  for (auto& r : Query(demotest::Main, "SELECT PATH FROM nregion WHERE NUMREG=26")) otherDsn = r[0];
+  ASSERT_FALSE(otherDsn.empty());
+  int base = GetCurBaseNum();
+  ASSERT_TRUE(Db(demotest::Main).Execute("INSERT INTO nregion (NUMREG, GRUPREG, NAMREG, PATH, TYPBASE, PARENT) VALUES "
+                                         "(93, 4, 'Другая база', '" + otherDsn + "', 3, " + std::to_string(base) + ")"));
+  demo::Connection& other = Db(std::string("Ulm_WaterCalc"));
+  for (const std::string& sql : std::vector<std::string>{
+           "DELETE FROM pathobj", "DELETE FROM pathname",
+        "INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON) VALUES (" + n + ", 'Чужой путь', 1, 2)",
+        "INSERT INTO pathname (NUMPATH, NAMEPATH, MODEPATH, PERSON) VALUES (" + n1 + ", '" + pathName + "', 2, 1)"})
+    ASSERT_TRUE(other.Execute(sql)) << sql;
+  for (const auto& [path, vidobj, num, order] : std::vector<std::tuple<std::string, int, int, int>>{
+           {n, 3, 11, 1}, {n, 3, 12, 2}, {n, 0, 13, 1}, {n, 0, 14, 2}, {n, 3, 15, 3}, {n, 3, 16, 4}, {n, 3, 17, -302},
+           {n1, 3, 21, 1}, {n1, 3, 22, 2}})
+    ASSERT_TRUE(other.Execute("INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + path + ", " +
+                              std::to_string(vidobj) + ", " + std::to_string(num) + ", " + std::to_string(order) + ")"));
+  const std::string theirs = "SELECT NUMPATH, USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH<=" + n1 +
+                             " ORDER BY NUMPATH, USEORDER, VIDOBJ";
+  const std::string names = "SELECT NUMPATH, NAMEPATH, MODEPATH, PERSON FROM pathname ORDER BY NUMPATH";
+  const demo::Rows before = Query(std::string("Ulm_WaterCalc"), theirs);
+  const demo::Rows ours = Query(demotest::Calc, "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=" + n +
+                                                    " ORDER BY USEORDER, VIDOBJ");
+  ASSERT_GT(ours.size(), 4u);
+  CDatabNet* main = GetCurDB(6);
+  CDatabNet* net = GetCurDB(4);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    long chosen = -5;
+    int line = -5, copy = -5;
+    CString name, compName;
+    CDatabNet comp;
+    {
+      semvolt_test::DialogAnswerer answer([&](HWND h) {
+        CWnd* w = CWnd::FromHandle(h);
+        w->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
+        Click(h, 10318);
+        Click(h, IDOK);
+      });
+      ASSERT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 2);
+    }
+    comp.Close();
+    EXPECT_EQ(chosen, number);
+    EXPECT_EQ(copy, number + 2);
+    // The base's own paths, their rows and names as they were.
+    EXPECT_EQ(Query(std::string("Ulm_WaterCalc"), theirs), before);
+    demo::Rows named = Query(std::string("Ulm_WaterCalc"), names);
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_EQ(named[0], (std::vector<std::string>{n, "Чужой путь", "1", "2"}));
+    EXPECT_EQ(named[1], (std::vector<std::string>{n1, pathName, "2", "1"}));
+    EXPECT_EQ(named[2], (std::vector<std::string>{std::to_string(number + 2), pathName, "", "1"}));
+    // The copy: the path's rows of both lines under its number.
+    EXPECT_EQ(Query(std::string("Ulm_WaterCalc"), "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=" +
+                                                      std::to_string(number + 2) + " ORDER BY USEORDER, VIDOBJ"),
+              ours);
+  }
+  // A copy made before copies carried their path's name (the default name, no criterion, the same
+  // person, the path's number) is this path's: the copy replaces it there.
+  const std::string n2 = std::to_string(number + 2);
+  for (const std::string& sql : std::vector<std::string>{
+           "DELETE FROM pathobj WHERE NUMPATH=" + n2, "DELETE FROM pathname WHERE NUMPATH=" + n2,
+           "UPDATE pathname SET NAMEPATH='Путь', MODEPATH=NULL, PERSON=1 WHERE NUMPATH=" + n})
+    ASSERT_TRUE(other.Execute(sql)) << sql;
+  {
+    long chosen = -5;
+    int line = -5, copy = -5;
+    CString name, compName;
+    CDatabNet comp;
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      CWnd::FromHandle(h)->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
+      Click(h, 10318);
+      Click(h, IDOK);
+    });
+    ASSERT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 2);
+    comp.Close();
+    EXPECT_EQ(copy, number);
+  }
+  EXPECT_EQ(Query(std::string("Ulm_WaterCalc"),
+                  "SELECT USEORDER, VIDOBJ, NUM FROM pathobj WHERE NUMPATH=" + n + " ORDER BY USEORDER, VIDOBJ"),
+            ours);
+  EXPECT_EQ(Count(std::string("Ulm_WaterCalc"), "SELECT count(*) FROM pathobj WHERE NUMPATH=" + n1), 2);
+  EXPECT_EQ(Count(std::string("Ulm_WaterCalc"), "SELECT count(*) FROM pathname"), 2);
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 // The parameter dialog: one component is shown chosen and fixed; moving objects changes only the

@@ -75,9 +75,9 @@ EXPORT int DrawPiezom(CDatabNet* db, long path, CString name, BYTE cmp, PIEZOMRE
   return 1;
 }
 #endif
-EXPORT int DrawCompPiezom(CDatabNet* db, CDatabNet* cmpDb, CString text, long path, CString name, BYTE cmp,
-                          PIEZOMREQ*) {
-  Log("DrawCompPiezom" + Db(db) + Db(cmpDb) + S(text) + S(path) + S(name) + S(cmp));
+EXPORT int DrawCompPiezom(CDatabNet* db, CDatabNet* cmpDb, CString text, long path, long cmpPath, CString name,
+                          BYTE cmp, PIEZOMREQ*) {
+  Log("DrawCompPiezom" + Db(db) + Db(cmpDb) + S(text) + S(path) + S(cmpPath) + S(name) + S(cmp));
   return 1;
 }
 #endif
@@ -93,6 +93,7 @@ EXPORT int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool piez, int s
   Log("PiezomGetAndRun" + Db(mainDb) + Db(netDb) + S(piez) + S(system) + S(regime) + S(person) + S(base) +
       S(*path) + S(*scratch) + Db(cmpDb));
   *path = 77;
+  *scratch = 78;  // the number of the copy in the compared base
   *name = "run path";
   *cmp = 1;
   *cmpText = "compared";
