@@ -124,8 +124,11 @@ CopyPlace ChooseCopyPlace(CDatabNet* db, CDatabNet* out, const PathTransferState
 
 }  // namespace
 
+// 0 when the path was transferred; 2, 7 and 10 for a request it refuses (told); -1 when a base
+// could not be read or written (the copy's rows are as they were).
 int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine, int sourceLine,
                     CDatabNet* db, CDatabNet* compDb, long* copyNumber) {
+  constexpr int kTransferFailed = -1;
   if (copyNumber) *copyNumber = -1;
   const PathTransferState state = PathInit(system, kind, regime, numpath, person, targetLine, sourceLine);
   const bool heat = state.heat;
@@ -142,7 +145,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
     if (code == 10) AfxMessageBox(NostrelText(IDS_PATH_BAD_SYSTEM, system, kind), MB_OK);
     return code;
   }
-  if (!db) return 0;
+  if (!db) return kTransferFailed;
   // A copy (into a comparison base): its place there is chosen before the path is read, so that the
   // caller reads the comparison by it also when the transfer ends early.
   CDatabNet* out = kind == 1 && compDb ? compDb : db;
@@ -150,7 +153,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   CString copyName = NostrelText(IDS_PATH_DEFAULT_NAME);
   if (kind == 1) {
     place = ChooseCopyPlace(db, out, state, copyName);
-    if (place.number < 0) return 0;
+    if (place.number < 0) return kTransferFailed;
     if (copyNumber) *copyNumber = place.number;
   }
   const CString &cc = state.cc, &cc2 = state.cc2, &objTable = state.objTable, &nameTable = state.nameTable;
@@ -175,12 +178,12 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
               row.NUMNODE = Value(r[2]);
               row.NBRANCH = Value(r[3]);
             }))
-    return 0;
+    return kTransferFailed;
   if (kind == 2 && !srcNodes.empty()) {
     QueryRows rows;
     if (!ReadRows(db, "SELECT GLCOMP FROM lnode" + cc + " WHERE LNODE=" + Num(srcNodes.begin()->second.NUM), rows) ||
         rows.empty())
-      return 0;
+      return kTransferFailed;
   }
   CString edgeFrom = FormatNumbered("(%1!s! LEFT JOIN ledge%2!s! AS ledge ON %1!s!.NUM = ledge.NLEDGE) LEFT JOIN branch "
                                     "ON ledge.NBRANCH = branch.NBRANCH",
@@ -193,7 +196,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
               row.FLAGB = int(Value(r[2]));
               row.NBRANCH = Value(r[3]);
             }))
-    return 0;
+    return kTransferFailed;
   long last = step * long(srcEdges.size()) + offset;
   // In a network of several lines a branch has one edge and one end at a node per line: the
   // corresponding objects are those of the same line.
@@ -212,7 +215,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
               row.NBRANCH = Value(r[3]);
               row.corrLNODE = Value(r[4]);
             }))
-    return 0;
+    return kTransferFailed;
   // The edges of the same branches in the target variant.
   CString lines = heat ? " AND ledge.FLAGB In(" + Num(sourceLine == 2 ? 2 : 1) + ") AND ledge_1.FLAGB In(" +
                              Num(targetLine == 2 ? 2 : 1) + ")"
@@ -226,7 +229,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
               row.NBRANCH = Value(r[3]);
               row.corrNLEDGE = Value(r[4]);
             }))
-    return 0;
+    return kTransferFailed;
 
   // Match position by position.
   struct Entry {
@@ -293,7 +296,7 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
   bool named = place.named;
   if (kind != 1) {
     QueryRows rows;
-    if (!ReadRows(out, "SELECT NUMPATH FROM " + nameTable + " WHERE NUMPATH=" + Num(numpath), rows)) return 0;
+    if (!ReadRows(out, "SELECT NUMPATH FROM " + nameTable + " WHERE NUMPATH=" + Num(numpath), rows)) return kTransferFailed;
     named = !rows.empty();
   }
   CalcTransaction transaction(out);
@@ -305,13 +308,12 @@ int MakeCorrespPath(int system, int kind, int regime, long numpath, long person,
     values.Add(copyName), asNumber.Add(0);
     if (out->ExecuteBoundNet("INSERT INTO " + nameTable + " (NUMPATH, PERSON, NAMEPATH) VALUES (?, ?, ?)", values,
                              asNumber) != 1)
-      return 0;
+      return kTransferFailed;
   }
-  if (out->ExecuteSQLNet("DELETE FROM " + objTable + " WHERE " + condition) != 1) return 0;
+  if (out->ExecuteSQLNet("DELETE FROM " + objTable + " WHERE " + condition) != 1) return kTransferFailed;
   for (auto& [key, e] : result)
     if (out->ExecuteSQLNet("INSERT INTO " + objTable + " (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + Num(target) +
                            ", " + Num(e.vidobj) + ", " + Num(e.num) + ", " + Num(e.order) + ")") != 1)
-      return 0;
-  transaction.Commit();
-  return 0;
+      return kTransferFailed;
+  return transaction.Commit() ? 0 : kTransferFailed;
 }

@@ -179,8 +179,15 @@ extern "C" int PiezomGetAndRun(CDatabNet* mainDb, CDatabNet* netDb, bool pathMod
   // The copy takes another number there when a path of that base holds the path's own; the other
   // line's copy finds the first line's by its name row and joins it.
   long copy = -1;
-  MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, dlg.m_nLine, dlg.m_nLine, netDb, compDb, &copy);
-  if (IsSystemHeat(system)) MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, 3 - dlg.m_nLine, dlg.m_nLine, netDb, compDb);
+  int copied = MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, dlg.m_nLine, dlg.m_nLine, netDb, compDb, &copy);
+  if (copied == 0 && IsSystemHeat(system))
+    copied = MakeCorrespPath(system, 1, regime, dlg.m_nNumPath, person, 3 - dlg.m_nLine, dlg.m_nLine, netDb, compDb);
   if (compPath) *compPath = int(copy);
+  // A copy that did not reach the comparison base is told, and the graph is drawn without the
+  // comparison (it would show whatever that base held).
+  if (copied != 0 || copy < 0) {
+    AfxMessageBox(NostrelText(IDS_PATH_COMPARE_NOT_COPIED, path.GetString()), MB_OK);
+    return 1;
+  }
   return 2;
 }

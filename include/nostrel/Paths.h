@@ -86,7 +86,8 @@ ULM_EXPORT long FindIndex(const std::vector<long>& values, long count, long valu
 
 // Path transfer: writes the variant of a stored path on another line (kind 2), the nominal
 // variants of a current-regime path (kind 3) or the same path in a second base (kind 1).
-// 0 done (or ended by a failed read), 2, 7, 10 refused with a message. A copy (kind 1) takes the
+// 0 done, -1 when a base could not be read or written (nothing of the variant changed), 2, 7, 10
+// refused with a message. A copy (kind 1) takes the
 // path's own number in compDb unless another path holds it there; copyNumber gets the number it
 // took (-1 when refused or a base could not be read).
 ULM_EXPORT int MakeCorrespPath(int system, int kind, int regime, long numpath, long person, int targetLine,

@@ -604,6 +604,26 @@ TEST_F(PathDemoTest, AComparisonKeepsTheComparedBasesOwnPathsAndGivesTheCopysNum
   EXPECT_EQ(Count(std::string("Ulm_WaterCalc"), "SELECT count(*) FROM pathobj WHERE NUMPATH=" + n1), 2);
   EXPECT_EQ(Count(std::string("Ulm_WaterCalc"), "SELECT count(*) FROM pathname"), 2);
   EXPECT_EQ(m_boxes->Count(), 0u);
+  // A copy the comparison base cannot take (its object table gone) is told, and the graph is
+  // drawn without the comparison, where it was drawn along whatever that base held. A server
+  // base's table cannot be dropped under its views: files only.
+  if (demotest::OnServer()) return;
+  ASSERT_TRUE(other.Execute("DROP TABLE pathobj"));
+  {
+    long chosen = -5;
+    int line = -5, copy = -5;
+    CString name, compName;
+    CDatabNet comp;
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      CWnd::FromHandle(h)->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
+      Click(h, 10318);
+      Click(h, IDOK);
+    });
+    EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 1);
+    comp.Close();
+  }
+  EXPECT_TRUE(m_boxes->Shown("не перенесён в базу для сравнения"));
+  m_boxes->Clear();
 }
 
 // The parameter dialog: one component is shown chosen and fixed; moving objects changes only the
