@@ -513,6 +513,8 @@ bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHea
 // Whether an edge is shown under the pipe display mode (a supply or return pipe of a heat-supply
 // system may be hidden); objects of other kinds and systems always are.
 bool IsEdgePipeShown(const CScrObj* obj);
+// Whether the pipe display mode shows pipe kind `kind` (1 supply, 2 return, 3 both).
+bool IsPipeKindShown(int kind);
 // The area of an object's outline (square units times MASH squared) and its length.
 double OutlineArea(const CScrObj* obj);
 double OutlineLength(const CScrObj* obj);

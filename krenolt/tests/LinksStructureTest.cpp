@@ -403,6 +403,65 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// An edge taken for editing brings the edges that meet it at an inner point, of its pipe and of
+// the pipes the map shows (the lay-out shows one pipe at a time), and the structure's elements
+// become those of its node.
+TEST_F(LinksStructureTest, AnEdgeBringsTheEdgesOfTheShownPipesThatMeetIt) {
+  ASSERT_EQ(MapEnv().system, 1);
+  long node = 0;
+  CScrObj* chamber = StructureNode(&node);
+  ASSERT_NE(chamber, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
+  // A of both pipes from inner point 201 to 202; B supply, C return and D of both pipes leave 202.
+  const std::string n = std::to_string(node);
+  demotest::Sql(File("network.mdb"),
+                "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, DIAMEDGE, TPEDGE, FCODEDGE) "
+                "VALUES (900001, " + n + ", 2, 201, 2, 202, 100, 1, 3), (900002, " + n + ", 2, 202, 2, 203, 100, 1, 1), "
+                "(900003, " + n + ", 2, 202, 2, 204, 100, 1, 2), (900004, " + n + ", 2, 202, 2, 205, 100, 1, 3)");
+  const CPoint at = chamber->m_XY[0];
+  auto edge = [&](long num, CPoint to, int pipe) {
+    auto* o = new CScrObj;
+    o->m_VIDOBJ = VID_EDGE;
+    o->m_NUM = int(num);
+    o->m_NREG = chamber->m_NREG;
+    o->m_CNNUM = chamber->m_CNNUM;
+    o->m_DLEVEL = chamber->m_DLEVEL;
+    o->AddPoint(at.x + 5000, at.y);
+    o->AddPoint(to.x, to.y);
+    o->SetLineMode(pipe);
+    o->SetPosition(view);
+    doc->AddScrObj(o);
+    return o;
+  };
+  CScrObj* A = edge(900001, at, 3);
+  std::swap(A->m_XY[0], A->m_XY[1]);  // A runs from the chamber's point to 202
+  A->SetPosition(view);
+  edge(900002, CPoint(at.x + 9000, at.y), 1);
+  edge(900003, CPoint(at.x + 5000, at.y + 4000), 2);
+  edge(900004, CPoint(at.x + 5000, at.y - 4000), 3);
+  struct Case {
+    BYTE shown;  // 0 supply only, 1 return only, 2 both
+    std::set<int> gathered;
+  } cases[] = {{0, {900002, 900004}}, {1, {900003, 900004}}, {2, {900002, 900003, 900004}}};
+  const int elements = EdgeCount(node, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.shown));
+    app->m_PipeShowMode = c.shown;
+    ClearSpiEdges(doc);
+    EXPECT_EQ(doc->CollectLinkedObjects(A, view, 0), int(c.gathered.size()));
+    std::set<int> got;
+    for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_LinkedList.GetNext(pos);
+      got.insert(o->m_NUM);
+      // A's last point meets their first points.
+      EXPECT_EQ(o->GetCodeHigh(), 2u) << o->m_NUM;
+    }
+    EXPECT_EQ(got, c.gathered);
+    EXPECT_EQ(int(NodeStructure(doc).edges.size()), elements);
+    EXPECT_NE(FindSpiEdge(view, 900001), nullptr);
+  }
+}
+
 // Valve states of the elements: no open turns closed in every system, all turns open, some turns
 // open partly open (open in systems 5 and 9); an edge without a valve row has neither code nor
 // state. Each element also takes its state's colour.
