@@ -66,6 +66,9 @@ class CScrNodeTool : public CScrTool, public CORRESP {
 
  private:
   void AddClientPoint(CKrenoltView* view, CPoint p);
+  // The attached objects repainted and placed again, the branch lines ended on their nodes (those
+  // that changed marked in the change list); with branchesOnly the other objects are left alone.
+  void ReEndAttached(CKrenoltView* view, bool branchesOnly);
   void DrawRubber(CKrenoltView* view);
 };
 

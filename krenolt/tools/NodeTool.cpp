@@ -235,17 +235,8 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     node->SetPosition(view);
     doc->MoveToIndexExtra(node);
     const bool moved = !m_figureReshaped;
-    if (!m_figureReshaped) {
-      // The branches are ended on the node's figure where it now stands.
-      for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
-        CScrObj* o = doc->m_LinkedList.GetNext(pos);
-        view->InvalidateObj(o, TRUE, TRUE);
-        if (o->m_VIDOBJ == VID_BRANCH) GetScrLineTool()->OnObjectChanged(view, o);
-        o->SetPosition(view);
-        doc->MoveToIndexExtra(o);
-        view->InvalidateObj(o, TRUE, TRUE);
-      }
-    }
+    // The branches are ended on the node's figure where it now stands.
+    if (!m_figureReshaped) ReEndAttached(view, false);
     m_figureReshaped = 0;
     if (node->CalcSize(2) < 0.05 && TYPESCR != 6 && TYPESCR != 4 && node->GetPointCount() > 1) {
       SetToolHintId(32961, true, 0);
@@ -267,9 +258,44 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
       return;
     }
   }
+  if (state != 3 && state != 4 && !view->m_listSel.IsEmpty()) {
+    // A node of a type without a set topology has its branches ended on it again at a release
+    // without a drag.
+    CScrObj* sel = view->m_listSel.GetHead();
+    CORRESP c;
+    if (sel->m_VIDOBJ == VID_NODE && FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO == 11)
+      ReEndAttached(view, true);
+  }
   GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
+}
+
+namespace {
+
+// A branch line ended on its nodes by the line tool; marked changed in the change list when it was.
+void ReEndBranch(CKrenoltView* view, CScrObj* o) {
+  CArray<CPoint, CPoint&> before;
+  before.Copy(o->m_XY);
+  GetScrLineTool()->OnObjectChanged(view, o);
+  bool changed = before.GetSize() != o->m_XY.GetSize();
+  for (int i = 0; !changed && i < o->m_XY.GetSize(); ++i) changed = before[i] != o->m_XY[i];
+  if (changed) MarkChangeEntry(view->GetDocument(), o);
+}
+
+}  // namespace
+
+void CScrNodeTool::ReEndAttached(CKrenoltView* view, bool branchesOnly) {
+  CKrenoltDoc* doc = view->GetDocument();
+  for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_LinkedList.GetNext(pos);
+    if (branchesOnly && o->m_VIDOBJ != VID_BRANCH) continue;
+    view->InvalidateObj(o, TRUE, TRUE);
+    if (o->m_VIDOBJ == VID_BRANCH) ReEndBranch(view, o);
+    o->SetPosition(view);
+    doc->MoveToIndexExtra(o);
+    view->InvalidateObj(o, TRUE, TRUE);
+  }
 }
 
 void CScrNodeTool::FinishOperation(CKrenoltView* view) {
@@ -312,12 +338,7 @@ CScrObj* CScrNodeTool::MoveSelectionTo(bool move, CKrenoltView* view, int x, int
         o->TrackEndPoint(&dc, view, ref.x / 1000.0, ref.y / 1000.0);
         MarkChangeEntry(doc, o);
       } else {
-        CArray<CPoint, CPoint&> before;
-        before.Copy(o->m_XY);
-        GetScrLineTool()->OnObjectChanged(view, o);
-        bool changed = before.GetSize() != o->m_XY.GetSize();
-        for (int i = 0; !changed && i < o->m_XY.GetSize(); ++i) changed = before[i] != o->m_XY[i];
-        if (changed) MarkChangeEntry(doc, o);
+        ReEndBranch(view, o);
         if (m_recordChanges) doc->LogChange(o, false, 1, true);
       }
     } else if (move && (o->m_VIDOBJ == VID_EDGE || o->m_VIDOBJ == VID_NODENAME || o->m_VIDOBJ == 9)) {
