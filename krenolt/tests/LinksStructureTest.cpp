@@ -462,6 +462,66 @@ TEST_F(LinksStructureTest, AnEdgeBringsTheEdgesOfTheShownPipesThatMeetIt) {
   }
 }
 
+// A chamber dragged with the mouse has its inner edges laid out again by the structure library
+// from where its branches now end (not carried along with the node).
+TEST_F(LinksStructureTest, ADraggedChamberHasItsStructureLaidOutAgain) {
+  SetModuleLinkFolders({});
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  auto chambers =
+      demotest::Sql(net,
+                    "SELECT e.NUMNODE FROM edge e JOIN node n ON n.NUMNODE = e.NUMNODE WHERE "
+                    "n.TYPENODE = 3 GROUP BY e.NUMNODE HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  ASSERT_EQ(chambers.size(), 1u);
+  const long node = std::stol(chambers[0][0]);
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* obj = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+  ASSERT_NE(obj, nullptr);
+  CORRESP c;
+  ASSERT_TRUE(FindCorresp(obj->m_CNNUM, obj->m_TYPE, c));
+  ASSERT_TRUE(c.STRUCT);
+  std::string numbers;
+  for (const auto& e : demotest::Sql(net, "SELECT NEDGE FROM edge WHERE NUMNODE = " + std::to_string(node)))
+    numbers += (numbers.empty() ? "" : ",") + e[0];
+  const std::string edgePoints = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + numbers +
+                                 ") ORDER BY NUM, NPOINT";
+  // The structure as the library lays it where the chamber stands, then its edges moved aside by
+  // hand (as a lay-out by hand may leave them).
+  ASSERT_EQ(WriteNodeStructure(view, node, false), 1);
+  doc->FlushGraphChanges();
+  const auto laid = demotest::Sql(graphics, edgePoints);
+  ASSERT_FALSE(laid.empty());
+  bool first = true;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* e = doc->m_ObjList.GetNext(pos);
+    if (e->m_VIDOBJ != VID_EDGE || numbers.find(std::to_string(e->m_NUM)) == std::string::npos) continue;
+    for (int i = 0; i < e->GetPointCount(); ++i) e->m_XY[i].x += 1500;
+    e->SetPosition(view);
+    doc->LogChange(e, first, 1, true);
+    first = false;
+  }
+  ASSERT_FALSE(first);
+  doc->FlushGraphChanges();
+  const auto before = demotest::Sql(graphics, edgePoints);
+  ASSERT_NE(before, laid);
+  const CPoint at = obj->m_XY[0];
+  view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  view->m_editMode = view->m_prevEditMode = 2;
+  const CPoint p0 = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
+  boxes->Clear();
+  ulm::testing::DragWithMouse(view->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y - 30);
+  ulm::testing::PumpPending();
+  ASSERT_NE(obj->m_XY[0], at);
+  const auto after = demotest::Sql(graphics, edgePoints);
+  EXPECT_NE(after, before);
+  // What the library lays now is what the drag left: the structure was laid out after it.
+  ASSERT_EQ(WriteNodeStructure(view, node, false), 1);
+  EXPECT_EQ(demotest::Sql(graphics, edgePoints), after);
+  // The map holds the edges as stored.
+  for (const auto& r : after) EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(r[0])), nullptr);
+}
+
 // Valve states of the elements: no open turns closed in every system, all turns open, some turns
 // open partly open (open in systems 5 and 9); an edge without a valve row has neither code nor
 // state. Each element also takes its state's colour.

@@ -14,6 +14,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/ViewCommands.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MoveObjects.h"
@@ -247,6 +248,16 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     // The moved node and what followed it are written as one operation.
     DropUnchangedEntries(doc);
     doc->FlushGraphChanges();
+    // A node with an inner structure has it laid out again from where its branches now end (a
+    // chamber's always, another figure's when the structure library finds edges to draw).
+    if (moved && STRUCT && (TYPESCR == 6 || WriteNodeStructure(view, node->m_NUM, true) == 1)) {
+      RemoveSelEdgeObjects(view, false, true);
+      WriteNodeStructure(view, node->m_NUM, false);
+      // The reading of the new edges records the node as it already stands in the tables: that
+      // entry goes, so that the drag stays the last operation (the undo takes it back whole).
+      while (!doc->m_ChangeList.IsEmpty() && doc->m_ChangeList.GetTail()->GetMark() < 1000)
+        delete doc->m_ChangeList.RemoveTail();
+    }
     // In the contour system the regions beside the node's branches are walked again where the
     // branches now run.
     if (moved && MapEnv().system == 10) {
