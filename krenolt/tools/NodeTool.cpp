@@ -16,6 +16,7 @@
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/ViewCommands.h"
+#include "../res/view.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MoveObjects.h"
 #include "semvolt/PlaneGeom.h"
@@ -76,6 +77,7 @@ void CScrNodeTool::LoadTypeSettings(int type, int kind) {
     if (TYPESCR == 1) hint = m_set.TypVvod == 2 ? 33046 : 33047;
     if (TYPESCR == 3) hint = m_set.TypVvod == 0 ? 33045 : 33048;
     SetToolHintId(hint, true, 0);
+    if (EditEnv().PrivNode) SetToolHintId(IDS_VIEW_FIRST_POINT, true, 0);
     m_type = BYTE(type);
     m_changeCode = 5;
   }
@@ -110,6 +112,22 @@ void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
   }
   CScrTool::OnLButtonDown(view, flags, point);
   CKrenoltDoc* doc = view->GetDocument();
+  if (!m_pNewObj && EditEnv().PrivNode) {
+    // The node's place by its distances from two points: the clicks go to the placement until it
+    // gives the point; circles that do not meet end the operation.
+    // A placement not started yet (by the node's sheet) starts with this click as point A.
+    if (view->m_twoDistStep == 0) {
+      CPoint none(0, 0);
+      view->PointByTwoDistances(none);
+    }
+    const int placed = view->PointByTwoDistances(point);
+    if (placed == 1) return;
+    if (placed != 0 && placed != 2) {
+      view->m_bToolBusy = 0;
+      view->ShowStatusTextId(IDS_VIEW_CIRCLES_APART);
+      return;
+    }
+  }
   if (!m_pNewObj) {
     CreateNewObject();
     doc->AddScrObj(m_pNewObj);
@@ -162,13 +180,27 @@ void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     DoCompleteNode(view);
     return;
   }
+  const bool arc = TYPESCR == 3 && m_set.TypVvod == 1;
   if (n == 2 && TYPESCR == 1) {
     DrawRubber(view);
     if (m_set.VvodPoint == 1) std::swap(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1]);
   }
+  if (n == 2 && arc) {
+    // The circle on the first two points is taken away; the third point's circle follows.
+    SetToolHintId(33064, true, 0);
+    TrackArcStep(view, 4, point);
+  }
   AddClientPoint(view, CPoint(point.x + 1, point.y));
   ToolRubberPoint() = point;
   if (m_pNewObj->GetPointCount() == 3 && m_set.Vid == 1) m_pNewObj->m_XY[2] = m_pNewObj->m_XY[0];
+  if (m_pNewObj->GetPointCount() == 3 && arc) TrackArcStep(view, 5, point);
+}
+
+void CScrNodeTool::TrackArcStep(CKrenoltView* view, int mark, CPoint point) {
+  if (m_arcMark < 0) m_arcMark = m_pNewObj->GetMark();
+  m_pNewObj->SetMark(mark);
+  CClientDC dc(view);
+  m_pNewObj->TrackArc(&dc, view, view->ClientToWorldX(point.x), view->ClientToWorldY(point.y));
 }
 
 void CScrNodeTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
@@ -196,9 +228,19 @@ void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
     }
     return;
   }
+  view->DrawDistanceCircles(true, point.x, point.y);
   if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return;
-  DrawRubber(view);
   const int last = m_pNewObj->GetPointCount() - 1;
+  if (TYPESCR == 3 && m_set.TypVvod == 1) {
+    // A circle through three points: the circle on the points so far follows the mouse.
+    CPoint at = point;
+    if (last == 2 && m_set.Vid == 1)
+      at = MilliToClient(view, PerpendicularAtFirst(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1], ClientToMilli(view, point)));
+    TrackArcStep(view, last + 1, at);
+    ToolRubberPoint() = point;
+    return;
+  }
+  DrawRubber(view);
   if (TYPESCR == 3 && m_set.TypVvod == 0) {
     CPoint c = m_pNewObj->m_XY[0], m = ClientToMilli(view, point);
     m_pNewObj->m_XY[1] = CPoint(int(std::hypot(double(m.x - c.x), double(m.y - c.y))), 0);
@@ -277,6 +319,7 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     if (sel->m_VIDOBJ == VID_NODE && FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO == 11)
       ReEndAttached(view, true);
   }
+  view->DrawDistanceCircles(false, point.x, point.y);
   GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
@@ -311,6 +354,8 @@ void CScrNodeTool::ReEndAttached(CKrenoltView* view, bool branchesOnly) {
 
 void CScrNodeTool::FinishOperation(CKrenoltView* view) {
   CScrTool::FinishOperation(view);
+  if (m_pNewObj && m_arcMark >= 0) m_pNewObj->SetMark(m_arcMark);
+  m_arcMark = -1;
   m_pNewObj = nullptr;
 }
 
@@ -508,6 +553,9 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   }
   if (TYPESCR == 3 && m_set.TypVvod == 0 && node->GetPointCount() > 1) node->m_XY[1].x = std::abs(node->m_XY[1].x);
   if (TYPESCR == 3 && m_set.TypVvod == 1 && node->GetPointCount() >= 3) CircleThroughPoints(node);
+  // The mark the arc's steps used goes back to what the figure had.
+  if (m_arcMark >= 0) node->SetMark(m_arcMark);
+  m_arcMark = -1;
   CKrenoltDoc* doc = view->GetDocument();
   node->SetPosition(view);
   doc->MoveToIndexExtra(node);
