@@ -311,9 +311,9 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
       return;
     }
   }
-  if (state != 3 && state != 4 && !view->m_listSel.IsEmpty()) {
-    // A node of a type without a set topology has its branches ended on it again at a release
-    // without a drag.
+  if (state != 3 && state != 4 && !view->m_bToolBusy && !view->m_listSel.IsEmpty()) {
+    // A selected node of a type without a set topology has its branches ended on it again at a
+    // release without a drag.
     CScrObj* sel = view->m_listSel.GetHead();
     CORRESP c;
     if (sel->m_VIDOBJ == VID_NODE && FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO == 11)
@@ -357,6 +357,8 @@ void CScrNodeTool::FinishOperation(CKrenoltView* view) {
   if (m_pNewObj && m_arcMark >= 0) m_pNewObj->SetMark(m_arcMark);
   m_arcMark = -1;
   m_pNewObj = nullptr;
+  // A placement by two distances left unfinished starts again with the next node.
+  if (view) view->m_twoDistStep = 0;
 }
 
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
