@@ -422,6 +422,10 @@ class CKrenoltView : public CScrollView {
   double m_twoDistAX = 0, m_twoDistAY = 0, m_twoDistBX = 0, m_twoDistBY = 0, m_twoDistR1 = 0, m_twoDistR2 = 0;
   double m_twoDistI1X = 0, m_twoDistI1Y = 0, m_twoDistI2X = 0, m_twoDistI2Y = 0;
   bool DrawDistanceCircles(bool moving, int x, int y);
+  // The placement of a point by its distances from two points, one click at a time (pt in client
+  // coordinates): 0 the placement is off (PrivNode), 1 a click taken, 2 pt replaced by the chosen
+  // crossing of the two circles, 3 the circles do not meet (the placement starts again).
+  int PointByTwoDistances(CPoint& pt);
   CPoint WorldToClient(double x, double y);
   // The node pick that runs: 0 none, 1 a node on a branch, 2 a branch and a node, 3 nodes to merge.
   int m_pickKind = 0;
@@ -513,6 +517,8 @@ bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHea
 // Whether an edge is shown under the pipe display mode (a supply or return pipe of a heat-supply
 // system may be hidden); objects of other kinds and systems always are.
 bool IsEdgePipeShown(const CScrObj* obj);
+// Whether the pipe display mode shows pipe kind `kind` (1 supply, 2 return, 3 both).
+bool IsPipeKindShown(int kind);
 // The area of an object's outline (square units times MASH squared) and its length.
 double OutlineArea(const CScrObj* obj);
 double OutlineLength(const CScrObj* obj);

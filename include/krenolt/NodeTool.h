@@ -66,7 +66,15 @@ class CScrNodeTool : public CScrTool, public CORRESP {
 
  private:
   void AddClientPoint(CKrenoltView* view, CPoint p);
+  // The attached objects repainted and placed again, the branch lines ended on their nodes (those
+  // that changed marked in the change list); with branchesOnly the other objects are left alone.
+  void ReEndAttached(CKrenoltView* view, bool branchesOnly);
   void DrawRubber(CKrenoltView* view);
+  // A step of the rubber circle of a circle through three points (the object's mark the step:
+  // 2 or 3 follows the point, 4 or 5 takes the circle away or draws it once).
+  void TrackArcStep(CKrenoltView* view, int mark, CPoint point);
+  // The figure's mark before the arc's steps (-1 none taken).
+  int m_arcMark = -1;
 };
 
 // The world thousandths of a client point of a view.

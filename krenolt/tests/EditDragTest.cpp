@@ -200,6 +200,48 @@ TEST_F(EditDragTest, TheNodeGoesToItsPlacement) {
   EXPECT_EQ(Points(3, N), nodeAfter);
 }
 
+// A click (a press and a release without a drag) on a node of a type without a set topology
+// (TYPETOPO 11) ends its branches on it again at the release; other types leave them to the pick.
+TEST_F(EditDragTest, AClickOnANodeOfNoSetTopologyEndsItsBranchesOnItAgain) {
+  const CPoint p0 = Open();
+  ASSERT_NE(node, nullptr);
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(node->m_CNNUM, node->m_TYPE, &tp));
+  auto* type = static_cast<CORRESPLEV*>(RTpnode.GetAt(tp));
+  const BYTE topo = type->TYPETOPO;
+  ASSERT_NE(topo, 11);
+  CScrObj* line = nullptr;
+  for (long b : branches)
+    if ((line = v->GetDocument()->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(b))) && line->GetPointCount() >= 2) break;
+  ASSERT_NE(line, nullptr);
+  const std::pair<BYTE, bool> cases[] = {{BYTE(11), true}, {topo, false}};
+  for (const auto& [t, again] : cases) {
+    SCOPED_TRACE(int(t));
+    type->TYPETOPO = t;
+    v->DeselectAll(true);
+    PressAt(v->m_hWnd, p0.x, p0.y);
+    PumpPending();
+    ASSERT_FALSE(v->m_listSel.IsEmpty());
+    ASSERT_EQ(v->m_listSel.GetHead(), node);
+    // The press ended the line on the node; its end at the node is then put off it.
+    const int n = line->GetPointCount();
+    const CPoint ref = node->GetRefPoint();
+    const int end = std::hypot(double(line->m_XY[0].x - ref.x), double(line->m_XY[0].y - ref.y)) <
+                            std::hypot(double(line->m_XY[n - 1].x - ref.x), double(line->m_XY[n - 1].y - ref.y))
+                        ? 0
+                        : n - 1;
+    const CPoint ended = line->m_XY[end];
+    const CPoint off(ended.x + 3000, ended.y + 2000);
+    line->m_XY[end] = off;
+    ReleaseAt(v->m_hWnd, p0.x, p0.y);
+    PumpPending();
+    EXPECT_TRUE(IsToolIdle());
+    EXPECT_EQ(line->m_XY[end], again ? ended : off);
+    line->m_XY[end] = ended;
+  }
+  type->TYPETOPO = topo;
+}
+
 TEST_F(EditDragTest, ARefusedOrUndoneDragLeavesTheNodeWhereItWas) {
   struct Case {
     int noNodeMove;  // 1 no drags, 2 a drag is confirmed

@@ -395,6 +395,130 @@ TEST_F(EditToolsTest, NodeFiguresByClicksAreStoredInTheirForm) {
   }
 }
 
+// A circle through three points is drawn as a rubber circle while its points are placed: with the
+// third point at the mouse the window shows the circle through the three, and the completed node
+// leaves nothing of it behind.
+TEST_F(EditToolsTest, ACircleThroughThreePointsFollowsTheMouseAsACircle) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  int nodeType = -1, nodeLevel = -1, nodeRegion = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && nodeType < 0;)
+    if (CScrObj* o = doc->m_ObjList.GetNext(pos); o->m_VIDOBJ == VID_NODE)
+      nodeType = o->m_TYPE, nodeLevel = o->m_DLEVEL, nodeRegion = o->m_NREG;
+  ASSERT_GE(nodeType, 0);
+  tool->FinishOperation(v);
+  v->m_editMode = v->m_prevEditMode = 2;
+  v->m_bToolBusy = 1;
+  tool->SetToolParam(1, nodeLevel, CString());
+  tool->SetToolParam(6, 990101, CString());
+  tool->LoadTypeSettings(nodeType, VID_NODE);
+  tool->m_labelLevel = -1;
+  tool->TYPESCR = 3;
+  tool->m_set.TypVvod = 1;
+  tool->m_set.PrimEx = 0;
+  tool->m_set.Vid = 0;
+  v->UpdateWindow();
+  PumpPending();
+  // The circle about (250, 200) of radius 50 pixels.
+  const CPoint clicks[3] = {{300, 200}, {200, 200}, {250, 250}};
+  for (int i = 0; i < 2; ++i) {
+    ulm::testing::MoveTo(v->m_hWnd, clicks[i].x, clicks[i].y);
+    ClickAt(v->m_hWnd, clicks[i].x, clicks[i].y);
+    PumpPending();
+  }
+  ulm::testing::MoveTo(v->m_hWnd, 240, 230);
+  ulm::testing::MoveTo(v->m_hWnd, clicks[2].x, clicks[2].y);
+  PumpPending();
+  // The circle's lower half (the third point on it): shown over the map.
+  auto fresh = Paint(v);
+  int onCircle = 0, samples = 0;
+  {
+    CClientDC shown(v);
+    for (int a = 20; a <= 160; a += 10, ++samples) {
+      const double t = a * 3.14159265358979 / 180;
+      bool hit = false;
+      for (int dr = -1; dr <= 1 && !hit; ++dr) {
+        const int x = int(std::lround(250 + (50 + dr) * std::cos(t))), y = int(std::lround(200 + (50 + dr) * std::sin(t)));
+        hit = shown.GetPixel(x, y) != fresh->GetPixel(x, y);
+      }
+      onCircle += hit;
+    }
+  }
+  EXPECT_GE(onCircle, samples / 2);
+  ClickAt(v->m_hWnd, clicks[2].x, clicks[2].y);
+  PumpPending();
+  EXPECT_FALSE(v->m_bToolBusy);
+  CScrObj* node = doc->FindScrObj(nodeRegion, VID_NODE, 990101);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetPointCount(), 2);
+  EXPECT_LT(node->GetMark(), 2);
+  v->UpdateWindow();
+  PumpPending();
+  EXPECT_EQ(DiffFromFreshPaint(v), 0);
+}
+
+// A node placed by its distances from two points: the clicks give point A, the first distance,
+// point B and the second distance, the mouse chooses one of the two crossings and the last click
+// sets the node there; circles that do not meet end the placement with no node.
+TEST_F(EditToolsTest, ANodeIsPlacedByItsDistancesFromTwoPoints) {
+  CScrNodeTool* tool = GetScrNodeTool();
+  CKrenoltDoc* doc = v->GetDocument();
+  int nodeType = -1, nodeLevel = -1, nodeRegion = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && nodeType < 0;)
+    if (CScrObj* o = doc->m_ObjList.GetNext(pos); o->m_VIDOBJ == VID_NODE)
+      nodeType = o->m_TYPE, nodeLevel = o->m_DLEVEL, nodeRegion = o->m_NREG;
+  ASSERT_GE(nodeType, 0);
+  EditEnv().PrivNode = 1;
+  struct Case {
+    const char* what;
+    CPoint clicks[4];  // A, the first distance's point, B, the second distance's point
+    CPoint chosen;     // where the mouse chooses (and the node lands); (0, 0): no crossing
+  } cases[] = {
+      {"the upper crossing", {{200, 300}, {250, 300}, {280, 300}, {330, 300}}, {240, 270}},
+      {"the lower crossing", {{200, 300}, {250, 300}, {280, 300}, {330, 300}}, {240, 330}},
+      {"circles apart", {{200, 300}, {220, 300}, {280, 300}, {300, 300}}, {0, 0}},
+  };
+  long num = 990201;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tool->FinishOperation(v);
+    v->m_editMode = v->m_prevEditMode = 2;
+    v->m_bToolBusy = 1;
+    tool->SetToolParam(1, nodeLevel, CString());
+    tool->SetToolParam(6, num, CString());
+    tool->LoadTypeSettings(nodeType, VID_NODE);
+    tool->m_labelLevel = -1;
+    tool->TYPESCR = 6;
+    for (const CPoint& p : c.clicks) {
+      ulm::testing::MoveTo(v->m_hWnd, p.x, p.y);
+      ClickAt(v->m_hWnd, p.x, p.y);
+      PumpPending();
+    }
+    CScrObj* node = doc->FindScrObj(nodeRegion, VID_NODE, int(num));
+    if (c.chosen == CPoint(0, 0)) {
+      EXPECT_FALSE(v->m_bToolBusy);
+      EXPECT_EQ(node, nullptr);
+      EXPECT_EQ(v->m_twoDistStep, 0);
+      continue;
+    }
+    EXPECT_EQ(node, nullptr);  // no click reached the figure yet
+    EXPECT_EQ(v->m_twoDistStep, 5);
+    ulm::testing::MoveTo(v->m_hWnd, c.chosen.x + 1, c.chosen.y);
+    ulm::testing::MoveTo(v->m_hWnd, c.chosen.x, c.chosen.y);
+    // The last click is anywhere: the chosen crossing is where the node goes.
+    ClickAt(v->m_hWnd, 400, 100);
+    PumpPending();
+    node = doc->FindScrObj(nodeRegion, VID_NODE, int(num++));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(v->m_bToolBusy);
+    EXPECT_EQ(v->m_twoDistStep, 0);
+    const CPoint at = MilliToClient(v, node->m_XY[0]);
+    EXPECT_NEAR(at.x, c.chosen.x, 1);
+    EXPECT_NEAR(at.y, c.chosen.y, 1);
+  }
+  EditEnv().PrivNode = 0;
+}
+
 TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {
   CScrNodeTool* tool = GetScrNodeTool();
   CKrenoltDoc* doc = v->GetDocument();

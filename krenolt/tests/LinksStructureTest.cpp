@@ -403,6 +403,125 @@ TEST_F(LinksStructureTest, TheNodeStructureLibraryDrawsTheChamberAndEditsAnEdge)
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// An edge taken for editing brings the edges that meet it at an inner point, of its pipe and of
+// the pipes the map shows (the lay-out shows one pipe at a time), and the structure's elements
+// become those of its node.
+TEST_F(LinksStructureTest, AnEdgeBringsTheEdgesOfTheShownPipesThatMeetIt) {
+  ASSERT_EQ(MapEnv().system, 1);
+  long node = 0;
+  CScrObj* chamber = StructureNode(&node);
+  ASSERT_NE(chamber, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
+  // A of both pipes from inner point 201 to 202; B supply, C return and D of both pipes leave 202.
+  const std::string n = std::to_string(node);
+  demotest::Sql(File("network.mdb"),
+                "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, DIAMEDGE, TPEDGE, FCODEDGE) "
+                "VALUES (900001, " + n + ", 2, 201, 2, 202, 100, 1, 3), (900002, " + n + ", 2, 202, 2, 203, 100, 1, 1), "
+                "(900003, " + n + ", 2, 202, 2, 204, 100, 1, 2), (900004, " + n + ", 2, 202, 2, 205, 100, 1, 3)");
+  const CPoint at = chamber->m_XY[0];
+  auto edge = [&](long num, CPoint to, int pipe) {
+    auto* o = new CScrObj;
+    o->m_VIDOBJ = VID_EDGE;
+    o->m_NUM = int(num);
+    o->m_NREG = chamber->m_NREG;
+    o->m_CNNUM = chamber->m_CNNUM;
+    o->m_DLEVEL = chamber->m_DLEVEL;
+    o->AddPoint(at.x + 5000, at.y);
+    o->AddPoint(to.x, to.y);
+    o->SetLineMode(pipe);
+    o->SetPosition(view);
+    doc->AddScrObj(o);
+    return o;
+  };
+  CScrObj* A = edge(900001, at, 3);
+  std::swap(A->m_XY[0], A->m_XY[1]);  // A runs from the chamber's point to 202
+  A->SetPosition(view);
+  edge(900002, CPoint(at.x + 9000, at.y), 1);
+  edge(900003, CPoint(at.x + 5000, at.y + 4000), 2);
+  edge(900004, CPoint(at.x + 5000, at.y - 4000), 3);
+  struct Case {
+    BYTE shown;  // 0 supply only, 1 return only, 2 both
+    std::set<int> gathered;
+  } cases[] = {{0, {900002, 900004}}, {1, {900003, 900004}}, {2, {900002, 900003, 900004}}};
+  const int elements = EdgeCount(node, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.shown));
+    app->m_PipeShowMode = c.shown;
+    ClearSpiEdges(doc);
+    EXPECT_EQ(doc->CollectLinkedObjects(A, view, 0), int(c.gathered.size()));
+    std::set<int> got;
+    for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_LinkedList.GetNext(pos);
+      got.insert(o->m_NUM);
+      // A's last point meets their first points.
+      EXPECT_EQ(o->GetCodeHigh(), 2u) << o->m_NUM;
+    }
+    EXPECT_EQ(got, c.gathered);
+    EXPECT_EQ(int(NodeStructure(doc).edges.size()), elements);
+    EXPECT_NE(FindSpiEdge(view, 900001), nullptr);
+  }
+}
+
+// A chamber dragged with the mouse has its inner edges laid out again by the structure library
+// from where its branches now end (not carried along with the node).
+TEST_F(LinksStructureTest, ADraggedChamberHasItsStructureLaidOutAgain) {
+  SetModuleLinkFolders({});
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  auto chambers =
+      demotest::Sql(net,
+                    "SELECT e.NUMNODE FROM edge e JOIN node n ON n.NUMNODE = e.NUMNODE WHERE "
+                    "n.TYPENODE = 3 GROUP BY e.NUMNODE HAVING count(*) = 6 ORDER BY e.NUMNODE LIMIT 1");
+  ASSERT_EQ(chambers.size(), 1u);
+  const long node = std::stol(chambers[0][0]);
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* obj = doc->FindScrObj(GetCurBaseNum(), VID_NODE, int(node));
+  ASSERT_NE(obj, nullptr);
+  CORRESP c;
+  ASSERT_TRUE(FindCorresp(obj->m_CNNUM, obj->m_TYPE, c));
+  ASSERT_TRUE(c.STRUCT);
+  std::string numbers;
+  for (const auto& e : demotest::Sql(net, "SELECT NEDGE FROM edge WHERE NUMNODE = " + std::to_string(node)))
+    numbers += (numbers.empty() ? "" : ",") + e[0];
+  const std::string edgePoints = "SELECT NUM, NPOINT, X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM IN (" + numbers +
+                                 ") ORDER BY NUM, NPOINT";
+  // The structure as the library lays it where the chamber stands, then its edges moved aside by
+  // hand (as a lay-out by hand may leave them).
+  ASSERT_EQ(WriteNodeStructure(view, node, false), 1);
+  doc->FlushGraphChanges();
+  const auto laid = demotest::Sql(graphics, edgePoints);
+  ASSERT_FALSE(laid.empty());
+  bool first = true;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* e = doc->m_ObjList.GetNext(pos);
+    if (e->m_VIDOBJ != VID_EDGE || numbers.find(std::to_string(e->m_NUM)) == std::string::npos) continue;
+    for (int i = 0; i < e->GetPointCount(); ++i) e->m_XY[i].x += 1500;
+    e->SetPosition(view);
+    doc->LogChange(e, first, 1, true);
+    first = false;
+  }
+  ASSERT_FALSE(first);
+  doc->FlushGraphChanges();
+  const auto before = demotest::Sql(graphics, edgePoints);
+  ASSERT_NE(before, laid);
+  const CPoint at = obj->m_XY[0];
+  view->ZoomTo(8.0 / view->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  view->m_editMode = view->m_prevEditMode = 2;
+  const CPoint p0 = ClientOf(view, at.x / 1000.0, at.y / 1000.0);
+  boxes->Clear();
+  ulm::testing::DragWithMouse(view->m_hWnd, p0.x, p0.y, p0.x + 40, p0.y - 30);
+  ulm::testing::PumpPending();
+  ASSERT_NE(obj->m_XY[0], at);
+  const auto after = demotest::Sql(graphics, edgePoints);
+  EXPECT_NE(after, before);
+  // What the library lays now is what the drag left: the structure was laid out after it.
+  ASSERT_EQ(WriteNodeStructure(view, node, false), 1);
+  EXPECT_EQ(demotest::Sql(graphics, edgePoints), after);
+  // The map holds the edges as stored.
+  for (const auto& r : after) EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(r[0])), nullptr);
+}
+
 // Valve states of the elements: no open turns closed in every system, all turns open, some turns
 // open partly open (open in systems 5 and 9); an edge without a valve row has neither code nor
 // state. Each element also takes its state's colour.

@@ -258,6 +258,9 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
       const int np = obj->GetPointCount();
       for (; !others.IsEOF(); others.MoveNext()) {
         if (others.m_NEDGE == num) continue;
+        // In a heat network only the pipes the map shows (the structure's lay-out shows one at a
+        // time) and of them the edited edge's own pipe.
+        if (heat && !IsPipeKindShown(others.m_FCODEDGE)) continue;
         if (heat && !(others.m_FCODEDGE == pipe || others.m_FCODEDGE == 3 || pipe == 3)) continue;
         auto shares = [&](int coddisp, int elem) {
           return coddisp == 2 && (BYTE(elem) == e1 || BYTE(elem) == e2);
@@ -276,6 +279,8 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         o->SetCodeHigh(unsigned(bestCode));
         AddLinkedObject(o, code);
       }
+      // The structure's elements are those of the edge's node (its sheet and the lay-out read them).
+      LoadSpiEdges(this, edge.m_NUMNODE, true);
       break;
     }
     case VID_ICON:

@@ -14,7 +14,9 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/ViewCommands.h"
+#include "../res/view.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/MoveObjects.h"
 #include "semvolt/PlaneGeom.h"
@@ -75,6 +77,7 @@ void CScrNodeTool::LoadTypeSettings(int type, int kind) {
     if (TYPESCR == 1) hint = m_set.TypVvod == 2 ? 33046 : 33047;
     if (TYPESCR == 3) hint = m_set.TypVvod == 0 ? 33045 : 33048;
     SetToolHintId(hint, true, 0);
+    if (EditEnv().PrivNode) SetToolHintId(IDS_VIEW_FIRST_POINT, true, 0);
     m_type = BYTE(type);
     m_changeCode = 5;
   }
@@ -109,6 +112,22 @@ void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
   }
   CScrTool::OnLButtonDown(view, flags, point);
   CKrenoltDoc* doc = view->GetDocument();
+  if (!m_pNewObj && EditEnv().PrivNode) {
+    // The node's place by its distances from two points: the clicks go to the placement until it
+    // gives the point; circles that do not meet end the operation.
+    // A placement not started yet (by the node's sheet) starts with this click as point A.
+    if (view->m_twoDistStep == 0) {
+      CPoint none(0, 0);
+      view->PointByTwoDistances(none);
+    }
+    const int placed = view->PointByTwoDistances(point);
+    if (placed == 1) return;
+    if (placed != 0 && placed != 2) {
+      view->m_bToolBusy = 0;
+      view->ShowStatusTextId(IDS_VIEW_CIRCLES_APART);
+      return;
+    }
+  }
   if (!m_pNewObj) {
     CreateNewObject();
     doc->AddScrObj(m_pNewObj);
@@ -161,13 +180,27 @@ void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
     DoCompleteNode(view);
     return;
   }
+  const bool arc = TYPESCR == 3 && m_set.TypVvod == 1;
   if (n == 2 && TYPESCR == 1) {
     DrawRubber(view);
     if (m_set.VvodPoint == 1) std::swap(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1]);
   }
+  if (n == 2 && arc) {
+    // The circle on the first two points is taken away; the third point's circle follows.
+    SetToolHintId(33064, true, 0);
+    TrackArcStep(view, 4, point);
+  }
   AddClientPoint(view, CPoint(point.x + 1, point.y));
   ToolRubberPoint() = point;
   if (m_pNewObj->GetPointCount() == 3 && m_set.Vid == 1) m_pNewObj->m_XY[2] = m_pNewObj->m_XY[0];
+  if (m_pNewObj->GetPointCount() == 3 && arc) TrackArcStep(view, 5, point);
+}
+
+void CScrNodeTool::TrackArcStep(CKrenoltView* view, int mark, CPoint point) {
+  if (m_arcMark < 0) m_arcMark = m_pNewObj->GetMark();
+  m_pNewObj->SetMark(mark);
+  CClientDC dc(view);
+  m_pNewObj->TrackArc(&dc, view, view->ClientToWorldX(point.x), view->ClientToWorldY(point.y));
 }
 
 void CScrNodeTool::OnLButtonDblClk(CKrenoltView* view, UINT, CPoint&) {
@@ -195,9 +228,19 @@ void CScrNodeTool::OnMouseMove(CKrenoltView* view, UINT flags, CPoint& point) {
     }
     return;
   }
+  view->DrawDistanceCircles(true, point.x, point.y);
   if (!m_pNewObj || m_pNewObj->GetPointCount() < 2) return;
-  DrawRubber(view);
   const int last = m_pNewObj->GetPointCount() - 1;
+  if (TYPESCR == 3 && m_set.TypVvod == 1) {
+    // A circle through three points: the circle on the points so far follows the mouse.
+    CPoint at = point;
+    if (last == 2 && m_set.Vid == 1)
+      at = MilliToClient(view, PerpendicularAtFirst(m_pNewObj->m_XY[0], m_pNewObj->m_XY[1], ClientToMilli(view, point)));
+    TrackArcStep(view, last + 1, at);
+    ToolRubberPoint() = point;
+    return;
+  }
+  DrawRubber(view);
   if (TYPESCR == 3 && m_set.TypVvod == 0) {
     CPoint c = m_pNewObj->m_XY[0], m = ClientToMilli(view, point);
     m_pNewObj->m_XY[1] = CPoint(int(std::hypot(double(m.x - c.x), double(m.y - c.y))), 0);
@@ -235,17 +278,8 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     node->SetPosition(view);
     doc->MoveToIndexExtra(node);
     const bool moved = !m_figureReshaped;
-    if (!m_figureReshaped) {
-      // The branches are ended on the node's figure where it now stands.
-      for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
-        CScrObj* o = doc->m_LinkedList.GetNext(pos);
-        view->InvalidateObj(o, TRUE, TRUE);
-        if (o->m_VIDOBJ == VID_BRANCH) GetScrLineTool()->OnObjectChanged(view, o);
-        o->SetPosition(view);
-        doc->MoveToIndexExtra(o);
-        view->InvalidateObj(o, TRUE, TRUE);
-      }
-    }
+    // The branches are ended on the node's figure where it now stands.
+    if (!m_figureReshaped) ReEndAttached(view, false);
     m_figureReshaped = 0;
     if (node->CalcSize(2) < 0.05 && TYPESCR != 6 && TYPESCR != 4 && node->GetPointCount() > 1) {
       SetToolHintId(32961, true, 0);
@@ -256,6 +290,16 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
     // The moved node and what followed it are written as one operation.
     DropUnchangedEntries(doc);
     doc->FlushGraphChanges();
+    // A node with an inner structure has it laid out again from where its branches now end (a
+    // chamber's always, another figure's when the structure library finds edges to draw).
+    if (moved && STRUCT && (TYPESCR == 6 || WriteNodeStructure(view, node->m_NUM, true) == 1)) {
+      RemoveSelEdgeObjects(view, false, true);
+      WriteNodeStructure(view, node->m_NUM, false);
+      // The reading of the new edges records the node as it already stands in the tables: that
+      // entry goes, so that the drag stays the last operation (the undo takes it back whole).
+      while (!doc->m_ChangeList.IsEmpty() && doc->m_ChangeList.GetTail()->GetMark() < 1000)
+        delete doc->m_ChangeList.RemoveTail();
+    }
     // In the contour system the regions beside the node's branches are walked again where the
     // branches now run.
     if (moved && MapEnv().system == 10) {
@@ -267,14 +311,54 @@ void CScrNodeTool::OnLButtonUp(CKrenoltView* view, UINT flags, CPoint& point) {
       return;
     }
   }
+  if (state != 3 && state != 4 && !view->m_bToolBusy && !view->m_listSel.IsEmpty()) {
+    // A selected node of a type without a set topology has its branches ended on it again at a
+    // release without a drag.
+    CScrObj* sel = view->m_listSel.GetHead();
+    CORRESP c;
+    if (sel->m_VIDOBJ == VID_NODE && FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO == 11)
+      ReEndAttached(view, true);
+  }
+  view->DrawDistanceCircles(false, point.x, point.y);
   GetScrLineTool()->ForgetBranchEnds();
   ResetToolState();
   CScrTool::OnLButtonUp(view, flags, point);
 }
 
+namespace {
+
+// A branch line ended on its nodes by the line tool; marked changed in the change list when it was.
+void ReEndBranch(CKrenoltView* view, CScrObj* o) {
+  CArray<CPoint, CPoint&> before;
+  before.Copy(o->m_XY);
+  GetScrLineTool()->OnObjectChanged(view, o);
+  bool changed = before.GetSize() != o->m_XY.GetSize();
+  for (int i = 0; !changed && i < o->m_XY.GetSize(); ++i) changed = before[i] != o->m_XY[i];
+  if (changed) MarkChangeEntry(view->GetDocument(), o);
+}
+
+}  // namespace
+
+void CScrNodeTool::ReEndAttached(CKrenoltView* view, bool branchesOnly) {
+  CKrenoltDoc* doc = view->GetDocument();
+  for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_LinkedList.GetNext(pos);
+    if (branchesOnly && o->m_VIDOBJ != VID_BRANCH) continue;
+    view->InvalidateObj(o, TRUE, TRUE);
+    if (o->m_VIDOBJ == VID_BRANCH) ReEndBranch(view, o);
+    o->SetPosition(view);
+    doc->MoveToIndexExtra(o);
+    view->InvalidateObj(o, TRUE, TRUE);
+  }
+}
+
 void CScrNodeTool::FinishOperation(CKrenoltView* view) {
   CScrTool::FinishOperation(view);
+  if (m_pNewObj && m_arcMark >= 0) m_pNewObj->SetMark(m_arcMark);
+  m_arcMark = -1;
   m_pNewObj = nullptr;
+  // A placement by two distances left unfinished starts again with the next node.
+  if (view) view->m_twoDistStep = 0;
 }
 
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }
@@ -312,12 +396,7 @@ CScrObj* CScrNodeTool::MoveSelectionTo(bool move, CKrenoltView* view, int x, int
         o->TrackEndPoint(&dc, view, ref.x / 1000.0, ref.y / 1000.0);
         MarkChangeEntry(doc, o);
       } else {
-        CArray<CPoint, CPoint&> before;
-        before.Copy(o->m_XY);
-        GetScrLineTool()->OnObjectChanged(view, o);
-        bool changed = before.GetSize() != o->m_XY.GetSize();
-        for (int i = 0; !changed && i < o->m_XY.GetSize(); ++i) changed = before[i] != o->m_XY[i];
-        if (changed) MarkChangeEntry(doc, o);
+        ReEndBranch(view, o);
         if (m_recordChanges) doc->LogChange(o, false, 1, true);
       }
     } else if (move && (o->m_VIDOBJ == VID_EDGE || o->m_VIDOBJ == VID_NODENAME || o->m_VIDOBJ == 9)) {
@@ -476,6 +555,9 @@ void CScrNodeTool::DoCompleteNode(CKrenoltView* view) {
   }
   if (TYPESCR == 3 && m_set.TypVvod == 0 && node->GetPointCount() > 1) node->m_XY[1].x = std::abs(node->m_XY[1].x);
   if (TYPESCR == 3 && m_set.TypVvod == 1 && node->GetPointCount() >= 3) CircleThroughPoints(node);
+  // The mark the arc's steps used goes back to what the figure had.
+  if (m_arcMark >= 0) node->SetMark(m_arcMark);
+  m_arcMark = -1;
   CKrenoltDoc* doc = view->GetDocument();
   node->SetPosition(view);
   doc->MoveToIndexExtra(node);

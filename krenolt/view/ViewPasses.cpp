@@ -1,5 +1,6 @@
 // Drawing outside the paint: one object at once, and the circles of a node placed by two
 // distances from two reference points.
+#include <algorithm>
 #include <cmath>
 
 #include "krenolt/EditEnv.h"
@@ -124,4 +125,46 @@ bool CKrenoltView::DrawDistanceCircles(bool moving, int x, int y) {
   dc.SelectObject(oldBrush);
   dc.SetBkMode(oldBk);
   return drawn;
+}
+
+int CKrenoltView::PointByTwoDistances(CPoint& pt) {
+  if (!EditEnv().PrivNode) return 0;
+  const double x = ClientToWorldX(pt.x), y = ClientToWorldY(pt.y);
+  switch (m_twoDistStep) {
+    case 1: m_twoDistAX = x, m_twoDistAY = y; break;
+    case 2: m_twoDistR1 = std::hypot(x - m_twoDistAX, y - m_twoDistAY); break;
+    case 3: m_twoDistBX = x, m_twoDistBY = y; break;
+    case 4: {
+      m_twoDistR2 = std::hypot(x - m_twoDistBX, y - m_twoDistBY);
+      const double dx = m_twoDistBX - m_twoDistAX, dy = m_twoDistBY - m_twoDistAY, d = std::hypot(dx, dy);
+      if (d <= 0 || m_twoDistR1 + m_twoDistR2 < d || std::fabs(m_twoDistR1 - m_twoDistR2) > d) {
+        m_twoDistStep = 0;
+        InvalidateView(FALSE);
+        return 3;
+      }
+      // The crossings: from A along AB to the chord's foot, then across on both sides.
+      const double a = (m_twoDistR1 * m_twoDistR1 - m_twoDistR2 * m_twoDistR2 + d * d) / (2 * d);
+      const double h = std::sqrt(std::max(0.0, m_twoDistR1 * m_twoDistR1 - a * a));
+      const double fx = m_twoDistAX + a * dx / d, fy = m_twoDistAY + a * dy / d;
+      m_twoDistI1X = fx - h * dy / d, m_twoDistI1Y = fy + h * dx / d;
+      m_twoDistI2X = fx + h * dy / d, m_twoDistI2Y = fy - h * dx / d;
+      m_twoDistChoice = 1;
+      break;
+    }
+    case 5: {
+      pt = m_twoDistChoice ? WorldToClient(m_twoDistI1X, m_twoDistI1Y) : WorldToClient(m_twoDistI2X, m_twoDistI2Y);
+      m_twoDistI1X = m_twoDistI1Y = m_twoDistI2X = m_twoDistI2Y = -1.0;
+      m_twoDistStep = 0;
+      ClearToolHints(this);
+      InvalidateView(FALSE);
+      return 2;
+    }
+    default: break;
+  }
+  m_twoDistStep = BYTE(m_twoDistStep + 1);
+  static const UINT hints[] = {0, IDS_VIEW_FIRST_POINT, IDS_VIEW_FIRST_DISTANCE, IDS_VIEW_SECOND_POINT,
+                               IDS_VIEW_SECOND_DISTANCE, IDS_VIEW_CHOOSE_POINT};
+  if (m_twoDistStep < 6) SetToolHintId(hints[m_twoDistStep], true, 0);
+  ShowToolHints(this);
+  return 1;
 }

@@ -309,9 +309,12 @@ int CKrenoltView::NetworkRecordOf(const CScrObj* obj) {
 
 bool IsEdgePipeShown(const CScrObj* obj) {
   if (!obj || obj->m_VIDOBJ != VID_EDGE || !IsSystemHeat(MapEnv().system)) return true;
-  const int mode = obj->GetLineMode();
-  if (const CKrenoltApp* app = GetKrenoltApp()) return app->IsPipeShown(BYTE(mode));
-  return !((mode == 1 && !MapEnv().showSupply) || (mode == 2 && !MapEnv().showReturn));
+  return IsPipeKindShown(obj->GetLineMode());
+}
+
+bool IsPipeKindShown(int kind) {
+  if (const CKrenoltApp* app = GetKrenoltApp()) return app->IsPipeShown(BYTE(kind));
+  return !((kind == 1 && !MapEnv().showSupply) || (kind == 2 && !MapEnv().showReturn));
 }
 
 bool HitGoesToHead(double d, double minBefore, bool ofCurBase, bool curBaseAtHead, double size, double headSize) {
