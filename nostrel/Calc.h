@@ -22,6 +22,9 @@ inline double AsReal(const CString& s) { return atof(s); }
 inline bool IsNullText(const CString& s) { return s.IsEmpty(); }
 // A whole number for a statement text.
 CString Num(double value);
+// A number for a message with exactly this many decimals, whole values too ("5.00": the common
+// library's str gives a whole value's digits padded with zeros, "05").
+CString Fixed(double value, int decimals);
 
 // The text of a string of the library's language library, numbered inserts filled.
 CString NostrelText(int id, ...);

@@ -43,7 +43,7 @@ int LoadBr(CWnd* owner, long person, long, long nbranch, double*) {
   CLocaliz run(owner, person, 1, 1, true, false, false, 3, &branches, &edges);
   long r = run.Run();
   if (r == 1)
-    AfxMessageBox(NostrelText(IDS_LOC_LOAD, str(run.GetLoad(), 0, 6).GetString(), int(run.GetLoadNodeCount()),
+    AfxMessageBox(NostrelText(IDS_LOC_LOAD, Fixed(run.GetLoad(), 6).GetString(), int(run.GetLoadNodeCount()),
                               int(run.GetLoadRowCount())),
                   MB_ICONINFORMATION);
   return int(r);

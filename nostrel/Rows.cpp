@@ -35,6 +35,12 @@ CString Num(double value) {
   return str(value, 0, 0);
 }
 
+CString Fixed(double value, int decimals) {
+  CString out;
+  out.Format("%.*f", decimals, value);
+  return out;
+}
+
 CString NostrelText(int id, ...) {
   CStringRc text(id);
   va_list args;

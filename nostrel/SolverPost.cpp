@@ -201,8 +201,8 @@ int CMWinVospDlg::CheckPumpRange(CPumpRes& pumps, int glcomp, long station, long
       !rows.empty())
     name = rows[0][0];
   m_pendingMessages.push_back({glcomp,
-                               NostrelText(IDS_PUMP_RANGE, str(flow, 0, 2).GetString(), str(qmin, 0, 2).GetString(),
-                                           str(qmax, 0, 2).GetString(), pumps.NAMOBJ.GetString(), name.GetString()),
+                               NostrelText(IDS_PUMP_RANGE, Fixed(flow, 2).GetString(), Fixed(qmin, 2).GetString(),
+                                           Fixed(qmax, 2).GetString(), pumps.NAMOBJ.GetString(), name.GetString()),
                                kind, 254});
   return 1;
 }

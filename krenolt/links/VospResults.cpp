@@ -141,8 +141,11 @@ CString LabelText(const CString& format, double v1, double v2, bool two) {
     text.Format(format.GetString(), v1);
   text.Remove(' ');
   if (!text.IsEmpty()) return text;
-  if (!two) return str(v1, 0, 2) + " (FE)";
   CString a, b;
+  if (!two) {
+    a.Format("%.2f", v1);  // whole values too: "3.00", not the common str's "03"
+    return a + " (FE)";
+  }
   a.Format("%10.3f", v1);
   b.Format("%10.3f", v2);
   return " " + a + "/T" + b + " (FE)";

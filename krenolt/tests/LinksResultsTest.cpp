@@ -159,6 +159,15 @@ TEST_F(LinksResultsTest, LabelTextsFollowTheFormatAndLabelsAreMadeAnew) {
     LayoutResultLabels(view, true);
   }
   labels.Clear(true);
+  // A format that gives no text shows the value with two decimals and the format-error mark,
+  // a whole value too (not "03").
+  for (const auto& c : {std::pair<float, const char*>{3.0f, "3.00 (FE)"}, {2.5f, "2.50 (FE)"}}) {
+    labels.flowFormat = " ";
+    MakeResultLabel(view, true, c.first, 0, 2, FALSE, a, &p1, &p2);
+    ASSERT_EQ(labels.branchLabels.GetCount(), 1);
+    EXPECT_EQ(labels.branchLabels.GetHead()->m_NAME, CString(c.second));
+    labels.Clear(true);
+  }
 }
 
 // The results of both lines on the map about one of the demo town's pipe damages, as the paint

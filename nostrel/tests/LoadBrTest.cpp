@@ -74,4 +74,28 @@ TEST_F(LoadBrTest, PipesReportTheLoadOfTheConsumersLeftOnTheDamagedSide) {
   FreeLibrary(lib);
 }
 
+// A whole load cut off is shown with its decimals, not padded with zeros ("000012").
+TEST_F(LoadBrTest, AWholeLoadIsShownWithItsDecimals) {
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE consumer SET LOADH=12, LOADHW=0, LOADV=0"));
+  auto loadBr = reinterpret_cast<int (*)(CWnd*, long, long, long, double*)>(GetProcAddress(LoadLibrary("Nostrel"), "LoadBr"));
+  ASSERT_NE(loadBr, nullptr);
+  bool shown = false;
+  for (auto& p : Query(demotest::Net, "SELECT NBRANCH FROM nodext GROUP BY NBRANCH HAVING count(*)=4 ORDER BY NBRANCH")) {
+    m_boxes->Clear();
+    if (loadBr(nullptr, 1, 99, std::stol(p[0]), nullptr) != 1) continue;
+    ASSERT_GE(m_boxes->Count(), 1u);
+    const std::string text = m_boxes->Boxes().back().text;
+    size_t open = text.rfind('(');
+    size_t start = text.rfind(' ', open - 2) + 1;
+    const std::string load = text.substr(start, open - 1 - start);
+    char want[64];
+    snprintf(want, sizeof want, "%.6f", std::stod(load));
+    EXPECT_EQ(load, want) << text;
+    shown = shown || std::stod(load) > 0;
+    m_boxes->Clear();
+    if (shown) break;
+  }
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace

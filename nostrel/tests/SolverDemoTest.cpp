@@ -327,6 +327,14 @@ TEST_F(SolverDemoTest, ANodeOfAnUnknownKindKeepsItsRowAndTheComponentIsCalculate
   EXPECT_EQ(Count(demotest::Calc, "SELECT count(*) FROM lnode WHERE GLCOMP=1 AND FL=1 AND HEAD<=0"), 0);
 }
 
+// A pump working outside its range is told with the flow and the range as numbers with their
+// decimals, whole ones too (not "05" or "00").
+TEST_F(SolverDemoTest, APumpOutsideItsRangeIsToldWithTheNumbersAsTheyAre) {
+  ASSERT_GE(GetCurDB(4)->ExecuteSQLNet("UPDATE pgroup SET QMIN=0, QMAX=5"), 1);
+  ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
+  EXPECT_TRUE(Contains(Messages(1), "вне рабочего диапазона 0.00 - 5.00")) << (Messages(1).empty() ? "" : Messages(1)[0]);
+}
+
 TEST_F(SolverDemoTest, ExhaustedBudgetStoresResultsWithAWarning) {
   ASSERT_EQ(GetCurDB(4)->ExecuteSQLNet("UPDATE compar SET NIT=1"), 1);
   ASSERT_EQ(Export<int (*)(int, int, bool)>("VospraForm")(1, 1, true), 0);
