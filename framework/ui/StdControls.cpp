@@ -523,6 +523,9 @@ class EditClass : public WndClassProc {
           if (WndRec* again = Lookup(h)) NotifyParent(*again, EN_CHANGE);
         }
       } else {
+        // A text set by the program is kept whole past the typing limit, as the system's edit
+        // keeps it: the limit only stops the user typing more.
+        if (t.size() > l->maxLength()) l->setMaxLength(static_cast<int>(t.size()));
         l->setText(t);
       }
       l->setModified(false);

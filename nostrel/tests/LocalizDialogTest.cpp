@@ -11,6 +11,7 @@
 #include "core/CTime.h"
 #include "nostrel/Localiz.h"
 #include "nostrel/Paths.h"
+#include "testing/UiTestApp.h"
 #include "Checkers.h"
 #include "ui/CWnd.h"
 #include "ui/WinMessages.h"
@@ -157,8 +158,11 @@ TEST_F(LocalizDialogTest, WhatTheDialogRefuses) {
     semvolt_test::DialogAnswerer answer([&](HWND h) {
       if (step++ > 0) return;
       CWnd* w = CWnd::FromHandle(h);
-      // The name field takes no more than the column holds.
-      w->SetDlgItemText(10750, std::string(130, 'x').c_str());
+      // The name field takes no more typing than the column holds.
+      CWnd* name = w->GetDlgItem(10750);
+      name->SetFocus();
+      name->SendMessage(EM_SETSEL, 0, -1);
+      ulm::testing::TypeText(name->m_hWnd, std::string(130, 'x').c_str());
       CString text;
       w->GetDlgItemText(10750, text);
       kept = text.GetLength();

@@ -2223,6 +2223,49 @@ TEST_F(DemoPassportTest, AComboChoosesTheFolderModeAndAPathLongerThanItsFieldIsR
   dlg.FreeLists();
 }
 
+// A stored text longer than its column's format is shown whole, never cut: the finish refuses it
+// with the column named and writes nothing until the user shortens it.
+TEST_F(DemoPassportTest, ATextLongerThanItsFormatIsShownWholeAndNeverWrittenCut) {
+  CString sql;
+  sql.Format("UPDATE FORMCOL SET FORMAT='10' WHERE CODFORM=%d AND NUMCOL=2", demo::kChamberMainForm);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1);
+  const auto ch = Chamber();
+  const std::string longName = "Chamber number twenty";
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(
+                ("UPDATE node SET NAMENODE='" + longName + "' WHERE NUMNODE=" + ch[0]).c_str()),
+            1);
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, ch[0]);
+  CString shown;
+  int boxes = 0;
+  bool open = false;
+  std::string between;
+  WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
+    const int k = dlg.FindCol("NAMENODE");
+    ASSERT_GE(k, 0);
+    shown = Text(dlg, dlg.ColCtrlId(k));
+    Retype(dlg, 2, "123.45");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+    boxes = static_cast<int>(m_boxes->Count());
+    open = StillOpen(dlg);
+    if (!open) return;  // written: nothing more to click
+    between = Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0];
+    Retype(dlg, 1, "Chamber 21");
+    Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDOK);
+  EXPECT_EQ(std::string(shown), longName);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(between, longName);
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Boxes()[0].text.find("длиннее 10"), std::string::npos) << m_boxes->Boxes()[0].text;
+  m_boxes->Clear();
+  EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], "Chamber 21");
+  dlg.FreeLists();
+}
+
 // Real columns are entered in masked edits by their format: no decimals in the integer edit, an
 // "E" in the exponent edit, others in the real edit. Letters never arrive, decimals past the
 // format are cut, a value wider than its format is shown whole and written back unchanged, an

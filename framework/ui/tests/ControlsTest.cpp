@@ -195,6 +195,15 @@ TEST_F(ControlsTest, EditNotifiesItsParentOfChangesAndFocus) {
   host.log.clear();
   edit.SetWindowText("абвг");
   EXPECT_EQ(host.log, (std::vector<std::string>{"21:1024", "21:768"}));
+  // A longer text the program sets is kept whole (the limit is the user's typing), and typing adds
+  // nothing to it.
+  edit.SetWindowText("абвгдеж");
+  edit.GetWindowText(t);
+  EXPECT_EQ(t, "абвгдеж");
+  edit.SetSel(7, 7);
+  TypeText(edit.m_hWnd, "з");
+  edit.GetWindowText(t);
+  EXPECT_EQ(t, "абвгдеж");
 }
 
 int CALLBACK_ByColumn(LPARAM a, LPARAM b, LPARAM column);
