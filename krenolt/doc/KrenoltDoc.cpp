@@ -10,6 +10,7 @@
 #include "krenolt/NodeStructure.h"
 #include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
+#include "ui/CWinApp.h"
 
 IMPLEMENT_DYNCREATE(CKrenoltDoc, CDocument)
 
@@ -217,9 +218,15 @@ CKrenoltView* CKrenoltDoc::GetFirstView() const {
 }
 
 void CKrenoltDoc::UpdateViews(bool statusOnly) {
+  // The status panes show the active window's document: its view refreshes them (the active
+  // selection's icon follows a new selection).
+  CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+  CView* active = frame ? frame->GetActiveView() : nullptr;
   for (POSITION pos = GetFirstViewPosition(); pos;) {
     CKrenoltView* v = DYNAMIC_DOWNCAST(CKrenoltView, GetNextView(pos));
     if (v && !statusOnly) v->InvalidateView(FALSE);
+    if (v && v == active) v->ShowStatusInfo();
   }
 }
 

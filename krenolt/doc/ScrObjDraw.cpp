@@ -224,8 +224,9 @@ bool EdgeSymbolFactors(const SCROBJ& o, double& kx, double& ky) {
   if (o.m_NREG == NREG_NONE) return true;
   const REGION2* r = GetRegion(int((unsigned short)o.m_NREG));
   if (!r) return false;
-  kx = r->Cshvalve;
-  ky = r->ShiftVal;
+  // A record whose settings were never read keeps -1: the settings' own default 1 serves then.
+  kx = r->Cshvalve < 0 ? 1.0 : r->Cshvalve;
+  ky = r->ShiftVal < 0 ? 1.0 : r->ShiftVal;
   return true;
 }
 

@@ -271,6 +271,7 @@ bool ApplyLevelsPage(CKrenoltView* view, const CLeyDlg& page) {
   if (reread) view->RereadAt(view->GetZoom(), view->GetCenterX(), view->GetCenterY());
   view->Invalidate(TRUE);
   view->UpdateWindow();
+  view->ShowStatusInfo();  // the hidden-levels icon
   return true;
 }
 

@@ -80,9 +80,11 @@ TEST_F(LinksViewTasksTest, LayersPageHidesAndReadsLevels) {
     CLeyDlg page(IDD_LAYERS, view);
     ASSERT_TRUE(level >= page.m_nMin && level <= page.m_nMax);
     page.m_work[level - page.m_nMin] = 0;
+    EXPECT_EQ(m_status.GetPaneIcon(2), nullptr);
     EXPECT_TRUE(ApplyLevelsPage(view, page));
     EXPECT_EQ(doc->m_LevelOn[level], 0);
     EXPECT_EQ(doc->m_ObjList.GetCount(), objects);  // nothing read
+    EXPECT_NE(m_status.GetPaneIcon(2), nullptr);    // the hidden-levels icon
   }
   {
     CLeyDlg page(IDD_LAYERS, view);

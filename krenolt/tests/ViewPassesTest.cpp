@@ -281,6 +281,30 @@ TEST_F(ViewRasterTest, NoKeepsTheScreenResolutionOnceAndCancelSwitchesTheUnderla
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
+// The map painted again while the resolution question waits (its box's loop repaints the window)
+// asks nothing more: one question, one answer.
+TEST_F(ViewRasterTest, APaintWhileTheResolutionQuestionWaitsAsksNothingMore) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  Place(v, false);
+  static std::function<void()> repaint;
+  static int questions;
+  questions = 0;
+  repaint = [&] { Paint(v); };
+  auto handler = [](HWND, const char*, const char*, UINT) {
+    if (++questions == 1) repaint();
+    return IDNO;
+  };
+  ULM_MESSAGEBOX_HANDLER previous = AfxSetMessageBoxHandler(handler);
+  Paint(v);
+  AfxSetMessageBoxHandler(previous);
+  repaint = nullptr;
+  EXPECT_EQ(questions, 1);
+  // The first question's No keeps the screen resolution and the underlay.
+  EXPECT_TRUE(RasterUnderlay().shown);
+  EXPECT_EQ(RasterUnderlay().dpi, 96);
+}
+
 // The pixels around a client point of a grabbed window picture that differ between two grabs.
 int DifferingAround(const CPicture& a, const CPicture& b, CPoint c, int r) {
   int n = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -708,3 +709,27 @@ TEST_F(ViewRasterizeTest, TheLabelOfAFullCircleCanBeReadOnIt) {
 }
 
 }  // namespace
+
+// A region whose settings file was never read keeps the record's -1 for the symbol factors; its
+// edges' fittings are laid out with the settings' own default 1, not mirrored off the edge.
+TEST_F(ViewRasterizeTest, AnEdgeOfARegionWithoutReadFactorsIsLaidOutWithFactorsOne) {
+  REGION2* region = GetRegion(GetCurBaseNum());
+  ASSERT_NE(region, nullptr);
+  struct Restore {
+    REGION2* r;
+    double kx, ky;
+    ~Restore() { r->Cshvalve = kx, r->ShiftVal = ky; }
+  } restore{region, region->Cshvalve, region->ShiftVal};
+  for (int sub : {2, 3}) {
+    std::unique_ptr<CScrObj> e(NewObject(VID_EDGE, 0, {At(10, 10), At(30, 10), {4.0, 0}}));
+    e->SetSubCode(unsigned(sub));
+    auto figure = [&](double k) {
+      region->Cshvalve = region->ShiftVal = k;
+      std::vector<double> f(22, 0.0);
+      double size = 0, scaled = 0;
+      EXPECT_TRUE(e->CalcFigure(false, m_view, f.data(), &size, &scaled, nullptr)) << sub;
+      return f;
+    };
+    EXPECT_EQ(figure(-1.0), figure(1.0)) << "fitting " << sub;
+  }
+}

@@ -101,6 +101,23 @@ TEST_F(ViewStatusTest, ABranchIsNamedByItsNodesInTheTip) {
   MapEnv().regime = 2;
 }
 
+// Without a command of their own, the panes follow the window made active and a new active
+// selection of its document.
+TEST_F(ViewStatusTest, PanesFollowTheActiveWindowAndItsSelection) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(Pane(5).IsEmpty());
+  EXPECT_STREQ(Pane(5), GetCurRegName(4));
+  CKrenoltDoc* doc = v->GetDocument();
+  EXPECT_EQ(m_status.GetPaneIcon(4), nullptr);
+  doc->m_nSelActive = 1;
+  doc->UpdateViews(true);
+  EXPECT_NE(m_status.GetPaneIcon(4), nullptr);
+  doc->m_nSelActive = 0;
+  doc->UpdateViews(false);
+  EXPECT_EQ(m_status.GetPaneIcon(4), nullptr);
+}
+
 TEST_F(ViewStatusTest, PanesShowScaleRegionAndHiddenLevels) {
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);

@@ -337,6 +337,8 @@ void CKrenoltView::OnInitialUpdate() {
 void CKrenoltView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   if (bActivate && pActivateView == this && m_zoom > 0) SetZoom(m_zoom);
   CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  // The panes name this window's region and show its document's hidden levels and selection.
+  if (bActivate && pActivateView == this) ShowStatusInfo();
 }
 
 // ---- painting

@@ -65,11 +65,15 @@ bool CKrenoltView::DrawRasters(CDC* dc, double width, double height, int scrollX
     u.picture->Render(dc, dest.left, dest.top, dest.Width(), dest.Height());
     dc->RestoreDC(saved);
   }
-  // Whether the resolution of the placements may be stored, asked after the picture was drawn.
-  if (!u.dpiSettled && u.dpiCheck && u.dpiQuestions <= 1) {
+  // Whether the resolution of the placements may be stored, asked after the picture was drawn. A
+  // paint while the question waits (the box's own loop repaints the map) asks nothing more.
+  static bool asking = false;
+  if (!u.dpiSettled && u.dpiCheck && u.dpiQuestions <= 1 && !asking) {
     const bool first = u.dpiQuestions == 0;
     ++u.dpiQuestions;
+    asking = true;
     const int answer = AfxMessageBox(first ? IDS_VIEW_RASTER_DPI_ASK : IDS_VIEW_RASTER_DPI_ASK_AGAIN, MB_YESNOCANCEL);
+    asking = false;
     if (answer == IDYES) {
       if (StoreRasterDpi(u.dpi)) u.dpiSettled = true;
     } else if (answer == IDNO) {
