@@ -8,6 +8,7 @@
 
 #include "krenolt/GraphObjProp.h"
 #include "kulvent/NameMask.h"
+#include "ui/CTreeCtrl.h"
 
 class CScrObj;
 
@@ -50,6 +51,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int LoadNode();
   bool CheckIndNode();
   void ShowDegree();
+  // The node's neighbours in the tree under the node's name, once per connecting branch: the number
+  // of distinct neighbours (0 for a new node or one without branches), -1 when a table cannot be read.
+  int FillNeighbourTree();
   // The node the page takes from the view's two-object pick (mode 4: the node picked second joined
   // to the one picked first; mode 5: the node picked second set into the branch picked first):
   // loaded and checked; false (said) when it cannot take part.
@@ -76,6 +80,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int m_nMaskState = -1;
   int m_nNameWidth = 20;
   CEditPattern m_editName;
+  CTreeCtrl m_treeNeighbours;
+  HTREEITEM m_pTreeRoot = nullptr;
+  long m_nTreeNode = -1;  // the node whose neighbours the tree shows
   bool m_bNew = true;
   // The page runs for a two-object pick of the view: it takes the picked node as stored (its name
   // is not edited) and accepts or cancels by itself.

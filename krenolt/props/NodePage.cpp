@@ -2,6 +2,8 @@
 #include "krenolt/NodePage.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/MessageBox.h"
 #include "krenolt/EditEnv.h"
@@ -12,6 +14,7 @@
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
+#include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
 #include "../res/edit.h"
 
@@ -30,6 +33,7 @@ CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
 void CParNode::DoDataExchange(CDataExchange* pDX) {
   CGraphObjProp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_NODE_NAME, m_editName);
+  DDX_Control(pDX, IDC_NODE_NEIGHBOURS, m_treeNeighbours);
   DDX_Text(pDX, IDC_NODE_INDNODE, m_nIndNode);
   DDX_Text(pDX, IDC_NODE_SQX, m_nSqX);
   DDX_Text(pDX, IDC_NODE_SQY, m_nSqY);
@@ -202,6 +206,73 @@ void CParNode::ShowDegree() {
   if (m_hWnd) SetDlgItemInt(IDC_NODE_INDMAX, m_nDegree);
 }
 
+int CParNode::FillNeighbourTree() {
+  if (!m_treeNeighbours.m_hWnd) return 0;
+  m_treeNeighbours.DeleteAllItems();
+  m_pTreeRoot = nullptr;
+  m_nTreeNode = m_nObjNum;
+  m_treeNeighbours.ShowWindow(SW_SHOW);
+  m_pTreeRoot = m_treeNeighbours.InsertItem(m_strName);
+  // The node's branches, then for each branch the node at its other end.
+  CString branches;
+  try {
+    CReNodeExt ext;
+    ext.m_strFilter.Format("NUMNODE=%ld", long(m_nObjNum));
+    ext.m_strSort = "NBRANCH";
+    if (sOpen(&ext, 1) != 1) return -1;
+    for (long last = -1; !ext.IsEOF(); ext.MoveNext()) {
+      if (ext.m_NBRANCH == last) continue;
+      last = ext.m_NBRANCH;
+      CString n;
+      n.Format("%ld", last);
+      AddAND(branches, n, ",");
+    }
+  } catch (...) {
+    return -1;
+  }
+  if (branches.IsEmpty()) return 0;
+  // Neighbours in the order first met, each with the number of branches joining it to the node.
+  std::vector<long> order;
+  std::map<long, int> count;
+  try {
+    CReNodeExt ext;
+    ext.m_strFilter = "NBRANCH IN(" + branches + ")";
+    ext.m_strSort = "NBRANCH";
+    if (sOpen(&ext, 1) != 1) return -1;
+    for (long branch = -1; !ext.IsEOF(); ext.MoveNext()) {
+      if (ext.m_NUMNODE == m_nObjNum || ext.m_NBRANCH == branch) continue;
+      branch = ext.m_NBRANCH;  // the first end of another node counts, the branch's others not
+      if (count[ext.m_NUMNODE]++ == 0) order.push_back(ext.m_NUMNODE);
+    }
+  } catch (...) {
+    return -1;
+  }
+  CString nodes;
+  for (long n : order) {
+    CString t;
+    t.Format("%ld", n);
+    AddAND(nodes, t, ",");
+  }
+  std::map<long, CString> names;
+  if (!nodes.IsEmpty()) {
+    try {
+      CReNode rs;
+      rs.m_strFilter = "NUMNODE IN(" + nodes + ")";
+      if (sOpen(&rs, 1) != 1) return -1;
+      for (; !rs.IsEOF(); rs.MoveNext()) names[rs.m_NUMNODE] = rs.m_NAMENODE;
+    } catch (...) {
+      return -1;
+    }
+  }
+  for (long n : order) {
+    auto name = names.find(n);
+    const CString text = name != names.end() ? name->second : CString();
+    for (int i = 0; i < count[n]; ++i) m_treeNeighbours.InsertItem(text, m_pTreeRoot);
+  }
+  m_treeNeighbours.Expand(m_pTreeRoot, TVE_EXPAND);
+  return int(order.size());
+}
+
 bool CParNode::CheckIndNode() {
   // A picked node's planned ends are not edited here.
   if (!m_hWnd || m_bByPick) return true;
@@ -279,7 +350,10 @@ BOOL CParNode::OnInitDialog() {
     if (m_bByPick) EndSheetCancel();
     return TRUE;
   }
-  if (!m_bNew) ShowDegree();
+  if (!m_bNew) {
+    ShowDegree();
+    FillNeighbourTree();
+  }
   if (m_bNew) {
     // A node kept for the next ones lies where the mouse was last; another at the window's centre.
     CKrenoltView* v = m_pView;
