@@ -54,6 +54,12 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The node's neighbours in the tree under the node's name, once per connecting branch: the number
   // of distinct neighbours (0 for a new node or one without branches), -1 when a table cannot be read.
   int FillNeighbourTree();
+  // The page turns to connecting (mode 4): the node it showed becomes the other end and the page
+  // makes the new node joined to it (the connect button, and mode 4 at its start).
+  void BeginConnect();
+  // An existing node whose name is filled is saved before a button acts on it (its passport, its
+  // branches); false when the save failed.
+  bool SaveBeforeButton();
   // The node the page takes from the view's two-object pick (mode 4: the node picked second joined
   // to the one picked first; mode 5: the node picked second set into the branch picked first):
   // loaded and checked; false (said) when it cannot take part.
@@ -137,6 +143,10 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   afx_msg void OnApplyButton();
   afx_msg void OnDeleteNode();
   afx_msg void OnMergeBranches();
+  afx_msg void OnBranches();
+  afx_msg void OnNodePassportButton();
+  afx_msg void OnSelectionPassportButton();
+  afx_msg void OnConnectButton();
   DECLARE_MESSAGE_MAP()
 };
 

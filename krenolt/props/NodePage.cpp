@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/AddBranch.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/PassportCommands.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
@@ -23,6 +26,10 @@ ON_LBN_SELCHANGE(IDC_NODE_TYPES, OnTypeChanged)
 ON_BN_CLICKED(IDC_NODE_APPLY, OnApplyButton)
 ON_BN_CLICKED(IDC_NODE_DELETE, OnDeleteNode)
 ON_BN_CLICKED(IDC_NODE_MERGE, OnMergeBranches)
+ON_BN_CLICKED(IDC_NODE_BRANCHES, OnBranches)
+ON_BN_CLICKED(IDC_NODE_PASSPORT, OnNodePassportButton)
+ON_BN_CLICKED(IDC_NODE_SEL_PASSPORT, OnSelectionPassportButton)
+ON_BN_CLICKED(IDC_NODE_CONNECT, OnConnectButton)
 END_MESSAGE_MAP()
 
 CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
@@ -212,7 +219,9 @@ int CParNode::FillNeighbourTree() {
   m_pTreeRoot = nullptr;
   m_nTreeNode = m_nObjNum;
   m_treeNeighbours.ShowWindow(SW_SHOW);
-  m_pTreeRoot = m_treeNeighbours.InsertItem(m_strName);
+  CString rootName;
+  GetNameNode(m_nObjNum, rootName);
+  m_pTreeRoot = m_treeNeighbours.InsertItem(rootName);
   // The node's branches, then for each branch the node at its other end.
   CString branches;
   try {
@@ -289,6 +298,7 @@ bool CParNode::CheckIndNode() {
     SetDlgItemInt(IDC_NODE_INDNODE, v);
   }
   m_nIndNode = v;
+  if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(m_nMode == 3 && m_nDegree < m_nIndNode);
   return true;
 }
 
@@ -337,14 +347,6 @@ BOOL CParNode::OnInitDialog() {
     m_strLoadedName = m_strName;
     m_nLoadedType = m_nType;
     if (pairPick) m_strTitle = CStringRc(24561);
-  } else if (m_nMode == 4) {
-    // The node on the map is the other end; the page makes the node it connects.
-    CString otherName;
-    GetNameNode(m_nOtherNode, otherName);
-    m_strLoadedName = otherName;
-    m_bNew = true;
-    m_strName.Empty();
-    m_strTitle = CStringRc(24561);
   }
   if (!InitTypeControls()) {
     if (m_bByPick) EndSheetCancel();
@@ -383,6 +385,27 @@ BOOL CParNode::OnInitDialog() {
     w->ShowWindow(m_nMode == 3 ? SW_SHOW : SW_HIDE);
     w->EnableWindow(can);
   }
+  // The node's branches, passports and the connecting of a new node to it.
+  if (CWnd* w = GetDlgItem(IDC_NODE_BRANCHES)) w->EnableWindow(!m_bNew && m_nDegree != 0);
+  if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(m_nMode == 3 && m_nDegree != m_nIndNode);
+  if (CWnd* w = GetDlgItem(IDC_NODE_PASSPORT)) {
+    w->ShowWindow(EditEnv().DESEQUIP ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(m_nMode == 3 && m_pView && CanPassportSelection(m_pView, VID_NODE));
+  }
+  if (CWnd* w = GetDlgItem(IDC_NODE_SEL_PASSPORT)) {
+    bool can = false;
+    if (m_nMode == 3 && m_pView && !m_pView->m_listSel.IsEmpty()) {
+      const CScrObj* sel = m_pView->m_listSel.GetHead();
+      CORRESP c;
+      can = FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO != 11;
+    }
+    w->EnableWindow(can);
+  }
+  // Mode 4 connects a new node to the node on the map.
+  if (m_nMode == 4 && !m_bByPick) {
+    BeginConnect();
+    m_bOtherExists = false;
+  }
   if (m_bByPick) {
     // Without the user: the picked node accepted goes to OK, one that cannot take part cancels.
     CPropertySheet* sheet = GetSheet();
@@ -393,6 +416,78 @@ BOOL CParNode::OnInitDialog() {
   }
   return TRUE;
 }
+
+void CParNode::BeginConnect() {
+  if (m_nMode != 4 && !CheckNameFilled()) return;
+  const bool fromPage = m_nMode != 4;
+  // The node shown is the other end; the page makes the node joined to it.
+  m_nLoadedIndNode = m_nIndNode;
+  m_nLoadedType = m_nType;
+  m_nOtherNode = m_nObjNum;
+  CString otherName;
+  GetNameNode(m_nOtherNode, otherName);
+  m_strLoadedName = otherName;
+  m_bNew = true;
+  m_bOtherExists = false;
+  m_nDegree = 0;
+  // The tree shows the node connected to (it gains the new node once the branch is written).
+  FillNeighbourTree();
+  m_nMode = 4;
+  m_strTitle = CStringRc(24561);
+  if (m_hWnd) {
+    // The new node's planned ends are its type's least.
+    TakeSelectedType(1);
+    SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+    for (int id : {IDC_NODE_PASSPORT, IDC_NODE_SEL_PASSPORT, IDC_NODE_BRANCHES, IDC_NODE_DELETE, IDC_NODE_MERGE,
+                   IDC_NODE_CONNECT})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    // Apply stays as the mode-4 sheet has it; from a node's sheet it was hidden.
+    if (fromPage)
+      if (CWnd* w = GetDlgItem(IDC_NODE_APPLY)) w->EnableWindow(FALSE);
+    for (int id : {IDC_NODE_SQNAME, IDC_NODE_SQX, IDC_NODE_SQY})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(TRUE);
+    if (fromPage)
+      if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->SetTitle(m_strTitle);
+  }
+  MakeDefaultName();
+}
+
+bool CParNode::SaveBeforeButton() {
+  const CString name = AssembleName();
+  if (m_bNew || m_bIncomplete || name.IsEmpty()) return true;
+  m_strName = name;
+  UpdateData(TRUE);
+  MakeLabel();
+  if (!WriteOperation()) return false;
+  // What the base now holds: the OK's save compares with it.
+  m_nLoadedIndNode = m_nIndNode;
+  m_nLoadedType = m_nType;
+  m_strLoadedName = m_strName;
+  return true;
+}
+
+void CParNode::OnBranches() {
+  if (!SaveBeforeButton() || !m_pView || m_pView->m_listSel.IsEmpty()) return;
+  const CScrObj* sel = m_pView->m_listSel.GetHead();
+  CAddBr dlg(m_pView, sel->m_NREG, sel->m_NUM, 2, this);
+  if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&dlg);
+  const bool chosen = dlg.DoModal() == IDOK && dlg.m_chosen >= 0;
+  ShowDegree();
+  if (CWnd* w = GetDlgItem(IDC_NODE_BRANCHES)) w->EnableWindow(m_nDegree >= 1);
+  FillNeighbourTree();
+  if (chosen && m_nMode == 3 && m_nDegree < m_nIndNode)
+    if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(TRUE);
+}
+
+void CParNode::OnNodePassportButton() {
+  if (SaveBeforeButton() && m_pView) m_pView->SendMessage(WM_COMMAND, IDC_NODE_PASSPORT, 0);
+}
+
+void CParNode::OnSelectionPassportButton() {
+  if (SaveBeforeButton() && m_pView) m_pView->SendMessage(WM_COMMAND, 33336, 0);
+}
+
+void CParNode::OnConnectButton() { BeginConnect(); }
 
 bool CParNode::ChooseExistingNode() {
   if (m_nMode == 4 && m_nObjNum == m_nOtherNode) {

@@ -11,16 +11,22 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/AddBranch.h"
+#include "krenolt/EditEnv.h"
+#include "krenolt/PassportCommands.h"
+#include "semvolt/DrawTypes.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
+#include "tolvar/StringRc.h"
 #include "../res/edit.h"
 
 // (Named in full: the tests are compiled together, and other files have an act of their own.)
 using namespace demotest;
 using edittest::EditMapFixture;
 using ulm::testing::Click;
+using ulm::testing::TypeText;
 using ulm::testing::PumpPending;
 using ulm::testing::WhenShown;
 
@@ -31,8 +37,38 @@ class EditNodePageTest : public EditMapFixture {
   void SetUp() override {
     EditMapFixture::SetUp();
     if (HasFatalFailure()) return;
+    PassportLink() = PASSPORTLINK();
     m_view = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
     ASSERT_NE(m_view, nullptr);
+  }
+  void TearDown() override {
+    PassportLink() = PASSPORTLINK();
+    EditMapFixture::TearDown();
+  }
+  // The chamber type names its nodes as free text (the town's mask numbers them otherwise).
+  static void FreeChamberNames() {
+    POSITION tp = nullptr;
+    ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+    static_cast<CORRESPLEV*>(RTpnode.GetAt(tp))->mask.Empty();
+  }
+  // A chamber on the map with at least `branches` branches.
+  CScrObj* ChamberWithBranches(int branches) {
+    CKrenoltDoc* doc = m_view->GetDocument();
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ != VID_NODE || o->m_TYPE != 3 || o->m_NREG != GetCurBaseNum() || o->m_NUM <= 0) continue;
+      int ind = 0, degree = 0;
+      if (GetNodeDegr(o->m_NUM, ind, degree) && degree >= branches) return o;
+    }
+    return nullptr;
+  }
+  // Types a name into the page's name edit in place of the one shown.
+  static void TypeName(CParNode& page, const char* name) {
+    CWnd* edit = page.GetDlgItem(IDC_NODE_NAME);
+    edit->SetFocus();
+    edit->SendMessage(EM_SETSEL, 0, -1);
+    edit->SendMessage(WM_CLEAR);
+    TypeText(edit->m_hWnd, name);
   }
   // A node on the map with at least `branches` branches.
   CScrObj* NodeWithBranches(int branches) {
@@ -93,6 +129,94 @@ TEST_F(EditNodePageTest, TheNodesNeighboursAreShownOncePerBranch) {
   EXPECT_EQ(root, stored.GetString());
   EXPECT_EQ(shown, NeighbourNames(node->m_NUM));
   EXPECT_GE(shown.size(), 2u);
+}
+
+// The connect button of a node's sheet turns the sheet to connecting a new node to it: the name
+// typed names the new node, OK writes it with the branch from the node, and the tool places it.
+TEST_F(EditNodePageTest, TheConnectButtonJoinsANewNodeToTheNodeOnTheMap) {
+  FreeChamberNames();
+  CScrObj* node = ChamberWithBranches(1);
+  ASSERT_NE(node, nullptr);
+  const std::string num = std::to_string(node->m_NUM);
+  Exec(Net(), "UPDATE node SET INDNODE = 8 WHERE NUMNODE = " + num);  // a free branch end
+  m_view->SelectObj(node);
+  bool enabled = false, pipes = false;
+  CString title;
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        CWnd* connect = sheet->m_node.GetDlgItem(IDC_NODE_CONNECT);
+        enabled = connect->IsWindowEnabled();
+        Click(connect->m_hWnd);
+        sheet->GetWindowText(title);
+        TypeName(sheet->m_node, "Камера Присоединённая");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    else if (auto* dlg = dynamic_cast<CBranchParamsDlg*>(w))
+      WhenShown(*dlg, [&, dlg] {
+        pipes = true;
+        Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  EXPECT_EQ(m_view->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(pipes);
+  EXPECT_EQ(std::string(title.GetString()), std::string(CStringRc(24561).GetString()));
+  auto rows = Sql(Net(), "SELECT NUMNODE, TYPENODE FROM node WHERE NAMENODE = 'Камера Присоединённая'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][1], "3");
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NUMNODE = " + num + " AND ANUMNODE = " + rows[0][0]), 1);
+  // The node itself is as it was, and the new one waits for its place on the map.
+  CString stored;
+  GetNameNode(node->m_NUM, stored);
+  EXPECT_NE(std::string(stored.GetString()), "Камера Присоединённая");
+  EXPECT_EQ(m_view->m_editMode, 2);
+  EXPECT_TRUE(m_view->m_bToolBusy);
+}
+
+// The branches and passport buttons save a renamed node first, then open the node's branch list
+// and its passport.
+TEST_F(EditNodePageTest, TheBranchesAndPassportButtonsActOnTheSavedNode) {
+  FreeChamberNames();
+  EditEnv().DESEQUIP = true;
+  CScrObj* node = ChamberWithBranches(1);
+  ASSERT_NE(node, nullptr);
+  const std::string num = std::to_string(node->m_NUM);
+  m_view->SelectObj(node);
+  static long s_passport = -1;
+  s_passport = -1;
+  PassportLink().inpPasp = [](CInpCom& o) {
+    s_passport = o.NumNode;
+    return true;
+  };
+  int listed = -1;
+  std::string savedFirst;
+  bool passportEnabled = false;
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        TypeName(sheet->m_node, "Камера Западная");
+        Click(sheet->m_node.GetDlgItem(IDC_NODE_BRANCHES)->m_hWnd);
+        savedFirst = Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0];
+        CWnd* passport = sheet->m_node.GetDlgItem(IDC_NODE_PASSPORT);
+        passportEnabled = passport->IsWindowEnabled();
+        Click(passport->m_hWnd);
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+    else if (auto* dlg = dynamic_cast<CAddBr*>(w))
+      WhenShown(*dlg, [&, dlg] {
+        listed = dlg->m_node;
+        Click(dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+      });
+  };
+  EXPECT_EQ(m_view->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  EXPECT_EQ(listed, node->m_NUM);
+  EXPECT_EQ(savedFirst, "Камера Западная");
+  EXPECT_TRUE(passportEnabled);
+  EXPECT_EQ(s_passport, node->m_NUM);
+  EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], "Камера Западная");
 }
 
 }  // namespace
