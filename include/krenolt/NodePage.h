@@ -63,7 +63,9 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The node the page takes from the view's two-object pick (mode 4: the node picked second joined
   // to the one picked first; mode 5: the node picked second set into the branch picked first):
   // loaded and checked; false (said) when it cannot take part.
-  bool ChooseExistingNode();
+  // With ask (the existing-node check box of modes 4 and 5) the node is chosen by the parameter
+  // search first and shown on the page.
+  bool ChooseExistingNode(bool ask = false);
 
   bool m_bCancelled = false;
   bool m_bWritten = false;
@@ -90,6 +92,8 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   HTREEITEM m_pTreeRoot = nullptr;
   long m_nTreeNode = -1;  // the node whose neighbours the tree shows
   bool m_bNew = true;
+  // The node number a new node of the page has (an existing node chosen in its place gives it back).
+  int m_nNewObjNum = 0;
   // The page runs for a two-object pick of the view: it takes the picked node as stored (its name
   // is not edited) and accepts or cancels by itself.
   bool m_bByPick = false;
@@ -147,6 +151,7 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   afx_msg void OnNodePassportButton();
   afx_msg void OnSelectionPassportButton();
   afx_msg void OnConnectButton();
+  afx_msg void OnNewOrExisting();
   DECLARE_MESSAGE_MAP()
 };
 

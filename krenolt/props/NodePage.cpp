@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "krenolt/AddBranch.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
@@ -30,6 +31,8 @@ ON_BN_CLICKED(IDC_NODE_BRANCHES, OnBranches)
 ON_BN_CLICKED(IDC_NODE_PASSPORT, OnNodePassportButton)
 ON_BN_CLICKED(IDC_NODE_SEL_PASSPORT, OnSelectionPassportButton)
 ON_BN_CLICKED(IDC_NODE_CONNECT, OnConnectButton)
+ON_BN_CLICKED(IDC_NODE_NEW, OnNewOrExisting)
+ON_BN_CLICKED(IDC_NODE_EXISTING, OnNewOrExisting)
 END_MESSAGE_MAP()
 
 CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
@@ -406,6 +409,15 @@ BOOL CParNode::OnInitDialog() {
     BeginConnect();
     m_bOtherExists = false;
   }
+  // Modes 4 and 5 make a new node or take an existing one.
+  m_nNewObjNum = m_nObjNum;
+  CheckDlgButton(IDC_NODE_NEW, m_bNew ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_NODE_EXISTING, m_bNew ? BST_UNCHECKED : BST_CHECKED);
+  for (int id : {IDC_NODE_NEW, IDC_NODE_EXISTING})
+    if (CWnd* w = GetDlgItem(id)) {
+      w->ShowWindow((m_nMode == 4 || m_nMode == 5) ? SW_SHOW : SW_HIDE);
+      w->EnableWindow(!m_bByPick);
+    }
   if (m_bByPick) {
     // Without the user: the picked node accepted goes to OK, one that cannot take part cancels.
     CPropertySheet* sheet = GetSheet();
@@ -489,8 +501,74 @@ void CParNode::OnSelectionPassportButton() {
 
 void CParNode::OnConnectButton() { BeginConnect(); }
 
-bool CParNode::ChooseExistingNode() {
-  if (m_nMode == 4 && m_nObjNum == m_nOtherNode) {
+void CParNode::OnNewOrExisting() {
+  if (m_nMode != 4 && m_nMode != 5) return;
+  const bool wantNew = IsDlgButtonChecked(IDC_NODE_NEW) == BST_CHECKED;
+  if (wantNew == m_bNew) return;
+  // A new node: the types that fit, the level, a default name; the tree shows no neighbours.
+  auto backToNew = [this] {
+    m_bNew = true;
+    m_bOtherExists = false;
+    m_nObjNum = m_nNewObjNum;
+    m_nDegree = 0;
+    m_nLoadedType = -1;
+    m_treeNeighbours.ShowWindow(SW_HIDE);
+    if (m_hWnd) {
+      CheckDlgButton(IDC_NODE_NEW, BST_CHECKED);
+      CheckDlgButton(IDC_NODE_EXISTING, BST_UNCHECKED);
+    }
+    InitTypeControls();
+    m_editName.EnableWindow(TRUE);
+    m_strName.Empty();
+    SetNamePattern();
+  };
+  if (wantNew) {
+    backToNew();
+    return;
+  }
+  m_bNew = false;
+  m_listTypes.ResetContent();
+  ShowLevelControls(false);
+  if (!ChooseExistingNode(true)) backToNew();
+}
+
+bool CParNode::ChooseExistingNode(bool ask) {
+  if (ask) {
+    long chosen = 0;
+    if (!SearchNodeByParams(m_pView, "CLASGRBRANCH", 204, chosen)) return false;
+    m_nChosenNode = chosen;
+    // The node connected from cannot be the node connected to.
+    if (m_nMode == 4 && chosen == m_nOtherNode) {
+      AfxMessageBox(24483, MB_ICONEXCLAMATION);
+      return false;
+    }
+    m_nObjNum = int(chosen);
+    m_nType = -1;
+    const int r = LoadNode();
+    if (r <= 0) {
+      if (r == 0) AfxMessageBoxFE(24367, m_nObjNum);
+      return false;
+    }
+    // The chosen node as the base holds it: a save compares with it.
+    m_nLoadedIndNode = m_nIndNode;
+    m_nLoadedType = m_nType;
+    m_strLoadedName = m_strName;
+    m_bOtherExists = true;
+    m_editName.EnableWindow(TRUE);
+    FillNeighbourTree();
+    MakeLabel();
+    SetNamePattern();
+    FillTypeList(true);
+    TakeSelectedType(0);
+    FillLevelCombo();
+    ShowLevelControls(false);
+    if (m_hWnd) {
+      SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
+      SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+      SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+    }
+  }
+  if (!ask && m_nMode == 4 && m_nObjNum == m_nOtherNode) {
     AfxMessageBox(24483, MB_ICONEXCLAMATION);
     return false;
   }

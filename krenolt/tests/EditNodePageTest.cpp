@@ -13,6 +13,8 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/AddBranch.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSheets.h"
+#include "krenolt/BranchPage.h"
 #include "krenolt/PassportCommands.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/CurBases.h"
@@ -43,6 +45,7 @@ class EditNodePageTest : public EditMapFixture {
   }
   void TearDown() override {
     PassportLink() = PASSPORTLINK();
+    EditSheets() = EDITSHEETS();
     EditMapFixture::TearDown();
   }
   // The chamber type names its nodes as free text (the town's mask numbers them otherwise).
@@ -217,6 +220,66 @@ TEST_F(EditNodePageTest, TheBranchesAndPassportButtonsActOnTheSavedNode) {
   EXPECT_TRUE(passportEnabled);
   EXPECT_EQ(s_passport, node->m_NUM);
   EXPECT_EQ(Sql(Net(), "SELECT NAMENODE FROM node WHERE NUMNODE = " + num)[0][0], "Камера Западная");
+}
+
+// The existing-node check box of a connecting sheet takes the node the parameter search chooses:
+// the branch joins the two stored nodes and no node is made; the node connected from is refused
+// (24483) and the page goes back to a new node.
+TEST_F(EditNodePageTest, AnExistingNodeChosenBySearchIsJoinedAndTheNodeItselfIsRefused) {
+  FreeChamberNames();
+  CScrObj* node = ChamberWithBranches(1);
+  ASSERT_NE(node, nullptr);
+  const std::string a = std::to_string(node->m_NUM);
+  const std::string b = Sql(Net(), "SELECT min(NUMNODE) FROM node WHERE TYPENODE = 3 AND NUMNODE <> " + a +
+                                       " AND NUMNODE NOT IN (SELECT ANUMNODE FROM branch WHERE NUMNODE = " + a +
+                                       ") AND NUMNODE NOT IN (SELECT NUMNODE FROM branch WHERE ANUMNODE = " + a + ")")[0][0];
+  ASSERT_FALSE(b.empty());
+  Exec(Net(), "UPDATE node SET INDNODE = 8 WHERE NUMNODE = " + b);  // a free branch end
+  CString nameB;
+  GetNameNode(std::stoi(b), nameB);
+  static long s_chosen = 0;
+  EditSheets().paramSearch = [](CKrenoltView*, int kind, long& n) {
+    n = s_chosen;
+    return kind == VID_NODE;
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  const long nodes = Count(Net(), "SELECT count(*) FROM node");
+  for (const std::string& chosen : {a, b}) {
+    SCOPED_TRACE(chosen);
+    s_chosen = std::stol(chosen);
+    m_boxes->Clear();
+    m_view->DeselectAll(false);
+    m_view->SelectObj(node);
+    bool backToNew = false;
+    std::string shownName;
+    edittest::g_act = [&](CWnd* w) {
+      if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+        WhenShown(*sheet, [&, sheet] {
+          CParNode& page = sheet->m_node;
+          Click(page.GetDlgItem(IDC_NODE_EXISTING)->m_hWnd);
+          CString text;
+          page.GetDlgItemText(IDC_NODE_NAME, text);
+          shownName = text.GetString();
+          backToNew = page.IsDlgButtonChecked(IDC_NODE_NEW) == BST_CHECKED && page.m_bNew;
+          Click(sheet->GetDlgItem(backToNew ? IDCANCEL : IDOK)->m_hWnd);
+        });
+      else if (auto* dlg = dynamic_cast<CBranchParamsDlg*>(w))
+        WhenShown(*dlg, [dlg] { Click(dlg->GetDlgItem(IDOK)->m_hWnd); });
+      else if (auto* lines = dynamic_cast<CSheetLine*>(w))
+        WhenShown(*lines, [lines] { Click(lines->GetDlgItem(IDCANCEL)->m_hWnd); });
+    };
+    m_view->RunNodeSheet(4, 0);
+    PumpPending();
+    if (chosen == a) {
+      EXPECT_TRUE(backToNew);
+      EXPECT_TRUE(m_boxes->Shown(CStringRc(24483).GetString()));
+    } else {
+      EXPECT_FALSE(backToNew);
+      EXPECT_EQ(shownName, nameB.GetString());
+    }
+  }
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NUMNODE = " + a + " AND ANUMNODE = " + b), 1);
 }
 
 }  // namespace
