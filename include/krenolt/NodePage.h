@@ -57,6 +57,12 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   // The page turns to connecting (mode 4): the node it showed becomes the other end and the page
   // makes the new node joined to it (the connect button, and mode 4 at its start).
   void BeginConnect();
+  // The map square in the square edits (its name, with map sheets, else its two numbers) and in
+  // the name edit with the square's sheet names.
+  void ShowSquare();
+  // Takes the square the user typed: false (24502, the old square shown again) when its name is no
+  // square's; a changed square makes the default name when remakeName.
+  bool TakeSquare(bool remakeName = true);
   // An existing node whose name is filled is saved before a button acts on it (its passport, its
   // branches); false when the save failed.
   bool SaveBeforeButton();
@@ -94,6 +100,8 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   bool m_bNew = true;
   // The node number a new node of the page has (an existing node chosen in its place gives it back).
   int m_nNewObjNum = 0;
+  // The square's text as last shown in edit 1218.
+  CString m_strSqName;
   // The page runs for a two-object pick of the view: it takes the picked node as stored (its name
   // is not edited) and accepts or cancels by itself.
   bool m_bByPick = false;
@@ -152,6 +160,7 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   afx_msg void OnSelectionPassportButton();
   afx_msg void OnConnectButton();
   afx_msg void OnNewOrExisting();
+  afx_msg void OnSquareChanged();
   DECLARE_MESSAGE_MAP()
 };
 

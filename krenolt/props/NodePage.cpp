@@ -17,6 +17,7 @@
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NameSqPl.h"
 #include "semvolt/NetObjects.h"
 #include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
@@ -32,6 +33,9 @@ ON_BN_CLICKED(IDC_NODE_PASSPORT, OnNodePassportButton)
 ON_BN_CLICKED(IDC_NODE_SEL_PASSPORT, OnSelectionPassportButton)
 ON_BN_CLICKED(IDC_NODE_CONNECT, OnConnectButton)
 ON_BN_CLICKED(IDC_NODE_NEW, OnNewOrExisting)
+ON_EN_KILLFOCUS(IDC_NODE_SQNAME, OnSquareChanged)
+ON_EN_KILLFOCUS(IDC_NODE_SQX, OnSquareChanged)
+ON_EN_KILLFOCUS(IDC_NODE_SQY, OnSquareChanged)
 ON_BN_CLICKED(IDC_NODE_EXISTING, OnNewOrExisting)
 END_MESSAGE_MAP()
 
@@ -369,10 +373,15 @@ BOOL CParNode::OnInitDialog() {
     m_nSqY = int(y / std::max(1, MapEnv().sizy));
   }
   if (CWnd* w = GetDlgItem(IDC_NODE_APPLY)) w->ShowWindow(m_nMode == 1 || m_nMode == 4 ? SW_SHOW : SW_HIDE);
+  // With map sheets the square is edited by its name, else by its two numbers.
+  const bool byName = EditEnv().planshet != 0;
+  if (CWnd* w = GetDlgItem(IDC_NODE_SQNAME)) w->ShowWindow(byName ? SW_SHOW : SW_HIDE);
   for (int id : {IDC_NODE_SQX, IDC_NODE_SQY})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(byName ? SW_HIDE : SW_SHOW);
+  if (!byName) SetDlgItemText(IDC_NODE_SQ_CAPTION, CStringRc(24569));
+  for (int id : {IDC_NODE_SQNAME, IDC_NODE_SQX, IDC_NODE_SQY})
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(m_nMode != 2 && m_nMode != 3);
-  SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
-  SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+  ShowSquare();
   SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
   if (m_bByPick) {
     // The stored name stands as it is (no mask question for a node only picked).
@@ -501,6 +510,70 @@ void CParNode::OnSelectionPassportButton() {
 
 void CParNode::OnConnectButton() { BeginConnect(); }
 
+void CParNode::ShowSquare() {
+  CString name, sheet, sheetMin;
+  if (CDatabNet* town = GetCurDB(2)) {
+    CNameSqPl namer(town, GetCurDB(1));
+    name = namer.NameSq(m_nSqX, m_nSqY);
+    sheet = namer.NamePl(m_nSqX, m_nSqY);
+    sheetMin = namer.NamePlMin(m_nSqX, m_nSqY);
+  }
+  // A square the naming does not know shows its numbers too.
+  if (EditEnv().planshet && !name.IsEmpty() && name[0] == '?') name.AppendFormat("(%d,%d)", m_nSqX, m_nSqY);
+  m_strSqName = name;
+  m_editName.m_nSqX = m_nSqX;
+  m_editName.m_nSqY = m_nSqY;
+  m_editName.m_strP = sheet;
+  m_editName.m_strF = sheetMin;
+  if (!m_hWnd) return;
+  SetDlgItemText(IDC_NODE_SQNAME, name);
+  SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
+  SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+}
+
+bool CParNode::TakeSquare(bool remakeName) {
+  if (!m_hWnd) return true;
+  int x = m_nSqX, y = m_nSqY;
+  if (EditEnv().planshet) {
+    CString text;
+    GetDlgItemText(IDC_NODE_SQNAME, text);
+    // Sheet names are padded on the left to their length: the text is parsed as it stands.
+    if (text == m_strSqName) return true;  // as shown: nothing to parse
+    bool known = false;
+    if (CDatabNet* town = GetCurDB(2)) {
+      CNameSqPl namer(town, GetCurDB(1));
+      known = namer.SqName(text, &x, &y);
+    }
+    if (!known) {
+      AfxMessageBoxFE(24502, text.GetString());
+      ShowSquare();
+      return false;
+    }
+  } else {
+    BOOL okX = FALSE, okY = FALSE;
+    x = int(GetDlgItemInt(IDC_NODE_SQX, &okX, TRUE));
+    y = int(GetDlgItemInt(IDC_NODE_SQY, &okY, TRUE));
+    if (!okX || !okY) {
+      ShowSquare();
+      return false;
+    }
+  }
+  if (x == m_nSqX && y == m_nSqY) {
+    ShowSquare();
+    return true;
+  }
+  m_nSqX = x;
+  m_nSqY = y;
+  ShowSquare();
+  // A name along the mask may carry the square: the new square makes a new default name.
+  if (remakeName) MakeDefaultName();
+  return true;
+}
+
+void CParNode::OnSquareChanged() {
+  if (!m_bCancelled) TakeSquare();
+}
+
 void CParNode::OnNewOrExisting() {
   if (m_nMode != 4 && m_nMode != 5) return;
   const bool wantNew = IsDlgButtonChecked(IDC_NODE_NEW) == BST_CHECKED;
@@ -562,11 +635,8 @@ bool CParNode::ChooseExistingNode(bool ask) {
     TakeSelectedType(0);
     FillLevelCombo();
     ShowLevelControls(false);
-    if (m_hWnd) {
-      SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
-      SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
-      SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
-    }
+    ShowSquare();
+    if (m_hWnd) SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
   }
   if (!ask && m_nMode == 4 && m_nObjNum == m_nOtherNode) {
     AfxMessageBox(24483, MB_ICONEXCLAMATION);
@@ -603,6 +673,9 @@ void CParNode::OnTypeChanged() {
 }
 
 BOOL CParNode::OnKillActive() {
+  // A square typed and not yet taken (the focus went straight to the sheet's buttons): the name
+  // typed stays.
+  if (m_nMode != 2 && m_nMode != 3 && !TakeSquare(false)) return FALSE;
   if (!CheckName()) {
     m_editName.SetFocus();
     m_editName.SetSel(0, 0);

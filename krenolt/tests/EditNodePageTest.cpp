@@ -19,6 +19,7 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NameSqPl.h"
 #include "semvolt/NetObjects.h"
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
@@ -28,6 +29,7 @@
 using namespace demotest;
 using edittest::EditMapFixture;
 using ulm::testing::Click;
+using ulm::testing::ClickAt;
 using ulm::testing::TypeText;
 using ulm::testing::PumpPending;
 using ulm::testing::WhenShown;
@@ -280,6 +282,59 @@ TEST_F(EditNodePageTest, AnExistingNodeChosenBySearchIsJoinedAndTheNodeItselfIsR
   }
   EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node"), nodes);
   EXPECT_EQ(Count(Net(), "SELECT count(*) FROM branch WHERE NUMNODE = " + a + " AND ANUMNODE = " + b), 1);
+}
+
+// With map sheets the node's square is typed by its name: a name no square has is refused (24502,
+// the square shown again), a square's name gives the new node that square.
+TEST_F(EditNodePageTest, ANewNodesSquareIsTakenByItsSheetName) {
+  FreeChamberNames();
+  EditEnv().planshet = 1;
+  CNameSqPl namer(GetCurDB(2), GetCurDB(1));
+  ASSERT_GT(CNameSqPl::m_listCodcod.GetCount(), 0);
+  const int tx = CNameSqPl::m_listCodcod.GetHead()->SQX + 1, ty = CNameSqPl::m_listCodcod.GetHead()->SQY + 2;
+  const CString target = namer.NameSq(tx, ty);
+  int px = -1, py = -1;
+  ASSERT_TRUE(namer.SqName(target, &px, &py));
+  ASSERT_EQ(px, tx);
+  ASSERT_EQ(py, ty);
+  std::string before, afterBad;
+  bool byName = false;
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        CParNode& page = sheet->m_node;
+        CListBox& types = page.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        CWnd* square = page.GetDlgItem(IDC_NODE_SQNAME);
+        byName = square->IsWindowVisible() && !page.GetDlgItem(IDC_NODE_SQX)->IsWindowVisible();
+        CString text;
+        square->GetWindowText(text);
+        before = text.GetString();
+        for (const char* typed : {"ZZZZ??", target.GetString()}) {
+          square->SetFocus();
+          square->SetWindowText(typed);
+          page.GetDlgItem(IDC_NODE_NAME)->SetFocus();
+          if (afterBad.empty()) {
+            square->GetWindowText(text);
+            afterBad = text.GetString();
+          }
+        }
+        TypeName(page, "Камера Листовая");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  EXPECT_EQ(m_view->RunNodeSheet(1, 0), 1);
+  PumpPending();
+  EXPECT_TRUE(byName);
+  EXPECT_TRUE(m_boxes->Shown("ZZZZ??"));
+  EXPECT_EQ(afterBad, before);
+  EXPECT_EQ(Sql(Net(), "SELECT SQX, SQY FROM node WHERE NAMENODE = 'Камера Листовая'"),
+            (std::vector<std::vector<std::string>>{{std::to_string(tx), std::to_string(ty)}}));
+  // Only the bad name was refused (the naming's own words on it, then the page's).
+  for (auto& b : m_boxes->Boxes()) EXPECT_EQ(b.text.find(target.GetString()), std::string::npos) << b.text;
+  m_boxes->Clear();
 }
 
 }  // namespace
