@@ -682,6 +682,13 @@ BOOL CParNode::OnKillActive() {
     return FALSE;
   }
   if (!CheckIndNode()) return FALSE;
+  // The name label's level follows the node's level choice (the label page of the sheet).
+  int labelKind = 0;
+  if (auto* sheet = dynamic_cast<CSheetNode*>(GetSheet());
+      sheet && FindCorrespTypnam(m_nTypeReg, m_nType, &labelKind) && labelKind > 0) {
+    if (sheet->m_name.GetType() != labelKind) sheet->m_name.SetType(labelKind);
+    DecideLevel(&sheet->m_name);
+  }
   return CheckOnKillActive();
 }
 

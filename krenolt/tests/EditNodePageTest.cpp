@@ -11,6 +11,8 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/NodePage.h"
 #include "krenolt/NodeSheet.h"
+#include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
 #include "krenolt/AddBranch.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditSheets.h"
@@ -335,6 +337,66 @@ TEST_F(EditNodePageTest, ANewNodesSquareIsTakenByItsSheetName) {
   // Only the bad name was refused (the naming's own words on it, then the page's).
   for (auto& b : m_boxes->Boxes()) EXPECT_EQ(b.text.find(target.GetString()), std::string::npos) << b.text;
   m_boxes->Clear();
+}
+
+// A new node's label takes the level chosen for the node when the label's type has it (not the
+// label type's first shown level).
+TEST_F(EditNodePageTest, ANewNodesLabelTakesTheLevelChosenForTheNode) {
+  FreeChamberNames();
+  int labelKind = 0;
+  ASSERT_TRUE(FindCorrespTypnam(GetCurCnNum(), 3, &labelKind));
+  ASSERT_GT(labelKind, 0);
+  LEVELS* labels = nullptr;
+  ASSERT_TRUE(FindLevels(GetCurCnNum(), VID_NODENAME, labelKind, labels));
+  ASSERT_NE(labels, nullptr);
+  std::vector<int> labelLevels;
+  for (int i = 0; i < labels->GetNumLevels(); ++i) labelLevels.push_back(labels->GetLevelByNum(i));
+  ASSERT_FALSE(labelLevels.empty());
+  // The label's type gets a level of the chamber beside its own (after them).
+  LEVELS* chambers = nullptr;
+  ASSERT_TRUE(FindLevels(GetCurCnNum(), VID_NODE, 3, chambers));
+  int shared = -1;
+  for (int i = 0; i < chambers->GetNumLevels() && shared < 0; ++i) {
+    const int l = chambers->GetLevelByNum(i);
+    if (l != labelLevels[0] && m_view->GetDocument()->IsLevelOn(l)) shared = l;
+  }
+  ASSERT_GE(shared, 0);
+  const auto savedLevels = labels->levels;
+  const int savedCount = labels->levelCount;
+  if (std::find(labelLevels.begin(), labelLevels.end(), shared) == labelLevels.end()) {
+    labels->levels.push_back(shared);
+    labels->levelCount = int(labels->levels.size());
+    labelLevels.push_back(shared);
+  }
+  int chosen = -1;
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        CParNode& page = sheet->m_node;
+        CListBox& types = page.m_listTypes;
+        CRect r;
+        types.GetItemRect(types.FindStringExact(-1, "Тепловая камера"), &r);
+        ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        // A level of the node that its label's type has too, other than the label type's first.
+        CComboBox& levels = page.m_comboLevels;
+        for (int i = 0; i < levels.GetCount() && chosen < 0; ++i) {
+          const int l = int(levels.GetItemData(i));
+          if (l != labelLevels[0] &&
+              std::find(labelLevels.begin(), labelLevels.end(), l) != labelLevels.end()) {
+            levels.SetCurSel(i);
+            chosen = l;
+          }
+        }
+        TypeName(page, "Камера Уровневая");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  EXPECT_EQ(m_view->RunNodeSheet(1, 0), 1);
+  PumpPending();
+  labels->levels = savedLevels;
+  labels->levelCount = savedCount;
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(GetScrNodeTool()->m_labelLevel, chosen);
 }
 
 }  // namespace
