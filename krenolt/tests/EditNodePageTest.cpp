@@ -399,4 +399,58 @@ TEST_F(EditNodePageTest, ANewNodesLabelTakesTheLevelChosenForTheNode) {
   EXPECT_EQ(GetScrNodeTool()->m_labelLevel, chosen);
 }
 
+// A node given a type of another topology on its sheet has its branch lines ended at it again
+// (a line's end put off the node comes back to it). A label the new type asks for would be made
+// through the text sheet, stood in for here.
+TEST_F(EditNodePageTest, ANodeOfAnotherTopologyHasItsBranchLinesEndedAtItAgain) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  auto* chamber = static_cast<CORRESPLEV*>(RTpnode.GetAt(tp));
+  chamber->mask.Empty();
+  chamber->TYPETOPO = 11;  // its nodes may take any type of the list
+  CScrObj* node = ChamberWithBranches(1);
+  ASSERT_NE(node, nullptr);
+  // A line of the node's branches whose end at the node is put a little off it.
+  CKrenoltDoc* doc = m_view->GetDocument();
+  CScrObj* line = nullptr;
+  int end = -1;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !line;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_BRANCH || o->m_NREG != node->m_NREG || o->GetPointCount() < 2) continue;
+    long n1 = 0, n2 = 0;
+    if (!GetBranchNodes(o->m_NUM, n1, n2) || (n1 != node->m_NUM && n2 != node->m_NUM)) continue;
+    for (int i : {0, o->GetPointCount() - 1})
+      if (o->m_XY[i] == node->m_XY[0]) line = o, end = i;
+  }
+  ASSERT_NE(line, nullptr);
+  line->m_XY[end].x += 20;
+  m_view->SelectObj(node);
+  int chosenTopo = -1, chosenForm = -1;
+  EditSheets().text = [](CKrenoltView*, int, int, int, long, CString, CStringList*) { return 0; };
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        // A point-figure type of another topology than the chamber's.
+        CListCorresp& types = sheet->m_node.m_listTypes;
+        for (int i = 0; i < types.GetCount() && chosenTopo < 0; ++i) {
+          auto* rec = static_cast<CORRESPLEV*>(types.GetItemCorresp(POSITION(types.GetItemData(i))));
+          if (rec->TYPE == 3 || rec->TYPESCR != 6 || rec->TYPETOPO == 11) continue;
+          chosenTopo = rec->TYPETOPO, chosenForm = rec->TYPESCR;
+          CRect r;
+          types.GetItemRect(i, &r);
+          ClickAt(types.m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+        }
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(m_view->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  ASSERT_GE(chosenTopo, 0);
+  EXPECT_EQ(chosenForm, 6);
+  EXPECT_NE(node->m_TYPE, 3);
+  EXPECT_EQ(line->m_XY[end], node->m_XY[0]);
+  m_boxes->Clear();
+}
+
 }  // namespace
