@@ -107,6 +107,7 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       if (sheet.m_name.m_nLevel == -1) sheet.m_name.m_nLevel = obj->m_DLEVEL;
       // The node's figure, for the settings page to take its sizes from.
       for (int i = 0; i < 3 && i < obj->GetPointCount(); ++i) sheet.m_ustNode.m_pts[i] = obj->m_XY[i];
+      sheet.m_ustNode.m_nAngle = int(obj->GetFigParam(true));
       if (mode == 4 && obj->GetPointCount() > 0) {
         page.m_nSqX = int(obj->m_XY[0].x / 1000.0 / std::max(1, MapEnv().sizx));
         page.m_nSqY = int(obj->m_XY[0].y / 1000.0 / std::max(1, MapEnv().sizy));
@@ -216,6 +217,15 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   }
   // A node on the map: its type, level and name as the page left them.
   if (obj) ApplyNodePage(obj, page, sheet.m_name, openedName);
+  // The figure parameter (the symbol's angle) changed on the settings page.
+  if (obj && sheet.m_ustNode.m_nAngle != sheet.m_ustNode.m_nAngleAtOpen) {
+    InvalidateObj(obj, TRUE, TRUE);
+    doc->LogChange(obj, true, 1, true);
+    obj->SetFigParam(sheet.m_ustNode.m_nAngle, true);
+    obj->SetPosition(this);
+    InvalidateObj(obj, TRUE, TRUE);
+    doc->FlushGraphChanges();
+  }
   return 1;
 }
 

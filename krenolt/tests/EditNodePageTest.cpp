@@ -26,6 +26,7 @@
 #include "testing/UiTestApp.h"
 #include "tolvar/StringRc.h"
 #include "../res/edit.h"
+#include "../res/pages.h"
 
 // (Named in full: the tests are compiled together, and other files have an act of their own.)
 using namespace demotest;
@@ -450,6 +451,41 @@ TEST_F(EditNodePageTest, ANodeOfAnotherTopologyHasItsBranchLinesEndedAtItAgain) 
   EXPECT_EQ(chosenForm, 6);
   EXPECT_NE(node->m_TYPE, 3);
   EXPECT_EQ(line->m_XY[end], node->m_XY[0]);
+  m_boxes->Clear();
+}
+
+// The figure parameter of a node drawn by an equipment symbol (its angle), changed on the sheet's
+// settings page, is given to the node's figure and written with it.
+TEST_F(EditNodePageTest, TheSymbolAngleOfTheSettingsPageTurnsTheNode) {
+  POSITION tp = nullptr;
+  ASSERT_TRUE(FindCorresp(GetCurCnNum(), 3, &tp));
+  auto* chamber = static_cast<CORRESPLEV*>(RTpnode.GetAt(tp));
+  chamber->mask.Empty();
+  chamber->hasNUMFIG = 1;  // the chamber is drawn by a symbol of the equipment library
+  if (chamber->NUMFIG <= 0) chamber->NUMFIG = 1;
+  CScrObj* node = ChamberWithBranches(0);
+  ASSERT_NE(node, nullptr);
+  m_view->SelectObj(node);
+  bool enabled = false;
+  edittest::g_act = [&](CWnd* w) {
+    if (auto* sheet = dynamic_cast<CSheetNode*>(w))
+      WhenShown(*sheet, [&, sheet] {
+        sheet->SetActivePage(&sheet->m_ustNode);
+        CWnd* angle = sheet->m_ustNode.GetDlgItem(IDC_UN_ANGLE);
+        enabled = angle->IsWindowEnabled();
+        angle->SetWindowText("45");
+        Click(sheet->GetDlgItem(IDOK)->m_hWnd);
+      });
+  };
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_EQ(m_view->RunNodeSheet(3, 0), 1);
+  PumpPending();
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(node->GetFigParam(true), 45.0);
+  auto rows = Sql(File("graphics.mdb"), "SELECT X FROM scrxy WHERE VIDOBJ = 3 AND NUM = " +
+                                          std::to_string(node->m_NUM) + " AND NPOINT = 4");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::stod(rows[0][0]), 45.0);
   m_boxes->Clear();
 }
 
