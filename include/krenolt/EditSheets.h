@@ -26,3 +26,6 @@ int RunContourSheetOf(CKrenoltView* view, int isNew, long num);
 int RunTextSheetOf(CKrenoltView* view, int kind, int mode, int level, long nameNum, CString text,
                    CStringList* values = nullptr);
 int RunPrimSheetOf(CKrenoltView* view, bool isNew, long num);
+// A node chosen by the parameter search over the search documents of the list that the base key
+// listKey names (defaultList without it), or by the entry set in its place: true with the node.
+ULM_EXPORT bool SearchNodeByParams(CKrenoltView* view, const char* listKey, int defaultList, long& node);

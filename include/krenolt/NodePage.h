@@ -8,6 +8,7 @@
 
 #include "krenolt/GraphObjProp.h"
 #include "kulvent/NameMask.h"
+#include "ui/CTreeCtrl.h"
 
 class CScrObj;
 
@@ -50,10 +51,27 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int LoadNode();
   bool CheckIndNode();
   void ShowDegree();
+  // The node's neighbours in the tree under the node's name, once per connecting branch: the number
+  // of distinct neighbours (0 for a new node or one without branches), -1 when a table cannot be read.
+  int FillNeighbourTree();
+  // The page turns to connecting (mode 4): the node it showed becomes the other end and the page
+  // makes the new node joined to it (the connect button, and mode 4 at its start).
+  void BeginConnect();
+  // The map square in the square edits (its name, with map sheets, else its two numbers) and in
+  // the name edit with the square's sheet names.
+  void ShowSquare();
+  // Takes the square the user typed: false (24502, the old square shown again) when its name is no
+  // square's; a changed square makes the default name when remakeName.
+  bool TakeSquare(bool remakeName = true);
+  // An existing node whose name is filled is saved before a button acts on it (its passport, its
+  // branches); false when the save failed.
+  bool SaveBeforeButton();
   // The node the page takes from the view's two-object pick (mode 4: the node picked second joined
   // to the one picked first; mode 5: the node picked second set into the branch picked first):
   // loaded and checked; false (said) when it cannot take part.
-  bool ChooseExistingNode();
+  // With ask (the existing-node check box of modes 4 and 5) the node is chosen by the parameter
+  // search first and shown on the page.
+  bool ChooseExistingNode(bool ask = false);
 
   bool m_bCancelled = false;
   bool m_bWritten = false;
@@ -76,7 +94,14 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   int m_nMaskState = -1;
   int m_nNameWidth = 20;
   CEditPattern m_editName;
+  CTreeCtrl m_treeNeighbours;
+  HTREEITEM m_pTreeRoot = nullptr;
+  long m_nTreeNode = -1;  // the node whose neighbours the tree shows
   bool m_bNew = true;
+  // The node number a new node of the page has (an existing node chosen in its place gives it back).
+  int m_nNewObjNum = 0;
+  // The square's text as last shown in edit 1218.
+  CString m_strSqName;
   // The page runs for a two-object pick of the view: it takes the picked node as stored (its name
   // is not edited) and accepts or cancels by itself.
   bool m_bByPick = false;
@@ -130,6 +155,12 @@ class ULM_EXPORT CParNode : public CGraphObjProp {
   afx_msg void OnApplyButton();
   afx_msg void OnDeleteNode();
   afx_msg void OnMergeBranches();
+  afx_msg void OnBranches();
+  afx_msg void OnNodePassportButton();
+  afx_msg void OnSelectionPassportButton();
+  afx_msg void OnConnectButton();
+  afx_msg void OnNewOrExisting();
+  afx_msg void OnSquareChanged();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -2,16 +2,24 @@
 #include "krenolt/NodePage.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/AddBranch.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/NodeSheet.h"
+#include "krenolt/PassportCommands.h"
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/NameSqPl.h"
 #include "semvolt/NetObjects.h"
+#include "tolvar/StrFunc.h"
 #include "tolvar/StringRc.h"
 #include "../res/edit.h"
 
@@ -20,6 +28,15 @@ ON_LBN_SELCHANGE(IDC_NODE_TYPES, OnTypeChanged)
 ON_BN_CLICKED(IDC_NODE_APPLY, OnApplyButton)
 ON_BN_CLICKED(IDC_NODE_DELETE, OnDeleteNode)
 ON_BN_CLICKED(IDC_NODE_MERGE, OnMergeBranches)
+ON_BN_CLICKED(IDC_NODE_BRANCHES, OnBranches)
+ON_BN_CLICKED(IDC_NODE_PASSPORT, OnNodePassportButton)
+ON_BN_CLICKED(IDC_NODE_SEL_PASSPORT, OnSelectionPassportButton)
+ON_BN_CLICKED(IDC_NODE_CONNECT, OnConnectButton)
+ON_BN_CLICKED(IDC_NODE_NEW, OnNewOrExisting)
+ON_EN_KILLFOCUS(IDC_NODE_SQNAME, OnSquareChanged)
+ON_EN_KILLFOCUS(IDC_NODE_SQX, OnSquareChanged)
+ON_EN_KILLFOCUS(IDC_NODE_SQY, OnSquareChanged)
+ON_BN_CLICKED(IDC_NODE_EXISTING, OnNewOrExisting)
 END_MESSAGE_MAP()
 
 CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
@@ -30,6 +47,7 @@ CParNode::CParNode() : CGraphObjProp(IDD_NODE_PAGE) {
 void CParNode::DoDataExchange(CDataExchange* pDX) {
   CGraphObjProp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_NODE_NAME, m_editName);
+  DDX_Control(pDX, IDC_NODE_NEIGHBOURS, m_treeNeighbours);
   DDX_Text(pDX, IDC_NODE_INDNODE, m_nIndNode);
   DDX_Text(pDX, IDC_NODE_SQX, m_nSqX);
   DDX_Text(pDX, IDC_NODE_SQY, m_nSqY);
@@ -202,6 +220,75 @@ void CParNode::ShowDegree() {
   if (m_hWnd) SetDlgItemInt(IDC_NODE_INDMAX, m_nDegree);
 }
 
+int CParNode::FillNeighbourTree() {
+  if (!m_treeNeighbours.m_hWnd) return 0;
+  m_treeNeighbours.DeleteAllItems();
+  m_pTreeRoot = nullptr;
+  m_nTreeNode = m_nObjNum;
+  m_treeNeighbours.ShowWindow(SW_SHOW);
+  CString rootName;
+  GetNameNode(m_nObjNum, rootName);
+  m_pTreeRoot = m_treeNeighbours.InsertItem(rootName);
+  // The node's branches, then for each branch the node at its other end.
+  CString branches;
+  try {
+    CReNodeExt ext;
+    ext.m_strFilter.Format("NUMNODE=%ld", long(m_nObjNum));
+    ext.m_strSort = "NBRANCH";
+    if (sOpen(&ext, 1) != 1) return -1;
+    for (long last = -1; !ext.IsEOF(); ext.MoveNext()) {
+      if (ext.m_NBRANCH == last) continue;
+      last = ext.m_NBRANCH;
+      CString n;
+      n.Format("%ld", last);
+      AddAND(branches, n, ",");
+    }
+  } catch (...) {
+    return -1;
+  }
+  if (branches.IsEmpty()) return 0;
+  // Neighbours in the order first met, each with the number of branches joining it to the node.
+  std::vector<long> order;
+  std::map<long, int> count;
+  try {
+    CReNodeExt ext;
+    ext.m_strFilter = "NBRANCH IN(" + branches + ")";
+    ext.m_strSort = "NBRANCH";
+    if (sOpen(&ext, 1) != 1) return -1;
+    for (long branch = -1; !ext.IsEOF(); ext.MoveNext()) {
+      if (ext.m_NUMNODE == m_nObjNum || ext.m_NBRANCH == branch) continue;
+      branch = ext.m_NBRANCH;  // the first end of another node counts, the branch's others not
+      if (count[ext.m_NUMNODE]++ == 0) order.push_back(ext.m_NUMNODE);
+    }
+  } catch (...) {
+    return -1;
+  }
+  CString nodes;
+  for (long n : order) {
+    CString t;
+    t.Format("%ld", n);
+    AddAND(nodes, t, ",");
+  }
+  std::map<long, CString> names;
+  if (!nodes.IsEmpty()) {
+    try {
+      CReNode rs;
+      rs.m_strFilter = "NUMNODE IN(" + nodes + ")";
+      if (sOpen(&rs, 1) != 1) return -1;
+      for (; !rs.IsEOF(); rs.MoveNext()) names[rs.m_NUMNODE] = rs.m_NAMENODE;
+    } catch (...) {
+      return -1;
+    }
+  }
+  for (long n : order) {
+    auto name = names.find(n);
+    const CString text = name != names.end() ? name->second : CString();
+    for (int i = 0; i < count[n]; ++i) m_treeNeighbours.InsertItem(text, m_pTreeRoot);
+  }
+  m_treeNeighbours.Expand(m_pTreeRoot, TVE_EXPAND);
+  return int(order.size());
+}
+
 bool CParNode::CheckIndNode() {
   // A picked node's planned ends are not edited here.
   if (!m_hWnd || m_bByPick) return true;
@@ -218,6 +305,7 @@ bool CParNode::CheckIndNode() {
     SetDlgItemInt(IDC_NODE_INDNODE, v);
   }
   m_nIndNode = v;
+  if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(m_nMode == 3 && m_nDegree < m_nIndNode);
   return true;
 }
 
@@ -266,20 +354,15 @@ BOOL CParNode::OnInitDialog() {
     m_strLoadedName = m_strName;
     m_nLoadedType = m_nType;
     if (pairPick) m_strTitle = CStringRc(24561);
-  } else if (m_nMode == 4) {
-    // The node on the map is the other end; the page makes the node it connects.
-    CString otherName;
-    GetNameNode(m_nOtherNode, otherName);
-    m_strLoadedName = otherName;
-    m_bNew = true;
-    m_strName.Empty();
-    m_strTitle = CStringRc(24561);
   }
   if (!InitTypeControls()) {
     if (m_bByPick) EndSheetCancel();
     return TRUE;
   }
-  if (!m_bNew) ShowDegree();
+  if (!m_bNew) {
+    ShowDegree();
+    FillNeighbourTree();
+  }
   if (m_bNew) {
     // A node kept for the next ones lies where the mouse was last; another at the window's centre.
     CKrenoltView* v = m_pView;
@@ -290,10 +373,15 @@ BOOL CParNode::OnInitDialog() {
     m_nSqY = int(y / std::max(1, MapEnv().sizy));
   }
   if (CWnd* w = GetDlgItem(IDC_NODE_APPLY)) w->ShowWindow(m_nMode == 1 || m_nMode == 4 ? SW_SHOW : SW_HIDE);
+  // With map sheets the square is edited by its name, else by its two numbers.
+  const bool byName = EditEnv().planshet != 0;
+  if (CWnd* w = GetDlgItem(IDC_NODE_SQNAME)) w->ShowWindow(byName ? SW_SHOW : SW_HIDE);
   for (int id : {IDC_NODE_SQX, IDC_NODE_SQY})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(byName ? SW_HIDE : SW_SHOW);
+  if (!byName) SetDlgItemText(IDC_NODE_SQ_CAPTION, CStringRc(24569));
+  for (int id : {IDC_NODE_SQNAME, IDC_NODE_SQX, IDC_NODE_SQY})
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(m_nMode != 2 && m_nMode != 3);
-  SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
-  SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+  ShowSquare();
   SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
   if (m_bByPick) {
     // The stored name stands as it is (no mask question for a node only picked).
@@ -309,6 +397,36 @@ BOOL CParNode::OnInitDialog() {
     w->ShowWindow(m_nMode == 3 ? SW_SHOW : SW_HIDE);
     w->EnableWindow(can);
   }
+  // The node's branches, passports and the connecting of a new node to it.
+  if (CWnd* w = GetDlgItem(IDC_NODE_BRANCHES)) w->EnableWindow(!m_bNew && m_nDegree != 0);
+  if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(m_nMode == 3 && m_nDegree != m_nIndNode);
+  if (CWnd* w = GetDlgItem(IDC_NODE_PASSPORT)) {
+    w->ShowWindow(EditEnv().DESEQUIP ? SW_SHOW : SW_HIDE);
+    w->EnableWindow(m_nMode == 3 && m_pView && CanPassportSelection(m_pView, VID_NODE));
+  }
+  if (CWnd* w = GetDlgItem(IDC_NODE_SEL_PASSPORT)) {
+    bool can = false;
+    if (m_nMode == 3 && m_pView && !m_pView->m_listSel.IsEmpty()) {
+      const CScrObj* sel = m_pView->m_listSel.GetHead();
+      CORRESP c;
+      can = FindCorresp(sel->m_CNNUM, sel->m_TYPE, c) && c.TYPETOPO != 11;
+    }
+    w->EnableWindow(can);
+  }
+  // Mode 4 connects a new node to the node on the map.
+  if (m_nMode == 4 && !m_bByPick) {
+    BeginConnect();
+    m_bOtherExists = false;
+  }
+  // Modes 4 and 5 make a new node or take an existing one.
+  m_nNewObjNum = m_nObjNum;
+  CheckDlgButton(IDC_NODE_NEW, m_bNew ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_NODE_EXISTING, m_bNew ? BST_UNCHECKED : BST_CHECKED);
+  for (int id : {IDC_NODE_NEW, IDC_NODE_EXISTING})
+    if (CWnd* w = GetDlgItem(id)) {
+      w->ShowWindow((m_nMode == 4 || m_nMode == 5) ? SW_SHOW : SW_HIDE);
+      w->EnableWindow(!m_bByPick);
+    }
   if (m_bByPick) {
     // Without the user: the picked node accepted goes to OK, one that cannot take part cancels.
     CPropertySheet* sheet = GetSheet();
@@ -320,8 +438,207 @@ BOOL CParNode::OnInitDialog() {
   return TRUE;
 }
 
-bool CParNode::ChooseExistingNode() {
-  if (m_nMode == 4 && m_nObjNum == m_nOtherNode) {
+void CParNode::BeginConnect() {
+  if (m_nMode != 4 && !CheckNameFilled()) return;
+  const bool fromPage = m_nMode != 4;
+  // The node shown is the other end; the page makes the node joined to it.
+  m_nLoadedIndNode = m_nIndNode;
+  m_nLoadedType = m_nType;
+  m_nOtherNode = m_nObjNum;
+  CString otherName;
+  GetNameNode(m_nOtherNode, otherName);
+  m_strLoadedName = otherName;
+  m_bNew = true;
+  m_bOtherExists = false;
+  m_nDegree = 0;
+  // The tree shows the node connected to (it gains the new node once the branch is written).
+  FillNeighbourTree();
+  m_nMode = 4;
+  m_strTitle = CStringRc(24561);
+  if (m_hWnd) {
+    // The new node's planned ends are its type's least.
+    TakeSelectedType(1);
+    SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+    for (int id : {IDC_NODE_PASSPORT, IDC_NODE_SEL_PASSPORT, IDC_NODE_BRANCHES, IDC_NODE_DELETE, IDC_NODE_MERGE,
+                   IDC_NODE_CONNECT})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(FALSE);
+    // Apply stays as the mode-4 sheet has it; from a node's sheet it was hidden.
+    if (fromPage)
+      if (CWnd* w = GetDlgItem(IDC_NODE_APPLY)) w->EnableWindow(FALSE);
+    for (int id : {IDC_NODE_SQNAME, IDC_NODE_SQX, IDC_NODE_SQY})
+      if (CWnd* w = GetDlgItem(id)) w->EnableWindow(TRUE);
+    if (fromPage)
+      if (CPropertySheet* sheet = GetSheet(); sheet && sheet->m_hWnd) sheet->SetTitle(m_strTitle);
+  }
+  MakeDefaultName();
+}
+
+bool CParNode::SaveBeforeButton() {
+  const CString name = AssembleName();
+  if (m_bNew || m_bIncomplete || name.IsEmpty()) return true;
+  m_strName = name;
+  UpdateData(TRUE);
+  MakeLabel();
+  if (!WriteOperation()) return false;
+  // What the base now holds: the OK's save compares with it.
+  m_nLoadedIndNode = m_nIndNode;
+  m_nLoadedType = m_nType;
+  m_strLoadedName = m_strName;
+  return true;
+}
+
+void CParNode::OnBranches() {
+  if (!SaveBeforeButton() || !m_pView || m_pView->m_listSel.IsEmpty()) return;
+  const CScrObj* sel = m_pView->m_listSel.GetHead();
+  CAddBr dlg(m_pView, sel->m_NREG, sel->m_NUM, 2, this);
+  if (g_pfnEditDialogRuns) g_pfnEditDialogRuns(&dlg);
+  const bool chosen = dlg.DoModal() == IDOK && dlg.m_chosen >= 0;
+  ShowDegree();
+  if (CWnd* w = GetDlgItem(IDC_NODE_BRANCHES)) w->EnableWindow(m_nDegree >= 1);
+  FillNeighbourTree();
+  if (chosen && m_nMode == 3 && m_nDegree < m_nIndNode)
+    if (CWnd* w = GetDlgItem(IDC_NODE_CONNECT)) w->EnableWindow(TRUE);
+}
+
+void CParNode::OnNodePassportButton() {
+  if (SaveBeforeButton() && m_pView) m_pView->SendMessage(WM_COMMAND, IDC_NODE_PASSPORT, 0);
+}
+
+void CParNode::OnSelectionPassportButton() {
+  if (SaveBeforeButton() && m_pView) m_pView->SendMessage(WM_COMMAND, 33336, 0);
+}
+
+void CParNode::OnConnectButton() { BeginConnect(); }
+
+void CParNode::ShowSquare() {
+  CString name, sheet, sheetMin;
+  if (CDatabNet* town = GetCurDB(2)) {
+    CNameSqPl namer(town, GetCurDB(1));
+    name = namer.NameSq(m_nSqX, m_nSqY);
+    sheet = namer.NamePl(m_nSqX, m_nSqY);
+    sheetMin = namer.NamePlMin(m_nSqX, m_nSqY);
+  }
+  // A square the naming does not know shows its numbers too.
+  if (EditEnv().planshet && !name.IsEmpty() && name[0] == '?') name.AppendFormat("(%d,%d)", m_nSqX, m_nSqY);
+  m_strSqName = name;
+  m_editName.m_nSqX = m_nSqX;
+  m_editName.m_nSqY = m_nSqY;
+  m_editName.m_strP = sheet;
+  m_editName.m_strF = sheetMin;
+  if (!m_hWnd) return;
+  SetDlgItemText(IDC_NODE_SQNAME, name);
+  SetDlgItemInt(IDC_NODE_SQX, m_nSqX);
+  SetDlgItemInt(IDC_NODE_SQY, m_nSqY);
+}
+
+bool CParNode::TakeSquare(bool remakeName) {
+  if (!m_hWnd) return true;
+  int x = m_nSqX, y = m_nSqY;
+  if (EditEnv().planshet) {
+    CString text;
+    GetDlgItemText(IDC_NODE_SQNAME, text);
+    // Sheet names are padded on the left to their length: the text is parsed as it stands.
+    if (text == m_strSqName) return true;  // as shown: nothing to parse
+    bool known = false;
+    if (CDatabNet* town = GetCurDB(2)) {
+      CNameSqPl namer(town, GetCurDB(1));
+      known = namer.SqName(text, &x, &y);
+    }
+    if (!known) {
+      AfxMessageBoxFE(24502, text.GetString());
+      ShowSquare();
+      return false;
+    }
+  } else {
+    BOOL okX = FALSE, okY = FALSE;
+    x = int(GetDlgItemInt(IDC_NODE_SQX, &okX, TRUE));
+    y = int(GetDlgItemInt(IDC_NODE_SQY, &okY, TRUE));
+    if (!okX || !okY) {
+      ShowSquare();
+      return false;
+    }
+  }
+  if (x == m_nSqX && y == m_nSqY) {
+    ShowSquare();
+    return true;
+  }
+  m_nSqX = x;
+  m_nSqY = y;
+  ShowSquare();
+  // A name along the mask may carry the square: the new square makes a new default name.
+  if (remakeName) MakeDefaultName();
+  return true;
+}
+
+void CParNode::OnSquareChanged() {
+  if (!m_bCancelled) TakeSquare();
+}
+
+void CParNode::OnNewOrExisting() {
+  if (m_nMode != 4 && m_nMode != 5) return;
+  const bool wantNew = IsDlgButtonChecked(IDC_NODE_NEW) == BST_CHECKED;
+  if (wantNew == m_bNew) return;
+  // A new node: the types that fit, the level, a default name; the tree shows no neighbours.
+  auto backToNew = [this] {
+    m_bNew = true;
+    m_bOtherExists = false;
+    m_nObjNum = m_nNewObjNum;
+    m_nDegree = 0;
+    m_nLoadedType = -1;
+    m_treeNeighbours.ShowWindow(SW_HIDE);
+    if (m_hWnd) {
+      CheckDlgButton(IDC_NODE_NEW, BST_CHECKED);
+      CheckDlgButton(IDC_NODE_EXISTING, BST_UNCHECKED);
+    }
+    InitTypeControls();
+    m_editName.EnableWindow(TRUE);
+    m_strName.Empty();
+    SetNamePattern();
+  };
+  if (wantNew) {
+    backToNew();
+    return;
+  }
+  m_bNew = false;
+  m_listTypes.ResetContent();
+  ShowLevelControls(false);
+  if (!ChooseExistingNode(true)) backToNew();
+}
+
+bool CParNode::ChooseExistingNode(bool ask) {
+  if (ask) {
+    long chosen = 0;
+    if (!SearchNodeByParams(m_pView, "CLASGRBRANCH", 204, chosen)) return false;
+    m_nChosenNode = chosen;
+    // The node connected from cannot be the node connected to.
+    if (m_nMode == 4 && chosen == m_nOtherNode) {
+      AfxMessageBox(24483, MB_ICONEXCLAMATION);
+      return false;
+    }
+    m_nObjNum = int(chosen);
+    m_nType = -1;
+    const int r = LoadNode();
+    if (r <= 0) {
+      if (r == 0) AfxMessageBoxFE(24367, m_nObjNum);
+      return false;
+    }
+    // The chosen node as the base holds it: a save compares with it.
+    m_nLoadedIndNode = m_nIndNode;
+    m_nLoadedType = m_nType;
+    m_strLoadedName = m_strName;
+    m_bOtherExists = true;
+    m_editName.EnableWindow(TRUE);
+    FillNeighbourTree();
+    MakeLabel();
+    SetNamePattern();
+    FillTypeList(true);
+    TakeSelectedType(0);
+    FillLevelCombo();
+    ShowLevelControls(false);
+    ShowSquare();
+    if (m_hWnd) SetDlgItemInt(IDC_NODE_INDNODE, m_nIndNode);
+  }
+  if (!ask && m_nMode == 4 && m_nObjNum == m_nOtherNode) {
     AfxMessageBox(24483, MB_ICONEXCLAMATION);
     return false;
   }
@@ -356,12 +673,22 @@ void CParNode::OnTypeChanged() {
 }
 
 BOOL CParNode::OnKillActive() {
+  // A square typed and not yet taken (the focus went straight to the sheet's buttons): the name
+  // typed stays.
+  if (m_nMode != 2 && m_nMode != 3 && !TakeSquare(false)) return FALSE;
   if (!CheckName()) {
     m_editName.SetFocus();
     m_editName.SetSel(0, 0);
     return FALSE;
   }
   if (!CheckIndNode()) return FALSE;
+  // The name label's level follows the node's level choice (the label page of the sheet).
+  int labelKind = 0;
+  if (auto* sheet = dynamic_cast<CSheetNode*>(GetSheet());
+      sheet && FindCorrespTypnam(m_nTypeReg, m_nType, &labelKind) && labelKind > 0) {
+    if (sheet->m_name.GetType() != labelKind) sheet->m_name.SetType(labelKind);
+    DecideLevel(&sheet->m_name);
+  }
   return CheckOnKillActive();
 }
 

@@ -271,6 +271,9 @@ bool CParNode::CreateBranches(CString, long newNode, long otherNode) {
     }
   }
   if (EditEnv().VOSPRA) BindHydraulics();
+  // The node the tree shows has one more neighbour: the branch's other end.
+  if (m_pTreeRoot && m_treeNeighbours.m_hWnd && (m_nTreeNode == otherNode || m_nTreeNode == newNode))
+    m_treeNeighbours.InsertItem(m_nTreeNode == otherNode ? m_strName : otherName, m_pTreeRoot);
   return true;
 }
 

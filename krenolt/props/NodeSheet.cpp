@@ -2,6 +2,7 @@
 #include "krenolt/NodeSheet.h"
 
 #include <cmath>
+#include <set>
 
 #include "krenolt/EditEnv.h"
 #include "krenolt/EditHydro.h"
@@ -11,6 +12,8 @@
 #include "krenolt/LineTool.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NodeTool.h"
+#include "krenolt/ScrTool.h"
+#include "krenolt/ShapeByType.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -104,6 +107,7 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
       if (sheet.m_name.m_nLevel == -1) sheet.m_name.m_nLevel = obj->m_DLEVEL;
       // The node's figure, for the settings page to take its sizes from.
       for (int i = 0; i < 3 && i < obj->GetPointCount(); ++i) sheet.m_ustNode.m_pts[i] = obj->m_XY[i];
+      sheet.m_ustNode.m_nAngle = int(obj->GetFigParam(true));
       if (mode == 4 && obj->GetPointCount() > 0) {
         page.m_nSqX = int(obj->m_XY[0].x / 1000.0 / std::max(1, MapEnv().sizx));
         page.m_nSqY = int(obj->m_XY[0].y / 1000.0 / std::max(1, MapEnv().sizy));
@@ -213,6 +217,15 @@ int CKrenoltView::RunNodeSheet(int mode, long param) {
   }
   // A node on the map: its type, level and name as the page left them.
   if (obj) ApplyNodePage(obj, page, sheet.m_name, openedName);
+  // The figure parameter (the symbol's angle) changed on the settings page.
+  if (obj && sheet.m_ustNode.m_nAngle != sheet.m_ustNode.m_nAngleAtOpen) {
+    InvalidateObj(obj, TRUE, TRUE);
+    doc->LogChange(obj, true, 1, true);
+    obj->SetFigParam(sheet.m_ustNode.m_nAngle, true);
+    obj->SetPosition(this);
+    InvalidateObj(obj, TRUE, TRUE);
+    doc->FlushGraphChanges();
+  }
   return 1;
 }
 
@@ -241,6 +254,24 @@ void CKrenoltView::ApplyNodePage(CScrObj* obj, CParNode& page, CParText& label, 
   if (type != oldType && hadWas && hasNow && (was.TYPETOPO != now.TYPETOPO || was.FICT != now.FICT) &&
       EditEnv().VOSPRA && BindHydraulics())
     RunVospraNode(obj->m_NUM);
+  // Another topology: the node's figure takes its new type's shape, and its branch lines end at
+  // it again.
+  const bool topologyChanged = type != oldType && hadWas && hasNow && was.TYPETOPO != now.TYPETOPO;
+  if (topologyChanged) {
+    DeselectAll(false);
+    SelectObj(obj);
+    ShapeSelectionByType(this);
+    std::set<long> branches;
+    CReNodeExt ext;
+    ext.m_strFilter.Format("NUMNODE=%ld", long(obj->m_NUM));
+    if (sOpen(&ext, 1) == 1)
+      for (; !ext.IsEOF(); ext.MoveNext()) branches.insert(ext.m_NBRANCH);
+    for (long b : branches)
+      if (CScrObj* line = doc->FindScrObj(obj->m_NREG, VID_BRANCH, int(b))) {
+        doc->LogChange(line, false, 1, true);
+        GetScrLineTool()->OnObjectChanged(this, line);
+      }
+  }
   // The node's name label on the map follows its name, its type's label kind and its level.
   int labelKind = 0;
   if (type != oldType && !FindCorrespTypnam(obj->m_CNNUM, type, &labelKind)) labelKind = 0;
@@ -267,6 +298,8 @@ void CKrenoltView::ApplyNodePage(CScrObj* obj, CParNode& page, CParText& label, 
     InvalidateObj(o, TRUE, TRUE);
   }
   doc->FlushGraphChanges();
+  // A node of another topology whose type labels its nodes and that has no label yet gets one.
+  if (topologyChanged && labelKind > 0 && CanAddNameOrIcon(true)) SendMessage(WM_COMMAND, 33007, 0);
 }
 
 void CKrenoltView::NewNode(bool keep) {

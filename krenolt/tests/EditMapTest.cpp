@@ -846,11 +846,21 @@ TEST_F(EditMapTest, ANodeOfANewFigureFormIsConvertedAndLosesALabelItsTypeHasNot)
   PumpPending();
   ASSERT_TRUE(chosen);
   EXPECT_EQ(node->m_TYPE, other->LEVELS::TYPE);
-  EXPECT_EQ(node->GetPointCount(), points.at(other->TYPESCR));
+  // A point figure with a branch line at it is turned to the branch (a second point) when its lines
+  // are ended at it again after the change of topology.
+  int expected = points.at(other->TYPESCR);
+  if (other->TYPESCR == 6 && other->TYPETOPO != 11)
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && expected == 1;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      if (o->m_VIDOBJ == VID_BRANCH && o->GetPointCount() > 1 &&
+          (o->m_XY[0] == node->m_XY[0] || o->m_XY[o->GetPointCount() - 1] == node->m_XY[0]))
+        expected = 2;
+    }
+  EXPECT_EQ(node->GetPointCount(), expected);
   EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_NODENAME, labelNum), nullptr);
   EXPECT_EQ(Count(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 5 AND NUM = " + std::to_string(labelNum)), 0);
   EXPECT_EQ(Count(File("graphics.mdb"), "SELECT count(*) FROM scrxy WHERE VIDOBJ = 3 AND NUM = " + std::to_string(node->m_NUM)),
-            points.at(other->TYPESCR));
+            expected);
 }
 
 }  // namespace

@@ -57,23 +57,22 @@ void ReadyTool(CScrTool* tool, int level, int type, int kind) {
   tool->SetToolParam(2, kind, CString());
 }
 
-// The documents library's search of a node by its parameters, over the search documents of the
-// list the base key CLASGRNODE names: true with the node chosen.
-bool SearchNode(long& node) {
-  int list = 203;
-  GetKeyValue(-1, "", "CLASGRNODE", 203, list);
+}  // namespace
+
+bool SearchNodeByParams(CKrenoltView* view, const char* listKey, int defaultList, long& node) {
+  if (EditSheets().paramSearch) return EditSheets().paramSearch(view, VID_NODE, node) && node > 0;
+  int list = defaultList;
+  GetKeyValue(-1, "", listKey, defaultList, list);
   CString lists;
   lists.Format("%d", list);
-  BYTE kind = 3;
+  BYTE kind = VID_NODE;
   long number = 0;
   CString name;
   int done = 0;
   if (!ParamSearch(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &done, 1)) return false;
   node = number;
-  return true;
+  return node > 0;
 }
-
-}  // namespace
 
 void ParamSearchInMode(CKrenoltView* view, bool search) {
   if (!search && view->m_listSel.IsEmpty()) return;
@@ -87,8 +86,7 @@ void ParamSearchInMode(CKrenoltView* view, bool search) {
         view->RunNodeSheet(3, 0);
       } else {
         long node = 0;
-        const bool found = EditSheets().paramSearch ? EditSheets().paramSearch(view, 3, node) : SearchNode(node);
-        if (found && node > 0) view->RunNodeSheet(2, node);
+        if (SearchNodeByParams(view, "CLASGRNODE", 203, node)) view->RunNodeSheet(2, node);
       }
       break;
     case 3:
