@@ -847,9 +847,10 @@ TEST_F(EditMapTest, ANodeOfANewFigureFormIsConvertedAndLosesALabelItsTypeHasNot)
   ASSERT_TRUE(chosen);
   EXPECT_EQ(node->m_TYPE, other->LEVELS::TYPE);
   // A point figure with a branch line at it is turned to the branch (a second point) when its lines
-  // are ended at it again after the change of topology.
+  // are ended at it again after the change of topology, in the branch edit mode (where the turn
+  // is written).
   int expected = points.at(other->TYPESCR);
-  if (other->TYPESCR == 6 && other->TYPETOPO != 11)
+  if (other->TYPESCR == 6 && other->TYPETOPO != 11 && v->m_editMode == 3)
     for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && expected == 1;) {
       CScrObj* o = doc->m_ObjList.GetNext(pos);
       if (o->m_VIDOBJ == VID_BRANCH && o->GetPointCount() > 1 &&

@@ -49,6 +49,34 @@ class NostrelDemoTest : public demotest::DemoCurBasesTest {
       out.insert(r[0] + "/" + r[1] + "/" + r[2] + "/" + (r[1] == "2" ? r[3] : ""));
     return out;
   }
+  // Empties the network's objects, for a small network of the test's own.
+  void ClearNetwork() {
+    for (const char* table :
+         {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
+          "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
+      ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  }
+  // The rows of a line of three nodes: a source (1) holding head, node 2 of the given name and type
+  // with its two sides, and a consumer node (3).
+  //
+  //   source 1 --branch 1-- node 2 --branch 2-- consumer node 3
+  static std::vector<std::string> ThreeNodeLine(const char* name, int type, int head) {
+    return {"INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
+            "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, '" + std::string(name) + "', " +
+                std::to_string(type) + ")",
+            "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
+            "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
+            "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
+            "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
+            "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
+            "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
+            "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
+            "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, " + std::to_string(head) + ")"};
+  }
+  // Runs the statements on the network base.
+  void NetExec(const std::vector<std::string>& sqls) {
+    for (const std::string& sql : sqls) ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql;
+  }
   // Sets a key of the city's network settings, replacing its line or adding one.
   void SetGengen(const std::string& key, const std::string& value) {
     std::ifstream in(town + "/city3/gengen.ini");
@@ -435,21 +463,9 @@ TEST_F(NostrelDemoTest, FormingAFictitiousConsumerNodeMarksItsConsumersComponent
 // The consumer's calculation node is the regulated node: it keeps the regulator's kind beside its
 // consumer, whose load it still takes.
 TEST_F(NostrelDemoTest, ARegulatedEndNodeKeepsItsKindBesideItsConsumer) {
-  for (const char* table :
-       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
-        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
-    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  ClearNetwork();
+  NetExec(ThreeNodeLine("Насосная", 6, 60));
   for (const char* sql : {
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Насосная', 6)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
-           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 60)",
            "INSERT INTO pstation (NUMNODE, INPUT) VALUES (2, 1)",
            "INSERT INTO regulat (NUMNODE, NEDGE, NAMOBJ, TYPREG, TYPOBJREG, REGVAL, NBRANCH, WHEREBR) VALUES "
            "(2, 1, "
@@ -493,26 +509,12 @@ TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* table :
-         {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
-          "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
-      ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+    ClearNetwork();
     const std::string in = std::string(c.inputKind) + ", " + c.inputNumber;
-    std::vector<std::string> sqls = {
-        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
-        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
-        "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
-        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
-        "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
-        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
-        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
-        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
-        "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
-        "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
-        "INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 3, 5, 1)",
-        "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
-        "2, 1, 1, " + std::to_string(c.whateq) + ", 1)",
-    };
+    std::vector<std::string> sqls = ThreeNodeLine("Камера", 7, 20);
+    sqls.push_back("INSERT INTO consumer (CODCONS, NUMNODE, LOAD, WHATK) VALUES ('1', 3, 5, 1)");
+    sqls.push_back("INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES "
+                   "(21, 2, 1, 2, 1, 1, " + std::to_string(c.whateq) + ", 1)");
     if (c.whateq == 10) {
       sqls.push_back("INSERT INTO pgroup (NUMNODE, NGROUP, HF, SF, BET, TYPCONTR) VALUES (2, 1, 40, 0.001, 2, 1)");
       sqls.push_back("INSERT INTO pump (NUMNODE, NUMPUMP, NGROUP, NAMOBJ, NEDGE, INPUTCODDISP, INPUTNNODE) VALUES "
@@ -556,10 +558,7 @@ TEST_F(NostrelDemoTest, InnerEquipmentRunsFromItsInput) {
 // holds its own outlet instead, the far end is a load node again, as a fresh forming makes it,
 // not held by an edge that went.
 TEST_F(NostrelDemoTest, ANodesRunHoldsTheFarEndItsRegulatorHoldsAndLetsItGo) {
-  for (const char* table :
-       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
-        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
-    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  ClearNetwork();
   for (const char* sql : {
            "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
            "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Насосная', 6)",
@@ -621,21 +620,9 @@ TEST_F(NostrelDemoTest, AConsumerOnAnInnerConnectionIsCarriedByItsFirstEnd) {
   SetGengen("NewStructElements", "2");
   DoneCurBases();  // the settings are read when the bases are opened
   OpenCurBases();
-  for (const char* table :
-       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
-        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
-    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  ClearNetwork();
+  NetExec(ThreeNodeLine("Камера", 7, 20));
   for (const char* sql : {
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
-           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
            // The chamber's sides meet at its point 1; a consumer connection leads from it to point 2.
            "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
            "1, 2, 1, 1, 1)",
@@ -673,21 +660,9 @@ TEST_F(NostrelDemoTest, AConsumerOnAnInnerConnectionIsCarriedByItsFirstEnd) {
 // with a resistance, a valve of negative resistance, a pump whose output is its input's node, a
 // regulator of an unknown type (with its node's name).
 TEST_F(NostrelDemoTest, TheInnerStructuresCorrectionsAreTold) {
-  for (const char* table :
-       {"site", "nodext", "branch", "edge", "valve", "resvalve", "source", "consumer", "pstation", "pump",
-        "pgroup", "partpst", "stateqp", "regulat", "fixnode", "HeatRegPoint", "node"})
-    ASSERT_TRUE(Db(demotest::Net).Execute(std::string("DELETE FROM ") + table)) << table;
+  ClearNetwork();
+  NetExec(ThreeNodeLine("Камера", 7, 20));
   for (const char* sql : {
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (1, 'Водозабор', 1)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (2, 'Камера', 7)",
-           "INSERT INTO node (NUMNODE, NAMENODE, TYPENODE) VALUES (3, 'Ввод', 5)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (1, 1, 2)",
-           "INSERT INTO branch (NBRANCH, NUMNODE, ANUMNODE) VALUES (2, 2, 3)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (1, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 1, 1)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (2, 2, 2)",
-           "INSERT INTO nodext (NUMNODE, NODEXT, NBRANCH) VALUES (3, 1, 2)",
-           "INSERT INTO source (NUMNODE, WHATW, FIXPRESS) VALUES (1, 2, 20)",
            "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (21, 2, 1, "
            "1, 2, 1, 1, 1)",
            "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, WHATEQ, FCODEDGE) VALUES (22, 2, 2, "

@@ -547,22 +547,26 @@ TEST_F(PathDemoTest, AComparisonKeepsTheComparedBasesOwnPathsAndGivesTheCopysNum
   ASSERT_GT(ours.size(), 4u);
   CDatabNet* main = GetCurDB(6);
   CDatabNet* net = GetCurDB(4);
+  // The path chosen with the comparison box ticked: the choice's answer, the path and the copy's
+  // number.
+  auto compare = [&](long* chosen, int* copy) {
+    int line = -5;
+    CString name, compName;
+    CDatabNet comp;
+    semvolt_test::DialogAnswerer answer([&](HWND h) {
+      CWnd::FromHandle(h)->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
+      Click(h, 10318);
+      Click(h, IDOK);
+    });
+    const int r = PiezomGetAndRun(main, net, true, 1, 1, 1, base, chosen, copy, &name, &line, &comp, &compName);
+    comp.Close();
+    return r;
+  };
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     long chosen = -5;
-    int line = -5, copy = -5;
-    CString name, compName;
-    CDatabNet comp;
-    {
-      semvolt_test::DialogAnswerer answer([&](HWND h) {
-        CWnd* w = CWnd::FromHandle(h);
-        w->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
-        Click(h, 10318);
-        Click(h, IDOK);
-      });
-      ASSERT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 2);
-    }
-    comp.Close();
+    int copy = -5;
+    ASSERT_EQ(compare(&chosen, &copy), 2);
     EXPECT_EQ(chosen, number);
     EXPECT_EQ(copy, number + 2);
     // The base's own paths, their rows and names as they were.
@@ -586,16 +590,8 @@ TEST_F(PathDemoTest, AComparisonKeepsTheComparedBasesOwnPathsAndGivesTheCopysNum
     ASSERT_TRUE(other.Execute(sql)) << sql;
   {
     long chosen = -5;
-    int line = -5, copy = -5;
-    CString name, compName;
-    CDatabNet comp;
-    semvolt_test::DialogAnswerer answer([&](HWND h) {
-      CWnd::FromHandle(h)->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
-      Click(h, 10318);
-      Click(h, IDOK);
-    });
-    ASSERT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 2);
-    comp.Close();
+    int copy = -5;
+    ASSERT_EQ(compare(&chosen, &copy), 2);
     EXPECT_EQ(copy, number);
   }
   EXPECT_EQ(Query(std::string("Ulm_WaterCalc"),
@@ -611,16 +607,8 @@ TEST_F(PathDemoTest, AComparisonKeepsTheComparedBasesOwnPathsAndGivesTheCopysNum
   ASSERT_TRUE(other.Execute("DROP TABLE pathobj"));
   {
     long chosen = -5;
-    int line = -5, copy = -5;
-    CString name, compName;
-    CDatabNet comp;
-    semvolt_test::DialogAnswerer answer([&](HWND h) {
-      CWnd::FromHandle(h)->SendDlgItemMessage(10318, BM_SETCHECK, 1, 0);
-      Click(h, 10318);
-      Click(h, IDOK);
-    });
-    EXPECT_EQ(PiezomGetAndRun(main, net, true, 1, 1, 1, base, &chosen, &copy, &name, &line, &comp, &compName), 1);
-    comp.Close();
+    int copy = -5;
+    EXPECT_EQ(compare(&chosen, &copy), 1);
   }
   EXPECT_TRUE(m_boxes->Shown("не перенесён в базу для сравнения"));
   m_boxes->Clear();
