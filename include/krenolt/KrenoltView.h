@@ -104,6 +104,9 @@ class CKrenoltView : public CScrollView {
   double m_zoom = -1.0;
   double m_scale = -1.0;
   int m_logicalWidth = 0, m_logicalHeight = 0;
+  // The client size of the last resize, and whether a resize is fitting the picture now.
+  int m_sizeCx = -1, m_sizeCy = -1;
+  bool m_bFittingOnSize = false;
   int m_scrollX = 0, m_scrollY = 0;
   CRect m_rcVisible{-1, 0, 0, 0};
   CRect m_rcPaint{0, 0, 0, 0};
@@ -356,6 +359,10 @@ class CKrenoltView : public CScrollView {
   void SetStatusIcon(int pane, bool on);
   CToolTipCtrl* m_pToolTip = nullptr;
   CScrObj m_objTip;
+  // A copy of the object the redraw command hands to its tool while the node placement by two
+  // distances is on (PrivNode): the node tool moves this figure whole to the placed point.
+  CScrObj m_objWork;
+  BYTE m_bObjWorkValid = 0;
   CString m_tipText;
   void ShowStatusText(CString text, int pane = 0, int flash = 0);
   void ShowStatusTextId(int stringId, int pane = 0, int flash = 0);
@@ -491,6 +498,8 @@ class CKrenoltView : public CScrollView {
   afx_msg BOOL OnToolTipNeedText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  // Fits the document's square range so that it fills the window (one side may run over).
+  afx_msg void OnZoomSheetsCover();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

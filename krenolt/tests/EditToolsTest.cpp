@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
@@ -11,6 +12,7 @@
 #include "testing/UiTestApp.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/DigitizerInput.h"
+#include "krenolt/EditCommands.h"
 #include "krenolt/EditEnv.h"
 #include "krenolt/Settings.h"
 #include "krenolt/IniFunc.h"
@@ -517,6 +519,57 @@ TEST_F(EditToolsTest, ANodeIsPlacedByItsDistancesFromTwoPoints) {
     EXPECT_NEAR(at.y, c.chosen.y, 1);
   }
   EditEnv().PrivNode = 0;
+}
+
+// A node drawn again (the redraw command) with the placement by two distances on keeps its figure:
+// the whole figure moves to the placed point, under the node's own number.
+TEST_F(EditToolsTest, ANodeDrawnAgainByTwoDistancesKeepsItsFigure) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* node = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->GetPointCount() < 2 || o->m_NUM <= 0) continue;
+    if (!node || o->GetPointCount() > node->GetPointCount()) node = o;
+  }
+  ASSERT_NE(node, nullptr);
+  const int num = node->m_NUM, region = node->m_NREG;
+  std::vector<CPoint> was;
+  for (int i = 0; i < node->GetPointCount(); ++i) was.push_back(node->m_XY[i]);
+  EditEnv().PrivNode = 1;
+  GetScrNodeTool()->FinishOperation(v);
+  v->m_editMode = v->m_prevEditMode = 2;
+  v->SelectObj(node);
+  ASSERT_TRUE(RedrawSelection(v));
+  const int form = GetScrNodeTool()->TYPESCR;
+  SCOPED_TRACE(form);
+  for (const CPoint& p : {CPoint(200, 300), CPoint(250, 300), CPoint(280, 300), CPoint(330, 300)}) {
+    ulm::testing::MoveTo(v->m_hWnd, p.x, p.y);
+    ClickAt(v->m_hWnd, p.x, p.y);
+    PumpPending();
+  }
+  ulm::testing::MoveTo(v->m_hWnd, 241, 270);
+  ulm::testing::MoveTo(v->m_hWnd, 240, 270);
+  ClickAt(v->m_hWnd, 400, 100);
+  PumpPending();
+  EditEnv().PrivNode = 0;
+  CScrObj* again = doc->FindScrObj(region, VID_NODE, num);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(v->m_bToolBusy);
+  EXPECT_FALSE(v->m_bObjWorkValid);
+  ASSERT_EQ(again->GetPointCount(), int(was.size()));
+  const CPoint at = MilliToClient(v, again->m_XY[0]);
+  EXPECT_NEAR(at.x, 240, 1);
+  EXPECT_NEAR(at.y, 270, 1);
+  // The figure's other points: moved with the first (form 1), or sizes kept as they were. A window
+  // pixel is a metre here.
+  for (size_t i = 1; i < was.size(); ++i) {
+    if (form == 1) {
+      EXPECT_NEAR(again->m_XY[i].x - again->m_XY[0].x, was[i].x - was[0].x, 2000) << i;
+      EXPECT_NEAR(again->m_XY[i].y - again->m_XY[0].y, was[i].y - was[0].y, 2000) << i;
+    } else {
+      EXPECT_EQ(again->m_XY[i], was[i]) << i;
+    }
+  }
 }
 
 TEST_F(EditToolsTest, ANodesNameIsPlacedByItsFigure) {

@@ -297,3 +297,32 @@ TEST_F(ViewDrawTest, TheBitmapChangesNoPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window grown beyond the whole picture fits the square range again so that it fills the window;
+// a resize that leaves the picture larger than the window, or leaves the size as it was, keeps the
+// scale.
+TEST_F(ViewDrawTest, AWindowGrownBeyondThePictureFitsItAgain) {
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 2, 2, -1, 1.0, 9750, 10500, 39, 40, 42, 42);
+  ASSERT_NE(v, nullptr);
+  // A range of 500 m by 250 m, shown whole in 400 by 400 pixels and zoomed in twice.
+  v->MoveWindow(0, 0, 400, 400, TRUE);
+  v->ZoomToSheets(false);
+  v->ZoomTo(2.0, -1, -1, false);
+  const double zoomed = v->GetScale();
+  // Smaller, and the same size: the picture still covers the window, nothing is fitted.
+  v->MoveWindow(0, 0, 300, 300, TRUE);
+  EXPECT_DOUBLE_EQ(v->GetScale(), zoomed);
+  v->MoveWindow(0, 0, 300, 300, TRUE);
+  EXPECT_DOUBLE_EQ(v->GetScale(), zoomed);
+  // Higher than the picture: the height fills the window, the width runs over it.
+  v->MoveWindow(0, 0, 300, 1000, TRUE);
+  CRect client;
+  v->GetClientRect(&client);
+  EXPECT_NEAR(v->GetScale(), client.Height() / 250.0, 1e-9);
+  EXPECT_GE(v->m_logicalWidth, client.Width());
+  EXPECT_GE(v->m_logicalHeight, client.Height() - 1);
+}
+
+}  // namespace

@@ -127,6 +127,29 @@ void CScrNodeTool::OnLButtonDown(CKrenoltView* view, UINT flags, CPoint& point) 
       view->ShowStatusTextId(IDS_VIEW_CIRCLES_APART);
       return;
     }
+    // A node being drawn again keeps its figure: the figure moves whole to the placed point.
+    if (placed == 2 && view->m_bObjWorkValid && view->m_objWork.m_VIDOBJ == VID_NODE &&
+        view->m_objWork.GetPointCount() > 0) {
+      CScrObj& work = view->m_objWork;
+      const CPoint to = ClientToMilli(view, point), from = work.m_XY[0];
+      const int moved = std::min(TYPESCR == 1 ? 3 : 1, work.GetPointCount());
+      for (int i = 0; i < moved; ++i)
+        work.m_XY[i] = MilliToClient(view, CPoint(work.m_XY[i].x + to.x - from.x, work.m_XY[i].y + to.y - from.y));
+      view->m_bObjWorkValid = 0;
+      CreateNewObject();
+      doc->AddScrObj(m_pNewObj);
+      view->SelectObj(m_pNewObj);
+      // The moved points go through the window's pixels as a click's do; the others (a circle's
+      // radius) are sizes and stay as they are.
+      for (int i = 0; i < work.GetPointCount(); ++i) {
+        if (i < moved)
+          AddClientPoint(view, work.m_XY[i]);
+        else
+          m_pNewObj->AddPoint(work.m_XY[i].x, work.m_XY[i].y);
+      }
+      DoCompleteNode(view);
+      return;
+    }
   }
   if (!m_pNewObj) {
     CreateNewObject();
@@ -357,8 +380,12 @@ void CScrNodeTool::FinishOperation(CKrenoltView* view) {
   if (m_pNewObj && m_arcMark >= 0) m_pNewObj->SetMark(m_arcMark);
   m_arcMark = -1;
   m_pNewObj = nullptr;
-  // A placement by two distances left unfinished starts again with the next node.
-  if (view) view->m_twoDistStep = 0;
+  // A placement by two distances left unfinished starts again with the next node; a figure
+  // prepared by a redraw and not placed goes with it.
+  if (view) {
+    view->m_twoDistStep = 0;
+    view->m_bObjWorkValid = 0;
+  }
 }
 
 void CScrNodeTool::CompleteNode(CKrenoltView* view) { DoCompleteNode(view); }

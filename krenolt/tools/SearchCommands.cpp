@@ -134,6 +134,10 @@ bool RedrawSelection(CKrenoltView* view) {
   CScrTool* tool = view->GetCurTool();
   if (!tool || !doc) return false;
   view->m_prevEditMode = view->m_editMode;
+  if (EditEnv().PrivNode) {
+    view->m_objWork.CopyFrom(*obj);
+    view->m_bObjWorkValid = 1;
+  }
   tool->m_recordChanges = 1;
   doc->FlushGraphChanges();
   // The object leaves the map; the tool draws it again under its number and the drawing replaces

@@ -31,6 +31,7 @@ IMPLEMENT_DYNCREATE(CKrenoltView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CKrenoltView, CScrollView)
 ON_WM_SIZE()
+ON_COMMAND(ID_VIEW_ZOOM_SHEETS_COVER, OnZoomSheetsCover)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
@@ -316,6 +317,21 @@ BOOL CKrenoltView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
 
 void CKrenoltView::OnSize(UINT nType, int cx, int cy) {
   CScrollView::OnSize(nType, cx, cy);
+  // The first size the window is given is where it starts, not a resize.
+  const bool changed = m_sizeCx >= 0 && (cx != m_sizeCx || cy != m_sizeCy);
+  m_sizeCx = cx;
+  m_sizeCy = cy;
+  // A window grown beyond the whole picture would show bare paper beside it: the picture is fitted
+  // again. The fit's own change of scroll bars resizes the client once more and is left alone.
+  if (!changed || m_bFittingOnSize || m_logicalWidth <= 0 || m_logicalHeight <= 0) return;
+  if (cx <= m_logicalWidth && cy <= m_logicalHeight) return;
+  m_bFittingOnSize = true;
+  SendMessage(WM_COMMAND, ID_VIEW_ZOOM_SHEETS_COVER, 0);
+  m_bFittingOnSize = false;
+}
+
+void CKrenoltView::OnZoomSheetsCover() {
+  ZoomToSheets(true);
 }
 
 void CKrenoltView::OnInitialUpdate() {
