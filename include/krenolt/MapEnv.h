@@ -65,6 +65,14 @@ struct MAPENV {
   int tMarkNode = 0, tMarkBranch = 0, tMarkPrim = 0, tMarkBuilding = 0, tMarkValve = 0;
   int tSelNode = 0;
   double radMark = 0, radMarkPrim = 0, radSel = 0;
+  // Objects in a selection state 1..8 (their m_SELCOLOR), per class 0 node, 1 branch, 2 building,
+  // 3 valve: 0 drawn in the state's colour, 1 in its line kind or hatch (a node: circled). The
+  // colour and pattern of each class and state (index state - 1), and the line kinds and hatch
+  // of marked objects whose mark is drawn by kind (TMark* 1).
+  int tSelBranch = 0, tSelBuilding = 0, tSelValve = 0;
+  COLORREF colorSel[4][8] = {};
+  BYTE typSel[4][8] = {};
+  BYTE typLineBranch = 0, typLineValve = 0, typShBuilding = 0;
   COLORREF gridColor = 0xC0C0C0;
   bool showGrid = false;
   // The grid on paper (Graticule) and the sheet grid's divisor: the grid's steps are the square

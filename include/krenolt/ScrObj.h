@@ -221,6 +221,10 @@ class CScrObj : public CObject, public SCROBJ {
   // The outline of an icon's picture (points 3 to 10) from the symbol catalogue; false without it.
   bool CalcSymbolFrame();
   bool PrepareDrawType(CKrenoltView* view, CDC* dc);
+  // The colours, line kind and hatch of the object's selection state and of its mark, applied to
+  // the drawing type just filled (fill colour c1, line colour c2).
+  void ApplyStateAndMark(LONG* c1, LONG* c2);
+  void DrawMarkCircle(CDC* dc, CKrenoltView* view);
   bool DrawLine(CDC* dc, CKrenoltView* view);
   bool DrawEdge(CDC* dc, CKrenoltView* view);
   bool DrawTextObject(CDC* dc, CKrenoltView* view);

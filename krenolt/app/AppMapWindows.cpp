@@ -59,6 +59,13 @@ void CKrenoltApp::UpdateMapEnv() {
   e.tMarkNode = TMarkNode, e.tMarkBranch = TMarkBranch, e.tMarkPrim = TMarkPrim;
   e.tMarkBuilding = TMarkBuilding, e.tMarkValve = TMarkValve, e.tSelNode = TSelNode;
   e.radMark = RadMark, e.radMarkPrim = RadMarkPrim, e.radSel = RadSel;
+  e.tSelBranch = TSelBranch, e.tSelBuilding = TSelBuilding, e.tSelValve = TSelValve;
+  for (int cls = 0; cls < 4; ++cls)
+    for (BYTE s = 0; s < 8; ++s) {
+      e.colorSel[cls][s] = GetColorSel(cls, s);
+      e.typSel[cls][s] = GetTypSel(cls, s);
+    }
+  e.typLineBranch = TypLineBranch, e.typLineValve = TypLineValve, e.typShBuilding = TypShBuilding;
   e.showGrid = PrSetka != 0;
   e.wheelFactor = m_WheelFactor;
   e.wheelDir = MascWheelDir;

@@ -85,15 +85,18 @@ bool CKrenoltDoc::MarkSelected(CMap<DWORD, DWORD, int, int>* keys) {
   const int base = GetCurBaseNum(), town = GetCurTwnNum();
   for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) {
     CScrObj* o = m_ObjList.GetNext(pos);
-    if (o->GetMark() != 0) {
+    if (o->GetMark() != 0 || o->m_SELCOLOR != 0) {
       o->SetMark(0);
+      o->m_SELCOLOR = 0;
       changed = true;
     }
     if (!keys || keys->IsEmpty() || (o->m_NREG != base && o->m_NREG != town)) continue;
     const DWORD key = DWORD(o->m_NUM) * 100 + o->m_VIDOBJ;
     int state = 0;
     if (keys->Lookup(key, state)) {
+      // The state is both the mark and the selection-colour number the drawing colours it by.
       o->SetMark(state);
+      o->m_SELCOLOR = state;
       keys->RemoveKey(key);  // only the first object of a key is marked
       changed = true;
     }
@@ -115,7 +118,11 @@ void CKrenoltDoc::ClearMarks() {
     if (!live.count(o)) o->Delete();
   }
   m_ChangeList.RemoveAll();
-  for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) m_ObjList.GetNext(pos)->SetMark(0);
+  for (POSITION pos = m_ObjList.GetHeadPosition(); pos;) {
+    CScrObj* o = m_ObjList.GetNext(pos);
+    o->SetMark(0);
+    o->m_SELCOLOR = 0;
+  }
 }
 
 namespace {

@@ -312,9 +312,11 @@ bool CScrObj::Draw(CDC* dc, CKrenoltView* view, bool check) {
   const int printMode = view->GetPrintMode() > 0 ? view->GetPrintMode() : dc->IsPrinting() ? view->GetPrintKind() : 0;
   if (printMode == 5) {
     if (m_MARK != 1) return false;
-    m_MARK = 0;
+    // Plain colours: neither the mark nor a selection state.
+    const int state = m_SELCOLOR;
+    m_MARK = 0, m_SELCOLOR = 0;
     r = DrawByKind(dc, view, check);
-    m_MARK = 1;
+    m_MARK = 1, m_SELCOLOR = state;
   } else {
     r = DrawByKind(dc, view, check);
   }
@@ -361,6 +363,64 @@ bool CScrObj::DrawByKind(CDC* dc, CKrenoltView* view, bool check) {
   return true;
 }
 
+void CScrObj::ApplyStateAndMark(LONG* c1, LONG* c2) {
+  const MAPENV& env = MapEnv();
+  // The selection state picks its class's colour and pattern; then a mark is drawn over it by the
+  // mark settings, so a marked object keeps the mark's look (in graphic input too: there the
+  // object taken for editing shows so).
+  const int s = m_SELCOLOR >= 1 && m_SELCOLOR <= 8 ? m_SELCOLOR - 1 : -1;
+  const bool marked = m_MARK != 0;
+  const LONG mark = LONG(env.colorMark), paper = LONG(env.paperColor);
+  auto colour = [&](int cls) { return LONG(env.colorSel[cls][s] & 0xFFFFFF); };
+  // Both colours; the fill only where the type has one, when asked so.
+  auto both = [&](LONG c, bool onlyFilled) {
+    *c2 = c;
+    if (!onlyFilled || *c1 != -1) *c1 = c;
+  };
+  auto hatch = [&](BYTE style, LONG c) {
+    g_line.STYLDASH = style;
+    g_line.ICOLDASH = c;
+    *c1 = paper;
+  };
+  switch (m_VIDOBJ) {
+    case VID_NODE:
+      if (s >= 0 && env.tSelNode == 0) both(colour(0), true);
+      if (marked && env.tMarkNode == 0) both(mark, true);
+      break;
+    case VID_BRANCH:
+      if (s >= 0 && env.tSelBranch == 0) *c2 = colour(1);
+      if (s >= 0 && env.tSelBranch == 1) g_line.TYPLINE = env.typSel[1][s];
+      if (marked && env.tMarkBranch == 0) *c2 = mark;
+      if (marked && env.tMarkBranch == 1) g_line.TYPLINE = env.typLineBranch;
+      break;
+    case VID_LINE:
+      if (s >= 0 && env.tSelBuilding == 0) both(colour(2), true);
+      if (s >= 0 && env.tSelBuilding == 1) hatch(env.typSel[2][s], colour(2));
+      if (marked && env.tMarkBuilding == 0) both(mark, false);
+      if (marked && env.tMarkBuilding == 1) hatch(env.typShBuilding, mark);
+      break;
+    case VID_EDGE:
+      if (s >= 0 && env.tSelValve == 0) both(colour(3), true);
+      if (s >= 0 && env.tSelValve == 1) g_line.TYPLINE = env.typSel[3][s];
+      if (marked && env.tMarkValve == 0) both(mark, true);
+      if (marked && env.tMarkValve == 1) g_line.TYPLINE = env.typLineValve;
+      break;
+    case VID_CONTOUR:
+      if (s >= 0 && env.tSelValve == 0) {
+        *c1 = colour(3);
+        *c2 = ~colour(3) & 0xFFFFFF;
+      }
+      if (s >= 0 && env.tSelValve == 1) hatch(env.typSel[3][s], colour(3));
+      if (marked) both(mark, false);
+      break;
+    case VID_ICON:
+      if (marked) both(mark, false);
+      break;
+    default:
+      break;
+  }
+}
+
 bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
   const MAPENV& env = MapEnv();
   bool found = false;
@@ -400,15 +460,17 @@ bool CScrObj::PrepareDrawType(CKrenoltView* view, CDC* dc) {
     col2 = LONG(g_line.ICOLBOUM);
     c2 = &col2;
   }
-  if (m_MARK != 0 && !IsVidobjText(m_VIDOBJ)) {
-    *c2 = LONG(env.colorMark);
-    if (*c1 != -1) *c1 = LONG(env.colorMark);
-  }
+  ApplyStateAndMark(c1, c2);
   if (view->IsRandomColors()) {
     if (*c1 != -1) *c1 = LONG(RandomColor(255));
     *c2 = LONG(RandomColor(255));
   }
-  if (dc->IsPrinting() && (*c2 & 0xFFFFFF) == 0xFFFFFF) *c2 = 0;
+  if (dc->IsPrinting()) {
+    if ((*c2 & 0xFFFFFF) == 0xFFFFFF) *c2 = 0;
+    if (!IsVidobjText(m_VIDOBJ) && m_VIDOBJ != VID_NODE && g_line.ICOLDASH != -1 &&
+        (g_line.ICOLDASH & 0xFFFFFF) == 0xFFFFFF)
+      g_line.ICOLDASH = 0;
+  }
   if (view->IsDrawingExtraList()) {
     if (IsVidobjText(m_VIDOBJ)) {
       *c2 = -1;
@@ -830,8 +892,21 @@ bool CScrObj::DrawNode(CDC* dc, CKrenoltView* view) {
     default:
       break;
   }
+  DrawMarkCircle(dc, view);
   DrawNodeSymbol(dc, view);
   return true;
+}
+
+// The circle of a marked node or icon, or of a node in a selection state that is circled: around
+// the object's reference point, its radius kept in screen millimetres.
+void CScrObj::DrawMarkCircle(CDC* dc, CKrenoltView* view) {
+  double radius = 0;
+  COLORREF colour = 0;
+  if (!GetMarkCircle(view, &radius, &colour)) return;
+  const CPoint ref = GetRefPoint();
+  const CPoint c = Out(view, ref.x / 1000.0, ref.y / 1000.0);
+  const int r = int(std::lround(view->GetOutputScaleX() * radius));
+  if (r > 0) DrawCircle(dc, c.x, c.y, r, long(colour & 0xFFFFFF), -1, 3);
 }
 
 // The equipment symbol of a node type, drawn over its figure at the node's place: its diagonal is
@@ -873,5 +948,6 @@ bool CScrObj::DrawSymbol(CDC* dc, CKrenoltView* view) {
   TPLINE type = g_line;
   type.NUMFIG = m_TYPE;
   DrawLibPrimitive(m_CNNUM, &type, dc, at.x, at.y, sx, sy, angle, env.paperColor);
+  DrawMarkCircle(dc, view);
   return true;
 }

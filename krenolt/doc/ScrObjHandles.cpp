@@ -280,8 +280,8 @@ bool CScrObj::GetMarkCircle(CKrenoltView* view, double* radius, COLORREF* colour
   if (m_VIDOBJ == VID_NODE) {
     if (m_MARK != 0 && e.tMarkNode == 1)
       setting = e.radMark;
-    else if (m_SELCOLOR != 0 && e.tSelNode == 1)
-      setting = e.radSel, c = e.colorSelect;
+    else if (m_SELCOLOR >= 1 && m_SELCOLOR <= 8 && e.tSelNode == 1)
+      setting = e.radSel, c = e.colorSel[0][m_SELCOLOR - 1];
     else
       return false;
   } else if (m_VIDOBJ == VID_ICON && m_MARK != 0 && e.tMarkPrim == 1) {

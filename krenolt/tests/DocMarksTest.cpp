@@ -37,19 +37,24 @@ TEST_F(DocMarksTest, ASelectionMarksTheFirstObjectOfEachKeyInTheCurrentBases) {
   keys[DWORD(node->m_NUM) * 100 + VID_NODE] = 3;
   EXPECT_TRUE(doc.MarkSelected(&keys));
   EXPECT_EQ(node->GetMark(), 3);
+  EXPECT_EQ(node->m_SELCOLOR, 3);  // the state the drawing colours it by
   EXPECT_EQ(twin->GetMark(), 0);
   EXPECT_EQ(linked->GetMark(), 0);
-  // No keys: every mark is cleared, which is a change; then nothing changes.
+  EXPECT_EQ(twin->m_SELCOLOR, 0);
+  // No keys: every mark and state is cleared, which is a change; then nothing changes.
   EXPECT_TRUE(doc.MarkSelected(nullptr));
   EXPECT_EQ(node->GetMark(), 0);
+  EXPECT_EQ(node->m_SELCOLOR, 0);
   EXPECT_FALSE(doc.MarkSelected(nullptr));
   // Clearing marks keeps the objects on the map that the change list names.
   node->SetMark(1);
   doc.m_SelList.AddTail(node);
   doc.AddToChangeList(node, 1, false);
   doc.AddToChangeList(node, 1, true);
+  twin->m_SELCOLOR = 2;
   doc.ClearMarks();
   EXPECT_EQ(node->GetMark(), 0);
+  EXPECT_EQ(twin->m_SELCOLOR, 0);
   EXPECT_TRUE(doc.m_SelList.IsEmpty());
   EXPECT_TRUE(doc.m_ChangeList.IsEmpty());
   EXPECT_EQ(doc.FindScrObj(base, VID_NODE, node->m_NUM), node);

@@ -733,3 +733,143 @@ TEST_F(ViewRasterizeTest, AnEdgeOfARegionWithoutReadFactorsIsLaidOutWithFactorsO
     EXPECT_EQ(figure(-1.0), figure(1.0)) << "fitting " << sub;
   }
 }
+
+namespace {
+
+// The pixels of colour c in a client rectangle.
+int CountColour(CDC* dc, CRect r, COLORREF c) {
+  int n = 0;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x) n += dc->GetPixel(x, y) == c;
+  return n;
+}
+
+}  // namespace
+
+// Objects in a selection state (their selection-colour number) are drawn by the setting of their
+// class: in the state's colour (a contour's outline in its complement), or in the state's line
+// kind or hatch, a node circled; a mark is drawn over the state, outside graphic input only.
+TEST_F(ViewRasterizeTest, ObjectsInASelectionStateTakeTheColourOrPatternOfTheirState) {
+  MAPENV& env = MapEnv();
+  for (int cls = 0; cls < 4; ++cls)
+    for (int s = 0; s < 8; ++s) env.colorSel[cls][s] = RGB(11 + 30 * cls, 13 + 29 * s, 251 - 7 * s - 3 * cls);
+  env.colorMark = RGB(250, 5, 250);
+  env.screenPixelsX = 1280, env.displayW = 320.0;  // 4 pixels a screen millimetre
+  env.radSel = 10;
+  struct Obj {
+    const char* name;
+    int kind, state, cls;
+    bool marked;
+    std::vector<Pt> pts;
+    COLORREF colour = 0;
+    CScrObj* o = nullptr;
+  };
+  std::vector<Obj> objs = {
+      {"branch", VID_BRANCH, 3, 1, false, {At(10, 10), At(60, 10)}},
+      {"building", VID_LINE, 2, 2, false, {At(70, 5), At(90, 5), At(90, 25), At(70, 25), At(70, 5)}},
+      {"valve", VID_EDGE, 4, 3, false, {At(10, 30), At(60, 30)}},
+      {"contour", VID_CONTOUR, 5, 3, false, {At(70, 35), At(90, 35), At(90, 55), At(70, 55), At(70, 35)}},
+      {"node", VID_NODE, 6, 0, false, {At(30, 50), {5, 0}}},
+      {"marked branch", VID_BRANCH, 1, 1, true, {At(10, 70), At(60, 70)}},
+  };
+  for (Obj& b : objs) {
+    Item it{b.name, NextColour()};
+    b.colour = it.colour;
+    int type = 0;
+    if (b.kind == VID_NODE) {
+      auto* t = NewType<CORRESPLEV>(RTpnode, VID_NODE, it.colour);
+      ASSERT_NE(t, nullptr);
+      t->TYPESCR = 3, t->SUBTYPSC = 0, t->SIZNODE = 1.0, t->hasNUMFIG = 0, t->NUMFIG = -1;
+      type = t->TYPE;
+    } else {
+      auto* t = NewType<TPLINELEV>(RTpline, b.kind, it.colour);
+      ASSERT_NE(t, nullptr);
+      t->TYPLINE = 0, t->WIDTH = 1, t->alterWidth = -1, t->coefWidth = 1.0;
+      type = t->TYPE;
+    }
+    b.o = NewObject(b.kind, type, b.pts);
+    if (b.kind == VID_LINE) b.o->SetClosed(true);
+    if (b.kind == VID_EDGE) b.o->PutColor(it.colour);
+    b.o->m_SELCOLOR = b.state;
+    if (b.marked) b.o->SetMark(1);
+    m_items.push_back(it);
+    Place(b.o);
+  }
+  // The client box of an object: along a line's row, inside an outline, over a node's disc.
+  auto box = [&](const Obj& b) {
+    if (b.kind == VID_NODE) {
+      const CPoint c = Pixel(b.pts[0]);
+      return CRect(c.x - 14, c.y - 14, c.x + 14, c.y + 14);
+    }
+    const CPoint a = Pixel(b.pts[0]), z = Pixel(b.pts[2 % b.pts.size()]);
+    if (b.pts.size() == 2) return CRect(a.x + 2, a.y - 1, Pixel(b.pts[1]).x - 2, a.y + 1);
+    return CRect(std::min(a.x, z.x) + 3, std::min(a.y, z.y) + 3, std::max(a.x, z.x) - 3, std::max(a.y, z.y) - 3);
+  };
+  auto state = [&](const Obj& b) { return env.colorSel[b.cls][b.state - 1]; };
+  {
+    SCOPED_TRACE("in the states' colours");
+    auto dc = Paint(m_view);
+    for (const Obj& b : objs) {
+      SCOPED_TRACE(b.name);
+      const CRect r = box(b);
+      const COLORREF want = b.marked ? env.colorMark : state(b);
+      EXPECT_GT(CountColour(dc.get(), r, want), b.pts.size() == 2 ? r.Width() / 2 : r.Width() * 2) << r.Width();
+      EXPECT_EQ(CountColour(dc.get(), r, b.colour), 0);
+    }
+    // A contour's outline is drawn in the complement of its state's colour.
+    const Obj& contour = objs[3];
+    const CPoint top = Pixel(contour.pts[0]);
+    EXPECT_GT(CountColour(dc.get(), CRect(top.x + 4, top.y - 1, top.x + 70, top.y + 1), ~state(contour) & 0xFFFFFF),
+              40);
+  }
+  {
+    SCOPED_TRACE("in the states' line kinds and hatches, a node circled");
+    env.tSelBranch = env.tSelBuilding = env.tSelValve = env.tSelNode = 1;
+    env.typSel[1][2] = 1;  // dashes 22, 8
+    env.typSel[3][3] = 2;  // dashes 9, 7
+    env.typSel[2][1] = 2;  // vertical hatch
+    env.typSel[3][4] = 1;  // horizontal hatch
+    auto dc = Paint(m_view);
+    for (int i : {0, 2}) {
+      SCOPED_TRACE(objs[size_t(i)].name);
+      const CPoint a = Pixel(objs[size_t(i)].pts[0]), z = Pixel(objs[size_t(i)].pts[1]);
+      int ink = 0, gaps = 0;
+      for (int x = a.x + 1; x < z.x; ++x) {
+        bool on = false;
+        for (int dy = -1; dy <= 1; ++dy) on = on || dc->GetPixel(x, a.y + dy) == objs[size_t(i)].colour;
+        ink += on;
+        gaps += !on;
+      }
+      EXPECT_GT(ink, (z.x - a.x) / 2);
+      EXPECT_GT(gaps, (z.x - a.x) / 6);
+    }
+    for (int i : {1, 3}) {
+      SCOPED_TRACE(objs[size_t(i)].name);
+      const CRect r = box(objs[size_t(i)]);
+      const int hatched = CountColour(dc.get(), r, state(objs[size_t(i)]));
+      const int ground = CountColour(dc.get(), r, env.paperColor);
+      EXPECT_GT(hatched, r.Width() * 2);
+      EXPECT_GT(ground, hatched);
+    }
+    // The node: its own disc, and the state's circle 10 screen millimetres out.
+    const Obj& node = objs[4];
+    const CPoint c = Pixel(node.pts[0]);
+    EXPECT_GT(CountColour(dc.get(), CRect(c.x - 10, c.y - 10, c.x + 10, c.y + 10), node.colour), 200);
+    int ring = 0, inside = 0;
+    for (int y = c.y - 46; y <= c.y + 46; ++y)
+      for (int x = c.x - 46; x <= c.x + 46; ++x) {
+        if (dc->GetPixel(x, y) != state(node)) continue;
+        const double d = std::hypot(x - c.x, y - c.y);
+        ring += d > 35 && d < 43;
+        inside += d <= 35;
+      }
+    EXPECT_GT(ring, 150);
+    EXPECT_EQ(inside, 0);
+    // A marked node in a state gets the mark's circle alone.
+    env.tMarkNode = 1, env.radMark = 5;
+    node.o->SetMark(1);
+    auto marked = Paint(m_view);
+    EXPECT_EQ(CountColour(marked.get(), CRect(c.x - 46, c.y - 46, c.x + 46, c.y + 46), state(node)), 0);
+    EXPECT_GT(CountColour(marked.get(), CRect(c.x - 24, c.y - 24, c.x + 24, c.y + 24), env.colorMark), 80);
+  }
+}

@@ -49,11 +49,11 @@ void CKrenoltView::OnTimer(UINT_PTR id) {
   if (!doc) return;
   for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
     CScrObj* o = doc->m_ObjList.GetNext(pos);
-    const int mark = o->GetMark();
-    if (mark <= 0 || !doc->IsLevelOn(o->m_DLEVEL)) continue;
-    if (plainPhase) o->SetMark(0);
+    const int mark = o->GetMark(), state = o->m_SELCOLOR;
+    if ((mark <= 0 && state <= 0) || !doc->IsLevelOn(o->m_DLEVEL)) continue;
+    if (plainPhase) o->SetMark(0), o->m_SELCOLOR = 0;
     DrawObjectNow(o);
-    if (plainPhase) o->SetMark(mark);
+    if (plainPhase) o->SetMark(mark), o->m_SELCOLOR = state;
   }
 }
 
