@@ -76,6 +76,8 @@ class CScrLineTool : public CScrTool {
   // A mouse move while nothing is drawn: the selected line moved whole, its handle dragged, or the
   // cursor of the handle under the mouse.
   void MoveInSelection(CKrenoltView* view, CPoint point);
+  // The attached edges whose end touches the dragged end of an edge move that end with it.
+  void DragAttachedEdges(CKrenoltView* view, CScrObj* edge, CPoint point);
 };
 
 // A new branch of the network drawn between its two nodes: the line tool takes the branch type

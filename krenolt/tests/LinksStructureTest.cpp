@@ -462,6 +462,89 @@ TEST_F(LinksStructureTest, AnEdgeBringsTheEdgesOfTheShownPipesThatMeetIt) {
   }
 }
 
+// An inner edge of a chamber dragged by one of its ends with the line tool takes along the ends of
+// the edges that meet it there (here B's first point at A's last, C's last at A's first; an edge's
+// ends are its first two points), and leaves the others; what moved is written to the screen tables.
+TEST_F(LinksStructureTest, TheEdgesMeetingADraggedEdgeEndFollowIt) {
+  long node = 0;
+  CScrObj* chamber = StructureNode(&node);
+  ASSERT_NE(chamber, nullptr);
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* model = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !model;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_EDGE && o->m_NREG == chamber->m_NREG) model = o;
+  }
+  ASSERT_NE(model, nullptr);
+  const std::string n = std::to_string(node), net = File("network.mdb"), graphics = File("graphics.mdb");
+  demotest::Sql(net,
+                "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, DIAMEDGE, TPEDGE, FCODEDGE) "
+                "VALUES (900001, " + n + ", 2, 201, 2, 202, 100, 1, 3), (900002, " + n + ", 2, 202, 2, 203, 100, 1, 3), "
+                "(900003, " + n + ", 2, 204, 2, 201, 100, 1, 3), (900004, " + n + ", 2, 205, 2, 206, 100, 1, 3)");
+  const CPoint at = chamber->m_XY[0];
+  auto edge = [&](long num, CPoint from, CPoint to) {
+    auto* o = new CScrObj;
+    o->CopyFrom(*model);
+    o->m_NUM = int(num);
+    o->m_XY.SetSize(0);
+    o->SetNumPoint(0);
+    o->AddPoint(from.x, from.y);
+    o->AddPoint(to.x, to.y);
+    o->AddPoint(2000, int(node));  // as edges are read: the node's size and number
+    o->SetSubCode(0);
+    o->SetLineMode(3);
+    o->SetPosition(view);
+    doc->AddScrObj(o);
+    doc->LogChange(o, num == 900001, 5, true);
+    return o;
+  };
+  const CPoint p1(at.x + 5000, at.y), p2(at.x + 15000, at.y);
+  CScrObj* A = edge(900001, p1, p2);
+  CScrObj* B = edge(900002, p2, CPoint(at.x + 15000, at.y + 8000));
+  CScrObj* C = edge(900003, CPoint(at.x + 5000, at.y - 8000), p1);
+  CScrObj* D = edge(900004, CPoint(at.x + 8000, at.y + 3000), CPoint(at.x + 12000, at.y + 3000));
+  doc->FlushGraphChanges();
+  auto points = [&](long num) {
+    return demotest::Sql(graphics, "SELECT X, Y FROM scrxy WHERE VIDOBJ = 4 AND NUM = " + std::to_string(num) +
+                                       " ORDER BY NPOINT");
+  };
+  ASSERT_EQ(points(900002).size(), 2u);
+  view->ZoomTo(8.0 / view->GetScale(), (p1.x + p2.x) / 2000.0, at.y / 1000.0, true);
+  view->UpdateWindow();
+  ulm::testing::PumpPending();
+  view->m_editMode = view->m_prevEditMode = 10;
+  const auto dOld = points(900004);
+  struct Case {
+    int end;           // A's point dragged
+    CScrObj* follows;  // the edge whose end follows, and which of its points
+    int point;
+    CScrObj* stays;
+  } cases[] = {{1, B, 0, C}, {0, C, 1, B}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    const CPoint from = A->m_XY[c.end], stay0 = c.stays->m_XY[0], stay1 = c.stays->m_XY[1];
+    const CPoint other = c.follows->m_XY[1 - c.point];
+    const CPoint press = ClientOf(view, from.x / 1000.0, from.y / 1000.0);
+    doc->PickForEditing(view, view->ClientToLogical(press).x, view->ClientToLogical(press).y, A, 2);
+    boxes->Clear();
+    ulm::testing::DragWithMouse(view->m_hWnd, press.x, press.y, press.x + 24, press.y - 16);
+    ulm::testing::PumpPending();
+    EXPECT_EQ(boxes->Count(), 0u);
+    const CPoint moved = A->m_XY[c.end];
+    EXPECT_GT(std::abs(moved.x - from.x), 2000);
+    EXPECT_EQ(c.follows->m_XY[c.point], moved);
+    EXPECT_EQ(c.follows->m_XY[1 - c.point], other);
+    EXPECT_EQ(c.stays->m_XY[0], stay0);
+    EXPECT_EQ(c.stays->m_XY[1], stay1);
+    const auto rows = points(c.follows->m_NUM);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(std::stod(rows[size_t(c.point)][0]), moved.x / 1000.0, 0.002);
+    EXPECT_NEAR(std::stod(rows[size_t(c.point)][1]), moved.y / 1000.0, 0.002);
+  }
+  EXPECT_EQ(points(900004), dOld);
+  (void)D;
+}
+
 // A chamber dragged with the mouse has its inner edges laid out again by the structure library
 // from where its branches now end (not carried along with the node).
 TEST_F(LinksStructureTest, ADraggedChamberHasItsStructureLaidOutAgain) {

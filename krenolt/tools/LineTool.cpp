@@ -221,7 +221,10 @@ void CScrLineTool::MoveInSelection(CKrenoltView* view, CPoint point) {
     case 2:
     case 3: MoveSelection(true, view, point.x, point.y); break;
     case 4:
-      if (CanDragHandle(obj, obj->GetMark())) SelectionMove(view, point, true);
+      if (CanDragHandle(obj, obj->GetMark())) {
+        SelectionMove(view, point, true);
+        if (obj->m_VIDOBJ == VID_EDGE && !obj->IsEdgeNotInvalv()) DragAttachedEdges(view, obj, point);
+      }
       break;
     case 0:
       if (view->m_listSel.GetCount() == 1 && DigitizerRecord().GetDigMode() == 0) {
@@ -230,6 +233,27 @@ void CScrLineTool::MoveInSelection(CKrenoltView* view, CPoint point) {
       }
       break;
     default: break;
+  }
+}
+
+void CScrLineTool::DragAttachedEdges(CKrenoltView* view, CScrObj* edge, CPoint point) {
+  CKrenoltDoc* doc = view->GetDocument();
+  // The gathering coded each attached edge's meeting as 2 x the dragged edge's end + its own end
+  // (0 the first point, 1 the last); handle 1 is the first end, handle 2 the last.
+  const int dragged = edge->GetMark() - 1;
+  if (dragged != 0 && dragged != 1) return;
+  const double wx = view->ClientToWorldX(point.x), wy = view->ClientToWorldY(point.y);
+  CClientDC dc(view);
+  for (POSITION pos = doc->m_LinkedList.GetHeadPosition(); pos;) {
+    CScrObj* o = doc->m_LinkedList.GetNext(pos);
+    if (o == edge || o->m_VIDOBJ != VID_EDGE) continue;
+    const unsigned code = o->GetCodeHigh();
+    if (code > 3 || int(code / 2) != dragged) continue;
+    const int mark = o->GetMark();
+    o->SetMark(int(code % 2) + 1);
+    o->DragHandle(&dc, view, wx, wy);
+    o->SetMark(mark);
+    MarkChangeEntry(doc, o);
   }
 }
 

@@ -268,8 +268,9 @@ int CKrenoltDoc::CollectLinkedObjects(CScrObj* obj, CKrenoltView* view, int flag
         if (!shares(others.m_CODDISP1, others.m_NNODE1) && !shares(others.m_CODDISP2, others.m_NNODE2)) continue;
         CScrObj* o = FindNearObj(this, base, VID_EDGE, int(others.m_NEDGE), obj->m_RECT, kNear);
         if (!o || o->GetPointCount() < 2 || np < 2) continue;
-        const CPoint mine[2] = {obj->m_XY[0], obj->m_XY[np - 1]};
-        const CPoint theirs[2] = {o->m_XY[0], o->m_XY[o->GetPointCount() - 1]};
+        // An edge's ends are its first two points (a third carries its fitting's parameter).
+        const CPoint mine[2] = {obj->m_XY[0], obj->m_XY[1]};
+        const CPoint theirs[2] = {o->m_XY[0], o->m_XY[1]};
         double best = 10.0;
         int bestCode = -1;
         for (int a = 0; a < 2; ++a)
