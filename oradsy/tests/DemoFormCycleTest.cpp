@@ -285,6 +285,54 @@ TEST_F(DemoFormCycle, ABranchWithSitesOnOnePipeOffersTheirCopyToTheOther) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// A branch of a network of lines (lines 1 and 3 at its first node) whose sites are on line 1 only:
+// the question names line 3, and Yes copies line 1's sites there, numbered on after the branch's
+// last site.
+TEST_F(DemoFormCycle, ABranchOfALinesNetworkOffersTheCopyToItsEmptyLine) {
+  const std::string b = Net("SELECT MIN(NBRANCH) FROM nodext")[0][0];
+  const std::string node = Net("SELECT MIN(NUMNODE) FROM nodext WHERE NBRANCH=" + b)[0][0];
+  const std::string where = " FROM site WHERE NBRANCH=" + b;
+  Exec(4, "DELETE FROM nodext WHERE NBRANCH=" + b + " AND NUMNODE=" + node);
+  Exec(4, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 91, 1)");
+  Exec(4, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 92, 3)");
+  Exec(4, "DELETE" + where + " AND TFB=2");
+  Exec(4, "UPDATE site SET NLINE=1 WHERE NBRANCH=" + b);
+  OfferSiteProgram();
+  const auto line1 = Net("SELECT DIAM, LENGTH" + where + " AND NLINE=1 ORDER BY NSITE");
+  ASSERT_FALSE(line1.empty());
+  const long last = std::atol(Net("SELECT MAX(NSITE)" + where)[0][0].c_str());
+  ASSERT_TRUE(OradsyLoaded());
+  CString ask, line;
+  ask.LoadString(IDS_OR_COPY_ASK);
+  line.LoadString(IDS_OR_COPY_LINE);
+  CString question;
+  question.Format(line, 3);
+  question += ask;
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  boxes.Answer(ask.str(), IDYES);
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.m_nSystem = 5;
+  dlg.m_nCodProgram = static_cast<BYTE>(kSiteProgram);
+  dlg.m_sTabl = "site";
+  dlg.m_asKeyField[0] = "NBRANCH";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = b.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_nPart = 2;
+  bool shown = false;
+  ulm::testing::WhenShown(dlg, [&] {
+    shown = true;
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  dlg.FreeLists();
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, question.str());
+  EXPECT_EQ(Net("SELECT DIAM, LENGTH" + where + " AND NLINE=3 ORDER BY NSITE"), line1);
+  EXPECT_EQ(std::atol(Net("SELECT MIN(NSITE)" + where + " AND NLINE=3")[0][0].c_str()), last + 1);
+}
+
 // A node's own equipment form handed the node without the equipment's text: the user chooses the
 // object in the search of the form's documents, and the form opens on the object chosen, its text
 // in the caption; a search left stops the form unshown. Each run asks anew.
