@@ -390,6 +390,25 @@ TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
   EXPECT_NEAR(dlg.m_fRoughS, 0.05f, 1e-6);
 }
 
+// A water site's local resistances button, closed by the resistance given directly, opens again
+// with the pipe state's roughness only where the sites carry no resistance factor KL of their own.
+TEST_F(DemoChoiceRules, AWaterSitesLocalResistancesButtonOpensOnlyWithoutItsFactor) {
+  for (const BYTE kl : {0, 1}) {
+    SCOPED_TRACE(int(kl));
+    Columns({{"NFORMGC", 4}, {"ISBUTT", 9}});
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 2;
+    dlg.m_sTabl = "SITE";
+    dlg.m_bSiteHasKL = kl;
+    Choose("NFORMGC", 1);
+    EXPECT_EQ(State("ISBUTT"), "off");
+    Choose("NFORMGC", 3);
+    EXPECT_EQ(State("ISBUTT"), kl ? "off" : "on");
+    TearDownColumns();
+  }
+}
+
 // An input type 34 object's regime stored as 1 is taken as its yes, -1; another input type, or
 // another stored value, keeps the value as stored.
 TEST_F(DemoChoiceRules, AnInputType34RegimeStoredAsOneIsTakenAsItsYes) {
