@@ -449,6 +449,42 @@ bool CInpPaspDlg::CopySiteRows() {
   return trans.Finish(true);
 }
 
+int CInpPaspDlg::OfferSiteCopy() {
+  const bool heat = m_nSystem == 1, lines = m_nSystem == 5 || m_nSystem == 9;
+  CString table = m_sTablLevel;
+  if (table.CompareNoCase("SITE") != 0 || m_nTypInp != 2 || !m_nSymSite || m_bNoSiteCopy || m_bGroupInp ||
+      (!heat && !lines))
+    return 0;
+  if (lines) {
+    // The count and the copy go over the branch's lines as its connection names them.
+    if (m_nNodeSides <= 1) return 0;
+    m_nLines = m_nNodeSides;
+    for (int i = 0; i < m_nNodeSides && i < 20; ++i) m_nTfbDir[i] = m_abNodExtSide[i];
+  }
+  m_sSideField = heat ? "TFB" : "NLINE";
+  // A count that cannot be read offers nothing: the form opens as it would after No.
+  if (!CountSiteBranch() || !m_bSiteFound || m_nFirstMissing <= 0) return 0;
+  CString question;
+  if (lines) {
+    question.Format(WriteText(IDS_OR_COPY_LINE), m_nFirstMissing);
+  } else {
+    const bool supplyEmpty = m_nFirstMissing == 1;
+    question = WriteText(IDS_OR_COPY_EMPTY) + WriteText(supplyEmpty ? IDS_OR_COPY_SUPPLY : IDS_OR_COPY_RETURN) +
+               WriteText(IDS_OR_COPY_FILLED) + WriteText(supplyEmpty ? IDS_OR_COPY_RETURN : IDS_OR_COPY_SUPPLY);
+  }
+  question += WriteText(IDS_OR_COPY_ASK);
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+  m_sTablOpen.Empty();
+  m_bSiteCopyEnd = 1;
+  const BYTE formMode = m_nFormMode;
+  if (!CopySiteRows()) {
+    m_nFormMode = formMode;
+    AfxMessageBox(WriteText(IDS_OR_COPY_FAILED), MB_ICONSTOP);
+    return -1;
+  }
+  return 1;
+}
+
 // ---- Cadastral contours
 
 bool CInpPaspDlg::WrCadastContour() {

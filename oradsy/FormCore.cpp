@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FormRows.h"
+#include "hesmok/UnivDoc.h"
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
@@ -459,31 +460,38 @@ int CInpPaspDlg::LoadFormLevel() {
 
 void CInpPaspDlg::SelectSubLevel() {
   m_nCodForm = 0;
+  // The sublevel's row: its form, name, type and algorithm number (these stay when none is found).
+  auto take = [this](const CString& codForm, const CString& name, const CString& type, const CString& alg) {
+    m_nCodForm = ToInt(codForm);
+    m_sNamForm = name;
+    m_nTypForm = static_cast<BYTE>(ToInt(type));
+    m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(alg));
+    m_bLineForm = IsSiteCalcAlg(m_nNumAlg) ? 1 : 0;
+  };
   if (m_subRowsLevel == m_nLevel && m_subRowsProgram == m_nCodProgram) {
     // The rows of the level loaded last.
     for (const auto& r : m_subRows)
       if (ToInt(r[0]) == m_nSubLevel) {
-        m_nCodForm = ToInt(r[2]);
-        m_sNamForm = r[3];
-        m_nTypForm = static_cast<BYTE>(ToInt(r[4]));
-        m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(r[1]));
-        m_bLineForm = IsSiteCalcAlg(m_nNumAlg) ? 1 : 0;
-        return;
+        take(r[2], r[3], r[4], r[1]);
+        break;
       }
-    return;
+  } else {
+    CString sql;
+    sql.Format(
+        "SELECT CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d AND "
+        "NSUBLEVEL=%d",
+        m_nCodProgram, m_nLevel, m_nSubLevel);
+    Rows rows;
+    if (ReadRows(m_pDBCity, sql, {"CODFORM", "NAMFORM", "TYPFORM", "Numalg"}, rows) && !rows.empty())
+      take(rows[0][0], rows[0][1], rows[0][2], rows[0][3]);
   }
-  CString sql;
-  sql.Format(
-      "SELECT CODFORM, NAMFORM, TYPFORM, Numalg FROM formtit WHERE CODPROGRAM=%d AND NLEVEL=%d AND "
-      "NSUBLEVEL=%d",
-      m_nCodProgram, m_nLevel, m_nSubLevel);
-  Rows rows;
-  if (!ReadRows(m_pDBCity, sql, {"CODFORM", "NAMFORM", "TYPFORM", "Numalg"}, rows) || rows.empty()) return;
-  m_nCodForm = ToInt(rows[0][0]);
-  m_sNamForm = rows[0][1];
-  m_nTypForm = static_cast<BYTE>(ToInt(rows[0][2]));
-  m_nNumAlg = m_nNumAlg2 = static_cast<BYTE>(ToInt(rows[0][3]));
-  m_bLineForm = IsSiteCalcAlg(m_nNumAlg) ? 1 : 0;
+  // Whether the sublevel's algorithm is one its input type or its kind of network treats apart.
+  const BYTE alg = m_nNumAlg;
+  m_bSpecAlg = (m_nTypInp == 5 && (alg == 11 || alg == 12 || alg == 14 || alg == 15 || alg == 16 || alg == 20)) ||
+                       (m_nTypInp == 2 && (alg == 1 || alg == 2 || alg == 3 || alg == 5)) ||
+                       (m_nSystem != 1 && alg == 2) || (m_nSystem == 5 && (alg == 2 || alg == 5))
+                   ? 1
+                   : 0;
 }
 
 BOOL CInpPaspDlg::GetTablName(int tablId, CString* name) {
@@ -972,6 +980,17 @@ int CInpPaspDlg::OpenFormTabl() {
   // A new object starts from the values of the row last written in this table.
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);
   m_bRowFound = found;
+  // Whether a water network's sites carry their own resistance factor (the local resistances'
+  // button of a site form then stays as the resistance form leaves it).
+  if (m_nTypInp == 2 && m_nSystem == 2) {
+    m_bSiteHasKL = 0;
+    for (const CString& name : TablCols("SITE"))
+      if (name.CompareNoCase("KL") == 0) m_bSiteHasKL = 1;
+  }
+  // A branch whose sites are on one side only: the user may have them copied to the other, and the
+  // run then ends. The creator's check for the object's row asks nothing.
+  m_bSiteCopyEnd = 0;
+  if (!m_bOneTabl && OfferSiteCopy() != 0) return 1;
   if (found) ReadObjRowVals();
   // An equipment form in a special mode on an existing object that is not marked as entered.
   m_bFreeInput = 0;
@@ -987,6 +1006,58 @@ int CInpPaspDlg::OpenFormTabl() {
   m_sKeyField1 = m_nKeys ? m_asKeyField[0] : CString();
   m_sKeyField1.MakeUpper();
   m_sKeyVal1 = m_nKeys ? m_asKeyVal[0] : CString();
+  return 1;
+}
+
+BYTE CInpPaspDlg::SearchEquipKey() {
+  // Asked afresh by each run: the texts this run was handed decide.
+  m_bSearchKey = 0;
+  if (m_nTypInp != 3) return 1;
+  int slot = -1;
+  if (m_nPart == 3 && m_asKeyIn[2].IsEmpty()) slot = 2;
+  if (m_nPart == 2 && m_asKeyIn[1].IsEmpty()) slot = 1;
+  if (slot < 0) return 1;
+  m_bSearchKey = 1;
+  CUnivDoc search;
+  search.m_pDocDb = m_pDBNet;
+  search.m_pCityDb = m_pDBCity;
+  search.m_strIniFile = m_sIniFile;
+  search.m_strIniSection = "Region";
+  search.m_strDocLists = m_sTablIn;
+  search.m_nResultMode = 1;
+  search.m_byColMode = m_nCountFirst;
+  const int cols = m_nMainKey > CUnivDoc::kCols ? static_cast<int>(CUnivDoc::kCols) : m_nMainKey;
+  for (int i = 0; i < cols; ++i) search.m_astrColName[i] = m_asMainKey[i];
+  search.m_nColCount = static_cast<BYTE>(cols);
+  search.m_strNodeValue = search.m_strNodeValue2 = m_asKeyIn[slot - 1];
+  int found = 0;
+  do {
+    m_bSearchBack = m_bSearchDocOther = 0;
+    found = search.CallSearch();
+    m_bSearchBack = search.m_bBack;
+    m_bSearchDocOther = search.m_bDocOther;
+  } while (m_bSearchBack && search.m_nDocCount == 0);
+  if (!found || cols == 0) return 0;
+  // The equipment's own text is the key value at the text's place, or the main key's last one
+  // where the key has fewer fields; every key value chosen keys the form's row.
+  const int at = slot < cols ? slot : cols - 1;
+  CString text = search.m_astrColValue[at];
+  text.Trim();
+  if (text.IsEmpty()) return 0;
+  m_asKeyIn[slot] = text;
+  m_sCaption += " " + text;
+  for (int i = 0; i < cols; ++i) {
+    CString value = search.m_astrColValue[i];
+    value.Trim();
+    if (value.IsEmpty()) continue;
+    int k = 0;
+    while (k < m_nKeys && m_asKeyField[k].CompareNoCase(m_asMainKey[i]) != 0) ++k;
+    if (k == m_nKeys) {
+      if (m_nKeys >= kMaxKeys) continue;
+      m_asKeyField[m_nKeys++] = m_asMainKey[i];
+    }
+    m_asKeyVal[k] = value;
+  }
   return 1;
 }
 

@@ -116,12 +116,23 @@ BOOL CInpPaspDlg::OnInitDialog() {
       CDialog::OnCancel();
       return TRUE;
     }
-    if (!GetTablName(m_nLevelTablId, &m_sTablLevel) || !OpenFormTabl()) {
+    if (!GetTablName(m_nLevelTablId, &m_sTablLevel)) {
       m_bStop = 1;
       CDialog::OnCancel();
       return TRUE;
     }
-    if (m_bOneTabl) {
+    // A node's equipment handed without its own text is chosen by the user first.
+    if (!m_bOneTabl && m_nTypInp == 3 && m_nWhatEq != 0 && !m_bOrder && !SearchEquipKey()) {
+      m_bStopRules = 1;
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    if (!OpenFormTabl()) {
+      m_bStop = 1;
+      CDialog::OnCancel();
+      return TRUE;
+    }
+    if (m_bOneTabl || m_bSiteCopyEnd) {
       CDialog::OnCancel();
       return TRUE;
     }
@@ -469,6 +480,8 @@ BOOL CInpPaspDlg::InitColVals() {
     CString table;
     if (c.TableId) GetTablName(c.TableId, &table);
     CString value = c.TypeCol == 6 || table.IsEmpty() ? CString() : GetFieldVal(table, m_asColName[i]);
+    // The regime of an input type 34 object stored as 1 is shown as -1, its yes as a yes/no field.
+    if (m_nTypInp == 34 && m_asColName[i].CompareNoCase("REGIM") == 0 && CString(value).Trim() == "1") value = "-1";
     // The value the field rules propose for the form's type; the others fill what they leave empty.
     CString proposed;
     // The filter a first-value rule chains this column's choice with (the entries of the value

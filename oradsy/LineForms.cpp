@@ -390,7 +390,7 @@ class LineFormRun {
       if (!e.LoadFormInp()) return false;
       e.TakeBranchSite();
       if (!e.LoadFormDescr() || !e.FormKeyList() ||
-          !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl())
+          !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl() || e.m_bSiteCopyEnd)
         return false;
       e.m_bPrepare = 1;
       e.m_sRowJustRead.Empty();  // lists may come between: the level reads its row afresh

@@ -198,6 +198,17 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   CString FormFilterTabl(CString table);
   int OpenTabl(CString table);
   int OpenFormTabl();
+  // An equipment form of a node (input type 3) handed the node without the equipment's own text
+  // (the second of two identification texts, or the third of three): the user chooses the
+  // equipment through the search of the form's documents, which gives the text, the object's key
+  // values and the caption; 0 when the search was left or found nothing (the form then stops).
+  BYTE SearchEquipKey();
+  BYTE m_bSearchKey = 0;  // this run's form asked the search for its equipment
+  BYTE m_bSearchBack = 0, m_bSearchDocOther = 0;
+  // On a branch site whose sides are one empty and another filled, the user is asked whether the
+  // filled side's sites are copied to the empty one: 1 copied, 0 not asked or refused, -1 the copy
+  // failed (told; nothing copied). On 1 and -1 m_bSiteCopyEnd is set and the run ends.
+  int OfferSiteCopy();
   int PrepLevelTabl();
   // Next free number of a numeric key field among the rows that share the key values known before
   // it (NumKeyFilter: a site's number within its branch and pipe), read inside the write
@@ -576,6 +587,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_bOrderStop = 0;
   BYTE m_nPart = 1;      // 2: the branch form works on a site
   int m_nSymSite = 0;    // a site symbol: every side of the branch
+  BYTE m_bNoSiteCopy = 0;  // set by a creator: the opening offers no copy of a branch's sites
+  // The user chose to copy the branch's sites to its empty side as the form opened (copied, or
+  // told that nothing was): the run ends there.
+  BYTE m_bSiteCopyEnd = 0;
   CString m_sSideField;  // "TFB" (heating) or "NLINE" (systems 5 and 9)
   CString m_sTfb;
   BYTE m_nNodExtSide = 0;
@@ -710,6 +725,8 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   BYTE m_nTypForm = 0;
   BYTE m_nNumAlg = 0;
   BYTE m_nNumAlg2 = 0;
+  // The sublevel's algorithm is one of those its object kind treats specially (SelectSubLevel).
+  BYTE m_bSpecAlg = 0;
 
   // Tables of the form and their keys.
   int m_anFullTablId[kMaxFullTabl] = {};

@@ -46,6 +46,14 @@
 #define IDS_OR_SITE_RETURN 4321
 #define IDS_OR_SIDES_ALL 4325
 #define IDS_OR_SIDE_N 4326
+// The offer to copy a branch's sites from its filled side to its empty one.
+#define IDS_OR_COPY_LINE 4336
+#define IDS_OR_COPY_FAILED 4337
+#define IDS_OR_COPY_EMPTY 4338
+#define IDS_OR_COPY_FILLED 4339
+#define IDS_OR_COPY_RETURN 4340
+#define IDS_OR_COPY_SUPPLY 4341
+#define IDS_OR_COPY_ASK 4362
 #define IDS_OR_ADDRESS_BACK 4392
 #define IDS_OR_NO_COLUMNS 4247
 #define IDS_OR_TABLE_NOT_IN_FORM 4256

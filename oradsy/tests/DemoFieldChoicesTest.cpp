@@ -390,6 +390,50 @@ TEST_F(DemoChoiceRules, AHeatSitesResistanceFormOpensItsColumns) {
   EXPECT_NEAR(dlg.m_fRoughS, 0.05f, 1e-6);
 }
 
+// A water site's local resistances button, closed by the resistance given directly, opens again
+// with the pipe state's roughness only where the sites carry no resistance factor KL of their own.
+TEST_F(DemoChoiceRules, AWaterSitesLocalResistancesButtonOpensOnlyWithoutItsFactor) {
+  for (const BYTE kl : {0, 1}) {
+    SCOPED_TRACE(int(kl));
+    Columns({{"NFORMGC", 4}, {"ISBUTT", 9}});
+    dlg.m_nTypInp = 2;
+    dlg.m_nNumAlg = 3;
+    dlg.m_nSystem = 2;
+    dlg.m_sTabl = "SITE";
+    dlg.m_bSiteHasKL = kl;
+    Choose("NFORMGC", 1);
+    EXPECT_EQ(State("ISBUTT"), "off");
+    Choose("NFORMGC", 3);
+    EXPECT_EQ(State("ISBUTT"), kl ? "off" : "on");
+    TearDownColumns();
+  }
+}
+
+// An input type 34 object's regime stored as 1 is taken as its yes, -1; another input type, or
+// another stored value, keeps the value as stored.
+TEST_F(DemoChoiceRules, AnInputType34RegimeStoredAsOneIsTakenAsItsYes) {
+  struct Case {
+    int typInp;
+    const char* stored;
+    const char* taken;
+  };
+  for (const Case& c : {Case{34, "1", "-1"}, Case{34, "0", "0"}, Case{1, "1", "1"}, Case{34, "-1", "-1"}}) {
+    SCOPED_TRACE(std::to_string(c.typInp) + " " + c.stored);
+    Columns({{"REGIM", 1}});
+    dlg.m_nTypInp = static_cast<BYTE>(c.typInp);
+    dlg.m_nFormMode = 1;
+    dlg.m_nFullTabl = 1;
+    dlg.m_anFullTablId[0] = 3401;
+    dlg.m_asFullTablName[0] = "RULEREGIMES";
+    dlg.m_aColLevel[0].TableId = 3401;
+    dlg.FreeLists();
+    dlg.SetFieldRead("RULEREGIMES", "REGIM", c.stored);
+    ASSERT_TRUE(dlg.InitColVals());
+    EXPECT_EQ(dlg.m_asColVal[0].str(), c.taken);
+    TearDownColumns();
+  }
+}
+
 // A water site's resistance form NFORMGC: per form the columns open and closed; the pipe state
 // list of the material is filled for form 3 with its roughness, a single-entry list stays closed.
 TEST_F(DemoChoiceRules, AWaterSitesResistanceFormOpensItsColumns) {

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoBasesTest.h"
 #include "DemoFieldRules.h"
 #include "DemoFormBases.h"
+#include "DemoPassportKinds.h"
 #include "DemoForms.h"
 #include "DemoSqlite.h"
+#include "hesmok/FoundObjDlg.h"
 #include "oradsy/InpCom.h"
 #include "oradsy/InpDialogs.h"
 #include "oradsy/InpPaspDlg.h"
+#include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
 #include "testing/UiModalActs.h"
@@ -202,6 +206,220 @@ TEST_F(DemoFormCycle, BackFromTheFirstShownSublevelQuitsTheForm) {
   EXPECT_EQ(dlg.m_nLevel, 1);
   EXPECT_EQ(Net("SELECT COUNT(*) FROM node")[0][0], nodes);
   dlg.FreeLists();
+}
+
+// A heating branch whose sites are on its supply pipe only, opened for a site of its supply pipe:
+// the form asks whether the sites are copied to the return pipe. Yes copies every site there and
+// ends the form unshown; No opens the form and copies nothing; a copy the base refuses is told,
+// leaves the return pipe empty and ends the form too.
+TEST_F(DemoFormCycle, ABranchWithSitesOnOnePipeOffersTheirCopyToTheOther) {
+  const std::string b = Net("SELECT MIN(NBRANCH) FROM site WHERE TFB=1")[0][0];
+  const std::string where = " FROM site WHERE NBRANCH=" + b;
+  OfferSiteProgram();
+  Exec(4, "DELETE" + where + " AND TFB=2");
+  Exec(4, "UPDATE branch SET FLAGB=0 WHERE NBRANCH=" + b);
+  const auto supply = Net("SELECT NSITE, DIAM, LENGTH" + where + " AND TFB=1 ORDER BY NSITE");
+  ASSERT_FALSE(supply.empty());
+  // The texts come from the library's language resources.
+  ASSERT_TRUE(OradsyLoaded());
+  auto text = [](UINT id) {
+    CString s;
+    s.LoadString(id);
+    return s.str();
+  };
+  const std::string ask = text(IDS_OR_COPY_ASK), failed = text(IDS_OR_COPY_FAILED);
+  ASSERT_FALSE(ask.empty() || failed.empty());
+  // The form of a new site on the supply pipe, the run shown until it is cancelled; whether the
+  // form was shown.
+  auto run = [&](CInpPaspDlg& dlg) {
+    SetFormBases(dlg);
+    dlg.m_nCodProgram = static_cast<BYTE>(kSiteProgram);
+    dlg.m_sTabl = "site";
+    const char* keys[2][2] = {{"NBRANCH", b.c_str()}, {"TFB", "1"}};
+    for (int i = 0; i < 2; ++i) {
+      dlg.m_asKeyField[i] = keys[i][0];
+      dlg.m_asKeyVal[i] = dlg.m_asKeyIn[i] = keys[i][1];
+    }
+    dlg.m_nKeys = 2;
+    dlg.m_nPart = 2;
+    bool shown = false;
+    ulm::testing::WhenShown(dlg, [&] {
+      shown = true;
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+    dlg.FreeLists();
+    return shown;
+  };
+  struct Case {
+    int answer;
+    bool refuse, shown;
+    size_t copied;
+  };
+  for (const Case& c :
+       {Case{IDNO, false, true, 0}, Case{IDYES, true, false, 0}, Case{IDYES, false, false, supply.size()}}) {
+    SCOPED_TRACE(std::to_string(c.answer) + (c.refuse ? " refused" : ""));
+    if (c.refuse) RefuseCommits(File("network.mdb"), "site");
+    ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+    boxes.Answer(ask, c.answer).Answer(failed, IDOK);
+    CInpPaspDlg dlg;
+    EXPECT_EQ(run(dlg), c.shown);
+    if (c.refuse) AllowCommits(File("network.mdb"));
+    EXPECT_EQ(dlg.m_bSiteCopyEnd, c.answer == IDYES ? 1 : 0);
+    ASSERT_GE(boxes.Count(), 1u);
+    // The question names the empty pipe, then the pipe that has the sites.
+    const std::string& question = boxes.Boxes()[0].text;
+    EXPECT_NE(question.find(ask), std::string::npos) << question;
+    EXPECT_LT(question.find(text(IDS_OR_COPY_RETURN)), question.find(text(IDS_OR_COPY_SUPPLY))) << question;
+    EXPECT_EQ(boxes.Boxes()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes.Shown(failed), c.refuse);
+    const auto copied = Net("SELECT NSITE, DIAM, LENGTH" + where + " AND TFB=2 ORDER BY NSITE");
+    EXPECT_EQ(copied.size(), c.copied);
+    if (c.copied) EXPECT_EQ(copied, supply);
+  }
+  // With both pipes filled nothing is asked.
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  CInpPaspDlg again;
+  EXPECT_TRUE(run(again));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A branch of a network of lines (lines 1 and 3 at its first node) whose sites are on line 1 only:
+// the question names line 3, and Yes copies line 1's sites there, numbered on after the branch's
+// last site.
+TEST_F(DemoFormCycle, ABranchOfALinesNetworkOffersTheCopyToItsEmptyLine) {
+  const std::string b = Net("SELECT MIN(NBRANCH) FROM nodext")[0][0];
+  const std::string node = Net("SELECT MIN(NUMNODE) FROM nodext WHERE NBRANCH=" + b)[0][0];
+  const std::string where = " FROM site WHERE NBRANCH=" + b;
+  Exec(4, "DELETE FROM nodext WHERE NBRANCH=" + b + " AND NUMNODE=" + node);
+  Exec(4, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 91, 1)");
+  Exec(4, "INSERT INTO nodext (NUMNODE, NBRANCH, NODEXT, NLINE) VALUES (" + node + ", " + b + ", 92, 3)");
+  Exec(4, "DELETE" + where + " AND TFB=2");
+  Exec(4, "UPDATE site SET NLINE=1 WHERE NBRANCH=" + b);
+  OfferSiteProgram();
+  const auto line1 = Net("SELECT DIAM, LENGTH" + where + " AND NLINE=1 ORDER BY NSITE");
+  ASSERT_FALSE(line1.empty());
+  const long last = std::atol(Net("SELECT MAX(NSITE)" + where)[0][0].c_str());
+  ASSERT_TRUE(OradsyLoaded());
+  CString ask, line;
+  ask.LoadString(IDS_OR_COPY_ASK);
+  line.LoadString(IDS_OR_COPY_LINE);
+  CString question;
+  question.Format(line, 3);
+  question += ask;
+  ulm::testing::MessageBoxAnswerer boxes(IDCANCEL);
+  boxes.Answer(ask.str(), IDYES);
+  CInpPaspDlg dlg;
+  SetFormBases(dlg);
+  dlg.m_nSystem = 5;
+  dlg.m_nCodProgram = static_cast<BYTE>(kSiteProgram);
+  dlg.m_sTabl = "site";
+  dlg.m_asKeyField[0] = "NBRANCH";
+  dlg.m_asKeyVal[0] = dlg.m_asKeyIn[0] = b.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_nPart = 2;
+  bool shown = false;
+  ulm::testing::WhenShown(dlg, [&] {
+    shown = true;
+    Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+  dlg.FreeLists();
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, question.str());
+  EXPECT_EQ(Net("SELECT DIAM, LENGTH" + where + " AND NLINE=3 ORDER BY NSITE"), line1);
+  EXPECT_EQ(std::atol(Net("SELECT MIN(NSITE)" + where + " AND NLINE=3")[0][0].c_str()), last + 1);
+}
+
+// A node's own equipment form handed the node without the equipment's text: the user chooses the
+// object in the search of the form's documents, and the form opens on the object chosen, its text
+// in the caption; a search left stops the form unshown. Each run asks anew.
+TEST_F(DemoFormCycle, AnEquipmentWithoutItsTextIsChosenInTheSearch) {
+  Exec(3, "UPDATE FORMINP SET LDINP=" + std::to_string(demo::kNodeKindSearchList) +
+              " WHERE CODPROGRAM=" + std::to_string(demo::kNodeKindForm));
+  const std::string first = Net("SELECT MIN(NUMNODE) FROM node")[0][0];
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose);
+    CInpPaspDlg dlg;
+    SetFormBases(dlg);
+    dlg.m_nCodProgram = static_cast<BYTE>(demo::kNodeKindForm);
+    dlg.m_nWhatEq = static_cast<BYTE>(demo::kKindNode);
+    dlg.m_sTabl = "node";
+    dlg.m_asKeyField[0] = "NUMNODE";
+    dlg.m_nKeys = 1;
+    dlg.m_nPart = 2;
+    dlg.m_asKeyIn[0] = first.c_str();
+    dlg.m_sCaption = "Узел";
+    std::string listed;
+    ulm::testing::ModalActs acts;
+    acts.Then<CFoundObjDlg>([&](CFoundObjDlg& d) {
+      listed = d.m_lstFound.GetItemText(0, 0).str();
+      if (choose) {
+        d.m_lstFound.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        Click(d.GetDlgItem(3004)->m_hWnd);
+      } else {
+        Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
+      }
+    });
+    bool shown = false;
+    std::string key, name;
+    ulm::testing::WhenShown(dlg, [&] {
+      shown = true;
+      key = dlg.GetKeyVal("NODE", "NUMNODE").str();
+      name = dlg.GetFieldVal("NODE", "NAMENODE").str();
+      Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+    });
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(acts.Pending(), 0u);
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(dlg.m_bSearchKey, 1);
+    EXPECT_EQ(shown, choose);
+    EXPECT_EQ(dlg.m_bStopRules, 1);
+    if (!choose) continue;
+    // The list shows the node's name; the form takes its number.
+    const auto chosen = Net("SELECT NUMNODE FROM node WHERE NAMENODE='" + listed + "'");
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(dlg.m_asKeyIn[1].str(), chosen[0][0]);
+    EXPECT_EQ(dlg.m_sCaption.str(), "Узел " + chosen[0][0]);
+    EXPECT_EQ(key, chosen[0][0]);
+    EXPECT_EQ(name, listed);
+    EXPECT_EQ(dlg.m_bRowFound, 1);
+    // The text is there now: a later run of the same form asks nothing.
+    dlg.m_bPrepare = 0;
+    EXPECT_EQ(dlg.SearchEquipKey(), 1);
+    EXPECT_EQ(dlg.m_bSearchKey, 0);
+    dlg.FreeLists();
+  }
+}
+
+// The sublevel's special-algorithm flag by the input type, the kind of network and the sublevel's
+// algorithm; a sublevel without its row keeps the algorithm it had and so the flag.
+TEST_F(DemoFormCycle, ASublevelsAlgorithmIsSpecialByItsInputTypeAndNetwork) {
+  struct Case {
+    int typInp, system, alg, special;
+  };
+  const Case cases[] = {{5, 1, 11, 1}, {5, 1, 20, 1}, {5, 1, 13, 0}, {2, 1, 3, 1}, {2, 1, 5, 1}, {2, 1, 4, 0},
+                        {1, 1, 2, 0},  {1, 2, 2, 1},  {1, 5, 5, 1},  {1, 9, 5, 0},  {3, 1, 0, 0}};
+  const std::string where = " WHERE NLEVEL=1 AND NSUBLEVEL=1 AND CODPROGRAM=" + std::to_string(demo::kChamberForm);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.typInp) + "/" + std::to_string(c.system) + "/" + std::to_string(c.alg));
+    Exec(3, "UPDATE formtit SET Numalg=" + std::to_string(c.alg) + where);
+    CInpPaspDlg dlg;
+    SetFormBases(dlg);
+    dlg.m_nCodProgram = static_cast<BYTE>(demo::kChamberForm);
+    dlg.m_nLevel = dlg.m_nSubLevel = 1;
+    dlg.m_nTypInp = static_cast<BYTE>(c.typInp);
+    dlg.m_nSystem = static_cast<BYTE>(c.system);
+    dlg.SelectSubLevel();
+    EXPECT_EQ(dlg.m_nNumAlg, c.alg);
+    EXPECT_EQ(dlg.m_bSpecAlg, c.special);
+    dlg.m_nSubLevel = 9;
+    dlg.SelectSubLevel();
+    EXPECT_EQ(dlg.m_nCodForm, 0);
+    EXPECT_EQ(dlg.m_bSpecAlg, c.special);
+  }
 }
 
 // The sides of a branch's site without the map's entry: on a network of lines the branch's lines

@@ -509,6 +509,35 @@ TEST_F(DemoSiteRules, AWaterSitesWayOfGivingItsResistanceOpensItsColumns) {
   form.FreeLists();
 }
 
+// A water site's form knows, as it opens, whether the network's sites carry their own resistance
+// factor KL (the local resistances' button then stays as the resistance way leaves it).
+TEST_F(DemoSiteRules, AWaterSiteFormKnowsWhetherItsSitesHaveTheirResistanceFactor) {
+  Close();
+  SetCurrentRegion(town, 20);
+  Open();
+  const auto site = Sql(File("water.mdb"), "SELECT NBRANCH, TFB, NSITE FROM site ORDER BY NBRANCH, TFB, NSITE")[0];
+  for (const bool kl : {false, true}) {
+    SCOPED_TRACE(kl);
+    if (kl) Exec(File("water.mdb"), "ALTER TABLE site ADD COLUMN KL REAL");
+    CInpPaspDlg form;
+    Bases(form);
+    form.m_nCodProgram = static_cast<BYTE>(demo::kWaterSiteResForm);
+    form.m_sTabl = "site";
+    const char* fields[3] = {"NBRANCH", "TFB", "NSITE"};
+    for (int i = 0; i < 3; ++i) {
+      form.m_asKeyField[i] = fields[i];
+      form.m_asKeyVal[i] = form.m_asKeyIn[i] = site[i].c_str();
+    }
+    form.m_nKeys = 3;
+    form.m_bSiteHasKL = kl ? 0 : 1;
+    WhenShown(form, [&] { Click(form.GetDlgItem(IDCANCEL)->m_hWnd); });
+    EXPECT_EQ(RunPassportForm(form), IDCANCEL);
+    EXPECT_EQ(form.m_nSystem, 2);
+    EXPECT_EQ(form.m_bSiteHasKL, kl ? 1 : 0);
+    form.FreeLists();
+  }
+}
+
 // A section on the assortment put back to numbers: the subtype and wall lists close (the subtype
 // list emptied), the wall, outer diameter and pressure open with the position's values; a wall
 // typed then stands, and the finished section keeps mode 2 with the typed wall.
