@@ -975,9 +975,16 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CString RasterFolder() const;
   // The scheme's own picture name: "<node>_<type>_<kind>.<ext>", a consumer's with its order.
   CString PictureName(const CString& ext) const;
+  // The path of the scheme's own copy of a picture with that extension in the raster folder, ""
+  // when the type has no raster folder.
+  CString OwnPicturePath(const CString& ext) const;
   // The picture copied into the raster folder under its own name unless it is there already;
   // false, said, when the copy failed.
   bool CopySubstrateToRaster();
+  // The scheme's own copy of a removed picture: deleted from the disk by the save that drops the
+  // picture's row (a scheme closed unsaved keeps both).
+  CString m_strRemovedSubstrate;
+  void DeleteRemovedSubstrate();
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
   int m_nNameMark = 0;
@@ -1181,6 +1188,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
   afx_msg void OnEquipDescription();
   afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // A symbol not stored yet is stored first, when the user agrees, by the scheme's save command:
+  // true when its passport may be opened.
+  bool StoreSymbolForPassport(const CDrawPrimitiv& symbol);
   // Unpassported equipment (15395): the scheme (saved) lists its equipment of a passport kind whose
   // passport is not entered; the chosen one's passport is opened. Enabled while passports are on,
   // but not for a single symbol of a kind without passports.
