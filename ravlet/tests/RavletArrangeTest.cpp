@@ -188,8 +188,14 @@ TEST_F(RavletDemoArrange, APointIsAddedAtTheMenusPointAndCoincidentPointsGo) {
   // Points within one unit of the one before them are removed.
   poly->m_points = {CPoint(1000, 1000), CPoint(1050, 1020), CPoint(5000, 1000), CPoint(5000, 4000)};
   poly->m_nPoints = 4;
+  d->SetModifiedFlag(FALSE);
   Command(v, ID_REMOVE_COINCIDENT);
   EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{1000, 1000}, {5000, 1000}, {5000, 4000}}));
+  EXPECT_TRUE(d->IsModified());
+  // Nothing to take out: the scheme stays as it was.
+  d->SetModifiedFlag(FALSE);
+  Command(v, ID_REMOVE_COINCIDENT);
+  EXPECT_FALSE(d->IsModified());
   // A symbol selected: neither command changes it.
   v->m_selection.clear();
   Command(v, ID_ADD_POINT);
@@ -212,8 +218,14 @@ TEST_F(RavletDemoArrange, TheSearchesSelectTheirMatchesAndTheDialogsListTheSchem
   b->m_strName = nameB;
   size_t ofType = 0;
   for (CDrawPrimitiv* p : symbols) ofType += p->m_nNumFig == a->m_nNumFig;
-  EXPECT_EQ(v->SelectSearchResult(1, BYTE(a->m_nNumFig), ""), int(ofType));
+  EXPECT_EQ(v->SelectSearchResult(1, a->m_nNumFig, ""), int(ofType));
   for (CDrawObj* o : v->m_selection) EXPECT_EQ(o->m_nNumFig, a->m_nNumFig);
+  // A figure number beyond 255 (a larger catalogue) finds its own symbol, not that of its low byte.
+  const int figA = a->m_nNumFig, figB = b->m_nNumFig;
+  a->m_nNumFig = 300, b->m_nNumFig = 300 % 256;
+  EXPECT_EQ(v->SelectSearchResult(1, 300, ""), 1);
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{a});
+  a->m_nNumFig = figA, b->m_nNumFig = figB;
   EXPECT_EQ(v->SelectSearchResult(1, 0, ""), 0);
   EXPECT_EQ(v->SelectSearchResult(2, 0, "нет такого"), 0);
   // The symbol dialog: types first seen once each, names once; choosing the second type returns
