@@ -123,6 +123,8 @@ constexpr double kMinScale = 0.25, kMaxScale = 10.0;
 }
 
 CTrosk::CTrosk() {
+  // A new scheme window starts with the selection tool, whatever tool another window left current.
+  s_nToolKind = 0;
   if (CRavletApp* app = GetRavletApp()) {
     KoefPlMI = app->m_dKoefPlMI;
     PrKoefPlMI = app->m_bKoefPlMI;

@@ -341,9 +341,12 @@ TEST_F(RavletDemoDoc, TheWindowShowsItsDocumentsMenuAndZoomsWithinItsLimits) {
   CMenu::FromHandle(::GetSubMenu(d->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Имя узла");
   // A branch's scheme names its label item after the branch, and its menu is shown while it is
-  // active.
+  // active; its window starts with the selection tool, whatever tool the chamber's had.
+  ViewOf(d)->SendMessage(WM_COMMAND, ID_TOOL_RECT, 0);
+  ASSERT_EQ(CTrosk::s_nToolKind, 2);
   CTroskDoc* branch = Open(1, 4, 0);
   ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
   CMenu::FromHandle(::GetSubMenu(branch->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Имя участка");
   EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), branch->m_hMenu);
