@@ -44,6 +44,8 @@ ON_UPDATE_COMMAND_UI(ID_COORDINATES, OnUpdateCoordinates)
 ON_WM_LBUTTONUP()
 ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateSelectAll)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_COMMAND(ID_TOOL_TEXT, OnToolText)
@@ -641,6 +643,20 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditUndo();
   else if (ctrl && key == 'Y')
     OnEditRedo();
+  else if (ctrl && key == 'A')
+    OnSelectAll();
+}
+
+void CTrosk::OnSelectAll() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  for (CDrawObj* o : doc->m_objects) Select(o, true);
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnUpdateSelectAll(CCmdUI* cmd) {
+  CTroskDoc* doc = GetDocument();
+  cmd->Enable(doc && !doc->m_objects.empty());
 }
 
 void CTrosk::OnEditClear() {

@@ -1166,6 +1166,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnEditClear();
+  // Select all (57642, Ctrl+A): every object of the scheme joins the selection; enabled while the
+  // scheme has objects.
+  afx_msg void OnSelectAll();
+  afx_msg void OnUpdateSelectAll(CCmdUI* cmd);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   BOOL IsSelected(const CObject* item) const override;

@@ -830,6 +830,27 @@ TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnab
   d->m_objects = all;
   v->m_selection.clear();
   v->m_bStretchFrame = 0;
+  // Select all, by command and by Ctrl+A: every object joins what was selected; an empty scheme
+  // disables it.
+  const auto selectAllEnabled = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_EDIT_SELECT_ALL;
+    ui.DoUpdate(v, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  EXPECT_TRUE(selectAllEnabled());
+  v->m_selection = {symbol};
+  Command(v, ID_EDIT_SELECT_ALL);
+  EXPECT_EQ(v->m_selection.size(), all.size());
+  EXPECT_EQ(v->m_selection.front(), symbol);
+  v->m_selection.clear();
+  v->SetFocus();
+  Key(v, 'A', false, true);
+  EXPECT_EQ(v->m_selection.size(), all.size());
+  v->m_selection.clear();
+  d->m_objects.clear();
+  EXPECT_FALSE(selectAllEnabled());
+  d->m_objects = all;
   // The keyboard zoom: a step of 1.1 up to the limits.
   d->m_dScale = v->m_dScale = 1.0;
   v->SetFocus();
