@@ -9,6 +9,8 @@
 #include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
 #include "ravlet/Resource.h"
+#include "semvolt/PageSet.h"
+#include "Texts.h"
 #include "ui/CDC.h"
 #include "ui/PrintDialog.h"
 
@@ -35,6 +37,7 @@ ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
 ON_COMMAND(ID_GRID, OnGrid)
 ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
 ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
@@ -343,6 +346,20 @@ void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
   if (paper > 0 && m_margins.left / 10 + m_margins.right / 100 + 10 > paper && m_margins.right / 100 > 0)
     m_margins.right = int((paper - m_margins.left / 10 - 10.0) / (m_margins.right / 100) * m_margins.right);
   OnDraw(dc);
+}
+
+void CTrosk::OnFilePageSetup() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  const double pw = doc->m_dPageRight - doc->m_dPageLeft;
+  if (pw > 0) m_margins.top = int(m_margins.right * (doc->m_dPageBottom - doc->m_dPageTop) / pw);
+  CRavletApp* app = GetRavletApp();
+  UstPageSet(&m_margins, app ? app->m_strIniPath : CString("Ravlet.ini"),
+             RavletText(IDS_GLOBAL_SECTION, "Глобальные настройки"));
+  if (!app) return;
+  app->m_nLeftMargin = m_margins.left;
+  app->m_nBottomMargin = m_margins.bottom;
+  app->m_nPrintWidth = m_margins.right;
 }
 
 void CTrosk::OnEndPrinting(CDC*, CPrintInfo*) {

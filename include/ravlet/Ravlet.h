@@ -1133,6 +1133,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // Page set-up (57605): the page set-up sheet on the view's margins (the print height from the
+  // page's proportions); the margins it gives back, accepted or not, go to the application too, so
+  // that later views and the settings file take them.
+  afx_msg void OnFilePageSetup();
 
   // Conversions (world: hundredths of a scheme unit, y up; view: pixels of the scroll area, y up).
   double WorldXToView(double x) const;
