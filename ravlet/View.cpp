@@ -49,6 +49,7 @@ ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
 ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateSelectAll)
+ON_COMMAND(ID_SELECT_PART, OnSelectPart)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_COMMAND(ID_TOOL_TEXT, OnToolText)
@@ -638,6 +639,14 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     RemoveStretchFrame();
     return;
   }
+  if (!ctrl && !shift && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
+    MovePointerByStep(key);
+    return;
+  }
+  if (!ctrl && !shift && key == VK_RETURN) {
+    ClickAtPointer();
+    return;
+  }
   if (const UINT command = ArrangeKeyCommand(key, ctrl, shift)) {
     SendMessage(WM_COMMAND, command, 0);
     return;
@@ -664,10 +673,69 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnSelectAll();
 }
 
+void CTrosk::MovePointerByStep(UINT key) {
+  CRavletApp* app = GetRavletApp();
+  const int step = app ? app->m_nStepCursor : 3;
+  CPoint p;
+  if (!::GetCursorPos(&p)) return;
+  if (key == VK_LEFT) p.x -= step;
+  if (key == VK_RIGHT) p.x += step;
+  if (key == VK_UP) p.y -= step;
+  if (key == VK_DOWN) p.y += step;
+  ::SetCursorPos(p.x, p.y);
+}
+
+void CTrosk::ClickAtPointer() {
+  CPoint p;
+  if (!::GetCursorPos(&p)) return;
+  // The pointer in the view's client coordinates, as a mouse click there gives them.
+  ScreenToClient(&p);
+  OnLButtonDown(MK_LBUTTON, p);
+  OnLButtonUp(MK_LBUTTON, p);
+}
+
 void CTrosk::OnSelectAll() {
   CTroskDoc* doc = GetDocument();
   if (!doc) return;
   for (CDrawObj* o : doc->m_objects) Select(o, true);
+  Invalidate(FALSE);
+}
+
+namespace {
+
+// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
+// parallelogram's first point, the middle of the other kinds' rectangles.
+CPoint ReferencePoint(const CDrawObj& o) {
+  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
+  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
+}
+
+}  // namespace
+
+void CTrosk::OnSelectPart() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  if (m_selection.size() != 1) {
+    AfxMessageBox(RavletText(IDS_NO_MARKED_OBJECT, "Нет отмеченного объекта."), MB_OK);
+    return;
+  }
+  CDrawObj* border = m_selection.front();
+  const int kind = border->GetKind();
+  if (kind != 21 && kind != 32 && kind != 33 && kind != 34) {
+    AfxMessageBox(RavletText(IDS_NOT_A_BOUNDARY, "Данный объект не ограничивает область."), MB_OK);
+    return;
+  }
+  for (CDrawObj* o : doc->m_objects) {
+    const CPoint ref = ReferencePoint(*o);
+    // The point in the units each kind's test takes: whole units for a polyline's ring, hundredths
+    // for a figure's rectangle.
+    const bool inside = kind == 21 ? static_cast<CDrawPoly*>(border)->ContainsPoint(ref)
+                                   : border->Intersects(CRect(ref.x * 100, ref.y * 100, ref.x * 100 + 1, ref.y * 100 + 1));
+    if (inside) Select(o, true);
+  }
   Invalidate(FALSE);
 }
 

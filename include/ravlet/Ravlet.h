@@ -1173,6 +1173,13 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // Select all (57642, Ctrl+A): every object of the scheme joins the selection; enabled while the
   // scheme has objects.
   afx_msg void OnSelectAll();
+  // Select part (15529): the one selected polyline, rectangle, rounded rectangle or ellipse adds
+  // every object whose reference point it contains; said when nothing or another kind is marked.
+  afx_msg void OnSelectPart();
+  // The keys that do the mouse's work: an arrow moves the pointer by StepCursor pixels, Enter
+  // clicks where the pointer is.
+  void MovePointerByStep(UINT key);
+  void ClickAtPointer();
   afx_msg void OnUpdateSelectAll(CCmdUI* cmd);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
