@@ -150,7 +150,10 @@ void CTrosk::OnAddPoint() {
 void CTrosk::OnRemoveCoincidentPoints() {
   auto* poly = dynamic_cast<CDrawPoly*>(FirstSelected(*this));
   if (!poly) return;
+  const int before = poly->m_nPoints;
   poly->RemoveCoincidentPoints();
+  // Points taken out are a change of the scheme: its save prompt must not let them go unsaved.
+  if (poly->m_nPoints != before && GetDocument()) GetDocument()->SetModifiedFlag();
   Invalidate();
 }
 
@@ -166,7 +169,7 @@ void CTrosk::MovePointerTo(const CDrawObj* obj) {
   m_lastMouse = WorldToClient(anchor);
 }
 
-int CTrosk::SelectSearchResult(int mode, BYTE numfig, const CString& text) {
+int CTrosk::SelectSearchResult(int mode, int numfig, const CString& text) {
   CTroskDoc* doc = GetDocument();
   Invalidate();
   m_selection.clear();

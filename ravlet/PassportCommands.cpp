@@ -53,21 +53,26 @@ void CTrosk::FillPassportCommand(CInpCom& command, const CDrawPrimitiv& symbol, 
   command.WhatEq = symbol.m_prim.nWhatEq;
 }
 
+bool CTrosk::StoreSymbolForPassport(const CDrawPrimitiv& symbol) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return false;
+  // Only a stored symbol has a row its passport can be kept under.
+  if (symbol.m_bStored) return true;
+  CString ask;
+  ask.Format(RavletText(IDS_NOT_STORED, "Элемент <%s> не занесен в базу.\nДля занесения необходимо "
+                                             "запомнить рисунок.\n\nЗапомнить?"),
+             symbol.m_strName.GetString());
+  if (AfxMessageBox(ask, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  // The save command, not the rows alone: a scheme it leaves saved has its background picture
+  // in the raster folder too.
+  doc->OnFileSave();
+  return !doc->IsModified();
+}
+
 void CTrosk::OnEquipDescription() {
   CTroskDoc* doc = GetDocument();
   CDrawPrimitiv* symbol = SingleSelectedSymbol();
-  if (!doc || !symbol) return;
-  const CString name = symbol->m_strName;
-  // Only a stored symbol has a row its passport can be kept under.
-  if (!symbol->m_bStored) {
-    CString ask;
-    ask.Format(RavletText(IDS_NOT_STORED, "Элемент <%s> не занесен в базу.\nДля занесения необходимо "
-                                               "запомнить рисунок.\n\nЗапомнить?"),
-               name.GetString());
-    if (AfxMessageBox(ask, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (!doc->SaveTrosk()) return;
-    doc->SetModifiedFlag(FALSE);
-  }
+  if (!doc || !symbol || !StoreSymbolForPassport(*symbol)) return;
   CInpCom command;
   FillPassportCommand(command, *symbol, false);
   command.CallInpPasp();
@@ -146,7 +151,10 @@ bool CTrosk::ChooseUnpassportedEquip(CInpCom& command) {
   if (net && ravlet::IsPlainIdentifier(table) && net->isTable(table) >= 0) {
     CUniEquip rows(net, table);
     rows.m_strTable = "[" + table + "]";
+    // The rows of this scheme's object: a node, a branch and a consumer of one number keep their
+    // equipment apart by its kind, as the save writes it.
     rows.m_strFilter.Format("NUMNODE=%ld AND INPUT=0", doc->m_nNumNode);
+    if (TableHasColumn(net, table, "VIDOBJ")) rows.m_strFilter.AppendFormat(" AND VIDOBJ=%d", doc->m_nVidObj);
     if (rows.OpenNet("", CRecordset::readOnly, "", AFX_DB_USE_DEFAULT_TYPE) == 1) {
       for (; !rows.IsEOF(); rows.MoveNext()) {
         CString name = rows.m_NAMOBJ;

@@ -453,9 +453,10 @@ void CTroskDoc::OnFileSave() {
     if (SavePrintFrame()) SetModifiedFlag(FALSE);
     return;
   }
-  // The background picture goes into the raster folder under the scheme's own name.
+  // The background picture goes into the raster folder under the scheme's own name; the own copy
+  // of a removed one goes once the picture that replaces it is there.
   if (SaveTrosk()) {
-    CopySubstrateToRaster();
+    if (CopySubstrateToRaster()) DeleteRemovedSubstrate();
     SetModifiedFlag(FALSE);
   }
 }

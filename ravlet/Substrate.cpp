@@ -45,11 +45,16 @@ CString CTroskDoc::PictureName(const CString& ext) const {
   return name;
 }
 
+CString CTroskDoc::OwnPicturePath(const CString& ext) const {
+  const CString folder = RasterFolder();
+  return folder.IsEmpty() ? CString() : folder + "/" + PictureName(ext);
+}
+
 bool CTroskDoc::CopySubstrateToRaster() {
   if (!FindSubstrate() || m_strSubstrateFile.IsEmpty()) return true;
   const CString folder = RasterFolder();
   if (folder.IsEmpty()) return true;
-  const CString target = folder + "/" + PictureName(LastThree(m_strSubstrateFile));
+  const CString target = OwnPicturePath(LastThree(m_strSubstrateFile));
   if (target == m_strSubstrateFile) return true;
   if (!CopyFile(m_strSubstrateFile, target, FALSE)) {
     CString m;
@@ -60,6 +65,13 @@ bool CTroskDoc::CopySubstrateToRaster() {
   m_strSubstrateFile = target;
   if (auto* r = dynamic_cast<CDrawRect*>(FindSubstrate())) r->m_strPicture = target;
   return true;
+}
+
+void CTroskDoc::DeleteRemovedSubstrate() {
+  // A picture chosen again under the same name has just been copied over the removed one.
+  if (!m_strRemovedSubstrate.IsEmpty() && m_strRemovedSubstrate != m_strSubstrateFile)
+    std::remove(m_strRemovedSubstrate.GetString());
+  m_strRemovedSubstrate.Empty();
 }
 
 void CTrosk::OnSubstrateChoose() {
@@ -106,10 +118,11 @@ void CTrosk::OnSubstrateDelete() {
   CTroskDoc* doc = GetDocument();
   CDrawObj* picture = doc ? doc->FindSubstrate() : nullptr;
   if (!picture) return;
-  // Only the scheme's own copy in the raster folder is deleted; a file chosen elsewhere stays.
-  const CString own = doc->PictureName(LastThree(doc->m_strSubstrateFile));
-  if (!doc->m_strSubstrateFile.IsEmpty() && doc->m_strSubstrateFile.Right(own.GetLength()) == own)
-    std::remove(doc->m_strSubstrateFile.GetString());
+  // Only the scheme's own copy in the raster folder is deleted, and only by the save that drops
+  // the picture's row (until then the stored scheme still shows it); a file chosen elsewhere stays,
+  // whatever its name ends with.
+  const CString& file = doc->m_strSubstrateFile;
+  if (!file.IsEmpty() && file == doc->OwnPicturePath(LastThree(file))) doc->m_strRemovedSubstrate = file;
   doc->m_strSubstrateFile.Empty();
   doc->DeleteObject(picture);
   doc->SetModifiedFlag();

@@ -9,6 +9,8 @@
 #include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
 #include "ravlet/Resource.h"
+#include "semvolt/PageSet.h"
+#include "Texts.h"
 #include "ui/CDC.h"
 #include "ui/PrintDialog.h"
 
@@ -35,6 +37,7 @@ ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
 ON_COMMAND(ID_GRID, OnGrid)
 ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
 ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
@@ -44,6 +47,9 @@ ON_UPDATE_COMMAND_UI(ID_COORDINATES, OnUpdateCoordinates)
 ON_WM_LBUTTONUP()
 ON_WM_KEYDOWN()
 ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateSelectAll)
+ON_COMMAND(ID_SELECT_PART, OnSelectPart)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 ON_COMMAND(ID_TOOL_TEXT, OnToolText)
@@ -123,6 +129,8 @@ constexpr double kMinScale = 0.25, kMaxScale = 10.0;
 }
 
 CTrosk::CTrosk() {
+  // A new scheme window starts with the selection tool, whatever tool another window left current.
+  s_nToolKind = 0;
   if (CRavletApp* app = GetRavletApp()) {
     KoefPlMI = app->m_dKoefPlMI;
     PrKoefPlMI = app->m_bKoefPlMI;
@@ -339,6 +347,20 @@ void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
   if (paper > 0 && m_margins.left / 10 + m_margins.right / 100 + 10 > paper && m_margins.right / 100 > 0)
     m_margins.right = int((paper - m_margins.left / 10 - 10.0) / (m_margins.right / 100) * m_margins.right);
   OnDraw(dc);
+}
+
+void CTrosk::OnFilePageSetup() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  const double pw = doc->m_dPageRight - doc->m_dPageLeft;
+  if (pw > 0) m_margins.top = int(m_margins.right * (doc->m_dPageBottom - doc->m_dPageTop) / pw);
+  CRavletApp* app = GetRavletApp();
+  UstPageSet(&m_margins, app ? app->m_strIniPath : CString("Ravlet.ini"),
+             RavletText(IDS_GLOBAL_SECTION, "Глобальные настройки"));
+  if (!app) return;
+  app->m_nLeftMargin = m_margins.left;
+  app->m_nBottomMargin = m_margins.bottom;
+  app->m_nPrintWidth = m_margins.right;
 }
 
 void CTrosk::OnEndPrinting(CDC*, CPrintInfo*) {
@@ -617,6 +639,14 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     RemoveStretchFrame();
     return;
   }
+  if (!ctrl && !shift && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
+    MovePointerByStep(key);
+    return;
+  }
+  if (!ctrl && !shift && key == VK_RETURN) {
+    ClickAtPointer();
+    return;
+  }
   if (const UINT command = ArrangeKeyCommand(key, ctrl, shift)) {
     SendMessage(WM_COMMAND, command, 0);
     return;
@@ -639,6 +669,79 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditUndo();
   else if (ctrl && key == 'Y')
     OnEditRedo();
+  else if (ctrl && key == 'A')
+    OnSelectAll();
+}
+
+void CTrosk::MovePointerByStep(UINT key) {
+  CRavletApp* app = GetRavletApp();
+  const int step = app ? app->m_nStepCursor : 3;
+  CPoint p;
+  if (!::GetCursorPos(&p)) return;
+  if (key == VK_LEFT) p.x -= step;
+  if (key == VK_RIGHT) p.x += step;
+  if (key == VK_UP) p.y -= step;
+  if (key == VK_DOWN) p.y += step;
+  ::SetCursorPos(p.x, p.y);
+}
+
+void CTrosk::ClickAtPointer() {
+  CPoint p;
+  if (!::GetCursorPos(&p)) return;
+  // The pointer in the view's client coordinates, as a mouse click there gives them.
+  ScreenToClient(&p);
+  OnLButtonDown(MK_LBUTTON, p);
+  OnLButtonUp(MK_LBUTTON, p);
+}
+
+void CTrosk::OnSelectAll() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  for (CDrawObj* o : doc->m_objects) Select(o, true);
+  Invalidate(FALSE);
+}
+
+namespace {
+
+// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
+// parallelogram's first point, the middle of the other kinds' rectangles.
+CPoint ReferencePoint(const CDrawObj& o) {
+  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
+  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
+}
+
+}  // namespace
+
+void CTrosk::OnSelectPart() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  if (m_selection.size() != 1) {
+    AfxMessageBox(RavletText(IDS_NO_MARKED_OBJECT, "Нет отмеченного объекта."), MB_OK);
+    return;
+  }
+  CDrawObj* border = m_selection.front();
+  const int kind = border->GetKind();
+  if (kind != 21 && kind != 32 && kind != 33 && kind != 34) {
+    AfxMessageBox(RavletText(IDS_NOT_A_BOUNDARY, "Данный объект не ограничивает область."), MB_OK);
+    return;
+  }
+  for (CDrawObj* o : doc->m_objects) {
+    const CPoint ref = ReferencePoint(*o);
+    // The point in the units each kind's test takes: whole units for a polyline's ring, hundredths
+    // for a figure's rectangle.
+    const bool inside = kind == 21 ? static_cast<CDrawPoly*>(border)->ContainsPoint(ref)
+                                   : border->Intersects(CRect(ref.x * 100, ref.y * 100, ref.x * 100 + 1, ref.y * 100 + 1));
+    if (inside) Select(o, true);
+  }
+  Invalidate(FALSE);
+}
+
+void CTrosk::OnUpdateSelectAll(CCmdUI* cmd) {
+  CTroskDoc* doc = GetDocument();
+  cmd->Enable(doc && !doc->m_objects.empty());
 }
 
 void CTrosk::OnEditClear() {

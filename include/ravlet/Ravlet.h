@@ -975,9 +975,16 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CString RasterFolder() const;
   // The scheme's own picture name: "<node>_<type>_<kind>.<ext>", a consumer's with its order.
   CString PictureName(const CString& ext) const;
+  // The path of the scheme's own copy of a picture with that extension in the raster folder, ""
+  // when the type has no raster folder.
+  CString OwnPicturePath(const CString& ext) const;
   // The picture copied into the raster folder under its own name unless it is there already;
   // false, said, when the copy failed.
   bool CopySubstrateToRaster();
+  // The scheme's own copy of a removed picture: deleted from the disk by the save that drops the
+  // picture's row (a scheme closed unsaved keeps both).
+  CString m_strRemovedSubstrate;
+  void DeleteRemovedSubstrate();
   // The text the text tool places next and the name mark it takes.
   CString m_strCurText = "???";
   int m_nNameMark = 0;
@@ -1126,6 +1133,10 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // Page set-up (57605): the page set-up sheet on the view's margins (the print height from the
+  // page's proportions); the margins it gives back, accepted or not, go to the application too, so
+  // that later views and the settings file take them.
+  afx_msg void OnFilePageSetup();
 
   // Conversions (world: hundredths of a scheme unit, y up; view: pixels of the scroll area, y up).
   double WorldXToView(double x) const;
@@ -1159,6 +1170,17 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnEditClear();
+  // Select all (57642, Ctrl+A): every object of the scheme joins the selection; enabled while the
+  // scheme has objects.
+  afx_msg void OnSelectAll();
+  // Select part (15529): the one selected polyline, rectangle, rounded rectangle or ellipse adds
+  // every object whose reference point it contains; said when nothing or another kind is marked.
+  afx_msg void OnSelectPart();
+  // The keys that do the mouse's work: an arrow moves the pointer by StepCursor pixels, Enter
+  // clicks where the pointer is.
+  void MovePointerByStep(UINT key);
+  void ClickAtPointer();
+  afx_msg void OnUpdateSelectAll(CCmdUI* cmd);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   BOOL IsSelected(const CObject* item) const override;
@@ -1181,6 +1203,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // enabled when passports are on (GENGEN DESEQUIP) for one named symbol of a passport kind.
   afx_msg void OnEquipDescription();
   afx_msg void OnUpdateEquipDescription(CCmdUI* cmd);
+  // A symbol not stored yet is stored first, when the user agrees, by the scheme's save command:
+  // true when its passport may be opened.
+  bool StoreSymbolForPassport(const CDrawPrimitiv& symbol);
   // Unpassported equipment (15395): the scheme (saved) lists its equipment of a passport kind whose
   // passport is not entered; the chosen one's passport is opened. Enabled while passports are on,
   // but not for a single symbol of a kind without passports.
@@ -1372,7 +1397,7 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnUpdateSearchTexts(CCmdUI* cmd);
   // Selects the symbols of a search's mode (1 type, 2 name, 3 inner nodes, 4 outer nodes) or the
   // texts equal to text; the number selected.
-  int SelectSearchResult(int mode, BYTE numfig, const CString& text);
+  int SelectSearchResult(int mode, int numfig, const CString& text);
   int SelectTexts(const CString& text);
   // The pointer put on an object's anchor point.
   void MovePointerTo(const CDrawObj* obj);

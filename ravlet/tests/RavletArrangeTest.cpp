@@ -188,8 +188,14 @@ TEST_F(RavletDemoArrange, APointIsAddedAtTheMenusPointAndCoincidentPointsGo) {
   // Points within one unit of the one before them are removed.
   poly->m_points = {CPoint(1000, 1000), CPoint(1050, 1020), CPoint(5000, 1000), CPoint(5000, 4000)};
   poly->m_nPoints = 4;
+  d->SetModifiedFlag(FALSE);
   Command(v, ID_REMOVE_COINCIDENT);
   EXPECT_EQ(poly->m_points, (std::vector<CPoint>{{1000, 1000}, {5000, 1000}, {5000, 4000}}));
+  EXPECT_TRUE(d->IsModified());
+  // Nothing to take out: the scheme stays as it was.
+  d->SetModifiedFlag(FALSE);
+  Command(v, ID_REMOVE_COINCIDENT);
+  EXPECT_FALSE(d->IsModified());
   // A symbol selected: neither command changes it.
   v->m_selection.clear();
   Command(v, ID_ADD_POINT);
@@ -212,8 +218,14 @@ TEST_F(RavletDemoArrange, TheSearchesSelectTheirMatchesAndTheDialogsListTheSchem
   b->m_strName = nameB;
   size_t ofType = 0;
   for (CDrawPrimitiv* p : symbols) ofType += p->m_nNumFig == a->m_nNumFig;
-  EXPECT_EQ(v->SelectSearchResult(1, BYTE(a->m_nNumFig), ""), int(ofType));
+  EXPECT_EQ(v->SelectSearchResult(1, a->m_nNumFig, ""), int(ofType));
   for (CDrawObj* o : v->m_selection) EXPECT_EQ(o->m_nNumFig, a->m_nNumFig);
+  // A figure number beyond 255 (a larger catalogue) finds its own symbol, not that of its low byte.
+  const int figA = a->m_nNumFig, figB = b->m_nNumFig;
+  a->m_nNumFig = 300, b->m_nNumFig = 300 % 256;
+  EXPECT_EQ(v->SelectSearchResult(1, 300, ""), 1);
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{a});
+  a->m_nNumFig = figA, b->m_nNumFig = figB;
   EXPECT_EQ(v->SelectSearchResult(1, 0, ""), 0);
   EXPECT_EQ(v->SelectSearchResult(2, 0, "нет такого"), 0);
   // The symbol dialog: types first seen once each, names once; choosing the second type returns
@@ -761,6 +773,108 @@ TEST_F(RavletDemoArrange, ALowerMaxOpenKeepsAnElementForEverySlotInUse) {
   EXPECT_EQ(app->m_pNumNode[5], 42);
 }
 
+// The keys that do the mouse's work: an arrow moves the pointer by the cursor step, Enter clicks
+// where the pointer is (the selection tool selects the object there).
+TEST_F(RavletDemoArrange, TheArrowKeysMoveThePointerAndEnterClicksWhereItIs) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  CDrawPrimitiv* symbol = OfClass<CDrawPrimitiv>(*d).at(0);
+  const CPoint base = symbol->GetBasePoint();
+  const CPoint world(base.x * 100, base.y * 100);
+  CenterOn(v, world);
+  CPoint at = v->WorldToClient(world);
+  ASSERT_EQ(d->ObjectAt(world), symbol);
+  v->ClientToScreen(&at);
+  app->m_nStepCursor = 5;
+  v->SetFocus();
+  const auto pointer = [] {
+    CPoint p;
+    ::GetCursorPos(&p);
+    return p;
+  };
+  const auto press = [&](int key) {
+    ulm::testing::PressKey(v->GetSafeHwnd(), key);
+    ulm::testing::PumpPending();
+  };
+  struct Step {
+    int key;
+    CPoint moved;
+  };
+  const Step steps[] = {{VK_LEFT, {-5, 0}}, {VK_RIGHT, {5, 0}}, {VK_UP, {0, -5}}, {VK_DOWN, {0, 5}}};
+  for (const Step& st : steps) {
+    ::SetCursorPos(at.x, at.y);
+    ulm::testing::PumpPending();
+    press(st.key);
+    EXPECT_EQ(pointer(), at + st.moved) << st.key;
+  }
+  // Ten steps from 50 pixels aside, then Enter: the symbol under the pointer is selected.
+  v->m_selection.clear();
+  ::SetCursorPos(at.x - 50, at.y);
+  ulm::testing::PumpPending();
+  for (int i = 0; i < 10; ++i) press(VK_RIGHT);
+  EXPECT_EQ(pointer(), at);
+  ulm::testing::PressKey(v->GetSafeHwnd(), VK_RETURN);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{symbol});
+}
+
+// Select part: a marked rectangle or polygon adds every object whose reference point lies inside
+// it; nothing or several marked, or a kind that bounds nothing, is said and changes nothing.
+TEST_F(RavletDemoArrange, SelectPartAddsTheObjectsInsideTheMarkedFigure) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  std::vector<CDrawPrimitiv*> symbols = OfClass<CDrawPrimitiv>(*d);
+  ASSERT_GE(symbols.size(), 2u);
+  CDrawPrimitiv* inner = symbols[0];
+  const CPoint c = inner->GetBasePoint();
+  CDrawPrimitiv* far = nullptr;
+  for (CDrawPrimitiv* p : symbols)
+    if (std::abs(p->GetBasePoint().x - c.x) > 10 || std::abs(p->GetBasePoint().y - c.y) > 10) far = p;
+  ASSERT_NE(far, nullptr);
+  auto* box = new CDrawRect(CRect((c.x - 3) * 100, (c.y + 3) * 100, (c.x + 3) * 100, (c.y - 3) * 100));
+  box->m_nShape = 0;
+  d->Add(box);
+  auto* ring = new CDrawPoly(CRect(0, 0, 0, 0));
+  ring->m_bOpen = 0;
+  ring->m_points = {CPoint((c.x - 3) * 100, (c.y - 3) * 100), CPoint((c.x + 3) * 100, (c.y - 3) * 100),
+                    CPoint((c.x + 3) * 100, (c.y + 3) * 100), CPoint((c.x - 3) * 100, (c.y + 3) * 100),
+                    CPoint((c.x - 3) * 100, (c.y - 3) * 100)};
+  ring->m_nPoints = 5;
+  ring->RecalcBounds(nullptr);
+  d->Add(ring);
+  auto* text = new CDrawText(CRect(1000, 2000, 3000, 1000));
+  text->m_strName = "Надпись";
+  d->Add(text);
+  const auto has = [&](CDrawObj* o) {
+    return std::find(v->m_selection.begin(), v->m_selection.end(), o) != v->m_selection.end();
+  };
+  for (CDrawObj* border : std::vector<CDrawObj*>{box, ring}) {
+    v->m_selection = {border};
+    Command(v, ID_SELECT_PART);
+    EXPECT_TRUE(has(inner)) << border->GetKind();
+    EXPECT_FALSE(has(far)) << border->GetKind();
+    EXPECT_EQ(v->m_selection.front(), border);
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  struct Refusal {
+    std::vector<CDrawObj*> marked;
+    const char* said;
+  };
+  const Refusal refusals[] = {{{}, "Нет отмеченного объекта."},
+                              {{box, ring}, "Нет отмеченного объекта."},
+                              {{text}, "Данный объект не ограничивает область."}};
+  for (const Refusal& r : refusals) {
+    v->m_selection = r.marked;
+    Command(v, ID_SELECT_PART);
+    EXPECT_EQ(v->m_selection, r.marked) << r.said;
+    ASSERT_EQ(m_boxes->Count(), 1u) << r.said;
+    EXPECT_EQ(m_boxes->Boxes()[0].text, r.said);
+    m_boxes->Clear();
+  }
+}
+
 TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnablingRule) {
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
@@ -818,6 +932,27 @@ TEST_F(RavletDemoArrange, EachCommandOfTheViewsTableReachesItsHandlerWithItsEnab
   d->m_objects = all;
   v->m_selection.clear();
   v->m_bStretchFrame = 0;
+  // Select all, by command and by Ctrl+A: every object joins what was selected; an empty scheme
+  // disables it.
+  const auto selectAllEnabled = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_EDIT_SELECT_ALL;
+    ui.DoUpdate(v, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  EXPECT_TRUE(selectAllEnabled());
+  v->m_selection = {symbol};
+  Command(v, ID_EDIT_SELECT_ALL);
+  EXPECT_EQ(v->m_selection.size(), all.size());
+  EXPECT_EQ(v->m_selection.front(), symbol);
+  v->m_selection.clear();
+  v->SetFocus();
+  Key(v, 'A', false, true);
+  EXPECT_EQ(v->m_selection.size(), all.size());
+  v->m_selection.clear();
+  d->m_objects.clear();
+  EXPECT_FALSE(selectAllEnabled());
+  d->m_objects = all;
   // The keyboard zoom: a step of 1.1 up to the limits.
   d->m_dScale = v->m_dScale = 1.0;
   v->SetFocus();

@@ -20,6 +20,7 @@
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 #include "testing/TempFolder.h"
+#include "testing/UiFileAnswer.h"
 #include "testing/UiModalActs.h"
 #include "ui/CommonDialogs.h"
 #include "ui/Menu.h"
@@ -384,6 +385,26 @@ TEST_F(RavletDemoCmd, TheViewsCommandsFollowTheirEnablingRulesAndThePassportGets
                                           "> не занесен в базу.\nДля занесения необходимо запомнить рисунок.\n\nЗапомнить?");
   m_boxes->Clear();
   EXPECT_TRUE(d->IsModified());
+  // Yes stores it through the scheme's save command: a background picture chosen meanwhile goes
+  // into the raster folder with the rows, as the scheme's own save would put it.
+  app->m_nUse = 1;
+  const demo::Rows pictures =
+      Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJGED = 36 AND SXEM = 1 AND VIDOBJ = 3");
+  ASSERT_EQ(pictures.size(), 1u);
+  const std::string chosen = town + "/plan.bmp";
+  std::filesystem::copy_file(town + "/raster/" + pictures[0][0] + "_1_3.bmp", chosen);
+  {
+    ulm::testing::FileDialogAnswerer files({chosen});
+    v->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+  }
+  ASSERT_NE(d->FindSubstrate(), nullptr);
+  m_boxes->SetDefaultAnswer(IDYES);
+  EXPECT_TRUE(v->StoreSymbolForPassport(*valve));
+  m_boxes->Clear();
+  EXPECT_FALSE(d->IsModified());
+  EXPECT_TRUE(std::filesystem::exists(town + "/raster/3_1_3.bmp"));
+  EXPECT_EQ(std::string(d->m_strSubstrateFile), "raster/3_1_3.bmp");
+  app->m_nUse = 0;
   WritePrivateProfileString("GENGEN", "DESEQUIP", "0", (town + "/city3/gengen.ini").c_str());
 }
 
@@ -443,6 +464,19 @@ TEST_F(RavletDemoCmd, UnpassportedEquipmentListsTheSchemesSymbolsWithoutAPasspor
   d->SetModifiedFlag(FALSE);
   EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 1 WHERE NUMNODE = 3"); }),
             Texts{"Для  Запорная арматура  не обнаружено непаспартизированного оборудования"});
+  {
+    // A valve of the same name on branch 3 (another object of the number) is not this node's.
+    ulm::testing::ModalActs other;
+    bool listed = false;
+    other.Then<CListChoiceDlg>([&](CListChoiceDlg& dlg) {
+      listed = true;
+      ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(said([&] { Exec("INSERT INTO valve (NUMNODE, NAMOBJ, VIDOBJ, INPUT) VALUES (3, 'З-1п', 0, 0)"); }),
+              Texts{"Для  Запорная арматура  не обнаружено непаспартизированного оборудования"});
+    EXPECT_FALSE(listed);
+    Exec("DELETE FROM valve WHERE NUMNODE = 3 AND VIDOBJ = 0");
+  }
   EXPECT_EQ(said([&] { Exec("UPDATE valve SET INPUT = 0, NAMOBJ = 'З-9' WHERE NAMOBJ = 'З-2о'"); }),
             Texts{"Схема не\tсодержит непаспартизированного оборудования <Запорная арматура>"});
 

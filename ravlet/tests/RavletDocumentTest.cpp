@@ -19,6 +19,7 @@
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
+#include "semvolt/PageSetDlg.h"
 #include "system/Profile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -341,9 +342,12 @@ TEST_F(RavletDemoDoc, TheWindowShowsItsDocumentsMenuAndZoomsWithinItsLimits) {
   CMenu::FromHandle(::GetSubMenu(d->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Имя узла");
   // A branch's scheme names its label item after the branch, and its menu is shown while it is
-  // active.
+  // active; its window starts with the selection tool, whatever tool the chamber's had.
+  ViewOf(d)->SendMessage(WM_COMMAND, ID_TOOL_RECT, 0);
+  ASSERT_EQ(CTrosk::s_nToolKind, 2);
   CTroskDoc* branch = Open(1, 4, 0);
   ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
   CMenu::FromHandle(::GetSubMenu(branch->m_hMenu, 4))->GetMenuString(15394, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Имя участка");
   EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), branch->m_hMenu);
@@ -409,6 +413,41 @@ TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
 }  // namespace
 
 namespace {
+
+// Page set-up: the sheet opens on the view's margins with the print height of the page's
+// proportions; the margins it gives back go to the application (later views, the settings file),
+// accepted or cancelled.
+TEST_F(RavletDemoDoc, PageSetUpHandsTheViewsMarginsToTheApplication) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  v->m_margins = CRect(150, 0, 19000, 200);
+  ulm::testing::ModalActs acts;
+  PAGESETM opened;
+  acts.Then<CPageSet>([&](CPageSet& p) {
+    opened = *p.m_pCaller;
+    p.GetDlgItem(8242)->SetWindowText("25");  // the left margin, in millimetres
+    ulm::testing::Click(p.GetDlgItem(IDOK)->GetSafeHwnd());
+  });
+  v->SendMessage(WM_COMMAND, ID_FILE_PAGE_SETUP, 0);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(opened.LeftMargin, 150);
+  EXPECT_EQ(opened.PrintWidth, 19000);
+  EXPECT_EQ(opened.TopMargin, 200);
+  EXPECT_EQ(opened.PrintHeight,
+            int(19000 * (d->m_dPageBottom - d->m_dPageTop) / (d->m_dPageRight - d->m_dPageLeft)));
+  EXPECT_EQ(v->m_margins.left, 250);
+  EXPECT_EQ(app->m_nLeftMargin, 250);
+  EXPECT_EQ(app->m_nPrintWidth, 19000);
+  EXPECT_EQ(app->m_nBottomMargin, 200);
+  // Cancelled: the view's margins as they are (a width a narrow paper reduced) still go over.
+  v->m_margins.right = 15000;
+  acts.Then<CPageSet>([&](CPageSet& p) { ulm::testing::Click(p.GetDlgItem(IDCANCEL)->GetSafeHwnd()); });
+  v->SendMessage(WM_COMMAND, ID_FILE_PAGE_SETUP, 0);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(app->m_nPrintWidth, 15000);
+  EXPECT_EQ(app->m_nLeftMargin, 250);
+}
 
 TEST_F(RavletDemoDoc, ClicksSelectMoveRemoveAndUndoWithoutWritingTheBase) {
   const long rowsBefore = Count(demotest::Net, "SELECT count(*) FROM scrged WHERE NUMNODE = 3");

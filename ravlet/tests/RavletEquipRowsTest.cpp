@@ -301,21 +301,40 @@ TEST_F(RavletDemoEquipRows, ABackgroundPictureIsCopiedIntoTheRasterFolderAndItsO
   EXPECT_TRUE(std::filesystem::exists(own));
   EXPECT_EQ(std::string(d->m_strSubstrateFile), "raster/3_1_3.bmp");
   EXPECT_EQ(Count(demotest::Net, "SELECT COUNT(*) FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJGED = 36"), 1);
-  // Removed: the own copy goes, the file chosen stays.
+  // Removed and the scheme closed unsaved: the stored scheme keeps its picture and its file.
   v->SendMessage(WM_COMMAND, ID_SUBSTRATE_DELETE, 0);
   EXPECT_EQ(d->FindSubstrate(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(own));
+  d->SetModifiedFlag(FALSE);
+  app->CloseAllDocuments(FALSE);
+  ulm::testing::PumpPending();
+  d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->FindSubstrate(), nullptr);
+  EXPECT_EQ(std::string(d->m_strSubstrateFile), "raster/3_1_3.bmp");
+  v = ViewOf(d);
+  // Removed and saved: the own copy goes with the row, the file chosen stays.
+  v->SendMessage(WM_COMMAND, ID_SUBSTRATE_DELETE, 0);
+  EXPECT_TRUE(std::filesystem::exists(own));
+  d->OnFileSave();
   EXPECT_FALSE(std::filesystem::exists(own));
   EXPECT_TRUE(std::filesystem::exists(chosen));
-  d->OnFileSave();
   EXPECT_EQ(Count(demotest::Net, "SELECT COUNT(*) FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJGED = 36"), 0);
-  // Chosen elsewhere and removed unsaved: the file stays.
-  {
-    ulm::testing::FileDialogAnswerer files({chosen});
-    v->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+  // Chosen elsewhere and removed, saved or not: the file stays, also when its name ends with the
+  // scheme's own picture name.
+  const std::string lookalike = elsewhere + "/13_1_3.bmp";
+  std::filesystem::copy_file(chosen, lookalike);
+  for (const std::string& file : {chosen, lookalike}) {
+    {
+      ulm::testing::FileDialogAnswerer files({file});
+      v->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+    }
+    ASSERT_NE(d->FindSubstrate(), nullptr) << file;
+    v->SendMessage(WM_COMMAND, ID_SUBSTRATE_DELETE, 0);
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    d->OnFileSave();
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
   }
-  ASSERT_NE(d->FindSubstrate(), nullptr);
-  v->SendMessage(WM_COMMAND, ID_SUBSTRATE_DELETE, 0);
-  EXPECT_TRUE(std::filesystem::exists(chosen));
   // A file that is no picture the readers take (a text, a metafile) adds nothing, and says so.
   m_boxes->Clear();
   for (const char* name : {"/not.bmp", "/plan.wmf"}) {
