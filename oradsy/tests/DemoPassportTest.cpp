@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,73 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
   m_boxes->Clear();
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
   dlg.FreeLists();
+}
+
+// The key check of the finish over a small table of records: an index another row holds refuses
+// the values and says which; an equipment form leaves an index on the name's number to the names;
+// the node, the object's own, is named only on a laying form, which tells its duplicate by node,
+// object, year and month.
+TEST_F(DemoPassportTest, TheKeyCheckNamesTheDuplicateAsTheFormKindTellsIt) {
+  auto* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE worklog (NUMREC INTEGER, NUMNODE INTEGER, NAMOBJ VARCHAR(40), "
+                               "YEAR INTEGER, MONTH INTEGER, NUMNAME INTEGER)"),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO worklog VALUES (1, 10, 'Труба O''Neil', 2020, 5, 7)"), 1);
+  struct Case {
+    BYTE typInp, numAlg2;
+    std::vector<const char*> index;
+    bool passes;
+    std::string told;  // the message, when refused
+  };
+  const std::vector<Case> cases = {
+      {1, 0, {"NUMNAME", "YEAR"}, false, "Запись. Имя=7 Год=2020  - такие значения уже есть у другого объекта."},
+      {4, 0, {"NUMNAME", "YEAR"}, true, ""},
+      {4, 0, {"NAMOBJ", "YEAR"}, false,
+       "Запись. Объект=Труба O'Neil Год=2020  - такие значения уже есть у другого объекта."},
+      {5, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Объект=Труба O'Neil  - такие значения уже есть у другого объекта."},
+      {34, 0, {"NUMNODE", "NAMOBJ"}, false,
+       "Запись. Узел=10 Объект=Труба O'Neil  - такие значения уже есть у другого объекта."},
+      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "MONTH"}, false,
+       "Запись.\n10, объект 'Труба O'Neil', год 2020, месяц 5 - такие значения уже есть у другого объекта."},
+      // Another month is free.
+      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "NUMREC"}, true, ""},
+  };
+  const std::map<std::string, const char*> descr = {{"NUMNODE", "Узел"}, {"NAMOBJ", "Объект"}, {"YEAR", "Год"},
+                                                    {"MONTH", "Месяц"},  {"NUMNAME", "Имя"},   {"NUMREC", "Номер"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.typInp) + "/" + c.index[0] + "," + c.index[1]);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg2 = c.numAlg2;
+    dlg.m_nFormMode = 0;
+    dlg.m_sCaption = "Запись";
+    dlg.m_nColCount = 1;
+    dlg.m_asColName[0] = c.index[0];
+    auto* key = AddNumberKey(dlg, "WORKLOG", {"NUMREC"});
+    key->m_nUnicInd = 1;
+    key->m_abUnicIndFld[0] = static_cast<BYTE>(c.index.size());
+    for (size_t j = 0; j < c.index.size(); ++j) {
+      key->m_asUnicIndFld[j] = c.index[j];
+      key->m_asUnicIndDescr[j] = descr.at(c.index[j]);
+    }
+    dlg.SetFieldVal("WORKLOG", "NUMREC", "2", 2);
+    dlg.SetFieldVal("WORKLOG", "NUMNODE", "10", 2);
+    dlg.SetFieldVal("WORKLOG", "NAMOBJ", "Труба O'Neil", 1);
+    dlg.SetFieldVal("WORKLOG", "YEAR", "2020", 2);
+    dlg.SetFieldVal("WORKLOG", "MONTH", "5", 2);
+    dlg.SetFieldVal("WORKLOG", "NUMNAME", "7", 2);
+    m_boxes->Clear();
+    EXPECT_EQ(dlg.ContrValUnicKey("WORKLOG") != FALSE, c.passes);
+    if (c.passes) {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+    } else {
+      ASSERT_EQ(m_boxes->Count(), 1u);
+      EXPECT_EQ(m_boxes->Boxes()[0].text, c.told);
+    }
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
 
 // Every fixed capacity of the form refuses one more with a message and loads nothing further:
