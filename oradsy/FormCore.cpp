@@ -8,6 +8,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/Descr.h"
 #include "system/Profile.h"
 
 namespace {
@@ -872,9 +873,23 @@ CString CInpPaspDlg::KeyFilter(const CTableKey& k) {
   return filter;
 }
 
+void CInpPaspDlg::ProbePGroupColumns() {
+  TablDescr pgroup(m_pDBNet, "PGROUP");
+  m_bCodModNQ = pgroup.isField("CodModNQ") >= 0;
+  m_bCodModHQ = pgroup.isField("CodModHQ") >= 0;
+  if (m_bPGroupProbed) return;
+  m_bPGroupProbed = 1;
+  if (!m_bCodModNQ) AfxMessageBox(StringRc(IDS_OR_PGROUP_NO_COLUMN) + "CodModNQ", MB_ICONSTOP);
+  if (!m_bCodModHQ) AfxMessageBox(StringRc(IDS_OR_PGROUP_NO_COLUMN) + "CodModHQ", MB_ICONSTOP);
+}
+
 int CInpPaspDlg::LoadTablRow(CString table) {
   CTableKey* key = FindTablKey(table);
   if (!key) return -1;
+  CString upper = table;
+  upper.Trim();
+  upper.MakeUpper();
+  if (upper == "PGROUP") ProbePGroupColumns();
   for (int i = 0; i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
   // A calculation-parameter form (input type 9) over a table without a key (a base's settings of

@@ -1740,6 +1740,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
+  // The pump group table's optional characteristic columns, looked up as the form first opens it:
+  // m_bCodModNQ and m_bCodModHQ tell which it has, and a missing one is told once.
+  void ProbePGroupColumns();
+  BYTE m_bPGroupProbed = 0;
   // Reads the object's row of every other table the sublevel's columns show, its keys led from
   // the form's table, so that an existing row is shown and updated, never inserted again; 0 on a
   // failed read.

@@ -515,6 +515,34 @@ TEST_F(DemoPassportTest, TheKeyCheckNamesTheDuplicateAsTheFormKindTellsIt) {
   }
 }
 
+// Opening the pump group table looks up its optional characteristic columns: a base without one
+// is told so once, with the column's name, and the opening goes on with the group's row.
+TEST_F(DemoPassportTest, APumpGroupTableWithoutACharacteristicColumnIsToldOnceAndOpens) {
+  const auto group = Net("SELECT NUMNODE, NGROUP, NLABEL FROM pgroup ORDER BY NUMNODE, NGROUP");
+  ASSERT_FALSE(group.empty());
+  auto open = [&](int times) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    AddNumberKey(dlg, "PGROUP", {"NUMNODE", "NGROUP"}, {group[0][0].c_str(), group[0][1].c_str()});
+    for (int i = 0; i < times; ++i) EXPECT_EQ(dlg.OpenTabl("PGROUP"), 1);
+    EXPECT_EQ(std::string(dlg.GetFieldVal("PGROUP", "NLABEL").GetString()), group[0][2]);
+    const std::pair<int, int> flags{dlg.m_bCodModNQ, dlg.m_bCodModHQ};
+    dlg.FreeLists();
+    return flags;
+  };
+  m_boxes->Clear();
+  EXPECT_EQ(open(1), std::make_pair(1, 1));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  auto* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("DROP VIEW PGroupPump"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("ALTER TABLE pgroup DROP COLUMN CodModHQ"), 1);
+  EXPECT_EQ(open(2), std::make_pair(1, 0));
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "В таблице групп насосов нет столбца CodModHQ");
+  EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONSTOP));
+  m_boxes->Clear();
+}
+
 // Every fixed capacity of the form refuses one more with a message and loads nothing further:
 // levels, sublevel forms, columns shown on a sublevel, fields of a key.
 TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
