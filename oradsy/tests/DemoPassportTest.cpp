@@ -1241,6 +1241,56 @@ TEST_F(DemoPassportTest, AGroupOfBranchesWritesEachBranchsOwnSiteOnBothPipes) {
   dlg.FreeLists();
 }
 
+// A group write refused at its second branch leaves no branch written: the first branch's sites
+// keep their values, the base is out of its transaction, and the form, back at its own branch,
+// writes the whole group once the base takes the rows.
+TEST_F(DemoPassportTest, AGroupWriteRefusedHalfWayLeavesNoObjectWritten) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto both = Net(
+      "SELECT NBRANCH FROM site WHERE NSITE=1 GROUP BY NBRANCH HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY NBRANCH");
+  ASSERT_GE(both.size(), 2u);
+  const std::string b1 = both[0][0], b2 = both[1][0];
+  const std::string sites = "SELECT NBRANCH, TFB, DIAM FROM site WHERE NSITE=1 AND NBRANCH IN (" + b1 + "," + b2 +
+                            ") ORDER BY NBRANCH, TFB";
+  const auto before = Net(sites);
+  CArray<long, long> group;
+  for (const std::string& b : {b1, b2}) group.Add(std::atol(b.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "SITE";
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  const int siteId = MetaTableId("site");
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b1.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.SetKeyVal("SITE", "NSITE", "1");
+  ASSERT_EQ(dlg.OpenTabl("SITE"), 1);
+  dlg.SetFieldVal("SITE", "DIAM", "777", 2);
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  RefuseWrites(File("network.mdb"), "site", "UPDATE", "NEW.NBRANCH=" + b2);
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_EQ(dlg.WriteTabl(), 0);
+  EXPECT_FALSE(net->IsInTransaction());
+  EXPECT_EQ(Net(sites), before);
+  EXPECT_TRUE(m_boxes->Shown("Паспорт не записан"));
+  m_boxes->Clear();
+  EXPECT_EQ(std::string(dlg.GetKeyVal("SITE", "NBRANCH").GetString()), b1);
+  AllowWrites(File("network.mdb"), "site");
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT NBRANCH, TFB FROM site WHERE DIAM=777 ORDER BY NBRANCH, TFB"),
+            (std::vector<std::vector<std::string>>{{b1, "1"}, {b1, "2"}, {b2, "1"}, {b2, "2"}}));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
 namespace {
 
 // A form whose first next-number read is stale: another user has taken that number since.
