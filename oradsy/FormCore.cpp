@@ -890,18 +890,34 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   upper.Trim();
   upper.MakeUpper();
   if (upper == "PGROUP") ProbePGroupColumns();
-  for (int i = 0; i < key->m_nKey; ++i)
+  // A group of consumers is a group of nodes: the form's table, keyed by the consumers' codes,
+  // shows the first node's first consumer.
+  CString own = m_sTabl;
+  own.Trim();
+  bool byNode = m_bGroupInp && m_nTypInp == 5 && own.CompareNoCase(upper) == 0;
+  for (int i = 0; byNode && i < key->m_nKey; ++i) byNode = key->m_asKeyField[i] != "NUMNODE";
+  CString nodeFilter, order;
+  if (byNode) {
+    char* end = nullptr;
+    const CString text = CString(m_asKeyIn[0]).Trim();
+    const long node = std::strtol(text, &end, 10);
+    if (text.IsEmpty() || *end) return 0;
+    m_sNodeNum.Format("%ld", node);
+    nodeFilter = "NUMNODE=" + m_sNodeNum;
+    for (int i = 0; i < key->m_nKey; ++i) order += (order.IsEmpty() ? " ORDER BY " : ", ") + key->m_asKeyField[i];
+  }
+  for (int i = 0; !byNode && i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
   // A calculation-parameter form (input type 9) over a table without a key (a base's settings of
   // one row, such as COMPAR) reads that row. Other keyless tables (SITELR, LONGPIPES) hold many
   // rows: they stay unread here.
   const bool keyless = key->m_nKey == 0 && m_nTypInp == 9;
-  const CString filter = keyless ? CString() : FormFilterTabl(table);
+  const CString filter = byNode ? nodeFilter : keyless ? CString() : FormFilterTabl(table);
   if (filter.IsEmpty() && !keyless) return 0;
   Rows rows;
   std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter), 0, rows,
-                        &names))
+  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter) + order, 0,
+                        rows, &names))
     return -1;
   const int found = rows.empty() ? 0 : 1;
   if (found) {

@@ -18,11 +18,13 @@ constexpr INT_PTR kGroupChunk = 200;
 int CInpPaspDlg::WriteGroup() {
   CTableKey* key = FindTablKey(m_sTabl);
   if (!key || key->m_nKey == 0 || !m_pGroupObj) return 0;
-  int at = 0;
-  if (m_nTypInp == 5)
-    for (int j = 0; j < key->m_nKey; ++j)
-      if (key->m_asKeyField[j].CompareNoCase("NUMNODE") == 0) at = j;
-  const CString field = key->m_asKeyField[at];
+  // A group of consumers is a group of nodes: its rows are those of each node, whether or not the
+  // node is a key field of the table (the consumers are keyed by their codes).
+  const bool consumers = m_nTypInp == 5;
+  bool keyed = !consumers;
+  for (int j = 0; consumers && j < key->m_nKey; ++j)
+    if (key->m_asKeyField[j].CompareNoCase("NUMNODE") == 0) keyed = true;
+  const CString field = consumers ? CString("NUMNODE") : key->m_asKeyField[0];
 
   // The tables of the write list that are the group's table: written as the existing rows.
   CStringArray own;
@@ -34,7 +36,7 @@ int CInpPaspDlg::WriteGroup() {
     }
   // The same values go to every object: a table keyed by the group field alone (and without numbered
   // fields, which take a number of their own per row) is updated for a chunk of objects at once.
-  const bool atOnce = key->m_nKey == 1 && m_nNumFields == 0;
+  const bool atOnce = (keyed ? key->m_nKey == 1 : true) && m_nNumFields == 0;
   // The objects whose row exists, in the group's order: the others are left out (a group writes
   // existing rows only). An update of the group's table alone at once leaves them out by itself.
   const INT_PTR count = m_pGroupObj->GetSize();
@@ -62,7 +64,7 @@ int CInpPaspDlg::WriteGroup() {
     for (INT_PTR p = 0; p < count; ++p)
       if (present.erase(m_pGroupObj->GetAt(p))) objects.push_back(m_pGroupObj->GetAt(p));
   }
-  const CString ownVal = key->m_asKeyVal[at], ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
+  const CString ownVal = GetKeyVal(m_sTabl, field), ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
   const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
@@ -90,9 +92,11 @@ int CInpPaspDlg::WriteGroup() {
         list += n;
       }
       where = field + " IN (" + list + ")";
+    } else if (!keyed) {
+      where = field + "=" + text;
     }
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
-      const bool group = atOnce && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
+      const bool group = (atOnce || !keyed) && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
       if (group) m_sGroupWhere = where;
       long changed = -1;
       result = WrTabl(i, &changed);

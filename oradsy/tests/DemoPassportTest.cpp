@@ -1241,6 +1241,51 @@ TEST_F(DemoPassportTest, AGroupOfBranchesWritesEachBranchsOwnSiteOnBothPipes) {
   dlg.FreeLists();
 }
 
+// A group of consumers is a group of nodes: the form shows the first node's first consumer, and its
+// value goes to every consumer of each marked node (several at one node), not to the consumers
+// whose codes read like the nodes' numbers; consumers of other nodes keep theirs.
+TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto nodes = Net("SELECT NUMNODE, MIN(CODCONS) FROM consumer GROUP BY NUMNODE ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 3u);
+  const std::string n1 = nodes[0][0], n2 = nodes[1][0];
+  // A second consumer at the first node, and one whose code is the second node's number.
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('zz01', " + n1 +
+                                ", 'Второй ввод')").c_str()),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('" + n2 + "', " +
+                                nodes[2][0] + ", 'Чужой код')").c_str()),
+            1);
+  const auto expected = Net("SELECT CODCONS FROM consumer WHERE NUMNODE IN (" + n1 + "," + n2 + ") ORDER BY CODCONS");
+  ASSERT_EQ(expected.size(), 3u);
+  CArray<long, long> group;
+  for (const std::string& n : {n1, n2, std::string("99999999")}) group.Add(std::atol(n.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "CONSUMER";
+  dlg.m_nTypInp = 5;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  dlg.m_asKeyIn[0] = n1.c_str();
+  const int consumerId = MetaTableId("consumer");
+  ASSERT_EQ(dlg.AddTablKey(consumerId), 1);
+  // The group's first number is handed as the form's key.
+  dlg.SetKeyVal("CONSUMER", "CODCONS", n1.c_str());
+  ASSERT_EQ(dlg.OpenTabl("CONSUMER"), 1);
+  EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "CODCONS").GetString()), nodes[0][1]);
+  EXPECT_EQ(std::string(dlg.m_sNodeNum.GetString()), n1);
+  dlg.m_nFormMode = 1;
+  dlg.SetFieldVal("CONSUMER", "HBUILD", "12.5", 2);
+  ASSERT_EQ(dlg.AddTablWrite("CONSUMER", consumerId), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consumer WHERE ABS(HBUILD-12.5)<0.001 ORDER BY CODCONS"), expected);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
 // A group write refused at its second branch leaves no branch written: the first branch's sites
 // keep their values, the base is out of its transaction, and the form, back at its own branch,
 // writes the whole group once the base takes the rows.
