@@ -990,15 +990,65 @@ int CInpPaspDlg::OpenTabl(CString table) {
   return LoadTablRow(table) < 0 ? 0 : 1;
 }
 
+int CInpPaspDlg::KeyCadastre() {
+  if (m_nTypInp != 31) return 1;
+  CTableKey* key = FindTablKey(m_sTabl);
+  if (!key || key->m_nKey == 0) return 1;
+  const CString first = key->m_asKeyField[0];
+  if (first != "CODCADAST" && first != "IDCONTOUR") return 1;
+  CString table = m_sTabl;
+  table.Trim();
+  table.MakeUpper();
+  if ((table == "CADAST" || table == "CADKVART") && first == "CODCADAST" && m_strCodCadast.IsEmpty()) {
+    // The creator hands the contour: its plot is the one that names it, or a new plot on it.
+    if (m_strIdContour.IsEmpty()) m_strIdContour = CString(m_asKeyIn[0]).Trim();
+    CString contour;
+    if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
+    if (!GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE IDCONTOUR=" + contour,
+                     &m_strCodCadast))
+      return 0;
+    m_strCodCadast.Trim();
+    if (contour != "Null") SetFieldVal(m_sTabl, "IDCONTOUR", m_strIdContour, 0);
+    m_bTablOpened = 1;
+  } else if (!(first == "CODCADAST" && !m_strCodCadast.IsEmpty()) &&
+             !(first == "IDCONTOUR" && !m_strIdContour.IsEmpty())) {
+    return 1;
+  }
+  // The object is the one named (none: a new plot on the contour), never a row whose number reads
+  // like the contour handed.
+  const CString named = first == "CODCADAST" ? m_strCodCadast : m_strIdContour;
+  if (!named.IsEmpty()) m_sCaption = named;
+  m_asKeyIn[0] = named;
+  if (m_nKeys > 0 && m_asKeyField[0].CompareNoCase(first) == 0) m_asKeyVal[0] = named;
+  SetKeyVal(m_sTabl, first, named);
+  SetFieldRead(m_sTabl, first, named);
+  return 1;
+}
+
+void CInpPaspDlg::CaptionCadastre() {
+  CString table = m_sTabl;
+  table.Trim();
+  if (m_nTypInp != 33 || table.CompareNoCase("ZULINE") != 0 || !m_strCodCadast.IsEmpty() || m_sFilter.IsEmpty())
+    return;
+  CString number;
+  if (GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE " + m_sFilter, &number) &&
+      !number.Trim().IsEmpty()) {
+    m_strCodCadast = number;
+    m_sCaption = number;
+  }
+}
+
 int CInpPaspDlg::OpenFormTabl() {
   m_sTabl = m_sTablLevel;
   for (int i = 0; i < m_nKeys; ++i) {
     SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
     SetFieldRead(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
   }
+  if (!KeyCadastre()) return 0;
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;
+  if (found) CaptionCadastre();
   m_sRowJustRead = found ? m_sTabl + "\n" + m_sFilter : CString();
   // A new object starts from the values of the row last written in this table.
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);

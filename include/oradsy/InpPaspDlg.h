@@ -1229,6 +1229,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nCadastRes = -2;
   CString m_strIdContour;
   BOOL m_bContourForm = FALSE;
+  // The plot's cadastre number, given by the creator or found by its contour as the form opens.
+  CString m_strCodCadast;
+  BYTE m_bTablOpened = 0;  // the cadastre number was looked up by the contour
+  // A cadastre form's object: a plot or quarter (input type 31) is keyed by its cadastre number,
+  // found by the contour the creator hands when it has none; 0 when the lookup fails.
+  int KeyCadastre();
+  // A land line's (input type 33) caption: the cadastre number of its row.
+  void CaptionCadastre();
   // Sublevel skipping: the state of the object the rules set.
   BYTE m_abSubSkip[kMaxCols] = {};
   // Per sublevel of the level in hand: the other tables whose columns its last finishing stored,

@@ -543,6 +543,58 @@ TEST_F(DemoPassportTest, APumpGroupTableWithoutACharacteristicColumnIsToldOnceAn
   m_boxes->Clear();
 }
 
+// A cadastre form opened on a contour: a plot is the one that names the contour, keyed and
+// captioned by its cadastre number; a contour without a plot opens a new plot on it, never the
+// plot whose number reads like the contour; a contour that is no number finds nothing. A land line
+// takes its row's cadastre number as its caption.
+TEST_F(DemoPassportTest, ACadastreFormOpensThePlotOfItsContour) {
+  auto* net = GetCurDB(CBS_NET);
+  for (const char* sql :
+       {"CREATE TABLE cadast (CODCADAST VARCHAR(30), IDCONTOUR INTEGER, NAMPLOT VARCHAR(40))",
+        "INSERT INTO cadast VALUES ('77:01:01', 501, 'Участок')", "INSERT INTO cadast VALUES ('502', 9, 'Чужой')",
+        "CREATE TABLE zuline (NUMLINE INTEGER, CODCADAST VARCHAR(30))", "INSERT INTO zuline VALUES (5, '77:01:02')"})
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
+  struct Case {
+    BYTE typInp;
+    const char *table, *field, *handed, *codCadast;
+    int mode;
+    std::string caption, name, contourWritten;
+  };
+  const Case cases[] = {
+      {31, "CADAST", "CODCADAST", "501", "", 1, "77:01:01", "Участок", "501"},
+      {31, "CADAST", "CODCADAST", "502", "", 0, "Форма", "", "502"},
+      {31, "CADAST", "CODCADAST", "1 OR 1=1", "", 0, "Форма", "", ""},
+      {31, "CADAST", "CODCADAST", "", "77:01:01", 1, "77:01:01", "Участок", ""},
+      {33, "ZULINE", "NUMLINE", "5", "", 1, "77:01:02", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.handed + "/" + c.codCadast);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_sCaption = "Форма";
+    dlg.m_sTablLevel = c.table;
+    dlg.m_strCodCadast = c.codCadast;
+    auto* key = AddNumberKey(dlg, c.table, {c.field});
+    key->m_abKeyType[0] = c.typInp == 31 ? 1 : 2;
+    dlg.m_asKeyField[0] = c.field;
+    dlg.m_asKeyVal[0] = c.handed;
+    dlg.m_nKeys = *c.handed ? 1 : 0;
+    dlg.m_asKeyIn[0] = c.handed;
+    ASSERT_EQ(dlg.OpenFormTabl(), 1);
+    EXPECT_EQ(int(dlg.m_nFormMode), c.mode);
+    EXPECT_EQ(std::string(dlg.m_sCaption.GetString()), c.caption);
+    if (c.typInp == 31) {
+      EXPECT_EQ(std::string(dlg.GetFieldVal("CADAST", "NAMPLOT").GetString()), c.name);
+      const bool written = !dlg.IsFieldValRead("CADAST", "IDCONTOUR");
+      EXPECT_EQ(written ? std::string(dlg.GetFieldVal("CADAST", "IDCONTOUR").GetString()) : std::string(),
+                c.contourWritten);
+    }
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // Every fixed capacity of the form refuses one more with a message and loads nothing further:
 // levels, sublevel forms, columns shown on a sublevel, fields of a key.
 TEST_F(DemoPassportTest, OnePastEachCapacityIsRefusedWithAMessage) {
