@@ -999,9 +999,18 @@ int CInpPaspDlg::KeyCadastre() {
   CString table = m_sTabl;
   table.Trim();
   table.MakeUpper();
-  if ((table == "CADAST" || table == "CADKVART") && first == "CODCADAST" && m_strCodCadast.IsEmpty()) {
+  const bool plots = table == "CADAST" || table == "CADKVART";
+  if (plots && first == "CODCADAST" && m_strCodCadast.IsEmpty() && m_strIdContour.IsEmpty()) {
+    // A number handed is the contour; any other text is the plot's cadastre number itself.
+    const CString handed = CString(m_asKeyIn[0]).Trim();
+    CString number;
+    if (SqlNumber(handed, &number))
+      m_strIdContour = handed;
+    else
+      m_strCodCadast = handed;
+  }
+  if (plots && first == "CODCADAST" && m_strCodCadast.IsEmpty()) {
     // The creator hands the contour: its plot is the one that names it, or a new plot on it.
-    if (m_strIdContour.IsEmpty()) m_strIdContour = CString(m_asKeyIn[0]).Trim();
     CString contour;
     if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
     if (!GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE IDCONTOUR=" + contour,

@@ -545,7 +545,7 @@ TEST_F(DemoPassportTest, APumpGroupTableWithoutACharacteristicColumnIsToldOnceAn
 
 // A cadastre form opened on a contour: a plot is the one that names the contour, keyed and
 // captioned by its cadastre number; a contour without a plot opens a new plot on it, never the
-// plot whose number reads like the contour; a contour that is no number finds nothing. A land line
+// plot whose number reads like the contour; a text that is no number names the plot. A land line
 // takes its row's cadastre number as its caption.
 TEST_F(DemoPassportTest, ACadastreFormOpensThePlotOfItsContour) {
   auto* net = GetCurDB(CBS_NET);
@@ -563,7 +563,9 @@ TEST_F(DemoPassportTest, ACadastreFormOpensThePlotOfItsContour) {
   const Case cases[] = {
       {31, "CADAST", "CODCADAST", "501", "", 1, "77:01:01", "Участок", "501"},
       {31, "CADAST", "CODCADAST", "502", "", 0, "Форма", "", "502"},
-      {31, "CADAST", "CODCADAST", "1 OR 1=1", "", 0, "Форма", "", ""},
+      // A text that is no number is the plot's number itself, bound as a text.
+      {31, "CADAST", "CODCADAST", "77:01:01", "", 1, "77:01:01", "Участок", ""},
+      {31, "CADAST", "CODCADAST", "1' OR '1'='1", "", 0, "1' OR '1'='1", "", ""},
       {31, "CADAST", "CODCADAST", "", "77:01:01", 1, "77:01:01", "Участок", ""},
       {33, "ZULINE", "NUMLINE", "5", "", 1, "77:01:02", "", ""},
   };
