@@ -34,6 +34,9 @@ int CInpPaspDlg::WriteGroup() {
       own.Add(m_asTablWrite[i]);
       ownRows.Add(m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr);
     }
+  // A group of nodes over a table keyed otherwise, whose write holds more than that table: each row
+  // of the nodes is written under its own key, so the tables led by it follow that row.
+  if (!keyed && (own.GetSize() != m_nTablWrite || m_nNumFields != 0)) return WriteGroupRows(*key, field);
   // The same values go to every object: a table keyed by the group field alone (and without numbered
   // fields, which take a number of their own per row) is updated for a chunk of objects at once.
   const bool atOnce = (keyed ? key->m_nKey == 1 : true) && m_nNumFields == 0;
@@ -134,5 +137,66 @@ int CInpPaspDlg::WriteGroup() {
     text.Format(format, noSite.GetString());
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
+  return result;
+}
+
+int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
+  struct Kept {
+    CString keyVal, value;
+    BYTE kind;
+    bool read;
+  };
+  std::vector<Kept> kept;
+  for (int j = 0; j < key.m_nKey; ++j)
+    kept.push_back({key.m_asKeyVal[j], GetFieldVal(m_sTabl, key.m_asKeyField[j]),
+                    GetFieldValKind(m_sTabl, key.m_asKeyField[j]), IsFieldValRead(m_sTabl, key.m_asKeyField[j]) != FALSE});
+  const CString ownIn = m_asKeyIn[0];
+  const int ownObj = m_nObjNum;
+  // The write list's own spelling of the group's table: its rows exist, they are updated.
+  CStringArray added;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i].CompareNoCase(m_sTabl) == 0 && !m_lstRowTabl.Find(m_asTablWrite[i]))
+      added.Add(m_asTablWrite[i]);
+  CString names;
+  for (int j = 0; j < key.m_nKey; ++j) names += ", " + key.m_asKeyField[j];
+  int result = 1;
+  const INT_PTR count = m_pGroupObj->GetSize();
+  for (INT_PTR from = 0; result == 1 && from < count; from += kGroupChunk) {
+    CString list;
+    for (INT_PTR p = from; p < count && p < from + kGroupChunk; ++p) {
+      CString n;
+      n.Format("%ld", m_pGroupObj->GetAt(p));
+      if (!list.IsEmpty()) list += ",";
+      list += n;
+    }
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet,
+                          "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" + list +
+                              ") ORDER BY " + field + names,
+                          1 + key.m_nKey, rows)) {
+      result = 0;
+      break;
+    }
+    for (size_t r = 0; result == 1 && r < rows.size(); ++r) {
+      m_nObjNum = std::atoi(rows[r][0]);
+      m_asKeyIn[0] = rows[r][0];
+      for (int j = 0; j < key.m_nKey; ++j) {
+        SetKeyVal(m_sTabl, key.m_asKeyField[j], rows[r][1 + j]);
+        SetFieldRead(m_sTabl, key.m_asKeyField[j], rows[r][1 + j]);
+      }
+      for (INT_PTR t = 0; t < added.GetSize(); ++t)
+        if (!m_lstRowTabl.Find(added[t])) m_lstRowTabl.AddTail(added[t]);
+      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+    }
+  }
+  // The form goes on with its own object.
+  m_nObjNum = ownObj;
+  m_asKeyIn[0] = ownIn;
+  for (int j = 0; j < key.m_nKey; ++j) {
+    key.m_asKeyVal[j] = kept[j].keyVal;
+    PutFieldVal(m_sTabl, key.m_asKeyField[j], kept[j].value, kept[j].kind, kept[j].read);
+  }
+  for (INT_PTR t = 0; t < added.GetSize(); ++t)
+    if (POSITION pos = m_lstRowTabl.Find(added[t])) m_lstRowTabl.RemoveAt(pos);
   return result;
 }

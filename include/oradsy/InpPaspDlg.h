@@ -484,6 +484,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // (the others are left out), keyed by the first key field of m_sTabl (NUMNODE for consumers);
   // the form goes on with its own object. 1 written, else WrTabl's failure.
   int WriteGroup();
+  // A group of nodes over a table keyed otherwise (consumers by their codes): every row of the
+  // nodes, each under its own key, with the other tables of the write list.
+  int WriteGroupRows(CTableKey& key, const CString& field);
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.

@@ -1336,6 +1336,31 @@ TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
   ASSERT_EQ(dlg.WriteTabl(), 1);
   EXPECT_EQ(Net("SELECT CODCONS FROM consumer WHERE ABS(HBUILD-12.5)<0.001 ORDER BY CODCONS"), expected);
   EXPECT_EQ(m_boxes->Count(), 0u);
+
+  // A table led by the consumer in the same write: each consumer's own row takes the value.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE consnote (CODCONS VARCHAR(20), NOTE VARCHAR(40))"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO consnote (CODCONS, NOTE) SELECT CODCONS, 'прежняя' FROM consumer"), 1);
+  auto* note = AddNumberKey(dlg, "CONSNOTE", {"CODCONS"});
+  note->m_abKeyType[0] = 1;
+  note->m_sLeadTabl = "CONSUMER";
+  note->m_nRelFld = 1;
+  note->m_asLeadFld[0] = "CODCONS";
+  note->m_asThisFld[0] = "CODCONS";
+  ASSERT_EQ(dlg.FormKeyTabl("CONSNOTE"), 1);
+  ASSERT_EQ(dlg.OpenTabl("CONSNOTE"), 1);
+  dlg.m_nFormMode = 1;
+  dlg.SetFieldVal("CONSUMER", "HBUILD", "7.25", 2);
+  dlg.SetFieldVal("CONSNOTE", "NOTE", "общая", 1);
+  ASSERT_EQ(dlg.AddTablWrite("CONSUMER", consumerId), 1);
+  ASSERT_EQ(dlg.AddTablWrite("CONSNOTE", 0), 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consumer WHERE ABS(HBUILD-7.25)<0.001 ORDER BY CODCONS"), expected);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consnote WHERE NOTE='общая' ORDER BY CODCONS"), expected);
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM consnote WHERE NOTE='прежняя'")[0][0],
+            std::to_string(std::atol(Net("SELECT COUNT(*) FROM consumer")[0][0].c_str()) - 3));
+  // The form is back at its own consumer.
+  EXPECT_EQ(std::string(dlg.GetKeyVal("CONSUMER", "CODCONS").GetString()), nodes[0][1]);
+  EXPECT_EQ(m_boxes->Count(), 0u);
   dlg.m_pGroupObj = nullptr;
   dlg.FreeLists();
 }
