@@ -904,7 +904,8 @@ int CInpPaspDlg::LoadTablRow(CString table) {
     if (text.IsEmpty() || *end) return 0;
     m_sNodeNum.Format("%ld", node);
     nodeFilter = "NUMNODE=" + m_sNodeNum;
-    for (int i = 0; i < key->m_nKey; ++i) order += (order.IsEmpty() ? " ORDER BY " : ", ") + key->m_asKeyField[i];
+    for (int i = 0; i < key->m_nKey; ++i)
+      order += (order.IsEmpty() ? " ORDER BY " : ", ") + key->m_asKeyField[i];
   }
   for (int i = 0; !byNode && i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
@@ -916,7 +917,8 @@ int CInpPaspDlg::LoadTablRow(CString table) {
   if (filter.IsEmpty() && !keyless) return 0;
   Rows rows;
   std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter) + order, 0,
+  if (!oradsy::ReadRows(m_pDBNet,
+                        "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter) + order, 0,
                         rows, &names))
     return -1;
   const int found = rows.empty() ? 0 : 1;
@@ -1013,7 +1015,8 @@ int CInpPaspDlg::KeyCadastre() {
     // The creator hands the contour: its plot is the one that names it, or a new plot on it.
     CString contour;
     if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
-    if (!GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE IDCONTOUR=" + contour,
+    if (!GetSqlStrDb(m_pDBNet,
+                     "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE IDCONTOUR=" + contour,
                      &m_strCodCadast))
       return 0;
     m_strCodCadast.Trim();
@@ -1037,10 +1040,12 @@ int CInpPaspDlg::KeyCadastre() {
 void CInpPaspDlg::CaptionCadastre() {
   CString table = m_sTabl;
   table.Trim();
-  if (m_nTypInp != 33 || table.CompareNoCase("ZULINE") != 0 || !m_strCodCadast.IsEmpty() || m_sFilter.IsEmpty())
+  if (m_nTypInp != 33 || table.CompareNoCase("ZULINE") != 0 || !m_strCodCadast.IsEmpty() ||
+      m_sFilter.IsEmpty())
     return;
   CString number;
-  if (GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE " + m_sFilter, &number) &&
+  if (GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE " + m_sFilter,
+                  &number) &&
       !number.Trim().IsEmpty()) {
     m_strCodCadast = number;
     m_sCaption = number;

@@ -67,7 +67,8 @@ int CInpPaspDlg::WriteGroup() {
     for (INT_PTR p = 0; p < count; ++p)
       if (present.erase(m_pGroupObj->GetAt(p))) objects.push_back(m_pGroupObj->GetAt(p));
   }
-  const CString ownVal = GetKeyVal(m_sTabl, field), ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
+  const CString ownVal = GetKeyVal(m_sTabl, field), ownField = GetFieldVal(m_sTabl, field),
+                ownIn = m_asKeyIn[0];
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
   const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
@@ -149,7 +150,8 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
   std::vector<Kept> kept;
   for (int j = 0; j < key.m_nKey; ++j)
     kept.push_back({key.m_asKeyVal[j], GetFieldVal(m_sTabl, key.m_asKeyField[j]),
-                    GetFieldValKind(m_sTabl, key.m_asKeyField[j]), IsFieldValRead(m_sTabl, key.m_asKeyField[j]) != FALSE});
+                    GetFieldValKind(m_sTabl, key.m_asKeyField[j]),
+                    IsFieldValRead(m_sTabl, key.m_asKeyField[j]) != FALSE});
   const CString ownIn = m_asKeyIn[0];
   const int ownObj = m_nObjNum;
   // The write list's own spelling of the group's table: its rows exist, they are updated.
@@ -171,8 +173,8 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
     }
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDBNet,
-                          "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" + list +
-                              ") ORDER BY " + field + names,
+                          "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" +
+                              list + ") ORDER BY " + field + names,
                           1 + key.m_nKey, rows)) {
       result = 0;
       break;

@@ -464,21 +464,21 @@ TEST_F(DemoPassportTest, TheKeyCheckNamesTheDuplicateAsTheFormKindTellsIt) {
     bool passes;
     std::string told;  // the message, when refused
   };
+  const std::string dup = " - такие значения уже есть у другого объекта.";
+  const std::string laying = "Запись.\n10, объект 'Труба O'Neil', год 2020, месяц 5" + dup;
   const std::vector<Case> cases = {
-      {1, 0, {"NUMNAME", "YEAR"}, false, "Запись. Имя=7 Год=2020  - такие значения уже есть у другого объекта."},
+      {1, 0, {"NUMNAME", "YEAR"}, false, "Запись. Имя=7 Год=2020 " + dup},
       {4, 0, {"NUMNAME", "YEAR"}, true, ""},
-      {4, 0, {"NAMOBJ", "YEAR"}, false,
-       "Запись. Объект=Труба O'Neil Год=2020  - такие значения уже есть у другого объекта."},
-      {5, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Объект=Труба O'Neil  - такие значения уже есть у другого объекта."},
-      {34, 0, {"NUMNODE", "NAMOBJ"}, false,
-       "Запись. Узел=10 Объект=Труба O'Neil  - такие значения уже есть у другого объекта."},
-      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "MONTH"}, false,
-       "Запись.\n10, объект 'Труба O'Neil', год 2020, месяц 5 - такие значения уже есть у другого объекта."},
+      {4, 0, {"NAMOBJ", "YEAR"}, false, "Запись. Объект=Труба O'Neil Год=2020 " + dup},
+      {5, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Объект=Труба O'Neil " + dup},
+      {34, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Узел=10 Объект=Труба O'Neil " + dup},
+      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "MONTH"}, false, laying},
       // Another month is free.
       {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "NUMREC"}, true, ""},
   };
-  const std::map<std::string, const char*> descr = {{"NUMNODE", "Узел"}, {"NAMOBJ", "Объект"}, {"YEAR", "Год"},
-                                                    {"MONTH", "Месяц"},  {"NUMNAME", "Имя"},   {"NUMREC", "Номер"}};
+  const std::map<std::string, const char*> descr = {{"NUMNODE", "Узел"}, {"NAMOBJ", "Объект"},
+                                                    {"YEAR", "Год"},     {"MONTH", "Месяц"},
+                                                    {"NUMNAME", "Имя"},  {"NUMREC", "Номер"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.typInp) + "/" + c.index[0] + "," + c.index[1]);
     CInpPaspDlg dlg;
@@ -551,8 +551,10 @@ TEST_F(DemoPassportTest, ACadastreFormOpensThePlotOfItsContour) {
   auto* net = GetCurDB(CBS_NET);
   for (const char* sql :
        {"CREATE TABLE cadast (CODCADAST VARCHAR(30), IDCONTOUR INTEGER, NAMPLOT VARCHAR(40))",
-        "INSERT INTO cadast VALUES ('77:01:01', 501, 'Участок')", "INSERT INTO cadast VALUES ('502', 9, 'Чужой')",
-        "CREATE TABLE zuline (NUMLINE INTEGER, CODCADAST VARCHAR(30))", "INSERT INTO zuline VALUES (5, '77:01:02')"})
+        "INSERT INTO cadast VALUES ('77:01:01', 501, 'Участок')",
+        "INSERT INTO cadast VALUES ('502', 9, 'Чужой')",
+        "CREATE TABLE zuline (NUMLINE INTEGER, CODCADAST VARCHAR(30))",
+        "INSERT INTO zuline VALUES (5, '77:01:02')"})
     ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
   struct Case {
     BYTE typInp;
@@ -1305,12 +1307,15 @@ TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
   const std::string n1 = nodes[0][0], n2 = nodes[1][0];
   // A second consumer at the first node, and one whose code is the second node's number.
   ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('zz01', " + n1 +
-                                ", 'Второй ввод')").c_str()),
+                                ", 'Второй ввод')")
+                                   .c_str()),
             1);
   ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('" + n2 + "', " +
-                                nodes[2][0] + ", 'Чужой код')").c_str()),
+                                nodes[2][0] + ", 'Чужой код')")
+                                   .c_str()),
             1);
-  const auto expected = Net("SELECT CODCONS FROM consumer WHERE NUMNODE IN (" + n1 + "," + n2 + ") ORDER BY CODCONS");
+  const auto expected =
+      Net("SELECT CODCONS FROM consumer WHERE NUMNODE IN (" + n1 + "," + n2 + ") ORDER BY CODCONS");
   ASSERT_EQ(expected.size(), 3u);
   CArray<long, long> group;
   for (const std::string& n : {n1, n2, std::string("99999999")}) group.Add(std::atol(n.c_str()));
@@ -1339,7 +1344,8 @@ TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
 
   // A table led by the consumer in the same write: each consumer's own row takes the value.
   ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE consnote (CODCONS VARCHAR(20), NOTE VARCHAR(40))"), 1);
-  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO consnote (CODCONS, NOTE) SELECT CODCONS, 'прежняя' FROM consumer"), 1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("INSERT INTO consnote (CODCONS, NOTE) SELECT CODCONS, 'прежняя' FROM consumer"), 1);
   auto* note = AddNumberKey(dlg, "CONSNOTE", {"CODCONS"});
   note->m_abKeyType[0] = 1;
   note->m_sLeadTabl = "CONSUMER";
@@ -1370,12 +1376,13 @@ TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
 // writes the whole group once the base takes the rows.
 TEST_F(DemoPassportTest, AGroupWriteRefusedHalfWayLeavesNoObjectWritten) {
   auto* net = GetCurDB(CBS_NET);
-  const auto both = Net(
-      "SELECT NBRANCH FROM site WHERE NSITE=1 GROUP BY NBRANCH HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY NBRANCH");
+  const auto both =
+      Net("SELECT NBRANCH FROM site WHERE NSITE=1 GROUP BY NBRANCH HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY "
+          "NBRANCH");
   ASSERT_GE(both.size(), 2u);
   const std::string b1 = both[0][0], b2 = both[1][0];
-  const std::string sites = "SELECT NBRANCH, TFB, DIAM FROM site WHERE NSITE=1 AND NBRANCH IN (" + b1 + "," + b2 +
-                            ") ORDER BY NBRANCH, TFB";
+  const std::string sites = "SELECT NBRANCH, TFB, DIAM FROM site WHERE NSITE=1 AND NBRANCH IN (" + b1 + "," +
+                            b2 + ") ORDER BY NBRANCH, TFB";
   const auto before = Net(sites);
   CArray<long, long> group;
   for (const std::string& b : {b1, b2}) group.Add(std::atol(b.c_str()));
