@@ -9,6 +9,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Resource.h"
 #include "semvolt/CurBases.h"
+#include "semvolt/Descr.h"
 #include "system/Profile.h"
 
 namespace {
@@ -880,21 +881,53 @@ CString CInpPaspDlg::KeyFilter(const CTableKey& k) {
   return filter;
 }
 
+void CInpPaspDlg::ProbePGroupColumns() {
+  TablDescr pgroup(m_pDBNet, "PGROUP");
+  m_bCodModNQ = pgroup.isField("CodModNQ") >= 0;
+  m_bCodModHQ = pgroup.isField("CodModHQ") >= 0;
+  if (m_bPGroupProbed) return;
+  m_bPGroupProbed = 1;
+  if (!m_bCodModNQ) AfxMessageBox(StringRc(IDS_OR_PGROUP_NO_COLUMN) + "CodModNQ", MB_ICONSTOP);
+  if (!m_bCodModHQ) AfxMessageBox(StringRc(IDS_OR_PGROUP_NO_COLUMN) + "CodModHQ", MB_ICONSTOP);
+}
+
 int CInpPaspDlg::LoadTablRow(CString table) {
   CTableKey* key = FindTablKey(table);
   if (!key) return -1;
-  for (int i = 0; i < key->m_nKey; ++i)
+  CString upper = table;
+  upper.Trim();
+  upper.MakeUpper();
+  if (upper == "PGROUP") ProbePGroupColumns();
+  // A group of consumers is a group of nodes: the form's table, keyed by the consumers' codes,
+  // shows the first node's first consumer.
+  CString own = m_sTabl;
+  own.Trim();
+  bool byNode = m_bGroupInp && m_nTypInp == 5 && own.CompareNoCase(upper) == 0;
+  for (int i = 0; byNode && i < key->m_nKey; ++i) byNode = key->m_asKeyField[i] != "NUMNODE";
+  CString nodeFilter, order;
+  if (byNode) {
+    char* end = nullptr;
+    const CString text = CString(m_asKeyIn[0]).Trim();
+    const long node = std::strtol(text, &end, 10);
+    if (text.IsEmpty() || *end) return 0;
+    m_sNodeNum.Format("%ld", node);
+    nodeFilter = "NUMNODE=" + m_sNodeNum;
+    for (int i = 0; i < key->m_nKey; ++i)
+      order += (order.IsEmpty() ? " ORDER BY " : ", ") + key->m_asKeyField[i];
+  }
+  for (int i = 0; !byNode && i < key->m_nKey; ++i)
     if (key->m_asKeyVal[i].IsEmpty()) return 0;  // a new row: no key yet
   // A calculation-parameter form (input type 9) over a table without a key (a base's settings of
   // one row, such as COMPAR) reads that row. Other keyless tables (SITELR, LONGPIPES) hold many
   // rows: they stay unread here.
   const bool keyless = key->m_nKey == 0 && m_nTypInp == 9;
-  const CString filter = keyless ? CString() : FormFilterTabl(table);
+  const CString filter = byNode ? nodeFilter : keyless ? CString() : FormFilterTabl(table);
   if (filter.IsEmpty() && !keyless) return 0;
   Rows rows;
   std::vector<CString> names;
-  if (!oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter), 0, rows,
-                        &names))
+  if (!oradsy::ReadRows(m_pDBNet,
+                        "SELECT * FROM " + table + (keyless ? CString() : " WHERE " + filter) + order, 0,
+                        rows, &names))
     return -1;
   const int found = rows.empty() ? 0 : 1;
   if (found) {
@@ -967,15 +1000,77 @@ int CInpPaspDlg::OpenTabl(CString table) {
   return LoadTablRow(table) < 0 ? 0 : 1;
 }
 
+int CInpPaspDlg::KeyCadastre() {
+  if (m_nTypInp != 31) return 1;
+  CTableKey* key = FindTablKey(m_sTabl);
+  if (!key || key->m_nKey == 0) return 1;
+  const CString first = key->m_asKeyField[0];
+  if (first != "CODCADAST" && first != "IDCONTOUR") return 1;
+  CString table = m_sTabl;
+  table.Trim();
+  table.MakeUpper();
+  const bool plots = table == "CADAST" || table == "CADKVART";
+  if (plots && first == "CODCADAST" && m_strCodCadast.IsEmpty() && m_strIdContour.IsEmpty()) {
+    // A number handed is the contour; any other text is the plot's cadastre number itself.
+    const CString handed = CString(m_asKeyIn[0]).Trim();
+    CString number;
+    if (SqlNumber(handed, &number))
+      m_strIdContour = handed;
+    else
+      m_strCodCadast = handed;
+  }
+  if (plots && first == "CODCADAST" && m_strCodCadast.IsEmpty()) {
+    // The creator hands the contour: its plot is the one that names it, or a new plot on it.
+    CString contour;
+    if (!SqlNumber(m_strIdContour, &contour)) contour = "Null";
+    if (!GetSqlStrDb(m_pDBNet,
+                     "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE IDCONTOUR=" + contour,
+                     &m_strCodCadast))
+      return 0;
+    m_strCodCadast.Trim();
+    if (contour != "Null") SetFieldVal(m_sTabl, "IDCONTOUR", m_strIdContour, 0);
+    m_bTablOpened = 1;
+  } else if (!(first == "CODCADAST" && !m_strCodCadast.IsEmpty()) &&
+             !(first == "IDCONTOUR" && !m_strIdContour.IsEmpty())) {
+    return 1;
+  }
+  // The object is the one named (none: a new plot on the contour), never a row whose number reads
+  // like the contour handed.
+  const CString named = first == "CODCADAST" ? m_strCodCadast : m_strIdContour;
+  if (!named.IsEmpty()) m_sCaption = named;
+  m_asKeyIn[0] = named;
+  if (m_nKeys > 0 && m_asKeyField[0].CompareNoCase(first) == 0) m_asKeyVal[0] = named;
+  SetKeyVal(m_sTabl, first, named);
+  SetFieldRead(m_sTabl, first, named);
+  return 1;
+}
+
+void CInpPaspDlg::CaptionCadastre() {
+  CString table = m_sTabl;
+  table.Trim();
+  if (m_nTypInp != 33 || table.CompareNoCase("ZULINE") != 0 || !m_strCodCadast.IsEmpty() ||
+      m_sFilter.IsEmpty())
+    return;
+  CString number;
+  if (GetSqlStrDb(m_pDBNet, "SELECT CodCadast AS [StrVALUE] FROM " + m_sTabl + " WHERE " + m_sFilter,
+                  &number) &&
+      !number.Trim().IsEmpty()) {
+    m_strCodCadast = number;
+    m_sCaption = number;
+  }
+}
+
 int CInpPaspDlg::OpenFormTabl() {
   m_sTabl = m_sTablLevel;
   for (int i = 0; i < m_nKeys; ++i) {
     SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
     SetFieldRead(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
   }
+  if (!KeyCadastre()) return 0;
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;
+  if (found) CaptionCadastre();
   m_sRowJustRead = found ? m_sTabl + "\n" + m_sFilter : CString();
   // A new object starts from the values of the row last written in this table.
   if (!found && m_nFormMode == 0 && !m_bPrepare && m_bYesDefault) ReadPrevRow(m_sTabl);

@@ -936,11 +936,15 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
     }
   }
   if (m_nFormMode == 2) return TRUE;
+  // A laying's duplicate is told by its node, object, year and month rather than by the pairs.
+  const bool laying = m_nTypInp == 34 && m_nNumAlg2 == 1;
   for (int k = 0; k < key->m_nUnicInd; ++k) {
-    bool shown = false, complete = true, changed = m_nFormMode != 1;
-    CString filter, pairs;
+    bool shown = false, complete = true, changed = m_nFormMode != 1, byName = false;
+    CString filter, pairs, nodeHead, told;
     for (int j = 0; j < key->m_abUnicIndFld[k]; ++j) {
       const CString field = key->m_asUnicIndFld[k * 10 + j];
+      // An equipment form's index on the name's number is the names' own affair.
+      if (m_nTypInp == 4 && field.CompareNoCase("NUMNAME") == 0) byName = true;
       if (FindCol(field) >= 0) shown = true;
       const CString v = GetFieldVal(table, field);
       if (!IsFieldValRead(table, field)) changed = true;
@@ -958,9 +962,23 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
         num.Format("%.17g", d);
         filter += field + "=" + num;
       }
-      pairs += key->m_asUnicIndDescr[k * 10 + j] + "=" + v + " ";
+      // The node is the object's own: named only on a laying form.
+      if (field.CompareNoCase("NUMNODE") != 0 || m_nTypInp == 34)
+        pairs += key->m_asUnicIndDescr[k * 10 + j] + "=" + v + " ";
+      if (!laying) continue;
+      if (field.CompareNoCase("NUMNODE") == 0) {
+        const CString& node = m_asRuleText[kRuleNode34];
+        nodeHead = (m_sObjName.IsEmpty() ? m_sCaption : m_sObjName) + ".\n" + (node.IsEmpty() ? v : node);
+      } else if (field.CompareNoCase("NAMOBJ") == 0) {
+        const CString& name = m_asRuleText[kRuleName34];
+        told += StringRc(IDS_OR_DUP_OBJECT) + "'" + (name.IsEmpty() ? v : name) + "'";
+      } else if (field.CompareNoCase("YEAR") == 0) {
+        told += StringRc(IDS_OR_DUP_YEAR) + v;
+      } else if (field.CompareNoCase("MONTH") == 0) {
+        told += StringRc(IDS_OR_DUP_MONTH) + v;
+      }
     }
-    if (!shown || !complete || !changed) continue;
+    if (!shown || !complete || !changed || byName) continue;
     // Another row than the object's own holds the values.
     const CString own = FormFilterTabl(table);
     CString sql = "SELECT COUNT(*) AS CNT FROM " + table + " WHERE " + filter;
@@ -977,7 +995,8 @@ BOOL CInpPaspDlg::ContrValUnicKey(CString table) {
     }
     const CString count = rows.empty() ? CString() : rows[0][0];
     if (std::atol(count) > 0) {
-      AfxMessageBox(mess + pairs + StringRc(IDS_OR_DUPLICATE), MB_ICONEXCLAMATION);
+      const CString head = laying ? (nodeHead.IsEmpty() ? mess : nodeHead) + told : mess + pairs;
+      AfxMessageBox(head + StringRc(IDS_OR_DUPLICATE), MB_ICONEXCLAMATION);
       m_bUnicDup = 1;
       return FALSE;
     }

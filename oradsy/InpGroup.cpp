@@ -18,11 +18,13 @@ constexpr INT_PTR kGroupChunk = 200;
 int CInpPaspDlg::WriteGroup() {
   CTableKey* key = FindTablKey(m_sTabl);
   if (!key || key->m_nKey == 0 || !m_pGroupObj) return 0;
-  int at = 0;
-  if (m_nTypInp == 5)
-    for (int j = 0; j < key->m_nKey; ++j)
-      if (key->m_asKeyField[j].CompareNoCase("NUMNODE") == 0) at = j;
-  const CString field = key->m_asKeyField[at];
+  // A group of consumers is a group of nodes: its rows are those of each node, whether or not the
+  // node is a key field of the table (the consumers are keyed by their codes).
+  const bool consumers = m_nTypInp == 5;
+  bool keyed = !consumers;
+  for (int j = 0; consumers && j < key->m_nKey; ++j)
+    if (key->m_asKeyField[j].CompareNoCase("NUMNODE") == 0) keyed = true;
+  const CString field = consumers ? CString("NUMNODE") : key->m_asKeyField[0];
 
   // The tables of the write list that are the group's table: written as the existing rows.
   CStringArray own;
@@ -32,9 +34,12 @@ int CInpPaspDlg::WriteGroup() {
       own.Add(m_asTablWrite[i]);
       ownRows.Add(m_lstRowTabl.Find(m_asTablWrite[i]) != nullptr);
     }
+  // A group of nodes over a table keyed otherwise, whose write holds more than that table: each row
+  // of the nodes is written under its own key, so the tables led by it follow that row.
+  if (!keyed && (own.GetSize() != m_nTablWrite || m_nNumFields != 0)) return WriteGroupRows(*key, field);
   // The same values go to every object: a table keyed by the group field alone (and without numbered
   // fields, which take a number of their own per row) is updated for a chunk of objects at once.
-  const bool atOnce = key->m_nKey == 1 && m_nNumFields == 0;
+  const bool atOnce = (keyed ? key->m_nKey == 1 : true) && m_nNumFields == 0;
   // The objects whose row exists, in the group's order: the others are left out (a group writes
   // existing rows only). An update of the group's table alone at once leaves them out by itself.
   const INT_PTR count = m_pGroupObj->GetSize();
@@ -62,7 +67,8 @@ int CInpPaspDlg::WriteGroup() {
     for (INT_PTR p = 0; p < count; ++p)
       if (present.erase(m_pGroupObj->GetAt(p))) objects.push_back(m_pGroupObj->GetAt(p));
   }
-  const CString ownVal = key->m_asKeyVal[at], ownField = GetFieldVal(m_sTabl, field), ownIn = m_asKeyIn[0];
+  const CString ownVal = GetKeyVal(m_sTabl, field), ownField = GetFieldVal(m_sTabl, field),
+                ownIn = m_asKeyIn[0];
   const BYTE ownKind = GetFieldValKind(m_sTabl, field);
   const bool ownRead = IsFieldValRead(m_sTabl, field);
   const int ownObj = m_nObjNum;
@@ -90,9 +96,11 @@ int CInpPaspDlg::WriteGroup() {
         list += n;
       }
       where = field + " IN (" + list + ")";
+    } else if (!keyed) {
+      where = field + "=" + text;
     }
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
-      const bool group = atOnce && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
+      const bool group = (atOnce || !keyed) && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
       if (group) m_sGroupWhere = where;
       long changed = -1;
       result = WrTabl(i, &changed);
@@ -130,5 +138,67 @@ int CInpPaspDlg::WriteGroup() {
     text.Format(format, noSite.GetString());
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
+  return result;
+}
+
+int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
+  struct Kept {
+    CString keyVal, value;
+    BYTE kind;
+    bool read;
+  };
+  std::vector<Kept> kept;
+  for (int j = 0; j < key.m_nKey; ++j)
+    kept.push_back({key.m_asKeyVal[j], GetFieldVal(m_sTabl, key.m_asKeyField[j]),
+                    GetFieldValKind(m_sTabl, key.m_asKeyField[j]),
+                    IsFieldValRead(m_sTabl, key.m_asKeyField[j]) != FALSE});
+  const CString ownIn = m_asKeyIn[0];
+  const int ownObj = m_nObjNum;
+  // The write list's own spelling of the group's table: its rows exist, they are updated.
+  CStringArray added;
+  for (int i = 0; i < m_nTablWrite; ++i)
+    if (m_asTablWrite[i].CompareNoCase(m_sTabl) == 0 && !m_lstRowTabl.Find(m_asTablWrite[i]))
+      added.Add(m_asTablWrite[i]);
+  CString names;
+  for (int j = 0; j < key.m_nKey; ++j) names += ", " + key.m_asKeyField[j];
+  int result = 1;
+  const INT_PTR count = m_pGroupObj->GetSize();
+  for (INT_PTR from = 0; result == 1 && from < count; from += kGroupChunk) {
+    CString list;
+    for (INT_PTR p = from; p < count && p < from + kGroupChunk; ++p) {
+      CString n;
+      n.Format("%ld", m_pGroupObj->GetAt(p));
+      if (!list.IsEmpty()) list += ",";
+      list += n;
+    }
+    oradsy::Rows rows;
+    if (!oradsy::ReadRows(m_pDBNet,
+                          "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" +
+                              list + ") ORDER BY " + field + names,
+                          1 + key.m_nKey, rows)) {
+      result = 0;
+      break;
+    }
+    for (size_t r = 0; result == 1 && r < rows.size(); ++r) {
+      m_nObjNum = std::atoi(rows[r][0]);
+      m_asKeyIn[0] = rows[r][0];
+      for (int j = 0; j < key.m_nKey; ++j) {
+        SetKeyVal(m_sTabl, key.m_asKeyField[j], rows[r][1 + j]);
+        SetFieldRead(m_sTabl, key.m_asKeyField[j], rows[r][1 + j]);
+      }
+      for (INT_PTR t = 0; t < added.GetSize(); ++t)
+        if (!m_lstRowTabl.Find(added[t])) m_lstRowTabl.AddTail(added[t]);
+      for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+    }
+  }
+  // The form goes on with its own object.
+  m_nObjNum = ownObj;
+  m_asKeyIn[0] = ownIn;
+  for (int j = 0; j < key.m_nKey; ++j) {
+    key.m_asKeyVal[j] = kept[j].keyVal;
+    PutFieldVal(m_sTabl, key.m_asKeyField[j], kept[j].value, kept[j].kind, kept[j].read);
+  }
+  for (INT_PTR t = 0; t < added.GetSize(); ++t)
+    if (POSITION pos = m_lstRowTabl.Find(added[t])) m_lstRowTabl.RemoveAt(pos);
   return result;
 }

@@ -495,6 +495,9 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // (the others are left out), keyed by the first key field of m_sTabl (NUMNODE for consumers);
   // the form goes on with its own object. 1 written, else WrTabl's failure.
   int WriteGroup();
+  // A group of nodes over a table keyed otherwise (consumers by their codes): every row of the
+  // nodes, each under its own key, with the other tables of the write list.
+  int WriteGroupRows(CTableKey& key, const CString& field);
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.
@@ -1246,6 +1249,14 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   int m_nCadastRes = -2;
   CString m_strIdContour;
   BOOL m_bContourForm = FALSE;
+  // The plot's cadastre number, given by the creator or found by its contour as the form opens.
+  CString m_strCodCadast;
+  BYTE m_bTablOpened = 0;  // the cadastre number was looked up by the contour
+  // A cadastre form's object: a plot or quarter (input type 31) is keyed by its cadastre number,
+  // found by the contour the creator hands when it has none; 0 when the lookup fails.
+  int KeyCadastre();
+  // A land line's (input type 33) caption: the cadastre number of its row.
+  void CaptionCadastre();
   // Sublevel skipping: the state of the object the rules set.
   BYTE m_abSubSkip[kMaxCols] = {};
   // Per sublevel of the level in hand: the other tables whose columns its last finishing stored,
@@ -1757,6 +1768,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
  private:
   // Reads the row of a table on its key filter into the field-value list; 1 found, 0 none, -1 failed.
   int LoadTablRow(CString table);
+  // The pump group table's optional characteristic columns, looked up as the form first opens it:
+  // m_bCodModNQ and m_bCodModHQ tell which it has, and a missing one is told once.
+  void ProbePGroupColumns();
+  BYTE m_bPGroupProbed = 0;
   // Reads the object's row of every other table the sublevel's columns show, its keys led from
   // the form's table, so that an existing row is shown and updated, never inserted again; 0 on a
   // failed read.

@@ -84,6 +84,10 @@
 #define IDS_OR_WRITE_FAILED 4280
 #define IDS_OR_BAD_FORM 4281
 #define IDS_OR_DUP_UNCHECKED 4282
+#define IDS_OR_DUP_OBJECT 4347  // a laying's duplicate: its object name follows
+#define IDS_OR_DUP_YEAR 4348
+#define IDS_OR_DUP_MONTH 4349
+#define IDS_OR_PGROUP_NO_COLUMN 4211  // the pump group table lacks a column: its name follows
 // The passport commands: equipment kinds, consumer key, input-form choice and branch dialogs.
 #define IDD_OR_FORMINP 4151
 #define IDD_OR_EQUIP 4347

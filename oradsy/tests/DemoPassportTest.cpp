@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,157 @@ TEST_F(DemoPassportTest, AUniqueCheckThatCannotRunWritesNothing) {
   m_boxes->Clear();
   EXPECT_EQ(Net("SELECT NAMENODE FROM node WHERE NUMNODE=" + ch[0])[0][0], ch[1]);
   dlg.FreeLists();
+}
+
+// The key check of the finish over a small table of records: an index another row holds refuses
+// the values and says which; an equipment form leaves an index on the name's number to the names;
+// the node, the object's own, is named only on a laying form, which tells its duplicate by node,
+// object, year and month.
+TEST_F(DemoPassportTest, TheKeyCheckNamesTheDuplicateAsTheFormKindTellsIt) {
+  auto* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE worklog (NUMREC INTEGER, NUMNODE INTEGER, NAMOBJ VARCHAR(40), "
+                               "YEAR INTEGER, MONTH INTEGER, NUMNAME INTEGER)"),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet("INSERT INTO worklog VALUES (1, 10, 'Труба O''Neil', 2020, 5, 7)"), 1);
+  struct Case {
+    BYTE typInp, numAlg2;
+    std::vector<const char*> index;
+    bool passes;
+    std::string told;  // the message, when refused
+  };
+  const std::string dup = " - такие значения уже есть у другого объекта.";
+  const std::string laying = "Запись.\n10, объект 'Труба O'Neil', год 2020, месяц 5" + dup;
+  const std::vector<Case> cases = {
+      {1, 0, {"NUMNAME", "YEAR"}, false, "Запись. Имя=7 Год=2020 " + dup},
+      {4, 0, {"NUMNAME", "YEAR"}, true, ""},
+      {4, 0, {"NAMOBJ", "YEAR"}, false, "Запись. Объект=Труба O'Neil Год=2020 " + dup},
+      {5, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Объект=Труба O'Neil " + dup},
+      {34, 0, {"NUMNODE", "NAMOBJ"}, false, "Запись. Узел=10 Объект=Труба O'Neil " + dup},
+      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "MONTH"}, false, laying},
+      // Another month is free.
+      {34, 1, {"NUMNODE", "NAMOBJ", "YEAR", "NUMREC"}, true, ""},
+  };
+  const std::map<std::string, const char*> descr = {{"NUMNODE", "Узел"}, {"NAMOBJ", "Объект"},
+                                                    {"YEAR", "Год"},     {"MONTH", "Месяц"},
+                                                    {"NUMNAME", "Имя"},  {"NUMREC", "Номер"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.typInp) + "/" + c.index[0] + "," + c.index[1]);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_nNumAlg2 = c.numAlg2;
+    dlg.m_nFormMode = 0;
+    dlg.m_sCaption = "Запись";
+    dlg.m_nColCount = 1;
+    dlg.m_asColName[0] = c.index[0];
+    auto* key = AddNumberKey(dlg, "WORKLOG", {"NUMREC"});
+    key->m_nUnicInd = 1;
+    key->m_abUnicIndFld[0] = static_cast<BYTE>(c.index.size());
+    for (size_t j = 0; j < c.index.size(); ++j) {
+      key->m_asUnicIndFld[j] = c.index[j];
+      key->m_asUnicIndDescr[j] = descr.at(c.index[j]);
+    }
+    dlg.SetFieldVal("WORKLOG", "NUMREC", "2", 2);
+    dlg.SetFieldVal("WORKLOG", "NUMNODE", "10", 2);
+    dlg.SetFieldVal("WORKLOG", "NAMOBJ", "Труба O'Neil", 1);
+    dlg.SetFieldVal("WORKLOG", "YEAR", "2020", 2);
+    dlg.SetFieldVal("WORKLOG", "MONTH", "5", 2);
+    dlg.SetFieldVal("WORKLOG", "NUMNAME", "7", 2);
+    m_boxes->Clear();
+    EXPECT_EQ(dlg.ContrValUnicKey("WORKLOG") != FALSE, c.passes);
+    if (c.passes) {
+      EXPECT_EQ(m_boxes->Count(), 0u);
+    } else {
+      ASSERT_EQ(m_boxes->Count(), 1u);
+      EXPECT_EQ(m_boxes->Boxes()[0].text, c.told);
+    }
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
+// Opening the pump group table looks up its optional characteristic columns: a base without one
+// is told so once, with the column's name, and the opening goes on with the group's row.
+TEST_F(DemoPassportTest, APumpGroupTableWithoutACharacteristicColumnIsToldOnceAndOpens) {
+  const auto group = Net("SELECT NUMNODE, NGROUP, NLABEL FROM pgroup ORDER BY NUMNODE, NGROUP");
+  ASSERT_FALSE(group.empty());
+  auto open = [&](int times) {
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    AddNumberKey(dlg, "PGROUP", {"NUMNODE", "NGROUP"}, {group[0][0].c_str(), group[0][1].c_str()});
+    for (int i = 0; i < times; ++i) EXPECT_EQ(dlg.OpenTabl("PGROUP"), 1);
+    EXPECT_EQ(std::string(dlg.GetFieldVal("PGROUP", "NLABEL").GetString()), group[0][2]);
+    const std::pair<int, int> flags{dlg.m_bCodModNQ, dlg.m_bCodModHQ};
+    dlg.FreeLists();
+    return flags;
+  };
+  m_boxes->Clear();
+  EXPECT_EQ(open(1), std::make_pair(1, 1));
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  auto* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("DROP VIEW PGroupPump"), 1);
+  ASSERT_EQ(net->ExecuteSQLNet("ALTER TABLE pgroup DROP COLUMN CodModHQ"), 1);
+  EXPECT_EQ(open(2), std::make_pair(1, 0));
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Boxes()[0].text, "В таблице групп насосов нет столбца CodModHQ");
+  EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONSTOP));
+  m_boxes->Clear();
+}
+
+// A cadastre form opened on a contour: a plot is the one that names the contour, keyed and
+// captioned by its cadastre number; a contour without a plot opens a new plot on it, never the
+// plot whose number reads like the contour; a text that is no number names the plot. A land line
+// takes its row's cadastre number as its caption.
+TEST_F(DemoPassportTest, ACadastreFormOpensThePlotOfItsContour) {
+  auto* net = GetCurDB(CBS_NET);
+  for (const char* sql :
+       {"CREATE TABLE cadast (CODCADAST VARCHAR(30), IDCONTOUR INTEGER, NAMPLOT VARCHAR(40))",
+        "INSERT INTO cadast VALUES ('77:01:01', 501, 'Участок')",
+        "INSERT INTO cadast VALUES ('502', 9, 'Чужой')",
+        "CREATE TABLE zuline (NUMLINE INTEGER, CODCADAST VARCHAR(30))",
+        "INSERT INTO zuline VALUES (5, '77:01:02')"})
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql;
+  struct Case {
+    BYTE typInp;
+    const char *table, *field, *handed, *codCadast;
+    int mode;
+    std::string caption, name, contourWritten;
+  };
+  const Case cases[] = {
+      {31, "CADAST", "CODCADAST", "501", "", 1, "77:01:01", "Участок", "501"},
+      {31, "CADAST", "CODCADAST", "502", "", 0, "Форма", "", "502"},
+      // A text that is no number is the plot's number itself, bound as a text.
+      {31, "CADAST", "CODCADAST", "77:01:01", "", 1, "77:01:01", "Участок", ""},
+      {31, "CADAST", "CODCADAST", "1' OR '1'='1", "", 0, "1' OR '1'='1", "", ""},
+      {31, "CADAST", "CODCADAST", "", "77:01:01", 1, "77:01:01", "Участок", ""},
+      {33, "ZULINE", "NUMLINE", "5", "", 1, "77:01:02", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.handed + "/" + c.codCadast);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, "");
+    dlg.m_nTypInp = c.typInp;
+    dlg.m_sCaption = "Форма";
+    dlg.m_sTablLevel = c.table;
+    dlg.m_strCodCadast = c.codCadast;
+    auto* key = AddNumberKey(dlg, c.table, {c.field});
+    key->m_abKeyType[0] = c.typInp == 31 ? 1 : 2;
+    dlg.m_asKeyField[0] = c.field;
+    dlg.m_asKeyVal[0] = c.handed;
+    dlg.m_nKeys = *c.handed ? 1 : 0;
+    dlg.m_asKeyIn[0] = c.handed;
+    ASSERT_EQ(dlg.OpenFormTabl(), 1);
+    EXPECT_EQ(int(dlg.m_nFormMode), c.mode);
+    EXPECT_EQ(std::string(dlg.m_sCaption.GetString()), c.caption);
+    if (c.typInp == 31) {
+      EXPECT_EQ(std::string(dlg.GetFieldVal("CADAST", "NAMPLOT").GetString()), c.name);
+      const bool written = !dlg.IsFieldValRead("CADAST", "IDCONTOUR");
+      EXPECT_EQ(written ? std::string(dlg.GetFieldVal("CADAST", "IDCONTOUR").GetString()) : std::string(),
+                c.contourWritten);
+    }
+    dlg.FreeLists();
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 // Every fixed capacity of the form refuses one more with a message and loads nothing further:
@@ -1141,6 +1293,131 @@ TEST_F(DemoPassportTest, AGroupOfBranchesWritesEachBranchsOwnSiteOnBothPipes) {
   ASSERT_EQ(m_boxes->Count(), 1u);
   EXPECT_NE(m_boxes->Boxes()[0].text.find(b3), std::string::npos) << m_boxes->Boxes()[0].text;
   m_boxes->Clear();
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
+// A group of consumers is a group of nodes: the form shows the first node's first consumer, and its
+// value goes to every consumer of each marked node (several at one node), not to the consumers
+// whose codes read like the nodes' numbers; consumers of other nodes keep theirs.
+TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto nodes = Net("SELECT NUMNODE, MIN(CODCONS) FROM consumer GROUP BY NUMNODE ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 3u);
+  const std::string n1 = nodes[0][0], n2 = nodes[1][0];
+  // A second consumer at the first node, and one whose code is the second node's number.
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('zz01', " + n1 +
+                                ", 'Второй ввод')")
+                                   .c_str()),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO consumer (CODCONS, NUMNODE, NAMCONS) VALUES ('" + n2 + "', " +
+                                nodes[2][0] + ", 'Чужой код')")
+                                   .c_str()),
+            1);
+  const auto expected =
+      Net("SELECT CODCONS FROM consumer WHERE NUMNODE IN (" + n1 + "," + n2 + ") ORDER BY CODCONS");
+  ASSERT_EQ(expected.size(), 3u);
+  CArray<long, long> group;
+  for (const std::string& n : {n1, n2, std::string("99999999")}) group.Add(std::atol(n.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "CONSUMER";
+  dlg.m_nTypInp = 5;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  dlg.m_asKeyIn[0] = n1.c_str();
+  const int consumerId = MetaTableId("consumer");
+  ASSERT_EQ(dlg.AddTablKey(consumerId), 1);
+  // The group's first number is handed as the form's key.
+  dlg.SetKeyVal("CONSUMER", "CODCONS", n1.c_str());
+  ASSERT_EQ(dlg.OpenTabl("CONSUMER"), 1);
+  EXPECT_EQ(std::string(dlg.GetFieldVal("CONSUMER", "CODCONS").GetString()), nodes[0][1]);
+  EXPECT_EQ(std::string(dlg.m_sNodeNum.GetString()), n1);
+  dlg.m_nFormMode = 1;
+  dlg.SetFieldVal("CONSUMER", "HBUILD", "12.5", 2);
+  ASSERT_EQ(dlg.AddTablWrite("CONSUMER", consumerId), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consumer WHERE ABS(HBUILD-12.5)<0.001 ORDER BY CODCONS"), expected);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+
+  // A table led by the consumer in the same write: each consumer's own row takes the value.
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE TABLE consnote (CODCONS VARCHAR(20), NOTE VARCHAR(40))"), 1);
+  ASSERT_EQ(
+      net->ExecuteSQLNet("INSERT INTO consnote (CODCONS, NOTE) SELECT CODCONS, 'прежняя' FROM consumer"), 1);
+  auto* note = AddNumberKey(dlg, "CONSNOTE", {"CODCONS"});
+  note->m_abKeyType[0] = 1;
+  note->m_sLeadTabl = "CONSUMER";
+  note->m_nRelFld = 1;
+  note->m_asLeadFld[0] = "CODCONS";
+  note->m_asThisFld[0] = "CODCONS";
+  ASSERT_EQ(dlg.FormKeyTabl("CONSNOTE"), 1);
+  ASSERT_EQ(dlg.OpenTabl("CONSNOTE"), 1);
+  dlg.m_nFormMode = 1;
+  dlg.SetFieldVal("CONSUMER", "HBUILD", "7.25", 2);
+  dlg.SetFieldVal("CONSNOTE", "NOTE", "общая", 1);
+  ASSERT_EQ(dlg.AddTablWrite("CONSUMER", consumerId), 1);
+  ASSERT_EQ(dlg.AddTablWrite("CONSNOTE", 0), 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consumer WHERE ABS(HBUILD-7.25)<0.001 ORDER BY CODCONS"), expected);
+  EXPECT_EQ(Net("SELECT CODCONS FROM consnote WHERE NOTE='общая' ORDER BY CODCONS"), expected);
+  EXPECT_EQ(Net("SELECT COUNT(*) FROM consnote WHERE NOTE='прежняя'")[0][0],
+            std::to_string(std::atol(Net("SELECT COUNT(*) FROM consumer")[0][0].c_str()) - 3));
+  // The form is back at its own consumer.
+  EXPECT_EQ(std::string(dlg.GetKeyVal("CONSUMER", "CODCONS").GetString()), nodes[0][1]);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
+// A group write refused at its second branch leaves no branch written: the first branch's sites
+// keep their values, the base is out of its transaction, and the form, back at its own branch,
+// writes the whole group once the base takes the rows.
+TEST_F(DemoPassportTest, AGroupWriteRefusedHalfWayLeavesNoObjectWritten) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto both =
+      Net("SELECT NBRANCH FROM site WHERE NSITE=1 GROUP BY NBRANCH HAVING MIN(TFB)=1 AND MAX(TFB)=2 ORDER BY "
+          "NBRANCH");
+  ASSERT_GE(both.size(), 2u);
+  const std::string b1 = both[0][0], b2 = both[1][0];
+  const std::string sites = "SELECT NBRANCH, TFB, DIAM FROM site WHERE NSITE=1 AND NBRANCH IN (" + b1 + "," +
+                            b2 + ") ORDER BY NBRANCH, TFB";
+  const auto before = Net(sites);
+  CArray<long, long> group;
+  for (const std::string& b : {b1, b2}) group.Add(std::atol(b.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "SITE";
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  const int siteId = MetaTableId("site");
+  ASSERT_EQ(dlg.AddTablKey(siteId), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b1.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.SetKeyVal("SITE", "NSITE", "1");
+  ASSERT_EQ(dlg.OpenTabl("SITE"), 1);
+  dlg.SetFieldVal("SITE", "DIAM", "777", 2);
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  RefuseWrites(File("network.mdb"), "site", "UPDATE", "NEW.NBRANCH=" + b2);
+  m_boxes->SetDefaultAnswer(IDOK);
+  EXPECT_EQ(dlg.WriteTabl(), 0);
+  EXPECT_FALSE(net->IsInTransaction());
+  EXPECT_EQ(Net(sites), before);
+  EXPECT_TRUE(m_boxes->Shown("Паспорт не записан"));
+  m_boxes->Clear();
+  EXPECT_EQ(std::string(dlg.GetKeyVal("SITE", "NBRANCH").GetString()), b1);
+  AllowWrites(File("network.mdb"), "site");
+  ASSERT_EQ(dlg.AddTablWrite("SITE", siteId), 1);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(Net("SELECT NBRANCH, TFB FROM site WHERE DIAM=777 ORDER BY NBRANCH, TFB"),
+            (std::vector<std::vector<std::string>>{{b1, "1"}, {b1, "2"}, {b2, "1"}, {b2, "2"}}));
+  EXPECT_EQ(m_boxes->Count(), 0u);
   dlg.m_pGroupObj = nullptr;
   dlg.FreeLists();
 }
