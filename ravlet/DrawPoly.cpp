@@ -232,7 +232,7 @@ void CDrawPoly::Draw(CDC* dc, CTrosk* view) {
 void CDrawPoly::Serialize(CArchive& ar) {
   COLORREF aux = 0;
   int aux2 = 0;
-  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2);
+  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2, &m_clrHatchBk, &m_nLineStyle);
   if (ar.IsStoring()) {
     ar << m_nLineCode << static_cast<unsigned short>(m_bOpen) << int32_t(m_nPoints);
     for (int i = 0; i < m_nPoints; ++i)

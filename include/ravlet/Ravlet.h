@@ -228,9 +228,11 @@ class ULM_EXPORT CDrawObj : public CObject {
   // the kinds without any.
   virtual void ApplyFixedSettings() {}
   // The part of the archive form every kind writes first (the kind passes the fields it keeps of
-  // its own: fill, outline, second colour, linked element). Read back, the object has no rows
-  // and takes the archive's document's next object number.
-  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2);
+  // its own: fill, outline, second colour, linked element, and for the kinds drawn with a line
+  // type its hatch background and line style). Read back, the object has no rows and takes the
+  // archive's document's next object number.
+  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2,
+                       COLORREF* hatchBack = nullptr, int* lineStyle = nullptr);
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
