@@ -30,7 +30,7 @@ IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
 namespace {
 
 // Points one object holds at most.
-constexpr int kMaxPoints = 10000;
+constexpr int kMaxPoints = kMaxRowPoints;
 
 void AppendItem(HMENU menu, UINT flags, UINT_PTR id, const CString& text) {
   CMenu m;

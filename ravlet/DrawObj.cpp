@@ -156,8 +156,8 @@ int CDrawObj::GetPoints(double*, double*) const {
 }
 
 void CDrawObj::KeepStoredRow(int storedRing) {
-  std::vector<double> xs(10000), ys(10000);
-  const int n = std::min(GetPoints(xs.data(), ys.data()), 10000);
+  std::vector<double> xs(kMaxRowPoints), ys(kMaxRowPoints);
+  const int n = std::min(GetPoints(xs.data(), ys.data()), kMaxRowPoints);
   m_nStoredRing = storedRing;
   m_strReadXY = CTroskDoc::FormatXY(xs.data(), ys.data(), n);
 }

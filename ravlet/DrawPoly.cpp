@@ -57,11 +57,14 @@ CPoint CDrawPoly::GetBasePoint() const {
 }
 
 int CDrawPoly::GetPoints(double* xs, double* ys) const {
-  for (int i = 0; i < m_nPoints; ++i)
+  // A row holds as many points as its reading takes back: a polyline grown past them by added
+  // points gives its first ones (a polygon's ring still closes), never more than the buffers hold.
+  const int n = std::min(m_nPoints, m_bOpen ? kMaxRowPoints : kMaxRowPoints - 1);
+  for (int i = 0; i < n; ++i)
     xs[i] = m_points[size_t(i)].x / 100.0, ys[i] = m_points[size_t(i)].y / 100.0;
-  if (m_bOpen || m_nPoints == 0) return m_nPoints;
-  xs[m_nPoints] = xs[0], ys[m_nPoints] = ys[0];
-  return m_nPoints + 1;
+  if (m_bOpen || n == 0) return n;
+  xs[n] = xs[0], ys[n] = ys[0];
+  return n + 1;
 }
 
 bool CDrawPoly::RecalcBounds(CTrosk* view) {
@@ -130,8 +133,10 @@ void CDrawPoly::RemoveCoincidentPoints() {
 bool CDrawPoly::ContainsPoint(CPoint world) const {
   std::vector<double> xs(size_t(m_nPoints) + 10), ys(size_t(m_nPoints) + 10);
   if (m_nPoints == 0) return false;
-  GetPoints(xs.data(), ys.data());
-  if (m_bOpen) xs[size_t(m_nPoints)] = xs[0], ys[size_t(m_nPoints)] = ys[0];
+  // Every point in use, the ring closed back to the first whichever kind it is.
+  for (int i = 0; i < m_nPoints; ++i)
+    xs[size_t(i)] = m_points[size_t(i)].x / 100.0, ys[size_t(i)] = m_points[size_t(i)].y / 100.0;
+  xs[size_t(m_nPoints)] = xs[0], ys[size_t(m_nPoints)] = ys[0];
   return PointInPolygon(world.x, world.y, m_nPoints, xs.data(), ys.data()) == 0;
 }
 

@@ -188,6 +188,10 @@ ULM_EXPORT int RavletScreenWidth();
 
 // ---- Drawing objects (coordinates in hundredths of a scheme unit, y upward)
 
+// The most points the reading of a row takes and an object hands back for its row (the buffers
+// of GetPoints hold this many).
+constexpr int kMaxRowPoints = 10000;
+
 class ULM_EXPORT CDrawObj : public CObject {
   DECLARE_DYNCREATE(CDrawObj)
  public:

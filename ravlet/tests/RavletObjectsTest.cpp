@@ -208,4 +208,30 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   EXPECT_EQ(doc.GetItemCount(), 1);
 }
 
+// A polyline as long as a row's reading takes (10,000 points; a polygon 9,999 and its closing point)
+// that gains a point hands its row no more points than the save's buffers hold: the added point
+// had been written past their end.
+TEST(RavletPolyline, APolylineGrownPastTheRowsPointsWritesNoMoreThanTheBuffersHold) {
+  constexpr int kRowPoints = 10000, kGuard = 4;
+  constexpr double kUntouched = -7.5;
+  for (const BYTE open : {BYTE(1), BYTE(0)}) {
+    CDrawPoly poly(CRect(0, 0, 0, 0));
+    poly.m_bOpen = open;
+    poly.m_nPoints = open ? kRowPoints : kRowPoints - 1;
+    for (int i = 0; i < poly.m_nPoints; ++i) poly.m_points.push_back(CPoint(100 * i, i % 2 == 0 ? 0 : 5000));
+    poly.m_nAux1 = 1;
+    poly.InsertPoint(CPoint(50, 2500));
+    ASSERT_EQ(poly.m_nPoints, (open ? kRowPoints : kRowPoints - 1) + 1);
+    std::vector<double> xs(kRowPoints + kGuard, kUntouched), ys(kRowPoints + kGuard, kUntouched);
+    const int n = poly.GetPoints(xs.data(), ys.data());
+    EXPECT_LE(n, kRowPoints) << int(open);
+    for (int i = kRowPoints; i < kRowPoints + kGuard; ++i) {
+      EXPECT_EQ(xs[size_t(i)], kUntouched) << int(open) << " " << i;
+      EXPECT_EQ(ys[size_t(i)], kUntouched) << int(open) << " " << i;
+    }
+    EXPECT_EQ(xs[1], 0.5) << int(open);  // the inserted point is among those written
+    if (!open) EXPECT_EQ(xs[size_t(n - 1)], xs[0]);  // the ring still closes
+  }
+}
+
 }  // namespace
