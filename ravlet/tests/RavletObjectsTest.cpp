@@ -37,6 +37,33 @@ TEST(RavletAsuWindow, AHorizontalWindowStoresThreePointsSquareToItsDirection) {
   EXPECT_EQ(xs[1], 40);
 }
 
+// A stored window's corners come back as they were read, to the hundredth the frame keeps: a
+// scheme loaded and saved unchanged leaves its windows' rows alone (they had been cut to whole
+// units, moving and shrinking turned or scaled windows at every save).
+TEST(RavletAsuWindow, AStoredWindowGivesBackItsCornersToTheHundredth) {
+  struct Case {
+    const char* what;
+    double xs[3], ys[3];
+    BYTE direction;
+  };
+  const Case cases[] = {
+      {"horizontal", {1050, 5050, 5050}, {2025, 2025, 3025}, 0},
+      {"vertical", {1075, 1075, 75}, {2025, 6025, 6025}, 1},
+      {"turned", {1025, 3075, 2825}, {2050, 2550, 3525}, 2},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CDrawAsu> w(CDrawAsu::CreateFromRecord(nullptr, 7, 1, 0, "w", c.xs, c.ys));
+    ASSERT_NE(w, nullptr) << c.what;
+    EXPECT_EQ(w->m_nDirection, c.direction) << c.what;
+    double xs[3], ys[3];
+    ASSERT_EQ(w->GetPoints(xs, ys), 3) << c.what;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_DOUBLE_EQ(xs[i], c.xs[i] / 100) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(ys[i], c.ys[i] / 100) << c.what << " " << i;
+    }
+  }
+}
+
 TEST(RavletAsuWindow, HandlesMoveSidesScaleAndTurnOnlyAtAnAngle) {
   // A side handle dragged to its own distance from the centre changes nothing; to another, the
   // side follows the mouse's distance whatever its direction.
