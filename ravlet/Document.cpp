@@ -180,7 +180,7 @@ void CTroskDoc::PruneUnchanged(const std::vector<CDrawObj*>& objects) {
 
 CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
   for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-    if ((*it)->Contains(world)) return *it;
+    if ((*it)->HitsPoint(world)) return *it;
   return nullptr;
 }
 

@@ -164,6 +164,12 @@ bool CDrawPoly::Intersects(const CRect& world) const {
   return false;
 }
 
+bool CDrawPoly::HitsPoint(CPoint world) const {
+  if (Intersects(CRect(world.x, world.y, world.x + 100, world.y + 100))) return true;
+  // A polygon is picked within its outline too, as it is seen; an open polyline only on its line.
+  return !m_bOpen && m_nPoints > 2 && ContainsPoint(CPoint(world.x / 100, world.y / 100));
+}
+
 void CDrawPoly::MoveHandleTo(int n, CPoint pt) {
   if (n < 1 || n > m_nPoints || m_points[size_t(n - 1)] == pt) return;
   m_points[size_t(n - 1)] = pt;

@@ -207,6 +207,8 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void MoveBy(CPoint offset);
   // Whether the world point lies in the position (left and bottom edges in, y upward).
   bool Contains(CPoint world) const;
+  // Whether a click at the world point picks the object: for the base its position.
+  virtual bool HitsPoint(CPoint world) const { return Contains(world); }
   // The selection marks: small squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
   // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
@@ -552,6 +554,9 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   // Whether the rectangle touches the band about a segment (the closing side of a polygon is not
   // tested); m_nAux1 keeps the segment tested last.
   bool Intersects(const CRect& world) const override;
+  // A click picks the polyline on the band about a segment (the square of one scheme unit at the
+  // point), a polygon also within its outline; not anywhere within the position.
+  bool HitsPoint(CPoint world) const override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
   void Serialize(CArchive& ar) override;
@@ -844,7 +849,7 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Takes the last n undo records off when their objects are as they were (a click or a drag that
   // moved nothing).
   void PruneUnchanged(const std::vector<CDrawObj*>& objects);
-  // The topmost object at a world point, or null.
+  // The topmost object a click at a world point picks (`HitsPoint`), or null.
   CDrawObj* ObjectAt(CPoint world) const;
   // The equipment states of the scheme's object: the stateqp rows, a default record for every
   // symbol with states but no row, the valves' positions and resistances; the valves, switches

@@ -235,6 +235,47 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   EXPECT_EQ(doc.GetItemCount(), 1);
 }
 
+// A click hits a polyline only on the band about its segments (a polygon also within its outline):
+// inside its bounding rectangle but away from its line it falls through to what lies beneath, or
+// on nothing (the bounding rectangle had taken every click within it, so a pipe drawn across a
+// chamber caught the clicks meant for the labels and symbols under it).
+TEST(RavletPolyline, AClickHitsAPolylineOnlyNearItsLine) {
+  CTroskDoc doc;
+  auto* label = new CDrawText(CRect(0, 0, 0, 0));
+  label->m_points = {CPoint(8000, 2500), CPoint(7000, 2000), CPoint(8000, 2000), CPoint(9000, 2000),
+                     CPoint(9000, 2500), CPoint(9000, 3000), CPoint(8000, 3000), CPoint(7000, 3000),
+                     CPoint(7000, 2500)};
+  label->RecalcFrame();
+  label->m_rcPos = CRect(7000, 3000, 9000, 2000);
+  doc.Add(label);
+  // A diagonal pipe from (0, 0) to (100, 100) scheme units, drawn after the label.
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_bOpen = 1;
+  pipe->AddPoint(CPoint(0, 0), nullptr);
+  pipe->AddPoint(CPoint(10000, 10000), nullptr);
+  doc.Add(pipe);
+  // A triangle (0, 60), (40, 60), (0, 100) scheme units, drawn last: picked within its outline.
+  auto* area = new CDrawPoly(CRect(0, 0, 0, 0));
+  area->m_bOpen = 0;
+  for (CPoint p : {CPoint(0, 6000), CPoint(4000, 6000), CPoint(0, 10000)}) area->AddPoint(p, nullptr);
+  doc.Add(area);
+  struct Case {
+    const char* what;
+    CPoint at;
+    CDrawObj* hit;
+  };
+  const Case cases[] = {
+      {"the label under the pipe's corner", CPoint(8000, 2500), label},
+      {"on the pipe's line", CPoint(5000, 5000), pipe},
+      {"within the band beside the line", CPoint(5200, 5000), pipe},
+      {"empty space within the pipe's rectangle", CPoint(6000, 2000), nullptr},
+      {"inside the triangle", CPoint(1000, 7000), area},
+      {"within the triangle's rectangle, outside its outline", CPoint(3500, 9500), nullptr},
+      {"outside everything", CPoint(20000, 20000), nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doc.ObjectAt(c.at), c.hit) << c.what;
+}
+
 // A polyline as long as a row's reading takes (10,000 points; a polygon 9,999 and its closing point)
 // that gains a point hands its row no more points than the save's buffers hold: the added point
 // had been written past their end.
