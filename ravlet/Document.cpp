@@ -178,9 +178,9 @@ void CTroskDoc::PruneUnchanged(const std::vector<CDrawObj*>& objects) {
   }
 }
 
-CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
+CDrawObj* CTroskDoc::ObjectAt(CPoint world, int slack) const {
   for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-    if ((*it)->HitsPoint(world)) return *it;
+    if ((*it)->HitsPoint(world, slack)) return *it;
   return nullptr;
 }
 

@@ -274,6 +274,9 @@ TEST(RavletPolyline, AClickHitsAPolylineOnlyNearItsLine) {
       {"outside everything", CPoint(20000, 20000), nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(doc.ObjectAt(c.at), c.hit) << c.what;
+  // Ten units beside the line: picked only with that much slack (a view zoomed far out gives it).
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000)), nullptr);
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000), 1000), pipe);
 }
 
 // A polyline as long as a row's reading takes (10,000 points; a polygon 9,999 and its closing point)
