@@ -211,7 +211,7 @@ class ULM_EXPORT CDrawObj : public CObject {
   // Whether a click at the world point picks the object, slack (world units) being how far beside
   // a thin line the click may fall: for the base its position.
   virtual bool HitsPoint(CPoint world, int /*slack*/) const { return Contains(world); }
-  // The selection marks: small squares at the handles.
+  // The selection marks: small inverted squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
   // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
   // position, from its top left clockwise.

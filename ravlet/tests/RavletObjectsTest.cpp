@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ravlet/Ravlet.h"
+#include "ui/CDC.h"
 
 namespace {
 
@@ -233,6 +234,25 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   ASSERT_NE(back2->m_pItem, nullptr);
   EXPECT_EQ(back2->m_pItem->m_data, (std::vector<BYTE>{9, 9}));
   EXPECT_EQ(doc.GetItemCount(), 1);
+}
+
+// The selection marks invert what lies under them, so they show on any paper colour: drawn black,
+// they vanished on a black or dark scheme. Each is a 7 x 7 square about its handle.
+TEST(RavletSelectionMarks, TheMarksInvertWhatLiesUnderThem) {
+  CTrosk view;
+  CDrawRect rect(CRect(2000, 6000, 6000, 2000));  // handles at 20..60 scheme units
+  for (const COLORREF paper : {RGB(0, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255)}) {
+    CImageDC dc(100, 100);
+    dc.FillSolidRect(0, 0, 100, 100, paper);
+    rect.DrawTracker(&dc, &view);
+    const COLORREF inverted = RGB(255 - GetRValue(paper), 255 - GetGValue(paper), 255 - GetBValue(paper));
+    const CPoint h = view.WorldToView(rect.GetHandle(1).x, rect.GetHandle(1).y);
+    EXPECT_EQ(dc.GetPixel(h.x, h.y), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x - 3, h.y - 3), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x + 3, h.y + 3), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x + 4, h.y), paper) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x - 4, h.y), paper) << paper;
+  }
 }
 
 // A click hits a polyline only on the band about its segments (a polygon also within its outline):
