@@ -39,7 +39,7 @@ void CTrosk::OnContextMenu(CWnd*, CPoint screen) {
   CPoint client = screen;
   ScreenToClient(&client);
   const CPoint world = ClientToWorld(client);
-  CDrawObj* obj = doc->ObjectAt(world);
+  CDrawObj* obj = doc->ObjectAt(world, PickSlack());
   if (obj && obj->GetKind() == 36) return;  // the background picture has no menu
   CMenu menu;
   if (!menu.LoadMenu(IDR_CONTEXT_MENUS)) return;

@@ -30,7 +30,7 @@ IMPLEMENT_DYNCREATE(CTroskDoc, COleDocument)
 namespace {
 
 // Points one object holds at most.
-constexpr int kMaxPoints = 10000;
+constexpr int kMaxPoints = kMaxRowPoints;
 
 void AppendItem(HMENU menu, UINT flags, UINT_PTR id, const CString& text) {
   CMenu m;
@@ -178,9 +178,9 @@ void CTroskDoc::PruneUnchanged(const std::vector<CDrawObj*>& objects) {
   }
 }
 
-CDrawObj* CTroskDoc::ObjectAt(CPoint world) const {
+CDrawObj* CTroskDoc::ObjectAt(CPoint world, int slack) const {
   for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-    if ((*it)->Contains(world)) return *it;
+    if ((*it)->HitsPoint(world, slack)) return *it;
   return nullptr;
 }
 

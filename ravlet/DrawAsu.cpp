@@ -113,9 +113,10 @@ void CDrawAsu::MoveHandleTo(int n, CPoint world) {
 
 int CDrawAsu::GetPoints(double* xs, double* ys) const {
   if (m_points.size() < 9) return 0;
+  // The corners to the hundredth the frame keeps, as a text's are.
   for (int i = 0; i < 3; ++i) {
-    xs[i] = std::trunc(m_points[size_t(1 + 2 * i)].x / 100.0);
-    ys[i] = std::trunc(m_points[size_t(1 + 2 * i)].y / 100.0);
+    xs[i] = m_points[size_t(1 + 2 * i)].x / 100.0;
+    ys[i] = m_points[size_t(1 + 2 * i)].y / 100.0;
   }
   if (m_nDirection == 0) {
     ys[1] = ys[0];

@@ -54,12 +54,11 @@ bool CDrawObj::Contains(CPoint p) const {
 }
 
 void CDrawObj::DrawTracker(CDC* dc, CTrosk* view) const {
-  CBrush black;
-  if (!black.CreateSolidBrush(RGB(0, 0, 0))) return;
+  // Inverted squares show on any paper colour.
   for (int n = 1; n <= GetHandleCount(); ++n) {
     const CPoint h = GetHandle(n);
     const CPoint c = view->WorldToView(h.x, h.y);
-    dc->FillRect(CRect(c.x - 3, c.y - 3, c.x + 4, c.y + 4), &black);
+    dc->PatBlt(c.x - 3, c.y - 3, 7, 7, DSTINVERT);
   }
 }
 
@@ -156,8 +155,8 @@ int CDrawObj::GetPoints(double*, double*) const {
 }
 
 void CDrawObj::KeepStoredRow(int storedRing) {
-  std::vector<double> xs(10000), ys(10000);
-  const int n = std::min(GetPoints(xs.data(), ys.data()), 10000);
+  std::vector<double> xs(kMaxRowPoints), ys(kMaxRowPoints);
+  const int n = std::min(GetPoints(xs.data(), ys.data()), kMaxRowPoints);
   m_nStoredRing = storedRing;
   m_strReadXY = CTroskDoc::FormatXY(xs.data(), ys.data(), n);
 }

@@ -57,11 +57,14 @@ CPoint CDrawPoly::GetBasePoint() const {
 }
 
 int CDrawPoly::GetPoints(double* xs, double* ys) const {
-  for (int i = 0; i < m_nPoints; ++i)
+  // A row holds as many points as its reading takes back: a polyline grown past them by added
+  // points gives its first ones (a polygon's ring still closes), never more than the buffers hold.
+  const int n = std::min(m_nPoints, m_bOpen ? kMaxRowPoints : kMaxRowPoints - 1);
+  for (int i = 0; i < n; ++i)
     xs[i] = m_points[size_t(i)].x / 100.0, ys[i] = m_points[size_t(i)].y / 100.0;
-  if (m_bOpen || m_nPoints == 0) return m_nPoints;
-  xs[m_nPoints] = xs[0], ys[m_nPoints] = ys[0];
-  return m_nPoints + 1;
+  if (m_bOpen || n == 0) return n;
+  xs[n] = xs[0], ys[n] = ys[0];
+  return n + 1;
 }
 
 bool CDrawPoly::RecalcBounds(CTrosk* view) {
@@ -130,8 +133,10 @@ void CDrawPoly::RemoveCoincidentPoints() {
 bool CDrawPoly::ContainsPoint(CPoint world) const {
   std::vector<double> xs(size_t(m_nPoints) + 10), ys(size_t(m_nPoints) + 10);
   if (m_nPoints == 0) return false;
-  GetPoints(xs.data(), ys.data());
-  if (m_bOpen) xs[size_t(m_nPoints)] = xs[0], ys[size_t(m_nPoints)] = ys[0];
+  // Every point in use, the ring closed back to the first whichever kind it is.
+  for (int i = 0; i < m_nPoints; ++i)
+    xs[size_t(i)] = m_points[size_t(i)].x / 100.0, ys[size_t(i)] = m_points[size_t(i)].y / 100.0;
+  xs[size_t(m_nPoints)] = xs[0], ys[size_t(m_nPoints)] = ys[0];
   return PointInPolygon(world.x, world.y, m_nPoints, xs.data(), ys.data()) == 0;
 }
 
@@ -157,6 +162,13 @@ bool CDrawPoly::Intersects(const CRect& world) const {
     if (PointInPolygon(r.left, r.top, 4, xs, ys) == 0) return true;
   }
   return false;
+}
+
+bool CDrawPoly::HitsPoint(CPoint world, int slack) const {
+  slack = std::max(0, slack);
+  if (Intersects(CRect(world.x - slack, world.y - slack, world.x + 100 + slack, world.y + 100 + slack))) return true;
+  // A polygon is picked within its outline too, as it is seen; an open polyline only on its line.
+  return !m_bOpen && m_nPoints > 2 && ContainsPoint(CPoint(world.x / 100, world.y / 100));
 }
 
 void CDrawPoly::MoveHandleTo(int n, CPoint pt) {
@@ -232,7 +244,7 @@ void CDrawPoly::Draw(CDC* dc, CTrosk* view) {
 void CDrawPoly::Serialize(CArchive& ar) {
   COLORREF aux = 0;
   int aux2 = 0;
-  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2);
+  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2, &m_clrHatchBk, &m_nLineStyle);
   if (ar.IsStoring()) {
     ar << m_nLineCode << static_cast<unsigned short>(m_bOpen) << int32_t(m_nPoints);
     for (int i = 0; i < m_nPoints; ++i)

@@ -405,7 +405,7 @@ void CDrawRect::Draw(CDC* dc, CTrosk* view) {
 void CDrawRect::Serialize(CArchive& ar) {
   COLORREF aux = 0;
   int aux2 = 0;
-  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2);
+  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2, &m_clrHatchBk, &m_nLineStyle);
   if (ar.IsStoring()) {
     ar << static_cast<unsigned short>(m_nShape) << int32_t(m_ptRound.x) << int32_t(m_ptRound.y)
        << int32_t(m_ptArcEnd.x) << int32_t(m_ptArcEnd.y);
@@ -555,7 +555,7 @@ void CDrawParallelogram::Draw(CDC* dc, CTrosk* view) {
 void CDrawParallelogram::Serialize(CArchive& ar) {
   COLORREF aux = 0;
   int aux2 = 0;
-  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2);
+  SerializeCommon(ar, m_bFill, m_bOutline, aux, aux2, &m_clrHatchBk, &m_nLineStyle);
   if (ar.IsStoring()) {
     ar << int32_t(m_points.size());
     for (const CPoint& p : m_points) ar << int32_t(p.x) << int32_t(p.y);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFramePoints = 10000;
+constexpr int kFramePoints = kMaxRowPoints;
 
 }  // namespace
 

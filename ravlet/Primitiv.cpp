@@ -408,27 +408,29 @@ void LoadState(CArchive& ar, CEquipState& s) {
 
 }  // namespace
 
-void CDrawObj::SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2) {
+void CDrawObj::SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2,
+                               COLORREF* hatchBack, int* lineStyle) {
   if (ar.IsStoring()) {
     ar << ArWord(m_bStored) << ArLong(m_nCodObj) << ArLong(m_nIdObj) << ArWord(fill) << ArWord(m_bNew)
-       << ArWord(outline) << ArWord(m_bStruct) << ArLong(aux) << ArLong(-1) << ArWord(m_nTypeInNode);
+       << ArWord(outline) << ArWord(m_bStruct) << ArLong(aux) << ArLong(hatchBack ? ArLong(*hatchBack) : -1)
+       << ArWord(m_nTypeInNode);
     ar << ArLong(m_brush.lbStyle) << ArLong(m_brush.lbColor) << ArLong(m_brush.lbHatch);
     ar << ArLong(m_pen.lopnStyle) << ArLong(m_pen.lopnWidth.x) << ArLong(m_pen.lopnWidth.y)
        << ArLong(m_pen.lopnColor);
     ar << ArLong(aux2) << ArLong(0) << ArLong(m_nNumFig);
     ar << ArLong(m_rcPos.left) << ArLong(m_rcPos.top) << ArLong(m_rcPos.right) << ArLong(m_rcPos.bottom);
-    ar << ArLong(0) << ArWord(m_nSxem) << m_strName << ArLong(m_nUndoOp);
+    ar << ArLong(lineStyle ? *lineStyle : 0) << ArWord(m_nSxem) << m_strName << ArLong(m_nUndoOp);
     return;
   }
   auto* doc = dynamic_cast<CTroskDoc*>(ar.m_pDocument);
   m_pDoc = doc;
   ArWord stored = 0, fillWord = 0, isNew = 0, outlineWord = 0, structural = 0, typeInNode = 0, sxem = 0;
-  ArLong codObj = 0, idObj = 0, auxColour = 0, hatchBk = 0, aux2Read = 0, aux1 = 0, numFig = 0, lineStyle = 0;
+  ArLong codObj = 0, idObj = 0, auxColour = 0, hatchBk = 0, aux2Read = 0, aux1 = 0, numFig = 0, styleRead = 0;
   ArLong undoOp = 0, bs = 0, bc = 0, bh = 0, ps = 0, pwx = 0, pwy = 0, pc = 0, l = 0, t = 0, r = 0, b = 0;
   ar >> stored >> codObj >> idObj >> fillWord >> isNew >> outlineWord >> structural >> auxColour >> hatchBk >>
       typeInNode;
   ar >> bs >> bc >> bh >> ps >> pwx >> pwy >> pc >> aux2Read >> aux1 >> numFig >> l >> t >> r >> b >>
-      lineStyle >> sxem;
+      styleRead >> sxem;
   ar >> m_strName >> undoOp;
   // An object read from an archive has no rows yet and takes the document's next number.
   m_bStored = 0;
@@ -436,6 +438,9 @@ void CDrawObj::SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF
   fill = fillWord, m_bNew = isNew, outline = outlineWord, m_bStruct = structural;
   aux = COLORREF(auxColour);
   m_nTypeInNode = BYTE(typeInNode);
+  // A pasted figure draws with its type's line style and lays the hatch on its background colour.
+  if (hatchBack) *hatchBack = COLORREF(hatchBk);
+  if (lineStyle) *lineStyle = int(styleRead);
   m_brush.lbStyle = UINT(bs), m_brush.lbColor = COLORREF(bc), m_brush.lbHatch = ULONG_PTR(bh);
   m_pen.lopnStyle = UINT(ps), m_pen.lopnWidth = {pwx, pwy}, m_pen.lopnColor = COLORREF(pc);
   aux2 = aux2Read, m_nNumFig = numFig;

@@ -334,12 +334,12 @@ bool CTroskDoc::SaveTrosk() {
   CString rowSqls[256];
   // The water network's outer points keep their line with their branch.
   const bool lines = probe.m_bNLINE && GetRavletApp() && GetRavletApp()->m_nSystem == 5;
-  std::vector<double> xs(10000), ys(10000);
+  std::vector<double> xs(kMaxRowPoints), ys(kMaxRowPoints);
   for (CDrawObj* o : m_objects) {
     if (!ok) break;
     const int kind = o->GetKind();
     if (kind < 0) continue;  // a linked object has no rows
-    const int n = std::min(o->GetPoints(xs.data(), ys.data()), 10000);
+    const int n = std::min(o->GetPoints(xs.data(), ys.data()), kMaxRowPoints);
     // The optional columns this row writes, one bit each in the order of rowColumns.
     unsigned mask = 0;
     key(w, false);
@@ -440,7 +440,7 @@ bool CTroskDoc::SaveTrosk() {
     if (o->GetKind() == 25) o->m_strOldName = o->m_strName;
     // A damaged row written anew from a changed object is damaged no more.
     if (!o->m_strReadXY.IsEmpty() &&
-        FormatXY(xs.data(), ys.data(), std::min(o->GetPoints(xs.data(), ys.data()), 10000)) != o->m_strReadXY) {
+        FormatXY(xs.data(), ys.data(), std::min(o->GetPoints(xs.data(), ys.data()), kMaxRowPoints)) != o->m_strReadXY) {
       o->m_strReadXY.Empty();
       o->m_strStoredXY.Empty();
     }

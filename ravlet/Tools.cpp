@@ -420,7 +420,7 @@ bool CTrosk::ToolRButtonDown(UINT flags, CPoint point) {
     CDrawObj* obj = m_selection.back();
     FinishToolCapture();
     doc->DiscardNew(obj);  // a figure taken back leaves no creation record
-    if (CDrawObj* hit = doc->ObjectAt(ClientToWorld(point))) Select(hit, (flags & MK_SHIFT) != 0);
+    if (CDrawObj* hit = doc->ObjectAt(ClientToWorld(point), PickSlack())) Select(hit, (flags & MK_SHIFT) != 0);
     Invalidate(FALSE);
   }
   if (!m_selection.empty() && m_selection.back()->m_bNew) EditObjectProperties(m_selection.back());

@@ -908,7 +908,7 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
         }
       }
     if (m_nDragMode == 0) {
-      if (CDrawObj* hit = doc->ObjectAt(at)) {
+      if (CDrawObj* hit = doc->ObjectAt(at, PickSlack())) {
         m_nDragMode = 2;
         if (!IsSelected(hit))
           Select(hit, shift);

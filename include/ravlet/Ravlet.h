@@ -4,6 +4,7 @@
 // editor's own.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -188,6 +189,10 @@ ULM_EXPORT int RavletScreenWidth();
 
 // ---- Drawing objects (coordinates in hundredths of a scheme unit, y upward)
 
+// The most points the reading of a row takes and an object hands back for its row (the buffers
+// of GetPoints hold this many).
+constexpr int kMaxRowPoints = 10000;
+
 class ULM_EXPORT CDrawObj : public CObject {
   DECLARE_DYNCREATE(CDrawObj)
  public:
@@ -203,7 +208,10 @@ class ULM_EXPORT CDrawObj : public CObject {
   virtual void MoveBy(CPoint offset);
   // Whether the world point lies in the position (left and bottom edges in, y upward).
   bool Contains(CPoint world) const;
-  // The selection marks: small squares at the handles.
+  // Whether a click at the world point picks the object, slack (world units) being how far beside
+  // a thin line the click may fall: for the base its position.
+  virtual bool HitsPoint(CPoint world, int /*slack*/) const { return Contains(world); }
+  // The selection marks: small inverted squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
   // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
   // position, from its top left clockwise.
@@ -228,9 +236,11 @@ class ULM_EXPORT CDrawObj : public CObject {
   // the kinds without any.
   virtual void ApplyFixedSettings() {}
   // The part of the archive form every kind writes first (the kind passes the fields it keeps of
-  // its own: fill, outline, second colour, linked element). Read back, the object has no rows
-  // and takes the archive's document's next object number.
-  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2);
+  // its own: fill, outline, second colour, linked element, and for the kinds drawn with a line
+  // type its hatch background and line style). Read back, the object has no rows and takes the
+  // archive's document's next object number.
+  void SerializeCommon(CArchive& ar, BOOL& fill, BOOL& outline, COLORREF& aux, int& aux2,
+                       COLORREF* hatchBack = nullptr, int* lineStyle = nullptr);
 
   int m_bStored = 0;
   int m_nUndoOp = 0;
@@ -546,6 +556,10 @@ class ULM_EXPORT CDrawPoly : public CDrawObj {
   // Whether the rectangle touches the band about a segment (the closing side of a polygon is not
   // tested); m_nAux1 keeps the segment tested last.
   bool Intersects(const CRect& world) const override;
+  // A click picks the polyline on the band about a segment (the square of one scheme unit at the
+  // point, widened by the slack), a polygon also within its outline; not anywhere within the
+  // position.
+  bool HitsPoint(CPoint world, int slack) const override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
   void Serialize(CArchive& ar) override;
@@ -838,8 +852,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // Takes the last n undo records off when their objects are as they were (a click or a drag that
   // moved nothing).
   void PruneUnchanged(const std::vector<CDrawObj*>& objects);
-  // The topmost object at a world point, or null.
-  CDrawObj* ObjectAt(CPoint world) const;
+  // The topmost object a click at a world point picks (`HitsPoint` with the slack), or null.
+  CDrawObj* ObjectAt(CPoint world, int slack = 0) const;
   // The equipment states of the scheme's object: the stateqp rows, a default record for every
   // symbol with states but no row, the valves' positions and resistances; the valves, switches
   // and pumps drawn on no scheme of the object are named in a message. 1.
@@ -1146,6 +1160,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   CPoint ClientToScheme(CPoint p) const;
   // A client point in world units (hundredths, y up).
   CPoint ClientToWorld(CPoint p) const;
+  // How far beside a thin line a click still picks it at the present zoom: three pixels in world
+  // units.
+  int PickSlack() const { return int(300.0 / std::max(Gloval, 0.01)); }
   double WorldLengthToView(double v) const { return v / 100.0 * Gloval; }
 
   // Zoom: by factor in the zoom direction (1 multiply, else divide), the scale kept in [0.25, 10].

@@ -49,11 +49,17 @@ class RavletDemoAsu : public RavletDemoDoc {
     return CPoint(s.x * 100, s.y * 100);
   }
   // A client point on empty scheme.
+  // A place that no object's rectangle covers (a click there would pick nothing either).
+  bool Covered(CPoint client) const {
+    const CPoint world = At(client);
+    for (CDrawObj* o : d->m_objects)
+      if (o->Contains(world)) return true;
+    return false;
+  }
   CPoint EmptyPlace() const {
     for (int y = 60; y < 420; y += 20)
       for (int x = 40; x < 600; x += 20)
-        if (!d->ObjectAt(At(CPoint(x, y))) && !d->ObjectAt(At(CPoint(x + 80, y - 20))) &&
-            !d->ObjectAt(At(CPoint(x - 20, y + 20))))
+        if (!Covered(CPoint(x, y)) && !Covered(CPoint(x + 80, y - 20)) && !Covered(CPoint(x - 20, y + 20)))
           return CPoint(x, y);
     return CPoint(40, 60);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ravlet/Ravlet.h"
+#include "ui/CDC.h"
 
 namespace {
 
@@ -35,6 +36,33 @@ TEST(RavletAsuWindow, AHorizontalWindowStoresThreePointsSquareToItsDirection) {
   EXPECT_EQ(xs[2], xs[1]);
   EXPECT_EQ(xs[0], 0);
   EXPECT_EQ(xs[1], 40);
+}
+
+// A stored window's corners come back as they were read, to the hundredth the frame keeps: a
+// scheme loaded and saved unchanged leaves its windows' rows alone (they had been cut to whole
+// units, moving and shrinking turned or scaled windows at every save).
+TEST(RavletAsuWindow, AStoredWindowGivesBackItsCornersToTheHundredth) {
+  struct Case {
+    const char* what;
+    double xs[3], ys[3];
+    BYTE direction;
+  };
+  const Case cases[] = {
+      {"horizontal", {1050, 5050, 5050}, {2025, 2025, 3025}, 0},
+      {"vertical", {1075, 1075, 75}, {2025, 6025, 6025}, 1},
+      {"turned", {1025, 3075, 2825}, {2050, 2550, 3525}, 2},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CDrawAsu> w(CDrawAsu::CreateFromRecord(nullptr, 7, 1, 0, "w", c.xs, c.ys));
+    ASSERT_NE(w, nullptr) << c.what;
+    EXPECT_EQ(w->m_nDirection, c.direction) << c.what;
+    double xs[3], ys[3];
+    ASSERT_EQ(w->GetPoints(xs, ys), 3) << c.what;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_DOUBLE_EQ(xs[i], c.xs[i] / 100) << c.what << " " << i;
+      EXPECT_DOUBLE_EQ(ys[i], c.ys[i] / 100) << c.what << " " << i;
+    }
+  }
 }
 
 TEST(RavletAsuWindow, HandlesMoveSidesScaleAndTurnOnlyAtAnAngle) {
@@ -206,6 +234,95 @@ TEST(RavletOleObject, AnArchivedObjectComesBackWithItsItemAndCopiesCopyIt) {
   ASSERT_NE(back2->m_pItem, nullptr);
   EXPECT_EQ(back2->m_pItem->m_data, (std::vector<BYTE>{9, 9}));
   EXPECT_EQ(doc.GetItemCount(), 1);
+}
+
+// The selection marks invert what lies under them, so they show on any paper colour: drawn black,
+// they vanished on a black or dark scheme. Each is a 7 x 7 square about its handle.
+TEST(RavletSelectionMarks, TheMarksInvertWhatLiesUnderThem) {
+  CTrosk view;
+  CDrawRect rect(CRect(2000, 6000, 6000, 2000));  // handles at 20..60 scheme units
+  for (const COLORREF paper : {RGB(0, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255)}) {
+    CImageDC dc(100, 100);
+    dc.FillSolidRect(0, 0, 100, 100, paper);
+    rect.DrawTracker(&dc, &view);
+    const COLORREF inverted = RGB(255 - GetRValue(paper), 255 - GetGValue(paper), 255 - GetBValue(paper));
+    const CPoint h = view.WorldToView(rect.GetHandle(1).x, rect.GetHandle(1).y);
+    EXPECT_EQ(dc.GetPixel(h.x, h.y), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x - 3, h.y - 3), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x + 3, h.y + 3), inverted) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x + 4, h.y), paper) << paper;
+    EXPECT_EQ(dc.GetPixel(h.x - 4, h.y), paper) << paper;
+  }
+}
+
+// A click hits a polyline only on the band about its segments (a polygon also within its outline):
+// inside its bounding rectangle but away from its line it falls through to what lies beneath, or
+// on nothing (the bounding rectangle had taken every click within it, so a pipe drawn across a
+// chamber caught the clicks meant for the labels and symbols under it).
+TEST(RavletPolyline, AClickHitsAPolylineOnlyNearItsLine) {
+  CTroskDoc doc;
+  auto* label = new CDrawText(CRect(0, 0, 0, 0));
+  label->m_points = {CPoint(8000, 2500), CPoint(7000, 2000), CPoint(8000, 2000), CPoint(9000, 2000),
+                     CPoint(9000, 2500), CPoint(9000, 3000), CPoint(8000, 3000), CPoint(7000, 3000),
+                     CPoint(7000, 2500)};
+  label->RecalcFrame();
+  label->m_rcPos = CRect(7000, 3000, 9000, 2000);
+  doc.Add(label);
+  // A diagonal pipe from (0, 0) to (100, 100) scheme units, drawn after the label.
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_bOpen = 1;
+  pipe->AddPoint(CPoint(0, 0), nullptr);
+  pipe->AddPoint(CPoint(10000, 10000), nullptr);
+  doc.Add(pipe);
+  // A triangle (0, 60), (40, 60), (0, 100) scheme units, drawn last: picked within its outline.
+  auto* area = new CDrawPoly(CRect(0, 0, 0, 0));
+  area->m_bOpen = 0;
+  for (CPoint p : {CPoint(0, 6000), CPoint(4000, 6000), CPoint(0, 10000)}) area->AddPoint(p, nullptr);
+  doc.Add(area);
+  struct Case {
+    const char* what;
+    CPoint at;
+    CDrawObj* hit;
+  };
+  const Case cases[] = {
+      {"the label under the pipe's corner", CPoint(8000, 2500), label},
+      {"on the pipe's line", CPoint(5000, 5000), pipe},
+      {"within the band beside the line", CPoint(5200, 5000), pipe},
+      {"empty space within the pipe's rectangle", CPoint(6000, 2000), nullptr},
+      {"inside the triangle", CPoint(1000, 7000), area},
+      {"within the triangle's rectangle, outside its outline", CPoint(3500, 9500), nullptr},
+      {"outside everything", CPoint(20000, 20000), nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doc.ObjectAt(c.at), c.hit) << c.what;
+  // Ten units beside the line: picked only with that much slack (a view zoomed far out gives it).
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000)), nullptr);
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000), 1000), pipe);
+}
+
+// A polyline as long as a row's reading takes (10,000 points; a polygon 9,999 and its closing point)
+// that gains a point hands its row no more points than the save's buffers hold: the added point
+// had been written past their end.
+TEST(RavletPolyline, APolylineGrownPastTheRowsPointsWritesNoMoreThanTheBuffersHold) {
+  constexpr int kRowPoints = 10000, kGuard = 4;
+  constexpr double kUntouched = -7.5;
+  for (const BYTE open : {BYTE(1), BYTE(0)}) {
+    CDrawPoly poly(CRect(0, 0, 0, 0));
+    poly.m_bOpen = open;
+    poly.m_nPoints = open ? kRowPoints : kRowPoints - 1;
+    for (int i = 0; i < poly.m_nPoints; ++i) poly.m_points.push_back(CPoint(100 * i, i % 2 == 0 ? 0 : 5000));
+    poly.m_nAux1 = 1;
+    poly.InsertPoint(CPoint(50, 2500));
+    ASSERT_EQ(poly.m_nPoints, (open ? kRowPoints : kRowPoints - 1) + 1);
+    std::vector<double> xs(kRowPoints + kGuard, kUntouched), ys(kRowPoints + kGuard, kUntouched);
+    const int n = poly.GetPoints(xs.data(), ys.data());
+    EXPECT_LE(n, kRowPoints) << int(open);
+    for (int i = kRowPoints; i < kRowPoints + kGuard; ++i) {
+      EXPECT_EQ(xs[size_t(i)], kUntouched) << int(open) << " " << i;
+      EXPECT_EQ(ys[size_t(i)], kUntouched) << int(open) << " " << i;
+    }
+    EXPECT_EQ(xs[1], 0.5) << int(open);  // the inserted point is among those written
+    if (!open) EXPECT_EQ(xs[size_t(n - 1)], xs[0]);  // the ring still closes
+  }
 }
 
 }  // namespace

@@ -282,6 +282,41 @@ TEST(RavletClipboardPayload, OnlyTheEditorsDrawingObjectsOfItsVersionAreRead) {
   }
 }
 
+// A pasted figure keeps what its line type gave it: the painter's line style (a dashed or special
+// line) and the colour laid under a hatched fill; with them dropped it drew solid and unhatched.
+TEST(RavletClipboardPayload, AFigureComesBackWithItsLineStyleAndHatchBackground) {
+  CDrawPoly poly(CRect(0, 0, 0, 0));
+  poly.m_bOpen = 1;
+  poly.m_nPoints = 2;
+  poly.m_points = {CPoint(0, 0), CPoint(500, 700)};
+  CDrawRect rect(CRect(100, 400, 300, 200));
+  rect.m_nShape = 0;
+  CDrawParallelogram figure(CRect(0, 0, 0, 0));
+  figure.SetCorners(CPoint(0, 0), CPoint(1000, 0), CPoint(1500, 800));
+  const std::vector<CDrawObj*> sources = {&poly, &rect, &figure};
+  for (CDrawObj* o : sources) {
+    o->m_brush.lbStyle = BS_HATCHED;
+    o->m_brush.lbHatch = HS_CROSS;
+  }
+  poly.m_nLineStyle = 4, poly.m_clrHatchBk = RGB(10, 20, 30);
+  rect.m_nLineStyle = 5, rect.m_clrHatchBk = RGB(40, 50, 60);
+  figure.m_nLineStyle = 6, figure.m_clrHatchBk = RGB(70, 80, 90);
+  std::vector<CDrawObj*> read;
+  ASSERT_TRUE(LoadClipboardObjects(StoreClipboardObjects(sources, nullptr), nullptr, read));
+  ASSERT_EQ(read.size(), 3u);
+  auto* p = dynamic_cast<CDrawPoly*>(read[0]);
+  auto* r = dynamic_cast<CDrawRect*>(read[1]);
+  auto* f = dynamic_cast<CDrawParallelogram*>(read[2]);
+  ASSERT_TRUE(p && r && f);
+  EXPECT_EQ(p->m_nLineStyle, 4);
+  EXPECT_EQ(p->m_clrHatchBk, RGB(10, 20, 30));
+  EXPECT_EQ(r->m_nLineStyle, 5);
+  EXPECT_EQ(r->m_clrHatchBk, RGB(40, 50, 60));
+  EXPECT_EQ(f->m_nLineStyle, 6);
+  EXPECT_EQ(f->m_clrHatchBk, RGB(70, 80, 90));
+  for (CDrawObj* o : read) delete o;
+}
+
 // ---- Over the demo town
 
 // The chamber schemes' type: the demo's structures are drawn under a type of their own (5), which
