@@ -43,6 +43,13 @@ class ULM_EXPORT CPolyPropDlg : public CDialog {
   CString m_strEquipName;
   BYTE m_nWhatEq = 1;
   int m_nSymbol = -1;
+  // The pipe's own object number (0 for none): its binding is not another edge carrying the name.
+  long m_nIdObj = 0;
+  // Out: the equipment name chosen is one of the free names (a valve of the node's records not
+  // yet on the structure); the owner puts that valve's symbol on the structure.
+  BYTE m_bFreeName = 0;
+  // The free names offered by the name check box.
+  std::vector<CString> m_freeNames;
   // The codes listed, in list order.
   std::vector<int> m_codes;
   CRavletSampleListBox m_list;
