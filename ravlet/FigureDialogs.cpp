@@ -369,7 +369,21 @@ BOOL CFigurePropDlg::OnInitDialog() {
       }
   }
   SetDlgItemText(IDC_FIG_NAME, "Наименование фигуры - " + m_strFigureName);
+  m_nOpenRole = m_nRole;
   return TRUE;
+}
+
+void CFigurePropDlg::OnOK() {
+  // The outer and inner rectangles of a print frame are its own two: no other figure takes their
+  // types (such a figure would be kept at Delete and would stand for the frame's margins).
+  CDrawLineInfo* info = GetDrawLineInfo();
+  sDrawLineSet s;
+  s.CODOBJ = m_nLineType;
+  if (info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26) && s.CODELINE != m_nOpenRole) {
+    AfxMessageBox("Внешний и внутренний прямоуголники уже присутствуют на схеме");
+    return;
+  }
+  CDialog::OnOK();
 }
 
 void CFigurePropDlg::OnSelchangeList() {
@@ -387,7 +401,9 @@ void CFigurePropDlg::OnSelchangeList() {
   CDrawLineInfo* info = GetDrawLineInfo();
   sDrawLineSet s;
   s.CODOBJ = code;
-  if (info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26)) m_nRole = s.CODELINE;
+  // A frame's type gives its role; another type gives back the role the figure came with.
+  const bool frame = info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26);
+  m_nRole = frame ? s.CODELINE : m_nOpenRole;
 }
 
 void CFigurePropDlg::OnMakeFixed() {

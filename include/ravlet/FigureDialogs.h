@@ -75,6 +75,7 @@ class ULM_EXPORT CFigurePropDlg : public CDialog {
  public:
   explicit CFigurePropDlg(CWnd* pParent = nullptr);
   BOOL OnInitDialog() override;
+  void OnOK() override;
 
   BYTE m_nTroskType = 0;
   BYTE m_nGroup = 1;  // 1 closed figures, 2 open figures (arc, segment), 255 both
@@ -96,6 +97,8 @@ class ULM_EXPORT CFigurePropDlg : public CDialog {
  private:
   int FixedGroup() const { return m_nGroup == 2 ? kFixedOpenLines : kFixedFigures; }
   void ShowFixedName(bool enable);
+  // The role the figure had as the dialog opened: a print frame's own rectangle keeps its type.
+  BYTE m_nOpenRole = 0;
 };
 
 // The figure dialog run for an object until it is cancelled or confirmed with an acceptable type
