@@ -762,6 +762,29 @@ TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
   EXPECT_EQ(caption, "Свойства наименования (имя примитива)");
   EXPECT_FALSE(editable);
   EXPECT_EQ(name.m_nHeight, 10);
+
+  // The fixed type taken for an existing label: its box stays checked, making a fixed type stays
+  // barred, and the list shows the fixed type.
+  app->m_bUstTypText = 1;
+  app->m_nTypText = 110;
+  app->m_strNameTypeText = "Тип 110";
+  CNamePropDlg existing(frame);
+  existing.m_nKind = 24;
+  existing.m_nNameType = 3;
+  bool taken = false, makeBarred = false;
+  int shown = -1;
+  RunNameDialog(existing, [&](CNamePropDlg& d) {
+    ClickBox(d, IDC_NAME_TAKE_FIXED);
+    taken = d.IsDlgButtonChecked(IDC_NAME_TAKE_FIXED) != 0;
+    makeBarred = !d.GetDlgItem(IDC_NAME_MAKE_FIXED)->IsWindowEnabled();
+    shown = d.m_list.GetCurSel();
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(makeBarred);
+  EXPECT_EQ(shown, 109);
+  EXPECT_EQ(existing.m_nNameType, 110);
+  EXPECT_TRUE(existing.m_bTakeFixed);
 }
 
 }  // namespace
