@@ -166,7 +166,7 @@ void CTrosk::MovePointerTo(const CDrawObj* obj) {
   m_lastMouse = WorldToClient(anchor);
 }
 
-int CTrosk::SelectSearchResult(int mode, BYTE numfig, const CString& text) {
+int CTrosk::SelectSearchResult(int mode, int numfig, const CString& text) {
   CTroskDoc* doc = GetDocument();
   Invalidate();
   m_selection.clear();

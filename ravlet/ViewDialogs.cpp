@@ -109,7 +109,7 @@ void CSearchPrimitivDlg::FillList(int mode) {
   for (const CString& t : texts) m_list.AddString(t);
   m_list.SetCurSel(0);
   m_strResult = texts.empty() ? CString() : texts.front();
-  if (mode == 1) m_nNumFig = m_typeFigs.empty() ? 0 : BYTE(m_typeFigs.front());
+  if (mode == 1) m_nNumFig = m_typeFigs.empty() ? 0 : m_typeFigs.front();
 }
 
 void CSearchPrimitivDlg::OnMode(UINT id) {
@@ -126,7 +126,7 @@ void CSearchPrimitivDlg::OnSelChange() {
   if (m_nMode != 1) return;
   for (size_t k = 0; k < m_types.size(); ++k)
     if (m_types[k] == m_strResult) {
-      m_nNumFig = BYTE(m_typeFigs[k]);
+      m_nNumFig = m_typeFigs[k];
       break;
     }
 }

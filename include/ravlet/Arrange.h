@@ -33,7 +33,8 @@ class ULM_EXPORT CSearchPrimitivDlg : public CDialog {
   CTroskDoc* m_pDoc = nullptr;
   int m_nMode = 1;
   CString m_strResult;
-  BYTE m_nNumFig = 0;
+  // The chosen type's figure number (a catalogue number may exceed a byte).
+  int m_nNumFig = 0;
   std::vector<CString> m_names, m_types, m_inner, m_outer;
   std::vector<int> m_typeFigs;
   CListBox m_list;

@@ -1372,7 +1372,7 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnUpdateSearchTexts(CCmdUI* cmd);
   // Selects the symbols of a search's mode (1 type, 2 name, 3 inner nodes, 4 outer nodes) or the
   // texts equal to text; the number selected.
-  int SelectSearchResult(int mode, BYTE numfig, const CString& text);
+  int SelectSearchResult(int mode, int numfig, const CString& text);
   int SelectTexts(const CString& text);
   // The pointer put on an object's anchor point.
   void MovePointerTo(const CDrawObj* obj);
