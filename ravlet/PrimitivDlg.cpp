@@ -318,9 +318,8 @@ void CPrimitivParamDlg::OnMakeFixed() {
 }
 
 void CPrimitivParamDlg::UpdateStates(const CString& name, bool renamed) {
+  // The state chosen in the combo is m_nState already (OK takes it before its checks).
   if (!m_pDoc) return;
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
-  if (combo->GetCurSel() >= 0) m_nState = BYTE(combo->GetItemData(combo->GetCurSel()));
   BOOL ok = FALSE;
   m_nOpening = int(GetDlgItemInt(IDC_PRIM_OPENING, &ok, FALSE));
   m_nMaxTurns = int(GetDlgItemInt(IDC_PRIM_MAX_TURNS, &ok, FALSE));
