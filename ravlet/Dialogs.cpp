@@ -312,12 +312,13 @@ void CNamePropDlg::OnTakeFixed() {
   const bool free = m_nKind == 24;
   if (IsDlgButtonChecked(IDC_NAME_TAKE_FIXED)) {
     const BYTE code = app ? (free ? app->m_nTypText : app->m_nTypText1) : 0;
-    SelectCode(code);
     m_bTakeFixed = TRUE;
     m_bMakeFixed = FALSE;
     GetDlgItem(IDC_NAME_MAKE_FIXED)->EnableWindow(FALSE);
     GetDlgItem(IDC_NAME_TAKE_FIXED)->EnableWindow(TRUE);
+    // The type is the fixed one before the list shows it: the list's step then keeps the boxes.
     m_nNameType = code;
+    SelectCode(code);
     m_strFixedText = "  Фиксированый тип наименования - " +
                      (app ? (free ? app->m_strNameTypeText : app->m_strNameTypeText1) : "");
     SetDlgItemText(IDC_NAME_FIXED_TEXT, m_strFixedText);

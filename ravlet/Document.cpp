@@ -508,6 +508,8 @@ int CTroskDoc::LoadTroskOld(bool hasPicture) {
   std::vector<double> xs(kMaxPoints), ys(kMaxPoints);
   try {
     COpriGed rows(net, m_nNumNode, BYTE(m_nVidObj), m_nSxem, m_nNumOrder, false);
+    // An object's triples are read together and in point order, whatever order the join gives.
+    rows.m_strSort = "scrgedxy.IDOBJ, scrgedxy.NPOINT";
     if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return RowsUnread();
     if (rows.IsEOF() && !hasPicture) {
       rows.Close();

@@ -184,9 +184,40 @@ void CPolyPropDlg::OnKindChange() {
   FillKinds();
 }
 
+namespace {
+
+const char kNewEquipName[] = "Введите новое имя";
+
+bool SameTrimmedName(CString a, CString b) {
+  a.Trim();
+  b.Trim();
+  return a == b;
+}
+
+}  // namespace
+
 void CPolyPropDlg::OnEquipCheck() {
   const bool on = IsDlgButtonChecked(IDC_POLY_EQUIP_CHECK) != 0;
+  auto* names = static_cast<CComboBox*>(GetDlgItem(IDC_POLY_EQUIP_NAME));
+  names->ResetContent();
   for (int id : {IDC_POLY_EQUIP_NAME, IDC_POLY_EQUIP_KIND, IDC_POLY_EQUIP_SYMBOL}) GetDlgItem(id)->EnableWindow(on);
+  if (!on) return;
+  // The valves of the node's records that no pipe of the structure carries yet.
+  names->AddString(kNewEquipName);
+  m_freeNames.clear();
+  if (m_pDoc)
+    for (const CEquipState& s : m_pDoc->m_equipStates) {
+      if (s.m_nWhatEq != 1) continue;
+      const CDrawPrimitiv* sym = m_pDoc->FindSymbol(s.m_strNamObj, 1);
+      if (sym && sym->m_bStruct) continue;
+      CString name = s.m_strNamObj;
+      name.Trim();
+      if (!name.IsEmpty() && std::find(m_freeNames.begin(), m_freeNames.end(), name) == m_freeNames.end())
+        m_freeNames.push_back(name);
+    }
+  for (const CString& name : m_freeNames) names->AddString(name);
+  names->SetCurSel(0);
+  FillKinds();
 }
 
 void CPolyPropDlg::OnSelchangeList() {
@@ -252,6 +283,7 @@ void CPolyPropDlg::OnUseFixed() {
 }
 
 void CPolyPropDlg::OnOK() {
+  m_bFreeName = 0;
   if (m_bEdge) {
     CString text;
     GetDlgItemText(IDC_POLY_DIAMETER, text);
@@ -261,6 +293,22 @@ void CPolyPropDlg::OnOK() {
       GetDlgItemText(IDC_POLY_EQUIP_NAME, m_strEquipName);
       m_strEquipName.Trim();
     }
+    if (m_strEquipName == kNewEquipName) {
+      AfxMessageBox("Необходимо ввести имя арматуры");
+      return;
+    }
+    m_bFreeName = !m_strEquipName.IsEmpty() &&
+                  std::find(m_freeNames.begin(), m_freeNames.end(), m_strEquipName) != m_freeNames.end();
+    // A new pipe may not take the equipment another pipe of the scheme carries.
+    if (!m_bFreeName && m_bNew && !m_strEquipName.IsEmpty() && m_pDoc)
+      for (const CInnerEdge& e : m_pDoc->m_innerEdges) {
+        if (e.idObj == 0 || e.idObj == m_nIdObj || (e.sxem != 0 && e.sxem != m_pDoc->m_nSxem)) continue;
+        if (!SameTrimmedName(e.name, m_strEquipName) || !m_pDoc->FindObjectById(int(e.idObj))) continue;
+        CString m;
+        m.Format("Задвижка с именем %s уже есть на схеме.", m_strEquipName.GetString());
+        AfxMessageBox(m);
+        return;
+      }
     if (auto* symbols = static_cast<CComboBox*>(GetDlgItem(IDC_POLY_EQUIP_SYMBOL)))
       if (symbols->GetCurSel() >= 0) m_nSymbol = int(symbols->GetItemData(symbols->GetCurSel()));
   }
@@ -321,7 +369,21 @@ BOOL CFigurePropDlg::OnInitDialog() {
       }
   }
   SetDlgItemText(IDC_FIG_NAME, "Наименование фигуры - " + m_strFigureName);
+  m_nOpenRole = m_nRole;
   return TRUE;
+}
+
+void CFigurePropDlg::OnOK() {
+  // The outer and inner rectangles of a print frame are its own two: no other figure takes their
+  // types (such a figure would be kept at Delete and would stand for the frame's margins).
+  CDrawLineInfo* info = GetDrawLineInfo();
+  sDrawLineSet s;
+  s.CODOBJ = m_nLineType;
+  if (info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26) && s.CODELINE != m_nOpenRole) {
+    AfxMessageBox("Внешний и внутренний прямоуголники уже присутствуют на схеме");
+    return;
+  }
+  CDialog::OnOK();
 }
 
 void CFigurePropDlg::OnSelchangeList() {
@@ -339,7 +401,9 @@ void CFigurePropDlg::OnSelchangeList() {
   CDrawLineInfo* info = GetDrawLineInfo();
   sDrawLineSet s;
   s.CODOBJ = code;
-  if (info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26)) m_nRole = s.CODELINE;
+  // A frame's type gives its role; another type gives back the role the figure came with.
+  const bool frame = info && info->GetObjectA(&s) && (s.CODELINE == 25 || s.CODELINE == 26);
+  m_nRole = frame ? s.CODELINE : m_nOpenRole;
 }
 
 void CFigurePropDlg::OnMakeFixed() {
@@ -466,6 +530,7 @@ bool CDrawPoly::OnEditProperties(CTrosk* view) {
   dlg.m_bEdge = m_bStruct;
   dlg.m_nLineCode = m_nLineCode;
   dlg.m_bNew = m_bNew ? 1 : 0;
+  dlg.m_nIdObj = m_nIdObj;
   dlg.m_nWhatEq = BYTE(trosk::GetSystem() == 5 ? 80 : 1);
   dlg.m_bMakeFixed = app && app->m_nTypLine == m_nCodObj ? 1 : 0;
   CInnerEdge* edge = nullptr;
@@ -527,6 +592,15 @@ bool CDrawPoly::OnEditProperties(CTrosk* view) {
   ApplyLineType();
   m_bNew = FALSE;
 
+  // A valve chosen among the free names joins the structure on this pipe.
+  if (m_bStruct && doc && dlg.m_bFreeName)
+    for (CDrawObj* o : doc->m_objects)
+      if (auto* sym = dynamic_cast<CDrawPrimitiv*>(o);
+          sym && !sym->m_bStruct && SameTrimmedName(sym->m_strName, dlg.m_strEquipName)) {
+        sym->m_bStruct = TRUE;
+        sym->m_prim.nFCodNode = m_nLineCode;
+        break;
+      }
   // The pipe's edge takes the equipment, the line code and the diameter.
   if (m_bStruct && doc && edge) {
     edge->name = dlg.m_strEquipName;

@@ -372,8 +372,17 @@ double CTroskDoc::GetEdgeDiameter(const CInnerEdge& e) const {
 }
 
 double CTroskDoc::GetDiameterByName(const CString& name) const {
-  for (const CInnerEdge& e : m_innerEdges)
-    if (e.name.CompareNoCase(name) == 0) return e.diam;
+  CString wanted = name;
+  wanted.Trim();
+  // A pipe without equipment carries no name: an unnamed valve stands on none of them.
+  if (wanted.IsEmpty()) return 50.0;
+  for (const CInnerEdge& e : m_innerEdges) {
+    CString bound = e.name;
+    bound.Trim();
+    if (bound.CompareNoCase(wanted) != 0) continue;
+    const double d = GetEdgeDiameter(e);
+    return d > 0 ? d : 50.0;
+  }
   return 50.0;
 }
 

@@ -165,6 +165,17 @@ BOOL CPrimitivParamDlg::OnInitDialog() {
       title.Format("%d %s", m_nLinkedNo, m_nLinkedNo % 2 == 0 ? "на обратной" : "на подающей");
     else
       title.Format("%d  ", m_nLinkedNo);
+    // An outer node is shown by the outer connection it stands for.
+    if (m_nStructKind == 1) {
+      const int number = m_nStructNo != -1 ? m_nStructNo : m_nLinkedNo;
+      title = "UNKNOWN";
+      if (m_pDoc)
+        for (const CNodeExtItem& e : m_pDoc->m_nodeExts)
+          if (e.nodExt == BYTE(number)) {
+            title = m_pDoc->FormatNodeExt(e);
+            break;
+          }
+    }
     SetDlgItemText(IDC_PRIM_NODE, title);
   }
   GetDlgItem(IDC_PRIM_OPENING)->EnableWindow(FALSE);
@@ -183,7 +194,8 @@ BOOL CPrimitivParamDlg::OnInitDialog() {
       SetDlgItemInt(IDC_PRIM_MAX_TURNS, 100);
       record->m_nNumRollV = 100;
     }
-    m_dValveDiameter = record ? record->m_dDiam : 50.0;
+    // Without a record the valve takes the diameter of the pipe that carries its name.
+    m_dValveDiameter = record ? record->m_dDiam : (m_pDoc ? m_pDoc->GetDiameterByName(m_strName) : 50.0);
     CString d;
     d.Format("%7.2f", m_dValveDiameter);
     d.Trim();
@@ -245,6 +257,7 @@ void CPrimitivParamDlg::OnNameChange() {
     m_nOpening = s->m_nOpen;
     m_nMaxTurns = s->m_nNumRollV;
     m_nState = s->m_nState;
+    SetDlgItemInt(IDC_PRIM_MAX_TURNS, UINT(m_nMaxTurns));
     for (int i = 0; i < combo->GetCount(); ++i)
       if (combo->GetItemData(i) == m_nState) combo->SetCurSel(i);
     ShowOpening();
@@ -259,7 +272,13 @@ void CPrimitivParamDlg::OnNameChange() {
     Show(IDC_PRIM_OPENING, false);
     combo->SetCurSel(1);
     m_nOpening = 0;
-    if (m_nWhatEq == 1) SetDlgItemText(IDC_PRIM_DIAMETER, "50.00");
+    // The pipe that carries the name gives the diameter (50 when none does).
+    if (m_nWhatEq == 1) {
+      CString d;
+      d.Format("%7.2f", m_pDoc->GetDiameterByName(name));
+      d.Trim();
+      SetDlgItemText(IDC_PRIM_DIAMETER, d);
+    }
   }
 }
 
@@ -299,9 +318,8 @@ void CPrimitivParamDlg::OnMakeFixed() {
 }
 
 void CPrimitivParamDlg::UpdateStates(const CString& name, bool renamed) {
+  // The state chosen in the combo is m_nState already (OK takes it before its checks).
   if (!m_pDoc) return;
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
-  if (combo->GetCurSel() >= 0) m_nState = BYTE(combo->GetItemData(combo->GetCurSel()));
   BOOL ok = FALSE;
   m_nOpening = int(GetDlgItemInt(IDC_PRIM_OPENING, &ok, FALSE));
   m_nMaxTurns = int(GetDlgItemInt(IDC_PRIM_MAX_TURNS, &ok, FALSE));
@@ -364,8 +382,11 @@ void CPrimitivParamDlg::OnOK() {
     return;
   }
   m_dDistance = atof(m_strDistance);
+  // The name is checked here; it and the states are taken only once every check has passed, so
+  // that an OK refused and then cancelled leaves the document's state records as they were.
+  CString name = m_strName;
+  bool renamed = false;
   if (m_bNamed) {
-    CString name;
     GetDlgItemText(IDC_PRIM_NAME, name);
     CString trimmed = name;
     trimmed.Trim();
@@ -411,14 +432,12 @@ void CPrimitivParamDlg::OnOK() {
         m_bValid = 0;
         return;
       }
-      if (m_nNecCond != 0) UpdateStates(name, true);
-      m_strName = name;
-    } else if (m_nNecCond != 0) {
-      UpdateStates(name, false);
+      renamed = true;
     }
-    m_strOrigName = name;
-  } else if (m_nNecCond != 0) {
-    UpdateStates(m_strName, false);
+  }
+  if (m_nNecCond != 0) {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PRIM_STATE));
+    if (combo->GetCurSel() >= 0) m_nState = BYTE(combo->GetItemData(combo->GetCurSel()));
   }
   if (m_nWhatEq == 1) {
     BOOL ok = FALSE;
@@ -445,11 +464,19 @@ void CPrimitivParamDlg::OnOK() {
       return;
     }
   }
-  if (m_strName.Find('\'') >= 0 || m_strName.Find('"') >= 0) {
+  const CString& taken = renamed ? name : m_strName;
+  if (taken.Find('\'') >= 0 || taken.Find('"') >= 0) {
     AfxMessageBox("Имя не должно содержать символов:\n апостроф или кавычка", MB_ICONEXCLAMATION);
     m_bValid = 0;
   }
   if (!m_bValid) return;
+  if (m_bNamed) {
+    if (m_nNecCond != 0) UpdateStates(name, renamed);
+    if (renamed) m_strName = name;
+    m_strOrigName = name;
+  } else if (m_nNecCond != 0) {
+    UpdateStates(m_strName, false);
+  }
   if (m_bInsertNameBox && m_bNamed) {
     CTrosk::s_nToolKind = 9;
     m_bInsertName = 1;

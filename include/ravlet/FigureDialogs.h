@@ -43,6 +43,13 @@ class ULM_EXPORT CPolyPropDlg : public CDialog {
   CString m_strEquipName;
   BYTE m_nWhatEq = 1;
   int m_nSymbol = -1;
+  // The pipe's own object number (0 for none): its binding is not another edge carrying the name.
+  long m_nIdObj = 0;
+  // Out: the equipment name chosen is one of the free names (a valve of the node's records not
+  // yet on the structure); the owner puts that valve's symbol on the structure.
+  BYTE m_bFreeName = 0;
+  // The free names offered by the name check box.
+  std::vector<CString> m_freeNames;
   // The codes listed, in list order.
   std::vector<int> m_codes;
   CRavletSampleListBox m_list;
@@ -68,6 +75,7 @@ class ULM_EXPORT CFigurePropDlg : public CDialog {
  public:
   explicit CFigurePropDlg(CWnd* pParent = nullptr);
   BOOL OnInitDialog() override;
+  void OnOK() override;
 
   BYTE m_nTroskType = 0;
   BYTE m_nGroup = 1;  // 1 closed figures, 2 open figures (arc, segment), 255 both
@@ -89,6 +97,8 @@ class ULM_EXPORT CFigurePropDlg : public CDialog {
  private:
   int FixedGroup() const { return m_nGroup == 2 ? kFixedOpenLines : kFixedFigures; }
   void ShowFixedName(bool enable);
+  // The role the figure had as the dialog opened: a print frame's own rectangle keeps its type.
+  BYTE m_nOpenRole = 0;
 };
 
 // The figure dialog run for an object until it is cancelled or confirmed with an acceptable type

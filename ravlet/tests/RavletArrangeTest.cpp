@@ -228,6 +228,12 @@ TEST_F(RavletDemoArrange, TheSearchesSelectTheirMatchesAndTheDialogsListTheSchem
   a->m_nNumFig = figA, b->m_nNumFig = figB;
   EXPECT_EQ(v->SelectSearchResult(1, 0, ""), 0);
   EXPECT_EQ(v->SelectSearchResult(2, 0, "нет такого"), 0);
+  // A figure number beyond a byte is searched as it is.
+  const int figure = a->m_nNumFig;
+  a->m_nNumFig = 300;
+  EXPECT_EQ(v->SelectSearchResult(1, 300, ""), 1);
+  EXPECT_EQ(v->m_selection, std::vector<CDrawObj*>{a});
+  a->m_nNumFig = figure;
   // The symbol dialog: types first seen once each, names once; choosing the second type returns
   // its figure; OK selects that type's symbols.
   std::vector<int> figs;

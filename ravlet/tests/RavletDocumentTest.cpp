@@ -239,6 +239,28 @@ TEST_F(RavletDemoDoc, TheOlderFormKeepsTheStructuralPipeFlagsAndNodes) {
             (demo::Rows{{"1", "2"}, {"2", "1"}, {"3", "1"}}));
 }
 
+// The older form's triples are read by object and point, however the base keeps them: an object
+// whose triples lie apart among another's is made once, with all its points.
+TEST_F(RavletDemoDoc, TheOlderFormsTriplesStoredApartMakeEachObjectOnce) {
+  for (int id : {1, 2})
+    Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, XY) "
+         "VALUES (3, 4, " + std::to_string(id) + ", 8, 0, 21, 1, 0, " + (id == 1 ? "5" : "2") + ", '', '')");
+  // The second triple of the first pipe first, then the second pipe, then the first pipe's first.
+  for (const char* triple : {"1, 3, 430, 530, 440, 540, 0, 0", "2, 0, 400, 600, 450, 600, 0, 0",
+                             "1, 0, 400, 500, 410, 510, 420, 520"})
+    Exec(std::string("INSERT INTO scrgedxy (VIDOBJ, NUMNODE, SXEM, NUMORDER, IDOBJ, NPOINT, X1, Y1, X2, Y2, X3, Y3) "
+                     "VALUES (3, 4, 8, 0, ") + triple + ")");
+  auto d = Load(4, 8);
+  std::vector<int> ids;
+  for (CDrawObj* o : d->m_objects) ids.push_back(o->m_nIdObj);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+  auto* first = dynamic_cast<CDrawPoly*>(d->FindObjectById(1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->m_nPoints, 5);
+  EXPECT_EQ(first->m_points[0], CPoint(40000, 50000));
+  EXPECT_EQ(first->m_points[4], CPoint(44000, 54000));
+}
+
 // Rows of the older form that have no triples make no object and survive the save as they were;
 // so does a row whose XY text is empty in a scheme read again in the older form.
 TEST_F(RavletDemoDoc, OlderFormRowsWithoutTriplesAreKeptBySave) {
@@ -801,6 +823,29 @@ TEST_F(RavletDemoDoc, TheNameLabelDialogListsEveryLabelTypeAndKeepsItsSamples) {
   EXPECT_EQ(caption, "Свойства наименования (имя примитива)");
   EXPECT_FALSE(editable);
   EXPECT_EQ(name.m_nHeight, 10);
+
+  // The fixed type taken for an existing label: its box stays checked, making a fixed type stays
+  // barred, and the list shows the fixed type.
+  app->m_bUstTypText = 1;
+  app->m_nTypText = 110;
+  app->m_strNameTypeText = "Тип 110";
+  CNamePropDlg existing(frame);
+  existing.m_nKind = 24;
+  existing.m_nNameType = 3;
+  bool taken = false, makeBarred = false;
+  int shown = -1;
+  RunNameDialog(existing, [&](CNamePropDlg& d) {
+    ClickBox(d, IDC_NAME_TAKE_FIXED);
+    taken = d.IsDlgButtonChecked(IDC_NAME_TAKE_FIXED) != 0;
+    makeBarred = !d.GetDlgItem(IDC_NAME_MAKE_FIXED)->IsWindowEnabled();
+    shown = d.m_list.GetCurSel();
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(makeBarred);
+  EXPECT_EQ(shown, 109);
+  EXPECT_EQ(existing.m_nNameType, 110);
+  EXPECT_TRUE(existing.m_bTakeFixed);
 }
 
 }  // namespace

@@ -157,51 +157,71 @@ TEST_F(RavletDemoTools, AFigureWithoutAFixedTypeAsksForItAndOnlyOkMakesTheTypeFi
   EXPECT_EQ(app->m_nTypRect, 0);
   EXPECT_EQ(app->m_bUstTypRect, 0);
 
-  // The frame type chosen and made fixed with OK: the figure takes its type and role, and the
-  // application the fixed type with its name.
+  // The frame type chosen: refused, a print frame's own rectangles alone carry it. The wall type
+  // chosen and made fixed with OK: the figure takes it, and the application the fixed type with
+  // its name.
+  std::vector<std::string> refusals;
   Command(ID_TOOL_RECT);
   {
     ulm::testing::ModalActs acts;
     acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
-      dlg.m_list.SetCurSel(2);
-      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
-      dlg.CheckDlgButton(IDC_FIG_MAKE_FIXED, 1);
-      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_MAKE_FIXED, BN_CLICKED), 0);
-      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      const auto choose = [&](int item) {
+        dlg.m_list.SetCurSel(item);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
+        dlg.CheckDlgButton(IDC_FIG_MAKE_FIXED, 1);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_MAKE_FIXED, BN_CLICKED), 0);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      };
+      choose(2);
+      for (const auto& box : m_boxes->Boxes()) refusals.push_back(box.text);
+      m_boxes->Clear();
+      choose(1);
     });
     ulm::testing::DragWithMouse(hwnd, a.x, a.y, b.x, b.y);
   }
+  EXPECT_EQ(refusals, std::vector<std::string>{"Внешний и внутренний прямоуголники уже присутствуют на схеме"});
   ASSERT_EQ(d->m_objects.size(), objects + 1);
   auto* r = dynamic_cast<CDrawRect*>(Last());
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->m_nCodObj, 12);
-  EXPECT_EQ(r->m_nRole, 25);
+  EXPECT_EQ(r->m_nCodObj, 10);
+  EXPECT_EQ(r->m_nRole, 0);
   EXPECT_FALSE(r->m_bNew);
-  EXPECT_EQ(app->m_nTypRect, 12);
+  EXPECT_EQ(app->m_nTypRect, 10);
   EXPECT_EQ(app->m_bUstTypRect, 1);
-  EXPECT_EQ(app->m_strNameTypeRect, "Рамка");
+  EXPECT_EQ(app->m_strNameTypeRect, "Контур");
 
   // The next ellipse takes the fixed type without a dialog.
   Command(ID_TOOL_ELLIPSE);
   ulm::testing::DragWithMouse(hwnd, a.x, b.y + 20, b.x, b.y + 60);
   ASSERT_EQ(d->m_objects.size(), objects + 2);
   EXPECT_EQ(Last()->GetKind(), 34);
-  EXPECT_EQ(Last()->m_nCodObj, 12);
+  EXPECT_EQ(Last()->m_nCodObj, 10);
 
   // An existing figure's type changed through its dialog records change code 4.
   {
     ulm::testing::ModalActs acts;
     acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) {
-      EXPECT_EQ(dlg.m_nLineType, 12);
-      dlg.m_list.SetCurSel(1);
+      EXPECT_EQ(dlg.m_nLineType, 10);
+      dlg.m_list.SetCurSel(0);
       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIG_TYPE_LIST, LBN_SELCHANGE), LPARAM(dlg.m_list.GetSafeHwnd()));
       dlg.SendMessage(WM_COMMAND, IDOK, 0);
     });
     EXPECT_TRUE(v->EditObjectProperties(r));
   }
-  EXPECT_EQ(r->m_nCodObj, 10);
+  EXPECT_EQ(r->m_nCodObj, 5);
   EXPECT_EQ(d->m_undoList.back()->Code(), 4);
-  EXPECT_EQ(app->m_nTypRect, 12);
+  EXPECT_EQ(app->m_nTypRect, 10);
+
+  // A print frame's own outer rectangle keeps its frame type.
+  r->m_nRole = 25;
+  r->m_nCodObj = 12;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CFigurePropDlg>([&](CFigurePropDlg& dlg) { dlg.SendMessage(WM_COMMAND, IDOK, 0); });
+    EXPECT_TRUE(v->EditObjectProperties(r));
+  }
+  EXPECT_EQ(r->m_nCodObj, 12);
+  EXPECT_EQ(r->m_nRole, 25);
 }
 
 TEST_F(RavletDemoTools, AParallelogramIsASquareOfTwentyFiveUnitsWithItsFirstCornerAtTheClick) {
