@@ -1255,6 +1255,8 @@ class RavletDemoSave : public RavletDemoDoc {
 };
 
 TEST_F(RavletDemoSave, AnUnchangedSchemeSavesAsItWasAndAPlacedValveIsWrittenWithItsState) {
+  // The scheme draws every valve of the node: its sheet row holds the agreed mark.
+  Exec("UPDATE oprino SET COORD = 2 WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
   const demo::Rows scheme = Scheme(), others = Others();
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
@@ -1360,6 +1362,55 @@ TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTable
 }  // namespace
 
 namespace {
+
+TEST_F(RavletDemoSave, EachSaveWritesTheAgreementMarkItFinds) {
+  const auto mark = [this] {
+    return Query(demotest::Net, "SELECT COORD FROM oprino WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
+  };
+  // Marked to be agreed again (as the passports mark it): every valve is drawn, so the save agrees.
+  Exec("UPDATE oprino SET COORD = 1 WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(mark(), (demo::Rows{{"2"}}));
+  EXPECT_EQ(d->m_nCoord, 2);
+  // A passported valve taken off the drawing: the scheme no longer agrees.
+  Exec("UPDATE valve SET INPUT = 1 WHERE NUMNODE = 3 AND NAMOBJ = 'З-1п'");
+  d->DeleteObject(d->FindSymbol("З-1п", 1));
+  m_boxes->Clear();
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("З-1п"));
+  m_boxes->Clear();
+  EXPECT_EQ(mark(), (demo::Rows{{"1"}}));
+  EXPECT_EQ(d->m_nCoord, 1);
+}
+
+TEST_F(RavletDemoSave, ANameLabelKeepsItsTypeAndRepeatedInnerNodeNamesAreSaid) {
+  // The name label of an inner node, as the structure stores it.
+  Exec("INSERT INTO scrged (NUMNODE, VIDOBJ, SXEM, NUMORDER, IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+       "XY, STRUCT, TYPEINNODE) VALUES (3, 3, 1, 0, 50, 26, 0, 9, 3, '1', "
+       "'400.000,400.000,420.000,410.000,400.000,410.000;', 0, 2)");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CDrawObj* label = d->FindObjectById(50);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->m_nTypeInNode, 2);
+  // Two inner nodes of one name: said, and the save goes on.
+  for (int k = 0; k < 2; ++k) {
+    auto* p = new CDrawPrimitiv(CRect(40000 + 1000 * k, 40000, 40100 + 1000 * k, 40100));
+    p->m_strName = "1";
+    p->m_nNumFig = 12;
+    p->m_nTypeInNode = 2;
+    p->m_nIdObj = d->m_nLastIdObj + 1;
+    d->Add(p);
+  }
+  m_boxes->Clear();
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("Повторяется имя как минимум одного внутреннего узла: 1"));
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, "SELECT TYPEINNODE FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND IDOBJ = 50"),
+            (demo::Rows{{"2"}}));
+}
 
 TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
   const std::string gengen = town + "/city3/gengen.ini";
