@@ -94,6 +94,43 @@ CDrawObj* CTroskDoc::FindUndoTarget(const CUndoRedoInfo& record) const {
   return nullptr;
 }
 
+std::vector<CDrawObj*> CTroskDoc::RemovedWith(CDrawObj* obj) const {
+  std::vector<CDrawObj*> found{obj}, todo{obj};
+  const auto take = [&](CDrawObj* o) {
+    if (o && std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o), todo.push_back(o);
+  };
+  // The bindings of this scheme's type.
+  const auto ofThisType = [this](const CInnerEdge& e) { return e.sxem == 0 || e.sxem == m_nSxem; };
+  while (!todo.empty()) {
+    CDrawObj* o = todo.back();
+    todo.pop_back();
+    if (auto* pipe = dynamic_cast<CDrawPoly*>(o); pipe && pipe->m_bStruct) {
+      // The equipment standing on a pipe of the structure goes with it.
+      for (const CInnerEdge& e : m_innerEdges) {
+        if (e.idObj != pipe->m_nIdObj || !ofThisType(e)) continue;
+        const CString name = pipe->m_strName.IsEmpty() ? e.name : pipe->m_strName;
+        CDrawPrimitiv* equipment = pipe->m_nWhatEq ? FindEquipByName(name, BYTE(pipe->m_nWhatEq)) : nullptr;
+        take(equipment && equipment->m_nTypeInNode == 0 ? equipment : EquipmentNamedOnPipe(name));
+        break;
+      }
+    }
+    auto* sym = dynamic_cast<CDrawPrimitiv*>(o);
+    if (!sym) continue;
+    take(FindLabelByFigure(sym->m_strName, sym->m_nNumFig));
+    const BYTE code = sym->m_nTypeInNode;
+    if (!sym->m_bStruct || (code != 1 && code != 2)) continue;
+    // A node of the structure takes the pipes that end at its point.
+    for (const CInnerEdge& e : m_innerEdges) {
+      if (!ofThisType(e) || e.idObj == 0) continue;
+      if ((e.codDisp1 != code || e.nNode1 != sym->m_nAux2) && (e.codDisp2 != code || e.nNode2 != sym->m_nAux2))
+        continue;
+      if (auto* pipe = dynamic_cast<CDrawPoly*>(FindObjectById(e.idObj)); pipe && pipe->m_bStruct) take(pipe);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
 void CTroskDoc::DeleteObject(CDrawObj* obj) {
   Remove(obj);
   for (POSITION pos = GetFirstViewPosition(); pos;)

@@ -855,6 +855,13 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // 5 and 9, else 1, 10 or 41) put at the middle of the pipe's longest segment.
   // Returns how far the equipment moved.
   CPoint CentreEquipmentOn(CDrawPoly* pipe, const CString& name);
+  // The equipment a pipe of the structure carries by its name (80 in systems 5 and 9, else 1, 10
+  // or 41), off the structure's nodes; none when there is none.
+  CDrawPrimitiv* EquipmentNamedOnPipe(const CString& name) const;
+  // What goes from the drawing with an object the user removes: an equipment symbol's name label;
+  // a structural node's pipes, each with the equipment on it (and its label). The object itself is
+  // not among them.
+  std::vector<CDrawObj*> RemovedWith(CDrawObj* obj) const;
   // The state shown for a symbol; 255 when none.
   int GetEquipState(const CString& name, int whatEq);
   // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object
@@ -1159,6 +1166,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnEditClear();
+  // Takes the selection out of the document, each object an undo step; with its dependents, the
+  // objects that go with each (CTroskDoc::RemovedWith), as the user's removal does.
+  void RemoveSelection(bool withDependents);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   BOOL IsSelected(const CObject* item) const override;
@@ -1332,6 +1342,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   ~CTrosk() override;
   afx_msg void OnEditCopy();
   afx_msg void OnEditCut();
+  // The selection copied and taken out alone: the structure commands move their own objects so.
+  void CutSelectionAlone();
   afx_msg void OnEditPaste();
   afx_msg void OnCopyPicture();
   afx_msg void OnUpdateEditCopy(CCmdUI* cmd);
