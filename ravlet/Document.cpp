@@ -382,8 +382,9 @@ int CTroskDoc::LoadTrosk() {
   bool picture = false;
   if (app && app->m_nUse) {
     const CString folder = RasterFolder();
-    if (!folder.IsEmpty()) {
-      const DWORD a = GetFileAttributes(folder);
+    {
+      // A type without a raster folder keeps its schemes' pictures in the working folder.
+      const DWORD a = folder.IsEmpty() ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributes(folder);
       if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
         CString f, m;
         if (!f.LoadString(IDS_RASTER_FOLDER_MISSING))
@@ -391,7 +392,7 @@ int CTroskDoc::LoadTrosk() {
         m.Format(f, folder.GetString());
         AfxMessageBox(m, MB_OK);
       } else {
-        const CString mask = folder + "/" + PictureName("*");
+        const CString mask = folder.IsEmpty() ? PictureName("*") : folder + "/" + PictureName("*");
         std::vector<CString> names;
         glob_t g{};
         if (glob(mask.GetString(), 0, nullptr, &g) == 0)

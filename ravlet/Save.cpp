@@ -508,5 +508,9 @@ void CTroskDoc::OnCloseDocument() {
   DebugRavlet("CTroskDoc::OnCloseDocument Begin " + now);
   // The calculation's own failures are reported by it; closing goes on whatever it returns.
   if (CalculationOnClose()) VospraNode(m_nNumNode, trosk::GetSystem(), GetRegime(GetCurDB(4)));
+  DebugRavlet("COleDocument::OnCloseDocument Begin " + CTime::GetCurrentTime().Format("%H:%M:%S"));
   COleDocument::OnCloseDocument();
+  // The document is gone: only the time is traced.
+  DebugRavlet("COleDocument::OnCloseDocument End " + CTime::GetCurrentTime().Format("%H:%M:%S"));
+  DebugRavlet("CTroskDoc::OnCloseDocument End " + CTime::GetCurrentTime().Format("%H:%M:%S"));
 }

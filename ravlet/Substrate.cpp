@@ -48,9 +48,15 @@ CString CTroskDoc::PictureName(const CString& ext) const {
 bool CTroskDoc::CopySubstrateToRaster() {
   if (!FindSubstrate() || m_strSubstrateFile.IsEmpty()) return true;
   const CString folder = RasterFolder();
-  if (folder.IsEmpty()) return true;
-  const CString target = folder + "/" + PictureName(LastThree(m_strSubstrateFile));
+  // Without a raster folder the scheme's copy lies in the working folder, where the loading looks
+  // for it then.
+  const CString name = PictureName(LastThree(m_strSubstrateFile));
+  const CString target = folder.IsEmpty() ? name : folder + "/" + name;
   if (target == m_strSubstrateFile) return true;
+  if (folder.IsEmpty())
+    AfxMessageBox(RavletText(IDS_NO_RASTER_FOLDER, "Не указан путь к графическим схемам в Mnevo.ini \n Данная "
+                                                   "графическая схема будет перемещена в текущую директорию"),
+                  MB_ICONINFORMATION);
   if (!CopyFile(m_strSubstrateFile, target, FALSE)) {
     CString m;
     m.Format(RavletText(IDS_SUBSTRATE_NOT_MOVED, "Hе удалось переместить рисунок в %s."), folder.GetString());
