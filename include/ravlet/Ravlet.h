@@ -1031,6 +1031,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CDrawPrimitiv* FindStructSymbol(BYTE code, long number, bool last = false) const;
   bool IsStructNodePlaced(long number, BYTE code) const;
   bool IsStructNameUsed(const CString& name, BYTE code) const;
+  // Whether the point of that name and code stands on the scheme: an entry of the structural node
+  // list whose symbol is still drawn (a removed node's entry does not count).
+  bool IsStructPointDrawn(const CString& name, BYTE code) const;
   CString FormatNodeExt(const CNodeExtItem& e) const;
   // A new symbol at a world point, added and recorded for undo.
   CDrawPrimitiv* NewSymbol(long x, long y, int numfig, int coef, CTrosk* view);

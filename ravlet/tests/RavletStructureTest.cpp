@@ -502,6 +502,34 @@ TEST_F(RavletDemoStructure, BindingsNotReadAreNotReplacedBySaving) {
   EXPECT_EQ(Query(demotest::Net, rows), stored);
 }
 
+TEST_F(RavletDemoStructure, TheRestorePlacesARemovedNodeAgainAndNoOtherTwice) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  Command(v, ID_RESTORE_STRUCTURE);
+  CDrawPrimitiv* exit = Symbol(d, 1, returnExit);
+  ASSERT_NE(exit, nullptr);
+  v->Select(exit, false);
+  Command(v, ID_EDIT_CLEAR);
+  ASSERT_EQ(Symbol(d, 1, returnExit), nullptr);
+  Command(v, ID_RESTORE_STRUCTURE);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_NE(Symbol(d, 1, returnExit), nullptr);
+  // Each point drawn once; the removed exit's edge drawn again.
+  for (auto [code, number] : {std::pair<BYTE, long>{1, supplyExit}, {1, returnExit}, {2, 1}, {2, 2}})
+    EXPECT_EQ(std::count_if(d->m_objects.begin(), d->m_objects.end(),
+                            [&, code = code, number = number](CDrawObj* o) {
+                              auto* p = dynamic_cast<CDrawPrimitiv*>(o);
+                              return p && p->m_bStruct && p->m_nTypeInNode == code && p->m_nAux2 == number;
+                            }),
+              1)
+        << int(code) << "/" << number;
+  for (const CInnerEdge& e : d->m_innerEdges)
+    if (e.sxem == kSxem) EXPECT_NE(d->FindObjectById(e.idObj), nullptr) << e.nEdge;
+  d->SetModifiedFlag(FALSE);
+}
+
 TEST_F(RavletDemoStructure, ARemovedOuterNodeTakesItsPipesAndTheirValvesAndLabelsAlong) {
   CTroskDoc* d = Open(node, kStructSxem);
   ASSERT_NE(d, nullptr);
