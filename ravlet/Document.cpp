@@ -108,7 +108,9 @@ std::vector<CDrawObj*> CTroskDoc::RemovedWith(CDrawObj* obj) const {
       // The equipment standing on a pipe of the structure goes with it.
       for (const CInnerEdge& e : m_innerEdges) {
         if (e.idObj != pipe->m_nIdObj || !ofThisType(e)) continue;
-        const CString name = pipe->m_strName.IsEmpty() ? e.name : pipe->m_strName;
+        CString name = pipe->m_strName.IsEmpty() ? e.name : pipe->m_strName;
+        name.Trim();
+        if (name.IsEmpty()) break;  // a pipe without equipment
         CDrawPrimitiv* equipment = pipe->m_nWhatEq ? FindEquipByName(name, BYTE(pipe->m_nWhatEq)) : nullptr;
         take(equipment && equipment->m_nTypeInNode == 0 ? equipment : EquipmentNamedOnPipe(name));
         break;
@@ -116,7 +118,7 @@ std::vector<CDrawObj*> CTroskDoc::RemovedWith(CDrawObj* obj) const {
     }
     auto* sym = dynamic_cast<CDrawPrimitiv*>(o);
     if (!sym) continue;
-    take(FindLabelByFigure(sym->m_strName, sym->m_nNumFig));
+    if (!CString(sym->m_strName).Trim().IsEmpty()) take(FindLabelByFigure(sym->m_strName, sym->m_nNumFig));
     const BYTE code = sym->m_nTypeInNode;
     if (!sym->m_bStruct || (code != 1 && code != 2)) continue;
     // A node of the structure takes the pipes that end at its point.

@@ -572,6 +572,21 @@ TEST_F(RavletDemoStructure, ARemovedOuterNodeTakesItsPipesAndTheirValvesAndLabel
   const long valveId = valve->m_nIdObj, labelId = label->m_nIdObj, outerId = outer->m_nIdObj;
   const size_t records = d->m_innerEdges.size(), objects = d->m_objects.size();
 
+  // A pipe without equipment takes nothing along, not even a valve without a name.
+  auto* bare = dynamic_cast<CDrawPoly*>(d->FindObjectById(others.front()));
+  ASSERT_NE(bare, nullptr);
+  bare->m_strName.Empty();
+  for (CInnerEdge& e : d->m_innerEdges)
+    if (e.idObj == bare->m_nIdObj) e.name.Empty();
+  auto* unnamed = new CDrawPrimitiv(CRect(47000, 47000, 47600, 47600));
+  unnamed->m_prim.nWhatEq = 1;
+  unnamed->m_nNumFig = 1;
+  unnamed->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(unnamed);
+  EXPECT_TRUE(d->RemovedWith(bare).empty());
+  d->Remove(unnamed);
+  delete unnamed;
+
   // The label alone goes by itself.
   v->Select(label, false);
   Command(v, ID_EDIT_CLEAR);
