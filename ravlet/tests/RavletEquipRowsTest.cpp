@@ -254,6 +254,15 @@ TEST_F(RavletDemoEquipRows, SavingOneConsumersSchemeKeepsAnotherConsumersWindows
   // Saved again: the same two rows.
   ASSERT_TRUE(d->SaveTrosk());
   EXPECT_EQ(Query(demotest::Net, rows).size(), 2u);
+  // This consumer's scheme deleted: the other consumer's window stays.
+  const std::string gengen = town + "/city3/gengen.ini";
+  char was[16] = "";
+  GetPrivateProfileString("GENGEN", "ASUTP", "0", was, sizeof was, gengen.c_str());
+  WritePrivateProfileString("GENGEN", "ASUTP", "1", gengen.c_str());
+  m_boxes->Clear();
+  EXPECT_TRUE(d->DeleteTrosk());
+  WritePrivateProfileString("GENGEN", "ASUTP", was, gengen.c_str());
+  EXPECT_EQ(Query(demotest::Net, rows), (demo::Rows{{"2", "1", "4", "1", "1", "5.1"}}));
   app->m_bAsuOn = 0;
 }
 
