@@ -116,7 +116,7 @@ bool CTroskDoc::SaveTrosk() {
   CString repeated;
   if (FindDuplicateInnerNodes(&repeated)) {
     CString m;
-    // The text has no number in the language library.
+    // This message has no number in the language library.
     m.Format("Повторяется имя как минимум одного внутреннего узла: %s", repeated.GetString());
     AfxMessageBox(m);
   }
