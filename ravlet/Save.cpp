@@ -230,8 +230,9 @@ bool CTroskDoc::SaveTrosk() {
       CWhForTSh rows(GetCurDB(3));
       rows.m_strFilter.Format("VIDOBJ=%d AND TYPTROSK=%d", m_nVidObj, int(m_nSxem));
       if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        // Kinds from 1 up: a symbol of no kind (0) is no equipment with rows of its own.
         for (; !rows.IsEOF(); rows.MoveNext())
-          if (!kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
+          if (rows.m_WHATEQ >= 1 && !kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
         rows.Close();
       }
     } catch (...) {

@@ -1412,6 +1412,31 @@ TEST_F(RavletDemoSave, ANameLabelKeepsItsTypeAndRepeatedInnerNodeNamesAreSaid) {
             (demo::Rows{{"2"}}));
 }
 
+// A catalogue that lists a kind 0 with a table: symbols of no kind get no rows there.
+TEST_F(RavletDemoSave, SymbolsOfNoKindGetNoEquipmentRows) {
+  auto& city = Db(demotest::City);
+  ASSERT_TRUE(city.Execute("UPDATE Equip SET WHATEQ = 0 WHERE CODEQUIP = 8")) << city.Error();
+  ASSERT_TRUE(city.Execute("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NUMSYMB, NECCOND, INSTRUCT, ForDamage) "
+                           "VALUES (0, 'Без вида', 'support', 10, 0, 0, 0)"))
+      << city.Error();
+  ASSERT_GT(Count(demotest::City, "SELECT count(*) FROM EQUIPUSN INNER JOIN EQUIP ON EQUIPUSN.CODEQUIP = "
+                                  "EQUIP.CODEQUIP AND EQUIPUSN.CODTPEQUIP = EQUIP.CODTPEQUIP WHERE "
+                                  "EQUIPUSN.TYPTROSK = 1 AND EQUIPUSN.VIDOBJ = 3 AND EQUIP.WHATEQ = 0"),
+            0);
+  Exec("CREATE TABLE support (NUMNODE INTEGER, VIDOBJ INTEGER, NAMOBJ VARCHAR(50), CODEQUIP INTEGER, "
+       "CODTPEQUIP INTEGER, INPUT INTEGER)");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  auto* p = new CDrawPrimitiv(CRect(40000, 40000, 40100, 40100));
+  p->m_strName = "У-1";
+  p->m_nNumFig = 9;
+  p->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(p);
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM support"), 0);
+}
+
 TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
   const std::string gengen = town + "/city3/gengen.ini";
   CTroskDoc* d = Open(3, 1);
