@@ -32,8 +32,9 @@ std::vector<CString> CTroskDoc::StaticEquipTables() const {
     return tables;
   }
   for (auto& [kind, name] : kinds) {
-    // Valves, pumps and switches are dynamic equipment: their rows belong to the network.
-    if (kind == 1 || kind == 10 || kind == 80) continue;
+    // Valves, pumps and switches are dynamic equipment: their rows belong to the network. Kinds
+    // count from 1: a symbol of no kind (0) has no passport.
+    if (kind < 1 || kind == 1 || kind == 10 || kind == 80) continue;
     CString table = name;
     table.Trim();
     table.MakeUpper();

@@ -1435,6 +1435,9 @@ TEST_F(RavletDemoSave, SymbolsOfNoKindGetNoEquipmentRows) {
   ASSERT_TRUE(d->SaveTrosk());
   m_boxes->Clear();
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM support"), 0);
+  // Nor is that table taken for the scheme's passports when the scheme is deleted.
+  Exec("INSERT INTO support (NUMNODE, VIDOBJ, NAMOBJ) VALUES (3, 3, 'У-2')");
+  for (const CString& table : d->StaticEquipTables()) EXPECT_NE(table, "SUPPORT");
 }
 
 TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
