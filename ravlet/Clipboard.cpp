@@ -165,6 +165,11 @@ void CTrosk::OnEditCut() {
   OnEditClear();
 }
 
+void CTrosk::CutSelectionAlone() {
+  OnEditCopy();
+  RemoveSelection(false);
+}
+
 bool CTrosk::ReadClipboardObjects(std::vector<CDrawObj*>& out, bool forDocument) {
   out.clear();
   std::vector<unsigned char> bytes;

@@ -7,6 +7,7 @@
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
+#include "trosk/AsuRecordsets.h"
 #include "trosk/Recordsets.h"
 #include "trosk/Trosk.h"
 
@@ -31,8 +32,9 @@ std::vector<CString> CTroskDoc::StaticEquipTables() const {
     return tables;
   }
   for (auto& [kind, name] : kinds) {
-    // Valves, pumps and switches are dynamic equipment: their rows belong to the network.
-    if (kind == 1 || kind == 10 || kind == 80) continue;
+    // Valves, pumps and switches are dynamic equipment: their rows belong to the network. Kinds
+    // count from 1: a symbol of no kind (0) has no passport.
+    if (kind < 1 || kind == 1 || kind == 10 || kind == 80) continue;
     CString table = name;
     table.Trim();
     table.MakeUpper();
@@ -87,6 +89,13 @@ bool CTroskDoc::DeleteTrosk() {
   int asu = 0;
   GetKeyValue(-1, "GENGEN", "ASUTP", 0, asu);
   const bool paramAsu = asu != 0 && net->isTable("PARAMASU") >= 0;
+  // A consumer's windows are its order number's where the table has the column, as the save keeps
+  // them: the other consumers' windows of the node stay.
+  bool asuOrder = false;
+  if (paramAsu && m_nVidObj == 35) {
+    CParamASU probe(net, 0);
+    asuOrder = probe.isField("NUMORDER") >= 0;
+  }
   CRavletApp* app = GetRavletApp();
   const bool edges = app && app->m_nGedInstr != 0 && net->isTable("EdgeGed") >= 0;
   const auto key = [&](BoundWriter& w, bool withOrder) -> BoundWriter& {
@@ -103,7 +112,8 @@ bool CTroskDoc::DeleteTrosk() {
         if (triples && !key(w, xyOrder).Run(CString("DELETE FROM SCRGEDXY WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                                             (xyOrder ? " AND NUMORDER=?" : "")))
           return false;
-        if (paramAsu && !key(w, false).Run("DELETE FROM PARAMASU WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?"))
+        if (paramAsu && !key(w, asuOrder).Run(CString("DELETE FROM PARAMASU WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+                                               (asuOrder ? " AND NUMORDER=?" : "")))
           return false;
         if (edges && !w.Num(m_nNumNode).Run("DELETE FROM EDGEGED WHERE NUMNODE=?")) return false;
         for (const CString& table : passports)

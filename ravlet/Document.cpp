@@ -94,6 +94,45 @@ CDrawObj* CTroskDoc::FindUndoTarget(const CUndoRedoInfo& record) const {
   return nullptr;
 }
 
+std::vector<CDrawObj*> CTroskDoc::RemovedWith(CDrawObj* obj) const {
+  std::vector<CDrawObj*> found{obj}, todo{obj};
+  const auto take = [&](CDrawObj* o) {
+    if (o && std::find(found.begin(), found.end(), o) == found.end()) found.push_back(o), todo.push_back(o);
+  };
+  // The bindings of this scheme's type.
+  const auto ofThisType = [this](const CInnerEdge& e) { return e.sxem == 0 || e.sxem == m_nSxem; };
+  while (!todo.empty()) {
+    CDrawObj* o = todo.back();
+    todo.pop_back();
+    if (auto* pipe = dynamic_cast<CDrawPoly*>(o); pipe && pipe->m_bStruct) {
+      // The equipment standing on a pipe of the structure goes with it.
+      for (const CInnerEdge& e : m_innerEdges) {
+        if (e.idObj != pipe->m_nIdObj || !ofThisType(e)) continue;
+        CString name = pipe->m_strName.IsEmpty() ? e.name : pipe->m_strName;
+        name.Trim();
+        if (name.IsEmpty()) break;  // a pipe without equipment
+        CDrawPrimitiv* equipment = pipe->m_nWhatEq ? FindEquipByName(name, BYTE(pipe->m_nWhatEq)) : nullptr;
+        take(equipment && equipment->m_nTypeInNode == 0 ? equipment : EquipmentNamedOnPipe(name));
+        break;
+      }
+    }
+    auto* sym = dynamic_cast<CDrawPrimitiv*>(o);
+    if (!sym) continue;
+    if (!CString(sym->m_strName).Trim().IsEmpty()) take(FindLabelByFigure(sym->m_strName, sym->m_nNumFig));
+    const BYTE code = sym->m_nTypeInNode;
+    if (!sym->m_bStruct || (code != 1 && code != 2)) continue;
+    // A node of the structure takes the pipes that end at its point.
+    for (const CInnerEdge& e : m_innerEdges) {
+      if (!ofThisType(e) || e.idObj == 0) continue;
+      if ((e.codDisp1 != code || e.nNode1 != sym->m_nAux2) && (e.codDisp2 != code || e.nNode2 != sym->m_nAux2))
+        continue;
+      if (auto* pipe = dynamic_cast<CDrawPoly*>(FindObjectById(e.idObj)); pipe && pipe->m_bStruct) take(pipe);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
 void CTroskDoc::DeleteObject(CDrawObj* obj) {
   Remove(obj);
   for (POSITION pos = GetFirstViewPosition(); pos;)
@@ -345,8 +384,9 @@ int CTroskDoc::LoadTrosk() {
   bool picture = false;
   if (app && app->m_nUse) {
     const CString folder = RasterFolder();
-    if (!folder.IsEmpty()) {
-      const DWORD a = GetFileAttributes(folder);
+    {
+      // A type without a raster folder keeps its schemes' pictures in the working folder.
+      const DWORD a = folder.IsEmpty() ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributes(folder);
       if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
         CString f, m;
         if (!f.LoadString(IDS_RASTER_FOLDER_MISSING))
@@ -354,7 +394,7 @@ int CTroskDoc::LoadTrosk() {
         m.Format(f, folder.GetString());
         AfxMessageBox(m, MB_OK);
       } else {
-        const CString mask = folder + "/" + PictureName("*");
+        const CString mask = folder.IsEmpty() ? PictureName("*") : folder + "/" + PictureName("*");
         std::vector<CString> names;
         glob_t g{};
         if (glob(mask.GetString(), 0, nullptr, &g) == 0)

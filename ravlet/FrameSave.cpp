@@ -130,9 +130,9 @@ bool CTroskDoc::SavePrintFrame() {
         CString values[5];
         const float v[5] = {frameXY, up, down, left, right};
         for (int i = 0; i < 5; ++i) values[i].Format("%.3f", v[i]);
-        const CString title = GetRavletApp() && !GetRavletApp()->m_pObjName.empty()
-                                  ? GetRavletApp()->m_pObjName[0]
-                                  : m_strObjName;
+        // The name the frame was opened under: the application's first slot holds whatever was
+        // opened last.
+        const CString title = m_strObjName;
         return w.Num(m_nNumNode).Run("DELETE FROM PRINTFRAMESLIST WHERE NUMFRAME=?") &&
                w.Num(m_nNumNode)
                    .Txt(title)

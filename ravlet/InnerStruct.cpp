@@ -162,6 +162,17 @@ bool CTroskDoc::IsStructNameUsed(const CString& name, BYTE code) const {
   return false;
 }
 
+bool CTroskDoc::IsStructPointDrawn(const CString& name, BYTE code) const {
+  for (const CStructNodeItem& s : m_structNodes) {
+    if (s.name != name || s.codDisp != code) continue;
+    const CDrawObj* symbol = code == 2 ? FindObjectById(s.number)
+                             : s.symbolId ? FindObjectById(s.symbolId)
+                                          : FindStructSymbol(1, s.number);
+    if (symbol) return true;
+  }
+  return false;
+}
+
 // An outer connection's display text in lists and prompts: its label.
 CString CTroskDoc::FormatNodeExt(const CNodeExtItem& e) const {
   return GetNodeExtLabel(e);
@@ -633,7 +644,9 @@ void CTroskDoc::OnRestoreInnerStructure() {
               m_strStructNodeName = x.name;
               break;
             }
-        if (!IsStructNameUsed(Decimal(number), code))
+        // A point placed since the scheme was loaded is not placed again, unless its symbol was
+        // removed since.
+        if (!IsStructPointDrawn(Decimal(number), code))
           PlaceStructNode(end == 1 ? e.x1 * 100 : e.x2 * 100, end == 1 ? e.y1 * 100 : e.y2 * 100);
       }
     }

@@ -338,8 +338,8 @@ void CDrawPrimitiv::DragPipes(CPoint before) {
   }
 }
 
-CPoint CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
-  if (!pipe || name.IsEmpty()) return CPoint(0, 0);
+CDrawPrimitiv* CTroskDoc::EquipmentNamedOnPipe(const CString& name) const {
+  if (name.IsEmpty()) return nullptr;
   CRavletApp* app = GetRavletApp();
   const bool switches = app && (app->m_nSystem == 5 || app->m_nSystem == 9);
   static const int kOthers[] = {1, 10, 41};
@@ -347,7 +347,13 @@ CPoint CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
   if (!switches)
     for (int kind : kOthers)
       if (!equipment) equipment = FindSymbol(name, kind);
-  if (!equipment || equipment->m_nTypeInNode != 0 || equipment->m_prim.aPoints.empty()) return CPoint(0, 0);
+  return equipment && equipment->m_nTypeInNode == 0 ? equipment : nullptr;
+}
+
+CPoint CTroskDoc::CentreEquipmentOn(CDrawPoly* pipe, const CString& name) {
+  if (!pipe) return CPoint(0, 0);
+  CDrawPrimitiv* equipment = EquipmentNamedOnPipe(name);
+  if (!equipment || equipment->m_prim.aPoints.empty()) return CPoint(0, 0);
   const CPoint before = equipment->m_prim.aPoints[0];
   equipment->PlaceCentre(pipe->GetLongestSegmentMiddle());
   return equipment->m_prim.aPoints[0] - before;

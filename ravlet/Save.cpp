@@ -112,6 +112,14 @@ bool CTroskDoc::SaveTrosk() {
     return false;
   }
   if (RefuseUnreadRows()) return false;
+  // Repeated names of inner nodes are said; the save goes on.
+  CString repeated;
+  if (FindDuplicateInnerNodes(&repeated)) {
+    CString m;
+    // This message has no number in the language library.
+    m.Format("Повторяется имя как минимум одного внутреннего узла: %s", repeated.GetString());
+    AfxMessageBox(m);
+  }
   CWaitCursor wait;
   if (!net->BeginTrans()) {
     AfxMessageBox(Text(IDS_NO_TRANSACTION, "Не удалось начать транзакцию: схема не записана."),
@@ -222,8 +230,9 @@ bool CTroskDoc::SaveTrosk() {
       CWhForTSh rows(GetCurDB(3));
       rows.m_strFilter.Format("VIDOBJ=%d AND TYPTROSK=%d", m_nVidObj, int(m_nSxem));
       if (rows.OpenNet(rows.m_strQuery, CRecordset::readOnly, "", CRecordset::forwardOnly) == 1) {
+        // Kinds from 1 up: a symbol of no kind (0) is no equipment with rows of its own.
         for (; !rows.IsEOF(); rows.MoveNext())
-          if (!kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
+          if (rows.m_WHATEQ >= 1 && !kinds.count(rows.m_WHATEQ)) kinds[rows.m_WHATEQ] = rows.m_DATANAME;
         rows.Close();
       }
     } catch (...) {
@@ -302,18 +311,18 @@ bool CTroskDoc::SaveTrosk() {
         if (!sheet.IsEOF()) found = 1, sizx = sheet.m_SIZX, sizy = sheet.m_SIZY, oldCoord = sheet.m_COORD;
         sheet.Close();
       }
-      // An existing row keeps the agreement mark it has (the stored schemes' marks are their own).
-      if (found >= 0) coord = BYTE(oldCoord);
       if (found < 0) {
         w.Num(m_nNumNode).Num(m_nSxem).Num(coord).Num(m_nVidObj).Num(m_nWidth).Num(m_nHeight);
         if (sheet.m_bNUMORDER) w.Num(m_nNumOrder);
         ok = w.Run(
             CString("INSERT INTO OPRINO (NUMNODE, SXEM, COORD, VIDOBJ, SIZX, SIZY") +
             (sheet.m_bNUMORDER ? ", NUMORDER) VALUES (?, ?, ?, ?, ?, ?, ?)" : ") VALUES (?, ?, ?, ?, ?, ?)"));
-      } else if (sizx != m_nWidth || sizy != m_nHeight) {
-        w.Num(m_nWidth).Num(m_nHeight);
+      } else if (oldCoord != coord || sizx != m_nWidth || sizy != m_nHeight) {
+        // The agreement mark follows the drawing as this save found it: the passport side marks a
+        // scheme to be agreed again, and the save that finds it agreed marks it so.
+        w.Num(coord).Num(m_nWidth).Num(m_nHeight);
         key(w, sheetOrder);
-        ok = w.Run(CString("UPDATE OPRINO SET SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
+        ok = w.Run(CString("UPDATE OPRINO SET COORD=?, SIZX=?, SIZY=? WHERE NUMNODE=? AND VIDOBJ=? AND SXEM=?") +
                    (sheetOrder ? " AND NUMORDER=?" : ""));
       }
     } catch (...) {
@@ -372,6 +381,10 @@ bool CTroskDoc::SaveTrosk() {
       mask |= 2, w.Txt(xy);
     }
     if (probe.m_bSTRUCT) mask |= 4, w.Num(o->m_bStruct ? 1 : 0);
+    // A name label keeps its label type (the kind of node whose name it is; none is left null, as
+    // it is read).
+    if (kind == 26 && !o->m_bStruct && o->m_nTypeInNode != 0 && probe.m_bTYPEINNODE)
+      mask |= 8, w.Num(o->m_nTypeInNode);
     if (o->m_bStruct) {
       BYTE code = 0;
       if (const auto* poly = dynamic_cast<const CDrawPoly*>(o)) code = poly->m_nLineCode;
@@ -497,5 +510,9 @@ void CTroskDoc::OnCloseDocument() {
   DebugRavlet("CTroskDoc::OnCloseDocument Begin " + now);
   // The calculation's own failures are reported by it; closing goes on whatever it returns.
   if (CalculationOnClose()) VospraNode(m_nNumNode, trosk::GetSystem(), GetRegime(GetCurDB(4)));
+  DebugRavlet("COleDocument::OnCloseDocument Begin " + CTime::GetCurrentTime().Format("%H:%M:%S"));
   COleDocument::OnCloseDocument();
+  // The document is gone: only the time is traced.
+  DebugRavlet("COleDocument::OnCloseDocument End " + CTime::GetCurrentTime().Format("%H:%M:%S"));
+  DebugRavlet("CTroskDoc::OnCloseDocument End " + CTime::GetCurrentTime().Format("%H:%M:%S"));
 }

@@ -318,7 +318,7 @@ void CTrosk::OnInsertStructNode() {
   Invalidate(FALSE);
   // The old edge leaves through the clipboard (its removal is a step of its own).
   m_selection.assign(1, edge);
-  OnEditCut();
+  CutSelectionAlone();
   bool first = true;
   for (CDrawPrimitiv* q : {p1, p2}) {
     CInnerEdge r = NewStructEdge(s->m_nAux2, 2, s->m_prim.nFCodNode, q->m_nAux2, q->m_nTypeInNode, q->m_prim.nFCodNode);
@@ -370,7 +370,7 @@ void CTrosk::OnRemoveStructNode() {
   }
   const BYTE lineType = lb->m_nCodObj;
   m_selection.assign({node, la, lb});
-  OnEditCut();
+  CutSelectionAlone();
   CInnerEdge r = NewStructEdge(sa->m_nAux2, sa->m_nTypeInNode, sa->m_prim.nFCodNode, sb->m_nAux2,
                                sb->m_nTypeInNode, sb->m_prim.nFCodNode);
   AddStructEdge(sa, sb, r, lineType);

@@ -45,17 +45,22 @@ CString CTroskDoc::PictureName(const CString& ext) const {
   return name;
 }
 
+// The scheme's own copy of its picture: in the raster folder, or, without one, in the working
+// folder, where the loading looks for it then.
 CString CTroskDoc::OwnPicturePath(const CString& ext) const {
   const CString folder = RasterFolder();
-  return folder.IsEmpty() ? CString() : folder + "/" + PictureName(ext);
+  return folder.IsEmpty() ? PictureName(ext) : folder + "/" + PictureName(ext);
 }
 
 bool CTroskDoc::CopySubstrateToRaster() {
   if (!FindSubstrate() || m_strSubstrateFile.IsEmpty()) return true;
   const CString folder = RasterFolder();
-  if (folder.IsEmpty()) return true;
   const CString target = OwnPicturePath(LastThree(m_strSubstrateFile));
   if (target == m_strSubstrateFile) return true;
+  if (folder.IsEmpty())
+    AfxMessageBox(RavletText(IDS_NO_RASTER_FOLDER, "Не указан путь к графическим схемам в Mnevo.ini \n Данная "
+                                                   "графическая схема будет перемещена в текущую директорию"),
+                  MB_ICONINFORMATION);
   if (!CopyFile(m_strSubstrateFile, target, FALSE)) {
     CString m;
     m.Format(RavletText(IDS_SUBSTRATE_NOT_MOVED, "Hе удалось переместить рисунок в %s."), folder.GetString());

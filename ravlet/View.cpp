@@ -745,13 +745,28 @@ void CTrosk::OnUpdateSelectAll(CCmdUI* cmd) {
 }
 
 void CTrosk::OnEditClear() {
+  RemoveSelection(true);
+}
+
+void CTrosk::RemoveSelection(bool withDependents) {
   CTroskDoc* doc = GetDocument();
   if (!doc || m_selection.empty()) return;
   // Removal changes only the document: the stored rows go with the save. A print frame's outer and
   // inner rectangles (roles 25 and 26) stay: the frame is written from them.
-  const std::vector<CDrawObj*> removed = m_selection;
-  for (CDrawObj* o : removed) {
+  // An equipment symbol takes its name label along, a node of the structure its pipes with the
+  // equipment on them; each is an undo step of its own. The pipes' bindings stay in the document:
+  // an undone removal finds them again, and the save writes only those whose pipe is drawn.
+  std::vector<CDrawObj*> removed;
+  for (CDrawObj* o : m_selection) {
     if (auto* r = dynamic_cast<CDrawRect*>(o); r && (r->m_nRole == 25 || r->m_nRole == 26)) continue;
+    if (std::find(removed.begin(), removed.end(), o) == removed.end()) removed.push_back(o);
+    if (!withDependents) continue;
+    for (CDrawObj* d : doc->RemovedWith(o))
+      if (std::find(removed.begin(), removed.end(), d) == removed.end()) removed.push_back(d);
+  }
+  // Dependents first, so that one undo brings back the object the user removed.
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+    CDrawObj* o = *it;
     o->m_nUndoOp = 2;
     doc->PushUndo(o);
     doc->DeleteObject(o);

@@ -869,6 +869,13 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   // 5 and 9, else 1, 10 or 41) put at the middle of the pipe's longest segment.
   // Returns how far the equipment moved.
   CPoint CentreEquipmentOn(CDrawPoly* pipe, const CString& name);
+  // The equipment a pipe of the structure carries by its name (80 in systems 5 and 9, else 1, 10
+  // or 41), off the structure's nodes; none when there is none.
+  CDrawPrimitiv* EquipmentNamedOnPipe(const CString& name) const;
+  // What goes from the drawing with an object the user removes: an equipment symbol's name label;
+  // a structural node's pipes, each with the equipment on it (and its label). The object itself is
+  // not among them.
+  std::vector<CDrawObj*> RemovedWith(CDrawObj* obj) const;
   // The state shown for a symbol; 255 when none.
   int GetEquipState(const CString& name, int whatEq);
   // Whether a symbol of the name (a valve, switch or pump) is stored on this scheme of the object
@@ -989,8 +996,8 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CString RasterFolder() const;
   // The scheme's own picture name: "<node>_<type>_<kind>.<ext>", a consumer's with its order.
   CString PictureName(const CString& ext) const;
-  // The path of the scheme's own copy of a picture with that extension in the raster folder, ""
-  // when the type has no raster folder.
+  // The path of the scheme's own copy of a picture with that extension: in the raster folder, or
+  // its bare name (the working folder) when the type has no raster folder.
   CString OwnPicturePath(const CString& ext) const;
   // The picture copied into the raster folder under its own name unless it is there already;
   // false, said, when the copy failed.
@@ -1045,6 +1052,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   CDrawPrimitiv* FindStructSymbol(BYTE code, long number, bool last = false) const;
   bool IsStructNodePlaced(long number, BYTE code) const;
   bool IsStructNameUsed(const CString& name, BYTE code) const;
+  // Whether the point of that name and code stands on the scheme: an entry of the structural node
+  // list whose symbol is still drawn (a removed node's entry does not count).
+  bool IsStructPointDrawn(const CString& name, BYTE code) const;
   CString FormatNodeExt(const CNodeExtItem& e) const;
   // A new symbol at a world point, added and recorded for undo.
   CDrawPrimitiv* NewSymbol(long x, long y, int numfig, int coef, CTrosk* view);
@@ -1198,6 +1208,9 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void MovePointerByStep(UINT key);
   void ClickAtPointer();
   afx_msg void OnUpdateSelectAll(CCmdUI* cmd);
+  // Takes the selection out of the document, each object an undo step; with its dependents, the
+  // objects that go with each (CTroskDoc::RemovedWith), as the user's removal does.
+  void RemoveSelection(bool withDependents);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
   BOOL IsSelected(const CObject* item) const override;
@@ -1374,6 +1387,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   ~CTrosk() override;
   afx_msg void OnEditCopy();
   afx_msg void OnEditCut();
+  // The selection copied and taken out alone: the structure commands move their own objects so.
+  void CutSelectionAlone();
   afx_msg void OnEditPaste();
   afx_msg void OnCopyPicture();
   afx_msg void OnUpdateEditCopy(CCmdUI* cmd);

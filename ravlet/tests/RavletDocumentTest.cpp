@@ -1339,6 +1339,8 @@ class RavletDemoSave : public RavletDemoDoc {
 };
 
 TEST_F(RavletDemoSave, AnUnchangedSchemeSavesAsItWasAndAPlacedValveIsWrittenWithItsState) {
+  // The scheme draws every valve of the node: its sheet row holds the agreed mark.
+  Exec("UPDATE oprino SET COORD = 2 WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
   const demo::Rows scheme = Scheme(), others = Others();
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
@@ -1444,6 +1446,83 @@ TEST_F(RavletDemoSave, ARenamedValveRenamesItsRowsAndAFailedSaveLeavesEveryTable
 }  // namespace
 
 namespace {
+
+TEST_F(RavletDemoSave, EachSaveWritesTheAgreementMarkItFinds) {
+  const auto mark = [this] {
+    return Query(demotest::Net, "SELECT COORD FROM oprino WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
+  };
+  // Marked to be agreed again (as the passports mark it): every valve is drawn, so the save agrees.
+  Exec("UPDATE oprino SET COORD = 1 WHERE NUMNODE = 3 AND SXEM = 1 AND VIDOBJ = 3");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_EQ(mark(), (demo::Rows{{"2"}}));
+  EXPECT_EQ(d->m_nCoord, 2);
+  // A passported valve taken off the drawing: the scheme no longer agrees.
+  Exec("UPDATE valve SET INPUT = 1 WHERE NUMNODE = 3 AND NAMOBJ = 'З-1п'");
+  d->DeleteObject(d->FindSymbol("З-1п", 1));
+  m_boxes->Clear();
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("З-1п"));
+  m_boxes->Clear();
+  EXPECT_EQ(mark(), (demo::Rows{{"1"}}));
+  EXPECT_EQ(d->m_nCoord, 1);
+}
+
+TEST_F(RavletDemoSave, ANameLabelKeepsItsTypeAndRepeatedInnerNodeNamesAreSaid) {
+  // The name label of an inner node, as the structure stores it.
+  Exec("INSERT INTO scrged (NUMNODE, VIDOBJ, SXEM, NUMORDER, IDOBJ, VIDOBJGED, CODOBJ, NUMFIG, NUMRING, NAME, "
+       "XY, STRUCT, TYPEINNODE) VALUES (3, 3, 1, 0, 50, 26, 0, 9, 3, '1', "
+       "'400.000,400.000,420.000,410.000,400.000,410.000;', 0, 2)");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CDrawObj* label = d->FindObjectById(50);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->m_nTypeInNode, 2);
+  // Two inner nodes of one name: said, and the save goes on.
+  for (int k = 0; k < 2; ++k) {
+    auto* p = new CDrawPrimitiv(CRect(40000 + 1000 * k, 40000, 40100 + 1000 * k, 40100));
+    p->m_strName = "1";
+    p->m_nNumFig = 12;
+    p->m_nTypeInNode = 2;
+    p->m_nIdObj = d->m_nLastIdObj + 1;
+    d->Add(p);
+  }
+  m_boxes->Clear();
+  ASSERT_TRUE(d->SaveTrosk());
+  EXPECT_TRUE(m_boxes->Shown("Повторяется имя как минимум одного внутреннего узла: 1"));
+  m_boxes->Clear();
+  EXPECT_EQ(Query(demotest::Net, "SELECT TYPEINNODE FROM scrged WHERE NUMNODE = 3 AND SXEM = 1 AND IDOBJ = 50"),
+            (demo::Rows{{"2"}}));
+}
+
+// A catalogue that lists a kind 0 with a table: symbols of no kind get no rows there.
+TEST_F(RavletDemoSave, SymbolsOfNoKindGetNoEquipmentRows) {
+  auto& city = Db(demotest::City);
+  ASSERT_TRUE(city.Execute("UPDATE Equip SET WHATEQ = 0 WHERE CODEQUIP = 8")) << city.Error();
+  ASSERT_TRUE(city.Execute("INSERT INTO DESEQUIP (WHATEQ, NAMWHAT, DATANAME, NUMSYMB, NECCOND, INSTRUCT, ForDamage) "
+                           "VALUES (0, 'Без вида', 'support', 10, 0, 0, 0)"))
+      << city.Error();
+  ASSERT_GT(Count(demotest::City, "SELECT count(*) FROM EQUIPUSN INNER JOIN EQUIP ON EQUIPUSN.CODEQUIP = "
+                                  "EQUIP.CODEQUIP AND EQUIPUSN.CODTPEQUIP = EQUIP.CODTPEQUIP WHERE "
+                                  "EQUIPUSN.TYPTROSK = 1 AND EQUIPUSN.VIDOBJ = 3 AND EQUIP.WHATEQ = 0"),
+            0);
+  Exec("CREATE TABLE support (NUMNODE INTEGER, VIDOBJ INTEGER, NAMOBJ VARCHAR(50), CODEQUIP INTEGER, "
+       "CODTPEQUIP INTEGER, INPUT INTEGER)");
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  auto* p = new CDrawPrimitiv(CRect(40000, 40000, 40100, 40100));
+  p->m_strName = "У-1";
+  p->m_nNumFig = 9;
+  p->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(p);
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM support"), 0);
+  // Nor is that table taken for the scheme's passports when the scheme is deleted.
+  Exec("INSERT INTO support (NUMNODE, VIDOBJ, NAMOBJ) VALUES (3, 3, 'У-2')");
+  for (const CString& table : d->StaticEquipTables()) EXPECT_NE(table, "SUPPORT");
+}
 
 TEST_F(RavletDemoSave, ClosingCalculatesOnlyAfterASavedStateChangeOnASwitchingScheme) {
   const std::string gengen = town + "/city3/gengen.ini";

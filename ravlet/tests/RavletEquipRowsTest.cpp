@@ -254,6 +254,15 @@ TEST_F(RavletDemoEquipRows, SavingOneConsumersSchemeKeepsAnotherConsumersWindows
   // Saved again: the same two rows.
   ASSERT_TRUE(d->SaveTrosk());
   EXPECT_EQ(Query(demotest::Net, rows).size(), 2u);
+  // This consumer's scheme deleted: the other consumer's window stays.
+  const std::string gengen = town + "/city3/gengen.ini";
+  char was[16] = "";
+  GetPrivateProfileString("GENGEN", "ASUTP", "0", was, sizeof was, gengen.c_str());
+  WritePrivateProfileString("GENGEN", "ASUTP", "1", gengen.c_str());
+  m_boxes->Clear();
+  EXPECT_TRUE(d->DeleteTrosk());
+  WritePrivateProfileString("GENGEN", "ASUTP", was, gengen.c_str());
+  EXPECT_EQ(Query(demotest::Net, rows), (demo::Rows{{"2", "1", "4", "1", "1", "5.1"}}));
   app->m_bAsuOn = 0;
 }
 
@@ -349,6 +358,45 @@ TEST_F(RavletDemoEquipRows, ABackgroundPictureIsCopiedIntoTheRasterFolderAndItsO
     EXPECT_EQ(m_boxes->Boxes()[0].text, "Не удалось прочитать рисунок из файла " + notPicture + ".") << name;
     m_boxes->Clear();
   }
+  app->CloseAllDocuments(TRUE);
+  app->m_nUse = 0;
+}
+
+// A scheme type without a raster folder keeps its schemes' pictures in the working folder: the
+// save says so and copies it there, and the scheme opened again shows it.
+TEST_F(RavletDemoEquipRows, WithoutARasterFolderThePictureIsKeptInTheWorkingFolder) {
+  app->m_nUse = 1;
+  const demo::Rows pictures =
+      Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJGED = 36 AND SXEM = 1 AND VIDOBJ = 3");
+  ASSERT_EQ(pictures.size(), 1u);
+  const std::string elsewhere = town + "/elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const std::string chosen = elsewhere + "/plan.bmp";
+  std::filesystem::copy_file(town + "/raster/" + pictures[0][0] + "_1_3.bmp", chosen);
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE typtrosk SET RASTERPATH = '' WHERE TYPTROSK = 1"));
+  delete app->m_pTypeTrosk;
+  app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
+  app->m_pTypeTrosk->Init();
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  {
+    ulm::testing::FileDialogAnswerer files({chosen});
+    ViewOf(d)->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+  }
+  ASSERT_NE(d->FindSubstrate(), nullptr);
+  d->OnFileSave();
+  ASSERT_FALSE(d->IsModified());
+  EXPECT_TRUE(m_boxes->Shown("Не указан путь к графическим схемам"));
+  m_boxes->Clear();
+  EXPECT_EQ(std::string(d->m_strSubstrateFile), "3_1_3.bmp");
+  EXPECT_TRUE(std::filesystem::exists(town + "/3_1_3.bmp"));
+  app->CloseAllDocuments(TRUE);
+  CTroskDoc* again = Open(3, 1);
+  ASSERT_NE(again, nullptr);
+  m_boxes->Clear();
+  EXPECT_NE(again->FindSubstrate(), nullptr);
+  EXPECT_EQ(std::string(again->m_strSubstrateFile), "3_1_3.bmp");
   app->CloseAllDocuments(TRUE);
   app->m_nUse = 0;
 }

@@ -59,6 +59,12 @@ TEST_F(RavletDemoFrameSave, AFrameIsWrittenBackWithItsFractionsInOneTransaction)
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(Num(row[0][size_t(i + 1)]), expected[i], 1e-6) << i;
   // Read back as written.
   EXPECT_EQ(Objects(8), stored);
+  // Another scheme opened since: the frame keeps its own name.
+  ASSERT_NE(Open(3, 1), nullptr);
+  m_boxes->Clear();
+  d->SetModifiedFlag();
+  d->OnFileSave();
+  EXPECT_EQ(ListRow(8), row);
 
   // A list row the base refuses: the objects and the list row stay as they were, the user is told
   // and the frame stays modified.

@@ -537,6 +537,128 @@ TEST_F(RavletDemoStructure, BindingsNotReadAreNotReplacedBySaving) {
   EXPECT_EQ(Query(demotest::Net, rows), stored);
 }
 
+TEST_F(RavletDemoStructure, TheRestorePlacesARemovedNodeAgainAndNoOtherTwice) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  Command(v, ID_RESTORE_STRUCTURE);
+  CDrawPrimitiv* exit = Symbol(d, 1, returnExit);
+  ASSERT_NE(exit, nullptr);
+  v->Select(exit, false);
+  Command(v, ID_EDIT_CLEAR);
+  ASSERT_EQ(Symbol(d, 1, returnExit), nullptr);
+  Command(v, ID_RESTORE_STRUCTURE);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_NE(Symbol(d, 1, returnExit), nullptr);
+  // Each point drawn once; the removed exit's edge drawn again.
+  for (auto [code, number] : {std::pair<BYTE, long>{1, supplyExit}, {1, returnExit}, {2, 1}, {2, 2}})
+    EXPECT_EQ(std::count_if(d->m_objects.begin(), d->m_objects.end(),
+                            [&, code = code, number = number](CDrawObj* o) {
+                              auto* p = dynamic_cast<CDrawPrimitiv*>(o);
+                              return p && p->m_bStruct && p->m_nTypeInNode == code && p->m_nAux2 == number;
+                            }),
+              1)
+        << int(code) << "/" << number;
+  for (const CInnerEdge& e : d->m_innerEdges)
+    if (e.sxem == kSxem) EXPECT_NE(d->FindObjectById(e.idObj), nullptr) << e.nEdge;
+  d->SetModifiedFlag(FALSE);
+}
+
+TEST_F(RavletDemoStructure, ARemovedOuterNodeTakesItsPipesAndTheirValvesAndLabelsAlong) {
+  CTroskDoc* d = Open(node, kStructSxem);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  CTrosk* v = ViewOf(d);
+  // An outer point with pipes at it; the first of them carries a valve with its name label.
+  const CInnerEdge* atPoint = nullptr;
+  for (const CInnerEdge& e : d->m_innerEdges)
+    if (e.sxem == kStructSxem && (e.codDisp1 == 1 || e.codDisp2 == 1) && d->FindObjectById(e.idObj)) {
+      atPoint = &e;
+      break;
+    }
+  ASSERT_NE(atPoint, nullptr);
+  const long exit = atPoint->codDisp1 == 1 ? atPoint->nNode1 : atPoint->nNode2;
+  CDrawPrimitiv* outer = Symbol(d, 1, exit);
+  ASSERT_NE(outer, nullptr);
+  std::vector<long> pipes, others;
+  for (const CInnerEdge& e : d->m_innerEdges) {
+    if (e.sxem != kStructSxem || !d->FindObjectById(e.idObj)) continue;
+    const bool at = (e.codDisp1 == 1 && e.nNode1 == exit) || (e.codDisp2 == 1 && e.nNode2 == exit);
+    (at ? pipes : others).push_back(e.idObj);
+  }
+  ASSERT_FALSE(others.empty());
+  auto* pipe = dynamic_cast<CDrawPoly*>(d->FindObjectById(pipes.front()));
+  ASSERT_NE(pipe, nullptr);
+  pipe->m_strName = "З-77";
+  auto* valve = new CDrawPrimitiv(CRect(45000, 45000, 45600, 45600));
+  valve->m_strName = "З-77";
+  valve->m_prim.nWhatEq = 1;
+  valve->m_bStruct = TRUE;
+  valve->m_nNumFig = 1;
+  valve->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(valve);
+  auto* label = new CDrawText(CRect(46000, 46000, 47000, 47000));
+  label->m_strName = "З-77";
+  label->m_nNumFig = 1;
+  label->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(label);
+  ASSERT_EQ(label->GetKind(), 26);
+  const long valveId = valve->m_nIdObj, labelId = label->m_nIdObj, outerId = outer->m_nIdObj;
+  const size_t records = d->m_innerEdges.size(), objects = d->m_objects.size();
+
+  // A pipe without equipment takes nothing along, not even a valve without a name.
+  auto* bare = dynamic_cast<CDrawPoly*>(d->FindObjectById(others.front()));
+  ASSERT_NE(bare, nullptr);
+  bare->m_strName.Empty();
+  for (CInnerEdge& e : d->m_innerEdges)
+    if (e.idObj == bare->m_nIdObj) e.name.Empty();
+  auto* unnamed = new CDrawPrimitiv(CRect(47000, 47000, 47600, 47600));
+  unnamed->m_prim.nWhatEq = 1;
+  unnamed->m_nNumFig = 1;
+  unnamed->m_nIdObj = d->m_nLastIdObj + 1;
+  d->Add(unnamed);
+  EXPECT_TRUE(d->RemovedWith(bare).empty());
+  d->Remove(unnamed);
+  delete unnamed;
+
+  // The label alone goes by itself.
+  v->Select(label, false);
+  Command(v, ID_EDIT_CLEAR);
+  EXPECT_EQ(d->FindObjectById(labelId), nullptr);
+  EXPECT_NE(d->FindObjectById(valveId), nullptr);
+  ASSERT_TRUE(d->Undo());
+  ASSERT_NE(d->FindObjectById(labelId), nullptr);
+
+  v->Select(outer, false);
+  Command(v, ID_EDIT_CLEAR);
+  EXPECT_EQ(d->FindObjectById(outerId), nullptr);
+  for (long id : pipes) EXPECT_EQ(d->FindObjectById(id), nullptr) << id;
+  for (long id : others) EXPECT_NE(d->FindObjectById(id), nullptr) << id;
+  EXPECT_EQ(d->FindObjectById(valveId), nullptr);
+  EXPECT_EQ(d->FindObjectById(labelId), nullptr);
+  EXPECT_EQ(d->m_innerEdges.size(), records);
+  // One undo brings back the node the user removed; the rest come back step by step.
+  ASSERT_TRUE(d->Undo());
+  EXPECT_NE(d->FindObjectById(outerId), nullptr);
+  EXPECT_EQ(d->FindObjectById(pipes.front()), nullptr);
+  while (d->Undo()) {
+  }
+  EXPECT_EQ(d->m_objects.size(), objects);
+  for (long id : pipes) EXPECT_NE(d->FindObjectById(id), nullptr) << id;
+
+  // Removed again and saved: the point and its pipes leave no bindings behind.
+  v->Select(d->FindObjectById(outerId), false);
+  Command(v, ID_EDIT_CLEAR);
+  ASSERT_TRUE(d->SaveTrosk());
+  m_boxes->Clear();
+  EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE NUMNODE = " + N() +
+                                     " AND TYPETROSK = 5 AND CODDISP = 1 AND NNODE = " + std::to_string(exit)),
+            0);
+  EXPECT_GT(Count(demotest::Net, "SELECT count(*) FROM EdgeGed WHERE NUMNODE = " + N() + " AND TYPETROSK = 5"), 0);
+  d->SetModifiedFlag(FALSE);
+}
+
 TEST_F(RavletDemoStructure, OuterPointsOnTheLoadedSchemeAreNotPlacedAgain) {
   CTroskDoc* d = Open(node, kStructSxem);
   ASSERT_NE(d, nullptr);
