@@ -631,8 +631,8 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     CancelPaste();
   else if (key == VK_ESCAPE && (m_pCurrentPoly || IsFigureTool(s_nToolKind)))
     CancelTool();
-  else if (key == VK_ESCAPE && GetDocument() && GetDocument()->m_nPlaceMode != 0)
-    GetDocument()->m_nPlaceMode = 0, s_nToolKind = 0;
+  else if (key == VK_ESCAPE)
+    CancelSpecialModes();
   else if (key == VK_DELETE)
     OnEditClear();
   else if (ctrl && key == 'Z')
@@ -786,6 +786,9 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     const CPoint at = ClientToWorld(point);
     const bool shift = (flags & MK_SHIFT) != 0;
     m_nDragMode = 0;
+    // Binding a line or drawing a pipe from a symbol: the press picks a structural symbol (before
+    // any handle: the line's ends lie on the symbols' centres).
+    if (StructModePress(at)) return;
     if (m_selection.size() == 1)
       if (int n = m_selection[0]->HitTestHandle(point, this)) {
         m_nDragMode = 3;
