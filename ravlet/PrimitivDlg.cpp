@@ -399,11 +399,13 @@ void CPrimitivParamDlg::OnOK() {
         m_bValid = 0;
         return;
       }
-      // A structural symbol's name belongs to its scheme type: the same symbol of another type of
-      // the node may not carry it.
-      if (m_pDoc && m_bStructSymbol &&
+      // Equipment is one row of the node's equipment tables whichever scheme type shows it: a name
+      // the same symbol carries on a scheme of another type of the node is that equipment's, and is
+      // refused here (the save leaves that row to the other type and writes the symbol as a valve
+      // of its own). Structural symbols are numbered per scheme and may repeat.
+      if (m_pDoc && !m_bStructSymbol &&
           !m_pDoc->IsNameFreeInOtherTypes(trosk::PrimitivArray().GetNumfigCodequip(m_nNumFig),
-                                          trosk::PrimitivArray().GetNumfigCodTpequip(m_nNumFig), name, "")) {
+                                          trosk::PrimitivArray().GetNumfigCodTpequip(m_nNumFig), name, "valve")) {
         AfxMessageBox(RavletText(IDS_EQUIP_NAME_IN_OTHER_TYPE,
                                  "Выбранное наименование оборудования уже \n используется в другом типе схем.\n "
                                  "Необходимо ввести другое имя."),

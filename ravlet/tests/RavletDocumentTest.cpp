@@ -1173,6 +1173,54 @@ TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsIt
   EXPECT_EQ(d->m_objects.size(), objects);
 }
 
+// A valve is one row of the node's valve table whichever scheme type shows it: a name that the same
+// valve symbol carries on a scheme of another type of the node is refused with 32857 and the
+// dialog stays; the scheme then saves one valve row of the name it was given.
+TEST_F(RavletDemoDoc, AValvesNameShownOnAnotherSchemeTypeOfTheNodeIsRefused) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const int valve = d->ValveSymbol();
+  ASSERT_GT(valve, 0);
+  const std::string fig = std::to_string(valve);
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO EQUIPUSN (VIDOBJ, CODEQUIP, CODTPEQUIP, TYPTROSK) SELECT 3, CODEQUIP, CODTPEQUIP, 2 FROM EQUIP "
+      "WHERE NUMFIG = " + fig + " AND NOT EXISTS (SELECT 1 FROM EQUIPUSN u WHERE u.CODEQUIP = EQUIP.CODEQUIP AND "
+      "u.CODTPEQUIP = EQUIP.CODTPEQUIP AND u.TYPTROSK = 2 AND u.VIDOBJ = 3)"))
+      << Db(demotest::City).Error();
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NUMFIG, NAME, TYPEINNODE) "
+       "VALUES (3, 3, 902, 2, 0, 25, " + fig + ", 'З-77', 0)");
+  CDrawPrimitiv* sym = d->NewSymbol(4000, 3000, valve, 60, v);
+  ASSERT_NE(sym, nullptr);
+  ASSERT_EQ(sym->m_prim.nWhatEq, 1);
+  std::vector<std::string> told;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      for (const char* name : {"З-77", "З-78"}) {
+        dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+        dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+        dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+        dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        const bool refused = !m_boxes->Boxes().empty();
+        for (const auto& b : m_boxes->Boxes()) told.push_back(b.text);
+        m_boxes->Clear();
+        // A refusal of the last name keeps the dialog: it is closed so that the test fails instead of waiting.
+        if (refused && CString(name) == "З-78") dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    EXPECT_TRUE(sym->OnEditProperties(v));
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0],
+            "Выбранное наименование оборудования уже \n используется в другом типе схем.\n Необходимо ввести другое имя.");
+  EXPECT_EQ(sym->m_strName, "З-78");
+}
+
+
 }  // namespace
 
 namespace {
