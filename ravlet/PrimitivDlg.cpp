@@ -510,6 +510,20 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   dlg.m_bNamed = m_prim.bNecName;
   dlg.m_strNode1 = "[UNKNOWN NODE 1]";
   dlg.m_strNode2 = "[UNKNOWN NODE 2]";
+  // A pump or a regulator of the structure chooses its entry among the two nodes of the pipe that
+  // carries its name: they are named as the binding of that pipe names them.
+  if (doc && m_bStruct && (m_prim.nWhatEq == 10 || m_prim.nWhatEq == 41))
+    for (CDrawObj* o : doc->m_objects) {
+      auto* pipe = dynamic_cast<CDrawPoly*>(o);
+      if (!pipe || pipe->m_nNumFig != 0 || !SameName(pipe->m_strName, m_strName)) continue;
+      const auto e = std::find_if(doc->m_innerEdges.begin(), doc->m_innerEdges.end(), [&](const CInnerEdge& r) {
+        return r.idObj == pipe->m_nIdObj && (r.sxem == 0 || r.sxem == doc->m_nSxem);
+      });
+      if (e == doc->m_innerEdges.end()) continue;
+      dlg.m_strNode1 = doc->GetNodeTitle(e->nNode1, e->codDisp1);
+      dlg.m_strNode2 = doc->GetNodeTitle(e->nNode2, e->codDisp2);
+      break;
+    }
   dlg.m_nNameLen = doc ? doc->GetMaxNameLength(m_prim.nWhatEq) : 12;
   if (dlg.m_nNameLen == 0) return true;
   const CString oldName = m_strName;

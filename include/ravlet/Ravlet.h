@@ -892,6 +892,10 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void MarkInputPoints();
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
+  // The title of an end node of a binding: an outer node (kind 1) by the name of the network node
+  // its connection leads to ("внешний %d" when the node has no such connection), an inner one (2)
+  // "внутренний %d"; "" for any other kind.
+  CString GetNodeTitle(long node, BYTE kind) const;
   std::vector<CEquipState> m_equipStates;
   // Writes the scheme back in one transaction on the network base: its graphic rows and point
   // triples, the equipment states (a renamed valve's rows renamed with it) and the window row.

@@ -16,6 +16,7 @@
 #include "RavletDemoDoc.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -1171,6 +1172,59 @@ TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsIt
   // Undo takes the placed valve off the scheme.
   ASSERT_TRUE(d->Undo());
   EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+// A pump of the structure chooses its entry between the two nodes of the pipe that carries its name:
+// the dialog names them by that pipe's binding (an outer node by the network node its connection
+// leads to, else by its number).
+TEST_F(RavletDemoDoc, APumpsEntryChoiceNamesTheNodesOfItsPipe) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawPrimitiv* pump = d->NewSymbol(4000, 3000, d->ValveSymbol(), 60, v);
+  ASSERT_NE(pump, nullptr);
+  pump->m_prim.nWhatEq = 10;
+  pump->m_bStruct = TRUE;
+  pump->m_bNew = FALSE;
+  pump->m_strName = "Н-1";
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_nIdObj = ++d->m_nLastIdObj;
+  pipe->m_bOpen = 1;
+  pipe->m_bStruct = TRUE;
+  pipe->m_strName = "Н-1 ";
+  d->Add(pipe);
+  pipe->AddPoint(CPoint(2000, 3000), v);
+  pipe->AddPoint(CPoint(6000, 3000), v);
+  CNodeExtItem ext;
+  ext.name = "У4", ext.nodExt = 2;
+  d->m_nodeExts = {ext};
+  CInnerEdge bound;
+  bound.nNode1 = 2, bound.codDisp1 = 1, bound.nNode2 = 5, bound.codDisp2 = 2;
+  bound.idObj = pipe->m_nIdObj;
+  bound.name = "Н-1";
+  d->m_innerEdges.push_back(bound);
+  struct Case {
+    long node1;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{2, "У4", "внутренний 5"}, Case{3, "внешний 3", "внутренний 5"}}) {
+    d->m_innerEdges.back().nNode1 = c.node1;
+    CString shown1, shown2;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+        dlg.GetDlgItemText(IDC_PRIM_ENTRY_NODE1, shown1);
+        dlg.GetDlgItemText(IDC_PRIM_ENTRY_NODE2, shown2);
+        m_boxes->Clear();  // the demo has no line types for symbols: the dialog says so
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      });
+      pump->OnEditProperties(v);
+    }
+    EXPECT_EQ(shown1, c.first) << c.node1;
+    EXPECT_EQ(shown2, c.second) << c.node1;
+  }
 }
 
 // A valve is one row of the node's valve table whichever scheme type shows it: a name that the same
