@@ -861,15 +861,12 @@ void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
   CloseZoomBox();
   if (m_bStretchFrame) RemoveStretchFrame();
   if (m_bPastePending) CancelPaste();
-  // A figure tool's right button; the selection tool comes back after it.
-  if (ToolRButtonDown(flags, point)) {
-    s_nToolKind = 0;
-    Invalidate();
-  }
+  // The current tool's right button; the selection tool comes back after it, whichever tool it was
+  // (the symbol tool too, which otherwise placed a symbol at the next press).
+  ToolRButtonDown(flags, point);
+  s_nToolKind = 0;
+  Invalidate();
   // A right click ends the placement of structural symbols.
-  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {
-    doc->m_nPlaceMode = 0;
-    s_nToolKind = 0;
-  }
+  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) doc->m_nPlaceMode = 0;
   ShowToolCursor(point);
 }

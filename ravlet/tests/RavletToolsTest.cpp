@@ -609,4 +609,26 @@ TEST_F(RavletDemoTools, TheSelectionToolsDoubleClickOpensTheObjectsPropertiesOrD
   EXPECT_TRUE(v->m_selection.empty());
 }
 
+// A right click hands back to the selection tool from every tool, the symbol tool included: the next
+// press then places nothing.
+TEST_F(RavletDemoTools, ARightClickBringsBackTheSelectionTool) {
+  app->m_bAllNew = 1;
+  for (UINT command : {UINT(ID_TOOL_PRIMITIV), UINT(ID_TOOL_RECT)}) {
+    Command(command);
+    ASSERT_NE(CTrosk::s_nToolKind, 0) << command;
+    const size_t objects = d->m_objects.size();
+    v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(250, 250));
+    EXPECT_EQ(CTrosk::s_nToolKind, 0) << command;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialog>([&](CDialog& dlg) {
+        ADD_FAILURE() << "a dialog opened after the right click";
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      });
+      ClickAfterMove(CPoint(260, 330));
+    }
+    EXPECT_EQ(d->m_objects.size(), objects) << command;
+  }
+}
+
 }  // namespace
