@@ -536,8 +536,14 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   m_prim.dDistance = dlg.m_dDistance;
   m_prim.nEntry = dlg.m_nEntry;
   if (m_bNew && m_prim.nNecCond == 1 && doc) doc->m_bNewStateEquip = TRUE;
+  // The symbol's name label: the one placed for its figure, else the one of its name and place in
+  // the structure (another symbol's label of the same name is not this one's).
+  const auto nameLabel = [&](const CString& name) {
+    CDrawText* label = doc ? doc->FindLabelByFigure(name, m_nNumFig) : nullptr;
+    return label ? label : doc ? doc->FindNameLabel(name, m_nTypeInNode) : nullptr;
+  };
   if (!oldName.IsEmpty() && oldName != dlg.m_strName && doc) {
-    if (CDrawText* label = doc->FindNameLabel(oldName, m_nTypeInNode)) label->m_strName = dlg.m_strName;
+    if (CDrawText* label = nameLabel(oldName)) label->m_strName = dlg.m_strName;
     // Equipment of the structure: the pipes it stands on, and their bindings, carry its name too
     // (the save writes the bindings by that name).
     if (m_bStruct) {
@@ -577,7 +583,7 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
     }
   }
   if (dlg.m_bSelectName && view && doc)
-    if (CDrawText* label = doc->FindNameLabel(m_strName, m_nTypeInNode)) view->Select(label, true);
+    if (CDrawText* label = nameLabel(m_strName)) view->Select(label, true);
   if (dlg.m_bInsertName && doc) {
     doc->m_strCurText = m_strName;
     doc->m_nNameMark = m_nNumFig;

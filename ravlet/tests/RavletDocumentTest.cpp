@@ -1227,6 +1227,47 @@ TEST_F(RavletDemoDoc, APumpsEntryChoiceNamesTheNodesOfItsPipe) {
   }
 }
 
+// A renamed symbol renames its own name label, the one placed for its figure, not the first label
+// of the old name (another symbol's, of another figure).
+TEST_F(RavletDemoDoc, ARenamedSymbolRenamesItsOwnNameLabel) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const int valve = d->ValveSymbol();
+  ASSERT_GT(valve, 0);
+  CDrawPrimitiv* sym = d->NewSymbol(4000, 3000, valve, 60, v);
+  ASSERT_NE(sym, nullptr);
+  sym->m_strName = "Н-5";
+  sym->m_bNew = FALSE;
+  const auto label = [&](int numfig) {
+    auto* t = new CDrawText(CRect(1000, 2000, 3000, 1000));
+    t->m_nIdObj = ++d->m_nLastIdObj;
+    t->m_strName = "Н-5";
+    t->m_nNumFig = numfig;
+    d->Add(t);
+    return t;
+  };
+  CDrawText* others = label(valve + 1);  // first in the drawing order
+  CDrawText* own = label(valve);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "Н-6");
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      if (!m_boxes->Boxes().empty()) dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(sym->OnEditProperties(v));
+  }
+  EXPECT_EQ(sym->m_strName, "Н-6");
+  EXPECT_EQ(own->m_strName, "Н-6");
+  EXPECT_EQ(others->m_strName, "Н-5");
+}
+
 // A valve is one row of the node's valve table whichever scheme type shows it: a name that the same
 // valve symbol carries on a scheme of another type of the node is refused with 32857 and the
 // dialog stays; the scheme then saves one valve row of the name it was given.
