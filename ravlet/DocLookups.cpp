@@ -444,3 +444,15 @@ void CTroskDoc::AfterTextPlaced() {
   else if (m_bDiameterMode)
     NextDiameterLabel();
 }
+
+CString CTroskDoc::GetNodeTitle(long node, BYTE kind) const {
+  CString title;
+  if (kind == 1) {
+    for (const CNodeExtItem& e : m_nodeExts)
+      if (e.nodExt == node && !e.name.IsEmpty()) return e.name;
+    title.Format("внешний %ld", node);
+  } else if (kind == 2) {
+    title.Format("внутренний %ld", node);
+  }
+  return title;
+}

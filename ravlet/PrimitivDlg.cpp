@@ -420,11 +420,13 @@ void CPrimitivParamDlg::OnOK() {
         m_bValid = 0;
         return;
       }
-      // A structural symbol's name belongs to its scheme type: the same symbol of another type of
-      // the node may not carry it.
-      if (m_pDoc && m_bStructSymbol &&
+      // Equipment is one row of the node's equipment tables whichever scheme type shows it: a name
+      // the same symbol carries on a scheme of another type of the node is that equipment's, and is
+      // refused here (the save leaves that row to the other type and writes the symbol as a valve
+      // of its own). Structural symbols are numbered per scheme and may repeat.
+      if (m_pDoc && !m_bStructSymbol &&
           !m_pDoc->IsNameFreeInOtherTypes(trosk::PrimitivArray().GetNumfigCodequip(m_nNumFig),
-                                          trosk::PrimitivArray().GetNumfigCodTpequip(m_nNumFig), name, "")) {
+                                          trosk::PrimitivArray().GetNumfigCodTpequip(m_nNumFig), name, "valve")) {
         AfxMessageBox(RavletText(IDS_EQUIP_NAME_IN_OTHER_TYPE,
                                  "Выбранное наименование оборудования уже \n используется в другом типе схем.\n "
                                  "Необходимо ввести другое имя."),
@@ -535,6 +537,20 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   dlg.m_bNamed = m_prim.bNecName;
   dlg.m_strNode1 = "[UNKNOWN NODE 1]";
   dlg.m_strNode2 = "[UNKNOWN NODE 2]";
+  // A pump or a regulator of the structure chooses its entry among the two nodes of the pipe that
+  // carries its name: they are named as the binding of that pipe names them.
+  if (doc && m_bStruct && (m_prim.nWhatEq == 10 || m_prim.nWhatEq == 41))
+    for (CDrawObj* o : doc->m_objects) {
+      auto* pipe = dynamic_cast<CDrawPoly*>(o);
+      if (!pipe || pipe->m_nNumFig != 0 || !SameName(pipe->m_strName, m_strName)) continue;
+      const auto e = std::find_if(doc->m_innerEdges.begin(), doc->m_innerEdges.end(), [&](const CInnerEdge& r) {
+        return r.idObj == pipe->m_nIdObj && (r.sxem == 0 || r.sxem == doc->m_nSxem);
+      });
+      if (e == doc->m_innerEdges.end()) continue;
+      dlg.m_strNode1 = doc->GetNodeTitle(e->nNode1, e->codDisp1);
+      dlg.m_strNode2 = doc->GetNodeTitle(e->nNode2, e->codDisp2);
+      break;
+    }
   dlg.m_nNameLen = doc ? doc->GetMaxNameLength(m_prim.nWhatEq) : 12;
   if (dlg.m_nNameLen == 0) return true;
   const CString oldName = m_strName;
@@ -547,8 +563,14 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
   m_prim.dDistance = dlg.m_dDistance;
   m_prim.nEntry = dlg.m_nEntry;
   if (m_bNew && m_prim.nNecCond == 1 && doc) doc->m_bNewStateEquip = TRUE;
+  // The symbol's name label: the one placed for its figure, else the one of its name and place in
+  // the structure (another symbol's label of the same name is not this one's).
+  const auto nameLabel = [&](const CString& name) {
+    CDrawText* label = doc ? doc->FindLabelByFigure(name, m_nNumFig) : nullptr;
+    return label ? label : doc ? doc->FindNameLabel(name, m_nTypeInNode) : nullptr;
+  };
   if (!oldName.IsEmpty() && oldName != dlg.m_strName && doc) {
-    if (CDrawText* label = doc->FindNameLabel(oldName, m_nTypeInNode)) label->m_strName = dlg.m_strName;
+    if (CDrawText* label = nameLabel(oldName)) label->m_strName = dlg.m_strName;
     // Equipment of the structure: the pipes it stands on, and their bindings, carry its name too
     // (the save writes the bindings by that name).
     if (m_bStruct) {
@@ -588,7 +610,7 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
     }
   }
   if (dlg.m_bSelectName && view && doc)
-    if (CDrawText* label = doc->FindNameLabel(m_strName, m_nTypeInNode)) view->Select(label, true);
+    if (CDrawText* label = nameLabel(m_strName)) view->Select(label, true);
   if (dlg.m_bInsertName && doc) {
     doc->m_strCurText = m_strName;
     doc->m_nNameMark = m_nNumFig;

@@ -377,3 +377,92 @@ void CTrosk::OnRemoveStructNode() {
   doc->SetModifiedFlag();
   Invalidate(FALSE);
 }
+
+namespace {
+
+// The structural symbol (an equipment symbol with a place in the node's structure) under a point,
+// from the top of the drawing order.
+CDrawPrimitiv* StructuralSymbolAt(const CTroskDoc& doc, CPoint world) {
+  for (auto it = doc.m_objects.rbegin(); it != doc.m_objects.rend(); ++it)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(*it); p && p->m_nTypeInNode != 0 && p->Contains(world)) return p;
+  return nullptr;
+}
+
+CPoint SymbolCentre(const CDrawPrimitiv* p) {
+  return p->m_prim.aPoints.empty() ? p->m_rcPos.CenterPoint() : p->m_prim.aPoints[0];
+}
+
+}  // namespace
+
+bool CTrosk::StructModePress(CPoint world) {
+  CTroskDoc* doc = GetDocument();
+  if (!doc || (doc->m_nTwoNodeMode != 1 && doc->m_nAdjacentMode != 1)) return false;
+  CDrawPrimitiv* sym = StructuralSymbolAt(*doc, world);
+  if (doc->m_nTwoNodeMode == 1) {
+    // Anything but a structural symbol binds nothing; the mode waits for its symbol (or Escape).
+    if (!sym) return true;
+    auto* line = dynamic_cast<CDrawPoly*>(doc->FindObjectById(doc->m_nBindEdgeId));
+    if (doc->m_bFirstNode) {
+      doc->m_bFirstNode = 0;
+      if (line) {
+        line->m_nFirstSymbol = sym->m_nIdObj;
+        line->MoveHandleTo(1, SymbolCentre(sym));
+      }
+    } else {
+      auto* first = line ? dynamic_cast<CDrawPrimitiv*>(doc->FindObjectById(line->m_nFirstSymbol)) : nullptr;
+      if (line && first && first != sym && line->m_nPoints >= 2) {
+        line->m_nSecondSymbol = sym->m_nIdObj;
+        CInnerEdge record = NewStructEdge(first->m_nAux2, first->m_nTypeInNode, first->m_prim.nFCodNode, sym->m_nAux2,
+                                          sym->m_nTypeInNode, sym->m_prim.nFCodNode);
+        record.idObj = line->m_nIdObj;
+        doc->m_innerEdges.push_back(record);
+        line->m_bStruct = TRUE;
+        line->m_nLineCode = record.pipe;
+        line->MoveHandleTo(line->m_nPoints, SymbolCentre(sym));
+      }
+      doc->m_nTwoNodeMode = 0;
+    }
+    Select(sym, false);
+    doc->SetModifiedFlag();
+    Invalidate(FALSE);
+    return true;
+  }
+  // The adjacent node: a press elsewhere, or on the chosen symbol itself, only ends the mode.
+  doc->m_nAdjacentMode = 0;
+  CDrawPrimitiv* source = nullptr;
+  for (CDrawObj* o : doc->m_objects)
+    if (auto* p = dynamic_cast<CDrawPrimitiv*>(o); p && p->m_nTypeInNode == doc->m_nAdjacentCode &&
+                                                    (doc->m_nAdjacentCode == 2 ? p->m_nIdObj : p->m_nAux2) ==
+                                                        doc->m_nAdjacentNumber) {
+      source = p;
+      break;
+    }
+  if (!sym || !source || sym == source) return sym != nullptr;
+  CInnerEdge record = NewStructEdge(sym->m_nAux2, sym->m_nTypeInNode, sym->m_prim.nFCodNode, source->m_nAux2,
+                                    source->m_nTypeInNode, source->m_prim.nFCodNode);
+  CDrawPoly* pipe = doc->NewStructPoly(sym, source, record.pipe);
+  record.idObj = pipe->m_nIdObj;
+  doc->m_innerEdges.push_back(record);
+  const CPoint from = source->GetBasePoint(), to = sym->GetBasePoint();
+  pipe->AddPoint(CPoint(from.x * 100, from.y * 100), this);
+  pipe->AddPoint(CPoint(to.x * 100, to.y * 100), this);
+  if (CRavletApp* app = GetRavletApp()) pipe->m_nCodObj = app->m_nTypLine;
+  pipe->ApplyLineType();
+  doc->PushUndo(pipe);
+  Select(pipe, false);
+  doc->SetModifiedFlag();
+  Invalidate(FALSE);
+  return true;
+}
+
+void CTrosk::CancelSpecialModes() {
+  CTroskDoc* doc = GetDocument();
+  s_nToolKind = 0;
+  if (!doc) return;
+  doc->m_nTwoNodeMode = 0;
+  doc->m_nAdjacentMode = 0;
+  doc->m_nPlaceMode = 0;
+  doc->m_bAdjacentMode = FALSE;
+  doc->m_bDiameterMode = FALSE;
+  Invalidate(FALSE);
+}

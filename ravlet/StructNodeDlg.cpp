@@ -47,8 +47,10 @@ void CStructNodeDlg::FillNodes() {
   if (spin) spin->EnableWindow(!outer);
   if (!m_pDoc) return;
   if (outer) {
+    // Each entry keeps its connection's number: two connections may read alike.
     for (const CNodeExtItem& e : m_pDoc->m_nodeExts)
-      if (!m_pDoc->IsStructNodePlaced(e.nodExt & 0xFF, 1) && list) list->AddString(m_pDoc->FormatNodeExt(e));
+      if (!m_pDoc->IsStructNodePlaced(e.nodExt & 0xFF, 1) && list)
+        list->SetItemData(list->AddString(m_pDoc->FormatNodeExt(e)), DWORD_PTR(e.nodExt & 0xFF));
     return;
   }
   int largest = 0;
@@ -83,15 +85,10 @@ void CStructNodeDlg::OnOK() {
     }
   } else {
     m_nKind = 1;
-    CString text;
+    // The chosen entry's own connection (the first connection whose text reads the same could be
+    // one already placed).
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_STRUCT_OUTER_LIST));
-    if (list && list->GetCurSel() >= 0) list->GetLBText(list->GetCurSel(), text);
-    if (m_pDoc && !text.IsEmpty())
-      for (const CNodeExtItem& e : m_pDoc->m_nodeExts)
-        if (m_pDoc->FormatNodeExt(e) == text) {
-          m_nNumber = e.nodExt & 0xFF;
-          break;
-        }
+    if (list && list->GetCurSel() >= 0) m_nNumber = int(list->GetItemData(list->GetCurSel()));
     if (m_nNumber == 0) {
       AfxMessageBox(RavletText(IDS_CHOOSE_OUTER_NODE, "Выберите внешний структурный узел."), MB_OK);
       return;

@@ -387,6 +387,22 @@ void CTrosk::OnLButtonDblClk(UINT flags, CPoint point) {
     if (GetCapture() == this) ReleaseCapture();
     return;
   }
+  // The selection tool's double click: with Shift the object under the pointer leaves the
+  // selection; else the one selected object's properties open (the first press selected it).
+  if (s_nToolKind == 0 && !m_bPastePending && m_nZoomDir == 0) {
+    CTroskDoc* doc = GetDocument();
+    if (!doc) return;
+    if (GetCapture() == this) ReleaseCapture();
+    m_bDragging = false;
+    m_nDragMode = 0;
+    if (flags & MK_SHIFT) {
+      if (CDrawObj* hit = doc->ObjectAt(ClientToWorld(point))) Deselect(hit);
+    } else if (m_selection.size() == 1) {
+      EditObjectProperties(m_selection.front());
+    }
+    Invalidate(FALSE);
+    return;
+  }
   // Otherwise the second press of a double click counts as a press.
   OnLButtonDown(flags, point);
 }

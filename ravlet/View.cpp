@@ -661,8 +661,8 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     CancelPaste();
   else if (key == VK_ESCAPE && (m_pCurrentPoly || IsFigureTool(s_nToolKind)))
     CancelTool();
-  else if (key == VK_ESCAPE && GetDocument() && GetDocument()->m_nPlaceMode != 0)
-    GetDocument()->m_nPlaceMode = 0, s_nToolKind = 0;
+  else if (key == VK_ESCAPE)
+    CancelSpecialModes();
   else if (key == VK_DELETE)
     OnEditClear();
   else if (ctrl && key == 'Z')
@@ -904,6 +904,9 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     const CPoint at = ClientToWorld(point);
     const bool shift = (flags & MK_SHIFT) != 0;
     m_nDragMode = 0;
+    // Binding a line or drawing a pipe from a symbol: the press picks a structural symbol (before
+    // any handle: the line's ends lie on the symbols' centres).
+    if (StructModePress(at)) return;
     if (m_selection.size() == 1)
       if (int n = m_selection[0]->HitTestHandle(point, this)) {
         m_nDragMode = 3;
@@ -976,15 +979,12 @@ void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
   CloseZoomBox();
   if (m_bStretchFrame) RemoveStretchFrame();
   if (m_bPastePending) CancelPaste();
-  // A figure tool's right button; the selection tool comes back after it.
-  if (ToolRButtonDown(flags, point)) {
-    s_nToolKind = 0;
-    Invalidate();
-  }
+  // The current tool's right button; the selection tool comes back after it, whichever tool it was
+  // (the symbol tool too, which otherwise placed a symbol at the next press).
+  ToolRButtonDown(flags, point);
+  s_nToolKind = 0;
+  Invalidate();
   // A right click ends the placement of structural symbols.
-  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {
-    doc->m_nPlaceMode = 0;
-    s_nToolKind = 0;
-  }
+  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) doc->m_nPlaceMode = 0;
   ShowToolCursor(point);
 }

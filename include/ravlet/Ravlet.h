@@ -913,6 +913,10 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void MarkInputPoints();
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
+  // The title of an end node of a binding: an outer node (kind 1) by the name of the network node
+  // its connection leads to ("внешний %d" when the node has no such connection), an inner one (2)
+  // "внутренний %d"; "" for any other kind.
+  CString GetNodeTitle(long node, BYTE kind) const;
   std::vector<CEquipState> m_equipStates;
   // Writes the scheme back in one transaction on the network base: its graphic rows and point
   // triples, the equipment states (a renamed valve's rows renamed with it) and the window row.
@@ -1351,6 +1355,14 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // structural symbol.
   afx_msg void OnBindEdge();
   afx_msg void OnSelectAdjacentNode();
+  // The selection tool's press while one of the two modes above is on: only a structural symbol
+  // counts. Binding puts the line's first end, then its last end on the symbols picked and binds it
+  // to the structure by them; the adjacent node draws a pipe of the structure from the chosen symbol
+  // to the one picked. Returns true when the press was the mode's (the tool then does nothing else).
+  bool StructModePress(CPoint world);
+  // Escape: the structure's modes, the placement of structural symbols and of the neighbours' names
+  // and diameters are switched off, and the selection tool comes back.
+  void CancelSpecialModes();
   afx_msg void OnInsertStructNode();
   afx_msg void OnRemoveStructNode();
   // The next free inner number: past those of edges bound on other scheme types and those of the

@@ -16,6 +16,7 @@
 #include "RavletDemoDoc.h"
 #include "jentrup/Options.h"
 #include "ostevan/PrimitivArray.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -1256,6 +1257,148 @@ TEST_F(RavletDemoDoc, TheSymbolToolPlacesAValveWhoseDialogChecksItsNameAndSetsIt
   ASSERT_TRUE(d->Undo());
   EXPECT_EQ(d->m_objects.size(), objects);
 }
+
+// A pump of the structure chooses its entry between the two nodes of the pipe that carries its name:
+// the dialog names them by that pipe's binding (an outer node by the network node its connection
+// leads to, else by its number).
+TEST_F(RavletDemoDoc, APumpsEntryChoiceNamesTheNodesOfItsPipe) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  CDrawPrimitiv* pump = d->NewSymbol(4000, 3000, d->ValveSymbol(), 60, v);
+  ASSERT_NE(pump, nullptr);
+  pump->m_prim.nWhatEq = 10;
+  pump->m_bStruct = TRUE;
+  pump->m_bNew = FALSE;
+  pump->m_strName = "Н-1";
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_nIdObj = ++d->m_nLastIdObj;
+  pipe->m_bOpen = 1;
+  pipe->m_bStruct = TRUE;
+  pipe->m_strName = "Н-1 ";
+  d->Add(pipe);
+  pipe->AddPoint(CPoint(2000, 3000), v);
+  pipe->AddPoint(CPoint(6000, 3000), v);
+  CNodeExtItem ext;
+  ext.name = "У4", ext.nodExt = 2;
+  d->m_nodeExts = {ext};
+  CInnerEdge bound;
+  bound.nNode1 = 2, bound.codDisp1 = 1, bound.nNode2 = 5, bound.codDisp2 = 2;
+  bound.idObj = pipe->m_nIdObj;
+  bound.name = "Н-1";
+  d->m_innerEdges.push_back(bound);
+  struct Case {
+    long node1;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{2, "У4", "внутренний 5"}, Case{3, "внешний 3", "внутренний 5"}}) {
+    d->m_innerEdges.back().nNode1 = c.node1;
+    CString shown1, shown2;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+        dlg.GetDlgItemText(IDC_PRIM_ENTRY_NODE1, shown1);
+        dlg.GetDlgItemText(IDC_PRIM_ENTRY_NODE2, shown2);
+        m_boxes->Clear();  // the demo has no line types for symbols: the dialog says so
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      });
+      pump->OnEditProperties(v);
+    }
+    EXPECT_EQ(shown1, c.first) << c.node1;
+    EXPECT_EQ(shown2, c.second) << c.node1;
+  }
+}
+
+// A renamed symbol renames its own name label, the one placed for its figure, not the first label
+// of the old name (another symbol's, of another figure).
+TEST_F(RavletDemoDoc, ARenamedSymbolRenamesItsOwnNameLabel) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const int valve = d->ValveSymbol();
+  ASSERT_GT(valve, 0);
+  CDrawPrimitiv* sym = d->NewSymbol(4000, 3000, valve, 60, v);
+  ASSERT_NE(sym, nullptr);
+  sym->m_strName = "Н-5";
+  sym->m_bNew = FALSE;
+  const auto label = [&](int numfig) {
+    auto* t = new CDrawText(CRect(1000, 2000, 3000, 1000));
+    t->m_nIdObj = ++d->m_nLastIdObj;
+    t->m_strName = "Н-5";
+    t->m_nNumFig = numfig;
+    d->Add(t);
+    return t;
+  };
+  CDrawText* others = label(valve + 1);  // first in the drawing order
+  CDrawText* own = label(valve);
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      dlg.SetDlgItemText(IDC_PRIM_NAME, "Н-6");
+      dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+      dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+      dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      if (!m_boxes->Boxes().empty()) dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(sym->OnEditProperties(v));
+  }
+  EXPECT_EQ(sym->m_strName, "Н-6");
+  EXPECT_EQ(own->m_strName, "Н-6");
+  EXPECT_EQ(others->m_strName, "Н-5");
+}
+
+// A valve is one row of the node's valve table whichever scheme type shows it: a name that the same
+// valve symbol carries on a scheme of another type of the node is refused with 32857 and the
+// dialog stays; the scheme then saves one valve row of the name it was given.
+TEST_F(RavletDemoDoc, AValvesNameShownOnAnotherSchemeTypeOfTheNodeIsRefused) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  ASSERT_NE(v, nullptr);
+  const int valve = d->ValveSymbol();
+  ASSERT_GT(valve, 0);
+  const std::string fig = std::to_string(valve);
+  ASSERT_TRUE(Db(demotest::City).Execute(
+      "INSERT INTO EQUIPUSN (VIDOBJ, CODEQUIP, CODTPEQUIP, TYPTROSK) SELECT 3, CODEQUIP, CODTPEQUIP, 2 FROM EQUIP "
+      "WHERE NUMFIG = " + fig + " AND NOT EXISTS (SELECT 1 FROM EQUIPUSN u WHERE u.CODEQUIP = EQUIP.CODEQUIP AND "
+      "u.CODTPEQUIP = EQUIP.CODTPEQUIP AND u.TYPTROSK = 2 AND u.VIDOBJ = 3)"))
+      << Db(demotest::City).Error();
+  Exec("INSERT INTO scrged (VIDOBJ, NUMNODE, IDOBJ, SXEM, NUMORDER, VIDOBJGED, NUMFIG, NAME, TYPEINNODE) "
+       "VALUES (3, 3, 902, 2, 0, 25, " + fig + ", 'З-77', 0)");
+  CDrawPrimitiv* sym = d->NewSymbol(4000, 3000, valve, 60, v);
+  ASSERT_NE(sym, nullptr);
+  ASSERT_EQ(sym->m_prim.nWhatEq, 1);
+  std::vector<std::string> told;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CPrimitivParamDlg>([&](CPrimitivParamDlg& dlg) {
+      m_boxes->Clear();
+      for (const char* name : {"З-77", "З-78"}) {
+        dlg.SetDlgItemText(IDC_PRIM_NAME, name);
+        dlg.SetDlgItemText(IDC_PRIM_MAX_TURNS, "10");
+        dlg.SetDlgItemText(IDC_PRIM_OPENING, "4");
+        dlg.CheckDlgButton(IDC_PRIM_INSERT_NAME, 0);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        const bool refused = !m_boxes->Boxes().empty();
+        for (const auto& b : m_boxes->Boxes()) told.push_back(b.text);
+        m_boxes->Clear();
+        // A refusal of the last name keeps the dialog: it is closed so that the test fails instead of waiting.
+        if (refused && CString(name) == "З-78") dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    EXPECT_TRUE(sym->OnEditProperties(v));
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0],
+            "Выбранное наименование оборудования уже \n используется в другом типе схем.\n Необходимо ввести другое имя.");
+  EXPECT_EQ(sym->m_strName, "З-78");
+}
+
 
 }  // namespace
 

@@ -1013,6 +1013,37 @@ TEST_F(RavletDemoStructure, TheBindingDialogProposesTheNextInnerNumberAndListsTh
   EXPECT_EQ(other->m_nAux2, int(d->m_nodeExts[1].nodExt));
 }
 
+// Two outer connections whose entries read alike (one far node, both return pipes): the one chosen in
+// the list is bound, not the first that reads the same, which is placed already.
+TEST_F(RavletDemoStructure, TheBindingDialogTellsApartOuterConnectionsThatReadAlike) {
+  ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
+  CTroskDoc* d = OpenWithBorder();
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  CNodeExtItem placed, left;
+  placed.name = left.name = "У9";
+  placed.nodExt = 2, left.nodExt = 4;
+  d->m_nodeExts = {placed, left};
+  ASSERT_EQ(d->FormatNodeExt(placed), d->FormatNodeExt(left));
+  CStructNodeItem entry;
+  entry.number = 2, entry.codDisp = 1;
+  d->m_structNodes = {entry};
+  CDrawPrimitiv* plain = d->NewSymbol(50000, 52000, app->ChosenPrimitiv(kSxem, false), 60, v);
+  v->m_selection.assign(1, plain);
+  ulm::testing::ModalActs acts;
+  int listed = -1;
+  acts.Then<CStructNodeDlg>([&](CStructNodeDlg& dlg) {
+    listed = int(dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_GETCOUNT));
+    dlg.SendDlgItemMessage(IDC_STRUCT_OUTER_LIST, CB_SETCURSEL, 0);
+    dlg.SendMessage(WM_COMMAND, IDOK);
+  });
+  Command(v, ID_BIND_NODE);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(plain->m_nTypeInNode, 1);
+  EXPECT_EQ(plain->m_nAux2, 4);
+}
+
 TEST_F(RavletDemoStructure, ThePictureOfTheRestoredChamber) {
   ASSERT_NO_FATAL_FAILURE(PrepareChamber(1));
   CTroskDoc* d = OpenWithBorder();

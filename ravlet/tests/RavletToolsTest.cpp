@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DemoCurBases.h"
 #include "RavletDemoDoc.h"
 #include "jentrup/Options.h"
 #include "ravlet/FigureDialogs.h"
+#include "ravlet/InnerStruct.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/Resource.h"
 #include "res/CommandIds.h"
@@ -503,6 +505,150 @@ TEST_F(RavletDemoTools, TheSchemeTourDrawsEveryFigureAndAValveThenTakesThemAwayA
   EXPECT_EQ(d->m_objects.size(), objects);
   d->OnFileSave();
   EXPECT_EQ(scheme(), before);
+}
+
+// The structure's two pick modes, completed by real clicks of the selection tool: a line bound by
+// its two nodes (first end, then last end, each on its symbol's centre), and a pipe drawn from a
+// chosen symbol to the one clicked next; Escape ends either mode.
+TEST_F(RavletDemoTools, TheStructuresPickModesBindALineAndDrawAPipeFromASymbol) {
+  const int numfig = app->ChosenPrimitiv(d->m_nSxem, true);
+  ASSERT_GT(numfig, 0);
+  const auto symbol = [&](CPoint client, BYTE typeInNode, long number) {
+    const CPoint w = At(client);
+    CDrawPrimitiv* s = d->NewSymbol(w.x, w.y, numfig, 180, v);
+    s->m_bStruct = TRUE;
+    s->m_nTypeInNode = typeInNode;
+    s->m_nAux2 = number;
+    s->m_strName.Format("%ld", number);
+    return s;
+  };
+  CDrawPrimitiv* inner = symbol(CPoint(150, 200), 2, 5);
+  CDrawPrimitiv* outer = symbol(CPoint(400, 200), 1, 2);
+  const auto centre = [&](CDrawPrimitiv* s) { return v->WorldToClient(s->GetHandle(0)); };
+  ASSERT_EQ(d->ObjectAt(inner->GetHandle(0)), inner);
+  ASSERT_EQ(d->ObjectAt(outer->GetHandle(0)), outer);
+  auto* line = new CDrawPoly(CRect(0, 0, 0, 0));
+  line->m_nIdObj = ++d->m_nLastIdObj;
+  line->m_bOpen = 1;
+  d->Add(line);
+  for (const CPoint& p : {At(CPoint(200, 300)), At(CPoint(260, 320)), At(CPoint(350, 300))}) line->AddPoint(p, v);
+  const size_t records = d->m_innerEdges.size();
+
+  v->m_selection = {line};
+  Command(ID_BIND_EDGE);
+  ASSERT_EQ(d->m_nTwoNodeMode, 1);
+  ClickAfterMove(centre(inner));
+  EXPECT_EQ(line->m_nFirstSymbol, inner->m_nIdObj);
+  EXPECT_EQ(line->GetHandle(1), inner->GetHandle(0));
+  EXPECT_EQ(d->m_nTwoNodeMode, 1);
+  EXPECT_EQ(d->m_bFirstNode, 0);
+  // A click beside the symbols binds nothing; the mode waits.
+  ClickAfterMove(CPoint(280, 120));
+  EXPECT_EQ(d->m_nTwoNodeMode, 1);
+  EXPECT_FALSE(line->m_bStruct);
+  ClickAfterMove(centre(outer));
+  EXPECT_EQ(d->m_nTwoNodeMode, 0);
+  EXPECT_TRUE(line->m_bStruct);
+  EXPECT_EQ(line->m_nSecondSymbol, outer->m_nIdObj);
+  EXPECT_EQ(line->GetHandle(3), outer->GetHandle(0));
+  EXPECT_EQ(line->GetHandle(2), At(CPoint(260, 320)));  // the inner vertex stays
+  ASSERT_EQ(d->m_innerEdges.size(), records + 1);
+  const CInnerEdge bound = d->m_innerEdges.back();
+  EXPECT_EQ(bound.idObj, line->m_nIdObj);
+  EXPECT_EQ(bound.sxem, d->m_nSxem);
+  EXPECT_EQ(std::make_tuple(bound.nNode1, int(bound.codDisp1), bound.nNode2, int(bound.codDisp2)),
+            std::make_tuple(5L, 2, 2L, 1));
+  // Both ends were moved, the pipe's ends now stay on their nodes.
+  EXPECT_TRUE(line->IsFixedEnd(1));
+
+  // A pipe from the inner symbol to the outer one.
+  v->m_selection = {inner};
+  Command(ID_SELECT_ADJACENT_NODE);
+  ASSERT_EQ(d->m_nAdjacentMode, 1);
+  const size_t objects = d->m_objects.size(), steps = d->m_undoList.size();
+  ClickAfterMove(centre(outer));
+  EXPECT_EQ(d->m_nAdjacentMode, 0);
+  ASSERT_EQ(d->m_objects.size(), objects + 1);
+  auto* pipe = dynamic_cast<CDrawPoly*>(Last());
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_TRUE(pipe->m_bStruct);
+  EXPECT_EQ(pipe->m_nFirstSymbol, outer->m_nIdObj);
+  EXPECT_EQ(pipe->m_nSecondSymbol, inner->m_nIdObj);
+  const CPoint from = inner->GetBasePoint(), to = outer->GetBasePoint();
+  EXPECT_EQ(pipe->m_points, (std::vector<CPoint>{{from.x * 100, from.y * 100}, {to.x * 100, to.y * 100}}));
+  ASSERT_EQ(d->m_innerEdges.size(), records + 2);
+  const CInnerEdge drawn = d->m_innerEdges.back();
+  EXPECT_EQ(drawn.idObj, pipe->m_nIdObj);
+  EXPECT_EQ(std::make_tuple(drawn.nNode1, int(drawn.codDisp1), drawn.nNode2, int(drawn.codDisp2)),
+            std::make_tuple(2L, 1, 5L, 2));
+  // One undo step: the pipe's creation (the clicked symbol did not move).
+  ASSERT_EQ(d->m_undoList.size(), steps + 1);
+  EXPECT_EQ(d->m_undoList.back()->IdObj(), pipe->m_nIdObj);
+  EXPECT_EQ(v->m_selection, (std::vector<CDrawObj*>{pipe}));
+
+  // Escape ends each mode (its prompt said so), and the context menu is free again.
+  v->m_selection = {inner};
+  Command(ID_SELECT_ADJACENT_NODE);
+  ulm::testing::PressKey(hwnd, VK_ESCAPE);
+  EXPECT_EQ(d->m_nAdjacentMode, 0);
+  v->m_selection = {pipe};
+  d->m_nTwoNodeMode = 1, d->m_bFirstNode = 1, d->m_nBindEdgeId = pipe->m_nIdObj;
+  ulm::testing::PressKey(hwnd, VK_ESCAPE);
+  EXPECT_EQ(d->m_nTwoNodeMode, 0);
+  EXPECT_EQ(d->m_innerEdges.size(), records + 2);
+}
+
+// The selection tool's double click opens the one selected object's properties; with Shift it takes
+// the object under the pointer out of the selection.
+TEST_F(RavletDemoTools, TheSelectionToolsDoubleClickOpensTheObjectsPropertiesOrDeselectsWithShift) {
+  const CPoint a(200, 150), b(320, 230);
+  auto* box = new CDrawRect(CRect(At(a), At(b)));
+  box->m_nIdObj = ++d->m_nLastIdObj;
+  box->m_nCodObj = 10;
+  d->Add(box);
+  const CPoint inside(260, 190);
+  ASSERT_EQ(d->ObjectAt(At(inside)), box);
+  CTrosk::s_nToolKind = 0;
+  const size_t objects = d->m_objects.size(), steps = d->m_undoList.size();
+  int opened = 0;
+  {
+    ulm::testing::ModalActs acts;
+    acts.Then<CDialog>([&](CDialog& dlg) {
+      ++opened;
+      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    ulm::testing::MoveTo(hwnd, inside.x, inside.y);
+    ulm::testing::DoubleClickAt(hwnd, inside.x, inside.y);
+  }
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(d->m_objects.size(), objects);  // an existing figure's dialog cancelled keeps it
+  EXPECT_EQ(d->m_undoList.size(), steps);
+  EXPECT_EQ(v->m_selection, (std::vector<CDrawObj*>{box}));
+  EXPECT_NE(GetCapture(), hwnd);
+  v->SendMessage(WM_LBUTTONDBLCLK, MK_SHIFT, MAKELPARAM(inside.x, inside.y));
+  EXPECT_TRUE(v->m_selection.empty());
+}
+
+// A right click hands back to the selection tool from every tool, the symbol tool included: the next
+// press then places nothing.
+TEST_F(RavletDemoTools, ARightClickBringsBackTheSelectionTool) {
+  app->m_bAllNew = 1;
+  for (UINT command : {UINT(ID_TOOL_PRIMITIV), UINT(ID_TOOL_RECT)}) {
+    Command(command);
+    ASSERT_NE(CTrosk::s_nToolKind, 0) << command;
+    const size_t objects = d->m_objects.size();
+    v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(250, 250));
+    EXPECT_EQ(CTrosk::s_nToolKind, 0) << command;
+    {
+      ulm::testing::ModalActs acts;
+      acts.Then<CDialog>([&](CDialog& dlg) {
+        ADD_FAILURE() << "a dialog opened after the right click";
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+      });
+      ClickAfterMove(CPoint(260, 330));
+    }
+    EXPECT_EQ(d->m_objects.size(), objects) << command;
+  }
 }
 
 }  // namespace
