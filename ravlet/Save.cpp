@@ -467,9 +467,11 @@ void CTroskDoc::OnFileSave() {
     return;
   }
   // The background picture goes into the raster folder under the scheme's own name; the own copy
-  // of a removed one goes once the picture that replaces it is there.
-  if (SaveTrosk()) {
-    if (CopySubstrateToRaster()) DeleteRemovedSubstrate();
+  // of a removed one goes once the picture that replaces it is there. A picture that could not be
+  // copied (said) leaves the scheme changed: the loading looks for it there only, so closing asks
+  // to save again.
+  if (SaveTrosk() && CopySubstrateToRaster()) {
+    DeleteRemovedSubstrate();
     SetModifiedFlag(FALSE);
   }
 }

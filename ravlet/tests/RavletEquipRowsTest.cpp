@@ -401,6 +401,40 @@ TEST_F(RavletDemoEquipRows, WithoutARasterFolderThePictureIsKeptInTheWorkingFold
   app->m_nUse = 0;
 }
 
+// A picture that cannot be copied into the raster folder is told and the scheme stays changed, so
+// that closing asks again; the loading finds a scheme's picture only there.
+TEST_F(RavletDemoEquipRows, APictureThatCannotReachTheRasterFolderLeavesTheSchemeChanged) {
+  app->m_nUse = 1;
+  const demo::Rows pictures =
+      Query(demotest::Net, "SELECT NUMNODE FROM scrged WHERE VIDOBJGED = 36 AND SXEM = 1 AND VIDOBJ = 3");
+  ASSERT_EQ(pictures.size(), 1u);
+  const std::string elsewhere = town + "/elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const std::string chosen = elsewhere + "/plan.bmp";
+  std::filesystem::copy_file(town + "/raster/" + pictures[0][0] + "_1_3.bmp", chosen);
+  ASSERT_TRUE(Db(demotest::City).Execute("UPDATE typtrosk SET RASTERPATH = '" + town +
+                                         "/no such folder' WHERE TYPTROSK = 1"));
+  delete app->m_pTypeTrosk;
+  app->m_pTypeTrosk = new CTypeTrosk(GetCurDB(3), false);
+  app->m_pTypeTrosk->Init();
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  m_boxes->Clear();
+  {
+    ulm::testing::FileDialogAnswerer files({chosen});
+    ViewOf(d)->SendMessage(WM_COMMAND, ID_SUBSTRATE_CHOOSE, 0);
+  }
+  ASSERT_NE(d->FindSubstrate(), nullptr);
+  d->OnFileSave();
+  EXPECT_TRUE(m_boxes->Shown("удалось переместить рисунок"));
+  EXPECT_TRUE(d->IsModified());
+  EXPECT_EQ(std::string(d->m_strSubstrateFile), chosen);
+  m_boxes->Clear();
+  d->SetModifiedFlag(FALSE);
+  app->CloseAllDocuments(TRUE);
+  app->m_nUse = 0;
+}
+
 }  // namespace
 
 namespace {
