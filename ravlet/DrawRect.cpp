@@ -278,6 +278,12 @@ void CDrawRect::MoveBy(CPoint d) {
   if (m_pDoc) m_pDoc->SetModifiedFlag();
 }
 
+bool CDrawRect::HitsPoint(CPoint world, int slack) const {
+  if (m_nShape != 3) return CDrawObj::HitsPoint(world, slack);
+  slack = std::max(0, slack);
+  return Intersects(CRect(world.x - slack, world.y - slack, world.x + 100 + slack, world.y + 100 + slack));
+}
+
 bool CDrawRect::Intersects(const CRect& world) const {
   CRect rc(world.left / 100, world.top / 100, world.right / 100, world.bottom / 100);
   rc.NormalizeRect();

@@ -458,6 +458,9 @@ class ULM_EXPORT CDrawRect : public CDrawObj {
   static bool IsStretchedByFrame(const CDrawObj* obj);
   // Whether the rectangle touches the figure (a thin box widened by 3 units; a segment's band).
   bool Intersects(const CRect& world) const override;
+  // A click picks a segment on its band (with the view's slack), the other shapes within their
+  // rectangle.
+  bool HitsPoint(CPoint world, int slack) const override;
   void AssignFrom(const CDrawObj& other) override;
   bool SameAs(const CDrawObj& other) const override;
   void Serialize(CArchive& ar) override;

@@ -299,6 +299,22 @@ TEST(RavletPolyline, AClickHitsAPolylineOnlyNearItsLine) {
   EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000), 1000), pipe);
 }
 
+// A segment is picked on its line, as a polyline is, not anywhere within its rectangle.
+TEST(RavletSegment, AClickHitsASegmentOnlyNearItsLine) {
+  CTroskDoc doc;
+  auto* segment = new CDrawRect(CRect(0, 0, 10000, 10000));
+  segment->m_nShape = 3;
+  doc.Add(segment);
+  EXPECT_EQ(doc.ObjectAt(CPoint(5000, 5000)), segment);
+  EXPECT_EQ(doc.ObjectAt(CPoint(8000, 2000)), nullptr);
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000)), nullptr);
+  EXPECT_EQ(doc.ObjectAt(CPoint(6000, 5000), 1000), segment);
+  // A rectangle keeps its whole area.
+  auto* box = new CDrawRect(CRect(20000, 0, 30000, 10000));
+  doc.Add(box);
+  EXPECT_EQ(doc.ObjectAt(CPoint(28000, 2000)), box);
+}
+
 // A polyline as long as a row's reading takes (10,000 points; a polygon 9,999 and its closing point)
 // that gains a point hands its row no more points than the save's buffers hold: the added point
 // had been written past their end.
