@@ -261,7 +261,9 @@ bool RedrawSelection(CKrenoltView* view) {
     default:
       if (!IsVidobjText(obj->m_VIDOBJ)) return false;
       GetScrTextTool()->m_ownerNum = obj->GetNameOwnerNum();
-      if (RunTextSheetOf(view, 2, 0, obj->m_DLEVEL, obj->m_NUM, obj->m_NAME) != 2) return false;
+      // The label's own kind's sheet places it again (and hands the tool its choice); a type that
+      // cannot be split is placed again from here.
+      if (RunTextSheetOf(view, obj->m_VIDOBJ, 2, obj->m_DLEVEL, obj->m_NUM, obj->m_NAME) != 2) return false;
       view->m_bToolBusy = 1;
       doc->m_nNameNcopy = 0;
       ReadyTool(tool, obj->m_DLEVEL, obj->m_TYPE, obj->m_VIDOBJ);
