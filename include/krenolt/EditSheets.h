@@ -29,3 +29,7 @@ int RunPrimSheetOf(CKrenoltView* view, bool isNew, long num);
 // A node chosen by the parameter search over the search documents of the list that the base key
 // listKey names (defaultList without it), or by the entry set in its place: true with the node.
 ULM_EXPORT bool SearchNodeByParams(CKrenoltView* view, const char* listKey, int defaultList, long& node);
+// A name chosen by the parameter search over the documents of the base key LDGRAFLIST (202
+// without it): the number of the object found, with its name and its name list (labelKind); -1
+// when the search failed or was left, or chose no name (message 24577), the name then empty.
+ULM_EXPORT int ChooseNameFromList(CString& name, int& labelKind);

@@ -221,7 +221,9 @@ class CKrenoltView : public CScrollView {
   int RunContourSheet(bool isNew, int num);
   // Remembered choices of the sheets (-1 none): the type and level used again without asking
   // (check box of the page), the type last chosen.
-  int m_textRepeatKind = -1, m_lastTextType = -1;
+  // The free text repeated by the text mode's search (its kind, type and level) while the text
+  // sheet's check box stays set.
+  int m_textRepeatKind = -1, m_rememberedTextType = -1, m_rememberedTextLevel = -1, m_lastTextType = -1;
   int m_rememberedLineType = -1, m_rememberedLineLevel = -1, m_lastLineType = -1;
   int m_rememberedIconType = -1, m_rememberedIconLevel = -1, m_lastIconType = -1;
   int m_rememberedEdgeType = -1, m_rememberedEdgeLevel = -1, m_lastEdgeType = -1;

@@ -112,7 +112,10 @@ int CKrenoltView::RunTextSheet(int kind, int mode, int level, int nameNum, const
     if (IsCharacteristicKind(kind) && values) page.m_values.Copy(*values);
     if (nameNum > 0) page.m_strText = text;
   }
-  page.SetLevelCheck(m_textRepeatKind >= 0);
+  // Only the free text is repeated (the text mode's search places it again with a name chosen from
+  // the name lists); the check box of other kinds' sheets starts clear, so their sheets are not
+  // skipped on another kind's memory.
+  page.SetLevelCheck(kind == VID_TEXT && m_textRepeatKind == kind);
   bool skip = false;
   if (mode == 1) {
     page.SetType(-1);
@@ -176,7 +179,15 @@ int CKrenoltView::RunTextSheet(int kind, int mode, int level, int nameNum, const
     }
     if (!firstEntry) doc->FlushGraphChanges();
   }
-  m_lastTextType = page.GetType();
+  if (kind == VID_TEXT) {
+    int repeatType = -1, repeatLevel = -1;
+    Remember(page, repeatType, repeatLevel, m_lastTextType);
+    m_textRepeatKind = repeatType == -1 ? -1 : kind;
+    m_rememberedTextType = repeatType;
+    m_rememberedTextLevel = repeatType == -1 ? -1 : repeatLevel;
+  } else {
+    m_lastTextType = page.GetType();
+  }
   doc->m_nNameNcopy = 0;
   if (IsVidobjName(kind) || kind == VID_TEXT) doc->m_nNameNum = page.m_nObjNum;
   if (mode == 1 && nameNum > 0) doc->m_nNameNum = nameNum;

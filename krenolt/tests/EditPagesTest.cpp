@@ -11,11 +11,14 @@
 
 #include "DemoSqlite.h"
 #include "ViewFixture.h"
+#include "krenolt/EditCommands.h"
 #include "krenolt/EditEnv.h"
+#include "krenolt/EditSheets.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/NodeSheet.h"
 #include "krenolt/ObjSheets.h"
 #include "krenolt/PrimTool.h"
+#include "krenolt/TextTool.h"
 #include "krenolt/Symbols.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
@@ -23,7 +26,9 @@
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
+#include "system/Profile.h"
 #include "tolvar/StringRc.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
 #include "../res/pages.h"
 
@@ -71,6 +76,7 @@ class EditPagesTest : public MapWindowTest {
   void TearDown() override {
     g_pfnEditDialogRuns = nullptr;
     g_pageAct = nullptr;
+    EditSheets() = EDITSHEETS();
     FreeUstTp();
     MapWindowTest::TearDown();
     m_app.reset();
@@ -399,6 +405,128 @@ TEST_F(EditPagesTest, ANewFreeTextOpensOnTheListUsedLastAndTakesAName) {
   EXPECT_EQ(m_doc->m_nNameNumadd, 3);
   EXPECT_EQ(m_view->m_lastTextType, 1);
   EXPECT_EQ(GetIniInt(section, -1, "NUMTPNAMPREV"), 3);
+}
+
+// A free text confirmed with its check box set is remembered: the text mode's search then skips
+// the sheet and hands the text tool the remembered level, type and kind with the name the search
+// chose; a search that chooses no name (message 24577) or is left changes nothing. The memory is
+// the free text's only (a street-name sheet starts with the box clear), and a sheet confirmed with
+// the box cleared forgets it.
+TEST_F(EditPagesTest, ARememberedFreeTextIsPlacedAgainWithTheNameTheSearchChooses) {
+  for (POSITION pos = RTpname.GetHeadPosition(); pos;) {
+    auto* t = static_cast<TPNAMELEV*>(RTpname.GetNext(pos));
+    if (t->VIDOBJ == VID_TEXT) t->NUMTPNAM = 3;
+  }
+  CString section;
+  section.Format("Nreg_%d", GetCurBaseNum());
+  WriteIniInt(section, 3, "NUMTPNAMPREV");
+  WriteIniInt(section, 1, "TYPEPREV");
+  int level = -1;
+  bool startedSet = true;
+  OnSheet<CSheetText>([&](CSheetText* sheet) {
+    CParTextV2& page = sheet->m_freeText;
+    startedSet = page.IsDlgButtonChecked(IDC_OBJ_LEVEL_CHECK) != 0;
+    page.m_comboNames.SetCurSel(0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXT_NAMES, CBN_SELCHANGE), LPARAM(page.m_comboNames.m_hWnd));
+    level = int(page.m_comboLevels.GetItemData(page.m_comboLevels.GetCurSel()));
+    Click(page.GetDlgItem(IDC_OBJ_LEVEL_CHECK)->m_hWnd);
+  });
+  ASSERT_EQ(m_view->RunTextSheet(VID_TEXT, 1, -1, 0, "", nullptr), 1);
+  PumpPending();
+  EXPECT_FALSE(startedSet);
+  EXPECT_EQ(m_view->m_textRepeatKind, VID_TEXT);
+  EXPECT_EQ(m_view->m_rememberedTextType, 1);
+  EXPECT_EQ(m_view->m_rememberedTextLevel, level);
+  ASSERT_GE(level, 0);
+
+  auto labels = Objects(VID_LINENAME, 1, 1);
+  ASSERT_EQ(labels.size(), 1u);
+  Select(labels);
+  bool otherSet = true;
+  OnSheet<CSheetText>([&](CSheetText* sheet) { otherSet = sheet->m_text.IsDlgButtonChecked(IDC_OBJ_LEVEL_CHECK); },
+                      IDCANCEL);
+  EXPECT_EQ(m_view->RunTextSheet(VID_LINENAME, 0, labels[0]->m_DLEVEL, 0, "", nullptr), 0);
+  PumpPending();
+  EXPECT_FALSE(otherSet);
+  EXPECT_EQ(m_view->m_textRepeatKind, VID_TEXT);
+  m_view->m_listSel.RemoveAll();
+
+  // The search as the documents library answers it: the row's name and name list in section SEARCH.
+  struct Case {
+    const char* what;
+    bool answers;
+    const char* name;  // null: the row has no name
+    bool placed;
+  } cases[] = {
+      {"a name chosen", true, "Проспект Мира", true},
+      {"a row without a name", true, nullptr, false},
+      {"the search left", false, nullptr, false},
+  };
+  static const Case* s_case = nullptr;
+  EditSheets().paramSearch = [](CKrenoltView*, int kind, long& number) {
+    if (!s_case->answers || kind != VID_TEXT) return false;
+    number = 4321;
+    if (s_case->name) {
+      WritePrivateProfileString("SEARCH", "NAME", s_case->name, GetKrenoltIniFile());
+      WritePrivateProfileString("SEARCH", "TYPNAM", "3", GetKrenoltIniFile());
+    }
+    return true;
+  };
+  g_pageAct = [](CWnd*) { ADD_FAILURE() << "no sheet while a free text is remembered"; };
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CScrTextTool* tool = GetScrTextTool();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.Clear();
+    m_view->m_editMode = 7;
+    m_view->m_bToolBusy = 0;
+    ASSERT_EQ(m_view->GetCurTool(), tool);
+    tool->m_text = "прежний";
+    tool->m_num = -5;
+    tool->m_vidobj = 0;
+    m_doc->m_nNameNum = 77;
+    m_doc->m_nNameNumadd = 88;
+    s_case = &c;
+    ParamSearchInMode(m_view, true);
+    EXPECT_EQ(boxes.Shown(CStringRc(24577).GetString()), c.answers && !c.placed);
+    EXPECT_EQ(m_view->m_bToolBusy != 0, c.placed);
+    EXPECT_EQ(std::string(tool->m_text), c.placed ? c.name : "прежний");
+    EXPECT_EQ(tool->m_num, c.placed ? 4321 : -5);
+    EXPECT_EQ(tool->m_vidobj, c.placed ? VID_TEXT : 0);
+    EXPECT_EQ(m_doc->m_nNameNum, c.placed ? 4321 : 77);
+    EXPECT_EQ(m_doc->m_nNameNumadd, c.placed ? 3 : 88);
+    if (c.placed) {
+      EXPECT_EQ(tool->m_level, level);
+      EXPECT_EQ(tool->m_type, 1);
+      EXPECT_TRUE(tool->m_text2.IsEmpty());
+    }
+    tool->FinishOperation(m_view);
+  }
+  EditSheets() = EDITSHEETS();
+
+  // The box cleared forgets the free text; the search opens the sheet again.
+  startedSet = false;
+  OnSheet<CSheetText>([&](CSheetText* sheet) {
+    CParTextV2& page = sheet->m_freeText;
+    startedSet = page.IsDlgButtonChecked(IDC_OBJ_LEVEL_CHECK) != 0;
+    page.m_comboNames.SetCurSel(0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXT_NAMES, CBN_SELCHANGE), LPARAM(page.m_comboNames.m_hWnd));
+    Click(page.GetDlgItem(IDC_OBJ_LEVEL_CHECK)->m_hWnd);
+  });
+  ASSERT_EQ(m_view->RunTextSheet(VID_TEXT, 1, -1, 0, "", nullptr), 1);
+  PumpPending();
+  EXPECT_TRUE(startedSet);
+  EXPECT_EQ(m_view->m_textRepeatKind, -1);
+  EXPECT_EQ(m_view->m_rememberedTextType, -1);
+  EXPECT_EQ(m_view->m_rememberedTextLevel, -1);
+  int sheets = 0;
+  OnSheet<CSheetText>([&](CSheetText*) { ++sheets; }, IDCANCEL);
+  m_view->m_editMode = 7;
+  m_view->m_bToolBusy = 0;
+  ParamSearchInMode(m_view, true);
+  PumpPending();
+  EXPECT_EQ(sheets, 1);
+  tool->FinishOperation(m_view);
 }
 
 TEST_F(EditPagesTest, ABranchGainsALineWithAnEndAtEachNodeAndKeepsItsLastOne) {

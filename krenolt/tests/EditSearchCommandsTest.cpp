@@ -31,6 +31,8 @@ struct Call {
   long num = -1;
 };
 Call g_call;
+// What the text sheet answers (2: the text's type cannot be split, the command places it itself).
+int g_textAnswer = 0;
 
 class EditSearchCommandsTest : public MapWindowTest {
  protected:
@@ -39,6 +41,7 @@ class EditSearchCommandsTest : public MapWindowTest {
     if (HasFatalFailure()) return;
     StartGraphicInput(1);
     ResetToolState();
+    g_textAnswer = 0;
     EditSheets() = EDITSHEETS();
     EditSheets().lineMulti = [](CKrenoltView*, int kind, int mode, long num, long, int) {
       g_call = {"line", kind, mode, -1, num};
@@ -46,7 +49,7 @@ class EditSearchCommandsTest : public MapWindowTest {
     };
     EditSheets().text = [](CKrenoltView*, int kind, int mode, int level, long num, CString, CStringList*) {
       g_call = {"text", kind, mode, level, num};
-      return 0;
+      return g_textAnswer;
     };
     EditSheets().prim = [](CKrenoltView*, bool isNew, long num) {
       g_call = {"icon", 7, isNew ? 1 : 0, -1, num};
@@ -117,6 +120,36 @@ TEST_F(EditSearchCommandsTest, EachEditModeOpensItsSheet) {
   v->m_editMode = 6;
   ParamSearchInMode(v, false);
   EXPECT_EQ(g_call.sheet, "");
+}
+
+// A street name drawn again opens its own kind's sheet for placing again (not the free text's
+// sheet for editing); a type that cannot be split is handed to the text tool by the command: the
+// label's level, type and kind, its number and its text.
+TEST_F(EditSearchCommandsTest, ALabelDrawnAgainOpensItsOwnSheetToPlaceItAgain) {
+  CKrenoltDoc* doc = v->GetDocument();
+  CScrObj* label = nullptr;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !label;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ == VID_LINENAME && o->m_NUM > 0 && !o->m_NAME.IsEmpty()) label = o;
+  }
+  ASSERT_NE(label, nullptr);
+  v->m_editMode = v->m_prevEditMode = 11;
+  v->SelectObj(label);
+  g_textAnswer = 2;
+  g_call = Call();
+  ASSERT_TRUE(RedrawSelection(v));
+  EXPECT_EQ(g_call.sheet, "text");
+  EXPECT_EQ(g_call.kind, VID_LINENAME);
+  EXPECT_EQ(g_call.mode, 2);
+  EXPECT_EQ(g_call.level, label->m_DLEVEL);
+  CScrTool* tool = v->GetCurTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(v->m_bToolBusy);
+  EXPECT_EQ(tool->m_vidobj, VID_LINENAME);
+  EXPECT_EQ(tool->m_type, label->m_TYPE);
+  EXPECT_EQ(tool->m_level, label->m_DLEVEL);
+  EXPECT_EQ(std::string(tool->m_text), std::string(label->m_NAME));
+  EXPECT_TRUE(v->m_listSel.IsEmpty());
 }
 
 TEST_F(EditSearchCommandsTest, ALineDrawnAgainKeepsItsNumberAndReplacesItsPoints) {

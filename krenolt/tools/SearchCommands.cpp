@@ -1,5 +1,6 @@
 // The property sheet of the selected object by the edit mode, the search of an object by its
 // parameters, and the redraw of a selected object by its editing tool under its own number.
+#include <cstdlib>
 #include <iterator>
 
 #include "core/MessageBox.h"
@@ -20,6 +21,7 @@
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
 #include "semvolt/ScrQuery.h"
+#include "system/Profile.h"
 #include "ui/CCmdTarget.h"
 
 namespace {
@@ -59,19 +61,72 @@ void ReadyTool(CScrTool* tool, int level, int type, int kind) {
 
 }  // namespace
 
-bool SearchNodeByParams(CKrenoltView* view, const char* listKey, int defaultList, long& node) {
-  if (EditSheets().paramSearch) return EditSheets().paramSearch(view, VID_NODE, node) && node > 0;
+namespace {
+
+// The parameter search over the search documents of the list that the base key listKey names
+// (defaultList without it), or the entry set in its place: true with the object's number.
+bool SearchByParams(CKrenoltView* view, BYTE kind, const char* listKey, int defaultList, long& number) {
+  if (EditSheets().paramSearch) return EditSheets().paramSearch(view, kind, number);
   int list = defaultList;
   GetKeyValue(-1, "", listKey, defaultList, list);
   CString lists;
   lists.Format("%d", list);
-  BYTE kind = VID_NODE;
-  long number = 0;
   CString name;
   int done = 0;
-  if (!ParamSearch(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &done, 1)) return false;
-  node = number;
-  return node > 0;
+  return ParamSearch(GetKrenoltIniFile(), GetNregSection(), lists, &kind, &number, &name, &done, 1) != 0;
+}
+
+// A value the search left in section SEARCH of the settings file.
+CString SearchValue(const char* key, const char* def) {
+  char text[512] = "";
+  GetPrivateProfileString("SEARCH", key, def, text, sizeof text, GetKrenoltIniFile());
+  return text;
+}
+
+// The free text remembered by the text sheet placed again with a name chosen from the name lists:
+// the tool gets the remembered level, type and kind and the name with its number. Nothing chosen
+// leaves the tool and the document as they were.
+void RepeatTextWithName(CKrenoltView* view) {
+  CString name;
+  int list = 0;
+  const int number = ChooseNameFromList(name, list);
+  if (number < 0) return;
+  if (CKrenoltDoc* doc = view->GetDocument()) {
+    doc->m_nNameNcopy = 0;
+    doc->m_nNameNum = number;
+    doc->m_nNameNumadd = list;
+  }
+  view->m_bToolBusy = 1;
+  if (CScrTool* tool = view->GetCurTool()) {
+    ReadyTool(tool, view->m_rememberedTextLevel, view->m_rememberedTextType, view->m_textRepeatKind);
+    tool->SetToolParam(3, 0, name);
+    tool->SetToolParam(4, 0, CString());
+    tool->SetToolParam(6, number, CString());
+  }
+}
+
+}  // namespace
+
+bool SearchNodeByParams(CKrenoltView* view, const char* listKey, int defaultList, long& node) {
+  return SearchByParams(view, VID_NODE, listKey, defaultList, node) && node > 0;
+}
+
+int ChooseNameFromList(CString& name, int& labelKind) {
+  // The search writes the chosen row's name and name list here; a stale list of an earlier search
+  // must not pass for this one's.
+  WritePrivateProfileString("SEARCH", "NAME", "0", GetKrenoltIniFile());
+  WritePrivateProfileString("SEARCH", "TYPNAM", "0", GetKrenoltIniFile());
+  long number = 0;
+  name.Empty();
+  if (!SearchByParams(nullptr, VID_TEXT, "LDGRAFLIST", 202, number)) return -1;
+  name = SearchValue("NAME", "0");
+  labelKind = atoi(SearchValue("TYPNAM", "0"));
+  if (name == "0") {
+    AfxMessageBox(24577, MB_OK | MB_ICONEXCLAMATION);
+    name.Empty();
+    return -1;
+  }
+  return int(number);
 }
 
 void ParamSearchInMode(CKrenoltView* view, bool search) {
@@ -93,7 +148,14 @@ void ParamSearchInMode(CKrenoltView* view, bool search) {
       if (!search) view->RunLineSheet(0, num, 0, 0);
       break;
     case 6: RunLineSheetMultiOf(view, VID_LINE, search ? 1 : 0, 0, 0, 0); break;
-    case 7: RunTextSheetOf(view, VID_TEXT, search ? 1 : 0, search ? -1 : level, 0, CString()); break;
+    case 7:
+      if (!search)
+        RunTextSheetOf(view, VID_TEXT, 0, level, 0, CString());
+      else if (view->m_textRepeatKind < 0)
+        RunTextSheetOf(view, VID_TEXT, 1, -1, 0, CString());
+      else
+        RepeatTextWithName(view);
+      break;
     case 8:
       if (search) {
         view->m_bToolBusy = 1;
@@ -199,7 +261,9 @@ bool RedrawSelection(CKrenoltView* view) {
     default:
       if (!IsVidobjText(obj->m_VIDOBJ)) return false;
       GetScrTextTool()->m_ownerNum = obj->GetNameOwnerNum();
-      if (RunTextSheetOf(view, 2, 0, obj->m_DLEVEL, obj->m_NUM, obj->m_NAME) != 2) return false;
+      // The label's own kind's sheet places it again (and hands the tool its choice); a type that
+      // cannot be split is placed again from here.
+      if (RunTextSheetOf(view, obj->m_VIDOBJ, 2, obj->m_DLEVEL, obj->m_NUM, obj->m_NAME) != 2) return false;
       view->m_bToolBusy = 1;
       doc->m_nNameNcopy = 0;
       ReadyTool(tool, obj->m_DLEVEL, obj->m_TYPE, obj->m_VIDOBJ);
