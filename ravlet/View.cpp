@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ravlet/AsuResource.h"
+#include "ravlet/Commands.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
@@ -635,8 +636,8 @@ void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  if (key == VK_ESCAPE && m_bStretchFrame) {
-    RemoveStretchFrame();
+  if (key == VK_ESCAPE) {
+    OnCancelEdit();
     return;
   }
   if (!ctrl && !shift && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
@@ -657,12 +658,6 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditCut();
   else if ((ctrl && key == 'V') || (shift && key == VK_INSERT))
     OnEditPaste();
-  else if (key == VK_ESCAPE && m_bPastePending)
-    CancelPaste();
-  else if (key == VK_ESCAPE && (m_pCurrentPoly || IsFigureTool(s_nToolKind)))
-    CancelTool();
-  else if (key == VK_ESCAPE && GetDocument() && GetDocument()->m_nPlaceMode != 0)
-    GetDocument()->m_nPlaceMode = 0, s_nToolKind = 0;
   else if (key == VK_DELETE)
     OnEditClear();
   else if (ctrl && key == 'Z')
@@ -671,6 +666,38 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditRedo();
   else if (ctrl && key == 'A')
     OnSelectAll();
+}
+
+void CTrosk::EndTextAndPlacementModes() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  // The neighbours' names and the diameters placed one after the other end with the tool.
+  doc->m_bAdjacentMode = FALSE;
+  doc->m_bDiameterMode = FALSE;
+  if (doc->m_nPlaceMode != 0) {
+    doc->m_nPlaceMode = 0;
+    SetStatusText("", 0);
+  }
+}
+
+void CTrosk::OnCancelEdit() {
+  // A pending paste ends by itself: nothing else is cancelled with it.
+  if (m_bPastePending) {
+    CancelPaste();
+    return;
+  }
+  if (!m_bDragging && GetCapture() == this) ReleaseCapture();
+  CancelTool();
+  EndTextAndPlacementModes();
+  if (CTroskDoc* doc = GetDocument()) {
+    // The choice of an adjacent structural node and of an edge's two nodes end too.
+    doc->m_nAdjacentMode = 0;
+    doc->m_nTwoNodeMode = 0;
+    doc->m_bFirstNode = 0;
+    if (doc->m_pUndoListDlg && doc->m_pUndoListDlg->GetSafeHwnd()) doc->m_pUndoListDlg->DestroyWindow();
+  }
+  if (m_bStretchFrame) RemoveStretchFrame();
+  ShowToolCursor(m_lastMouse);
 }
 
 void CTrosk::MovePointerByStep(UINT key) {
@@ -957,19 +984,21 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
+  // A right click that ends a pending paste does nothing else: the tool, the modes and the
+  // stretch frame stay.
+  if (m_bPastePending) {
+    CancelPaste();
+    ShowToolCursor(point);
+    return;
+  }
   m_nZoomDir = 0;
   CloseZoomBox();
+  // The placement of structural symbols and of the neighbours' names or diameters ends.
+  EndTextAndPlacementModes();
   if (m_bStretchFrame) RemoveStretchFrame();
-  if (m_bPastePending) CancelPaste();
-  // A figure tool's right button; the selection tool comes back after it.
-  if (ToolRButtonDown(flags, point)) {
-    s_nToolKind = 0;
-    Invalidate();
-  }
-  // A right click ends the placement of structural symbols.
-  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) {
-    doc->m_nPlaceMode = 0;
-    s_nToolKind = 0;
-  }
+  // The tool's right button; the selection tool comes back after it, whichever tool it was.
+  ToolRButtonDown(flags, point);
+  s_nToolKind = 0;
+  Invalidate();
   ShowToolCursor(point);
 }

@@ -1277,6 +1277,12 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void FinishPoly();
   // Escape: the figure in progress stays as drawn; the selection tool comes back.
   void CancelTool();
+  // Escape: the tool, the modes of placing texts and structural symbols and the choices of
+  // structural nodes end; the undo history list and the stretch frame go.
+  void OnCancelEdit();
+  // Ends the placement of structural symbols and the neighbours' names or diameters placed in turn
+  // (a right click and Escape).
+  void EndTextAndPlacementModes();
   void FinishToolCapture();
   void ToolReleaseRule(CPoint point);
   // The object's own properties dialog; true on OK.

@@ -4,6 +4,7 @@
 // the settings sheet by clicks with its rules, and the view's command table with its enabling rules.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -1117,6 +1118,51 @@ TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylin
   EXPECT_EQ(d->m_nAdjacentCode, 1);
   EXPECT_EQ(d->m_nAdjacentNumber, 6);
   sym->m_nTypeInNode = 0;
+}
+
+TEST_F(RavletDemoArrange, EscapeAndTheRightButtonEndTheToolAndThePlacingModes) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  d->m_diameters = {CDiamItem{"Т-1", 100.0}};
+  CDrawObj* first = d->m_objects.at(0);
+  // Each case arms a tool or mode as its command does; a right click ends all but the choices of
+  // structural nodes, which only Escape ends (the context menu refuses itself while an edge's nodes
+  // are awaited). Afterwards the text tool places a plain text again.
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    bool rightButtonEnds;
+  };
+  const Case cases[] = {
+      {"neighbours' names", [&] { d->m_bAdjacentMode = TRUE, d->m_strCurText = "У4", CTrosk::s_nToolKind = 9; }, true},
+      {"diameters", [&] { d->m_bDiameterMode = TRUE, d->m_nDiameterPos = 1, d->m_strCurText = "100.00", CTrosk::s_nToolKind = 9; }, true},
+      {"inner placement", [&] { v->OnPlaceInternalNodes(); }, true},
+      {"symbol tool", [&] { CTrosk::s_nToolKind = 11; }, true},
+      {"edge's two nodes", [&] { v->m_selection = {first}, d->m_nTwoNodeMode = 1, d->m_bFirstNode = 1; }, false},
+      {"adjacent node", [&] { d->m_nAdjacentMode = 1; }, false},
+  };
+  for (const bool escape : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (escape ? ", Escape" : ", right button"));
+      c.arm();
+      ASSERT_NE(v->StructPrompt() + (CTrosk::s_nToolKind != 0 ? "tool" : ""), "");
+      if (escape)
+        Key(v, VK_ESCAPE, false, false);
+      else
+        v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 300));
+      if (!escape && !c.rightButtonEnds) {
+        EXPECT_NE(v->StructPrompt(), "");
+        d->m_nTwoNodeMode = d->m_nAdjacentMode = 0;
+        continue;
+      }
+      EXPECT_EQ(CTrosk::s_nToolKind, 0);
+      EXPECT_EQ(d->m_nPlaceMode, 0);
+      EXPECT_EQ(v->StructPrompt(), "");
+      Command(v, ID_TOOL_TEXT);
+      EXPECT_EQ(v->StructPrompt(), "Вставьте текст ???");
+      CTrosk::s_nToolKind = 0;
+    }
 }
 
 TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {
