@@ -12,6 +12,7 @@
 
 #include "RavletDemoDoc.h"
 #include "ravlet/Arrange.h"
+#include "ravlet/Clipboard.h"
 #include "ravlet/Commands.h"
 #include "ravlet/GlobalSettings.h"
 #include "jentrup/DrawLineInfo.h"
@@ -1163,6 +1164,40 @@ TEST_F(RavletDemoArrange, EscapeAndTheRightButtonEndTheToolAndThePlacingModes) {
       EXPECT_EQ(v->StructPrompt(), "Вставьте текст ???");
       CTrosk::s_nToolKind = 0;
     }
+}
+
+TEST_F(RavletDemoArrange, APastedGroupBeyondThePageLandsOnTheClickWithTheSelectionTool) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // Two figures to the right of and above the page: the group's corner is the smaller x of the one
+  // and the smaller y of the other.
+  const int right = int(d->m_dPageRight * 100), top = int(d->m_dPageBottom * 100);
+  auto* a = new CDrawRect(CRect(right + 5000, top + 9000, right + 7000, top + 8000));
+  auto* b = new CDrawRect(CRect(right + 6000, top + 4000, right + 9000, top + 3000));
+  for (CDrawRect* r : {a, b}) {
+    r->m_nIdObj = ++d->m_nLastIdObj;
+    d->Add(r);
+  }
+  v->m_selection = {a, b};
+  v->OnEditCopy();
+  ASSERT_TRUE(IsClipboardFormatAvailable(RavletClipboardFormat()));
+  CTrosk::s_nToolKind = 2;  // the rectangle tool was current
+  v->OnEditPaste();
+  ASSERT_TRUE(v->m_bPastePending);
+  const size_t before = d->m_objects.size();
+  const CPoint click(120, 200);
+  ulm::testing::MoveTo(v->GetSafeHwnd(), click.x, click.y);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), click.x, click.y);
+  ASSERT_EQ(d->m_objects.size(), before + 2);
+  const CPoint at = v->ClientToScheme(click);
+  CRect pa = d->m_objects[before]->m_rcPos, pb = d->m_objects[before + 1]->m_rcPos;
+  pa.NormalizeRect();
+  pb.NormalizeRect();
+  EXPECT_EQ(std::min(pa.left, pb.left), at.x * 100);
+  EXPECT_EQ(std::min(pa.top, pb.top), at.y * 100);
+  EXPECT_EQ(pb.left - pa.left, 1000);  // the group keeps its shape
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
 }
 
 TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {
