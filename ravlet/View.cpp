@@ -39,6 +39,7 @@ ON_COMMAND(ID_GRID, OnGrid)
 ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
@@ -348,6 +349,11 @@ void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
   if (paper > 0 && m_margins.left / 10 + m_margins.right / 100 + 10 > paper && m_margins.right / 100 > 0)
     m_margins.right = int((paper - m_margins.left / 10 - 10.0) / (m_margins.right / 100) * m_margins.right);
   OnDraw(dc);
+}
+
+void CTrosk::OnFilePrintPreview() {
+  if (CTroskDoc* doc = GetDocument()) doc->FitExtentToObjects();
+  CScrollView::OnFilePrintPreview();
 }
 
 void CTrosk::OnFilePageSetup() {

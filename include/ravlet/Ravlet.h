@@ -1137,6 +1137,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // page's proportions); the margins it gives back, accepted or not, go to the application too, so
   // that later views and the settings file take them.
   afx_msg void OnFilePageSetup();
+  // The preview first widens the drawing's extent to the objects drawn, so that the page shows them.
+  afx_msg void OnFilePrintPreview();
 
   // Conversions (world: hundredths of a scheme unit, y up; view: pixels of the scroll area, y up).
   double WorldXToView(double x) const;

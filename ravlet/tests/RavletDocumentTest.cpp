@@ -410,6 +410,29 @@ TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
             "");
 }
 
+// The preview's frame spans the objects drawn: a figure wider and higher than the drawing's extent
+// widens it before the page is laid out (the printed frame would cut the figure off).
+TEST_F(RavletDemoDoc, ThePreviewWidensTheExtentToTheObjectsDrawn) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  const CRect wide(int(d->m_dLeft * 100) - 20000, int(std::min(d->m_dTop, d->m_dBottom) * 100) - 20000,
+                   int(d->m_dRight * 100) + 20000, int(std::max(d->m_dTop, d->m_dBottom) * 100) + 20000);
+  auto* r = new CDrawRect(wide);
+  r->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(r);
+  v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  CPreviewView* preview = CPreviewView::GetActive();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_DOUBLE_EQ(d->m_dLeft, wide.left / 100.0);
+  EXPECT_DOUBLE_EQ(d->m_dRight, wide.right / 100.0);
+  EXPECT_DOUBLE_EQ(std::min(d->m_dTop, d->m_dBottom), wide.top / 100.0);
+  EXPECT_DOUBLE_EQ(std::max(d->m_dTop, d->m_dBottom), wide.bottom / 100.0);
+  preview->Close();
+  ulm::testing::PumpUntil([] { return CPreviewView::GetActive() == nullptr; });
+  EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+}
+
 }  // namespace
 
 namespace {
