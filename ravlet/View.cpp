@@ -376,6 +376,20 @@ void CTrosk::OnEndPrinting(CDC*, CPrintInfo*) {
   Invalidate();
 }
 
+namespace {
+
+// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
+// parallelogram's first point, the middle of the other kinds' rectangles.
+CPoint ReferencePoint(const CDrawObj& o) {
+  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
+  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
+}
+
+}  // namespace
+
 void CTrosk::Zoom(double factor) {
   CTroskDoc* doc = GetDocument();
   const int sw = RavletScreenWidth(), sh = std::max(1, GetSystemMetrics(SM_CYFULLSCREEN));
@@ -398,8 +412,16 @@ void CTrosk::Zoom(double factor) {
       x = (m_nScrollCx - sw) * 0.5;
       y = (m_nScrollCy - sh) * 0.5;
       break;
-    case 1:
     case 2:
+      // Centred on the one selected object's reference point; otherwise as 1.
+      if (m_selection.size() == 1) {
+        const CPoint ref = ReferencePoint(*m_selection.front());
+        x = G2 * ref.x - visW * 0.5;
+        y = H - G2 * ref.y - visH * 0.5;
+        break;
+      }
+      [[fallthrough]];
+    case 1:
       x = G2 * cX - visW * 0.5;
       y = H - G2 * cY - visH * 0.5;
       break;
@@ -734,19 +756,6 @@ void CTrosk::OnSelectAll() {
   Invalidate(FALSE);
 }
 
-namespace {
-
-// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
-// parallelogram's first point, the middle of the other kinds' rectangles.
-CPoint ReferencePoint(const CDrawObj& o) {
-  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
-  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
-}
-
-}  // namespace
 
 void CTrosk::OnSelectPart() {
   CTroskDoc* doc = GetDocument();

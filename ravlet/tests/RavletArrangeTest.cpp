@@ -1200,6 +1200,32 @@ TEST_F(RavletDemoArrange, APastedGroupBeyondThePageLandsOnTheClickWithTheSelecti
   EXPECT_EQ(CTrosk::s_nToolKind, 0);
 }
 
+TEST_F(RavletDemoArrange, AZoomCentresTheOneSelectedObjectWhenTheSettingSaysSo) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  v->UpdateWindow();
+  ASSERT_GE(v->m_refClient.left, 0);
+  // A rectangle off the middle of the page, selected alone: each zoom puts its middle at the middle
+  // of the visible area.
+  auto* r = new CDrawRect(CRect(int(d->m_dPageLeft * 100) + 2000, int(d->m_dPageTop * 100) + 3000,
+                                int(d->m_dPageLeft * 100) + 4000, int(d->m_dPageTop * 100) + 5000));
+  r->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(r);
+  v->m_nPosCenter = 2;
+  v->KoefPlMI = 2.0;
+  v->PrKoefPlMI = 0;
+  const CPoint middle(v->m_refClient.Width() / 2, v->m_refClient.Height() / 2);
+  for (UINT command : {UINT(ID_ZOOM_IN), UINT(ID_ZOOM_OUT)}) {
+    v->m_selection = {r};
+    Command(v, command);
+    const CPoint ref = r->GetBasePoint();
+    const CPoint at = v->WorldToClient(CPoint(ref.x * 100, ref.y * 100));
+    EXPECT_LE(std::abs(at.x - middle.x), 1) << command;
+    EXPECT_LE(std::abs(at.y - middle.y), 1) << command;
+  }
+}
+
 TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {
   CTroskDoc* d = Open(3, 1);
   ASSERT_NE(d, nullptr);
