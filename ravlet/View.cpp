@@ -702,10 +702,7 @@ void CTrosk::EndTextAndPlacementModes() {
   // The neighbours' names and the diameters placed one after the other end with the tool.
   doc->m_bAdjacentMode = FALSE;
   doc->m_bDiameterMode = FALSE;
-  if (doc->m_nPlaceMode != 0) {
-    doc->m_nPlaceMode = 0;
-    SetStatusText("", 0);
-  }
+  doc->m_nPlaceMode = 0;
 }
 
 void CTrosk::OnCancelEdit() {
@@ -715,6 +712,7 @@ void CTrosk::OnCancelEdit() {
     return;
   }
   if (!m_bDragging && GetCapture() == this) ReleaseCapture();
+  const bool prompted = !StructPrompt().IsEmpty();
   CancelTool();
   EndTextAndPlacementModes();
   if (CTroskDoc* doc = GetDocument()) {
@@ -724,6 +722,8 @@ void CTrosk::OnCancelEdit() {
     doc->m_bFirstNode = 0;
     if (doc->m_pUndoListDlg && doc->m_pUndoListDlg->GetSafeHwnd()) doc->m_pUndoListDlg->DestroyWindow();
   }
+  // The prompt of an ended mode does not stay behind in the status bar.
+  if (prompted && StructPrompt().IsEmpty()) SetStatusText("", 0);
   if (m_bStretchFrame) RemoveStretchFrame();
   ShowToolCursor(m_lastMouse);
 }
@@ -1008,12 +1008,14 @@ void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
   }
   m_nZoomDir = 0;
   CloseZoomBox();
+  const bool prompted = !StructPrompt().IsEmpty();
   // The placement of structural symbols and of the neighbours' names or diameters ends.
   EndTextAndPlacementModes();
   if (m_bStretchFrame) RemoveStretchFrame();
   // The tool's right button; the selection tool comes back after it, whichever tool it was.
   ToolRButtonDown(flags, point);
   s_nToolKind = 0;
+  if (prompted && StructPrompt().IsEmpty()) SetStatusText("", 0);
   Invalidate();
   ShowToolCursor(point);
 }

@@ -1148,6 +1148,7 @@ TEST_F(RavletDemoArrange, EscapeAndTheRightButtonEndTheToolAndThePlacingModes) {
       SCOPED_TRACE(std::string(c.what) + (escape ? ", Escape" : ", right button"));
       c.arm();
       ASSERT_NE(v->StructPrompt() + (CTrosk::s_nToolKind != 0 ? "tool" : ""), "");
+      v->ShowStructPrompt();
       if (escape)
         Key(v, VK_ESCAPE, false, false);
       else
@@ -1160,6 +1161,7 @@ TEST_F(RavletDemoArrange, EscapeAndTheRightButtonEndTheToolAndThePlacingModes) {
       EXPECT_EQ(CTrosk::s_nToolKind, 0);
       EXPECT_EQ(d->m_nPlaceMode, 0);
       EXPECT_EQ(v->StructPrompt(), "");
+      EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "");  // the ended mode's prompt is gone
       Command(v, ID_TOOL_TEXT);
       EXPECT_EQ(v->StructPrompt(), "Вставьте текст ???");
       CTrosk::s_nToolKind = 0;
