@@ -705,6 +705,11 @@ void CTrosk::EndTextAndPlacementModes() {
   doc->m_nPlaceMode = 0;
 }
 
+void CTrosk::CloseUndoList() {
+  CTroskDoc* doc = GetDocument();
+  if (doc && doc->m_pUndoListDlg && doc->m_pUndoListDlg->GetSafeHwnd()) doc->m_pUndoListDlg->DestroyWindow();
+}
+
 void CTrosk::OnCancelEdit() {
   // A pending paste ends by itself: nothing else is cancelled with it.
   if (m_bPastePending) {
@@ -720,8 +725,8 @@ void CTrosk::OnCancelEdit() {
     doc->m_nAdjacentMode = 0;
     doc->m_nTwoNodeMode = 0;
     doc->m_bFirstNode = 0;
-    if (doc->m_pUndoListDlg && doc->m_pUndoListDlg->GetSafeHwnd()) doc->m_pUndoListDlg->DestroyWindow();
   }
+  CloseUndoList();
   // The prompt of an ended mode does not stay behind in the status bar.
   if (prompted && StructPrompt().IsEmpty()) SetStatusText("", 0);
   if (m_bStretchFrame) RemoveStretchFrame();
@@ -880,6 +885,8 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     PlacePaste(flags, point);
     return;
   }
+  // A press of a tool closes the undo history list: what it lists is about to change.
+  if (m_nZoomDir == 0) CloseUndoList();
   if (m_nZoomDir == 0 && s_nToolKind == 11 && GetDocument() && GetDocument()->m_nPlaceMode != 0) {
     // Structural symbols one after the other: each placed leads to the next.
     CTroskDoc* doc = GetDocument();

@@ -1285,6 +1285,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // Ends the placement of structural symbols and the neighbours' names or diameters placed in turn
   // (a right click and Escape).
   void EndTextAndPlacementModes();
+  // Closes the document's undo history list when it is shown.
+  void CloseUndoList();
   void FinishToolCapture();
   void ToolReleaseRule(CPoint point);
   // The object's own properties dialog; true on OK.
