@@ -256,8 +256,10 @@ void CTrosk::PlacePaste(UINT, CPoint point) {
   m_selection.clear();
   std::vector<CDrawObj*> pasted;
   if (doc && IsClipboardFormatAvailable(RavletClipboardFormat()) && ReadClipboardObjects(pasted)) {
-    // The group's corner: the smallest x and the smallest y over its objects.
-    CPoint m(int(std::trunc(100 * doc->m_dPageRight)), int(std::trunc(100 * doc->m_dPageBottom)));
+    // The group's corner: the smallest x and the smallest y over its objects, wherever they lie
+    // (a corner started at the page's upper right would stay there for a group beyond the page).
+    bool first = true;
+    CPoint m(0, 0);
     for (CDrawObj* o : pasted) {
       if (k > 0) ScaleObject(o, k);
       // Nothing pasted is bound to this scheme's structure.
@@ -277,14 +279,17 @@ void CTrosk::PlacePaste(UINT, CPoint point) {
       doc->PushUndo(o);
       CRect r = o->m_rcPos;
       r.NormalizeRect();
-      m.x = std::min<int>(m.x, r.left);
-      m.y = std::min<int>(m.y, r.top);
+      m.x = first ? r.left : std::min<int>(m.x, r.left);
+      m.y = first ? r.top : std::min<int>(m.y, r.top);
+      first = false;
       m_selection.push_back(o);
     }
     // The group moves so that its corner lands on the click (whole scheme units).
     const CPoint at = ClientToScheme(point);
     const CPoint offset(at.x * 100 - m.x, at.y * 100 - m.y);
     for (CDrawObj* o : pasted) o->MoveBy(offset);
+    // The pasted group is the selection, with the selection tool to move it on.
+    s_nToolKind = 0;
     doc->SetModifiedFlag();
     doc->UpdateAllViews(nullptr);
   }

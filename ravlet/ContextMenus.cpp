@@ -62,9 +62,9 @@ void CTrosk::OnContextMenu(CWnd*, CPoint screen) {
     // Binding to the structure is offered only on a structure scheme, for objects not bound yet.
     const bool binding = m_bStructure && !obj->m_bStruct;
     if (popup) {
+      // A plain symbol keeps its binding as a node (below): it is the one object that can take it.
       if (symbol && !obj->m_bStruct) {
         popup->RemoveMenu(17005, MF_BYCOMMAND);
-        popup->RemoveMenu(17007, MF_BYCOMMAND);
         popup->RemoveMenu(15387, MF_BYCOMMAND);
       }
       if (!line || !binding) popup->RemoveMenu(17005, MF_BYCOMMAND);

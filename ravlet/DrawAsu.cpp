@@ -214,7 +214,20 @@ bool CDrawAsu::SameAs(const CDrawObj& other) const {
 
 // ---- Undo records
 
-CUndoRedoInfo::CUndoRedoInfo(const CDrawObj& obj) : m_nKind(obj.GetKind()), m_pCopy(obj.Clone(nullptr)) {}
+namespace {
+
+// The object as it is: a copy's clone leaves out what a copy makes its own (a symbol's distance,
+// input end and outer connection, a pipe's equipment kind, a picture and its file), which an undo
+// record and the object it makes again keep. An embedded object's clone copies its item.
+CDrawObj* ExactCopy(const CDrawObj& obj) {
+  CDrawObj* copy = obj.Clone(nullptr);
+  if (copy) copy->AssignFrom(obj);
+  return copy;
+}
+
+}  // namespace
+
+CUndoRedoInfo::CUndoRedoInfo(const CDrawObj& obj) : m_nKind(obj.GetKind()), m_pCopy(ExactCopy(obj)) {}
 
 CUndoRedoInfo::~CUndoRedoInfo() {
   delete m_pCopy;
@@ -232,7 +245,7 @@ bool CUndoRedoInfo::CanRecreate(int kind) {
 CDrawObj* CUndoRedoInfo::Restore(CDrawObj* obj) const {
   if (!obj) {
     if (!CanRecreate(m_nKind)) return nullptr;
-    return m_pCopy->Clone(nullptr);
+    return ExactCopy(*m_pCopy);
   }
   obj->AssignFrom(*m_pCopy);
   return obj;

@@ -455,14 +455,3 @@ bool CTrosk::StructModePress(CPoint world) {
   return true;
 }
 
-void CTrosk::CancelSpecialModes() {
-  CTroskDoc* doc = GetDocument();
-  s_nToolKind = 0;
-  if (!doc) return;
-  doc->m_nTwoNodeMode = 0;
-  doc->m_nAdjacentMode = 0;
-  doc->m_nPlaceMode = 0;
-  doc->m_bAdjacentMode = FALSE;
-  doc->m_bDiameterMode = FALSE;
-  Invalidate(FALSE);
-}

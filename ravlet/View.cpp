@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ravlet/AsuResource.h"
+#include "ravlet/Commands.h"
 #include "ravlet/Ravlet.h"
 #include "ravlet/SmallDialogs.h"
 #include "res/CommandIds.h"
@@ -38,6 +39,7 @@ ON_COMMAND(ID_GRID, OnGrid)
 ON_UPDATE_COMMAND_UI(ID_GRID, OnUpdateGrid)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_WM_MOUSEWHEEL()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
@@ -349,6 +351,11 @@ void CTrosk::OnPrint(CDC* dc, CPrintInfo*) {
   OnDraw(dc);
 }
 
+void CTrosk::OnFilePrintPreview() {
+  if (CTroskDoc* doc = GetDocument()) doc->FitExtentToObjects();
+  CScrollView::OnFilePrintPreview();
+}
+
 void CTrosk::OnFilePageSetup() {
   CTroskDoc* doc = GetDocument();
   if (!doc) return;
@@ -368,6 +375,20 @@ void CTrosk::OnEndPrinting(CDC*, CPrintInfo*) {
   ScrollToPosition(m_savedScroll);
   Invalidate();
 }
+
+namespace {
+
+// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
+// parallelogram's first point, the middle of the other kinds' rectangles.
+CPoint ReferencePoint(const CDrawObj& o) {
+  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
+  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
+  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
+}
+
+}  // namespace
 
 void CTrosk::Zoom(double factor) {
   CTroskDoc* doc = GetDocument();
@@ -391,8 +412,16 @@ void CTrosk::Zoom(double factor) {
       x = (m_nScrollCx - sw) * 0.5;
       y = (m_nScrollCy - sh) * 0.5;
       break;
-    case 1:
     case 2:
+      // Centred on the one selected object's reference point; otherwise as 1.
+      if (m_selection.size() == 1) {
+        const CPoint ref = ReferencePoint(*m_selection.front());
+        x = G2 * ref.x - visW * 0.5;
+        y = H - G2 * ref.y - visH * 0.5;
+        break;
+      }
+      [[fallthrough]];
+    case 1:
       x = G2 * cX - visW * 0.5;
       y = H - G2 * cY - visH * 0.5;
       break;
@@ -635,8 +664,8 @@ void CTrosk::OnLButtonUp(UINT flags, CPoint point) {
 void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
   const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  if (key == VK_ESCAPE && m_bStretchFrame) {
-    RemoveStretchFrame();
+  if (key == VK_ESCAPE) {
+    OnCancelEdit();
     return;
   }
   if (!ctrl && !shift && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
@@ -657,12 +686,6 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditCut();
   else if ((ctrl && key == 'V') || (shift && key == VK_INSERT))
     OnEditPaste();
-  else if (key == VK_ESCAPE && m_bPastePending)
-    CancelPaste();
-  else if (key == VK_ESCAPE && (m_pCurrentPoly || IsFigureTool(s_nToolKind)))
-    CancelTool();
-  else if (key == VK_ESCAPE)
-    CancelSpecialModes();
   else if (key == VK_DELETE)
     OnEditClear();
   else if (ctrl && key == 'Z')
@@ -671,6 +694,43 @@ void CTrosk::OnKeyDown(UINT key, UINT, UINT) {
     OnEditRedo();
   else if (ctrl && key == 'A')
     OnSelectAll();
+}
+
+void CTrosk::EndTextAndPlacementModes() {
+  CTroskDoc* doc = GetDocument();
+  if (!doc) return;
+  // The neighbours' names and the diameters placed one after the other end with the tool.
+  doc->m_bAdjacentMode = FALSE;
+  doc->m_bDiameterMode = FALSE;
+  doc->m_nPlaceMode = 0;
+}
+
+void CTrosk::CloseUndoList() {
+  CTroskDoc* doc = GetDocument();
+  if (doc && doc->m_pUndoListDlg && doc->m_pUndoListDlg->GetSafeHwnd()) doc->m_pUndoListDlg->DestroyWindow();
+}
+
+void CTrosk::OnCancelEdit() {
+  // A pending paste ends by itself: nothing else is cancelled with it.
+  if (m_bPastePending) {
+    CancelPaste();
+    return;
+  }
+  if (!m_bDragging && GetCapture() == this) ReleaseCapture();
+  const bool prompted = !StructPrompt().IsEmpty();
+  CancelTool();
+  EndTextAndPlacementModes();
+  if (CTroskDoc* doc = GetDocument()) {
+    // The choice of an adjacent structural node and of an edge's two nodes end too.
+    doc->m_nAdjacentMode = 0;
+    doc->m_nTwoNodeMode = 0;
+    doc->m_bFirstNode = 0;
+  }
+  CloseUndoList();
+  // The prompt of an ended mode does not stay behind in the status bar.
+  if (prompted && StructPrompt().IsEmpty()) SetStatusText("", 0);
+  if (m_bStretchFrame) RemoveStretchFrame();
+  ShowToolCursor(m_lastMouse);
 }
 
 void CTrosk::MovePointerByStep(UINT key) {
@@ -701,19 +761,6 @@ void CTrosk::OnSelectAll() {
   Invalidate(FALSE);
 }
 
-namespace {
-
-// An object's reference point in whole scheme units: a symbol's centre, a polyline's and a
-// parallelogram's first point, the middle of the other kinds' rectangles.
-CPoint ReferencePoint(const CDrawObj& o) {
-  if (const auto* p = dynamic_cast<const CDrawPrimitiv*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawPoly*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawRect*>(&o)) return p->GetBasePoint();
-  if (const auto* p = dynamic_cast<const CDrawParallelogram*>(&o)) return p->GetBasePoint();
-  return {int((o.m_rcPos.left + o.m_rcPos.right) * 0.5 / 100), int((o.m_rcPos.top + o.m_rcPos.bottom) * 0.5 / 100)};
-}
-
-}  // namespace
 
 void CTrosk::OnSelectPart() {
   CTroskDoc* doc = GetDocument();
@@ -853,6 +900,8 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
     PlacePaste(flags, point);
     return;
   }
+  // A press of a tool closes the undo history list: what it lists is about to change.
+  if (m_nZoomDir == 0) CloseUndoList();
   if (m_nZoomDir == 0 && s_nToolKind == 11 && GetDocument() && GetDocument()->m_nPlaceMode != 0) {
     // Structural symbols one after the other: each placed leads to the next.
     CTroskDoc* doc = GetDocument();
@@ -975,16 +1024,23 @@ void CTrosk::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CTrosk::OnRButtonDown(UINT flags, CPoint point) {
+  // A right click that ends a pending paste does nothing else: the tool, the modes and the
+  // stretch frame stay.
+  if (m_bPastePending) {
+    CancelPaste();
+    ShowToolCursor(point);
+    return;
+  }
   m_nZoomDir = 0;
   CloseZoomBox();
+  const bool prompted = !StructPrompt().IsEmpty();
+  // The placement of structural symbols and of the neighbours' names or diameters ends.
+  EndTextAndPlacementModes();
   if (m_bStretchFrame) RemoveStretchFrame();
-  if (m_bPastePending) CancelPaste();
-  // The current tool's right button; the selection tool comes back after it, whichever tool it was
-  // (the symbol tool too, which otherwise placed a symbol at the next press).
+  // The tool's right button; the selection tool comes back after it, whichever tool it was.
   ToolRButtonDown(flags, point);
   s_nToolKind = 0;
+  if (prompted && StructPrompt().IsEmpty()) SetStatusText("", 0);
   Invalidate();
-  // A right click ends the placement of structural symbols.
-  if (CTroskDoc* doc = GetDocument(); doc && doc->m_nPlaceMode != 0) doc->m_nPlaceMode = 0;
   ShowToolCursor(point);
 }

@@ -1168,6 +1168,8 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // page's proportions); the margins it gives back, accepted or not, go to the application too, so
   // that later views and the settings file take them.
   afx_msg void OnFilePageSetup();
+  // The preview first widens the drawing's extent to the objects drawn, so that the page shows them.
+  afx_msg void OnFilePrintPreview();
 
   // Conversions (world: hundredths of a scheme unit, y up; view: pixels of the scroll area, y up).
   double WorldXToView(double x) const;
@@ -1314,6 +1316,14 @@ class ULM_EXPORT CTrosk : public CScrollView {
   void FinishPoly();
   // Escape: the figure in progress stays as drawn; the selection tool comes back.
   void CancelTool();
+  // Escape: the tool, the modes of placing texts and structural symbols and the choices of
+  // structural nodes end; the undo history list and the stretch frame go.
+  void OnCancelEdit();
+  // Ends the placement of structural symbols and the neighbours' names or diameters placed in turn
+  // (a right click and Escape).
+  void EndTextAndPlacementModes();
+  // Closes the document's undo history list when it is shown.
+  void CloseUndoList();
   void FinishToolCapture();
   void ToolReleaseRule(CPoint point);
   // The object's own properties dialog; true on OK.
@@ -1363,9 +1373,6 @@ class ULM_EXPORT CTrosk : public CScrollView {
   // to the structure by them; the adjacent node draws a pipe of the structure from the chosen symbol
   // to the one picked. Returns true when the press was the mode's (the tool then does nothing else).
   bool StructModePress(CPoint world);
-  // Escape: the structure's modes, the placement of structural symbols and of the neighbours' names
-  // and diameters are switched off, and the selection tool comes back.
-  void CancelSpecialModes();
   afx_msg void OnInsertStructNode();
   afx_msg void OnRemoveStructNode();
   // The next free inner number: past those of edges bound on other scheme types and those of the

@@ -4,6 +4,7 @@
 // the settings sheet by clicks with its rules, and the view's command table with its enabling rules.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "RavletDemoDoc.h"
 #include "ravlet/Arrange.h"
+#include "ravlet/Clipboard.h"
 #include "ravlet/Commands.h"
 #include "ravlet/GlobalSettings.h"
 #include "jentrup/DrawLineInfo.h"
@@ -1123,6 +1125,113 @@ TEST_F(RavletDemoArrange, TheStructureModesPromptAndASegmentBoundBecomesAPolylin
   EXPECT_EQ(d->m_nAdjacentCode, 1);
   EXPECT_EQ(d->m_nAdjacentNumber, 6);
   sym->m_nTypeInNode = 0;
+}
+
+TEST_F(RavletDemoArrange, EscapeAndTheRightButtonEndTheToolAndThePlacingModes) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  d->m_diameters = {CDiamItem{"Т-1", 100.0}};
+  CDrawObj* first = d->m_objects.at(0);
+  // Each case arms a tool or mode as its command does; a right click ends all but the choices of
+  // structural nodes, which only Escape ends (the context menu refuses itself while an edge's nodes
+  // are awaited). Afterwards the text tool places a plain text again.
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    bool rightButtonEnds;
+  };
+  const Case cases[] = {
+      {"neighbours' names", [&] { d->m_bAdjacentMode = TRUE, d->m_strCurText = "У4", CTrosk::s_nToolKind = 9; }, true},
+      {"diameters", [&] { d->m_bDiameterMode = TRUE, d->m_nDiameterPos = 1, d->m_strCurText = "100.00", CTrosk::s_nToolKind = 9; }, true},
+      {"inner placement", [&] { v->OnPlaceInternalNodes(); }, true},
+      {"symbol tool", [&] { CTrosk::s_nToolKind = 11; }, true},
+      {"edge's two nodes", [&] { v->m_selection = {first}, d->m_nTwoNodeMode = 1, d->m_bFirstNode = 1; }, false},
+      {"adjacent node", [&] { d->m_nAdjacentMode = 1; }, false},
+  };
+  for (const bool escape : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (escape ? ", Escape" : ", right button"));
+      c.arm();
+      ASSERT_NE(v->StructPrompt() + (CTrosk::s_nToolKind != 0 ? "tool" : ""), "");
+      v->ShowStructPrompt();
+      if (escape)
+        Key(v, VK_ESCAPE, false, false);
+      else
+        v->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 300));
+      if (!escape && !c.rightButtonEnds) {
+        EXPECT_NE(v->StructPrompt(), "");
+        d->m_nTwoNodeMode = d->m_nAdjacentMode = 0;
+        continue;
+      }
+      EXPECT_EQ(CTrosk::s_nToolKind, 0);
+      EXPECT_EQ(d->m_nPlaceMode, 0);
+      EXPECT_EQ(v->StructPrompt(), "");
+      EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "");  // the ended mode's prompt is gone
+      Command(v, ID_TOOL_TEXT);
+      EXPECT_EQ(v->StructPrompt(), "Вставьте текст ???");
+      CTrosk::s_nToolKind = 0;
+    }
+}
+
+TEST_F(RavletDemoArrange, APastedGroupBeyondThePageLandsOnTheClickWithTheSelectionTool) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  // Two figures to the right of and above the page: the group's corner is the smaller x of the one
+  // and the smaller y of the other.
+  const int right = int(d->m_dPageRight * 100), top = int(d->m_dPageBottom * 100);
+  auto* a = new CDrawRect(CRect(right + 5000, top + 9000, right + 7000, top + 8000));
+  auto* b = new CDrawRect(CRect(right + 6000, top + 4000, right + 9000, top + 3000));
+  for (CDrawRect* r : {a, b}) {
+    r->m_nIdObj = ++d->m_nLastIdObj;
+    d->Add(r);
+  }
+  v->m_selection = {a, b};
+  v->OnEditCopy();
+  ASSERT_TRUE(IsClipboardFormatAvailable(RavletClipboardFormat()));
+  CTrosk::s_nToolKind = 2;  // the rectangle tool was current
+  v->OnEditPaste();
+  ASSERT_TRUE(v->m_bPastePending);
+  const size_t before = d->m_objects.size();
+  const CPoint click(120, 200);
+  ulm::testing::MoveTo(v->GetSafeHwnd(), click.x, click.y);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), click.x, click.y);
+  ASSERT_EQ(d->m_objects.size(), before + 2);
+  const CPoint at = v->ClientToScheme(click);
+  CRect pa = d->m_objects[before]->m_rcPos, pb = d->m_objects[before + 1]->m_rcPos;
+  pa.NormalizeRect();
+  pb.NormalizeRect();
+  EXPECT_EQ(std::min(pa.left, pb.left), at.x * 100);
+  EXPECT_EQ(std::min(pa.top, pb.top), at.y * 100);
+  EXPECT_EQ(pb.left - pa.left, 1000);  // the group keeps its shape
+  EXPECT_EQ(CTrosk::s_nToolKind, 0);
+}
+
+TEST_F(RavletDemoArrange, AZoomCentresTheOneSelectedObjectWhenTheSettingSaysSo) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  v->UpdateWindow();
+  ASSERT_GE(v->m_refClient.left, 0);
+  // A rectangle off the middle of the page, selected alone: each zoom puts its middle at the middle
+  // of the visible area.
+  auto* r = new CDrawRect(CRect(int(d->m_dPageLeft * 100) + 2000, int(d->m_dPageTop * 100) + 3000,
+                                int(d->m_dPageLeft * 100) + 4000, int(d->m_dPageTop * 100) + 5000));
+  r->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(r);
+  v->m_nPosCenter = 2;
+  v->KoefPlMI = 2.0;
+  v->PrKoefPlMI = 0;
+  const CPoint middle(v->m_refClient.Width() / 2, v->m_refClient.Height() / 2);
+  for (UINT command : {UINT(ID_ZOOM_IN), UINT(ID_ZOOM_OUT)}) {
+    v->m_selection = {r};
+    Command(v, command);
+    const CPoint ref = r->GetBasePoint();
+    const CPoint at = v->WorldToClient(CPoint(ref.x * 100, ref.y * 100));
+    EXPECT_LE(std::abs(at.x - middle.x), 1) << command;
+    EXPECT_LE(std::abs(at.y - middle.y), 1) << command;
+  }
 }
 
 TEST_F(RavletDemoArrange, APointOnASchemeOfAnotherTypeCountsAsPlacedOnlyInWaterAndSewerage) {

@@ -655,6 +655,12 @@ TEST_F(RavletDemoCmd, AContextMenuIsTheObjectsOwnTrimmedOrTheSchemes) {
   d->m_innerEdges.pop_back();
   symbol->m_bStruct = 0;
   symbol->m_nTypeInNode = 0;
+  // On a structure scheme a plain symbol may be bound as a node, a plain polyline as an edge.
+  const BOOL structureFlag = v->m_bStructure;
+  v->m_bStructure = TRUE;
+  EXPECT_EQ(menuAt(on(valve)), with({15379, 15376, 17007}));
+  EXPECT_EQ(menuAt(on(pipe)), with({15396, 15397, 15376, 17005}));
+  v->m_bStructure = structureFlag;
   // Over empty space on a structure scheme: the structure pop-up, its restore item kept only for a
   // node type of topology 2 with screen form 1 or 3.
   const BOOL structure = v->m_bStructure;

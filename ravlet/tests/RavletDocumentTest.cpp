@@ -433,6 +433,29 @@ TEST_F(RavletDemoDoc, TheSchemePrintsOnOnePageWithinItsFrame) {
             "");
 }
 
+// The preview's frame spans the objects drawn: a figure wider and higher than the drawing's extent
+// widens it before the page is laid out (the printed frame would cut the figure off).
+TEST_F(RavletDemoDoc, ThePreviewWidensTheExtentToTheObjectsDrawn) {
+  CTroskDoc* d = Open(3, 1);
+  ASSERT_NE(d, nullptr);
+  CTrosk* v = ViewOf(d);
+  const CRect wide(int(d->m_dLeft * 100) - 20000, int(std::min(d->m_dTop, d->m_dBottom) * 100) - 20000,
+                   int(d->m_dRight * 100) + 20000, int(std::max(d->m_dTop, d->m_dBottom) * 100) + 20000);
+  auto* r = new CDrawRect(wide);
+  r->m_nIdObj = ++d->m_nLastIdObj;
+  d->Add(r);
+  v->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  CPreviewView* preview = CPreviewView::GetActive();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_DOUBLE_EQ(d->m_dLeft, wide.left / 100.0);
+  EXPECT_DOUBLE_EQ(d->m_dRight, wide.right / 100.0);
+  EXPECT_DOUBLE_EQ(std::min(d->m_dTop, d->m_dBottom), wide.top / 100.0);
+  EXPECT_DOUBLE_EQ(std::max(d->m_dTop, d->m_dBottom), wide.bottom / 100.0);
+  preview->Close();
+  ulm::testing::PumpUntil([] { return CPreviewView::GetActive() == nullptr; });
+  EXPECT_EQ(CPreviewView::GetActive(), nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -684,6 +707,57 @@ TEST_F(RavletDemoDoc, UndoSkipsRecordsOfUnchangedObjectsAndKindsThatAreNotMadeAg
   EXPECT_TRUE(back->SameAs(*copy));
   ASSERT_TRUE(d->Redo());
   EXPECT_EQ(d->m_objects.size(), objects);
+}
+
+// An undone move or resize gives the object back whole: what a copy makes its own (a symbol's
+// distance along the branch, its input end and outer connection; a pipe's equipment kind; a
+// background picture and its file) is the object's, and a symbol deleted and undone keeps it too.
+TEST_F(RavletDemoDoc, AnUndoneChangeGivesTheObjectBackWithTheFieldsACopyMakesItsOwn) {
+  auto d = Load(3, 1);
+  auto* sym = new CDrawPrimitiv(CRect(1000, 2000, 2000, 1000));
+  sym->m_nIdObj = ++d->m_nLastIdObj;
+  sym->m_prim.dDistance = 12.5;
+  sym->m_prim.nEntry = 2;
+  sym->m_nExtNumber = 3;
+  auto* pipe = new CDrawPoly(CRect(0, 0, 0, 0));
+  pipe->m_nIdObj = ++d->m_nLastIdObj;
+  pipe->m_points = {CPoint(0, 0), CPoint(3000, 0)};
+  pipe->m_nPoints = 2;
+  pipe->m_nWhatEq = 80;
+  auto* picture = new CDrawRect(CRect(0, 4000, 4000, 0));
+  picture->m_nShape = 5;
+  picture->m_nIdObj = ++d->m_nLastIdObj;
+  picture->m_strPicture = "/somewhere/3_1_3.bmp";
+  for (CDrawObj* o : std::initializer_list<CDrawObj*>{sym, pipe, picture}) {
+    d->Add(o);
+    o->m_nUndoOp = 9;
+    d->PushUndo(o);
+    o->MoveBy(CPoint(500, 500));
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(d->Undo());
+  EXPECT_EQ(sym->m_rcPos, CRect(1000, 2000, 2000, 1000));
+  EXPECT_EQ(sym->m_prim.dDistance, 12.5);
+  EXPECT_EQ(sym->m_prim.nEntry, 2);
+  EXPECT_EQ(sym->m_nExtNumber, 3);
+  EXPECT_EQ(pipe->m_nWhatEq, 80);
+  EXPECT_EQ(picture->m_strPicture, "/somewhere/3_1_3.bmp");
+  // A still click leaves no record behind for a symbol with those fields.
+  sym->m_nUndoOp = 9;
+  d->PushUndo(sym);
+  const size_t records = d->m_undoList.size();
+  d->PruneUnchanged({sym});
+  EXPECT_EQ(d->m_undoList.size(), records - 1);
+  // Deleted and undone.
+  const int id = sym->m_nIdObj;
+  sym->m_nUndoOp = 2;
+  d->PushUndo(sym);
+  d->DeleteObject(sym);
+  ASSERT_TRUE(d->Undo());
+  auto* back = dynamic_cast<CDrawPrimitiv*>(d->FindObjectById(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_prim.dDistance, 12.5);
+  EXPECT_EQ(back->m_prim.nEntry, 2);
+  EXPECT_EQ(back->m_nExtNumber, 3);
 }
 
 }  // namespace

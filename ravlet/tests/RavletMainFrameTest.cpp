@@ -260,6 +260,16 @@ TEST_F(RavletDemoDoc, TheDropDownsListTheRecentSchemesAndOpenAndCloseTheHistory)
   pressArrow(ID_EDIT_UNDO);
   ASSERT_TRUE(::IsWindow(doc->m_pUndoListDlg->GetSafeHwnd()));
   EXPECT_EQ(doc->m_pUndoListDlg->m_bUndo, 1);
+  // A press in the view closes it (what it lists is about to change), and so does Escape.
+  CTrosk* v = ViewOf(doc);
+  ulm::testing::ClickAt(v->GetSafeHwnd(), 3, 3);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(::IsWindow(doc->m_pUndoListDlg->GetSafeHwnd()));
+  pressArrow(ID_EDIT_UNDO);
+  ASSERT_TRUE(::IsWindow(doc->m_pUndoListDlg->GetSafeHwnd()));
+  ulm::testing::PressKey(v->GetSafeHwnd(), VK_ESCAPE);
+  ulm::testing::PumpPending();
+  EXPECT_FALSE(::IsWindow(doc->m_pUndoListDlg->GetSafeHwnd()));
 }
 
 // Choosing a scheme by name (57600): the demo's list 11 offers the chambers' schemes; the chosen
