@@ -2830,3 +2830,40 @@ TEST_F(DemoPassportTest, AConsumerKeyedByNodeAndOrderIsFoundByItsCode) {
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// The deletion question names a consumer by the form's head on a base that keys consumers by node
+// (KEYCONSUM 2), by the caption otherwise; No deletes nothing.
+TEST_F(DemoPassportTest, TheConsumersDeletionQuestionNamesItByItsHeadWhereConsumersAreKeyedByNode) {
+  const auto cons = Net("SELECT CODCONS FROM consumer ORDER BY CODCONS");
+  ASSERT_FALSE(cons.empty());
+  const std::string code = cons[0][0], head = "Ввод  - " + code + " . Изменение";
+  for (const int keyConsum : {1, 2}) {
+    SCOPED_TRACE(keyConsum);
+    Close();
+    WritePrivateProfileString("GENGEN", "KEYCONSUM", std::to_string(keyConsum).c_str(),
+                              File("city3/gengen.ini").c_str());
+    Open();
+    m_boxes->Answer("удалить объект", IDNO);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kConsumerForm, "");
+    dlg.m_sTabl = "consumer";
+    dlg.m_asKeyField[0] = "CODCONS";
+    dlg.m_asKeyVal[0] = code.c_str();
+    dlg.m_asKeyIn[0] = code.c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = 1;
+    dlg.m_sObjName = "Потребитель";
+    dlg.m_sCaption = "Ввод";
+    dlg.m_sHeadLine = head.c_str();  // as the form's earlier run on the screen left it
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const std::string asked = m_boxes->Boxes()[0].text;
+    EXPECT_NE(asked.find("удалить объект: " + (keyConsum == 2 ? head : std::string("Ввод  "))),
+              std::string::npos)
+        << asked;
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM consumer WHERE CODCONS='" + code + "'")[0][0], "1");
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
