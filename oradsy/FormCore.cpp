@@ -851,6 +851,64 @@ int CInpPaspDlg::FormKeyTabl(CString table) {
       SetKeyVal(key->m_sTabl, key->m_asThisFld[r], v);
       SetFieldRead(key->m_sTabl, key->m_asThisFld[r], v);
     }
+  KeyByConsumerNode(key);
+  return 1;
+}
+
+bool CInpPaspDlg::KeyedByConsumerNode(const CTableKey& key) const {
+  CString table = key.m_sTabl;
+  table.Trim();
+  return ConsumerByNode() && key.m_nKey > 0 && key.m_asKeyField[0] == "NUMNODE" &&
+         table.CompareNoCase("CONSUMER") != 0;
+}
+
+void CInpPaspDlg::KeyByConsumerNode(CTableKey* key) {
+  if (!KeyedByConsumerNode(*key)) return;
+  // The consumer's node and order as the form holds them now (read, entered, or given by the
+  // consumer's own write a moment ago): never a number of this table's own.
+  const char* parts[2] = {"NUMNODE", "NUMORDER"};
+  for (int i = 0; i < 2 && i < key->m_nKey; ++i) {
+    CString v = GetKeyVal("CONSUMER", parts[i]);
+    if (v.IsEmpty()) v = GetFieldVal("CONSUMER", parts[i]);
+    if (v.IsEmpty() && i == 0) v = m_sNodeNum;
+    v.Trim();
+    key->m_asKeyVal[i] = v;
+    if (!v.IsEmpty()) SetFieldRead(key->m_sTabl, key->m_asKeyField[i], v);
+  }
+}
+
+int CInpPaspDlg::KeyConsumerByCode() {
+  CString table = m_sTabl;
+  table.Trim();
+  if (!ConsumerByNode() || table.CompareNoCase("CONSUMER") != 0) return 1;
+  // The creator hands the consumer's code (a blank for a new consumer) and its node.
+  m_sCodCons = CString(m_asKeyIn[0]).Trim();
+  m_sNodeNum = CString(m_asKeyIn[1]).Trim();
+  CString node;
+  if (!m_sNodeNum.IsEmpty() && !SqlNumber(m_sNodeNum, &node)) return 0;
+  if (!node.IsEmpty()) m_nObjNum = std::atoi(node);
+  CTableKey* key = FindTablKey(m_sTabl);
+  if (!key || key->m_nKey == 0 || key->m_asKeyField[0] != "NUMNODE") return 1;
+  // Consumers keyed by node and order: the consumer is the row of its code, keyed as that row is;
+  // without one, a new consumer at the node handed, its order numbered there as it is written.
+  for (int i = 0; i < key->m_nKey; ++i) key->m_asKeyVal[i].Empty();
+  Rows rows;
+  std::vector<CString> names;
+  if (!m_sCodCons.IsEmpty() &&
+      !oradsy::ReadRows(m_pDBNet, "SELECT * FROM " + m_sTabl + " WHERE CODCONS=" + SqlText(m_sCodCons), 0,
+                        rows, &names))
+    return 0;
+  if (rows.empty()) {
+    key->m_asKeyVal[0] = node;
+  } else {
+    for (int i = 0; i < key->m_nKey; ++i)
+      for (size_t c = 0; c < names.size(); ++c)
+        if (names[c] == key->m_asKeyField[i]) key->m_asKeyVal[i] = rows[0][c];
+  }
+  for (int i = 0; i < key->m_nKey; ++i)
+    if (!key->m_asKeyVal[i].IsEmpty()) SetFieldRead(m_sTabl, key->m_asKeyField[i], key->m_asKeyVal[i]);
+  // The keys handed follow: the first is the consumer's node, not its code.
+  for (int i = 0; i < m_nKeys; ++i) m_asKeyVal[i] = GetKeyVal(m_sTabl, m_asKeyField[i]);
   return 1;
 }
 
@@ -1066,7 +1124,7 @@ int CInpPaspDlg::OpenFormTabl() {
     SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
     SetFieldRead(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
   }
-  if (!KeyCadastre()) return 0;
+  if (!KeyCadastre() || !KeyConsumerByCode()) return 0;
   const int found = LoadTablRow(m_sTabl);
   m_sTablOpen.Empty();
   if (found < 0) return 0;

@@ -33,6 +33,7 @@ void CInpPaspDlg::DeleteDialogue() {
     m_bFormFail = 1;
     return;
   }
+  TakeConsumerKeying();
   // The keys the creator passed select the object's row.
   for (int i = 0; i < m_nKeys; ++i) SetKeyVal(m_sTabl, m_asKeyField[i], m_asKeyVal[i]);
   if (!FormKeyTabl(m_sTabl)) return;

@@ -110,7 +110,10 @@ BOOL CInpPaspDlg::OnInitDialog() {
     m_sPrevFilterSect.Format("PrevFilter_%d", m_nNumReg);
     if (!m_bOneTabl) m_nMeas = ReadSelMeas();
     const bool described = LoadFormInp() != 0;
-    if (described) TakeBranchSite();
+    if (described) {
+      TakeBranchSite();
+      TakeConsumerKeying();
+    }
     if (!described || !LoadFormDescr() || !FormKeyList()) {
       m_bFormFail = 1;
       CDialog::OnCancel();
@@ -245,6 +248,11 @@ void CInpPaspDlg::TakeBranchSite() {
     }
   }
   if (m_nWhatEq == 22) m_nWhatEq = 0;
+}
+
+void CInpPaspDlg::TakeConsumerKeying() {
+  if (m_nWhatEq == 55) m_bConsHeadPlain = 1;
+  if (m_nTypInp == 5) m_nKeyConsum = oradsy::CurKeyConsum();
 }
 
 void CInpPaspDlg::OnOK() {
@@ -1022,6 +1030,8 @@ int CInpPaspDlg::WrTabl(int index, long* rowsChanged) {
     bool led = false;
     for (int r = 0; r < key->m_nRelFld && !key->m_sLeadTabl.IsEmpty(); ++r)
       if (key->m_asThisFld[r] == key->m_asKeyField[j]) led = true;
+    // A consumer's table keyed by its node and order takes both from the consumer.
+    if (j < 2 && KeyedByConsumerNode(*key)) led = true;
     if (v.IsEmpty() && led) return 0;
     if (v.IsEmpty() && key->m_abKeyType[j] != 1) {
       long n = 0;

@@ -3,6 +3,7 @@
 #include "oradsy/InpDialogs.h"
 
 #include "InpRuns.h"
+#include "ServiceQueries.h"
 
 #include "core/MessageBox.h"
 #include "oradsy/Oradsy.h"
@@ -118,8 +119,7 @@ BOOL CDialRect::OnInitDialog() {
     EndDialog(result);
     return TRUE;
   };
-  m_nKeyConsum = 1;
-  GetKeyValue(-1, "", "KEYCONSUM", 1, m_nKeyConsum);
+  m_nKeyConsum = oradsy::CurKeyConsum();
   m_nKeys = 1;
   if (m_nKeyConsum == 1) {
     m_sKey[0].Format("%ld", m_nNum);

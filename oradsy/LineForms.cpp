@@ -389,6 +389,7 @@ class LineFormRun {
       e.m_nNumReg = GetCurBaseNum();
       if (!e.LoadFormInp()) return false;
       e.TakeBranchSite();
+      e.TakeConsumerKeying();
       if (!e.LoadFormDescr() || !e.FormKeyList() ||
           !e.GetTablName(e.m_nLevelTablId, &e.m_sTablLevel) || !e.OpenFormTabl() || e.m_bSiteCopyEnd)
         return false;

@@ -51,6 +51,10 @@ int CurSetting(const char* name, int def) {
   return value;
 }
 
+int CurKeyConsum() {
+  return CurSetting("KEYCONSUM", 1);
+}
+
 OwnTransaction::OwnTransaction(CDatabNet* db) : m_db(db) {
   if (!db) return;
   m_own = !db->IsInTransaction() && db->CanTransact();

@@ -18,6 +18,9 @@ bool ValueText(CDatabNet* db, const CString& sql, CString* value, bool* found = 
 // The per-base settings of the current base ("SYSTEM", "VOSPRA", "MODERES").
 BYTE CurSystem();
 int CurSetting(const char* name, int def);
+// How the current base keys its consumers ("KEYCONSUM"): 1 by the node number, 2 by the consumer's
+// code, its tables by its node and order.
+int CurKeyConsum();
 
 // The end of a transaction whatever the base answers: a refused commit (a constraint checked at
 // the end, a lost connection) gives false and leaves the transaction to be rolled back; a

@@ -172,6 +172,13 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // under equipment code 22): the branch number, the side field and which sides the form writes
   // (m_nSymSite, the direction bytes, the branch's lines); read once, as the form is prepared.
   void TakeBranchSite();
+  // A consumer's form: how the base keys its consumers (m_nKeyConsum) and whether the creator hands
+  // it as a consumer of a node (equipment code 55, m_bConsHeadPlain); read as the form is prepared.
+  void TakeConsumerKeying();
+  // A consumer handed by its code and node on a base that keys consumers' tables by node and order.
+  bool ConsumerByNode() const {
+    return m_nTypInp == 5 && m_nKeyConsum == 2 && m_bConsHeadPlain && !m_bGroupInp;
+  }
   int LoadFormDescr();
   int LoadFormLevel();
   void SelectSubLevel();
@@ -194,6 +201,11 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
 
   // ---- Key values, filters and the table of the level
   int FormKeyTabl(CString table);
+  // A consumer's table keyed by NUMNODE (and NUMORDER) takes the consumer's node and order as its
+  // key (ConsumerByNode); CONSUMER itself so keyed is found by the code handed.
+  void KeyByConsumerNode(CTableKey* key);
+  bool KeyedByConsumerNode(const CTableKey& key) const;
+  int KeyConsumerByCode();
   // "FIELD=value AND ..." over the key fields with values; text kinds quoted by SqlText.
   CString FormFilterTabl(CString table);
   int OpenTabl(CString table);

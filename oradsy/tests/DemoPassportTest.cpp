@@ -2629,3 +2629,241 @@ TEST_F(DemoPassportTest, RealColumnsAreEnteredInTheirMaskedEdits) {
   m_boxes->Clear();
   dlg.FreeLists();
 }
+
+// A consumer's form on a base that keys consumers by node and order (KEYCONSUM 2), handed as a
+// node's consumer (code 55, its code and node): its contracts' table, keyed by NUMNODE and
+// NUMORDER, opens on the consumer's own row and is written under that key, the next order's row at
+// the node kept. KEYCONSUM 1, or a consumer handed otherwise, keys nothing by the node.
+TEST_F(DemoPassportTest, AConsumersTableKeyedByNodeAndOrderIsTheConsumersOwnRow) {
+  const auto cons = Net("SELECT CODCONS, NUMNODE FROM consumer ORDER BY CODCONS");
+  ASSERT_FALSE(cons.empty());
+  const std::string code = cons[0][0], node = cons[0][1], reg = std::to_string(GetCurBaseNum());
+  const std::string t = std::to_string(
+      std::atoi(Sql(File("main.mdb"), "SELECT MAX(Table_ID) FROM MetaTable")[0][0].c_str()) + 1);
+  const std::string consumer = std::to_string(MetaTableId("consumer"));
+  const auto namcons = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + reg +
+                                                 " AND Table_ID=" + consumer + " AND FieldName='NAMCONS'");
+  ASSERT_FALSE(namcons.empty());
+  const std::string field =
+      "INSERT INTO MetaField (Table_ID, Block_ID, Field_ID, FieldNumber, FieldName, "
+      "FieldDescr, FieldType, FieldLen, FieldMaxLen, Mandatory, DefaultGen, NUMREG) VALUES (" +
+      t + ", 0, ";
+  const std::string col =
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+      "WIDTHCNTRL, NoSee, NoCor) VALUES (6111, ";
+  struct Step {
+    CDatabNet* db;
+    std::string sql;
+  };
+  const Step steps[] = {
+      {GetCurDB(CBS_NET), "UPDATE consumer SET NUMORDER=1 WHERE CODCONS='" + code + "'"},
+      {GetCurDB(CBS_NET),
+       "CREATE TABLE consdog (NUMNODE INTEGER NOT NULL, NUMORDER INTEGER NOT NULL, NDOG "
+       "VARCHAR(20))"},
+      {GetCurDB(CBS_NET), "INSERT INTO consdog VALUES (" + node + ", 1, 'Д-1')"},
+      {GetCurDB(CBS_NET), "INSERT INTO consdog VALUES (" + node + ", 2, 'Д-2')"},
+      {GetCurDB(6),
+       "INSERT INTO MetaTable (Table_ID, TableName, TableDescr, IsTable, IsBlock, TableType, "
+       "BaseType, DefaultGen, NUMREG) VALUES (" +
+           t + ", 'consdog', 'Договоры', 1, 0, 0, 4, 1, " + reg + ")"},
+      {GetCurDB(6), field + "1, 1, 'NUMNODE', 'Узел', 2, 4, 0, 1, 1, " + reg + ")"},
+      {GetCurDB(6), field + "2, 2, 'NUMORDER', 'Номер', 2, 4, 0, 1, 1, " + reg + ")"},
+      {GetCurDB(6), field + "3, 3, 'NDOG', 'Договор', 1, 20, 20, 0, 1, " + reg + ")"},
+      {GetCurDB(6),
+       "INSERT INTO MetaIndex (Table_ID, Index_ID, IndexName, IsPrimary, IsUnique, IgnoreNulls, "
+       "DefaultGen, NUMREG) VALUES (" +
+           t + ", 1, 'PrimaryKey', 1, 1, 0, 1, " + reg + ")"},
+      {GetCurDB(6),
+       "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) VALUES (" + t +
+           ", 1, 0, 1, " + reg + ")"},
+      {GetCurDB(6),
+       "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) VALUES (" + t +
+           ", 1, 1, 2, " + reg + ")"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, COUNTFIRST) VALUES (61, 'Договор', 5, "
+       "0)"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, "
+       "TABLE_ID, MAYADD, NUMALG, FICTLEVEL) VALUES (61, 1, 'Потребитель', 0, 0, 1, " +
+           consumer + ", 1, 0, 0)"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM) VALUES "
+       "(61, 1, 1, 6111, 'Договор', 1)"},
+      {GetCurDB(CBS_CITY),
+       col + "1, " + consumer + ", " + namcons[0][0] + ", 'Наименование', 1, '60', 20, 0, 0)"},
+      {GetCurDB(CBS_CITY), col + "2, " + t + ", 3, 'Договор', 1, '20', 20, 0, 0)"},
+  };
+  for (const Step& s : steps) ASSERT_EQ(s.db->ExecuteSQLNet(s.sql.c_str()), 1) << s.sql;
+  struct Case {
+    int keyConsum;
+    BYTE whatEq;
+    std::string shown;   // the contract the form shows
+    std::string typed;   // typed over it and finished
+    std::string stored;  // the node's contracts afterwards, by order
+  };
+  const Case cases[] = {
+      {1, 55, "", "", "1:Д-1;2:Д-2;"},
+      {2, 0, "", "", "1:Д-1;2:Д-2;"},
+      {2, 55, "Д-1", "Д-новый", "1:Д-новый;2:Д-2;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keyConsum) + "/" + std::to_string(c.whatEq));
+    Close();
+    WritePrivateProfileString("GENGEN", "KEYCONSUM", std::to_string(c.keyConsum).c_str(),
+                              File("city3/gengen.ini").c_str());
+    Open();
+    const std::string rowsBefore = Net("SELECT COUNT(*) FROM consdog")[0][0];
+    CInpPaspDlg dlg;
+    Prepare(dlg, 61, "");
+    dlg.m_sTabl = "consumer";
+    dlg.m_asKeyField[0] = "CODCONS";
+    dlg.m_asKeyVal[0] = code.c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_asKeyIn[0] = code.c_str();
+    dlg.m_asKeyIn[1] = node.c_str();
+    dlg.m_nWhatEq = c.whatEq;
+    CString shown;
+    WhenShown(dlg, [&] {
+      const EndOnFatalFailure guard(dlg);
+      shown = Text(dlg, dlg.ColCtrlId(1));
+      if (!c.typed.empty()) Retype(dlg, 1, c.typed.c_str());
+      FinishOrCancel(dlg);
+    });
+    RunPassportForm(dlg);
+    EXPECT_EQ(std::string(shown), c.shown);
+    std::string stored;
+    for (const auto& r :
+         Net("SELECT NUMORDER, NDOG FROM consdog WHERE NUMNODE=" + node + " ORDER BY NUMORDER"))
+      stored += r[0] + ":" + r[1] + ";";
+    EXPECT_EQ(stored, c.stored);
+    // Keyed by the consumer, the form writes no row of another key.
+    if (c.whatEq == 55 && c.keyConsum == 2) EXPECT_EQ(Net("SELECT COUNT(*) FROM consdog")[0][0], rowsBefore);
+    EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
+
+// On a base whose CONSUMER is keyed by node and order, a node's consumer handed by its code (and
+// the node) is the row of that code, written under its node and order: the next consumer at the
+// node keeps its name. The code is bound as a text.
+TEST_F(DemoPassportTest, AConsumerKeyedByNodeAndOrderIsFoundByItsCode) {
+  const auto cons = Net("SELECT CODCONS, NUMNODE FROM consumer ORDER BY CODCONS");
+  ASSERT_GE(cons.size(), 2u);
+  const std::string code = cons[0][0], other = cons[1][0], node = cons[0][1],
+                    reg = std::to_string(GetCurBaseNum());
+  const std::string consumer = std::to_string(MetaTableId("consumer"));
+  auto fieldId = [&](const char* name) {
+    const auto r = Sql(File("main.mdb"), "SELECT Field_ID FROM MetaField WHERE NUMREG=" + reg +
+                                             " AND Table_ID=" + consumer + " AND FieldName='" + name + "'");
+    return r.empty() ? std::string("0") : r[0][0];
+  };
+  const std::string index = "Table_ID=" + consumer + " AND NUMREG=" + reg +
+                            " AND Index_ID=(SELECT Index_ID FROM "
+                            "MetaIndex WHERE IsPrimary<>0 AND Table_ID=" +
+                            consumer + " AND NUMREG=" + reg + ")";
+  const auto primary = Sql(File("main.mdb"), "SELECT Index_ID FROM MetaIndexField WHERE " + index);
+  ASSERT_EQ(primary.size(), 1u);
+  const std::string c =
+      "INSERT INTO FORMCOL (CODFORM, NUMCOL, TABLE_ID, FIELD_ID, NAMECOL, TYPECOL, FORMAT, "
+      "WIDTHCNTRL, NoSee, NoCor) VALUES (6211, 1, " +
+      consumer + ", " + fieldId("NAMCONS") + ", 'Наименование', 1, '60', 20, 0, 0)";
+  struct Step {
+    CDatabNet* db;
+    std::string sql;
+  };
+  const Step steps[] = {
+      {GetCurDB(CBS_NET), "UPDATE consumer SET NUMORDER=1 WHERE CODCONS='" + code + "'"},
+      {GetCurDB(CBS_NET),
+       "UPDATE consumer SET NUMNODE=" + node + ", NUMORDER=2 WHERE CODCONS='" + other + "'"},
+      {GetCurDB(6), "UPDATE MetaIndexField SET Field_ID=" + fieldId("NUMNODE") + " WHERE " + index},
+      {GetCurDB(6),
+       "INSERT INTO MetaIndexField (Table_ID, Index_ID, FieldNumber, Field_ID, NUMREG) VALUES (" + consumer +
+           ", " + primary[0][0] + ", 1, " + fieldId("NUMORDER") + ", " + reg + ")"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO FORMINP (CODPROGRAM, NAMEINP, TYPINP, COUNTFIRST) VALUES (62, 'Абонент', 5, "
+       "0)"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO FORMLINE (CODPROGRAM, NLEVEL, NAMFORMLIN, MAYWRITE, COUNT, MAYDELETE, "
+       "TABLE_ID, MAYADD, NUMALG, FICTLEVEL) VALUES (62, 1, 'Потребитель', 0, 0, 1, " +
+           consumer + ", 1, 0, 0)"},
+      {GetCurDB(CBS_CITY),
+       "INSERT INTO formtit (CODPROGRAM, NLEVEL, NSUBLEVEL, CODFORM, NAMFORM, TYPFORM) VALUES "
+       "(62, 1, 1, 6211, 'Абонент', 1)"},
+      {GetCurDB(CBS_CITY), c},
+  };
+  for (const Step& s : steps) ASSERT_EQ(s.db->ExecuteSQLNet(s.sql.c_str()), 1) << s.sql;
+  Close();
+  WritePrivateProfileString("GENGEN", "KEYCONSUM", "2", File("city3/gengen.ini").c_str());
+  Open();
+  const auto names = [&] {
+    std::string out;
+    for (const auto& r :
+         Net("SELECT NUMORDER, NAMCONS FROM consumer WHERE NUMNODE=" + node + " ORDER BY NUMORDER"))
+      out += r[0] + ":" + r[1] + ";";
+    return out;
+  };
+  const auto before = Net("SELECT NAMCONS FROM consumer WHERE CODCONS='" + code + "'");
+  const std::string otherName = Net("SELECT NAMCONS FROM consumer WHERE CODCONS='" + other + "'")[0][0];
+  // As the line forms hand it: the code at the key's first field, the node second.
+  CInpPaspDlg dlg;
+  Prepare(dlg, 62, "");
+  dlg.m_sTabl = "consumer";
+  dlg.m_asKeyField[0] = "NUMNODE";
+  dlg.m_asKeyVal[0] = code.c_str();
+  dlg.m_nKeys = 1;
+  dlg.m_asKeyIn[0] = code.c_str();
+  dlg.m_asKeyIn[1] = node.c_str();
+  dlg.m_nWhatEq = 55;
+  CString shown;
+  WhenShown(dlg, [&] {
+    const EndOnFatalFailure guard(dlg);
+    shown = Text(dlg, dlg.ColCtrlId(0));
+    Retype(dlg, 0, "Абонент O'Neil");
+    FinishOrCancel(dlg);
+  });
+  RunPassportForm(dlg);
+  EXPECT_EQ(std::string(shown), before[0][0]);
+  EXPECT_EQ(names(), "1:Абонент O'Neil;2:" + otherName + ";");
+  EXPECT_EQ(dlg.m_nObjNum, std::atoi(node.c_str()));
+  EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Boxes()[0].text : "");
+  m_boxes->Clear();
+  dlg.FreeLists();
+}
+
+// The deletion question names a consumer by the form's head on a base that keys consumers by node
+// (KEYCONSUM 2), by the caption otherwise; No deletes nothing.
+TEST_F(DemoPassportTest, TheConsumersDeletionQuestionNamesItByItsHeadWhereConsumersAreKeyedByNode) {
+  const auto cons = Net("SELECT CODCONS FROM consumer ORDER BY CODCONS");
+  ASSERT_FALSE(cons.empty());
+  const std::string code = cons[0][0], head = "Ввод  - " + code + " . Изменение";
+  for (const int keyConsum : {1, 2}) {
+    SCOPED_TRACE(keyConsum);
+    Close();
+    WritePrivateProfileString("GENGEN", "KEYCONSUM", std::to_string(keyConsum).c_str(),
+                              File("city3/gengen.ini").c_str());
+    Open();
+    m_boxes->Answer("удалить объект", IDNO);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kConsumerForm, "");
+    dlg.m_sTabl = "consumer";
+    dlg.m_asKeyField[0] = "CODCONS";
+    dlg.m_asKeyVal[0] = code.c_str();
+    dlg.m_asKeyIn[0] = code.c_str();
+    dlg.m_nKeys = 1;
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = 1;
+    dlg.m_sObjName = "Потребитель";
+    dlg.m_sCaption = "Ввод";
+    dlg.m_sHeadLine = head.c_str();  // as the form's earlier run on the screen left it
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const std::string asked = m_boxes->Boxes()[0].text;
+    EXPECT_NE(asked.find("удалить объект: " + (keyConsum == 2 ? head : std::string("Ввод  "))),
+              std::string::npos)
+        << asked;
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM consumer WHERE CODCONS='" + code + "'")[0][0], "1");
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
+}
