@@ -1,6 +1,7 @@
 // The group input of marked objects: the passport form's values written for every object of the
 // group, inside the form's one write transaction.
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -247,8 +248,12 @@ void CInpPaspDlg::RecalcGroup(const CString& table) {
   const CString nodeNum = m_sNodeNum, consNode = m_strConsNode, consNodeOld = m_strConsNodeOld;
   const BOOL siteChanged = m_bSiteChanged, loadsChanged = m_bLoadsChanged;
   const BYTE geoHChanged = m_bGeoHChanged, formMode = m_nFormMode;
-  // The sub-form's local resistances are the form's own site's.
+  // The sub-form's local resistances are the form's own site's; the loads given in the form are
+  // written for every consumer (a consumer's loads written use them up).
   BYTE siteLR = m_bWrSiteLR;
+  float* const given[] = {&m_fGivenCirc, &m_fGivenH, &m_fGivenHw, &m_fGivenV, &m_fGivenT, &m_fGivenC};
+  float givenBefore[std::size(given)], givenAfter[std::size(given)];
+  for (size_t g = 0; g < std::size(given); ++g) givenBefore[g] = givenAfter[g] = *given[g];
   const bool ledTable = table.CompareNoCase(m_sTabl) != 0 && FindTablKey(table) != nullptr;
   for (const GroupWritten& w : written) {
     held.Put();
@@ -270,6 +275,7 @@ void CInpPaspDlg::RecalcGroup(const CString& table) {
     m_bLoadsChanged = mine ? loadsChanged : TRUE;
     m_bGeoHChanged = mine ? geoHChanged : BYTE(1);
     m_bWrSiteLR = mine ? siteLR : BYTE(0);
+    for (size_t g = 0; g < std::size(given); ++g) *given[g] = givenBefore[g];
     m_strConsNode = consNode;
     m_strConsNodeOld = consNodeOld;
     if (!mine && m_nTypInp == 5) {
@@ -279,6 +285,8 @@ void CInpPaspDlg::RecalcGroup(const CString& table) {
     }
     RecalcAfterWrite(table);
     if (mine) siteLR = m_bWrSiteLR;
+    if (mine)
+      for (size_t g = 0; g < std::size(given); ++g) givenAfter[g] = *given[g];
   }
   held.Put();
   m_sNodeNum = nodeNum;
@@ -288,5 +296,6 @@ void CInpPaspDlg::RecalcGroup(const CString& table) {
   m_bLoadsChanged = loadsChanged;
   m_bGeoHChanged = geoHChanged;
   m_bWrSiteLR = siteLR;
+  for (size_t g = 0; g < std::size(given); ++g) *given[g] = givenAfter[g];
   m_nFormMode = formMode;
 }
