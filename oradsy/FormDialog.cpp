@@ -1212,38 +1212,7 @@ int CInpPaspDlg::WriteTabl() {
   // Rows, keys and field values as they were, to be restored when the transaction is rolled back:
   // taken after the address rows were written, so that the object's NUMAREA stays with the
   // values a second attempt writes (the address rows are written once for all attempts).
-  CStringList rowTabl;
-  rowTabl.AddTail(&m_lstRowTabl);
-  std::vector<std::vector<CString>> keys;
-  for (POSITION pos = m_listKey.GetHeadPosition(); pos;) {
-    CTableKey* k = m_listKey.GetNext(pos);
-    keys.emplace_back(k->m_asKeyVal, k->m_asKeyVal + kMaxKeys);
-  }
-  struct Field {
-    CString table, field, value;
-    BYTE kind;
-    bool read;
-  };
-  std::vector<Field> fields;
-  for (POSITION pos = m_listField.GetHeadPosition(); pos;) {
-    CTableField* f = m_listField.GetNext(pos);
-    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind, f->m_bRead != 0});
-  }
-  const int objNum = m_nObjNum;
-  const CString keyIn = m_asKeyIn[0];
-  auto restore = [&] {
-    m_nObjNum = objNum;
-    m_asKeyIn[0] = keyIn;
-    m_lstRowTabl.RemoveAll();
-    m_lstRowTabl.AddTail(&rowTabl);
-    size_t n = 0;
-    for (POSITION pos = m_listKey.GetHeadPosition(); pos; ++n) {
-      CTableKey* k = m_listKey.GetNext(pos);
-      for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
-    }
-    while (!m_listField.IsEmpty()) delete m_listField.RemoveHead();
-    for (const Field& f : fields) PutFieldVal(f.table, f.field, f.value, f.kind, f.read);
-  };
+  HeldValues held(*this);
 
   bool ok = false;
   bool begun = false;
@@ -1301,7 +1270,7 @@ int CInpPaspDlg::WriteTabl() {
     if (ok) break;
     // Only a transaction begun here is rolled back.
     if (begun) oradsy::RollbackQuietly(m_pDBNet);
-    restore();
+    held.Put();
     if (result != -2) break;
     // An insert under a number generated here failed: another user took the number meanwhile
     // (the write goes again with the next one), or the row was refused for another reason.
@@ -1352,12 +1321,56 @@ int CInpPaspDlg::WriteTabl() {
   RunLabelSql();
   // After the commit: dependent rows and the calculation graph.
   // (under the algorithm number of the table written last).
-  if (!m_bGroupInp) {
-    m_nNumAlg = lastAlg;
+  m_nNumAlg = lastAlg;
+  if (m_bGroupInp && m_pGroupObj)
+    RecalcGroup(lastTable);
+  else
     RecalcAfterWrite(lastTable);
-    m_nNumAlg = numAlg;
-  }
+  m_nNumAlg = numAlg;
   return 1;
+}
+
+CInpPaspDlg::HeldValues::HeldValues(CInpPaspDlg& d) : dlg(d), objNum(d.m_nObjNum), keyIn(d.m_asKeyIn[0]) {
+  rowTabl.AddTail(&dlg.m_lstRowTabl);
+  for (POSITION pos = dlg.m_listKey.GetHeadPosition(); pos;) {
+    CTableKey* k = dlg.m_listKey.GetNext(pos);
+    keys.emplace_back(k->m_asKeyVal, k->m_asKeyVal + kMaxKeys);
+  }
+  for (POSITION pos = dlg.m_listField.GetHeadPosition(); pos;) {
+    CTableField* f = dlg.m_listField.GetNext(pos);
+    fields.push_back({f->m_sTabl, f->m_sField, f->m_sVal, f->m_nKind, f->m_bRead != 0});
+  }
+}
+
+void CInpPaspDlg::HeldValues::Put() {
+  dlg.m_nObjNum = objNum;
+  dlg.m_asKeyIn[0] = keyIn;
+  dlg.m_lstRowTabl.RemoveAll();
+  dlg.m_lstRowTabl.AddTail(&rowTabl);
+  size_t n = 0;
+  for (POSITION pos = dlg.m_listKey.GetHeadPosition(); pos && n < keys.size(); ++n) {
+    CTableKey* k = dlg.m_listKey.GetNext(pos);
+    for (int j = 0; j < kMaxKeys; ++j) k->m_asKeyVal[j] = keys[n][j];
+  }
+  // The same entries as were taken (the usual case): their values put back in place.
+  bool same = size_t(dlg.m_listField.GetCount()) == fields.size();
+  size_t i = 0;
+  for (POSITION pos = dlg.m_listField.GetHeadPosition(); same && pos; ++i) {
+    const CTableField* f = dlg.m_listField.GetNext(pos);
+    same = f->m_sTabl == fields[i].table && f->m_sField == fields[i].field;
+  }
+  if (same) {
+    i = 0;
+    for (POSITION pos = dlg.m_listField.GetHeadPosition(); pos; ++i) {
+      CTableField* f = dlg.m_listField.GetNext(pos);
+      f->m_sVal = fields[i].value;
+      f->m_nKind = fields[i].kind;
+      f->m_bRead = fields[i].read ? 1 : 0;
+    }
+    return;
+  }
+  while (!dlg.m_listField.IsEmpty()) delete dlg.m_listField.RemoveHead();
+  for (const Field& f : fields) dlg.PutFieldVal(f.table, f.field, f.value, f.kind, f.read);
 }
 
 int CInpPaspDlg::WriteOtherSide(bool insertMissing) {

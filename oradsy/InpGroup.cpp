@@ -1,6 +1,7 @@
 // The group input of marked objects: the passport form's values written for every object of the
 // group, inside the form's one write transaction.
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,7 @@ constexpr INT_PTR kGroupChunk = 200;
 }  // namespace
 
 int CInpPaspDlg::WriteGroup() {
+  m_groupWritten.clear();
   CTableKey* key = FindTablKey(m_sTabl);
   if (!key || key->m_nKey == 0 || !m_pGroupObj) return 0;
   // A group of consumers is a group of nodes: its rows are those of each node, whether or not the
@@ -99,15 +101,19 @@ int CInpPaspDlg::WriteGroup() {
     } else if (!keyed) {
       where = field + "=" + text;
     }
+    bool passed = false;
+    long reached = -1;
     for (int i = 0; result == 1 && i < m_nTablWrite; ++i) {
       const bool group = (atOnce || !keyed) && m_asTablWrite[i].CompareNoCase(m_sTabl) == 0;
       if (group) m_sGroupWhere = where;
       long changed = -1;
       result = WrTabl(i, &changed);
       m_sGroupWhere.Empty();
+      if (group) reached = changed;
       if (sites && result == 1 && changed == 0 && m_asTablWrite[i].CompareNoCase("SITE") == 0) {
         if (!noSite.IsEmpty()) noSite += ", ";
         noSite += text;
+        passed = true;
       }
       // The other tables of the write list are written for each object of the chunk.
       for (size_t q = p + 1; atOnce && !group && result == 1 && q < next; ++q) {
@@ -121,6 +127,27 @@ int CInpPaspDlg::WriteGroup() {
       }
     }
     if (sites && result == 1) result = WriteOtherSide(false);
+    if (result == 1 && !atOnce && !passed) NoteGroupWritten(objects[p]);
+    // The rows a chunk's update reached, each under its own key: every object of the chunk when
+    // it is keyed by the group field alone and reached a row each.
+    if (result == 1 && atOnce && keyed && key->m_nKey == 1 && reached == long(next - p)) {
+      for (size_t q = p; q < next; ++q) {
+        CString n;
+        n.Format("%ld", objects[q]);
+        m_groupWritten.push_back({objects[q], {n}});
+      }
+    } else if (result == 1 && atOnce) {
+      CString names;
+      for (int j = 0; j < key->m_nKey; ++j) names += ", " + key->m_asKeyField[j];
+      oradsy::Rows rows;
+      if (!oradsy::ReadRows(m_pDBNet,
+                            "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + where +
+                                " ORDER BY " + field + names,
+                            1 + key->m_nKey, rows))
+        result = 0;
+      for (const auto& row : rows)
+        m_groupWritten.push_back({std::atol(row[0]), std::vector<CString>(row.begin() + 1, row.end())});
+    }
     p = next;
   }
   // The form goes on with its own object.
@@ -189,6 +216,7 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
       for (INT_PTR t = 0; t < added.GetSize(); ++t)
         if (!m_lstRowTabl.Find(added[t])) m_lstRowTabl.AddTail(added[t]);
       for (int i = 0; result == 1 && i < m_nTablWrite; ++i) result = WrTabl(i);
+      if (result == 1) NoteGroupWritten(m_nObjNum);
     }
   }
   // The form goes on with its own object.
@@ -201,4 +229,73 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
   for (INT_PTR t = 0; t < added.GetSize(); ++t)
     if (POSITION pos = m_lstRowTabl.Find(added[t])) m_lstRowTabl.RemoveAt(pos);
   return result;
+}
+
+void CInpPaspDlg::NoteGroupWritten(long object) {
+  CTableKey* key = FindTablKey(m_sTabl);
+  if (!key) return;
+  m_groupWritten.push_back({object, std::vector<CString>(key->m_asKeyVal, key->m_asKeyVal + key->m_nKey)});
+}
+
+void CInpPaspDlg::RecalcGroup(const CString& table) {
+  CTableKey* key = FindTablKey(m_sTabl);
+  const std::vector<GroupWritten> written = std::move(m_groupWritten);
+  m_groupWritten.clear();
+  if (!key) return;
+  // What the form shows goes back after each object and at the end.
+  HeldValues held(*this);
+  const std::vector<CString> own(key->m_asKeyVal, key->m_asKeyVal + key->m_nKey);
+  const CString nodeNum = m_sNodeNum, consNode = m_strConsNode, consNodeOld = m_strConsNodeOld;
+  const BOOL siteChanged = m_bSiteChanged, loadsChanged = m_bLoadsChanged;
+  const BYTE geoHChanged = m_bGeoHChanged, formMode = m_nFormMode;
+  // The sub-form's local resistances are the form's own site's; the loads given in the form are
+  // written for every consumer (a consumer's loads written use them up).
+  BYTE siteLR = m_bWrSiteLR;
+  float* const given[] = {&m_fGivenCirc, &m_fGivenH, &m_fGivenHw, &m_fGivenV, &m_fGivenT, &m_fGivenC};
+  float givenBefore[std::size(given)], givenAfter[std::size(given)];
+  for (size_t g = 0; g < std::size(given); ++g) givenBefore[g] = givenAfter[g] = *given[g];
+  const bool ledTable = table.CompareNoCase(m_sTabl) != 0 && FindTablKey(table) != nullptr;
+  for (const GroupWritten& w : written) {
+    held.Put();
+    const bool mine = w.keys == own;
+    CString text;
+    text.Format("%ld", w.object);
+    for (int j = 0; j < key->m_nKey && j < int(w.keys.size()); ++j) {
+      SetKeyVal(m_sTabl, key->m_asKeyField[j], w.keys[j]);
+      SetFieldRead(m_sTabl, key->m_asKeyField[j], w.keys[j]);
+    }
+    // A table led by the group's one takes its keys from the object's row, as in its write.
+    if (ledTable) FormKeyTabl(table);
+    m_nObjNum = int(w.object);
+    m_asKeyIn[0] = text;
+    // A group writes existing rows.
+    m_nFormMode = 1;
+    if (m_nTypInp == 5) m_sNodeNum = text;
+    m_bSiteChanged = mine ? siteChanged : TRUE;
+    m_bLoadsChanged = mine ? loadsChanged : TRUE;
+    m_bGeoHChanged = mine ? geoHChanged : BYTE(1);
+    m_bWrSiteLR = mine ? siteLR : BYTE(0);
+    for (size_t g = 0; g < std::size(given); ++g) *given[g] = givenBefore[g];
+    m_strConsNode = consNode;
+    m_strConsNodeOld = consNodeOld;
+    if (!mine && m_nTypInp == 5) {
+      // Another consumer was at its group's node; it moves with the form's new node only.
+      m_strConsNodeOld = text;
+      if (!m_bConsNodeChanged) m_strConsNode = text;
+    }
+    RecalcAfterWrite(table);
+    if (mine) siteLR = m_bWrSiteLR;
+    if (mine)
+      for (size_t g = 0; g < std::size(given); ++g) givenAfter[g] = *given[g];
+  }
+  held.Put();
+  m_sNodeNum = nodeNum;
+  m_strConsNode = consNode;
+  m_strConsNodeOld = consNodeOld;
+  m_bSiteChanged = siteChanged;
+  m_bLoadsChanged = loadsChanged;
+  m_bGeoHChanged = geoHChanged;
+  m_bWrSiteLR = siteLR;
+  for (size_t g = 0; g < std::size(given); ++g) *given[g] = givenAfter[g];
+  m_nFormMode = formMode;
 }

@@ -510,6 +510,36 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   // A group of nodes over a table keyed otherwise (consumers by their codes): every row of the
   // nodes, each under its own key, with the other tables of the write list.
   int WriteGroupRows(CTableKey& key, const CString& field);
+  // Each object a group write changed: its number and the key values of m_sTabl its row was
+  // written under, for its recalculation once the group is committed.
+  struct GroupWritten {
+    long object = 0;
+    std::vector<CString> keys;
+  };
+  std::vector<GroupWritten> m_groupWritten;
+  void NoteGroupWritten(long object);
+  // After a group's commit: every object written recalculated as its own write would be, under its
+  // own number and keys; where the rule compares with the values the form read for its own object,
+  // another object counts as changed. A failure is told for its object and the others still run;
+  // the form goes on with its own object.
+  void RecalcGroup(const CString& table);
+  // The form's rows list, key values, field values, object number and first identification text,
+  // taken when made and put back whole by Put (a write rolled back, each object of a group).
+  struct HeldValues {
+    explicit HeldValues(CInpPaspDlg& dlg);
+    void Put();
+    struct Field {
+      CString table, field, value;
+      BYTE kind;
+      bool read;
+    };
+    CInpPaspDlg& dlg;
+    CStringList rowTabl;
+    std::vector<std::vector<CString>> keys;
+    std::vector<Field> fields;
+    int objNum;
+    CString keyIn;
+  };
   void SavePrevFilter(CString table);
 
   // A text between apostrophes for a filter, each apostrophe inside doubled.

@@ -1371,6 +1371,57 @@ TEST_F(DemoPassportTest, AGroupOfConsumersWritesEveryConsumerOfEachMarkedNode) {
   dlg.FreeLists();
 }
 
+// A group of heating consumers given a heating load: after the commit every consumer of the marked
+// nodes has its loads worked out from the load given in the form, not only the first one.
+TEST_F(DemoPassportTest, AGroupOfConsumersGivenAHeatingLoadWritesEachConsumersLoads) {
+  auto* net = GetCurDB(CBS_NET);
+  const auto nodes = Net("SELECT NUMNODE, MIN(CODCONS) FROM consumer GROUP BY NUMNODE ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 2u);
+  const std::string n1 = nodes[0][0], n2 = nodes[1][0], in = "(" + n1 + "," + n2 + ")";
+  ASSERT_EQ(net->ExecuteSQLNet(("UPDATE consumer SET LOADH=1, QHMAX=1 WHERE NUMNODE IN " + in).c_str()), 1);
+  CArray<long, long> group;
+  for (const std::string& n : {n1, n2}) group.Add(std::atol(n.c_str()));
+  CInpPaspDlg dlg;
+  Prepare(dlg, demo::kChamberForm, "");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_sTabl = "CONSUMER";
+  dlg.m_nTypInp = 5;
+  dlg.m_nSystem = 1;
+  dlg.m_nNumAlg = 3;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  dlg.m_asKeyIn[0] = n1.c_str();
+  const int consumerId = MetaTableId("consumer");
+  ASSERT_EQ(dlg.AddTablKey(consumerId), 1);
+  dlg.SetKeyVal("CONSUMER", "CODCONS", n1.c_str());
+  ASSERT_EQ(dlg.OpenTabl("CONSUMER"), 1);
+  dlg.m_nFormMode = 1;
+  // The heating mode's column, changed to "given" (4) with a given heating load of 5.
+  dlg.m_bLineForm = 1;
+  dlg.m_nColCount = 1;
+  dlg.m_asColName[0] = "MODEHEAT";
+  dlg.m_asColValOld[0] = "1";
+  dlg.m_asColVal[0] = "4";
+  dlg.m_nModeHeat = 4;
+  dlg.m_fGivenH = 5;
+  dlg.SetFieldVal("CONSUMER", "MODEHEAT", "4", 2);
+  ASSERT_EQ(dlg.AddTablWrite("CONSUMER", consumerId), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  const auto loads = Net("SELECT CODCONS, LOADH FROM consumer WHERE NUMNODE IN " + in + " ORDER BY CODCONS");
+  ASSERT_GE(loads.size(), 2u);
+  for (const auto& row : loads) {
+    SCOPED_TRACE(row[0]);
+    EXPECT_GT(std::abs(Num(row[1]) - 1), 1e-6);
+    EXPECT_NEAR(Num(row[1]), Num(loads[0][1]), 1e-6 * std::abs(Num(loads[0][1])));
+  }
+  // The form is back at its own consumer.
+  EXPECT_EQ(std::string(dlg.GetKeyVal("CONSUMER", "CODCONS").GetString()), nodes[0][1]);
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+}
+
 // A group write refused at its second branch leaves no branch written: the first branch's sites
 // keep their values, the base is out of its transaction, and the form, back at its own branch,
 // writes the whole group once the base takes the rows.

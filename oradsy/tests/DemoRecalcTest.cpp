@@ -387,6 +387,92 @@ TEST_F(DemoRecalc, ASitesEditReachesTheGraphAtOnceOrWhenDue) {
   dlg.FreeLists();
 }
 
+// A group of heating branches given a new outer diameter on both pipes: every site written has its
+// resistance worked out again from its own row and its pipes' calculation edges carry it, in both
+// variants, as the bulk run gives them. A branch whose recalculation fails is told, its rows stay
+// written, and the other branches are still recalculated.
+TEST_F(DemoRecalc, AGroupsSitesGetTheirResistancesAndEdgesAsTheBulkRunGivesThem) {
+  ASSERT_EQ(VospraForm(1, 0, true), 0);
+  const auto one =
+      Net("SELECT NBRANCH FROM site GROUP BY NBRANCH "
+          "HAVING COUNT(*)=2 AND MIN(TFB)=1 AND MAX(TFB)=2 AND MAX(NSITE)=1 ORDER BY NBRANCH");
+  ASSERT_GE(one.size(), 3u);
+  const std::string b1 = one[0][0], b2 = one[1][0], b3 = one[2][0];
+  const std::string in = "(" + b1 + "," + b2 + "," + b3 + ")";
+  // Each branch with walls of its own, so that each site's resistance is its own row's.
+  Exec(File("network.mdb"), "UPDATE site SET NFORM=2, OUTD=219, RES=0.5, WPIPE=6 WHERE NBRANCH IN " + in);
+  Exec(File("network.mdb"), "UPDATE site SET WPIPE=8 WHERE NBRANCH=" + b2);
+  ASSERT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), "NBRANCH IN " + in), 1);
+  const std::string sites =
+      "SELECT NBRANCH, TFB, OUTD, RES FROM site WHERE NBRANCH IN " + in + " ORDER BY NBRANCH, TFB";
+  const auto before = Net(sites);
+  // The edges of both pipes of the two branches recalculated, in both variants.
+  auto edges = [&] {
+    std::vector<double> out;
+    for (const char* table : {"ledge", "ledgec"})
+      for (const std::string& b : {b1, b2})
+        for (int side : {1, 2}) out.push_back(EdgeRes(table, b, side));
+    return out;
+  };
+  // The third branch's resistance cannot be written: its recalculation fails.
+  RefuseWrites(File("network.mdb"), "site", "UPDATE", "NEW.NBRANCH=" + b3 + " AND NEW.RES<>OLD.RES");
+  CArray<long, long> group;
+  for (const std::string& b : {b1, b3, b2}) group.Add(std::atol(b.c_str()));
+  CInpPaspDlg dlg;
+  OnBases(dlg, kSiteCalcForm, "SITE");
+  dlg.m_nNumReg = GetCurBaseNum();
+  dlg.m_nTypInp = 2;
+  dlg.m_nSystem = 1;
+  dlg.m_nSymSite = 1;
+  dlg.m_nFormMode = 1;
+  dlg.m_nVospra = 1;
+  dlg.m_nNumAlg = 4;
+  dlg.m_bLineForm = 1;
+  dlg.m_bSiteChanged = TRUE;
+  dlg.m_bGroupInp = 1;
+  dlg.m_pGroupObj = &group;
+  ASSERT_EQ(dlg.AddTablKey(std::atoi(MetaTable("site").c_str())), 1);
+  dlg.SetKeyVal("SITE", "NBRANCH", b1.c_str());
+  dlg.SetKeyVal("SITE", "TFB", "1");
+  dlg.SetKeyVal("SITE", "NSITE", "1");
+  ASSERT_EQ(dlg.OpenTabl("SITE"), 1);
+  dlg.SetFieldVal("SITE", "OUTD", "325", 2);
+  ASSERT_EQ(dlg.AddTablWrite("SITE", std::atoi(MetaTable("site").c_str())), 1);
+  m_boxes->SetDefaultAnswer(IDOK);
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 1;
+  ASSERT_EQ(dlg.WriteTabl(), 1);
+  GetCurDB(CBS_NET)->m_blok.m_bQuiet = 0;
+  EXPECT_TRUE(m_boxes->Shown("пересчёт после записи не выполнен"));
+  m_boxes->Clear();
+  const auto written = Net(sites);
+  const auto graph = edges();
+  ASSERT_EQ(written.size(), 6u);
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(written[i][0] + "/" + written[i][1]);
+    EXPECT_EQ(Num(written[i][2]), 325);
+    // The failed branch keeps its old resistance; the others have new ones.
+    EXPECT_EQ(written[i][3] == before[i][3], written[i][0] == b3);
+  }
+  // The form is back at its own site.
+  EXPECT_EQ(std::string(dlg.GetKeyVal("SITE", "NBRANCH").GetString()), b1);
+  dlg.m_pGroupObj = nullptr;
+  dlg.FreeLists();
+  // The bulk run over the two recalculated branches changes nothing.
+  AllowWrites(File("network.mdb"), "site");
+  ASSERT_EQ(CalcResSitLedgFilter(GetCurDB(CBS_NET), GetCurDB(CBS_META), "NBRANCH IN (" + b1 + "," + b2 + ")"),
+            1);
+  const auto bulk = Net(sites);
+  for (size_t i = 0; i < written.size(); ++i)
+    if (written[i][0] != b3)
+      EXPECT_NEAR(Num(written[i][3]), Num(bulk[i][3]), 1e-6 * Num(bulk[i][3])) << written[i][0];
+  const auto bulkGraph = edges();
+  for (size_t i = 0; i < graph.size(); ++i) {
+    EXPECT_GT(bulkGraph[i], 0) << i;
+    EXPECT_NEAR(graph[i], bulkGraph[i], 1e-6 * bulkGraph[i]) << i;
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 // A hook refused by the calculation base: the write stands, the failure is said once and the
 // correction stays due.
 TEST_F(DemoRecalc, AFailingHookIsReportedAndLeavesTheCorrectionDue) {
