@@ -14,6 +14,18 @@ namespace {
 // Numbers per statement when the rows present are looked up.
 constexpr INT_PTR kGroupChunk = 200;
 
+// The group's object numbers from `from` on, at most a chunk of them, as a list for IN (...).
+CString GroupChunkList(const CArray<long, long>& objects, INT_PTR from) {
+  CString list;
+  for (INT_PTR p = from; p < objects.GetSize() && p < from + kGroupChunk; ++p) {
+    CString n;
+    n.Format("%ld", objects.GetAt(p));
+    if (!list.IsEmpty()) list += ",";
+    list += n;
+  }
+  return list;
+}
+
 }  // namespace
 
 int CInpPaspDlg::WriteGroup() {
@@ -51,13 +63,7 @@ int CInpPaspDlg::WriteGroup() {
   } else {
     std::set<long> present;
     for (INT_PTR from = 0; from < count; from += kGroupChunk) {
-      CString list;
-      for (INT_PTR p = from; p < count && p < from + kGroupChunk; ++p) {
-        CString n;
-        n.Format("%ld", m_pGroupObj->GetAt(p));
-        if (!list.IsEmpty()) list += ",";
-        list += n;
-      }
+      const CString list = GroupChunkList(*m_pGroupObj, from);
       oradsy::Rows rows;
       if (!oradsy::ReadRows(
               m_pDBNet,
@@ -191,13 +197,7 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
   int result = 1;
   const INT_PTR count = m_pGroupObj->GetSize();
   for (INT_PTR from = 0; result == 1 && from < count; from += kGroupChunk) {
-    CString list;
-    for (INT_PTR p = from; p < count && p < from + kGroupChunk; ++p) {
-      CString n;
-      n.Format("%ld", m_pGroupObj->GetAt(p));
-      if (!list.IsEmpty()) list += ",";
-      list += n;
-    }
+    const CString list = GroupChunkList(*m_pGroupObj, from);
     oradsy::Rows rows;
     if (!oradsy::ReadRows(m_pDBNet,
                           "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" +
