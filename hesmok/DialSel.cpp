@@ -592,6 +592,8 @@ bool CDialSel::RunParamDialog(bool fromAdd) {
   dlg.m_pDbDoc = m_dbDoc;
   dlg.m_strIniFile = "./Fasq.ini";
   dlg.m_bSelMode = 1;
+  // A document being added tells an empty result; a run passes over it.
+  dlg.m_bReportEmptySel = fromAdd ? 1 : 0;
   for (int k = 0; k < 4; ++k) dlg.m_arrSelSquares[k] = m_sheetRange[k];
   dlg.m_arrSelCoord[0] = long(m_sheetRange[0]) * m_sheetRange[4];
   dlg.m_arrSelCoord[1] = long(m_sheetRange[1] + 1) * m_sheetRange[4];

@@ -397,6 +397,7 @@ BOOL CDialVar::OnInitDialog() {
   m_nNextY = 0;
   if (m_bDocMode) m_pParQ = m_pParQStart;
   m_bAborted = m_nRepeat = 0;
+  m_bUserCancelled = 0;
   m_bListsFresh = 0;
   SetWindowText(TrimmedRight(m_strTitle));
   m_strQuery.Trim();
@@ -929,10 +930,25 @@ bool CDialVar::RunQuery() {
     }
   }
   if (!m_nFound) {
-    // A query of extra values only says that it found nothing.
-    if (!m_nParams && q.m_nExtraPar)
-      AfxMessageBox("'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT),
-                    MB_ICONEXCLAMATION);
+    const CString text = "'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT);
+    const bool quietSelection = m_bSelMode && !m_bReportEmptySel;
+    if (!m_nParams && q.m_nExtraPar) {
+      // A query of extra values only says that it found nothing, except where its caller tells it
+      // or passes over it (a reference, a selection run).
+      if (!m_bRefMode && !quietSelection && !m_bQuietExtra) AfxMessageBox(text, MB_ICONEXCLAMATION);
+    } else if (m_bSelMode && !quietSelection && m_nParams) {
+      // A selection being added with values that find nothing: the person may change them.
+      bool allAuto = true;
+      for (int i = 0; i < m_nParams; ++i) allAuto = allAuto && m_arrAuto[i];
+      if (m_bPersonParam && allAuto) {
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+      } else {
+        const int answer =
+            AfxMessageBox(text + HesmokString(IDS_HM_CHANGE_VALUES), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) m_nRepeat = 1;
+        if (answer == IDCANCEL) m_bUserCancelled = 1;
+      }
+    }
     return end(false);
   }
   if (m_bPersonParam) --m_nParams;

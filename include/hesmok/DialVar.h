@@ -70,6 +70,11 @@ class ULM_EXPORT CDialVar : public CDialog {
   int m_bSelMode = 0, m_bSearchMode = 0, m_bRefMode = 0, m_bUseSavedRect = 0, m_bSelExtentFromBase = 0;
   long m_arrSelSquares[6] = {}, m_arrSelCoord[4] = {};
   CString m_strObjNum, m_strObjNum2, m_strRefKey;
+  // An empty result is told to the person: in selection mode only when this is set (a document
+  // being added; a run passes over an empty selection quietly); a query of extra values only says
+  // nothing when m_bQuietExtra is set (its caller tells it) and never in reference mode. The
+  // person's Cancel to the question whether to change the values sets m_bUserCancelled.
+  BYTE m_bReportEmptySel = 0, m_bQuietExtra = 0, m_bUserCancelled = 0;
 
   // Which extra values the query takes, from the columns it returns: 1, or 0 when they cannot be read.
   int DetectQueryInputs();
