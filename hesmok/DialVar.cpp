@@ -96,8 +96,48 @@ COleDateTime CDialVar::ParseDateText(const CString& text, const CString& format)
   return COleDateTime(year, std::atoi(text.Mid(3, 2)), std::atoi(text.Left(2)), 0, 0, 0);
 }
 
-TIMESTAMP_STRUCT CDialVar::ParseDateRecord(const CString& text) {
+TIMESTAMP_STRUCT CDialVar::ParseDateRecord(const CString& text, const CString& format) {
   TIMESTAMP_STRUCT r = {};
+  // The text as the parameter's picker wrote it: each field stands where the format has its letters.
+  bool any = false;
+  int year = -1;
+  r.month = r.day = 1;
+  for (int at = 0; at < format.GetLength();) {
+    static const char* const codes[] = {"yyyy", "yy", "MM", "dd", "HH", "mm", "ss"};
+    const char* code = nullptr;
+    for (const char* c : codes)
+      if (format.Mid(at, static_cast<int>(std::strlen(c))) == c) {
+        code = c;
+        break;
+      }
+    if (!code) {
+      ++at;
+      continue;
+    }
+    const int width = static_cast<int>(std::strlen(code));
+    const int v = std::atoi(text.Mid(at, width));
+    any = true;
+    if (code[0] == 'y') {
+      year = width == 2 ? v + (v >= 50 ? 1900 : 2000) : v;
+    } else if (code[0] == 'M') {
+      r.month = static_cast<SQLUSMALLINT>(v);
+    } else if (code[0] == 'd') {
+      r.day = static_cast<SQLUSMALLINT>(v);
+    } else if (code[0] == 'H') {
+      r.hour = static_cast<SQLUSMALLINT>(v);
+    } else if (code[1] == 'm') {
+      r.minute = static_cast<SQLUSMALLINT>(v);
+    } else {
+      r.second = static_cast<SQLUSMALLINT>(v);
+    }
+    at += width;
+  }
+  if (any && year >= 0) {
+    r.year = static_cast<SQLSMALLINT>(year);
+    return r;
+  }
+  // A format without its fields: the text read as "dd.mm.yyyy".
+  r = {};
   r.year = static_cast<SQLSMALLINT>(std::atoi(text.Right(4)));
   r.day = static_cast<SQLUSMALLINT>(std::atoi(text.Left(2)));
   r.month = static_cast<SQLUSMALLINT>(std::atoi(text.Mid(3, 2)));
@@ -870,7 +910,7 @@ bool CDialVar::RunQuery() {
   q.m_nParUsed = m_nParams;
   m_nHeadParams = 0;
   for (int i = 0; i < m_nParams; ++i) {
-    if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i]);
+    if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i], m_arrFormat[i]);
     q.m_strParName[i] = m_arrCode[i];
     q.m_bParKind[i] = m_arrType[i];
     q.m_bParOff[i] = m_arrFeedTarget[i] ? 1 : 0;

@@ -28,8 +28,9 @@ class ULM_EXPORT CDialVar : public CDialog {
   int PrepareQuery();
   // A remembered date text in a picker format of 8 ("dd.MM.yy") or 9 ("dd.MM.yyyy") characters.
   static COleDateTime ParseDateText(const CString& text, const CString& format);
-  // A value text "dd.mm.yyyy" as the stamp bound to the query.
-  static TIMESTAMP_STRUCT ParseDateRecord(const CString& text);
+  // A value text as the stamp bound to the query: read by the parameter's picker format (the fields
+  // it does not show are their first values), or as "dd.mm.yyyy" when the format names no year.
+  static TIMESTAMP_STRUCT ParseDateRecord(const CString& text, const CString& format);
   // The start date of a month format (no day): the month before on its first day, else t.
   static COleDateTime DefaultMonthDate(const COleDateTime& t, const CString& format);
   // A date shown in a picker format (dd, MM, yy, yyyy, HH, mm, ss).
