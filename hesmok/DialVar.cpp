@@ -441,11 +441,35 @@ BOOL CDialVar::OnInitDialog() {
   m_bListsFresh = 0;
   SetWindowText(TrimmedRight(m_strTitle));
   m_strQuery.Trim();
-  m_pRecVar->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-  m_pRecVar->m_strSort = "NUMVAR";
-  if (m_pRecVar->RequeryNet() != 1 || !ReadParams()) {
-    if (GetSafeHwnd() && IsWindowVisible()) EndDialog(IDCANCEL);
-    return TRUE;
+  if (m_bRefMode) {
+    // A reference document's only value is the object's key: no parameter rows are read.
+    m_bAsk = 0;
+    m_nParams = 0;
+  } else {
+    // The caller's parameter rows, else the dialog's own read of VARIABLE in the documents base.
+    std::unique_ptr<CRECVARIABLE> own;
+    bool read = false;
+    if (m_pRecVar) {
+      m_pRecVar->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+      m_pRecVar->m_strSort = "NUMVAR";
+      read = m_pRecVar->RequeryNet() == 1;
+    } else if (m_pDbDoc) {
+      own = std::make_unique<CRECVARIABLE>(m_pDbDoc);
+      own->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+      own->m_strSort = "NUMVAR";
+      read = own->OpenNet("", 4, "", 2) == 1;
+      m_pRecVar = own.get();
+    }
+    // Rows that cannot be read end the input (ReadParams ends it itself after its message).
+    const bool ok = read && ReadParams();
+    if (own) {
+      if (own->IsOpen()) own->Close();
+      m_pRecVar = nullptr;
+    }
+    if (!ok) {
+      if (!read) EndDialog(IDCANCEL);
+      return TRUE;
+    }
   }
   m_nQueryPlaces = 0;
   m_nExtra = m_nDetectedExtra = m_bHasSquares = m_bHasNumInput = 0;
