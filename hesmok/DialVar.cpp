@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialRef.h"
 #include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -903,6 +904,13 @@ int CDialVar::PrepareQuery() {
     return 1;
   }
   if (!m_pRecData->InitColTabl(m_strQuery)) {
+    delete m_pRecData;
+    m_pRecData = nullptr;
+    return 0;
+  }
+  // A selection's and a reference's rows name their objects by [num]: a query without it is refused.
+  if ((m_bSelMode || m_bRefMode) && !m_pRecData->FindField("[num]")) {
+    PutMessColNotInQuery("'num'", m_strQuery);
     delete m_pRecData;
     m_pRecData = nullptr;
     return 0;

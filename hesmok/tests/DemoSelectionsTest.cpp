@@ -279,6 +279,32 @@ TEST_F(DemoSelectionsTest, AnEmptySelectionIsToldWhenAddedAndPassedOverInARun) {
   EXPECT_TRUE(activeAfter.empty());
 }
 
+// A selection document whose query does not name its objects by [num] is refused with a message
+// that says so: it marks no objects (it marked object 0 for every row), and the run goes on.
+TEST_F(DemoSelectionsTest, ASelectionWithoutObjectNumbersIsRefusedByName) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSelNoNum (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+                               "NUMNODE, TYPENODE AS [select], SQX, SQY FROM node"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                CString(("UPDATE descrdoc SET QUERYDATA = 'qSelNoNum' WHERE CODDOC = " + kSel1).c_str())),
+            1);
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+  const SelRows branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY NBRANCH");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_interactive = 0;
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(numbers.GetSize(), int(branches.size()));
+  for (int i = 0; i < numbers.GetSize(); ++i) EXPECT_EQ(kinds[i], 0) << i;
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("qSelNoNum"), std::string::npos) << boxes.Boxes()[0].text;
+  EXPECT_NE(boxes.Boxes()[0].text.find("'num'"), std::string::npos) << boxes.Boxes()[0].text;
+}
+
 // An activation whose new row cannot be written takes nothing away: the document of the same kind
 // stays active with its value (it was deleted and the new row refused before).
 TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsTheyWere) {
