@@ -723,16 +723,20 @@ bool CDialSel::ActivatePair() {
   if (!m_pParamStart) m_pParamStart = m_pParamCur;
   if (!m_pParamStart) return false;
   const int start = PairStart();
-  for (int k = 0; k < 2; ++k) {
-    m_curDoc = m_pairCodes[start + k];
-    m_paramCount = 1;
-    m_pParamCur = m_pParamStart;
-    m_pParamCur->paramKey = m_strText;
-    m_pParamCur->paramText.Format("%d", m_number);
-    if (!Activate()) return false;
-  }
+  // Both documents of the pair take the value together, or neither does.
+  const bool ok = InOneTransaction([this, start] {
+    for (int k = 0; k < 2; ++k) {
+      m_curDoc = m_pairCodes[start + k];
+      m_paramCount = 1;
+      m_pParamCur = m_pParamStart;
+      m_pParamCur->paramKey = m_strText;
+      m_pParamCur->paramText.Format("%d", m_number);
+      if (!Activate()) return false;
+    }
+    return true;
+  });
   m_pParamCur = m_pParamStart;
-  return true;
+  return ok;
 }
 
 // ---- The run

@@ -484,6 +484,32 @@ TEST_F(DemoSelectionsTest, TheStylesOfAnActiveSelectionShowTheMapsColours) {
   EXPECT_EQ(Active(), (SelRows{{"2", kSel2}, {"2", kSel3}}));
 }
 
+// A path whose second document cannot take its value stores nothing: the first document keeps its
+// earlier value and the person's selections stay as they were.
+TEST_F(DemoSelectionsTest, APairThatCannotBeStoredWholeChangesNothing) {
+  auto execCity = [](const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  };
+  execCity("DELETE FROM listdocs WHERE LISTDOC = 25");
+  execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (25, 1, " + kSel1 + ")");
+  execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (25, 2, " + kSel3 + ")");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, " + kSel1 + ", 1, '7')");
+  const SelRows active = Active(), saved = Saved();
+  RefuseWrites(File("network.mdb"), "parsel", "INSERT", "NEW.CODDOC = " + kSel3, "refused");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_interactive = 0;
+  dlg.m_pairMode = 1;
+  dlg.m_number = 43;
+  dlg.m_strText = "path";
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Saved(), saved);
+}
+
 // The pairs of the map's path, trace and local selection: the mode's list names the pair; the
 // caller's number and text become both documents' value, they are switched on and the set runs; the
 // immediate mode reads the values back; an empty trace list is refused. A local selection whose list
