@@ -690,12 +690,14 @@ void CDialVar::TakeComboValue(int i, int sel) {
   box.GetLBText(sel, chosen);
   const int k = m_arrKeyCol[i];
   if (m_arrCtrlKind[i] == KIND_OPENLIST) {
-    // A sorted list: its entry is found by the key it keeps.
-    CString key;
-    key.Format("%ld", static_cast<long>(box.GetItemData(sel)));
+    // A sorted list: its entry is the row of its text whose key is the one the entry keeps (a key
+    // that is no whole number keeps 0, so the text tells the row).
+    const long kept = static_cast<long>(box.GetItemData(sel));
     for (; !m_pRecList->IsEOF(); m_pRecList->MoveNext()) {
-      CString value;
-      if (ColumnText(*m_pRecList, k, &value) && Trimmed(value) == key) {
+      CString value, text;
+      ColumnText(*m_pRecList, 0, &text);
+      if (ListShown(text, m_arrFormat[i]) != chosen) continue;
+      if (ColumnText(*m_pRecList, k, &value) && std::atol(Trimmed(value)) == kept) {
         m_arrValue[i] = Trimmed(value);
         m_arrListText[i] = chosen;
         return;
