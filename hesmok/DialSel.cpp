@@ -592,6 +592,8 @@ bool CDialSel::RunParamDialog(bool fromAdd) {
   dlg.m_pDbDoc = m_dbDoc;
   dlg.m_strIniFile = "./Fasq.ini";
   dlg.m_bSelMode = 1;
+  // A document being added tells an empty result; a run passes over it.
+  dlg.m_bReportEmptySel = fromAdd ? 1 : 0;
   for (int k = 0; k < 4; ++k) dlg.m_arrSelSquares[k] = m_sheetRange[k];
   dlg.m_arrSelCoord[0] = long(m_sheetRange[0]) * m_sheetRange[4];
   dlg.m_arrSelCoord[1] = long(m_sheetRange[1] + 1) * m_sheetRange[4];
@@ -721,16 +723,20 @@ bool CDialSel::ActivatePair() {
   if (!m_pParamStart) m_pParamStart = m_pParamCur;
   if (!m_pParamStart) return false;
   const int start = PairStart();
-  for (int k = 0; k < 2; ++k) {
-    m_curDoc = m_pairCodes[start + k];
-    m_paramCount = 1;
-    m_pParamCur = m_pParamStart;
-    m_pParamCur->paramKey = m_strText;
-    m_pParamCur->paramText.Format("%d", m_number);
-    if (!Activate()) return false;
-  }
+  // Both documents of the pair take the value together, or neither does.
+  const bool ok = InOneTransaction([this, start] {
+    for (int k = 0; k < 2; ++k) {
+      m_curDoc = m_pairCodes[start + k];
+      m_paramCount = 1;
+      m_pParamCur = m_pParamStart;
+      m_pParamCur->paramKey = m_strText;
+      m_pParamCur->paramText.Format("%d", m_number);
+      if (!Activate()) return false;
+    }
+    return true;
+  });
   m_pParamCur = m_pParamStart;
-  return true;
+  return ok;
 }
 
 // ---- The run

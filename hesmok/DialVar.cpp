@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
 #include "hesmok/DialDoc.h"
+#include "hesmok/DialRef.h"
 #include "hesmok/Hesmok.h"
 #include "hesmok/Resource.h"
 #include "semvolt/CurBases.h"
@@ -96,8 +97,48 @@ COleDateTime CDialVar::ParseDateText(const CString& text, const CString& format)
   return COleDateTime(year, std::atoi(text.Mid(3, 2)), std::atoi(text.Left(2)), 0, 0, 0);
 }
 
-TIMESTAMP_STRUCT CDialVar::ParseDateRecord(const CString& text) {
+TIMESTAMP_STRUCT CDialVar::ParseDateRecord(const CString& text, const CString& format) {
   TIMESTAMP_STRUCT r = {};
+  // The text as the parameter's picker wrote it: each field stands where the format has its letters.
+  bool any = false;
+  int year = -1;
+  r.month = r.day = 1;
+  for (int at = 0; at < format.GetLength();) {
+    static const char* const codes[] = {"yyyy", "yy", "MM", "dd", "HH", "mm", "ss"};
+    const char* code = nullptr;
+    for (const char* c : codes)
+      if (format.Mid(at, static_cast<int>(std::strlen(c))) == c) {
+        code = c;
+        break;
+      }
+    if (!code) {
+      ++at;
+      continue;
+    }
+    const int width = static_cast<int>(std::strlen(code));
+    const int v = std::atoi(text.Mid(at, width));
+    any = true;
+    if (code[0] == 'y') {
+      year = width == 2 ? v + (v >= 50 ? 1900 : 2000) : v;
+    } else if (code[0] == 'M') {
+      r.month = static_cast<SQLUSMALLINT>(v);
+    } else if (code[0] == 'd') {
+      r.day = static_cast<SQLUSMALLINT>(v);
+    } else if (code[0] == 'H') {
+      r.hour = static_cast<SQLUSMALLINT>(v);
+    } else if (code[1] == 'm') {
+      r.minute = static_cast<SQLUSMALLINT>(v);
+    } else {
+      r.second = static_cast<SQLUSMALLINT>(v);
+    }
+    at += width;
+  }
+  if (any && year >= 0) {
+    r.year = static_cast<SQLSMALLINT>(year);
+    return r;
+  }
+  // A format without its fields: the text read as "dd.mm.yyyy".
+  r = {};
   r.year = static_cast<SQLSMALLINT>(std::atoi(text.Right(4)));
   r.day = static_cast<SQLUSMALLINT>(std::atoi(text.Left(2)));
   r.month = static_cast<SQLUSMALLINT>(std::atoi(text.Mid(3, 2)));
@@ -397,14 +438,39 @@ BOOL CDialVar::OnInitDialog() {
   m_nNextY = 0;
   if (m_bDocMode) m_pParQ = m_pParQStart;
   m_bAborted = m_nRepeat = 0;
+  m_bUserCancelled = 0;
   m_bListsFresh = 0;
   SetWindowText(TrimmedRight(m_strTitle));
   m_strQuery.Trim();
-  m_pRecVar->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
-  m_pRecVar->m_strSort = "NUMVAR";
-  if (m_pRecVar->RequeryNet() != 1 || !ReadParams()) {
-    if (GetSafeHwnd() && IsWindowVisible()) EndDialog(IDCANCEL);
-    return TRUE;
+  if (m_bRefMode) {
+    // A reference document's only value is the object's key: no parameter rows are read.
+    m_bAsk = 0;
+    m_nParams = 0;
+  } else {
+    // The caller's parameter rows, else the dialog's own read of VARIABLE in the documents base.
+    std::unique_ptr<CRECVARIABLE> own;
+    bool read = false;
+    if (m_pRecVar) {
+      m_pRecVar->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+      m_pRecVar->m_strSort = "NUMVAR";
+      read = m_pRecVar->RequeryNet() == 1;
+    } else if (m_pDbDoc) {
+      own = std::make_unique<CRECVARIABLE>(m_pDbDoc);
+      own->m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+      own->m_strSort = "NUMVAR";
+      read = own->OpenNet("", 4, "", 2) == 1;
+      m_pRecVar = own.get();
+    }
+    // Rows that cannot be read end the input (ReadParams ends it itself after its message).
+    const bool ok = read && ReadParams();
+    if (own) {
+      if (own->IsOpen()) own->Close();
+      m_pRecVar = nullptr;
+    }
+    if (!ok) {
+      if (!read) EndDialog(IDCANCEL);
+      return TRUE;
+    }
   }
   m_nQueryPlaces = 0;
   m_nExtra = m_nDetectedExtra = m_bHasSquares = m_bHasNumInput = 0;
@@ -624,12 +690,14 @@ void CDialVar::TakeComboValue(int i, int sel) {
   box.GetLBText(sel, chosen);
   const int k = m_arrKeyCol[i];
   if (m_arrCtrlKind[i] == KIND_OPENLIST) {
-    // A sorted list: its entry is found by the key it keeps.
-    CString key;
-    key.Format("%ld", static_cast<long>(box.GetItemData(sel)));
+    // A sorted list: its entry is the row of its text whose key is the one the entry keeps (a key
+    // that is no whole number keeps 0, so the text tells the row).
+    const long kept = static_cast<long>(box.GetItemData(sel));
     for (; !m_pRecList->IsEOF(); m_pRecList->MoveNext()) {
-      CString value;
-      if (ColumnText(*m_pRecList, k, &value) && Trimmed(value) == key) {
+      CString value, text;
+      ColumnText(*m_pRecList, 0, &text);
+      if (ListShown(text, m_arrFormat[i]) != chosen) continue;
+      if (ColumnText(*m_pRecList, k, &value) && std::atol(Trimmed(value)) == kept) {
         m_arrValue[i] = Trimmed(value);
         m_arrListText[i] = chosen;
         return;
@@ -842,6 +910,13 @@ int CDialVar::PrepareQuery() {
     m_pRecData = nullptr;
     return 0;
   }
+  // A selection's and a reference's rows name their objects by [num]: a query without it is refused.
+  if ((m_bSelMode || m_bRefMode) && !m_pRecData->FindField("[num]")) {
+    PutMessColNotInQuery("'num'", m_strQuery);
+    delete m_pRecData;
+    m_pRecData = nullptr;
+    return 0;
+  }
   if (m_bSelMode || m_bDSelectDoc) {
     CRECQDATA& q = *m_pRecData;
     m_bNoSquares = q.FindField("[SQX]") && q.FindField("[SQY]") ? 0 : 1;
@@ -869,7 +944,7 @@ bool CDialVar::RunQuery() {
   q.m_nParUsed = m_nParams;
   m_nHeadParams = 0;
   for (int i = 0; i < m_nParams; ++i) {
-    if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i]);
+    if (!m_bAsk && m_arrType[i] == TYPE_DATE) m_arrDateRec[i] = ParseDateRecord(m_arrValue[i], m_arrFormat[i]);
     q.m_strParName[i] = m_arrCode[i];
     q.m_bParKind[i] = m_arrType[i];
     q.m_bParOff[i] = m_arrFeedTarget[i] ? 1 : 0;
@@ -929,10 +1004,25 @@ bool CDialVar::RunQuery() {
     }
   }
   if (!m_nFound) {
-    // A query of extra values only says that it found nothing.
-    if (!m_nParams && q.m_nExtraPar)
-      AfxMessageBox("'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT),
-                    MB_ICONEXCLAMATION);
+    const CString text = "'" + TrimmedRight(m_strTitle) + "'" + HesmokString(IDS_HM_EMPTY_RESULT);
+    const bool quietSelection = m_bSelMode && !m_bReportEmptySel;
+    if (!m_nParams && q.m_nExtraPar) {
+      // A query of extra values only says that it found nothing, except where its caller tells it
+      // or passes over it (a reference, a selection run).
+      if (!m_bRefMode && !quietSelection && !m_bQuietExtra) AfxMessageBox(text, MB_ICONEXCLAMATION);
+    } else if (m_bSelMode && !quietSelection && m_nParams) {
+      // A selection being added with values that find nothing: the person may change them.
+      bool allAuto = true;
+      for (int i = 0; i < m_nParams; ++i) allAuto = allAuto && m_arrAuto[i];
+      if (m_bPersonParam && allAuto) {
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+      } else {
+        const int answer =
+            AfxMessageBox(text + HesmokString(IDS_HM_CHANGE_VALUES), MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) m_nRepeat = 1;
+        if (answer == IDCANCEL) m_bUserCancelled = 1;
+      }
+    }
     return end(false);
   }
   if (m_bPersonParam) --m_nParams;

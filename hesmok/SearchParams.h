@@ -70,6 +70,8 @@ struct SearchParams {
     dlg.m_pDbDoc = docDb;
     dlg.m_pDbList = searchDb;
     dlg.m_bSearchMode = 1;
+    // The search tells an empty result itself.
+    dlg.m_bQuietExtra = 1;
     dlg.m_bUseSavedRect = inArea;
     dlg.m_strIniFile = iniFile;
     dlg.m_strIniSection = iniSection;

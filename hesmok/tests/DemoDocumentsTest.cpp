@@ -783,6 +783,52 @@ TEST_F(DemoDialDocTest, AListFeedsTheListOfTheNodesOfTheChosenType) {
   EXPECT_EQ(std::string(remembered), "1");
 }
 
+// An always-open sorted list whose key column holds names (no whole numbers) sends the name of the
+// chosen entry to the query.
+TEST_F(DemoDialDocTest, ASortedListWithNamesAsKeysSendsTheChosenName) {
+  const auto nodes = NetRows("SELECT NAMENODE, NUMNODE FROM node WHERE NAMENODE IS NOT NULL ORDER BY NAMENODE");
+  ASSERT_GE(nodes.size(), 2u);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qListNodeNames AS SELECT DISTINCT NAMENODE AS SHOWN, NAMENODE "
+                               "FROM node WHERE NAMENODE IS NOT NULL"),
+            1);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qDocNodeByName (nam TEXT(50)) AS SELECT NUMNODE, NAMENODE FROM "
+                               "node WHERE NAMENODE = nam ORDER BY NUMNODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO VARIABLE (CODDOC, CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, NUMROWLIST, "
+      "QUERYVAR, NCOLQUERY, ORDERVAR) VALUES (7990, 'Nam', 1, 'Узел', 5, '', 41, 20, 5, 'qListNodeNames', 2, 1)");
+  CRECVARIABLE vars(GetCurDB(CBS_CITY));
+  vars.m_strFilter = "CODDOC=7990";
+  ASSERT_EQ(vars.OpenNet("", 4, "", static_cast<UINT>(-1)), 1);
+  CDialVar dlg;
+  dlg.m_pRecVar = &vars;
+  dlg.m_nCodDoc = 7990;
+  dlg.m_strQuery = "qDocNodeByName";
+  dlg.m_strTitle = "Узел по имени";
+  dlg.m_pDbList = dlg.m_pDbQuery = net;
+  dlg.m_pDbDoc = GetCurDB(CBS_CITY);
+  dlg.m_bDocMode = 1;
+  dlg.m_strIniFile = File("Fasq.ini").c_str();
+  std::string chosen;
+  ylmtest::WhenActive("Узел по имени", [&](CWnd* w) {
+    CWnd* list = w->GetDlgItem(3606);
+    list->SendMessage(CB_SETCURSEL, 1);
+    char text[256] = "";
+    list->SendMessage(CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+    chosen = text;
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_FALSE(chosen.empty());
+  EXPECT_EQ(std::string(dlg.m_arrValue[0]), chosen);
+  EXPECT_EQ(std::string(dlg.m_arrListText[0]), chosen);
+  ASSERT_NE(dlg.m_pRecData, nullptr);
+  dlg.m_pRecData->Close();
+  delete dlg.m_pRecData;
+}
+
 // Values handed over (the person's saved values) build the document without asking; the lines
 // name the list entries whose keys they are, the dependent list read with the value that feeds it.
 TEST_F(DemoDialDocTest, HandedOverListValuesAreNamedByTheirLists) {

@@ -157,6 +157,37 @@ TEST_F(DemoReferTest, ANodesOnlyReferenceIsBuiltAtOnceAndWrittenAsItsPage) {
   EXPECT_EQ(Read(page), want);
 }
 
+// A reference document that takes the object's key as its query's value (ISREFPARAM) is run with
+// it and gives the same page; an object it finds nothing for is told once that there are no data.
+TEST_F(DemoReferTest, AReferenceThatTakesTheObjectsKeyIsRunWithIt) {
+  const long number = NodeOfType(4);
+  ASSERT_GT(number, 0);
+  ExecNet("CREATE PROCEDURE qRefNodeByKey (k LONG) AS SELECT NUMNODE AS num, NAMENODE, TYPENODE, GEOHNODE, SQX, "
+          "SQY FROM node WHERE NUMNODE = k");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qRefNodeByKey', ISREFPARAM = 1 WHERE CODDOC = " +
+           std::to_string(demo::kRefNodeDoc));
+  OBJ node = Node(number);
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &node, 1, pages, 10), 1);
+  EXPECT_EQ(pages, 1);
+  const std::string page = "Ref" + std::to_string(number) + ".html";
+  ASSERT_TRUE(std::filesystem::exists(File(page.c_str())));
+  const RefRows r = NetRows("SELECT NAMENODE FROM node WHERE NUMNODE = " + std::to_string(number));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(Read(page).find("# Справка по узлу: " + r[0][0] + "\nНаименование\t" + r[0][0] + "\n"),
+            std::string::npos);
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  OBJ missing = node;
+  missing.nObj = 999999;
+  pages = 0;
+  CallRefer(3, &missing, 1, pages, 10);
+  EXPECT_EQ(pages, 0);
+  ASSERT_EQ(boxes.Count(), 1u) << boxes.Boxes().back().text;
+  EXPECT_TRUE(boxes.Shown("Нет данных"));
+}
+
 // A chamber and a source fit three documents: the dialog offers them (caption with both names, build
 // and remove disabled), a document added twice is listed once, the first of those chosen is removed
 // again, and the build writes a page per object; the branches of the chamber come in the person's

@@ -225,6 +225,86 @@ TEST_F(DemoSelectionsTest, TheRunCollectsTheObjectsOfTheActiveSelectionsWithThei
   EXPECT_EQ(dlg.m_maxY, maxY);
 }
 
+// A selection whose query finds nothing: a run passes over it without a word (the map refreshes its
+// selections without showing anything) and collects the other documents' objects; a document being
+// added says that it found nothing, and with values the person may change them (No adds nothing).
+TEST_F(DemoSelectionsTest, AnEmptySelectionIsToldWhenAddedAndPassedOverInARun) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSelNoNodes (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+                               "NUMNODE AS num, TYPENODE AS [select], SQX, SQY FROM node WHERE NUMNODE < 0"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                CString(("UPDATE descrdoc SET QUERYDATA = 'qSelNoNodes' WHERE CODDOC = " + kSel1).c_str())),
+            1);
+  const SelRows branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY NBRANCH");
+  ASSERT_FALSE(branches.empty());
+  {
+    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+    ulm::testing::MessageBoxAnswerer boxes(IDOK);
+    CDialSel dlg;
+    Prepare(dlg);
+    dlg.m_interactive = 0;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Boxes()[0].text : "");
+    EXPECT_EQ(numbers.GetSize(), int(branches.size()));
+    ExecNet("DELETE FROM ACTSEL");
+  }
+  ulm::testing::MessageBoxAnswerer boxes(IDNO);
+  CDialSel dlg;
+  Prepare(dlg);
+  size_t afterFirst = 0;
+  SelRows activeAfter;
+  ulm::testing::WhenShown(dlg, [&] {
+    dlg.m_lstDocs.SetCurSel(SelIndexOf(dlg.m_lstDocs, "Узлы по типам (выборка)"));
+    ulm::testing::Click(dlg.GetDlgItem(3157)->m_hWnd);
+    afterFirst = boxes.Count();
+    ylmtest::WhenActive("Узлы выше отметки (выборка)", [](CWnd* w) {
+      CWnd* edit = w->GetDlgItem(3106);
+      edit->SetWindowText("");
+      ulm::testing::TypeText(edit->m_hWnd, "9999");
+      ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+    });
+    dlg.m_lstDocs.SetCurSel(SelIndexOf(dlg.m_lstDocs, "Узлы выше отметки (выборка)"));
+    ulm::testing::Click(dlg.GetDlgItem(3157)->m_hWnd);
+    activeAfter = Active();
+    ulm::testing::Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(afterFirst, 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("'Узлы по типам (выборка)'"), std::string::npos) << boxes.Boxes()[0].text;
+  ASSERT_EQ(boxes.Count(), 2u) << boxes.Boxes().back().text << " active: " << activeAfter.size();
+  EXPECT_NE(boxes.Boxes()[1].text.find("Изменить значения?"), std::string::npos) << boxes.Boxes()[1].text;
+  EXPECT_TRUE(activeAfter.empty());
+}
+
+// A selection document whose query does not name its objects by [num] is refused with a message
+// that says so: it marks no objects (it marked object 0 for every row), and the run goes on.
+TEST_F(DemoSelectionsTest, ASelectionWithoutObjectNumbersIsRefusedByName) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSelNoNum (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+                               "NUMNODE, TYPENODE AS [select], SQX, SQY FROM node"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
+                CString(("UPDATE descrdoc SET QUERYDATA = 'qSelNoNum' WHERE CODDOC = " + kSel1).c_str())),
+            1);
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+  const SelRows branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY NBRANCH");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_interactive = 0;
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(numbers.GetSize(), int(branches.size()));
+  for (int i = 0; i < numbers.GetSize(); ++i) EXPECT_EQ(kinds[i], 0) << i;
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("qSelNoNum"), std::string::npos) << boxes.Boxes()[0].text;
+  EXPECT_NE(boxes.Boxes()[0].text.find("'num'"), std::string::npos) << boxes.Boxes()[0].text;
+}
+
 // An activation whose new row cannot be written takes nothing away: the document of the same kind
 // stays active with its value (it was deleted and the new row refused before).
 TEST_F(DemoSelectionsTest, AnActivationThatFailsLeavesThePersonsSelectionsAsTheyWere) {
@@ -402,6 +482,32 @@ TEST_F(DemoSelectionsTest, TheStylesOfAnActiveSelectionShowTheMapsColours) {
   }
   // Nothing was changed by looking.
   EXPECT_EQ(Active(), (SelRows{{"2", kSel2}, {"2", kSel3}}));
+}
+
+// A path whose second document cannot take its value stores nothing: the first document keeps its
+// earlier value and the person's selections stay as they were.
+TEST_F(DemoSelectionsTest, APairThatCannotBeStoredWholeChangesNothing) {
+  auto execCity = [](const std::string& sql) {
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
+  };
+  execCity("DELETE FROM listdocs WHERE LISTDOC = 25");
+  execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (25, 1, " + kSel1 + ")");
+  execCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (25, 2, " + kSel3 + ")");
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, " + kSel1 + ", 1, '7')");
+  const SelRows active = Active(), saved = Saved();
+  RefuseWrites(File("network.mdb"), "parsel", "INSERT", "NEW.CODDOC = " + kSel3, "refused");
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CDialSel dlg;
+  Prepare(dlg);
+  dlg.m_interactive = 0;
+  dlg.m_pairMode = 1;
+  dlg.m_number = 43;
+  dlg.m_strText = "path";
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+  EXPECT_EQ(Active(), active);
+  EXPECT_EQ(Saved(), saved);
 }
 
 // The pairs of the map's path, trace and local selection: the mode's list names the pair; the

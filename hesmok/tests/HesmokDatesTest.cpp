@@ -4,6 +4,7 @@
 
 #include "core/COleDateTime.h"
 #include "hesmok/ClassReports.h"
+#include "hesmok/DialVar.h"
 
 TEST(HesmokDatesTest, AStampOfABaseInAFormat) {
   struct Case {
@@ -47,5 +48,31 @@ TEST(HesmokDatesTest, TheFieldsAControlsFormatNames) {
     EXPECT_EQ(stamp.minute, c.minute) << c.format;
     EXPECT_EQ(stamp.second, c.second) << c.format;
     EXPECT_EQ(stamp.fraction, 0u) << c.format;
+  }
+}
+
+// A value handed over (saved by the person, or carried) is the text its picker showed: the stamp the
+// query takes reads each field where the format puts it.
+TEST(HesmokDatesTest, AHandedOverDateIsReadByItsFormat) {
+  struct Case {
+    const char* text;
+    const char* format;
+    int year, month, day, hour, minute;
+  };
+  const Case cases[] = {
+      {"05.03.2012", "dd.MM.yyyy", 2012, 3, 5, 0, 0},
+      {"05.03.12", "dd.MM.yy", 2012, 3, 5, 0, 0},
+      {"05.03.50", "dd.MM.yy", 1950, 3, 5, 0, 0},
+      {"03.2024", "MM.yyyy", 2024, 3, 1, 0, 0},  // a month: its first day
+      {"2024-03-05 14:30", "yyyy-MM-dd HH:mm", 2024, 3, 5, 14, 30},
+      {"05.03.2012", "", 2012, 3, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TIMESTAMP_STRUCT r = CDialVar::ParseDateRecord(c.text, c.format);
+    EXPECT_EQ(r.year, c.year) << c.text << " " << c.format;
+    EXPECT_EQ(r.month, c.month) << c.text << " " << c.format;
+    EXPECT_EQ(r.day, c.day) << c.text << " " << c.format;
+    EXPECT_EQ(r.hour, c.hour) << c.text << " " << c.format;
+    EXPECT_EQ(r.minute, c.minute) << c.text << " " << c.format;
   }
 }

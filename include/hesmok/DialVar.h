@@ -28,8 +28,9 @@ class ULM_EXPORT CDialVar : public CDialog {
   int PrepareQuery();
   // A remembered date text in a picker format of 8 ("dd.MM.yy") or 9 ("dd.MM.yyyy") characters.
   static COleDateTime ParseDateText(const CString& text, const CString& format);
-  // A value text "dd.mm.yyyy" as the stamp bound to the query.
-  static TIMESTAMP_STRUCT ParseDateRecord(const CString& text);
+  // A value text as the stamp bound to the query: read by the parameter's picker format (the fields
+  // it does not show are their first values), or as "dd.mm.yyyy" when the format names no year.
+  static TIMESTAMP_STRUCT ParseDateRecord(const CString& text, const CString& format);
   // The start date of a month format (no day): the month before on its first day, else t.
   static COleDateTime DefaultMonthDate(const COleDateTime& t, const CString& format);
   // A date shown in a picker format (dd, MM, yy, yyyy, HH, mm, ss).
@@ -70,6 +71,11 @@ class ULM_EXPORT CDialVar : public CDialog {
   int m_bSelMode = 0, m_bSearchMode = 0, m_bRefMode = 0, m_bUseSavedRect = 0, m_bSelExtentFromBase = 0;
   long m_arrSelSquares[6] = {}, m_arrSelCoord[4] = {};
   CString m_strObjNum, m_strObjNum2, m_strRefKey;
+  // An empty result is told to the person: in selection mode only when this is set (a document
+  // being added; a run passes over an empty selection quietly); a query of extra values only says
+  // nothing when m_bQuietExtra is set (its caller tells it) and never in reference mode. The
+  // person's Cancel to the question whether to change the values sets m_bUserCancelled.
+  BYTE m_bReportEmptySel = 0, m_bQuietExtra = 0, m_bUserCancelled = 0;
 
   // Which extra values the query takes, from the columns it returns: 1, or 0 when they cannot be read.
   int DetectQueryInputs();
