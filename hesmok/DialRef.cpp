@@ -40,6 +40,8 @@ CString RefNumber(long n) {
   return s;
 }
 
+}  // namespace
+
 // A number format of a column is used only when it is digits with at most one point ("8.2"):
 // nothing else of the description reaches the formatter.
 bool PlainNumberFormat(const CString& format) {
@@ -59,6 +61,8 @@ bool PlainNumberFormat(const CString& format) {
   const int right = point < 0 ? 0 : format.GetLength() - point - 1;
   return left <= 3 && right <= 3;
 }
+
+namespace {
 
 CString FormatNumber(double v, const CString& format) {
   CString text;
@@ -744,11 +748,8 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
         value = HesmokString(IDS_HM_NO);
       return true;
     case DOC_CLASSCODE:
-      if (c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8)) {
-        m_nClassId = c.m_ClassID;
-        m_nClassCode = static_cast<BYTE>(std::atoi(value));
-        return c.m_FieldType == 4 ? GetTechClassName(value) : GetGlobClassName(value);
-      }
+      if (c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8))
+        return CellClassName(c.m_FieldType, c.m_ClassID, value);
       return true;
     default:
       return true;
@@ -919,6 +920,22 @@ bool RefClassName(Set*& set, int& open, CDatabNet* db, const CString& filter, CS
 }
 
 }  // namespace
+
+bool CDialRef::CellClassName(BYTE fieldType, int classId, CString& text) {
+  CString value = text;
+  value.Trim();
+  if (value.IsEmpty()) return true;
+  // The code as it stands: a code beyond a byte names no value (its low byte is another's code).
+  char* end = nullptr;
+  const long code = std::strtol(value, &end, 10);
+  if (end == value.GetString() || code < 0 || code > 255) {
+    text.Empty();
+    return true;
+  }
+  m_nClassId = classId;
+  m_nClassCode = static_cast<BYTE>(code);
+  return fieldType == 4 ? GetTechClassName(text) : GetGlobClassName(text);
+}
 
 bool CDialRef::GetTechClassName(CString& text) {
   CString filter;
