@@ -7,6 +7,8 @@
 // The same class, never shown, holds the classifier look-ups other dialogs use.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "hesmok/DocRecordsets.h"
@@ -162,4 +164,8 @@ class ULM_EXPORT CDialRef : public CDialog {
   void ResizeControls(int cx, int cy);
   // The text of a cell of the current row by the column's data type.
   bool CellText(int row, BYTE parType, CString& value);
+  // Decided by a document's first row for all its rows: the described columns a node's empty link
+  // leaves out, and the running total each shown column adds to (-1: none).
+  std::vector<char> m_arrLeftOut;
+  std::vector<int> m_arrTotalSlot;
 };
