@@ -329,6 +329,8 @@ BOOL CDialRef::OnInitDialog() {
     MoveWindow(&r, TRUE);
   }
   ReadDocumLimits(m_nMaxDoc, m_nMaxPar, m_nMaxRow, m_nMaxCol, m_nMaxRowName, m_nMaxColName, m_nMaxRowAgr);
+  // The built documents are counted in a byte for the callers: no more than it can count.
+  m_nMaxDoc = std::min(m_nMaxDoc, 255);
   if (!m_pObj || m_nObjCount <= 0 || !SelectDocuments()) {
     EndBuild(IDCANCEL);
     return TRUE;

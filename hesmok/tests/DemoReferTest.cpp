@@ -524,6 +524,44 @@ TEST_F(DemoReferTest, EachSummedColumnShowsItsOwnTotal) {
   EXPECT_NE(page.find("Итого\t1.0\t\t30.0\n"), std::string::npos) << page;
 }
 
+// A limit of documents beyond what the dialog can count (255): two documents for many nodes build as
+// many as can be counted, every one of them shown, none lost to a count that ran over.
+TEST_F(DemoReferTest, ALimitBeyondTheCountKeepsEveryBuiltDocument) {
+  WritePrivateProfileString("DOCUM", "MaxDoc", "300", "./Fasq.ini");
+  ExecNet("CREATE PROCEDURE qRefEvery AS SELECT NUMNODE AS num, NAMENODE FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  for (int code : {7194, 7195}) {
+    const std::string c = std::to_string(code);
+    ExecCity(
+        "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+        "ExistAgr) VALUES (" +
+        c + ", 'Узел " + c + "', 0, 'qRefEvery', 0, 0, 1, 0, 3, 0)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (" +
+        c + ", 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  }
+  const RefRows nodes = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 130u);
+  std::vector<OBJ> objects(130);
+  std::string caption = "Справочные документы: '";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].nObj = std::atol(nodes[i][0].c_str());
+    objects[i].text = ("N" + nodes[i][0]).c_str();
+    caption += (i ? "," : "") + std::string("N") + nodes[i][0];
+  }
+  WhenChoosing(caption + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Узел 7194");
+    ChooseDoc(d, "Узел 7195");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, objects.data(), static_cast<int>(objects.size()), pages, 10), 1);
+  // 255 documents hold the two documents of 127 nodes.
+  EXPECT_EQ(pages, 127);
+}
+
 // Resizing the choice grows the list of the documents found and its frame, moves the chosen list and
 // the buttons down, and the next opening has the size again.
 TEST_F(DemoReferTest, TheChoiceKeepsItsSizeForTheNextOpening) {
