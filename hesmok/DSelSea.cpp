@@ -169,7 +169,9 @@ void CDSelSea::InsertFoundColumns() {
   m_pColRs->RequeryNet();
   for (; !m_pColRs->IsEOF(); m_pColRs->MoveNext()) {
     if (!Displayed(*m_pColRs)) continue;
-    lastWidth = m_pColRs->m_WIDTHCOL ? m_pColRs->m_WIDTHCOL * 10 : 5;
+    // A width of no value (NULL) or 0 is the narrow column, not the byte a NULL reads as.
+    const bool noWidth = m_pColRs->IsFieldNull(&m_pColRs->m_WIDTHCOL) || m_pColRs->m_WIDTHCOL == 0;
+    lastWidth = noWidth ? 5 : m_pColRs->m_WIDTHCOL * 10;
     m_listFound.InsertColumn(index++, Trimmed(m_pColRs->m_NAMECOL), LVCFMT_LEFT, lastWidth);
   }
   if (m_bMultiBase)

@@ -40,6 +40,8 @@ CString RefNumber(long n) {
   return s;
 }
 
+}  // namespace
+
 // A number format of a column is used only when it is digits with at most one point ("8.2"):
 // nothing else of the description reaches the formatter.
 bool PlainNumberFormat(const CString& format) {
@@ -59,6 +61,8 @@ bool PlainNumberFormat(const CString& format) {
   const int right = point < 0 ? 0 : format.GetLength() - point - 1;
   return left <= 3 && right <= 3;
 }
+
+namespace {
 
 CString FormatNumber(double v, const CString& format) {
   CString text;
@@ -325,6 +329,8 @@ BOOL CDialRef::OnInitDialog() {
     MoveWindow(&r, TRUE);
   }
   ReadDocumLimits(m_nMaxDoc, m_nMaxPar, m_nMaxRow, m_nMaxCol, m_nMaxRowName, m_nMaxColName, m_nMaxRowAgr);
+  // The built documents are counted in a byte for the callers: no more than it can count.
+  m_nMaxDoc = std::min(m_nMaxDoc, 255);
   if (!m_pObj || m_nObjCount <= 0 || !SelectDocuments()) {
     EndBuild(IDCANCEL);
     return TRUE;
@@ -731,7 +737,7 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
         v /= m_arrUnitDivisor[parType];
       value = FormatNumber(v, RefTrimmedRight(c.m_FORMAT));
       if (m_nDecimalPoint == 1) value.Replace('.', ',');
-      if (m_bExistAgr && !c.IsFieldNull(&c.m_TYPEAGR) && c.m_TYPEAGR != DOC_NO_TOTAL) AddToTotal(row, v);
+      if (m_nTotalCol >= 0) AddToTotal(row, v);
       return true;
     }
     case DOC_DATE:
@@ -744,11 +750,8 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
         value = HesmokString(IDS_HM_NO);
       return true;
     case DOC_CLASSCODE:
-      if (c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8)) {
-        m_nClassId = c.m_ClassID;
-        m_nClassCode = static_cast<BYTE>(std::atoi(value));
-        return c.m_FieldType == 4 ? GetTechClassName(value) : GetGlobClassName(value);
-      }
+      if (c.m_has[0] && (c.m_FieldType == 4 || c.m_FieldType == 8))
+        return CellClassName(c.m_FieldType, c.m_ClassID, value);
       return true;
     default:
       return true;
@@ -757,7 +760,14 @@ bool CDialRef::CellText(int row, BYTE parType, CString& value) {
 
 int CDialRef::FillRow(int row) {
   int count = 0;
-  for (CRECDCOL& c = *m_pRecCol; !c.IsEOF(); c.MoveNext()) {
+  if (row == 1) {
+    m_arrLeftOut.clear();
+    m_arrTotalSlot.clear();
+    for (double& t : m_arrTotal) t = 0;
+  }
+  int slots = 0;
+  for (int index = 0; m_pRecCol && !m_pRecCol->IsEOF(); m_pRecCol->MoveNext(), ++index) {
+    CRECDCOL& c = *m_pRecCol;
     CString name = c.m_NAMSQLCOL;
     name.Trim();
     const CString column = "[" + name + "]";
@@ -773,12 +783,30 @@ int CDialRef::FillRow(int row) {
       CString path;
       if (m_pRecData->FindValue("[pathass]", &path)) m_strOpenFile = RefTrimmedRight(path);
     }
-    if (m_nKind != 0 && value.IsEmpty() && c.m_TYPDATA == DOC_LINK) continue;
+    // A node's empty link leaves its column out of the document when its first row has it empty;
+    // on later rows the column stays as the first row decided, so no cell moves under another title.
+    bool leftOut = m_nKind != 0 && value.IsEmpty() && c.m_TYPDATA == DOC_LINK;
+    if (row == 1)
+      m_arrLeftOut.push_back(leftOut ? 1 : 0);
+    else
+      leftOut = index < static_cast<int>(m_arrLeftOut.size()) && m_arrLeftOut[index];
+    if (leftOut) continue;
     if (name == "NUM" || name == "num" || !c.m_SEE || c.m_TYPDATA == 0) continue;
     if (++count > m_nMaxCol) {
       --count;
       break;
     }
+    // The total a shown column adds to, counted over the columns that total: an empty value or a
+    // column without a total of its own takes no other column's total.
+    if (row == 1) {
+      int slot = -1;
+      if (m_bExistAgr && c.m_TYPDATA == DOC_NUMBER && !c.IsFieldNull(&c.m_TYPEAGR) && c.m_TYPEAGR != DOC_NO_TOTAL) {
+        const BYTE kind = m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : c.m_TYPEAGR;
+        if (kind == DOC_SUM || kind == DOC_MAX) slot = slots++;
+      }
+      m_arrTotalSlot.push_back(slot);
+    }
+    m_nTotalCol = count - 1 < static_cast<int>(m_arrTotalSlot.size()) ? m_arrTotalSlot[count - 1] : -1;
     const BYTE parType = c.m_TYPDATA == 1 ? 0 : static_cast<BYTE>(std::clamp(c.m_TYPPAR, 0, 255));
     if (row == 1) {
       DCol& col = *m_pDCol;
@@ -811,7 +839,7 @@ void CDialRef::AddToTotal(int row, double value) {
   if (row == 1 && m_nTotalCol == 0)
     for (double& t : m_arrTotal) t = 0;
   // The running totals hold 30 columns: further ones are not accumulated.
-  if (m_nTotalCol >= kMaxTotals) return;
+  if (m_nTotalCol < 0 || m_nTotalCol >= kMaxTotals) return;
   const BYTE kind = m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : m_pRecCol->m_TYPEAGR;
   if (kind == DOC_SUM) {
     m_arrTotal[m_nTotalCol++] += value;
@@ -824,14 +852,13 @@ void CDialRef::AddToTotal(int row, double value) {
 void CDialRef::WriteTotalRow(int row, CString caption, CString format) {
   const int cols = m_pListDoc->colCount;
   m_pDCol -= cols;
-  int total = 0;
   for (int c = 1; c <= cols; ++c, ++m_pDCol) {
     const DCol& col = *m_pDCol;
+    const int slot = c - 1 < static_cast<int>(m_arrTotalSlot.size()) ? m_arrTotalSlot[c - 1] : -1;
     CString text;
-    if (col.colDataType == DOC_NUMBER && col.colTotalKind != DOC_NO_TOTAL) {
+    if (slot >= 0 && col.colDataType == DOC_NUMBER && col.colTotalKind != DOC_NO_TOTAL) {
       const CString f = format.IsEmpty() || format == "0.0" ? col.colFormat : format;
-      text = FormatNumber(total < kMaxTotals ? m_arrTotal[total] : 0.0, RefTrimmedRight(f));
-      ++total;
+      text = FormatNumber(slot < kMaxTotals ? m_arrTotal[slot] : 0.0, RefTrimmedRight(f));
     } else if (c == 1) {
       text = caption;
     }
@@ -919,6 +946,22 @@ bool RefClassName(Set*& set, int& open, CDatabNet* db, const CString& filter, CS
 }
 
 }  // namespace
+
+bool CDialRef::CellClassName(BYTE fieldType, int classId, CString& text) {
+  CString value = text;
+  value.Trim();
+  if (value.IsEmpty()) return true;
+  // The code as it stands: a code beyond a byte names no value (its low byte is another's code).
+  char* end = nullptr;
+  const long code = std::strtol(value, &end, 10);
+  if (end == value.GetString() || code < 0 || code > 255) {
+    text.Empty();
+    return true;
+  }
+  m_nClassId = classId;
+  m_nClassCode = static_cast<BYTE>(code);
+  return fieldType == 4 ? GetTechClassName(text) : GetGlobClassName(text);
+}
 
 bool CDialRef::GetTechClassName(CString& text) {
   CString filter;

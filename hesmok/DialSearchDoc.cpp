@@ -143,7 +143,8 @@ BOOL CDialSearchDoc::OnInitDialog() {
     if (m_pRecDescr->IsEOF()) continue;
     TakeRow();
     if (!m_bMultiSel) {
-      m_lstDocs.AddString(m_strTitle);
+      // Each entry keeps its document's code: documents of one name stay apart.
+      m_lstDocs.SetItemData(m_lstDocs.AddString(m_strTitle), static_cast<DWORD_PTR>(m_nDocCode));
       if (m_nDocCode == remembered && preselect < 0) preselect = found;
     } else if (found < kMaxCandidates) {
       m_anDocCodeN[found] = m_nDocCode;
@@ -193,15 +194,19 @@ void CDialSearchDoc::OnChoose() {
   const int sel = m_lstDocs.GetSafeHwnd() ? m_lstDocs.GetCurSel() : -1;
   if (sel < 0 || !m_pRecDescr) return;
   CWaitCursor wait;
-  CString chosen;
-  m_lstDocs.GetText(sel, chosen);
-  chosen = SearchTrimmed(chosen);
+  const int chosen = static_cast<int>(m_lstDocs.GetItemData(sel));
+  bool found = false;
   m_pRecDescr->RequeryNet();
-  for (; !m_pRecDescr->IsEOF(); m_pRecDescr->MoveNext())
-    if (SearchTrimmed(m_pRecDescr->m_NAMEDOC) == chosen) {
+  for (; !m_pRecDescr->IsEOF() && !found; m_pRecDescr->MoveNext())
+    if (m_pRecDescr->m_CODDOC == chosen) {
       TakeRow();
-      break;
+      found = true;
     }
+  // A document gone from the descriptions meanwhile is no choice.
+  if (!found) {
+    Finish(IDCANCEL);
+    return;
+  }
   CString code;
   code.Format("%d", m_nDocCode);
   WritePrivateProfileString(m_strSection, "SelDocSEARCH", code, m_strIniFile);

@@ -33,15 +33,17 @@ CString RightTrimmed(CString s) {
 
 }  // namespace
 
-bool FoundValueText(BYTE dataType, const CString& format, int classId, BYTE fieldType, CDialRef* worker,
+bool FoundValueText(BYTE dataType, const CString& columnFormat, int classId, BYTE fieldType, CDialRef* worker,
                     CString& text) {
+  const CString format = Trimmed(columnFormat);
   switch (dataType) {
     case 2:
-      if (format != "0.0" && !format.IsEmpty()) {
+      // Only a plain number format reaches the formatter; an empty value stays empty.
+      if (PlainNumberFormat(format) && !text.IsEmpty()) {
         const double value = atofP(text);
         text.Format("%" + format + "f", value);
-        text.TrimLeft();
       }
+      text.TrimLeft();
       return true;
     case 3:
       if (!text.IsEmpty() && !format.IsEmpty()) text = FormatDateText(text, format);
@@ -54,13 +56,7 @@ bool FoundValueText(BYTE dataType, const CString& format, int classId, BYTE fiel
       return true;
     case 5: {
       if (classId == 0 || !worker || (fieldType != 4 && fieldType != 8)) return true;
-      worker->m_nClassId = classId;
-      worker->m_nClassCode = BYTE(std::strtol(text, nullptr, 10));
-      CString name;
-      const bool ok = fieldType == 4 ? worker->GetTechClassName(name) : worker->GetGlobClassName(name);
-      if (!ok) return false;
-      text = name;
-      return true;
+      return worker->CellClassName(fieldType, classId, text);
     }
     default:
       return true;

@@ -11,6 +11,7 @@
 #include "DemoBasesTest.h"
 #include "DemoDocumentRows.h"
 #include "DemoSearchDocs.h"
+#include "hesmok/DialRef.h"
 #include "hesmok/DialSearchDoc.h"
 #include "hesmok/DialVar.h"
 #include "hesmok/FoundObjDlg.h"
@@ -559,4 +560,37 @@ TEST_F(DemoFoundObjTest, TheResultListAsksAtItsLimitAndCancelGoesBackStepByStep)
   EXPECT_EQ(done, 1);
   EXPECT_TRUE(m_boxes->Shown("Найдено объектов: 100"));
   m_boxes->Clear();
+}
+
+// A found value in its column's type: a classifier code names only its own value (an empty value and
+// a code beyond a byte name none, where they named the value of code 0 and of the low byte), a
+// number keeps an empty value empty and takes only a plain format.
+TEST_F(DemoFoundObjTest, FoundValuesShowTheirOwnClassAndNoNumberForAnEmptyValue) {
+  for (const char* sql : {"INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 0, 'Ноль')",
+                          "INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (901, 44, 'Сорок четыре')"})
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql), 1) << sql;
+  CDialRef* worker = new CDialRef;
+  worker->m_pDbDoc = GetCurDB(CBS_CITY);
+  worker->m_pDbMeta = GetCurDB(CBS_META);
+  struct Case {
+    BYTE type;
+    const char* format;
+    const char* value;
+    const char* shown;
+  };
+  for (const Case& c : std::vector<Case>{{5, "", "44", "Сорок четыре"},
+                                         {5, "", "300", ""},
+                                         {5, "", "", ""},
+                                         {5, "", "0", "Ноль"},
+                                         {2, ".2", "3.14159", "3.14"},
+                                         {2, "8.2 ", "3,5", "3.50"},
+                                         {2, ".2", "", ""},
+                                         {2, "0.0", " 7.25", "7.25"}}) {
+    SCOPED_TRACE(std::string(c.format) + "|" + c.value);
+    CString text = c.value;
+    ASSERT_TRUE(FoundValueText(c.type, c.format, 901, 4, worker, text));
+    text.TrimRight();
+    EXPECT_EQ(Text(text), c.shown);
+  }
+  FreeClassWorker(worker);
 }

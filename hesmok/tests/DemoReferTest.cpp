@@ -490,6 +490,109 @@ TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
   EXPECT_NE(page.find(total + "\n"), std::string::npos) << page;
 }
 
+// A node's document of two rows whose link is empty on its second row: the link column stays for
+// that row as an empty cell, and the text after it stays under its own title.
+TEST_F(DemoReferTest, ALaterRowsEmptyLinkLeavesEveryCellUnderItsTitle) {
+  ExecNet(
+      "CREATE PROCEDURE qRefLater AS SELECT NUMNODE AS num, NAMENODE, 'http://a.example/x' AS lnk, "
+      "'первая' AS tail FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', 'вторая' FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+      "ExistAgr) VALUES (7192, 'Ссылки узла', 0, 'qRefLater', 0, 0, 1, 0, 3, 0)");
+  int n = 0;
+  for (const char* col : {"'NAMENODE', 'Узел', 20, 1", "'lnk', 'Ссылка', 10, 8", "'tail', 'Строка', 10, 1"})
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (7192, " +
+        std::to_string(++n) + ", " + col + ", '', 1, 1, 0)");
+  OBJ boiler = Node(2);
+  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Ссылки узла");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
+  const std::string page = Read("Ref2.html");
+  const std::string name = boiler.text.GetString();
+  EXPECT_NE(page.find(name + "\tПросмотр -> http://a.example/x\tпервая\n"), std::string::npos) << page;
+  EXPECT_NE(page.find(name + "\t\tвторая\n"), std::string::npos) << page;
+}
+
+// A total row gives each summed column its own total: an empty value on a later row adds nothing to
+// another column, and a number column without a total of its own shows none.
+TEST_F(DemoReferTest, EachSummedColumnShowsItsOwnTotal) {
+  ExecNet(
+      "CREATE PROCEDURE qRefSums AS SELECT NUMNODE AS num, NAMENODE, '1' AS c1, '5' AS c2, '10' AS c3 FROM node "
+      "UNION ALL SELECT NUMNODE, NAMENODE, '', '6', '20' FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+      "ExistAgr) VALUES (7193, 'Суммы узла', 0, 'qRefSums', 0, 0, 1, 0, 3, 1)");
+  ExecCity(
+      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
+      "VALUES (7193, 1, 'Итого', 1, 30000, 1, 0, 0)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+      "TYPPAR) VALUES (7193, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  int n = 1;
+  for (const char* col : {"'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1", "'c2', 'Вторая', 4, 2, '4.1', 3, 1, 0, NULL",
+                          "'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1"})
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR, TYPEAGR) VALUES (7193, " +
+        std::to_string(++n) + ", " + col + ")");
+  OBJ boiler = Node(2);
+  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Суммы узла");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
+  const std::string page = Read("Ref2.html");
+  EXPECT_NE(page.find("Итого\t1.0\t\t30.0\n"), std::string::npos) << page;
+}
+
+// A limit of documents beyond what the dialog can count (255): two documents for many nodes build as
+// many as can be counted, every one of them shown, none lost to a count that ran over.
+TEST_F(DemoReferTest, ALimitBeyondTheCountKeepsEveryBuiltDocument) {
+  WritePrivateProfileString("DOCUM", "MaxDoc", "300", "./Fasq.ini");
+  ExecNet("CREATE PROCEDURE qRefEvery AS SELECT NUMNODE AS num, NAMENODE FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  for (int code : {7194, 7195}) {
+    const std::string c = std::to_string(code);
+    ExecCity(
+        "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+        "ExistAgr) VALUES (" +
+        c + ", 'Узел " + c + "', 0, 'qRefEvery', 0, 0, 1, 0, 3, 0)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (" +
+        c + ", 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  }
+  const RefRows nodes = NetRows("SELECT NUMNODE FROM node ORDER BY NUMNODE");
+  ASSERT_GE(nodes.size(), 130u);
+  std::vector<OBJ> objects(130);
+  std::string caption = "Справочные документы: '";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].nObj = std::atol(nodes[i][0].c_str());
+    objects[i].text = ("N" + nodes[i][0]).c_str();
+    caption += (i ? "," : "") + std::string("N") + nodes[i][0];
+  }
+  WhenChoosing(caption + "'", [](CDialRef* d) {
+    ChooseDoc(d, "Узел 7194");
+    ChooseDoc(d, "Узел 7195");
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, objects.data(), static_cast<int>(objects.size()), pages, 10), 1);
+  // 255 documents hold the two documents of 127 nodes.
+  EXPECT_EQ(pages, 127);
+}
+
 // Resizing the choice grows the list of the documents found and its frame, moves the chosen list and
 // the buttons down, and the next opening has the size again.
 TEST_F(DemoReferTest, TheChoiceKeepsItsSizeForTheNextOpening) {

@@ -104,6 +104,24 @@ TEST_F(DemoSearchDocTest, TwoListsOfferTheirSearchDocumentsAndTheChoiceIsRemembe
             UINT(demo::kNodesInSquaresDoc));
 }
 
+// Two search documents of one name: the entry chosen is the document run, the second the second.
+TEST_F(DemoSearchDocTest, TheChosenEntryOfTwoOfOneNameIsItsOwnDocument) {
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ) VALUES "
+      "(7193, 'Узлы в квадратах поиска', 'qDocNodesByNumber', 0, 1, 0, 0, 3)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (229, 2, 7193)");
+  CDialSearchDoc dlg;
+  Prepare(dlg, "228,229");
+  ulm::testing::WhenShown(dlg, [&] {
+    dlg.m_lstDocs.SetCurSel(1);
+    ulm::testing::Click(dlg.GetDlgItem(3002)->m_hWnd);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_nDocCode, 7193);
+  EXPECT_EQ(std::string(dlg.m_strQuery), "qDocNodesByNumber");
+  EXPECT_EQ(GetPrivateProfileInt("DocSEARCH", "SelDocSEARCH", 0, "./Fasq.ini"), 7193u);
+}
+
 // Button 3143 leaves without a choice and says so; Cancel leaves without the mark.
 TEST_F(DemoSearchDocTest, Button3143LeavesWithItsMark) {
   SecondSearchDocument();

@@ -97,6 +97,33 @@ TEST_F(DemoSearchTest, ANodeFoundByNameIsTakenWithItsCentreAndBase) {
   EXPECT_EQ(std::string(caption), "Узел по наименованию: найдено 1");
 }
 
+// A described column without a width (NULL) is listed as narrow as one of width 0, the list's
+// narrowest, not as wide as the 255 a NULL byte reads as.
+TEST_F(DemoSearchTest, AColumnWithoutAWidthIsListedNarrow) {
+  std::string name;
+  long num = 0;
+  double x = 0, y = 0;
+  ASSERT_NO_FATAL_FAILURE(UniqueNode(&name, &num, &x, &y));
+  std::vector<int> widths;
+  for (const char* width : {"NULL", "0"}) {
+    SCOPED_TRACE(width);
+    const std::string sql = std::string("UPDATE DESCRCOL SET WIDTHCOL = ") + width + " WHERE CODDOC = 7123";
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1);
+    ulm::testing::ModalActs acts;
+    EnterName(acts, name);
+    acts.Then<CDSelSea>([&](CDSelSea& d) {
+      widths.push_back(d.m_listFound.GetColumnWidth(0));
+      ulm::testing::Click(d.GetDlgItem(3004)->m_hWnd);
+    });
+    const Outcome o = Search("44");
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(o.num, num);
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_LT(widths[0], 100);
+}
+
 // A name no node has: the empty result asks to change the values; No ends the search with the
 // coordinates the search set at its start. With FINDONEDLG 0 a single node is taken without the list.
 TEST_F(DemoSearchTest, AnEmptyResultAsksAndASingleNodeIsTakenAtOnceWhenSoSet) {

@@ -7,6 +7,8 @@
 // The same class, never shown, holds the classifier look-ups other dialogs use.
 #pragma once
 
+#include <vector>
+
 #include "core/CArray.h"
 #include "core/CString.h"
 #include "hesmok/DocRecordsets.h"
@@ -31,6 +33,9 @@ ULM_EXPORT bool CopyAssFile(int n, CString path, CString* copy);
 ULM_EXPORT CString ReferLinkCell(const CString& value);
 // Whether a cell is such a link, as ReferLinkCell makes it.
 ULM_EXPORT bool IsReferLinkCell(const CString& text);
+// Whether a column's number format can be given to the formatter: digits with at most one point,
+// at most three on either side ("8.2", ".2").
+ULM_EXPORT bool PlainNumberFormat(const CString& format);
 
 class ULM_EXPORT CDialRef : public CDialog {
  public:
@@ -65,6 +70,10 @@ class ULM_EXPORT CDialRef : public CDialog {
   int ReadUnits(CString number);
   bool GetTechClassName(CString& text);
   bool GetGlobClassName(CString& text);
+  // The name a classifier cell shows for its value text (field type 4 codtech, 8 MetaGlobNam):
+  // empty for an empty value and for a code no classifier value can have; false when the look-up
+  // cannot be made.
+  bool CellClassName(BYTE fieldType, int classId, CString& text);
 
   // Set by the caller.
   CDatabNet* m_pDbMeta = nullptr;
@@ -155,4 +164,8 @@ class ULM_EXPORT CDialRef : public CDialog {
   void ResizeControls(int cx, int cy);
   // The text of a cell of the current row by the column's data type.
   bool CellText(int row, BYTE parType, CString& value);
+  // Decided by a document's first row for all its rows: the described columns a node's empty link
+  // leaves out, and the running total each shown column adds to (-1: none).
+  std::vector<char> m_arrLeftOut;
+  std::vector<int> m_arrTotalSlot;
 };
