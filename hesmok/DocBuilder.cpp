@@ -1014,7 +1014,8 @@ void CDialDoc::MakeClassFilters() {
   bool tech = false, glob = false;
   int visible = 0;
   for (CRECDCOL& c = *m_pRecCol; !c.IsEOF(); c.MoveNext()) {
-    if (!c.m_SEE) continue;
+    // The columns the row writer names: the shown ones and the hidden ones kept for the totals.
+    if (!c.m_SEE && !(m_bNoSeeAgr && c.m_has[1] && c.m_NoSeeAgr)) continue;
     if (!c.IsFieldNull(&c.m_ClassID)) {
       CString code;
       code.Format("%d", c.m_ClassID);

@@ -664,6 +664,57 @@ TEST_F(DemoDialDocTest, AClassifierCodeNamesOnlyItsOwnClass) {
   dlg.m_pRecCodTech = nullptr;
 }
 
+// A hidden column that feeds totals is written with its cells, and a classifier column among them
+// is named like a shown one: its class is in the look-up's filter (it came out empty, or the run
+// stopped when no shown column had a class).
+TEST_F(DemoDialDocTest, AHiddenTotalColumnOfClassifierCodesIsNamed) {
+  const auto rows = NetRows("SELECT NUMNODE, TYPENODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_GT(rows.size(), 2u);
+  for (const auto& type : ColumnOf(NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL"), 0)) {
+    ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (902, " + type + ", 'Тип " + type + "')");
+    ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (903, " + type + ", 'Вид " + type + "')");
+  }
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7151, 'Узлы с типом', "
+      "'qDocNodesByType', 1)");
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC=44");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7151)");
+  struct Case {
+    const char* name;
+    const char* shownClass;  // the class of the shown type column, none when it is no classifier
+  };
+  for (const Case& c : {Case{"only the hidden column names", nullptr}, Case{"both name", "903"}}) {
+    SCOPED_TRACE(c.name);
+    ExecCity("DELETE FROM DESCRCOL WHERE CODDOC = 7151");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, NoSeeAgr) VALUES "
+        "(7151, 1, 'NUMNODE', 'Узел', 8, 1, 1, 0)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, NoSeeAgr, ClassID, "
+        "FieldType) VALUES (7151, 2, 'TYPENODE', 'Тип', 10, 5, 0, 1, 902, 4)");
+    ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, "
+                         "NoSeeAgr, ClassID, FieldType) VALUES (7151, 3, 'TYPENODE', 'Вид', 10, ") +
+             (c.shownClass ? "5, 1, 0, " + std::string(c.shownClass) + ", 4)" : "1, 1, 0, NULL, NULL)"));
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "44", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(r.cols[1].colHidden, 1);
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 3));
+    auto trimmed = [](CString text) { return std::string(text.TrimRight()); };
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const std::string type = rows[row][1];
+      EXPECT_EQ(trimmed(r.data[row * 3 + 1].cellText), type.empty() ? "" : "Тип " + type);
+      EXPECT_EQ(trimmed(r.data[row * 3 + 2].cellText),
+                c.shownClass && !type.empty() ? "Вид " + type : type);
+    }
+    delete dlg.m_pRecCodTech;
+    dlg.m_pRecCodTech = nullptr;
+  }
+}
+
 // A value of two places fills both, a value kept out of the query fills none: the query of two
 // parameters gets the first value twice. The person's saved values are taken without asking.
 TEST_F(DemoDialDocTest, AValueFillsAsManyPlacesAsItsRowSays) {
