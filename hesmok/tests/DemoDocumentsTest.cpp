@@ -1852,6 +1852,53 @@ TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
 // A document over two bases: the side-header query lists the heat and the water network with their
 // bases; the nodes of each base follow one another, each block under its network's name. Texts
 // repeated by neighbouring blocks merge into one cell; a base that cannot be opened stops the run.
+// Two side columns over two bases: the inner column's equal texts do not merge across the edge of
+// the outer column's cells, so each district keeps its own network cell.
+TEST_F(DemoDialDocTest, AnInnerSideColumnOverBasesKeepsWithinTheOuterCells) {
+  const std::string nodes = "SELECT NUMNODE FROM node";
+  const int nh = static_cast<int>(NetRows(nodes).size()), nw = static_cast<int>(Sql(File("water.mdb"), nodes).size());
+  ASSERT_GT(nh, 0);
+  ASSERT_GT(nw, 0);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideTwoLevels AS SELECT 'Север' AS DISTR, 'Сети' AS GRP, " +
+                                std::to_string(demo::kHeatNetworkBase) +
+                                " AS NUMREG UNION ALL SELECT 'Юг', 'Сети', " + "20")
+                                   .c_str()),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT, NCol_SideHead, QuerySideHead) VALUES (7152, "
+      "'Узлы по районам', 'qDocNodesByNumber', 1, 3, 'qSideTwoLevels')");
+  int numcol = 0;
+  for (const char* column : {"DISTR", "GRP", "NUMREG", "NUMNODE", "NAMENODE"})
+    ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7152, " +
+             std::to_string(++numcol) + ", '" + column + "', '" + column + "', 10, 1, 1)");
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC=44");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7152)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "44", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.dataRowCount, nh + nw);
+  struct Side {
+    int row, col, span;
+    std::string text;
+  };
+  const std::vector<Side> want = {
+      {1, 1, nh, "Север"}, {nh + 1, 1, nw, "Юг"}, {1, 2, nh, "Сети"}, {nh + 1, 2, nw, "Сети"}};
+  ASSERT_EQ(d.sideHeadCount, static_cast<int>(want.size()));
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ColHead& c = r.sides[i];
+    EXPECT_EQ(c.sideRow, want[i].row);
+    EXPECT_EQ(c.sideCol, want[i].col);
+    EXPECT_EQ(c.sideSpan, want[i].span);
+    EXPECT_EQ(std::string(c.sideText), want[i].text);
+  }
+}
+
 TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) {
   const std::string nodes = "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE";
   const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);
