@@ -5,6 +5,8 @@
 
 #include <iconv.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -546,6 +548,62 @@ TEST_F(DemoDialDocTest, ParametersAreAskedRememberedAndSentToTheQuery) {
   GetPrivateProfileString("VARIABLE_7104", "MINH", "", remembered, sizeof remembered,
                           File("Fasq.ini").c_str());
   EXPECT_EQ(std::string(remembered), minh);
+}
+
+// A list whose documents share one input asks the values once: the second document has the same
+// parameters and is built with the values the first was given.
+TEST_F(DemoDialDocTest, TheDocumentsOfASharedListAreAskedTheirValuesOnce) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  const auto nodes = NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + minh);
+  ASSERT_FALSE(nodes.empty());
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7153, 'Узлы выше отметки, список', "
+      "'qDocNodesAbove', 1)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7153, 1, "
+      "'NUMNODE', 'Узел', 8, 1, 1)");
+  const std::string columns =
+      "CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, NUMCOLLIST, NUMROWLIST, QUERYVAR, "
+      "NVARQUERY, CONDITION, NCOLQUERY, HEAD, ORDERVAR, NoData, DEFVAL";
+  ExecCity("INSERT INTO VARIABLE (CODDOC, " + columns + ") SELECT 7153, " + columns +
+           " FROM VARIABLE WHERE CODDOC = " + std::to_string(demo::kNodesAboveDoc));
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC = 46");
+  ExecCity("DELETE FROM namlistd WHERE LISTDOC = 46");
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (46, 'Узлы выше отметки', 1)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (46, 1, " +
+           std::to_string(demo::kNodesAboveDoc) + "), (46, 2, 7153)");
+  // Every input that is shown gets the height and is run.
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    CWnd* w = CWnd::GetActiveWindow();
+    CString title;
+    if (w) w->GetWindowText(title);
+    if (!w || !w->IsWindowVisible() || title.Find("Узлы выше отметки") != 0 || !w->GetDlgItem(3012)) return;
+    ++shown;
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, minh.c_str());
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  });
+  answer.start(5);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "46", r);
+  const INT_PTR result = dlg.DoModal();
+  answer.stop();
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+  for (int d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    const ListDoc& doc = r.docs[d];
+    EXPECT_EQ(doc.dataRowCount, static_cast<int>(nodes.size()));
+    ASSERT_EQ(doc.paramCount, 2);
+    EXPECT_EQ(std::string(r.params[d * 2].paramText), minh);
+  }
 }
 
 // A class report hands the document its value: the document is built without asking, from the
