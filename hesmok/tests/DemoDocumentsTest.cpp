@@ -1786,6 +1786,46 @@ TEST_F(DemoDialDocTest, AnObjectNumberFiltersASearchAsAWholeNumberOnly) {
   }
 }
 
+// A transposed document with more named columns than the document may hold writes the cells of the
+// columns it describes only: the cells of a run's documents are taken by their counts, so a cell
+// more would move every later document's cells.
+TEST_F(DemoDialDocTest, ATransposedDocumentCutAtMaxColWritesOnlyTheCellsOfItsColumns) {
+  const auto types = NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL");
+  ASSERT_GE(types.size(), 2u);
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "230", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.colCount, 2);
+  ASSERT_EQ(d.dataRowCount, 3);
+  EXPECT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * (d.colCount - 1)));
+  for (INT_PTR i = 0; i < r.data.GetSize(); ++i) EXPECT_LE(r.data[i].cellCol, d.colCount);
+  // Without a heading each data row is the next described column: a row past them has no column.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
+                               "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryRows' WHERE CODDOC = 7113");
+  for (size_t t = 0; t < types.size(); ++t)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (7113, " +
+        std::to_string(t + 2) + ", 'T', 'Тип', 10, 2, '', 3, 1, 0)");
+  CDialDoc plain;
+  Records pr;
+  Prepare(plain, "230", pr);
+  ASSERT_EQ(plain.DoModal(), IDOK);
+  const ListDoc& p = pr.docs[0];
+  ASSERT_EQ(p.colCount, 2);
+  ASSERT_EQ(p.dataRowCount, 1);
+  EXPECT_EQ(pr.data.GetSize(), 1);
+  for (INT_PTR i = 0; i < pr.data.GetSize(); ++i) EXPECT_LE(pr.data[i].cellCol, p.colCount);
+}
+
 // A transposed document: a column per type of node named by the heading query, a row per figure of
 // the data query named by its column; without a heading each data row becomes a column of the
 // description. A transposed document needs header columns or a heading, and no more data rows than
