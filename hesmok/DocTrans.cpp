@@ -78,7 +78,8 @@ int CDialDoc::FillTransTable() {
   int position = 0;
   BYTE lastType = 0;
   CString lastFormat;
-  for (; !c.IsEOF(); c.MoveNext()) {
+  // The fixed columns too stay within the document's room of MaxCol columns.
+  for (; !c.IsEOF() && position < m_nMaxCol; c.MoveNext()) {
     DescribeFixedColumn(++position);
     (m_pDCol - 1)->colTotalKind = 77;
     lastType = c.m_TYPDATA;

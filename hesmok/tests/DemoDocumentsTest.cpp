@@ -1826,6 +1826,25 @@ TEST_F(DemoDialDocTest, ATransposedDocumentCutAtMaxColWritesOnlyTheCellsOfItsCol
   for (INT_PTR i = 0; i < pr.data.GetSize(); ++i) EXPECT_LE(pr.data[i].cellCol, p.colCount);
 }
 
+// A transposed document with named columns describes at most MaxCol columns, its fixed ones among
+// them: the run's column array holds MaxCol a document.
+TEST_F(DemoDialDocTest, ATransposedDocumentDescribesNoMoreThanMaxColColumns) {
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  for (int numcol = 2; numcol <= 3; ++numcol)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
+        "VALUES (7113, " +
+        std::to_string(numcol) + ", 'NAMECOL', 'Ещё', 10, 1, '', 1, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "230", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_LE(r.docs[0].colCount, 2);
+  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
+  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+}
+
 // A transposed document: a column per type of node named by the heading query, a row per figure of
 // the data query named by its column; without a heading each data row becomes a column of the
 // description. A transposed document needs header columns or a heading, and no more data rows than
