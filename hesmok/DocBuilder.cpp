@@ -764,6 +764,11 @@ int CDialDoc::FillCrossRow(int nRow, int nBlock) {
         ++skipped;
         continue;
       }
+      // The fixed columns too stay within the document's room of MaxCol columns.
+      if (position - skipped > m_nMaxCol) {
+        --position;
+        break;
+      }
       DCol& col = *m_pDCol++;
       col = DCol();
       col.colPos = position - skipped;

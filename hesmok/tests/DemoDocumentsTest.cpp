@@ -1845,6 +1845,30 @@ TEST_F(DemoDialDocTest, ATransposedDocumentDescribesNoMoreThanMaxColColumns) {
   EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
 }
 
+// So does a cross table: its fixed columns count within MaxCol.
+TEST_F(DemoDialDocTest, ACrossTableDescribesNoMoreThanMaxColColumns) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE AS T3, "
+                               "[100], [150], [1000] FROM qDocNodesCross"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qCrossWide', NCOL_HEAD = 3 WHERE CODDOC = 7110");
+  for (int numcol = 2; numcol <= 3; ++numcol)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
+        "VALUES (7110, " +
+        std::to_string(numcol) + ", 'T" + std::to_string(numcol) + "', 'Ещё', 5, 1, '', 2, 1)");
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "227", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_LE(r.docs[0].colCount, 2);
+  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
+  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+}
+
 // A transposed document: a column per type of node named by the heading query, a row per figure of
 // the data query named by its column; without a heading each data row becomes a column of the
 // description. A transposed document needs header columns or a heading, and no more data rows than
