@@ -93,6 +93,8 @@ void CDialDoc::BuildDocuments() {
   m_nDocsBuilt = 0;
   m_nBlockCount = 0;
   m_nRunTotals = 0;
+  m_bListShared = m_bSameParam;
+  m_sharedValues.clear();
   ReadDocumLimits(m_nMaxDoc, m_nMaxPar, m_nMaxRow, m_nMaxCol, m_nMaxRowName, m_nMaxColName, m_nMaxRowAgr);
   if (m_nDocsToBuild > m_nMaxDoc) m_nDocsToBuild = static_cast<BYTE>(std::max(0, m_nMaxDoc));
   if (!m_pRecDescr) m_pRecDescr = new CRECDESCR(m_pDbDoc);
@@ -595,6 +597,9 @@ int CDialDoc::InputParamValues() {
     for (int i = 0; i < std::min(m_nTitleParams, static_cast<int>(CDialVar::kPlaces)); ++i)
       dlg.m_arrValue[i] = m_arrTitleParamValue[i];
   }
+  // A document of a shared list takes the values an earlier document of the run was given.
+  if (!carried && m_bListShared && TakeSharedValues(dlg.m_arrValue, static_cast<int>(CDialVar::kPlaces)))
+    dlg.m_bAsk = 0;
   dlg.m_pRecVar = m_pRecVar;
   dlg.m_nCodDoc = m_nCodDoc;
   dlg.m_pDbQuery = m_pDbQuery;
@@ -637,6 +642,7 @@ int CDialDoc::InputParamValues() {
           for (int i = 0; i < values; ++i) m_arrSameParamValue[i] = dlg.m_arrValue[i];
         }
       }
+      if (!carried && m_bListShared) KeepSharedValues(dlg.m_arrCode, dlg.m_arrValue, values);
       // The title query takes the values of every parameter, the person's code among them.
       m_nTitleParams = std::min(dlg.m_nParams, 10);
       for (int i = 0; i < values; ++i) {
@@ -701,6 +707,42 @@ int CDialDoc::InputParamValues() {
   }
 }
 
+bool CDialDoc::TakeSharedValues(CString* values, int room) {
+  if (m_sharedValues.empty()) return false;
+  CRECVARIABLE vars(m_pDbDoc);
+  vars.m_strFilter.Format("CODDOC=%d", m_nCodDoc);
+  vars.m_strSort = "NUMVAR";
+  if (vars.OpenNet("", 4, "", 2) != 1) return false;
+  std::vector<CString> found;
+  bool all = true;
+  for (; all && !vars.IsEOF(); vars.MoveNext()) {
+    CString code = vars.m_CODVAR;
+    code.Trim();
+    const auto shared = std::find_if(m_sharedValues.begin(), m_sharedValues.end(),
+                                     [&](const auto& v) { return v.first.CompareNoCase(code) == 0; });
+    all = shared != m_sharedValues.end();
+    if (all) found.push_back(shared->second);
+  }
+  vars.Close();
+  if (!all || found.empty() || static_cast<int>(found.size()) > room) return false;
+  for (size_t i = 0; i < found.size(); ++i) values[i] = found[i];
+  return true;
+}
+
+void CDialDoc::KeepSharedValues(const CString* codes, const CString* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    CString code = codes[i];
+    code.Trim();
+    if (code.IsEmpty()) continue;
+    auto shared = std::find_if(m_sharedValues.begin(), m_sharedValues.end(),
+                               [&](const auto& v) { return v.first.CompareNoCase(code) == 0; });
+    if (shared == m_sharedValues.end())
+      m_sharedValues.emplace_back(code, values[i]);
+    else
+      shared->second = values[i];
+  }
+}
+
 CString CDialDoc::CrossNumberText(CString value, int i) {
   m_dValue = NumberOf(value);
   const float divisor = i >= 0 && i < 1000 ? m_arrColDivisor[i] : 1.0f;
@@ -721,6 +763,11 @@ int CDialDoc::FillCrossRow(int nRow, int nBlock) {
       if (!c.m_SEE) {
         ++skipped;
         continue;
+      }
+      // The fixed columns too stay within the document's room of MaxCol columns.
+      if (position - skipped > m_nMaxCol) {
+        --position;
+        break;
       }
       DCol& col = *m_pDCol++;
       col = DCol();
@@ -1014,7 +1061,8 @@ void CDialDoc::MakeClassFilters() {
   bool tech = false, glob = false;
   int visible = 0;
   for (CRECDCOL& c = *m_pRecCol; !c.IsEOF(); c.MoveNext()) {
-    if (!c.m_SEE) continue;
+    // The columns the row writer names: the shown ones and the hidden ones kept for the totals.
+    if (!c.m_SEE && !(m_bNoSeeAgr && c.m_has[1] && c.m_NoSeeAgr)) continue;
     if (!c.IsFieldNull(&c.m_ClassID)) {
       CString code;
       code.Format("%d", c.m_ClassID);

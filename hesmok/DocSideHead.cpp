@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -220,11 +221,23 @@ void CDialDoc::MergeBlockSides() {
     const int b = cell.block - 1;
     cell.rows = b >= 0 && b < m_arrBlockRows.GetSize() ? m_arrBlockRows[b] : 0;
   }
-  // A run of equal texts in one side column becomes its first cell.
+  // The texts of each block by side column, to keep an inner column's cells within the outer ones.
+  std::map<std::pair<int, int>, CString> texts;
+  for (int i = 0; i < n; ++i) texts[{m_arrBlockSide[i].block, m_arrBlockSide[i].col}] = m_arrBlockSide[i].text;
+  auto sameOuter = [&](int before, int block, int col) {
+    for (int outer = 1; outer < col; ++outer) {
+      const auto a = texts.find({before, outer}), b = texts.find({block, outer});
+      if (a == texts.end() || b == texts.end() || a->second != b->second) return false;
+    }
+    return true;
+  };
+  // A run of equal texts in one side column becomes its first cell; a cell of an outer column that
+  // begins also begins one in every inner column.
   for (int i = 0; i < n;) {
     int j = i + 1;
     for (; j < n && m_arrBlockSide[j].col == m_arrBlockSide[i].col &&
-           m_arrBlockSide[j].text == m_arrBlockSide[i].text;
+           m_arrBlockSide[j].text == m_arrBlockSide[i].text &&
+           sameOuter(m_arrBlockSide[j - 1].block, m_arrBlockSide[j].block, m_arrBlockSide[j].col);
          ++j) {
       m_arrBlockSide[i].rows += m_arrBlockSide[j].rows;
       m_arrBlockSide[j].rows = 0;

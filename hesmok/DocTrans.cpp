@@ -61,11 +61,13 @@ int CDialDoc::FillTransRow(int nRow, BYTE nSide) {
     }
     m_pListDoc->colCount = position - skipped;
   }
-  // Every value is read as a number, in the format of the column it becomes.
+  // Every value is read as a number, in the format of the column it becomes; a data row past the
+  // described columns has no column and writes no cells (the document's cells are taken by its counts).
   CString value;
   int i = 0;
+  const bool placed = nRow + 1 <= m_pListDoc->colCount;
   for (; m_pRecData->CurValue(i, &value) == 1; ++i)
-    AddCell(m_pData, i + 1, nRow + 1, CrossNumberText(value, nRow - 1));
+    if (placed) AddCell(m_pData, i + 1, nRow + 1, CrossNumberText(value, nRow - 1));
   if (nRow == 1) m_pListDoc->dataRowCount = i;
   return 1;
 }
@@ -76,12 +78,14 @@ int CDialDoc::FillTransTable() {
   int position = 0;
   BYTE lastType = 0;
   CString lastFormat;
-  for (; !c.IsEOF(); c.MoveNext()) {
+  // The fixed columns too stay within the document's room of MaxCol columns.
+  for (; !c.IsEOF() && position < m_nMaxCol; c.MoveNext()) {
     DescribeFixedColumn(++position);
     (m_pDCol - 1)->colTotalKind = 77;
     lastType = c.m_TYPDATA;
     lastFormat = c.m_FORMAT;
   }
+  const int fixed = position;
   int f = 0;
   for (POSITION p = m_listDynCols.GetHeadPosition(); p;) {
     const CString s = m_listDynCols.GetNext(p);
@@ -102,10 +106,12 @@ int CDialDoc::FillTransTable() {
     col.colDataType = m_bColDataTypes ? m_arrColDataType[e] : lastType;
   }
   m_pListDoc->colCount = position;
+  // Cells for the described columns only: the document's cells are taken by its counts.
+  const int described = position - fixed;
   CString previous, name;
   bool found = false, first = true;
   int j = 1;
-  for (POSITION p = m_listDynCols.GetHeadPosition(); p && j <= m_nMaxCol; ++j) {
+  for (POSITION p = m_listDynCols.GetHeadPosition(); p && j <= described; ++j) {
     const CString s = m_listDynCols.GetNext(p);
     if (first || s != previous) {
       found = false;

@@ -5,6 +5,8 @@
 
 #include <iconv.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -548,6 +550,62 @@ TEST_F(DemoDialDocTest, ParametersAreAskedRememberedAndSentToTheQuery) {
   EXPECT_EQ(std::string(remembered), minh);
 }
 
+// A list whose documents share one input asks the values once: the second document has the same
+// parameters and is built with the values the first was given.
+TEST_F(DemoDialDocTest, TheDocumentsOfASharedListAreAskedTheirValuesOnce) {
+  auto heights = NetRows("SELECT GEOHNODE FROM node WHERE GEOHNODE IS NOT NULL ORDER BY GEOHNODE");
+  ASSERT_GT(heights.size(), 4u);
+  const std::string minh = Fixed(std::stod(heights[heights.size() / 2][0]), 2);
+  const auto nodes = NetRows("SELECT NUMNODE FROM node WHERE GEOHNODE >= " + minh);
+  ASSERT_FALSE(nodes.empty());
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7153, 'Узлы выше отметки, список', "
+      "'qDocNodesAbove', 1)");
+  ExecCity(
+      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7153, 1, "
+      "'NUMNODE', 'Узел', 8, 1, 1)");
+  const std::string columns =
+      "CODVAR, NUMVAR, NAMEVAR, TYPVAR, FORMAT, TYPECNTRL, WIDTHCNTRL, NUMCOLLIST, NUMROWLIST, QUERYVAR, "
+      "NVARQUERY, CONDITION, NCOLQUERY, HEAD, ORDERVAR, NoData, DEFVAL";
+  ExecCity("INSERT INTO VARIABLE (CODDOC, " + columns + ") SELECT 7153, " + columns +
+           " FROM VARIABLE WHERE CODDOC = " + std::to_string(demo::kNodesAboveDoc));
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC = 46");
+  ExecCity("DELETE FROM namlistd WHERE LISTDOC = 46");
+  ExecCity("INSERT INTO namlistd (LISTDOC, NAMELIST, SAMEPARAM) VALUES (46, 'Узлы выше отметки', 1)");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (46, 1, " +
+           std::to_string(demo::kNodesAboveDoc) + "), (46, 2, 7153)");
+  // Every input that is shown gets the height and is run.
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    CWnd* w = CWnd::GetActiveWindow();
+    CString title;
+    if (w) w->GetWindowText(title);
+    if (!w || !w->IsWindowVisible() || title.Find("Узлы выше отметки") != 0 || !w->GetDlgItem(3012)) return;
+    ++shown;
+    CWnd* edit = w->GetDlgItem(3106);
+    edit->SetWindowText("");
+    ulm::testing::TypeText(edit->m_hWnd, minh.c_str());
+    ulm::testing::Click(w->GetDlgItem(3012)->m_hWnd);
+  });
+  answer.start(5);
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "46", r);
+  const INT_PTR result = dlg.DoModal();
+  answer.stop();
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 2);
+  for (int d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    const ListDoc& doc = r.docs[d];
+    EXPECT_EQ(doc.dataRowCount, static_cast<int>(nodes.size()));
+    ASSERT_EQ(doc.paramCount, 2);
+    EXPECT_EQ(std::string(r.params[d * 2].paramText), minh);
+  }
+}
+
 // A class report hands the document its value: the document is built without asking, from the
 // value the class report set for the person.
 TEST_F(DemoDialDocTest, AClassReportsValueIsTheParametersValue) {
@@ -662,6 +720,57 @@ TEST_F(DemoDialDocTest, AClassifierCodeNamesOnlyItsOwnClass) {
   }
   delete dlg.m_pRecCodTech;
   dlg.m_pRecCodTech = nullptr;
+}
+
+// A hidden column that feeds totals is written with its cells, and a classifier column among them
+// is named like a shown one: its class is in the look-up's filter (it came out empty, or the run
+// stopped when no shown column had a class).
+TEST_F(DemoDialDocTest, AHiddenTotalColumnOfClassifierCodesIsNamed) {
+  const auto rows = NetRows("SELECT NUMNODE, TYPENODE FROM node ORDER BY TYPENODE, NUMNODE");
+  ASSERT_GT(rows.size(), 2u);
+  for (const auto& type : ColumnOf(NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL"), 0)) {
+    ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (902, " + type + ", 'Тип " + type + "')");
+    ExecCity("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (903, " + type + ", 'Вид " + type + "')");
+  }
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT) VALUES (7151, 'Узлы с типом', "
+      "'qDocNodesByType', 1)");
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC=44");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7151)");
+  struct Case {
+    const char* name;
+    const char* shownClass;  // the class of the shown type column, none when it is no classifier
+  };
+  for (const Case& c : {Case{"only the hidden column names", nullptr}, Case{"both name", "903"}}) {
+    SCOPED_TRACE(c.name);
+    ExecCity("DELETE FROM DESCRCOL WHERE CODDOC = 7151");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, NoSeeAgr) VALUES "
+        "(7151, 1, 'NUMNODE', 'Узел', 8, 1, 1, 0)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, NoSeeAgr, ClassID, "
+        "FieldType) VALUES (7151, 2, 'TYPENODE', 'Тип', 10, 5, 0, 1, 902, 4)");
+    ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE, "
+                         "NoSeeAgr, ClassID, FieldType) VALUES (7151, 3, 'TYPENODE', 'Вид', 10, ") +
+             (c.shownClass ? "5, 1, 0, " + std::string(c.shownClass) + ", 4)" : "1, 1, 0, NULL, NULL)"));
+    CDialDoc dlg;
+    Records r;
+    Prepare(dlg, "44", r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    ASSERT_EQ(r.docs[0].colCount, 3);
+    EXPECT_EQ(r.cols[1].colHidden, 1);
+    ASSERT_EQ(r.data.GetSize(), static_cast<INT_PTR>(rows.size() * 3));
+    auto trimmed = [](CString text) { return std::string(text.TrimRight()); };
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const std::string type = rows[row][1];
+      EXPECT_EQ(trimmed(r.data[row * 3 + 1].cellText), type.empty() ? "" : "Тип " + type);
+      EXPECT_EQ(trimmed(r.data[row * 3 + 2].cellText),
+                c.shownClass && !type.empty() ? "Вид " + type : type);
+    }
+    delete dlg.m_pRecCodTech;
+    dlg.m_pRecCodTech = nullptr;
+  }
 }
 
 // A value of two places fills both, a value kept out of the query fills none: the query of two
@@ -1723,6 +1832,89 @@ TEST_F(DemoDialDocTest, AnObjectNumberFiltersASearchAsAWholeNumberOnly) {
   }
 }
 
+// A transposed document with more named columns than the document may hold writes the cells of the
+// columns it describes only: the cells of a run's documents are taken by their counts, so a cell
+// more would move every later document's cells.
+TEST_F(DemoDialDocTest, ATransposedDocumentCutAtMaxColWritesOnlyTheCellsOfItsColumns) {
+  const auto types = NetRows("SELECT DISTINCT TYPENODE FROM node WHERE TYPENODE IS NOT NULL");
+  ASSERT_GE(types.size(), 2u);
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "230", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.colCount, 2);
+  ASSERT_EQ(d.dataRowCount, 3);
+  EXPECT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * (d.colCount - 1)));
+  for (INT_PTR i = 0; i < r.data.GetSize(); ++i) EXPECT_LE(r.data[i].cellCol, d.colCount);
+  // Without a heading each data row is the next described column: a row past them has no column.
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
+                               "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryRows' WHERE CODDOC = 7113");
+  for (size_t t = 0; t < types.size(); ++t)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (7113, " +
+        std::to_string(t + 2) + ", 'T', 'Тип', 10, 2, '', 3, 1, 0)");
+  CDialDoc plain;
+  Records pr;
+  Prepare(plain, "230", pr);
+  ASSERT_EQ(plain.DoModal(), IDOK);
+  const ListDoc& p = pr.docs[0];
+  ASSERT_EQ(p.colCount, 2);
+  ASSERT_EQ(p.dataRowCount, 1);
+  EXPECT_EQ(pr.data.GetSize(), 1);
+  for (INT_PTR i = 0; i < pr.data.GetSize(); ++i) EXPECT_LE(pr.data[i].cellCol, p.colCount);
+}
+
+// A transposed document with named columns describes at most MaxCol columns, its fixed ones among
+// them: the run's column array holds MaxCol a document.
+TEST_F(DemoDialDocTest, ATransposedDocumentDescribesNoMoreThanMaxColColumns) {
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  for (int numcol = 2; numcol <= 3; ++numcol)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
+        "VALUES (7113, " +
+        std::to_string(numcol) + ", 'NAMECOL', 'Ещё', 10, 1, '', 1, 1)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "230", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_LE(r.docs[0].colCount, 2);
+  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
+  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+}
+
+// So does a cross table: its fixed columns count within MaxCol.
+TEST_F(DemoDialDocTest, ACrossTableDescribesNoMoreThanMaxColColumns) {
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE AS T3, "
+                               "[100], [150], [1000] FROM qDocNodesCross"),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity("UPDATE descrdoc SET QUERYDATA = 'qCrossWide', NCOL_HEAD = 3 WHERE CODDOC = 7110");
+  for (int numcol = 2; numcol <= 3; ++numcol)
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
+        "VALUES (7110, " +
+        std::to_string(numcol) + ", 'T" + std::to_string(numcol) + "', 'Ещё', 5, 1, '', 2, 1)");
+  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "227", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  EXPECT_LE(r.docs[0].colCount, 2);
+  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
+  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+}
+
 // A transposed document: a column per type of node named by the heading query, a row per figure of
 // the data query named by its column; without a heading each data row becomes a column of the
 // description. A transposed document needs header columns or a heading, and no more data rows than
@@ -1847,6 +2039,53 @@ TEST_F(DemoDialDocTest, ATransposedDocumentTurnsTheRowsOfItsQueryIntoColumns) {
 // A document over two bases: the side-header query lists the heat and the water network with their
 // bases; the nodes of each base follow one another, each block under its network's name. Texts
 // repeated by neighbouring blocks merge into one cell; a base that cannot be opened stops the run.
+// Two side columns over two bases: the inner column's equal texts do not merge across the edge of
+// the outer column's cells, so each district keeps its own network cell.
+TEST_F(DemoDialDocTest, AnInnerSideColumnOverBasesKeepsWithinTheOuterCells) {
+  const std::string nodes = "SELECT NUMNODE FROM node";
+  const int nh = static_cast<int>(NetRows(nodes).size()), nw = static_cast<int>(Sql(File("water.mdb"), nodes).size());
+  ASSERT_GT(nh, 0);
+  ASSERT_GT(nw, 0);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ASSERT_EQ(net->ExecuteSQLNet(("CREATE PROCEDURE qSideTwoLevels AS SELECT 'Север' AS DISTR, 'Сети' AS GRP, " +
+                                std::to_string(demo::kHeatNetworkBase) +
+                                " AS NUMREG UNION ALL SELECT 'Юг', 'Сети', " + "20")
+                                   .c_str()),
+            1);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ExecCity(
+      "INSERT INTO descrdoc (CODDOC, NAMEDOC, QUERYDATA, REPORT, NCol_SideHead, QuerySideHead) VALUES (7152, "
+      "'Узлы по районам', 'qDocNodesByNumber', 1, 3, 'qSideTwoLevels')");
+  int numcol = 0;
+  for (const char* column : {"DISTR", "GRP", "NUMREG", "NUMNODE", "NAMENODE"})
+    ExecCity("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, SEE) VALUES (7152, " +
+             std::to_string(++numcol) + ", '" + column + "', '" + column + "', 10, 1, 1)");
+  ExecCity("DELETE FROM listdocs WHERE LISTDOC=44");
+  ExecCity("INSERT INTO listdocs (LISTDOC, NUMDOC, CODDOC) VALUES (44, 1, 7152)");
+  CDialDoc dlg;
+  Records r;
+  Prepare(dlg, "44", r);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+  const ListDoc& d = r.docs[0];
+  ASSERT_EQ(d.dataRowCount, nh + nw);
+  struct Side {
+    int row, col, span;
+    std::string text;
+  };
+  const std::vector<Side> want = {
+      {1, 1, nh, "Север"}, {nh + 1, 1, nw, "Юг"}, {1, 2, nh, "Сети"}, {nh + 1, 2, nw, "Сети"}};
+  ASSERT_EQ(d.sideHeadCount, static_cast<int>(want.size()));
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ColHead& c = r.sides[i];
+    EXPECT_EQ(c.sideRow, want[i].row);
+    EXPECT_EQ(c.sideCol, want[i].col);
+    EXPECT_EQ(c.sideSpan, want[i].span);
+    EXPECT_EQ(std::string(c.sideText), want[i].text);
+  }
+}
+
 TEST_F(DemoDialDocTest, ASideHeaderOverBasesLaysTheBasesBlocksOneBelowTheOther) {
   const std::string nodes = "SELECT NUMNODE, NAMENODE FROM node ORDER BY NUMNODE";
   const auto heat = NetRows(nodes), water = Sql(File("water.mdb"), nodes);

@@ -218,6 +218,12 @@ class ULM_EXPORT CDialDoc : public CDialog {
   // asking again (m_nSameParamVals of them; 0 until the document's first input is accepted).
   int m_nSameParamVals = 0;
   CString m_arrSameParamValue[10];
+  // A list whose documents share one input (its SameParam): the values entered so far in the run, by
+  // parameter code; a later document whose parameters are all among them is not asked again.
+  int m_bListShared = 0;
+  std::vector<std::pair<CString, CString>> m_sharedValues;
+  bool TakeSharedValues(CString* values, int room);
+  void KeepSharedValues(const CString* codes, const CString* values, int count);
   // The document's parameters as the input left them, for the title query.
   CString m_arrTitleParamName[10];
   BYTE m_arrTitleParamType[10] = {}, m_arrTitleParamFeed[10] = {}, m_arrTitleParamSlots[10] = {};
