@@ -110,8 +110,12 @@ class TextTable {
 
 int WriteTextTables(int docCount, ListDoc* docs, ParQ* params, DCol* cols, RowHead* heads, ColHead* sideHeads,
                     CArray<Data, Data>* data, SAgreg* totals, CString folder) {
-  CFile list;
-  if (!list.Open("Docums.out", CFile::modeCreate | CFile::modeWrite)) return 0;
+  {
+    CFile list;
+    if (!list.Open("Docums.out", CFile::modeCreate | CFile::modeWrite)) return 0;
+  }
+  // The list is written whole at the end: one the disk cannot take whole is removed.
+  std::string list;
   int p = 0, c = 0, h = 0, s = 0, t = 0;
   long long d = 0;
   const long long cellCount = data ? data->GetSize() : 0;
@@ -174,18 +178,20 @@ int WriteTextTables(int docCount, ListDoc* docs, ParQ* params, DCol* cols, RowHe
     }
     table.RowsAndTotals(totals + t);
     out += table.Rule().str() + "\n";
-    if (!WriteFileBytes(name, Oem(CString(out)))) return 0;
+    if (!WriteFileBytes(name, Oem(CString(out)))) {
+      WriteFileBytes("Docums.out", list);
+      return 0;
+    }
     CString entry;
     entry.Format("Docum%d.rpt/%s/%d/%d\n", doc.docNum, doc.docTitle.GetString(), table.headerLines, 0);
-    std::string bytes = Oem(entry);
-    list.Write(bytes.data(), UINT(bytes.size()));
+    list += Oem(entry);
     p += doc.paramCount;
     c += doc.colCount;
     h += doc.upperHeadCount;
     s += doc.sideHeadCount;
     t += doc.totalCount;
   }
-  list.Close();
+  if (!WriteFileBytes("Docums.out", list)) return 0;
   char view[64] = {};
   GetPrivateProfileString("GLOBAL", "VIEW", "SKAVONEL", view, 51, folder + "\\mnevo.ini");
   CString program = view;

@@ -104,6 +104,26 @@ TEST_F(TextTablesTest, AViewerOfTheSettingsGetsTheFirstTable) {
   boxes.Clear();
 }
 
+// A list file the disk cannot take whole: no exception leaves the call, the list cut short is
+// removed and no viewer starts.
+TEST_F(TextTablesTest, AListCutShortIsAFailureAndIsRemoved) {
+  DocRun run;
+  // Small tables, each within the limit, whose list lines together are not.
+  for (int n = 1; n <= 8; ++n) {
+    run.Doc(n, "T");
+    run.Col({"A", 1, 1});
+    run.Row({"1"});
+  }
+  int result = 1;
+  {
+    FileSizeLimit limit(60);
+    EXPECT_NO_THROW(result = Run(run));
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(FileExists(m_folder.File("Docums.out")));
+  EXPECT_EQ(programs.Started(), "");
+}
+
 // A list file that cannot be written: nothing is shown and the call says so.
 TEST_F(TextTablesTest, AListThatCannotBeWrittenStartsNoViewer) {
   std::filesystem::create_directory(m_folder.File("Docums.out"));
