@@ -32,6 +32,7 @@ PageList& Pages() {
 }
 
 const char* const kLater = "Заданные установки вступят в силу при следующем выводе окна документа.";
+const char* const kNotWritten = "Не удалось записать установки в файл mnevo.ini.";
 
 // The settings in the order they are written.
 const char* const kKeys[] = {"BgColor",      "TextColorsh", "ColorWin",   "SizeTableBorder",
@@ -140,7 +141,17 @@ void CMHtmlView::OnDefaultSettings() {
   ini.Open("mnevo.ini");
   ini.FindSection("GLOBAL");
   for (const char* key : kKeys) ini.DeleteKey(key);
+  // A key still there is one the file could not lose.
+  bool removed = true;
+  for (const char* key : kKeys) {
+    CString value;
+    if (ini.GetString(key, value)) removed = false;
+  }
   ini.Close();
+  if (!removed) {
+    AfxMessageBox(kNotWritten, MB_ICONEXCLAMATION);
+    return;
+  }
   AfxMessageBox(kLater);
 }
 
@@ -233,7 +244,7 @@ void CMHtmlSetDlg::OnOK() {
   ini.Close();
   if (!written) {
     // Not saved: said so, and the dialog stays open with the settings as edited.
-    AfxMessageBox("Не удалось записать установки в файл mnevo.ini.", MB_ICONEXCLAMATION);
+    AfxMessageBox(kNotWritten, MB_ICONEXCLAMATION);
     return;
   }
   AfxMessageBox(kLater);
