@@ -138,7 +138,10 @@ bool CTextIni::Rewrite(const char* key, const char* value, bool remove) {
     std::string spelled = line.substr(0, line.find('='));
     out = m_bytes.substr(0, start) + spelled + "=" + value + "\r\n" + m_bytes.substr(end);
   } else if (m_found) {
-    out = m_bytes.substr(0, m_sectionPos) + key + "=" + value + "\r\n" + m_bytes.substr(m_sectionPos);
+    // A header that ends the file without a line end gets one, so that the key has its own line.
+    const bool bare = m_sectionPos > 0 && m_bytes[m_sectionPos - 1] != '\n';
+    out = m_bytes.substr(0, m_sectionPos) + (bare ? "\r\n" : "") + key + "=" + value + "\r\n" +
+          m_bytes.substr(m_sectionPos);
   } else {
     // The section is not there: it is added at the end with its key.
     out = m_bytes;

@@ -32,6 +32,7 @@ PageList& Pages() {
 }
 
 const char* const kLater = "Заданные установки вступят в силу при следующем выводе окна документа.";
+const char* const kNotWritten = "Не удалось записать установки в файл mnevo.ini.";
 
 // The settings in the order they are written.
 const char* const kKeys[] = {"BgColor",      "TextColorsh", "ColorWin",   "SizeTableBorder",
@@ -131,16 +132,8 @@ void CMHtmlView::OnInitialUpdate() {
 void CMHtmlView::OnSettings() {
   CMHtmlSetDlg dlg(this);
   dlg.m_settings = ReadTabViewSettings("Times New Roman");
-  if (dlg.DoModal() != IDOK) return;
-  const TabViewSettings& s = dlg.m_settings;
-  const int values[] = {s.BgColor,      s.TextColorsh, s.ColorWin,   s.SizeTableBorder,
-                        s.ColorZag,     s.SizeZag,     s.SizeTextSh, s.TextColor,
-                        s.SizeTextLine, s.DrawLineTab, s.ColorAgr,   s.SizeAgr};
-  CTextIni ini;
-  ini.Open("mnevo.ini");
-  ini.FindSection("GLOBAL");
-  for (int i = 0; i < 12; ++i) ini.SetInt(kKeys[i], values[i]);
-  ini.Close();
+  // The dialog's OK writes the settings.
+  dlg.DoModal();
 }
 
 void CMHtmlView::OnDefaultSettings() {
@@ -148,7 +141,17 @@ void CMHtmlView::OnDefaultSettings() {
   ini.Open("mnevo.ini");
   ini.FindSection("GLOBAL");
   for (const char* key : kKeys) ini.DeleteKey(key);
+  // A key still there is one the file could not lose.
+  bool removed = true;
+  for (const char* key : kKeys) {
+    CString value;
+    if (ini.GetString(key, value)) removed = false;
+  }
   ini.Close();
+  if (!removed) {
+    AfxMessageBox(kNotWritten, MB_ICONEXCLAMATION);
+    return;
+  }
   AfxMessageBox(kLater);
 }
 
@@ -229,6 +232,21 @@ void CMHtmlSetDlg::OnOK() {
   m_settings.SizeTextLine = m_sizeTextLine;
   m_settings.DrawLineTab = m_drawLine;
   m_settings.SizeZag = m_sizeZag;
+  const TabViewSettings& s = m_settings;
+  const int values[] = {s.BgColor,      s.TextColorsh, s.ColorWin,   s.SizeTableBorder,
+                        s.ColorZag,     s.SizeZag,     s.SizeTextSh, s.TextColor,
+                        s.SizeTextLine, s.DrawLineTab, s.ColorAgr,   s.SizeAgr};
+  CTextIni ini;
+  ini.Open("mnevo.ini");
+  ini.FindSection("GLOBAL");
+  bool written = true;
+  for (int i = 0; i < 12; ++i) written = ini.SetInt(kKeys[i], values[i]) && written;
+  ini.Close();
+  if (!written) {
+    // Not saved: said so, and the dialog stays open with the settings as edited.
+    AfxMessageBox(kNotWritten, MB_ICONEXCLAMATION);
+    return;
+  }
   AfxMessageBox(kLater);
   EndDialog(IDOK);
 }

@@ -111,7 +111,7 @@ int ViewDoc(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* cols, Row
       if (mode != -13 &&
           !WriteExchangeFile(mode, docCount, docs, params, cols, heads, sideHeads, data, totals)) {
         // Not written: said so, the runner not started, and the caller told it failed.
-        AfxMessageBox("Не удалось записать файл обмена DOC.EXC.", MB_ICONEXCLAMATION);
+        ReportExchangeNotWritten();
         return 0;
       }
       StartGraphRunner("Wref.XLS");

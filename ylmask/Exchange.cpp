@@ -197,6 +197,11 @@ bool StartOutsideProgram(const CString& command, bool wait) {
   return true;
 }
 
+void ReportExchangeNotWritten() {
+  // The runner is then not started: it would read what an earlier call left in the file.
+  AfxMessageBox("Не удалось записать файл обмена DOC.EXC.", MB_ICONEXCLAMATION);
+}
+
 void StartGraphRunner(const CString& file) {
   StartOutsideProgram("Sadrovin.exe " + file, true);
 }
@@ -261,7 +266,10 @@ int wGraph(CString name, int, GraphRec* graph) {
     }
   }
   out.Line();
-  out.Write();
+  if (!out.Write()) {
+    ylmask::ReportExchangeNotWritten();
+    return 0;
+  }
   ylmask::StartGraphRunner("WGRAPH.XLS");
   return 1;
 }

@@ -150,7 +150,8 @@ CString FormatAggregate(const DocGrid& grid, int a, int b, int column, double va
     if (first == std::string_view::npos) continue;
     text = text.substr(first, last - first + 1);
     any = true;
-    size_t dot = text.find('.');
+    // A decimal comma separates the decimals as the point does (cells are read either way).
+    size_t dot = text.find_first_of(".,");
     if (dot != std::string_view::npos) {
       point = true;
       // The characters after the point (a number's are all single bytes).

@@ -560,8 +560,9 @@ void PageWriter::RowsAndTotals() {
           if (n.totalLastRow == g.totalLastRow) ++t;
         }
       }
+      // A range total over its own rows (a range may begin after the rows of this pass began).
       while (t < T && tot[t].totalKeyCol == 0 && tot[t].totalLastRow == r) {
-        WriteTotalRow(tot[t], r0, r - 1, S);
+        WriteTotalRow(tot[t], std::clamp(tot[t].totalFirstRow - 1, 0, std::max(r - 1, 0)), r - 1, S);
         ++t;
       }
     }
@@ -690,7 +691,8 @@ int WriteHtmlPages(int mode, int docCount, ListDoc* docs, ParQ* params, DCol* co
       if (fileNames) fileNames->SetAt(i, "DOC\\" + value + "\\doc.htm");
     } else {
       // A page that is not there is neither registered nor handed back to be shown.
-      AfxMessageBox("Не удалось записать страницу документа " + pageFolder + "\\Doc.Htm.", MB_ICONEXCLAMATION);
+      AfxMessageBox("Не удалось записать страницу документа " + pageFolder + "\\Doc.Htm.",
+                    MB_ICONEXCLAMATION);
       result = 0;
     }
     c += full;

@@ -86,8 +86,9 @@ class TextTable {
         if (r - r0 >= 2) WriteTotalRow(a, r0, r - 1);
         if (a.totalLastRow == R) ++t;
       } else if (a.totalKeyCol == 0) {
-        while (t < T && tot[t].totalKeyCol == 0 && tot[t].totalLastRow == r)
-          WriteTotalRow(tot[t++], r0, r - 1);
+        // A range total over its own rows (a range may begin after the rows of this pass began).
+        for (; t < T && tot[t].totalKeyCol == 0 && tot[t].totalLastRow == r; ++t)
+          WriteTotalRow(tot[t], std::clamp(tot[t].totalFirstRow - 1, 0, std::max(r - 1, 0)), r - 1);
       }
       // A total whose end lies behind the rows written lets the next row through.
       if (r == r0 && t == t0) WriteRow(r++);
@@ -110,8 +111,12 @@ class TextTable {
 
 int WriteTextTables(int docCount, ListDoc* docs, ParQ* params, DCol* cols, RowHead* heads, ColHead* sideHeads,
                     CArray<Data, Data>* data, SAgreg* totals, CString folder) {
-  CFile list;
-  if (!list.Open("Docums.out", CFile::modeCreate | CFile::modeWrite)) return 0;
+  {
+    CFile list;
+    if (!list.Open("Docums.out", CFile::modeCreate | CFile::modeWrite)) return 0;
+  }
+  // The list is written whole at the end: one the disk cannot take whole is removed.
+  std::string list;
   int p = 0, c = 0, h = 0, s = 0, t = 0;
   long long d = 0;
   const long long cellCount = data ? data->GetSize() : 0;
@@ -174,18 +179,20 @@ int WriteTextTables(int docCount, ListDoc* docs, ParQ* params, DCol* cols, RowHe
     }
     table.RowsAndTotals(totals + t);
     out += table.Rule().str() + "\n";
-    if (!WriteFileBytes(name, Oem(CString(out)))) return 0;
+    if (!WriteFileBytes(name, Oem(CString(out)))) {
+      WriteFileBytes("Docums.out", list);
+      return 0;
+    }
     CString entry;
     entry.Format("Docum%d.rpt/%s/%d/%d\n", doc.docNum, doc.docTitle.GetString(), table.headerLines, 0);
-    std::string bytes = Oem(entry);
-    list.Write(bytes.data(), UINT(bytes.size()));
+    list += Oem(entry);
     p += doc.paramCount;
     c += doc.colCount;
     h += doc.upperHeadCount;
     s += doc.sideHeadCount;
     t += doc.totalCount;
   }
-  list.Close();
+  if (!WriteFileBytes("Docums.out", list)) return 0;
   char view[64] = {};
   GetPrivateProfileString("GLOBAL", "VIEW", "SKAVONEL", view, 51, folder + "\\mnevo.ini");
   CString program = view;

@@ -751,7 +751,10 @@ BOOL CHtmlView::ExecWB(int cmdID, int cmdexecopt, const int* pIn, int* pOut) {
       CFileDialog dlg(FALSE, "htm", name.constData(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                       "Веб-страница, только HTML (*.htm;*.html)|*.htm;*.html||", this);
       if (dlg.DoModal() != IDOK) return FALSE;
-      return CopyFile(source.toUtf8().constData(), dlg.GetPathName(), FALSE);
+      if (CopyFile(source.toUtf8().constData(), dlg.GetPathName(), FALSE)) return TRUE;
+      // As a browser does: a page that was not saved is said so.
+      AfxMessageBox("Не удалось сохранить страницу в файл " + dlg.GetPathName() + ".", MB_ICONEXCLAMATION);
+      return FALSE;
     }
     case OLECMDID_PAGESETUP: {
       CPageSetupDialog dlg(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS, this);

@@ -78,6 +78,8 @@ ULM_EXPORT bool WriteExchangeFile(int mode, int docCount, ListDoc* docs, ParQ* p
 // main window disabled. A program that cannot be started is reported with its command and the
 // system's error code.
 ULM_EXPORT bool StartOutsideProgram(const CString& command, bool wait);
+// Tells the user that DOC.EXC could not be written.
+ULM_EXPORT void ReportExchangeNotWritten();
 // Runs the graph runner with a workbook name and waits for it.
 ULM_EXPORT void StartGraphRunner(const CString& file);
 // The spreadsheet use count of this process.

@@ -152,6 +152,45 @@ TEST_F(FramedWindowTest, TheSettingsAndTheirDefaultsInTheSharedFile) {
   EXPECT_EQ(boxes.Boxes()[2].text, kLater);
 }
 
+// Settings that cannot be written are said so, and the dialog stays open with them as edited.
+TEST_F(FramedWindowTest, SettingsThatCannotBeWrittenAreReportedAndTheDialogStays) {
+  Init();
+  ASSERT_TRUE(std::filesystem::create_directory("mnevo.ini"));
+  DocRun run;
+  Districts(run, 1, "Сеть");
+  TabView(1, run.Count(), run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), ".");
+  bool stillOpen = false;
+  WhenActive("Установки", [&](CWnd* dlg) {
+    dlg->SetDlgItemText(IDC_SL_SIZEZAG, "5");
+    Click(dlg->GetDlgItem(IDOK)->m_hWnd);
+    PumpPending();
+    stillOpen = dlg->IsWindowVisible() != FALSE;
+    Click(dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+  });
+  frame->SendMessage(WM_COMMAND, ID_SL_SETTINGS);
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Не удалось записать установки в файл mnevo.ini.");
+  std::filesystem::remove("mnevo.ini");
+}
+
+// Defaults that cannot be written are said so, not told as taking effect.
+TEST_F(FramedWindowTest, DefaultsThatCannotBeWrittenAreReported) {
+  Init();
+  const std::string ini = "[GLOBAL]\r\nSHOWHTML=2\r\nSizeZag=5\r\nBgColor=255\r\nColorWin=0\r\n";
+  WriteTextFile("mnevo.ini", ini);
+  DocRun run;
+  Districts(run, 1, "Сеть");
+  TabView(1, run.Count(), run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), ".");
+  {
+    FileSizeLimit limit(16);
+    frame->SendMessage(WM_COMMAND, ID_SL_DEFAULTS);
+  }
+  EXPECT_EQ(ReadTextFile("mnevo.ini"), ini);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Не удалось записать установки в файл mnevo.ini.");
+}
+
 // Saving the page set: the frameset under the chosen name and the five frame pages beside it; a
 // page that cannot be copied is reported, not named as saved.
 TEST_F(FramedWindowTest, SavingThePageSetUnderAName) {

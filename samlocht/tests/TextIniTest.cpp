@@ -95,6 +95,19 @@ TEST_F(TextIniTest, LongFilesKeepEveryByteAndMissingSectionsAreAdded) {
 }
 
 // A change is made on the file as another program left it.
+TEST_F(TextIniTest, AKeyAddedUnderAHeaderThatEndsTheFileStandsOnALineOfItsOwn) {
+  // The last line of the file is the section's header, without a line end.
+  EXPECT_EQ(After("[MarnShort]\r\nLang=rus\r\n[GLOBAL]", "GLOBAL",
+                  [](CTextIni& ini) { ini.SetInt("BgColor", 255); }),
+            "[MarnShort]\r\nLang=rus\r\n[GLOBAL]\r\nBgColor=255\r\n");
+  CTextIni ini;
+  ini.Open("mnevo.ini");
+  ASSERT_TRUE(ini.FindSection("GLOBAL"));
+  int value = 0;
+  EXPECT_TRUE(ini.GetInt("BgColor", value));
+  EXPECT_EQ(value, 255);
+}
+
 TEST_F(TextIniTest, AChangeKeepsWhatAnotherWriterWroteMeanwhile) {
   WriteTextFile("mnevo.ini", "[GLOBAL]\r\nSizeZag=4\r\n");
   CTextIni ini;

@@ -63,6 +63,9 @@ TEST(GroupsTest, AggregatesTakeZerosOnlyWhereAskedAndLookLikeTheirCells) {
   Case cases[] = {
       {"sum with two decimals", SumCells(decimals, 0, 1, 0, 0), "3.75"},
       {"sum in a field of 5", SumCells(larger, 0, 1, 0, 0), "30.75"},
+      // Cells written with a decimal comma keep their decimals too.
+      {"sum of cells with a comma", SumCells(Column({"1,25", "2,5"}), 0, 1, 0, 0), "3.75"},
+      {"average of cells with a comma", AverageCells(Column({"2,5", "2,5"}), 0, 1, 0, 0), "2.5"},
       {"average 2.5 of whole numbers", AverageCells(whole, 0, 1, 0, 0), "2"},
       {"average keeps the cells' decimals", AverageCells(Column({"2", "3.2"}), 0, 1, 0, 0), "2.6"},
       {"average without zeros", AverageCells(averages, 0, 3, 0, 0), "3"},

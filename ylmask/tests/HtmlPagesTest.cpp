@@ -242,6 +242,20 @@ TEST_F(HtmlPagesTest, APageFolderIsEmptiedBeforeItsPageIsWritten) {
 }
 
 // Too few data cells for the document: the message, and a page that stops after its header.
+// A total over rows 3 to 5 takes those rows only, not the rows before them.
+TEST_F(HtmlPagesTest, ARangeTotalTakesOnlyItsOwnRows) {
+  DocRun run;
+  run.Doc(7, "Участки");
+  run.Col({"Участок", 8, 1});
+  run.Col({"Длина", 8, 3, 1, 2});
+  for (int i = 1; i <= 6; ++i) run.Row({"У" + std::to_string(i), std::to_string(10 * i)});
+  run.Total({"Участки 3-5", 1, 3, 5});
+  Write(run);
+  const std::string page = PageText(Page(7), 1251);
+  EXPECT_NE(page.find(">120</FONT>"), std::string::npos);
+  EXPECT_EQ(page.find(">150</FONT>"), std::string::npos);
+}
+
 TEST_F(HtmlPagesTest, TooFewCellsAreReportedAndThePageStops) {
   DocRun run;
   run.Doc(9, "Неполный");

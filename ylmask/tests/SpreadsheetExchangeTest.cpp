@@ -3,6 +3,8 @@
 // server during a period of use.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -60,12 +62,29 @@ TEST_F(SpreadsheetExchangeTest, ARunWithoutDocumentsAndTheGraphWorkbook) {
 
 // An exchange file that cannot be written is told, the runner is not started, and the call fails.
 TEST_F(SpreadsheetExchangeTest, AnExchangeFileThatCannotBeWrittenFailsTheCall) {
+  // Neither a document nor a graph starts the runner on a file it could not write (the runner
+  // would show what an earlier call left there).
   DocRun run;
+  GraphRec graph;
+  graph.headText = "График";
   ASSERT_EQ(mkdir("DOC.EXC", 0700), 0);
-  EXPECT_EQ(ViewDoc(0, 0, run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), &run.lines), 0);
-  EXPECT_EQ(programs.Started(), "");
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_NE(boxes.Boxes()[0].text.find("DOC.EXC"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+  } cases[] = {
+      {"document",
+       [&] {
+         return ViewDoc(0, 0, run.D(), run.P(), run.C(), run.H(), run.S(), &run.data, run.T(), &run.lines);
+       }},
+      {"graph", [&] { return wGraph("График", 0, &graph); }},
+  };
+  for (const Case& c : cases) {
+    boxes.Clear();
+    EXPECT_EQ(c.call(), 0) << c.what;
+    EXPECT_EQ(programs.Started(), "") << c.what;
+    ASSERT_EQ(boxes.Count(), 1u) << c.what;
+    EXPECT_NE(boxes.Boxes()[0].text.find("DOC.EXC"), std::string::npos) << c.what;
+  }
 }
 
 // A document with side columns: its records line by line, the side places of its grid empty; a

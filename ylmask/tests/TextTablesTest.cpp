@@ -104,6 +104,40 @@ TEST_F(TextTablesTest, AViewerOfTheSettingsGetsTheFirstTable) {
   boxes.Clear();
 }
 
+// A total over rows 3 to 5 takes those rows only, not the rows before them.
+TEST_F(TextTablesTest, ARangeTotalTakesOnlyItsOwnRows) {
+  DocRun run;
+  run.Doc(7, "Участки");
+  run.Col({"Участок", 8, 1});
+  run.Col({"Длина", 8, 3, 1, 2});
+  for (int i = 1; i <= 6; ++i) run.Row({"У" + std::to_string(i), std::to_string(10 * i)});
+  run.Total({"Участки 3-5", 1, 3, 5});
+  ASSERT_EQ(Run(run), 1);
+  const std::string table = ReadTextFile("Docum7.rpt");
+  EXPECT_NE(table.find("120"), std::string::npos);
+  EXPECT_EQ(table.find("150"), std::string::npos);
+}
+
+// A list file the disk cannot take whole: no exception leaves the call, the list cut short is
+// removed and no viewer starts.
+TEST_F(TextTablesTest, AListCutShortIsAFailureAndIsRemoved) {
+  DocRun run;
+  // Small tables, each within the limit, whose list lines together are not.
+  for (int n = 1; n <= 8; ++n) {
+    run.Doc(n, "T");
+    run.Col({"A", 1, 1});
+    run.Row({"1"});
+  }
+  int result = 1;
+  {
+    FileSizeLimit limit(60);
+    EXPECT_NO_THROW(result = Run(run));
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(FileExists(m_folder.File("Docums.out")));
+  EXPECT_EQ(programs.Started(), "");
+}
+
 // A list file that cannot be written: nothing is shown and the call says so.
 TEST_F(TextTablesTest, AListThatCannotBeWrittenStartsNoViewer) {
   std::filesystem::create_directory(m_folder.File("Docums.out"));

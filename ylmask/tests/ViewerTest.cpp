@@ -251,6 +251,21 @@ TEST_F(ViewerTest, AfterSaveAsElsewhereThePagesStillOpenFromTheWorkingFolder) {
   EXPECT_GE(ViewOf(Docs()[1])->GetPlainText().Find("Следующая"), 0);
 }
 
+// A page that cannot be saved where the user asked is said so (a copy into a folder that is not
+// there is no saved page).
+TEST_F(ViewerTest, APageThatCannotBeSavedIsReported) {
+  WriteTextFile("page.htm", "<html><body>Страница</body></html>");
+  ViewDocHtml("Сохранение", "page.htm");
+  MessageBoxAnswerer boxes(IDOK);
+  {
+    FileDialogAnswerer answer({m_folder.File("nowhere/saved.htm")});
+    frame->SendMessage(WM_COMMAND, ID_YL_SAVEAS);
+  }
+  EXPECT_FALSE(FileExists(m_folder.File("nowhere/saved.htm")));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("saved.htm"), std::string::npos) << boxes.Boxes()[0].text;
+}
+
 // The settings dialog writes only the keys the user changed, colours as decimal numbers, and says
 // that they take effect with the next document.
 TEST_F(ViewerTest, OptionsDialogWritesOnlyTheChangedKeys) {
