@@ -27,21 +27,6 @@
 #include "tolvar/ProfileFunc.h"
 #include "ui/CWinApp.h"
 
-namespace {
-
-CString RefTrimmedRight(CString s) {
-  s.TrimRight();
-  return s;
-}
-
-CString RefNumber(long n) {
-  CString s;
-  s.Format("%ld", n);
-  return s;
-}
-
-// A number format of a column is used only when it is digits with at most one point ("8.2"):
-// nothing else of the description reaches the formatter.
 bool PlainNumberFormat(const CString& format) {
   if (format.IsEmpty() || format == "0.0") return false;
   int points = 0;
@@ -58,6 +43,19 @@ bool PlainNumberFormat(const CString& format) {
   const int left = point < 0 ? format.GetLength() : point;
   const int right = point < 0 ? 0 : format.GetLength() - point - 1;
   return left <= 3 && right <= 3;
+}
+
+namespace {
+
+CString RefTrimmedRight(CString s) {
+  s.TrimRight();
+  return s;
+}
+
+CString RefNumber(long n) {
+  CString s;
+  s.Format("%ld", n);
+  return s;
 }
 
 CString FormatNumber(double v, const CString& format) {

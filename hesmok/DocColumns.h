@@ -8,3 +8,7 @@
 // when opened is 0 (then opened becomes 1), or requeries the set already made. Answers 1 when the
 // document has columns; 0 when the set could not be opened; -1 when it has none, after telling so.
 int OpenDocumentColumns(CRECDCOL*& rec, int& opened, CDatabNet* db, int codDoc);
+
+// True when a column's number format (FORMAT) is digits with at most one point and at most three
+// digits on either side ("8.2"), and not "0.0": only such a format reaches the formatter.
+bool PlainNumberFormat(const CString& format);

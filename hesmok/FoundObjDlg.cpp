@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DocColumns.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"
@@ -37,7 +38,7 @@ bool FoundValueText(BYTE dataType, const CString& format, int classId, BYTE fiel
                     CString& text) {
   switch (dataType) {
     case 2:
-      if (format != "0.0" && !format.IsEmpty()) {
+      if (PlainNumberFormat(format)) {
         const double value = atofP(text);
         text.Format("%" + format + "f", value);
         text.TrimLeft();

@@ -549,6 +549,23 @@ TEST_F(DemoTwoBasesSearchTest, APassStartedOverCountsOnlyItsOwnObjects) {
   EXPECT_EQ(num, std::stol(heat[0][0]));
 }
 
+// A number column's format reaches the formatter only as digits with at most one point: any other
+// description leaves the value as the query gave it (a format such as "s" made the list read the
+// number as a text and end the program).
+TEST(FoundValueTextTest, ANumberIsFormattedOnlyByAPlainNumberFormat) {
+  const struct {
+    const char* format;
+    const char* shown;
+  } cases[] = {{"8.2", "3.14"}, {"", "3,14159"}, {"0.0", "3,14159"}, {"s", "3,14159"},
+               {"10.2s", "3,14159"}, {"5.1%n", "3,14159"}, {"8,2", "3,14159"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    CString text = "3,14159";
+    EXPECT_TRUE(FoundValueText(2, c.format, 0, 0, nullptr, text));
+    EXPECT_EQ(Text(text), c.shown);
+  }
+}
+
 // The goods-list mode: the choice takes every row's goods number whose issue date is empty, whatever
 // the selection; an issued one is told with its number and left out.
 TEST_F(DemoFoundObjTest, TheGoodsListTakesTheGoodsNotIssued) {
