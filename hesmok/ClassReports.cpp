@@ -95,13 +95,23 @@ int DelActSel() {
   const int person = CurrentPerson();
   CString condition;
   condition.Format("parsel.PERSON=%d", person);
-  net->ExecuteJoinDelete("parsel",
-                         "parsel INNER JOIN actsel ON (parsel.CODDOC = actsel.CODDOC) AND (parsel.PERSON = "
-                         "actsel.PERSON)",
-                         condition);
   CString sql;
   sql.Format("DELETE * FROM ACTSEL WHERE PERSON=%d", person);
-  return net->ExecuteSQLNet(sql) == 1 ? 1 : 0;
+  // The values and the selections go together: a selection that cannot be deleted keeps its values,
+  // and values that cannot be deleted keep their selection.
+  const bool own = net->CanTransact() && !net->IsInTransaction() && net->BeginTrans();
+  bool ok = net->ExecuteJoinDelete("parsel",
+                                   "parsel INNER JOIN actsel ON (parsel.CODDOC = actsel.CODDOC) AND "
+                                   "(parsel.PERSON = actsel.PERSON)",
+                                   condition) == 1 &&
+            net->ExecuteSQLNet(sql) == 1;
+  if (own) {
+    if (ok)
+      ok = net->CommitTrans() != FALSE;
+    else
+      net->Rollback();
+  }
+  return ok ? 1 : 0;
 }
 
 int DelParSelOfList(CDatabNet* base, int person, int list) {

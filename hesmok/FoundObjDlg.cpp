@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DocColumns.h"
 #include "Started.h"
 #include "core/MessageBox.h"
 #include "hesmok/ClassReports.h"

@@ -54,6 +54,10 @@ int ParamSearchCore(CString iniFile, CString iniSection, CString docLists, BYTE*
       const bool several = n > 1;
       int total = 0;
       bool left = false, restart = false;
+      // A pass collects its own objects: what a pass started over had found is neither listed nor
+      // counted again.
+      found.RemoveAll();
+      list.m_nCollected = 0;
       for (int i = 0; i < n && !left && !restart;) {
         CDatabNet* db = nullptr;
         bool created = false;

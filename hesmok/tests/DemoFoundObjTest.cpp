@@ -499,6 +499,74 @@ TEST_F(DemoTwoBasesSearchTest, ASearchOverTwoBasesListsBothWithTheirBaseNames) {
   EXPECT_DOUBLE_EQ(x, std::stod(water[0][1]));
 }
 
+// Two bases, all bases searched, a document with a parameter: the input cancelled for the second
+// base starts the pass over, and the list of the second pass counts only what that pass found (the
+// objects of the abandoned pass were counted again, and the caption gave more than the list holds).
+TEST_F(DemoTwoBasesSearchTest, APassStartedOverCountsOnlyItsOwnObjects) {
+  auto water = Query(std::string("Ulm_WaterScr"), "SELECT NUM FROM scr WHERE VIDOBJ = 3 ORDER BY NUM");
+  ASSERT_FALSE(water.empty());
+  demo::RunOrThrow(Db(std::string("Ulm_WaterScr")),
+                   "CREATE PROCEDURE qFindNodesByType (typ DOUBLE) AS SELECT NUM AS num, NUM AS NAME, typ AS "
+                   "TYPENODE, XCENTER, YCENTER FROM scr WHERE VIDOBJ = 3 AND NUM = " +
+                       water[0][0]);
+  const demo::Rows heat = NodesOfType("4");
+  ASSERT_FALSE(heat.empty());
+  ulm::testing::ModalActs acts;
+  acts.Then<CDialSearchDoc>([&](CDialSearchDoc& d) {
+    ulm::testing::Click(d.GetDlgItem(3810)->m_hWnd);
+    for (int i = 0; i < d.m_lstDocs.GetCount(); ++i) {
+      CString text;
+      d.m_lstDocs.GetText(i, text);
+      if (text.Find("Узлы по типу") >= 0) d.m_lstDocs.SetCurSel(i);
+    }
+    ulm::testing::Click(d.GetDlgItem(3002)->m_hWnd);
+  });
+  EnterType(acts, "4");
+  acts.Then<CDialVar>([](CDialVar& d) { ulm::testing::Click(d.GetDlgItem(IDCANCEL)->m_hWnd); });
+  EnterType(acts, "4");
+  EnterType(acts, "4");
+  int items = -1;
+  std::string caption;
+  acts.Then<CDSelSea>([&](CDSelSea& d) {
+    items = d.m_listFound.GetItemCount();
+    CString text;
+    d.GetWindowText(text);
+    caption = Text(text);
+    d.m_listFound.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ulm::testing::Click(d.GetDlgItem(3004)->m_hWnd);
+  });
+  BYTE kind = 0, code = 0;
+  long num = 0;
+  CString name;
+  double x = 0, y = 0;
+  int done = 0, base = -1;
+  EXPECT_EQ(ParSearchXY("./Fasq.ini", "Nreg_10", std::to_string(demo::kNodeSearchList).c_str(), &kind, &num, &name,
+                        &x, &y, 1, &code, &done, 1, base),
+            1);
+  EXPECT_EQ(acts.Pending(), 0u);
+  const int expected = int(heat.size()) + 1;
+  EXPECT_EQ(items, expected);
+  EXPECT_NE(caption.find(": найдено " + std::to_string(expected)), std::string::npos) << caption;
+  EXPECT_EQ(num, std::stol(heat[0][0]));
+}
+
+// A number column's format reaches the formatter only as digits with at most one point: any other
+// description leaves the value as the query gave it (a format such as "s" made the list read the
+// number as a text and end the program).
+TEST(FoundValueTextTest, ANumberIsFormattedOnlyByAPlainNumberFormat) {
+  const struct {
+    const char* format;
+    const char* shown;
+  } cases[] = {{"8.2", "3.14"}, {"", "3,14159"}, {"0.0", "3,14159"}, {"s", "3,14159"},
+               {"10.2s", "3,14159"}, {"5.1%n", "3,14159"}, {"8,2", "3,14159"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    CString text = "3,14159";
+    EXPECT_TRUE(FoundValueText(2, c.format, 0, 0, nullptr, text));
+    EXPECT_EQ(Text(text), c.shown);
+  }
+}
+
 // The goods-list mode: the choice takes every row's goods number whose issue date is empty, whatever
 // the selection; an issued one is told with its number and left out.
 TEST_F(DemoFoundObjTest, TheGoodsListTakesTheGoodsNotIssued) {

@@ -86,6 +86,29 @@ TEST_F(DemoSmallExportsTest, ClearingTheActiveSelectionsKeepsAnotherPersonsRows)
   EXPECT_EQ(NetCount("SELECT COUNT(*) FROM parsel WHERE PERSON = 3"), 1);
 }
 
+// The person's values and active selections go together: a selection that cannot be deleted keeps
+// its values, and the failure is told (the values went first and 1 came back for a deletion of the
+// values alone that failed).
+TEST_F(DemoSmallExportsTest, ClearingTheActiveSelectionsDeletesTheValuesAndSelectionsOrNeither) {
+  SetPerson(2);
+  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, 7101)");
+  ExecNet("INSERT INTO parsel (PERSON, CODDOC, NUMVAR, VALVAR) VALUES (2, 7101, 1, 'x')");
+  for (const char* table : {"ACTSEL", "parsel"}) {
+    SCOPED_TRACE(table);
+    RefuseWrites(File("network.mdb"), table, "DELETE");
+    EXPECT_EQ(DelActSel(), 0);
+    EXPECT_TRUE(m_boxes->Shown("refused by the test"));
+    m_boxes->Clear();
+    AllowWrites(File("network.mdb"), table);
+    EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
+    EXPECT_EQ(NetCount("SELECT COUNT(*) FROM ACTSEL WHERE PERSON = 2"), 1);
+    EXPECT_EQ(NetCount("SELECT COUNT(*) FROM parsel WHERE PERSON = 2"), 1);
+  }
+  EXPECT_EQ(DelActSel(), 1);
+  EXPECT_EQ(NetCount("SELECT COUNT(*) FROM ACTSEL WHERE PERSON = 2"), 0);
+  EXPECT_EQ(NetCount("SELECT COUNT(*) FROM parsel WHERE PERSON = 2"), 0);
+}
+
 // The person's units, the first person's when he has none, kinds from 120 on left out.
 TEST_F(DemoSmallExportsTest, ThePersonsUnitsOrTheFirstPersons) {
   CString names[120];
