@@ -613,6 +613,7 @@ void CDialRef::BuildReferences() {
       // The rows.
       long previous = 0;
       int row = 0;
+      bool pairTotals = false;  // the document's total row was read into m_pSAgreg[0]
       for (; !m_pRecData->IsEOF(); m_pRecData->MoveNext()) {
         CString numText;
         m_pRecData->FindValue("[num]", &numText);
@@ -637,6 +638,8 @@ void CDialRef::BuildReferences() {
         if (row == 1) {
           ListDoc& doc = *m_pListDoc;
           doc = ListDoc();
+          // The build writes the document's total row into its rows itself: the document hands
+          // the writers no totals of theirs to add (they would sum over that row once more).
           doc.totalCount = 0;
           if (m_bExistAgr) {
             CDialDoc reader(CDialDoc::IDD, nullptr);
@@ -646,7 +649,7 @@ void CDialRef::BuildReferences() {
             reader.m_nMaxRowAgr = m_nMaxRowAgr;
             int firstKey = 0;
             reader.ReadAggregates(&firstKey);
-            doc.totalCount = 1;
+            pairTotals = true;
           }
         }
         m_pRecCol->RequeryNet();
@@ -685,7 +688,7 @@ void CDialRef::BuildReferences() {
         }
         continue;
       }
-      if (m_bExistAgr && m_nRowsRead > 1 && m_pListDoc->totalCount > 0) {
+      if (m_bExistAgr && m_nRowsRead > 1 && pairTotals) {
         ++row;
         m_pListDoc->dataRowCount = row;
         WriteTotalRow(row, m_pSAgreg[0].totalName, m_pSAgreg[0].totalFormat);

@@ -555,6 +555,75 @@ TEST_F(DemoReferTest, EachSummedColumnShowsItsOwnTotal) {
   EXPECT_NE(page.find("Итого\t1.0\t\t30.0\n"), std::string::npos) << page;
 }
 
+// The same document put out by the document writers (the page and the text tables) shows its
+// total row once, the row the build wrote, and no second total summed over the rows and that row.
+TEST_F(DemoReferTest, TheWritersShowAReferenceTotalOnce) {
+  ExecNet(
+      "CREATE PROCEDURE qRefSums AS SELECT NUMNODE AS num, NAMENODE, '1' AS c1, '10' AS c3 FROM node "
+      "UNION ALL SELECT NUMNODE, NAMENODE, '', '20' FROM node");
+  CDatabNet* net = GetCurDB(CBS_NET);
+  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  // Two documents with totals of their own, built one after the other for the node.
+  for (const char* doc : {"7193, 'Суммы узла'", "7196, 'Всего узла'"}) {
+    const std::string code = std::string(doc).substr(0, 4);
+    ExecCity(
+        "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+        "ExistAgr) VALUES (" +
+        std::string(doc) + ", 0, 'qRefSums', 0, 0, 1, 0, 3, 1)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR, TYPEAGR) VALUES (" +
+        code + ", 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0, NULL), (" + code +
+        ", 2, 'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1), (" + code + ", 3, 'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1)");
+  }
+  ExecCity(
+      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
+      "VALUES (7193, 1, 'Итого', 1, 30000, 1, 0, 0), (7196, 1, 'Всего', 1, 30000, 1, 0, 0)");
+  OBJ boiler = Node(2);
+  // The text table's rows as a reader reads them, in its code page.
+  const std::string textRows =
+      "import sys\n"
+      "for l in open(sys.argv[1], encoding='cp866'):\n"
+      "    if l.startswith('|'): print('\\t'.join(c.strip() for c in l.strip().strip('|').split('|')))\n";
+  // Each document's own total once (the build's: 1.0 and 30.0), never a second one summed over it
+  // (2.0 and 60.0) nor another document's.
+  struct Case {
+    const char* page;
+    const char* rpt;
+    const char* total;
+    const char* other;
+  };
+  for (const char* show : {"1", "8"}) {
+    SCOPED_TRACE(show);
+    WritePrivateProfileString("GLOBAL", "SHOWHTML", show, "./mnevo.ini");
+    WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
+      ChooseDoc(d, "Суммы узла");
+      ChooseDoc(d, "Всего узла");
+      ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+    });
+    int pages = 0;
+    ASSERT_EQ(CallRefer(3, &boiler, 1, pages, 0), 1);
+    // The text tables' viewer is no program here: its failure to start is told, and that is all.
+    m_boxes->Clear();
+    for (const Case& c : {Case{"Doc/DD7193/Doc.Htm", "Docum7193.rpt", "Итого\t1.0\t30.0\n", "Всего"},
+                          Case{"Doc/DD7196/Doc.Htm", "Docum7196.rpt", "Всего\t1.0\t30.0\n", "Итого"}}) {
+      SCOPED_TRACE(c.page);
+      const auto read =
+          show[0] == '1'
+              ? ulm::testing::RunProgram("/usr/bin/python3",
+                                         {std::string(ULM_SOURCE_DIR) + "/hesmok/tests/read_doc.py", File(c.page)})
+              : ulm::testing::RunProgram("/usr/bin/python3", {"-c", textRows, File(c.rpt)});
+      ASSERT_EQ(read.exitCode, 0) << read.output;
+      const std::string& out = read.output;
+      const size_t total = out.find(c.total);
+      EXPECT_NE(total, std::string::npos) << out;
+      EXPECT_EQ(out.find(std::string(c.total).substr(0, 10), total + 1), std::string::npos) << out;
+      EXPECT_EQ(out.find(c.other), std::string::npos) << out;
+      EXPECT_EQ(out.find("60.0"), std::string::npos) << out;
+    }
+  }
+}
+
 // A limit of documents beyond what the dialog can count (255): two documents for many nodes build as
 // many as can be counted, every one of them shown, none lost to a count that ran over.
 TEST_F(DemoReferTest, ALimitBeyondTheCountKeepsEveryBuiltDocument) {
