@@ -36,7 +36,8 @@ class TextTable {
   void WriteRow(int row) {
     for (int k = 0; k < doc.colCount; ++k) {
       CString text = grid[row][k];
-      if (cols[k].colDataType == DOC_NUMBER) {
+      // An empty number cell stays empty, as on the page: it holds no value, not a zero.
+      if (cols[k].colDataType == DOC_NUMBER && !text.IsEmpty()) {
         text = FormatNumber(cols[k].colFormat, DocCellNumber(text), "");
         Point2Comma(text, Output().decimalPoint);
       }
