@@ -82,6 +82,15 @@ class DemoReferTest : public DemoBasesTest {
         "TYPPAR) VALUES (" +
         c + ", 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
   }
+  // Describes the document's columns from the second on, one a value list: its values follow the
+  // column number, under the names after SEE.
+  void AddColumns(int code, const char* names, const std::vector<std::string>& values) {
+    int n = 1;
+    for (const std::string& v : values)
+      ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, ") +
+               "TYPCENTR, SEE, " + names + ") VALUES (" + std::to_string(code) + ", " + std::to_string(++n) + ", " +
+               v + ")");
+  }
   // The page of the one document chosen for the node, built for it: the build must succeed.
   std::string ReferPage(OBJ& node, const char* doc);
   // The first node of a type.
@@ -494,12 +503,10 @@ TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
   }
   NodeDocument(7191, "Широкая справка", "qRefWide",
                "CREATE PROCEDURE qRefWide AS " + first + " FROM node UNION ALL " + second + " FROM node", true);
+  std::vector<std::string> sums;
   for (int c = 1; c <= 31; ++c)
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR, TYPEAGR) VALUES (7191, " +
-        std::to_string(c + 1) + ", 'c" + std::to_string(c) + "', 'К" + std::to_string(c) +
-        "', 4, 2, '4.1', 3, 1, 0, 1)");
+    sums.push_back("'c" + std::to_string(c) + "', 'К" + std::to_string(c) + "', 4, 2, '4.1', 3, 1, 0, 1");
+  AddColumns(7191, "TYPPAR, TYPEAGR", sums);
   OBJ boiler = Node(2);
   const std::string page = ReferPage(boiler, "Широкая справка");
   std::string total = "Итого";
@@ -514,12 +521,7 @@ TEST_F(DemoReferTest, ALaterRowsEmptyLinkLeavesEveryCellUnderItsTitle) {
                "CREATE PROCEDURE qRefLater AS SELECT NUMNODE AS num, NAMENODE, 'http://a.example/x' AS lnk, "
                "'первая' AS tail FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', 'вторая' FROM node",
                false);
-  int n = 1;
-  for (const char* col : {"'lnk', 'Ссылка', 10, 8", "'tail', 'Строка', 10, 1"})
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR) VALUES (7192, " +
-        std::to_string(++n) + ", " + col + ", '', 1, 1, 0)");
+  AddColumns(7192, "TYPPAR", {"'lnk', 'Ссылка', 10, 8, '', 1, 1, 0", "'tail', 'Строка', 10, 1, '', 1, 1, 0"});
   OBJ boiler = Node(2);
   const std::string page = ReferPage(boiler, "Ссылки узла");
   const std::string name = boiler.text.GetString();
@@ -534,13 +536,9 @@ TEST_F(DemoReferTest, EachSummedColumnShowsItsOwnTotal) {
                "CREATE PROCEDURE qRefSums AS SELECT NUMNODE AS num, NAMENODE, '1' AS c1, '5' AS c2, '10' AS c3 "
                "FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', '6', '20' FROM node",
                true);
-  int n = 1;
-  for (const char* col : {"'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1", "'c2', 'Вторая', 4, 2, '4.1', 3, 1, 0, NULL",
-                          "'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1"})
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR, TYPEAGR) VALUES (7193, " +
-        std::to_string(++n) + ", " + col + ")");
+  AddColumns(7193, "TYPPAR, TYPEAGR",
+             {"'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1", "'c2', 'Вторая', 4, 2, '4.1', 3, 1, 0, NULL",
+              "'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1"});
   OBJ boiler = Node(2);
   const std::string page = ReferPage(boiler, "Суммы узла");
   EXPECT_NE(page.find("Итого\t1.0\t\t30.0\n"), std::string::npos) << page;
