@@ -61,6 +61,12 @@ class DemoDialDocTest : public DemoBasesTest {
   void ExecCity(const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
+  // Makes a query of the network base and rereads its tables so that documents find it.
+  void NetProcedure(const char* create) {
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ASSERT_EQ(net->ExecuteSQLNet(create), 1);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  }
   // Describes one more column of a document; typpar, when given, is stored as its parameter type.
   void AddColumn(int doc, int numcol, const std::string& field, const char* title, int width, int type, int centre,
                  const char* typpar = nullptr) {
@@ -1879,11 +1885,8 @@ TEST_F(DemoDialDocTest, ATransposedDocumentCutAtMaxColWritesOnlyTheCellsOfItsCol
   EXPECT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * (d.colCount - 1)));
   ExpectCellsWithinColumns(r, d);
   // Without a heading each data row is the next described column: a row past them has no column.
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
-                               "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_NO_FATAL_FAILURE(NetProcedure("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
+                                       "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"));
   ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryRows' WHERE CODDOC = 7113");
   for (size_t t = 0; t < types.size(); ++t) AddColumn(7113, static_cast<int>(t + 2), "T", "Тип", 10, 2, 3, "0");
   CDialDoc plain;
@@ -1905,11 +1908,8 @@ TEST_F(DemoDialDocTest, ATransposedDocumentDescribesNoMoreThanMaxColColumns) {
 
 // So does a cross table: its fixed columns count within MaxCol.
 TEST_F(DemoDialDocTest, ACrossTableDescribesNoMoreThanMaxColColumns) {
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE AS T3, "
-                               "[100], [150], [1000] FROM qDocNodesCross"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_NO_FATAL_FAILURE(NetProcedure("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE "
+                                       "AS T3, [100], [150], [1000] FROM qDocNodesCross"));
   ExecCity("UPDATE descrdoc SET QUERYDATA = 'qCrossWide', NCOL_HEAD = 3 WHERE CODDOC = 7110");
   for (int numcol = 2; numcol <= 3; ++numcol) AddColumn(7110, numcol, "T" + std::to_string(numcol), "Ещё", 5, 1, 2);
   ExpectNoMoreThanTwoColumns("227");
