@@ -61,6 +61,42 @@ class DemoDialDocTest : public DemoBasesTest {
   void ExecCity(const std::string& sql) {
     ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(sql.c_str()), 1) << sql;
   }
+  // Makes a query of the network base and rereads its tables so that documents find it.
+  void NetProcedure(const char* create) {
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ASSERT_EQ(net->ExecuteSQLNet(create), 1);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  }
+  // Describes one more column of a document; typpar, when given, is stored as its parameter type.
+  void AddColumn(int doc, int numcol, const std::string& field, const char* title, int width, int type, int centre,
+                 const char* typpar = nullptr) {
+    ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, ") +
+             "TYPCENTR, SEE" + (typpar ? ", TYPPAR" : "") + ") VALUES (" + std::to_string(doc) + ", " +
+             std::to_string(numcol) + ", '" + field + "', '" + title + "', " + std::to_string(width) + ", " +
+             std::to_string(type) + ", '', " + std::to_string(centre) + ", 1" +
+             (typpar ? std::string(", ") + typpar : std::string()) + ")");
+  }
+  // Runs the dialog over the lists to its end, which must be OK.
+  void Run(CDialDoc& dlg, const char* lists, Records& r) {
+    Prepare(dlg, lists, r);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
+  // With MaxCol 2 the one document built over the lists describes two columns at most, its fixed
+  // ones among them: the run's column array holds two a document and leaves the third unused.
+  void ExpectNoMoreThanTwoColumns(const char* lists) {
+    ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
+    CDialDoc dlg;
+    Records r;
+    ASSERT_NO_FATAL_FAILURE(Run(dlg, lists, r));
+    ASSERT_EQ(dlg.m_nDocsBuilt, 1);
+    EXPECT_LE(r.docs[0].colCount, 2);
+    EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
+    EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+  }
+  // Every cell of the run falls within the document's columns.
+  static void ExpectCellsWithinColumns(Records& r, const ListDoc& d) {
+    for (INT_PTR i = 0; i < r.data.GetSize(); ++i) EXPECT_LE(r.data[i].cellCol, d.colCount);
+  }
   // The nodes of the heat and the water network from a number on: the document over both bases with
   // one number parameter ("Первый узел").
   void NodesFromOverBases() {
@@ -1841,78 +1877,42 @@ TEST_F(DemoDialDocTest, ATransposedDocumentCutAtMaxColWritesOnlyTheCellsOfItsCol
   ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
   CDialDoc dlg;
   Records r;
-  Prepare(dlg, "230", r);
-  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_NO_FATAL_FAILURE(Run(dlg, "230", r));
   ASSERT_EQ(dlg.m_nDocsBuilt, 1);
   const ListDoc& d = r.docs[0];
   ASSERT_EQ(d.colCount, 2);
   ASSERT_EQ(d.dataRowCount, 3);
   EXPECT_EQ(r.data.GetSize(), static_cast<INT_PTR>(d.dataRowCount * (d.colCount - 1)));
-  for (INT_PTR i = 0; i < r.data.GetSize(); ++i) EXPECT_LE(r.data[i].cellCol, d.colCount);
+  ExpectCellsWithinColumns(r, d);
   // Without a heading each data row is the next described column: a row past them has no column.
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
-                               "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_NO_FATAL_FAILURE(NetProcedure("CREATE PROCEDURE qNodeSummaryRows AS SELECT COUNT(*) AS [Узлов] FROM node "
+                                       "WHERE TYPENODE IS NOT NULL GROUP BY TYPENODE ORDER BY TYPENODE"));
   ExecCity("UPDATE descrdoc SET QUERYHEAD = '', QUERYDATA = 'qNodeSummaryRows' WHERE CODDOC = 7113");
-  for (size_t t = 0; t < types.size(); ++t)
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR) VALUES (7113, " +
-        std::to_string(t + 2) + ", 'T', 'Тип', 10, 2, '', 3, 1, 0)");
+  for (size_t t = 0; t < types.size(); ++t) AddColumn(7113, static_cast<int>(t + 2), "T", "Тип", 10, 2, 3, "0");
   CDialDoc plain;
   Records pr;
-  Prepare(plain, "230", pr);
-  ASSERT_EQ(plain.DoModal(), IDOK);
+  ASSERT_NO_FATAL_FAILURE(Run(plain, "230", pr));
   const ListDoc& p = pr.docs[0];
   ASSERT_EQ(p.colCount, 2);
   ASSERT_EQ(p.dataRowCount, 1);
   EXPECT_EQ(pr.data.GetSize(), 1);
-  for (INT_PTR i = 0; i < pr.data.GetSize(); ++i) EXPECT_LE(pr.data[i].cellCol, p.colCount);
+  ExpectCellsWithinColumns(pr, p);
 }
 
 // A transposed document with named columns describes at most MaxCol columns, its fixed ones among
 // them: the run's column array holds MaxCol a document.
 TEST_F(DemoDialDocTest, ATransposedDocumentDescribesNoMoreThanMaxColColumns) {
-  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
-  for (int numcol = 2; numcol <= 3; ++numcol)
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
-        "VALUES (7113, " +
-        std::to_string(numcol) + ", 'NAMECOL', 'Ещё', 10, 1, '', 1, 1)");
-  CDialDoc dlg;
-  Records r;
-  Prepare(dlg, "230", r);
-  ASSERT_EQ(dlg.DoModal(), IDOK);
-  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
-  EXPECT_LE(r.docs[0].colCount, 2);
-  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
-  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+  for (int numcol = 2; numcol <= 3; ++numcol) AddColumn(7113, numcol, "NAMECOL", "Ещё", 10, 1, 1);
+  ExpectNoMoreThanTwoColumns("230");
 }
 
 // So does a cross table: its fixed columns count within MaxCol.
 TEST_F(DemoDialDocTest, ACrossTableDescribesNoMoreThanMaxColColumns) {
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE AS T3, "
-                               "[100], [150], [1000] FROM qDocNodesCross"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+  ASSERT_NO_FATAL_FAILURE(NetProcedure("CREATE PROCEDURE qCrossWide AS SELECT TYPENODE, TYPENODE AS T2, TYPENODE "
+                                       "AS T3, [100], [150], [1000] FROM qDocNodesCross"));
   ExecCity("UPDATE descrdoc SET QUERYDATA = 'qCrossWide', NCOL_HEAD = 3 WHERE CODDOC = 7110");
-  for (int numcol = 2; numcol <= 3; ++numcol)
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE) "
-        "VALUES (7110, " +
-        std::to_string(numcol) + ", 'T" + std::to_string(numcol) + "', 'Ещё', 5, 1, '', 2, 1)");
-  ASSERT_TRUE(WritePrivateProfileString("DOCUM", "MaxCol", "2", "./Fasq.ini"));
-  CDialDoc dlg;
-  Records r;
-  Prepare(dlg, "227", r);
-  ASSERT_EQ(dlg.DoModal(), IDOK);
-  ASSERT_EQ(dlg.m_nDocsBuilt, 1);
-  EXPECT_LE(r.docs[0].colCount, 2);
-  EXPECT_EQ(dlg.m_pDCol - r.cols.data(), r.docs[0].colCount);
-  EXPECT_TRUE(r.cols[2].colTitle.IsEmpty()) << r.cols[2].colTitle;
+  for (int numcol = 2; numcol <= 3; ++numcol) AddColumn(7110, numcol, "T" + std::to_string(numcol), "Ещё", 5, 1, 2);
+  ExpectNoMoreThanTwoColumns("227");
 }
 
 // A transposed document: a column per type of node named by the heading query, a row per figure of

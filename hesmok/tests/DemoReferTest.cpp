@@ -61,6 +61,38 @@ class DemoReferTest : public DemoBasesTest {
     o.text = r[0][1].c_str();
     return o;
   }
+  // A node's reference document over a query of its own, the procedure made from the statement:
+  // with totals it has a total row "Итого" over all its rows. Its first column is the node's name.
+  void NodeDocument(int code, const char* name, const char* procedure, const std::string& create, bool totals) {
+    ExecNet(create);
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+    const std::string c = std::to_string(code);
+    ExecCity(
+        "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
+        "ExistAgr) VALUES (" +
+        c + ", '" + name + "', 0, '" + procedure + "', 0, 0, 1, 0, 3, " + (totals ? "1" : "0") + ")");
+    if (totals)
+      ExecCity(
+          "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
+          "VALUES (" +
+          c + ", 1, 'Итого', 1, 30000, 1, 0, 0)");
+    ExecCity(
+        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
+        "TYPPAR) VALUES (" +
+        c + ", 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  }
+  // Describes the document's columns from the second on, one a value list: its values follow the
+  // column number, under the names after SEE.
+  void AddColumns(int code, const char* names, const std::vector<std::string>& values) {
+    int n = 1;
+    for (const std::string& v : values)
+      ExecCity(std::string("INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, ") +
+               "TYPCENTR, SEE, " + names + ") VALUES (" + std::to_string(code) + ", " + std::to_string(++n) + ", " +
+               v + ")");
+  }
+  // The page of the one document chosen for the node, built for it: the build must succeed.
+  std::string ReferPage(OBJ& node, const char* doc);
   // The first node of a type.
   long NodeOfType(int type) {
     const RefRows r = NetRows("SELECT MIN(NUMNODE) FROM node WHERE TYPENODE = " + std::to_string(type));
@@ -123,6 +155,16 @@ void ChooseDoc(CDialRef* d, const char* name) {
     }
   }
   ADD_FAILURE() << "no document " << name;
+}
+
+std::string DemoReferTest::ReferPage(OBJ& node, const char* doc) {
+  WhenChoosing(std::string("Справочные документы: '") + node.text.GetString() + "'", [doc](CDialRef* d) {
+    ChooseDoc(d, doc);
+    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
+  });
+  int pages = 0;
+  EXPECT_EQ(CallRefer(3, &node, 1, pages, 10), 1);
+  return Read("Ref2.html");
 }
 
 std::vector<std::string> Lines(const CListBox& box) {
@@ -459,62 +501,29 @@ TEST_F(DemoReferTest, TotalsBeyondThe30thColumnAreNotAccumulated) {
     first += ", 1 AS c" + std::to_string(c);
     second += ", 2";
   }
-  ExecNet("CREATE PROCEDURE qRefWide AS " + first + " FROM node UNION ALL " + second + " FROM node");
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ExecCity(
-      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
-      "ExistAgr) VALUES (7191, 'Широкая справка', 0, 'qRefWide', 0, 0, 1, 0, 3, 1)");
-  ExecCity(
-      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
-      "VALUES (7191, 1, 'Итого', 1, 30000, 1, 0, 0)");
-  ExecCity(
-      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-      "TYPPAR) VALUES (7191, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
+  NodeDocument(7191, "Широкая справка", "qRefWide",
+               "CREATE PROCEDURE qRefWide AS " + first + " FROM node UNION ALL " + second + " FROM node", true);
+  std::vector<std::string> sums;
   for (int c = 1; c <= 31; ++c)
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR, TYPEAGR) VALUES (7191, " +
-        std::to_string(c + 1) + ", 'c" + std::to_string(c) + "', 'К" + std::to_string(c) +
-        "', 4, 2, '4.1', 3, 1, 0, 1)");
+    sums.push_back("'c" + std::to_string(c) + "', 'К" + std::to_string(c) + "', 4, 2, '4.1', 3, 1, 0, 1");
+  AddColumns(7191, "TYPPAR, TYPEAGR", sums);
   OBJ boiler = Node(2);
-  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
-    ChooseDoc(d, "Широкая справка");
-    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
-  });
-  int pages = 0;
-  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
+  const std::string page = ReferPage(boiler, "Широкая справка");
   std::string total = "Итого";
   for (int c = 1; c <= 31; ++c) total += c <= 30 ? "\t3.0" : "\t0.0";
-  const std::string page = Read("Ref2.html");
   EXPECT_NE(page.find(total + "\n"), std::string::npos) << page;
 }
 
 // A node's document of two rows whose link is empty on its second row: the link column stays for
 // that row as an empty cell, and the text after it stays under its own title.
 TEST_F(DemoReferTest, ALaterRowsEmptyLinkLeavesEveryCellUnderItsTitle) {
-  ExecNet(
-      "CREATE PROCEDURE qRefLater AS SELECT NUMNODE AS num, NAMENODE, 'http://a.example/x' AS lnk, "
-      "'первая' AS tail FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', 'вторая' FROM node");
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ExecCity(
-      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
-      "ExistAgr) VALUES (7192, 'Ссылки узла', 0, 'qRefLater', 0, 0, 1, 0, 3, 0)");
-  int n = 0;
-  for (const char* col : {"'NAMENODE', 'Узел', 20, 1", "'lnk', 'Ссылка', 10, 8", "'tail', 'Строка', 10, 1"})
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR) VALUES (7192, " +
-        std::to_string(++n) + ", " + col + ", '', 1, 1, 0)");
+  NodeDocument(7192, "Ссылки узла", "qRefLater",
+               "CREATE PROCEDURE qRefLater AS SELECT NUMNODE AS num, NAMENODE, 'http://a.example/x' AS lnk, "
+               "'первая' AS tail FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', 'вторая' FROM node",
+               false);
+  AddColumns(7192, "TYPPAR", {"'lnk', 'Ссылка', 10, 8, '', 1, 1, 0", "'tail', 'Строка', 10, 1, '', 1, 1, 0"});
   OBJ boiler = Node(2);
-  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
-    ChooseDoc(d, "Ссылки узла");
-    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
-  });
-  int pages = 0;
-  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
-  const std::string page = Read("Ref2.html");
+  const std::string page = ReferPage(boiler, "Ссылки узла");
   const std::string name = boiler.text.GetString();
   EXPECT_NE(page.find(name + "\tПросмотр -> http://a.example/x\tпервая\n"), std::string::npos) << page;
   EXPECT_NE(page.find(name + "\t\tвторая\n"), std::string::npos) << page;
@@ -523,35 +532,15 @@ TEST_F(DemoReferTest, ALaterRowsEmptyLinkLeavesEveryCellUnderItsTitle) {
 // A total row gives each summed column its own total: an empty value on a later row adds nothing to
 // another column, and a number column without a total of its own shows none.
 TEST_F(DemoReferTest, EachSummedColumnShowsItsOwnTotal) {
-  ExecNet(
-      "CREATE PROCEDURE qRefSums AS SELECT NUMNODE AS num, NAMENODE, '1' AS c1, '5' AS c2, '10' AS c3 FROM node "
-      "UNION ALL SELECT NUMNODE, NAMENODE, '', '6', '20' FROM node");
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ExecCity(
-      "INSERT INTO descrdoc (CODDOC, NAMEDOC, NCOL_HEAD, QUERYDATA, REPORT, SEARCH, REFER, DSELECT, VIDOBJ, "
-      "ExistAgr) VALUES (7193, 'Суммы узла', 0, 'qRefSums', 0, 0, 1, 0, 3, 1)");
-  ExecCity(
-      "INSERT INTO DESCRAGR (CODDOC, NUMAGR, NAMEAGR, TYPEAGR, NROWLAST, NROWFIRST, CalcZero, nColKey) "
-      "VALUES (7193, 1, 'Итого', 1, 30000, 1, 0, 0)");
-  ExecCity(
-      "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-      "TYPPAR) VALUES (7193, 1, 'NAMENODE', 'Узел', 20, 1, '', 1, 1, 0)");
-  int n = 1;
-  for (const char* col : {"'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1", "'c2', 'Вторая', 4, 2, '4.1', 3, 1, 0, NULL",
-                          "'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1"})
-    ExecCity(
-        "INSERT INTO DESCRCOL (CODDOC, NUMCOL, NAMSQLCOL, NAMECOL, WIDTHCOL, TYPDATA, FORMAT, TYPCENTR, SEE, "
-        "TYPPAR, TYPEAGR) VALUES (7193, " +
-        std::to_string(++n) + ", " + col + ")");
+  NodeDocument(7193, "Суммы узла", "qRefSums",
+               "CREATE PROCEDURE qRefSums AS SELECT NUMNODE AS num, NAMENODE, '1' AS c1, '5' AS c2, '10' AS c3 "
+               "FROM node UNION ALL SELECT NUMNODE, NAMENODE, '', '6', '20' FROM node",
+               true);
+  AddColumns(7193, "TYPPAR, TYPEAGR",
+             {"'c1', 'Первая', 4, 2, '4.1', 3, 1, 0, 1", "'c2', 'Вторая', 4, 2, '4.1', 3, 1, 0, NULL",
+              "'c3', 'Третья', 4, 2, '4.1', 3, 1, 0, 1"});
   OBJ boiler = Node(2);
-  WhenChoosing(std::string("Справочные документы: '") + boiler.text.GetString() + "'", [](CDialRef* d) {
-    ChooseDoc(d, "Суммы узла");
-    ulm::testing::Click(d->GetDlgItem(3137)->m_hWnd);
-  });
-  int pages = 0;
-  EXPECT_EQ(CallRefer(3, &boiler, 1, pages, 10), 1);
-  const std::string page = Read("Ref2.html");
+  const std::string page = ReferPage(boiler, "Суммы узла");
   EXPECT_NE(page.find("Итого\t1.0\t\t30.0\n"), std::string::npos) << page;
 }
 

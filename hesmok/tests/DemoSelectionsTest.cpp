@@ -28,6 +28,10 @@ namespace {
 
 using SelRows = std::vector<std::vector<std::string>>;
 
+const std::string kSel1 = std::to_string(demo::kSelNodesByTypeDoc);
+const std::string kSel2 = std::to_string(demo::kSelNodesAboveDoc);
+const std::string kSel3 = std::to_string(demo::kSelLongBranchesDoc);
+
 class DemoSelectionsTest : public DemoBasesTest {
  protected:
   void SetUp() override {
@@ -55,6 +59,27 @@ class DemoSelectionsTest : public DemoBasesTest {
   }
   void ExecNet(const std::string& sql) { ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql.c_str()), 1) << sql; }
   SelRows NetRows(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  // The nodes-by-type selection takes its objects from a query of its own: the procedure is made
+  // from the statement and named by the document.
+  void SelectFirstBy(const char* procedure, const std::string& create) {
+    CDatabNet* net = GetCurDB(CBS_NET);
+    ASSERT_EQ(net->ExecuteSQLNet(create.c_str()), 1);
+    ReadTableList(net, net->m_tableTypes, net->m_tableNames);
+    ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(CString(
+                  (std::string("UPDATE descrdoc SET QUERYDATA = '") + procedure + "' WHERE CODDOC = " + kSel1).c_str())),
+              1);
+  }
+  // Person 2 has the nodes-by-type and the long-branches selections active.
+  void ActivateFirstAndThird() {
+    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
+    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+  }
+  // A run of the active selections without the window, which must end with OK.
+  void RunActive(CDialSel& dlg) {
+    Prepare(dlg);
+    dlg.m_interactive = 0;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+  }
   // The active selections and saved values of every person, a row each, in key order.
   SelRows Active() { return NetRows("SELECT PERSON, CODDOC FROM ACTSEL ORDER BY PERSON, CODDOC"); }
   SelRows Saved() {
@@ -86,10 +111,6 @@ std::vector<std::string> SelEntries(CListBox& box) {
   }
   return out;
 }
-
-const std::string kSel1 = std::to_string(demo::kSelNodesByTypeDoc);
-const std::string kSel2 = std::to_string(demo::kSelNodesAboveDoc);
-const std::string kSel3 = std::to_string(demo::kSelLongBranchesDoc);
 
 }  // namespace
 
@@ -229,24 +250,16 @@ TEST_F(DemoSelectionsTest, TheRunCollectsTheObjectsOfTheActiveSelectionsWithThei
 // selections without showing anything) and collects the other documents' objects; a document being
 // added says that it found nothing, and with values the person may change them (No adds nothing).
 TEST_F(DemoSelectionsTest, AnEmptySelectionIsToldWhenAddedAndPassedOverInARun) {
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSelNoNodes (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
-                               "NUMNODE AS num, TYPENODE AS [select], SQX, SQY FROM node WHERE NUMNODE < 0"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
-                CString(("UPDATE descrdoc SET QUERYDATA = 'qSelNoNodes' WHERE CODDOC = " + kSel1).c_str())),
-            1);
+  ASSERT_NO_FATAL_FAILURE(SelectFirstBy("qSelNoNodes",
+                                        "CREATE PROCEDURE qSelNoNodes (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+                                        "NUMNODE AS num, TYPENODE AS [select], SQX, SQY FROM node WHERE NUMNODE < 0"));
   const SelRows branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY NBRANCH");
   ASSERT_FALSE(branches.empty());
   {
-    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
-    ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+    ActivateFirstAndThird();
     ulm::testing::MessageBoxAnswerer boxes(IDOK);
     CDialSel dlg;
-    Prepare(dlg);
-    dlg.m_interactive = 0;
-    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_NO_FATAL_FAILURE(RunActive(dlg));
     EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Boxes()[0].text : "");
     EXPECT_EQ(numbers.GetSize(), int(branches.size()));
     ExecNet("DELETE FROM ACTSEL");
@@ -282,22 +295,14 @@ TEST_F(DemoSelectionsTest, AnEmptySelectionIsToldWhenAddedAndPassedOverInARun) {
 // A selection document whose query does not name its objects by [num] is refused with a message
 // that says so: it marks no objects (it marked object 0 for every row), and the run goes on.
 TEST_F(DemoSelectionsTest, ASelectionWithoutObjectNumbersIsRefusedByName) {
-  CDatabNet* net = GetCurDB(CBS_NET);
-  ASSERT_EQ(net->ExecuteSQLNet("CREATE PROCEDURE qSelNoNum (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
-                               "NUMNODE, TYPENODE AS [select], SQX, SQY FROM node"),
-            1);
-  ReadTableList(net, net->m_tableTypes, net->m_tableNames);
-  ASSERT_EQ(GetCurDB(CBS_CITY)->ExecuteSQLNet(
-                CString(("UPDATE descrdoc SET QUERYDATA = 'qSelNoNum' WHERE CODDOC = " + kSel1).c_str())),
-            1);
-  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel1 + ")");
-  ExecNet("INSERT INTO ACTSEL (PERSON, CODDOC) VALUES (2, " + kSel3 + ")");
+  ASSERT_NO_FATAL_FAILURE(SelectFirstBy("qSelNoNum",
+                                        "CREATE PROCEDURE qSelNoNum (x0 LONG, x1 LONG, y0 LONG, y1 LONG) AS SELECT "
+                                        "NUMNODE, TYPENODE AS [select], SQX, SQY FROM node"));
+  ActivateFirstAndThird();
   const SelRows branches = NetRows("SELECT NBRANCH FROM branch WHERE LENGTHB > 100 ORDER BY NBRANCH");
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
   CDialSel dlg;
-  Prepare(dlg);
-  dlg.m_interactive = 0;
-  ASSERT_EQ(dlg.DoModal(), IDOK);
+  ASSERT_NO_FATAL_FAILURE(RunActive(dlg));
   ASSERT_EQ(numbers.GetSize(), int(branches.size()));
   for (int i = 0; i < numbers.GetSize(); ++i) EXPECT_EQ(kinds[i], 0) << i;
   ASSERT_EQ(boxes.Count(), 1u);
