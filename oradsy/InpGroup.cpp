@@ -26,6 +26,16 @@ CString GroupChunkList(const CArray<long, long>& objects, INT_PTR from) {
   return list;
 }
 
+// The group field and the table's key of every row the filter takes, in that order.
+bool ReadGroupKeyRows(CDatabNet* db, const CString& table, const CTableKey& key, const CString& field,
+                      const CString& where, oradsy::Rows& rows) {
+  CString names;
+  for (int j = 0; j < key.m_nKey; ++j) names += ", " + key.m_asKeyField[j];
+  return oradsy::ReadRows(
+      db, "SELECT " + field + names + " FROM " + table + " WHERE " + where + " ORDER BY " + field + names,
+      1 + key.m_nKey, rows);
+}
+
 }  // namespace
 
 int CInpPaspDlg::WriteGroup() {
@@ -143,14 +153,8 @@ int CInpPaspDlg::WriteGroup() {
         m_groupWritten.push_back({objects[q], {n}});
       }
     } else if (result == 1 && atOnce) {
-      CString names;
-      for (int j = 0; j < key->m_nKey; ++j) names += ", " + key->m_asKeyField[j];
       oradsy::Rows rows;
-      if (!oradsy::ReadRows(m_pDBNet,
-                            "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + where +
-                                " ORDER BY " + field + names,
-                            1 + key->m_nKey, rows))
-        result = 0;
+      if (!ReadGroupKeyRows(m_pDBNet, m_sTabl, *key, field, where, rows)) result = 0;
       for (const auto& row : rows)
         m_groupWritten.push_back({std::atol(row[0]), std::vector<CString>(row.begin() + 1, row.end())});
     }
@@ -192,17 +196,12 @@ int CInpPaspDlg::WriteGroupRows(CTableKey& key, const CString& field) {
   for (int i = 0; i < m_nTablWrite; ++i)
     if (m_asTablWrite[i].CompareNoCase(m_sTabl) == 0 && !m_lstRowTabl.Find(m_asTablWrite[i]))
       added.Add(m_asTablWrite[i]);
-  CString names;
-  for (int j = 0; j < key.m_nKey; ++j) names += ", " + key.m_asKeyField[j];
   int result = 1;
   const INT_PTR count = m_pGroupObj->GetSize();
   for (INT_PTR from = 0; result == 1 && from < count; from += kGroupChunk) {
     const CString list = GroupChunkList(*m_pGroupObj, from);
     oradsy::Rows rows;
-    if (!oradsy::ReadRows(m_pDBNet,
-                          "SELECT " + field + names + " FROM " + m_sTabl + " WHERE " + field + " IN (" +
-                              list + ") ORDER BY " + field + names,
-                          1 + key.m_nKey, rows)) {
+    if (!ReadGroupKeyRows(m_pDBNet, m_sTabl, key, field, field + " IN (" + list + ")", rows)) {
       result = 0;
       break;
     }
