@@ -838,18 +838,15 @@ int CDialRef::FillRow(int row) {
   return 1;
 }
 
-void CDialRef::AddToTotal(int row, double value) {
-  if (row == 1 && m_nTotalCol == 0)
-    for (double& t : m_arrTotal) t = 0;
-  // The running totals hold 30 columns: further ones are not accumulated.
+void CDialRef::AddToTotal(int /*row*/, double value) {
+  // The column's own total, its slot set by FillRow (the totals are cleared with the first row);
+  // the running totals hold 30 columns: further ones are not accumulated.
   if (m_nTotalCol < 0 || m_nTotalCol >= kMaxTotals) return;
   const BYTE kind = m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : m_pRecCol->m_TYPEAGR;
-  if (kind == DOC_SUM) {
-    m_arrTotal[m_nTotalCol++] += value;
-  } else if (kind == DOC_MAX) {
-    if (value > m_arrTotal[m_nTotalCol]) m_arrTotal[m_nTotalCol] = value;
-    ++m_nTotalCol;
-  }
+  if (kind == DOC_SUM)
+    m_arrTotal[m_nTotalCol] += value;
+  else if (kind == DOC_MAX && value > m_arrTotal[m_nTotalCol])
+    m_arrTotal[m_nTotalCol] = value;
 }
 
 void CDialRef::WriteTotalRow(int row, CString caption, CString format) {

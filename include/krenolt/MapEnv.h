@@ -60,7 +60,6 @@ struct MAPENV {
   bool levelsHaveOrder = false;
   COLORREF paperColor = 0xFFFFFF;
   COLORREF colorMark = 0x0000FF;
-  COLORREF colorSelect = 0xFF0000;
   // Marks of chosen objects: 0 colour, 1 a circle (radius in screen millimetres), 2 handles.
   int tMarkNode = 0, tMarkBranch = 0, tMarkPrim = 0, tMarkBuilding = 0, tMarkValve = 0;
   int tSelNode = 0;

@@ -55,7 +55,6 @@ void CKrenoltApp::UpdateMapEnv() {
   e.levelsHaveOrder = m_LevelsHaveOrder;
   e.paperColor = paperColor;
   e.colorMark = ColorMark;
-  e.colorSelect = ColorSelect;
   e.tMarkNode = TMarkNode, e.tMarkBranch = TMarkBranch, e.tMarkPrim = TMarkPrim;
   e.tMarkBuilding = TMarkBuilding, e.tMarkValve = TMarkValve, e.tSelNode = TSelNode;
   e.radMark = RadMark, e.radMarkPrim = RadMarkPrim, e.radSel = RadSel;
