@@ -272,7 +272,7 @@ CString CTroskDoc::GetStructNodeName(long number, BYTE coddisp) const {
   CString s;
   if (coddisp == 1) {
     for (const CNodeExtItem& e : m_nodeExts)
-      if (e.nodExt == number) return e.name;
+      if (e.nodExt == number && !e.name.IsEmpty()) return e.name;
     s.Format(RavletText(IDS_OUTER_NODE_NAME, "внешний %d"), int(number));
   } else if (coddisp == 2) {
     s.Format(RavletText(IDS_INNER_NODE_NAME, "внутренний %d"), int(number));
@@ -443,16 +443,4 @@ void CTroskDoc::AfterTextPlaced() {
     NextAdjacentName();
   else if (m_bDiameterMode)
     NextDiameterLabel();
-}
-
-CString CTroskDoc::GetNodeTitle(long node, BYTE kind) const {
-  CString title;
-  if (kind == 1) {
-    for (const CNodeExtItem& e : m_nodeExts)
-      if (e.nodExt == node && !e.name.IsEmpty()) return e.name;
-    title.Format("внешний %ld", node);
-  } else if (kind == 2) {
-    title.Format("внутренний %ld", node);
-  }
-  return title;
 }

@@ -394,7 +394,7 @@ int CTroskDoc::LoadTrosk() {
         m.Format(f, folder.GetString());
         AfxMessageBox(m, MB_OK);
       } else {
-        const CString mask = folder.IsEmpty() ? PictureName("*") : folder + "/" + PictureName("*");
+        const CString mask = OwnPicturePath("*");
         std::vector<CString> names;
         glob_t g{};
         if (glob(mask.GetString(), 0, nullptr, &g) == 0)

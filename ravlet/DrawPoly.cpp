@@ -165,8 +165,7 @@ bool CDrawPoly::Intersects(const CRect& world) const {
 }
 
 bool CDrawPoly::HitsPoint(CPoint world, int slack) const {
-  slack = std::max(0, slack);
-  if (Intersects(CRect(world.x - slack, world.y - slack, world.x + 100 + slack, world.y + 100 + slack))) return true;
+  if (Intersects(PickRect(world, slack))) return true;
   // A polygon is picked within its outline too, as it is seen; an open polyline only on its line.
   return !m_bOpen && m_nPoints > 2 && ContainsPoint(CPoint(world.x / 100, world.y / 100));
 }

@@ -280,8 +280,7 @@ void CDrawRect::MoveBy(CPoint d) {
 
 bool CDrawRect::HitsPoint(CPoint world, int slack) const {
   if (m_nShape != 3) return CDrawObj::HitsPoint(world, slack);
-  slack = std::max(0, slack);
-  return Intersects(CRect(world.x - slack, world.y - slack, world.x + 100 + slack, world.y + 100 + slack));
+  return Intersects(PickRect(world, slack));
 }
 
 bool CDrawRect::Intersects(const CRect& world) const {

@@ -547,8 +547,8 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
         return r.idObj == pipe->m_nIdObj && (r.sxem == 0 || r.sxem == doc->m_nSxem);
       });
       if (e == doc->m_innerEdges.end()) continue;
-      dlg.m_strNode1 = doc->GetNodeTitle(e->nNode1, e->codDisp1);
-      dlg.m_strNode2 = doc->GetNodeTitle(e->nNode2, e->codDisp2);
+      dlg.m_strNode1 = doc->GetStructNodeName(e->nNode1, e->codDisp1);
+      dlg.m_strNode2 = doc->GetStructNodeName(e->nNode2, e->codDisp2);
       break;
     }
   dlg.m_nNameLen = doc ? doc->GetMaxNameLength(m_prim.nWhatEq) : 12;

@@ -211,6 +211,12 @@ class ULM_EXPORT CDrawObj : public CObject {
   // Whether a click at the world point picks the object, slack (world units) being how far beside
   // a thin line the click may fall: for the base its position.
   virtual bool HitsPoint(CPoint world, int /*slack*/) const { return Contains(world); }
+  // The square a click at the world point tests a thin line's band with: one scheme unit, widened by
+  // the slack on every side.
+  static CRect PickRect(CPoint world, int slack) {
+    slack = std::max(0, slack);
+    return CRect(world.x - slack, world.y - slack, world.x + 100 + slack, world.y + 100 + slack);
+  }
   // The selection marks: small inverted squares at the handles.
   void DrawTracker(CDC* dc, CTrosk* view) const;
   // Handles 1 to GetHandleCount() in world units: for the base the corners and side middles of the
@@ -916,10 +922,6 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void MarkInputPoints();
   // The name label of a symbol (kind 26 of that name and structure code), or null.
   CDrawText* FindNameLabel(const CString& name, BYTE typeInNode) const;
-  // The title of an end node of a binding: an outer node (kind 1) by the name of the network node
-  // its connection leads to ("внешний %d" when the node has no such connection), an inner one (2)
-  // "внутренний %d"; "" for any other kind.
-  CString GetNodeTitle(long node, BYTE kind) const;
   std::vector<CEquipState> m_equipStates;
   // Writes the scheme back in one transaction on the network base: its graphic rows and point
   // triples, the equipment states (a renamed valve's rows renamed with it) and the window row.
