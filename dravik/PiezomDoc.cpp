@@ -131,28 +131,81 @@ void CPiezomDoc::ApplyMeasUnits() {
   }
 }
 
+namespace {
+// A curve's value at a point for the texts of the current point: whether it is shown there, and
+// which of its two heads (at the node, after its element) it has.
+struct CurveAtPoint {
+  bool shown = false, start = false, end = false;
+};
+}  // namespace
+
+// Whether curve k is drawn with a value at point p, and which of its heads p has.
+static CurveAtPoint CurveAt(const CPiezomDoc& d, const PIEZOMPOINT& p, int k) {
+  CurveAtPoint c;
+  c.shown = k >= 1 && k <= 8 && k <= d.m_nLastCurve && !d.m_bNoValues[k] && d.m_bShow[k] &&
+            p.Val[k].MaxWith(NOVALUE, true) > NOVALUE;
+  c.start = p.Val[k].Start != NOVALUE;
+  c.end = p.Val[k].End != NOVALUE;
+  return c;
+}
+
 CString CPiezomDoc::GetPointHint() const {
   if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return CString();
   const PIEZOMPOINT& p = m_Points[size_t(m_nCurPoint)];
   CString s = "'" + p.Name + "'";
   const CString f = "%" + m_Meas[1].Form + "f";
+  const char* const unit = m_Meas[1].Sign.GetString();
   const double ground = m_bFreeH ? 0.0 : p.Geoh;
   CString part;
   if (m_bGround) {
     part.Format(" %s = %.2fм. ", m_sItemName[0].GetString(), p.Geoh);
     s += part;
   }
-  for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k) {
-    if (m_bNoValues[k] || !m_bShow[k] || p.Val[k].MaxWith(NOVALUE, true) <= NOVALUE) continue;
-    const GRAPHVAL& v = p.Val[k];
-    if (v.Start == v.End)
-      part.Format(" %s = " + f + "%s. ", GetItemText(k).GetString(), v.Start - ground,
-                  m_Meas[1].Sign.GetString());
-    else
-      part.Format(" %s %s = " + f + "%s, %s = " + f + "%s, ", GetItemText(k).GetString(),
-                  k % 2 ? "вход" : "выход", v.Start - ground, m_Meas[1].Sign.GetString(),
-                  k % 2 ? "выход" : "вход", v.End - ground, m_Meas[1].Sign.GetString());
+  if (m_bShow[10] && p.House - ground != 0) {
+    part.Format(" %s = " + f + "%s. ", m_sItemName[10].GetString(), p.House - ground, unit);
     s += part;
+  }
+  for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k) {
+    const CurveAtPoint c = CurveAt(*this, p, k);
+    // A head missing at both ends (only the pump's extra pressure known) has no head to show.
+    if (!c.shown || (!c.start && !c.end)) continue;
+    const GRAPHVAL& v = p.Val[k];
+    const bool ret = k % 2 == 0;  // the return lines run against the path
+    if (v.Start == v.End)
+      part.Format(" %s = " + f + "%s. ", GetItemText(k).GetString(), v.Start - ground, unit);
+    else if (!c.start)
+      part.Format(" %s %s = " + f + "%s. ", GetItemText(k).GetString(), ret ? "вход" : "выход", v.End - ground,
+                  unit);
+    else if (!c.end)
+      part.Format(" %s %s = " + f + "%s. ", GetItemText(k).GetString(), ret ? "выход" : "вход", v.Start - ground,
+                  unit);
+    else
+      part.Format(" %s %s = " + f + "%s, %s = " + f + "%s, ", GetItemText(k).GetString(), ret ? "выход" : "вход",
+                  v.Start - ground, unit, ret ? "вход" : "выход", v.End - ground, unit);
+    s += part;
+  }
+  if (m_nCurPoint != 0) {
+    const CString q = "%" + m_Meas[0].Form + "f", d = "%" + m_Meas[3].Form + "f";
+    const char *qu = m_Meas[0].Sign.GetString(), *du = m_Meas[3].Sign.GetString();
+    auto line = [&](int a, int b) {
+      return (CurveAt(*this, p, a).shown || CurveAt(*this, p, b).shown);
+    };
+    if (m_Req.SYSTEM == 5) {
+      part.Format("Ток = %s%s. Марка = %s.", m_Meas[0].FormatValue(p.Flow1).GetString(), qu, p.Text2.GetString());
+      s += part;
+    } else if (m_Req.SYSTEM == 1) {
+      if (line(1, 3) && p.Flow1 > NOVALUE) {
+        part.Format(" Подающая: расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow1, qu, p.Diam1, du);
+        s += part;
+      }
+      if (line(2, 4) && p.Flow2 > NOVALUE) {
+        part.Format(" Обратная: расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow2, qu, p.Diam2, du);
+        s += part;
+      }
+    } else {
+      part.Format("Расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow1, qu, p.Diam1, du);
+      s += part;
+    }
   }
   return s;
 }

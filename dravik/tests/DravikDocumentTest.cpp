@@ -87,4 +87,48 @@ TEST(DravikDocument, IntermediateNodesOfOneDiameterCollapseIntoOneSpan) {
   EXPECT_EQ(two.m_nPoints, 2);
 }
 
+// The current point's line in the node bar: a head missing before or after the node's element is
+// named by the side it has, houses above the ground and the incoming pipes' flows follow.
+TEST(DravikDocument, TheCurrentPointsHintNamesTheHeadsItHasAndItsPipes) {
+  PIEZOMPOINT first = Point(0, 10, 10);
+  first.Name = "A";
+  PIEZOMPOINT p = Point(0, NOVALUE, 20, 200);
+  p.Name = "B";
+  p.Val[2] = {15, NOVALUE, NOVALUE};
+  p.Flow1 = 100;
+  p.Flow2 = -100;
+  p.House = 5;
+  Doc d({first, p});
+  d.m_nLastCurve = 2;
+  d.m_bShow[2] = true;
+  d.m_sItemName[1] = "П";
+  d.m_sItemName[2] = "О";
+  d.m_sItemName[10] = "Дома";
+  d.m_Meas[1].Form = ".1";
+  d.m_Meas[1].Sign = "м";
+  d.m_Meas[0].Form = d.m_Meas[3].Form = ".0";
+  d.m_Meas[0].Sign = "т/ч";
+  d.m_Meas[3].Sign = "мм";
+  struct Case {
+    int system, point;
+    bool houses;
+    const char* hint;
+  };
+  for (const Case& c : {
+           Case{1, 1, false,
+                "'B' П выход = 20.0м.  О выход = 15.0м.  Подающая: расход = 100т/ч, диаметр = 200мм.  "
+                "Обратная: расход = -100т/ч, диаметр = 200мм. "},
+           Case{1, 1, true,
+                "'B' Дома = 5.0м.  П выход = 20.0м.  О выход = 15.0м.  Подающая: расход = 100т/ч, диаметр = "
+                "200мм.  Обратная: расход = -100т/ч, диаметр = 200мм. "},
+           Case{2, 1, false, "'B' П выход = 20.0м.  О выход = 15.0м. Расход = 100т/ч, диаметр = 200мм. "},
+           Case{1, 0, true, "'A' П = 10.0м. "},  // no house at 0, no pipe before the first point
+       }) {
+    d.m_Req.SYSTEM = c.system;
+    d.m_nCurPoint = c.point;
+    d.m_bShow[10] = c.houses;
+    EXPECT_EQ(std::string(d.GetPointHint().GetString()), c.hint) << c.system << " " << c.point;
+  }
+}
+
 }  // namespace
