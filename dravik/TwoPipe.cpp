@@ -344,6 +344,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       truncated = true;
       break;
     }
+    const size_t startPos = cur;
     const PathNode& p = pos[cur];
     PIEZOMPOINT pt;
     pt.Name = p.Name;
@@ -434,14 +435,18 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       points.push_back(pt);
       break;
     }
-    // The extra node of this point (its USEORDER is the point's times -100), of each base.
-    for (int pass = 0; pass < (comp ? 2 : 1); ++pass)
-      for (const PathNode& x : extras) {
-        const int u = x.UseOrder / -100;
-        if (x.Pass != pass || pt.UseOrder == -1 || u < 1 || renumber(u, 0) != pt.UseOrder) continue;
-        pt.Val[(u - 1) % R + 1 + 4 * pass].End = x.Val[0];
-        break;
-      }
+    // The extra nodes of this point's position (an extra's USEORDER is -100 times the use order of
+    // the row it follows, of any line of the position): the first of each line gives that line's
+    // head after the node's element, on its base's curve.
+    bool extraSet[9] = {};
+    for (const PathNode& x : extras) {
+      const int u = x.UseOrder / -100;
+      if (pt.UseOrder == -1 || u < 1 || size_t((u - 1) / R) != startPos) continue;
+      const int curve = (u - 1) % R + 1 + 4 * x.Pass;
+      if (curve > curves || extraSet[curve]) continue;
+      extraSet[curve] = true;
+      pt.Val[curve].End = x.Val[0];
+    }
     m_dPathLength += pt.Length;
     points.push_back(pt);
     // A cursor after the last position ends the points; the last point's own end stays as set.

@@ -483,6 +483,37 @@ TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
   EXPECT_EQ(end.Val[1].End, end.Val[1].Start);
 }
 
+// A second node at a position of the return line (its use order -100 times that row's, as a path
+// carried to the other line stores it) gives the return curve's head after the node's element at
+// the point of that position, as one of the supply line does for the supply curve.
+TEST_F(DravikDemo, ASecondNodeOfTheReturnLineGivesTheReturnsHeadAfterTheNode) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const std::string p = std::to_string(path);
+  // The return row of the second position, and the last return node of the path as its second node.
+  const auto last = Query(demotest::Calc, "SELECT NUM FROM pathobj WHERE NUMPATH=" + p +
+                                              " AND VIDOBJ=3 AND USEORDER>0 AND (USEORDER Mod 2)=0 ORDER BY "
+                                              "USEORDER DESC");
+  ASSERT_GT(last.size(), 2u);
+  ASSERT_TRUE(Db(demotest::Calc)
+                  .Execute("INSERT INTO pathobj (NUMPATH, VIDOBJ, NUM, USEORDER) VALUES (" + p + ", 3, " +
+                           last[0][0] + ", -402)"));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  Compare(doc, Expected(path, 0), 2);
+  bool seen = false;
+  for (int i = 0; i < doc->m_nPoints; ++i) {
+    const PIEZOMPOINT& pt = doc->m_Points[size_t(i)];
+    if (pt.UseOrder != 3) continue;
+    seen = true;
+    // The far node's head, not the point's own.
+    EXPECT_GT(std::abs(pt.Val[2].End - pt.Val[2].Start), 1e-3);
+  }
+  EXPECT_TRUE(seen);
+}
+
 // A path of more positions than a graph holds (the path across the station stored over and over
 // again under one number): the first 255 points are drawn and a message says so. About 20 s on
 // files, as the fixture's other tests: the demo town is made and calculated for it.

@@ -256,11 +256,15 @@ def main():
         if cut:
             # A station cut by the end of the path: the point keeps its own heads and ends the graph.
             end, nxt = start, n
+        # The extras of the point's position, the first of each line: that line's head after the
+        # node's element (an extra's use order is -100 times that of the row of its line).
+        done = set()
         for x in sorted(u for u in nodes if u < 0):
-            if not cut and q["u"] != -1 and int(x / -100) == q["u"]:
+            line = int(x / -100)
+            if not cut and q["u"] != -1 and line >= 1 and (line - 1) // R == i and (line - 1) % R not in done:
+                done.add((line - 1) % R)
                 end = list(end)
-                end[(q["u"] - 1) % R] = nodes[x]["head"]
-                break
+                end[(line - 1) % R] = nodes[x]["head"]
         g = q["geoh"]
 
         def absolute(v):
