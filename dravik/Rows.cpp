@@ -166,15 +166,18 @@ void ForKeyChunks(const std::vector<int>& keys, const std::function<void(const s
   }
 }
 
-void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
+bool ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows) {
   rows.clear();
+  bool read = true;
   ForKeyChunks(keys, [&](const std::string& list) {
+    if (!read) return;
     CString sql;
     sql.Format(select, list.c_str());
     std::map<int, Row> chunk;
-    ReadRowsByKey(db, sql, chunk);
+    read = ReadRowsByKey(db, sql, chunk);
     rows.merge(chunk);
   });
+  return read;
 }
 
 int ColumnOf(const std::vector<CString>& names, const char* name) {

@@ -41,7 +41,8 @@ bool ReadRowsByKey(CDatabNet* db, const CString& sql, std::map<int, Row>& rows);
 
 // The rows of select on db for keys, keyed by select's last column, as ReadRowsByKey; select holds
 // one %s where a chunk of the keys is listed ("... WHERE key IN (%s)"). No keys, no statement.
-void ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows);
+// False when a chunk's statement does not open (its error was reported).
+bool ReadRowsByKeys(CDatabNet* db, const char* select, const std::vector<int>& keys, std::map<int, Row>& rows);
 // Calls each with the keys listed in chunks of a few hundred ("1,2,3"), none for no keys.
 void ForKeyChunks(const std::vector<int>& keys, const std::function<void(const std::string&)>& each);
 

@@ -120,12 +120,13 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   // parted by the calculation each belongs to; the compared base holds the path under its number.
   auto readPathKind = [&](int pass, int vidobj, std::vector<int>& firstKeys, std::vector<int>& laterKeys) {
     CDatabNet* base = pass == 0 ? db : dbComp;
-    ReadRows(base,
+    const bool read = ReadRows(base,
              Sql("Select * from " + pathTable + " where numpath=%d AND vidobj=%d ORDER BY " + pathTable + ".USEORDER;",
                  pass == 0 ? path : compPath, vidobj),
              pathRows);
     for (const Row& r : pathRows)
       (later(r[size_t(cUse)].Int()) ? laterKeys : firstKeys).push_back(r[size_t(cNum)].Int());
+    return read;
   };
   // The house levels of the first base's path nodes, read for the whole path once.
   std::optional<dravik::PathHouses> pathHouses;
@@ -133,19 +134,21 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     CDatabNet* base = pass == 0 ? db : dbComp;
     // Each kind with one statement a chunk of the path's nodes.
     std::vector<int> firstKeys, laterKeys;
-    readPathKind(pass, 3, firstKeys, laterKeys);
+    // A statement that fails (its error reported) ends the load: the graph keeps what it had.
+    if (!readPathKind(pass, 3, firstKeys, laterKeys)) return;
     std::map<int, Row> firstRows, laterRows;
-    dravik::ReadRowsByKeys(base,
+    if (!dravik::ReadRowsByKeys(base,
                            "SELECT lnode.glcomp,node.namenode,node.indnode,node.geohnode,lnode.head,pstation.HCALCN,"
                            "lnode.lnode FROM lnode INNER JOIN (node LEFT JOIN pstation ON node.numnode = "
                            "pstation.numnode) ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
-                           firstKeys, firstRows);
-    dravik::ReadRowsByKeys(base,
+                           firstKeys, firstRows) ||
+        !dravik::ReadRowsByKeys(base,
                            "SELECT lnodec.glcomp,node.namenode,node.indnode,node.geohnode,lnodec.head,"
                            "pstation.HCALCC as HCALCN,lnodec.lnode FROM lnodec INNER JOIN (node LEFT JOIN pstation "
                            "ON node.numnode = pstation.numnode) ON lnodec.numnode=node.numnode WHERE lnodec.lnode "
                            "IN (%s)",
-                           laterKeys, laterRows);
+                           laterKeys, laterRows))
+      return;
     if (pass == 0) pathHouses.emplace(base, firstKeys, laterKeys);
     for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
@@ -228,16 +231,17 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   for (int pass = 0; pass < (comp ? 2 : 1); ++pass) {
     CDatabNet* base = pass == 0 ? db : dbComp;
     std::vector<int> firstKeys, laterKeys;
-    readPathKind(pass, 0, firstKeys, laterKeys);
+    if (!readPathKind(pass, 0, firstKeys, laterKeys)) return;
     std::map<int, Row> firstRows, laterRows;
-    dravik::ReadRowsByKeys(base,
+    if (!dravik::ReadRowsByKeys(base,
                            "SELECT ledge.flagb,ledge.flow,ledge.lnode,ledge.alnode,ledge.nbranch,ledge.NLEDGE FROM "
                            "ledge WHERE ledge.NLEDGE IN (%s)",
-                           firstKeys, firstRows);
-    dravik::ReadRowsByKeys(base,
+                           firstKeys, firstRows) ||
+        !dravik::ReadRowsByKeys(base,
                            "SELECT ledgec.flagb,ledgec.flow,ledgec.lnode,ledgec.alnode,ledgec.nbranch,ledgec.NLEDGE "
                            "FROM ledgec WHERE ledgec.NLEDGE IN (%s)",
-                           laterKeys, laterRows);
+                           laterKeys, laterRows))
+      return;
     std::set<int> branchSet;
     for (const auto* m : {&firstRows, &laterRows})
       for (const auto& [key, e] : *m)
@@ -249,11 +253,13 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       double diam = 0.0, length = 0.0;
     };
     std::map<std::pair<int, int>, Pipe> pipes;
+    bool sectionsRead = true;
     dravik::ForKeyChunks(std::vector<int>(branchSet.begin(), branchSet.end()), [&](const std::string& list) {
       std::vector<Row> sections;
-      ReadRows(base, CString("SELECT NBRANCH, TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH IN (") +
-                         list.c_str() + ")",
-               sections);
+      if (!sectionsRead) return;
+      sectionsRead = ReadRows(base, CString("SELECT NBRANCH, TFB, NSITE, DIAM, LENGTH FROM site WHERE NBRANCH IN (") +
+                                        list.c_str() + ")",
+                              sections);
       for (const Row& x : sections) {
         if (x.size() < 5 || x[0].null || x[1].null) continue;
         const auto [at, added] = pipes.try_emplace({x[0].Int(), x[1].Int()});
@@ -265,6 +271,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
         p.length += double(float(x[4].Num()));
       }
     });
+    if (!sectionsRead) return;
     for (const Row& r : pathRows) {
       const int num = r[size_t(cNum)].Int(), u0 = r[size_t(cUse)].Int(), u = renumber(u0, pass);
       const std::map<int, Row>& found = later(u0) ? laterRows : firstRows;

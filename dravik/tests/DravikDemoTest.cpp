@@ -514,6 +514,20 @@ TEST_F(DravikDemo, ASecondNodeOfTheReturnLineGivesTheReturnsHeadAfterTheNode) {
   EXPECT_TRUE(seen);
 }
 
+// The path's edges cannot be read (their table is gone): the error is said and the graph draws
+// nothing, where the nodes alone were joined two positions a point as if every edge were a station.
+TEST_F(DravikDemo, EdgesThatCannotBeReadLeaveTheGraphEmpty) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ASSERT_TRUE(Db(demotest::Calc).Execute("DROP TABLE ledge")) << Db(demotest::Calc).Error();
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_GT(boxes->Count(), 0u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(int(doc->m_nPoints), 0);
+}
+
 // A path of more positions than a graph holds (the path across the station stored over and over
 // again under one number): the first 255 points are drawn and a message says so. About 20 s on
 // files, as the fixture's other tests: the demo town is made and calculated for it.
