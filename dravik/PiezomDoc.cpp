@@ -185,29 +185,83 @@ CString CPiezomDoc::GetPointHint() const {
     s += part;
   }
   if (m_nCurPoint != 0) {
-    const CString q = "%" + m_Meas[0].Form + "f", d = "%" + m_Meas[3].Form + "f";
-    const char *qu = m_Meas[0].Sign.GetString(), *du = m_Meas[3].Sign.GetString();
-    auto line = [&](int a, int b) {
-      return (CurveAt(*this, p, a).shown || CurveAt(*this, p, b).shown);
-    };
     if (m_Req.SYSTEM == 5) {
-      part.Format("Ток = %s%s. Марка = %s.", m_Meas[0].FormatValue(p.Flow1).GetString(), qu, p.Text2.GetString());
+      part.Format("Ток = %s%s. Марка = %s.", m_Meas[0].FormatValue(p.Flow1).GetString(),
+                  m_Meas[0].Sign.GetString(), p.Text2.GetString());
       s += part;
     } else if (m_Req.SYSTEM == 1) {
-      if (line(1, 3) && p.Flow1 > NOVALUE) {
-        part.Format(" Подающая: расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow1, qu, p.Diam1, du);
-        s += part;
-      }
-      if (line(2, 4) && p.Flow2 > NOVALUE) {
-        part.Format(" Обратная: расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow2, qu, p.Diam2, du);
-        s += part;
-      }
+      s += HeatPipeText(p, true) + HeatPipeText(p, false);
     } else {
-      part.Format("Расход = " + q + "%s, диаметр = " + d + "%s. ", p.Flow1, qu, p.Diam1, du);
-      s += part;
+      s += PipeText(p, " = ");
     }
   }
   return s;
+}
+
+CString CPiezomDoc::PipeText(const PIEZOMPOINT& p, const char* equals) const {
+  CString s;
+  s.Format(CString("Расход") + equals + "%" + m_Meas[0].Form + "f%s, диаметр" + equals + "%" + m_Meas[3].Form +
+               "f%s. ",
+           p.Flow1, m_Meas[0].Sign.GetString(), p.Diam1, m_Meas[3].Sign.GetString());
+  return s;
+}
+
+CString CPiezomDoc::HeatPipeText(const PIEZOMPOINT& p, bool supply) const {
+  // The supply pipe's text while a supply curve is drawn with a value here, the return pipe's
+  // likewise, and only for a pipe with a flow.
+  const int a = supply ? 1 : 2, b = supply ? 3 : 4;
+  const double flow = supply ? p.Flow1 : p.Flow2, diam = supply ? p.Diam1 : p.Diam2;
+  if (!(CurveAt(*this, p, a).shown || CurveAt(*this, p, b).shown) || !(flow > NOVALUE)) return CString();
+  CString s;
+  s.Format(CString(supply ? " Подающая" : " Обратная") + ": расход = %" + m_Meas[0].Form + "f%s, диаметр = %" +
+               m_Meas[3].Form + "f%s. ",
+           flow, m_Meas[0].Sign.GetString(), diam, m_Meas[3].Sign.GetString());
+  return s;
+}
+
+void CPiezomDoc::GetPointTipLines(std::vector<CString>& lines) const {
+  lines.clear();
+  if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return;
+  const PIEZOMPOINT& p = m_Points[size_t(m_nCurPoint)];
+  const CString f = "%" + m_Meas[1].Form + "f";
+  const char* const unit = m_Meas[1].Sign.GetString();
+  const double ground = m_bFreeH ? 0.0 : p.Geoh;
+  lines.push_back(" " + p.Name);
+  for (int k = m_nFirstCurve; k <= m_nLastCurve; ++k) {
+    const CurveAtPoint c = CurveAt(*this, p, k);
+    CString line;
+    const GRAPHVAL& v = p.Val[k];
+    const CString itemName = GetItemText(k);
+    const char* const name = itemName.GetString();
+    // A head missing on one side is left out (written as a number it read -1000000).
+    if (!c.shown || (!c.start && !c.end))
+      ;
+    else if (v.Start == v.End)
+      line.Format(" %s=" + f + "%s.", name, v.Start - ground, unit);
+    else if (!c.end)
+      line.Format(" %s вход=" + f + "%s, ", name, v.Start - ground, unit);
+    else if (!c.start)
+      line.Format(" %s выход=" + f + "%s, ", name, v.End - ground, unit);
+    else
+      line.Format(" %s вход=" + f + "%s, выход=" + f + "%s, ", name, v.Start - ground, unit, v.End - ground, unit);
+    if (c.shown && v.Extra != NOVALUE) {
+      CString extra;
+      extra.Format("Избыточное давление насоса=" + f + "%s. ", v.Extra - ground, unit);
+      line += extra;
+    }
+    lines.push_back(line);
+  }
+  if (m_nCurPoint == 0) return;
+  if (m_Req.SYSTEM == 5) {
+    CString line;
+    line.Format("Ток = %s%s ", m_Meas[0].FormatValue(p.Flow1).GetString(), m_Meas[0].Sign.GetString());
+    lines.push_back(line);
+  } else if (m_Req.SYSTEM == 1) {
+    lines.push_back(HeatPipeText(p, true));
+    lines.push_back(HeatPipeText(p, false));
+  } else {
+    lines.push_back(PipeText(p, "="));
+  }
 }
 
 void CPiezomDoc::SetGraphTitle() {

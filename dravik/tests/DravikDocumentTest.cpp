@@ -129,6 +129,20 @@ TEST(DravikDocument, TheCurrentPointsHintNamesTheHeadsItHasAndItsPipes) {
     d.m_bShow[10] = c.houses;
     EXPECT_EQ(std::string(d.GetPointHint().GetString()), c.hint) << c.system << " " << c.point;
   }
+  // The box beside the point: its name, a line a curve, then the pipes; a pump's extra pressure.
+  d.m_Points[1].Val[1].Extra = 7;
+  d.m_Req.SYSTEM = 1;
+  d.m_nCurPoint = 1;
+  std::vector<CString> lines;
+  d.GetPointTipLines(lines);
+  std::vector<std::string> got;
+  for (const CString& l : lines) got.push_back(l.GetString());
+  EXPECT_EQ(got, (std::vector<std::string>{" B", " П выход=20.0м, Избыточное давление насоса=7.0м. ", " О вход=15.0м, ",
+                                           " Подающая: расход = 100т/ч, диаметр = 200мм. ",
+                                           " Обратная: расход = -100т/ч, диаметр = 200мм. "}));
+  d.m_nCurPoint = 0;
+  d.GetPointTipLines(lines);
+  EXPECT_EQ(lines.size(), 3u);  // no pipe before the first point
 }
 
 }  // namespace

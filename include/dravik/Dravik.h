@@ -175,6 +175,8 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   PIEZOMPOINT* GetPoint(int i) override { return &m_Points[size_t(i)]; }
   void ApplyMeasUnits() override;
   CString GetPointHint() const override;
+  // The lines about the current point for its box beside the point.
+  void GetPointTipLines(std::vector<CString>& lines) const;
 
   void SetGraphTitle();
   BOOL GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder);
@@ -225,6 +227,10 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   ~CPiezomDoc() override;
 
  private:
+  // The incoming pipe's flow and diameter (single-line networks; "=" with or without blanks), and a
+  // heat network's supply or return pipe's, empty while none of its curves is drawn here.
+  CString PipeText(const PIEZOMPOINT& p, const char* equals) const;
+  CString HeatPipeText(const PIEZOMPOINT& p, bool supply) const;
   void LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath, CString pathText,
                 BYTE pathFlag, BYTE second);
   CDatabNet* m_pOwnComp = nullptr;
