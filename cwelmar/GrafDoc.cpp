@@ -228,7 +228,7 @@ CString CGrafDoc::StateText() const {
 }
 
 void CGrafDoc::ShowState() {
-  if (CGrafFrame* frame = LastGrafFrame()) frame->SetStateText(m_station.WorkPumps);
+  if (CGrafFrame* frame = GrafFrameOf(this)) frame->SetStateText(m_station.WorkPumps);
 }
 
 void CGrafDoc::OnCloseDocument() {

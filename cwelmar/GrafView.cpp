@@ -342,6 +342,14 @@ CGrafFrame*& LastGrafFrame() {
   return frame;
 }
 
+CGrafFrame* GrafFrameOf(CDocument* doc) {
+  if (!doc) return nullptr;
+  for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+    if (CView* view = doc->GetNextView(pos))
+      if (auto* frame = dynamic_cast<CGrafFrame*>(view->GetParentFrame())) return frame;
+  return nullptr;
+}
+
 IMPLEMENT_DYNCREATE(CGrafFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CGrafFrame, CMDIChildWnd)

@@ -225,6 +225,35 @@ TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// Two graph windows of the station: the switching written from the first window's optimisation
+// shows its new running units in that window's state line; the window opened after it keeps its
+// own until it is analysed again.
+TEST_F(CwelmarDemo, ASwitchingShowsItsStateInItsOwnWindow) {
+  CGrafDoc* first = OpenStation(1);
+  ASSERT_NE(first, nullptr);
+  auto* firstFrame = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  ASSERT_NE(firstFrame, nullptr);
+  ASSERT_NE(OpenStation(1), nullptr);
+  auto* secondFrame = dynamic_cast<CGrafFrame*>(graph->GetParentFrame());
+  ASSERT_NE(secondFrame, firstFrame);
+  CString before;
+  secondFrame->m_wndState.GetWindowText(before);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "180");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) { Press(dlg, IDC_CW_WRITE); });
+  firstFrame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  ASSERT_EQ(first->m_station.WorkPumps, CString("Н-1,Н-2,Н-3"));
+  CString state, other;
+  firstFrame->m_wndState.GetWindowText(state);
+  secondFrame->m_wndState.GetWindowText(other);
+  EXPECT_EQ(state, CString("Работающие агрегаты: Н-1,Н-2,Н-3"));
+  EXPECT_EQ(other, before);
+}
+
 // A request no combination can meet is reported by the optimiser's message; the result command stays
 // off.
 TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {

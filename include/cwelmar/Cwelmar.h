@@ -325,5 +325,8 @@ class ULM_EXPORT CGrafFrame : public CMDIChildWnd {
   DECLARE_MESSAGE_MAP()
 };
 
-// The frame constructed last (the document writes its state line through it).
+// The frame constructed last.
 ULM_EXPORT CGrafFrame*& LastGrafFrame();
+// The frame of doc's window, whose state line shows doc's running units (null when it has none): with
+// several windows open the frame made last may be another station's or part's.
+ULM_EXPORT CGrafFrame* GrafFrameOf(CDocument* doc);
