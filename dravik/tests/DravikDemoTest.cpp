@@ -517,6 +517,7 @@ TEST_F(DravikDemo, ASecondNodeOfTheReturnLineGivesTheReturnsHeadAfterTheNode) {
 // The path's edges cannot be read (their table is gone): the error is said and the graph draws
 // nothing, where the nodes alone were joined two positions a point as if every edge were a station.
 TEST_F(DravikDemo, EdgesThatCannotBeReadLeaveTheGraphEmpty) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the edge table cannot be dropped under its views";
   const long path = PathAcrossTheStation(1);
   ASSERT_GT(path, 0);
   ASSERT_TRUE(Db(demotest::Calc).Execute("DROP TABLE ledge")) << Db(demotest::Calc).Error();
