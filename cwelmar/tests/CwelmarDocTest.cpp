@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
@@ -409,6 +411,45 @@ TEST_F(CwelmarDemo, TheCharacteristicTableHoldsTheCurvesPoints) {
   }
   // The table is shown in a page window of the frame.
   EXPECT_NE(dynamic_cast<CGrafFrame*>(m_frame->MDIGetActive()), m_frame->MDIGetActive());
+}
+
+// The installed equipment's table: a row for each unit, group by group, with its group's pump model
+// from the passports (each group's own) and its state; the whole station, all three groups.
+TEST_F(CwelmarDemo, TheEquipmentTableNamesEachGroupsOwnPumpModel) {
+  Sql("DELETE FROM partpst");
+  CGrafDoc* doc = OpenStation(0);
+  ASSERT_NE(doc, nullptr);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_TABLE_EQUIP);
+  auto r = ulm::testing::RunProgram("python3", {ULM_SOURCE_DIR "/cwelmar/tests/read_table.py", "TableA.htm"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(r.output);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cs(line);
+    std::string c;
+    while (std::getline(cs, c, '\t')) cells.push_back(c);
+    rows.push_back(cells);
+  }
+  const auto want = Query(demotest::Net,
+                          "SELECT pgroup.NGROUP, paspump.LABPUMP, pump.NAMOBJ FROM (pgroup INNER JOIN pump ON "
+                          "pgroup.NUMNODE = pump.NUMNODE AND pgroup.NGROUP = pump.NGROUP) LEFT JOIN paspump ON "
+                          "pgroup.NLABEL = paspump.NLABEL WHERE pgroup.NUMNODE=" +
+                              std::to_string(station) + " ORDER BY pgroup.NGROUP, pump.NAMOBJ");
+  ASSERT_EQ(doc->m_station.Groups.GetSize(), 3);
+  ASSERT_EQ(rows.size(), want.size() + 1) << r.output;  // the header and a row a unit
+  std::set<std::string> models;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const auto& row = rows[i + 1];
+    ASSERT_GE(row.size(), 3u) << i;
+    EXPECT_EQ(row[0], want[i][0]) << i;
+    EXPECT_EQ(row[1], want[i][1]) << i;
+    EXPECT_EQ(row[2], want[i][2]) << i;
+    models.insert(row[1]);
+  }
+  EXPECT_EQ(models.size(), 3u);  // three models, one a group
 }
 
 // The options: the whole flow range rescales the flow axis at once and is kept with the colours;
