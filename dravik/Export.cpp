@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "core/MessageBox.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "semvolt/PageSet.h"
+#include "tolvar/StringRc.h"
 #include "ui/CDC.h"
 #include "ui/ClipboardBitmap.h"
 #include "ui/CommonDialogs.h"
@@ -118,7 +122,11 @@ int SaveWindowBitmap(LPCTSTR path, CWnd*, CDC* pDC, int left, int top, int right
   if (!file) return 0;
   const int written = WriteDIB(dib, file);
   const bool closed = std::fclose(file) == 0;
-  return written && closed ? 1 : 0;
+  if (written && closed) return 1;
+  // A picture cut short is no picture: the file is not left behind half written.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) std::remove(path);
+  return 0;
 }
 
 CString CPPView::ProposedPictureName() const {
@@ -137,7 +145,11 @@ void CPPView::OnExportBitmap() {
   const CString path = dlg.GetPathName();
   // The dialog has left the screen: the graph is painted whole before it is copied.
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SaveWindowBitmap(path, this, &dc, r.left, r.top, r.right, r.bottom);
+  if (!SaveWindowBitmap(path, this, &dc, r.left, r.top, r.right, r.bottom)) {
+    CString text;
+    text.Format(CStringRc(IDS_DRAVIK_BMP_FAILED), path.GetString());
+    AfxMessageBox(text, MB_ICONSTOP);
+  }
 }
 
 void CPPDoc::ApplyPrintPage(bool afterSetUp) {

@@ -8,8 +8,12 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +22,7 @@
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "system/Profile.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 #include "testing/UiFileAnswer.h"
@@ -293,6 +298,58 @@ TEST_F(DravikPiezomView, TheGraphIsSavedAsABitmapOfTheWindowsSize) {
       ASSERT_EQ(img.pixel(x, y) & 0xFFFFFFu, unsigned(b[k + 2] << 16 | b[k + 1] << 8 | b[k]))
           << x << "," << y;
     }
+}
+
+// A picture that cannot be written says so and leaves no file cut short: a folder that does not
+// exist, and a file that grows past what the disk takes (a file size limit).
+TEST_F(DravikPiezomView, APictureThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+  CPiezomView* view = Open({20, 0, 10}, [](CPiezomDoc&) {});
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    std::string path;
+    rlim_t limit;
+  };
+  for (const Case& c : {Case{m_folder.File("none/graph.bmp"), RLIM_INFINITY},
+                        Case{m_folder.File("graph.bmp"), 4096}}) {
+    ulm::testing::MessageBoxAnswerer boxes(IDOK);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    void (*sig)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = was;
+    lim.rlim_cur = std::min(c.limit, was.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    {
+      ulm::testing::FileDialogAnswerer answer({c.path});
+      view->SendMessage(WM_COMMAND, ID_DRAVIK_EXPORT_BMP);
+      EXPECT_EQ(answer.Shown(), 1);
+    }
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, sig);
+    ASSERT_EQ(boxes.Count(), 1u) << c.path;
+    EXPECT_NE(boxes.Boxes()[0].text.find(c.path), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(c.path)) << c.path;
+  }
+}
+
+// The preview prints nothing: it lays the pages out as a print does, hides the scale bar while it
+// shows, and gives the screen its own layout and the scale bar back when it closes.
+TEST_F(DravikPiezomView, APreviewLaysOutThePagesAndGivesTheScreenItsLayoutBack) {
+  CPiezomView* view = Open({20, 0, 10, 5}, [](CPiezomDoc&) {});
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  const int plot = view->m_nPlotHeight, width = view->m_nPlotWidth;
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  CPreviewView* preview = CPreviewView::GetActive();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(view->m_bPrintJob, 0);
+  EXPECT_FALSE(frame->m_wndScale.IsWindowVisible());
+  preview->Close();
+  ulm::testing::PumpUntil([] { return CPreviewView::GetActive() == nullptr; });
+  ASSERT_EQ(CPreviewView::GetActive(), nullptr);
+  EXPECT_TRUE(frame->m_wndScale.IsWindowVisible());
+  EXPECT_EQ(view->m_nPlotHeight, plot);
+  EXPECT_EQ(view->m_nPlotWidth, width + (100 - view->m_nLeft));
 }
 
 // The page set-up: Cancel leaves the document and the file as they were; OK takes the set-up's

@@ -27,6 +27,7 @@
 #define IDS_DRAVIK_SWITCH_ASK 5461
 #define IDS_DRAVIK_SWITCH_MISSING 5462
 #define IDS_DRAVIK_SWITCH_FAILED 5463
+#define IDS_DRAVIK_BMP_FAILED 5464
 // The graph frame's bars and their commands.
 #define ID_DRAVIK_LEGEND_BAR 5304
 #define ID_DRAVIK_TEXT_BAR 5399
