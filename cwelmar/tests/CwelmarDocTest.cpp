@@ -116,9 +116,10 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
 }
 
 // The point taken from the calculation (the point dialog's "calculated" button): after the demo's
-// regimes are calculated, the running unit's pump edges give the inlet head (their first nodes'),
-// the outlet head (their last nodes') and the flow, read here straight from the results, and the
-// point is stored as an entered one. The calculation takes most of the test's time (a few seconds
+// regimes are calculated, the running unit's pump edges in the results of the analysed regime (the
+// current one, of tables of its own) give the inlet head (their first nodes'), the outlet head (their
+// last nodes') and the flow, read here straight from the results, and the point is stored as an
+// entered one. The calculation takes most of the test's time (a few seconds
 // on files, 15 to 60 on a loaded server).
 TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   ASSERT_NO_FATAL_FAILURE(Calculate());
@@ -126,8 +127,8 @@ TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   int inputs = 0, outputs = 0;
   for (auto& r :
        Query(demotest::Calc,
-             "SELECT e.FLAGB, a.HEAD, b.HEAD, e.FLOW, e.NBRANCH FROM (ledge e INNER JOIN lnode a ON "
-             "e.LNODE=a.LNODE) INNER JOIN lnode b ON e.ALNODE=b.LNODE WHERE e.FLAGB=10 OR e.FLAGB=11")) {
+             "SELECT e.FLAGB, a.HEAD, b.HEAD, e.FLOW, e.NBRANCH FROM (ledgec e INNER JOIN lnodec a ON "
+             "e.LNODE=a.LNODE) INNER JOIN lnodec b ON e.ALNODE=b.LNODE WHERE e.FLAGB=10 OR e.FLAGB=11")) {
     auto state = Query(demotest::Net, "SELECT STATEC FROM stateqp WHERE WHATEQ=10 AND IDMEAS=" + r[4] +
                                           " AND NUMNODE=" + std::to_string(station));
     if (state.empty() || (state[0][0] != "1" && state[0][0] != "4") || r[3].empty()) continue;
@@ -167,7 +168,7 @@ TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
 TEST_F(CwelmarDemo, APointFromResultsThatCannotBeReadIsNotStored) {
   ASSERT_NO_FATAL_FAILURE(Calculate());
   // The server's views on the results hold the column there, so that it cannot be taken away.
-  if (!Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN FLOW"))
+  if (!Db(demotest::Calc).Execute("ALTER TABLE ledgec DROP COLUMN FLOW"))
     GTEST_SKIP() << Db(demotest::Calc).Error();
   CGrafDoc* doc = OpenStation();
   ASSERT_NE(doc, nullptr);
