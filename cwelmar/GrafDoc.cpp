@@ -158,7 +158,8 @@ BOOL CGrafDoc::LoadUnits(CDatabNet* db) {
           continue;
       }
       u->Sign = rows.SIGNMEAS;
-      u->Factor = rows.CTRCAN;
+      // A factor left empty (a null reads as 0) divides by one.
+      u->Factor = rows.CTRCAN != 0.0f ? double(rows.CTRCAN) : 1.0;
       u->Shift = rows.FMEMBER;
       u->Form = rows.FORM;
     }

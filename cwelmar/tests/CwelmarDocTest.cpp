@@ -115,6 +115,26 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
 }
 
+// Units whose factor is left empty show and take values as they are: the point dialog shows the
+// stored point, and a confirmed one is stored as typed.
+TEST_F(CwelmarDemo, AUnitWithoutAFactorShowsAndTakesValuesAsTheyAre) {
+  Sql("UPDATE Selmeas SET CTRCAN=NULL WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR IN (1, 2)");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CString shown;
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    dlg.GetDlgItemText(IDC_CW_HOUT, shown);
+    Type(dlg, IDC_CW_HIN, "170");
+    Type(dlg, IDC_CW_HOUT, "190");
+    Type(dlg, IDC_CW_Q, "800");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_NEAR(std::atof(shown), 185, 1e-3);
+  EXPECT_EQ(PartRow(), "170.0 190.0 800.0");
+  EXPECT_FLOAT_EQ(doc->m_fPointHout, 190);
+}
+
 // The point taken from the calculation (the point dialog's "calculated" button): after the demo's
 // regimes are calculated, the running unit's pump edges in the results of the analysed regime (the
 // current one, of tables of its own) give the inlet head (their first nodes'), the outlet head (their
