@@ -363,6 +363,9 @@ void CGrafDoc::OnOperatingPoint() {
     code = IDOK;
   } else if (code == 5) {
     RunImportQueries();
+    // The analysis reads the units' states from the base again: the last optimisation's result, found
+    // for the states it set in the station, can no longer be shown with them nor written.
+    m_bOptOk = 0;
     Analyse(st.m_strName, false);
     ShowState();
     return;
@@ -401,8 +404,10 @@ void CGrafDoc::OnOperatingPoint() {
     st.HinpCur = m_fPointHin;
     UpdateScales();
   }
+  m_bOptOk = 0;  // as after an import: the last result ends with the states it was found for
   Analyse(st.m_strName, false);
 }
+
 
 // ---------------------------------------------------------------- optimisation
 

@@ -262,6 +262,38 @@ TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {
   EXPECT_EQ(boxes->Boxes().back().text, std::string(OptimizeMessage(-6).GetString()));
 }
 
+// An optimisation's result holds for the units' states it was found from: a point confirmed after
+// it analyses the station again from the base, and the result (with the units it started) can no
+// longer be shown or written; a new optimisation gives one again.
+TEST_F(CwelmarDemo, AResultLeftUnwrittenEndsWhenTheStationIsAnalysedAgain) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  auto resultOffered = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_CW_OPTRESULT;
+    ui.DoUpdate(frame, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  auto optimise = [&] {
+    Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+      Type(dlg, IDC_CW_Q, "2400");
+      Press(dlg, IDOK);
+    });
+    Then<COptResultDlg>([&](COptResultDlg& dlg) { Press(dlg, IDCANCEL); });
+    frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  };
+  optimise();
+  EXPECT_TRUE(resultOffered());
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDOK); });
+  frame->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_FALSE(resultOffered());
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  optimise();
+  EXPECT_TRUE(resultOffered());
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
 // The measured values come in by the stored queries of CopyDataASU in their order: the second fails,
 // so the first has run and the third has not; the station is analysed again all the same.
 TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
