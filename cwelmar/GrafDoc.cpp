@@ -177,6 +177,8 @@ void CGrafDoc::NetThroughPoint() {
 
 int CGrafDoc::Analyse(const CString& name, bool first) {
   CCwelmarW& st = m_station;
+  // The station's name is known to the analysis, which names a station whose units are all off.
+  st.m_strName = name;
   if (!st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
     return 0;
   if (m_bAsutp && !first && st.NumPartQcor == 0) st.CalcRcurASU(m_nNode, m_pDB);

@@ -79,6 +79,18 @@ TEST_F(CwelmarDemo, TheStationsOnlyPartOpensWithoutAChoice) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// A whole station (no parts) whose units are all stopped is not analysed: the message names it, and
+// no window opens.
+TEST_F(CwelmarDemo, AStationWithEveryUnitStoppedIsNamedInItsMessage) {
+  Sql("DELETE FROM partpst");
+  Sql("UPDATE stateqp SET STATEC=0 WHERE WHATEQ=10");
+  EXPECT_EQ(OpenStation(0), nullptr);
+  CString name;
+  GetNameNode(int(station), name);
+  ASSERT_FALSE(name.IsEmpty());
+  EXPECT_TRUE(boxes->Shown("На станции '" + std::string(name.GetString()) + "' н/а выключены."));
+}
+
 // A confirmed point is kept in Fasq.ini for the node and in the part's row; a new inlet head moves
 // the head curve with it, the same inlet moves nothing; an inlet not below the header is refused.
 TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
