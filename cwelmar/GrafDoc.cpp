@@ -208,6 +208,8 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
   }
   if (m_bHarNet && m_bShowNetChar) NetThroughPoint();
   st.m_strName = name;
+  m_unitStates.clear();
+  for (int i = 0; i < st.Pumps.GetSize(); ++i) m_unitStates.push_back(st.Pumps[i].STATEC);
   UpdateScales();
   return LoadUnits(m_pDB) ? 1 : 0;
 }
@@ -449,6 +451,9 @@ void CGrafDoc::OnUpdateOptimizeAgain(CCmdUI* ui) {
 
 void CGrafDoc::RunOptimize() {
   m_bOptTried = 1;
+  // The switchings are counted from the states in the base, not from an earlier result's choice.
+  if (int(m_unitStates.size()) == m_station.Pumps.GetSize())
+    for (int i = 0; i < m_station.Pumps.GetSize(); ++i) m_station.Pumps[i].STATEC = m_unitStates[size_t(i)];
   const int r = m_station.Optimize();
   if (r == 0) {
     m_bOptOk = 1;

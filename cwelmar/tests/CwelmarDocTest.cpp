@@ -274,6 +274,37 @@ TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {
   EXPECT_EQ(boxes->Boxes().back().text, std::string(OptimizeMessage(-6).GetString()));
 }
 
+// The switchings an optimisation counts are those from the units' states in the base: an optimisation
+// repeated after a result left unwritten counts the same switchings again, not none.
+TEST_F(CwelmarDemo, ARepeatedOptimisationCountsTheSwitchingsFromTheBasesStates) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  std::vector<std::string> running, switches;
+  auto result = [&](COptResultDlg& dlg) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_PARAMS));
+    running.push_back(list->GetItemText(2, 1).GetString());
+    switches.push_back(list->GetItemText(6, 1).GetString());
+    Press(dlg, IDCANCEL);
+  };
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>(result);
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) { Press(dlg, IDOK); });
+  Then<COptResultDlg>(result);
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTAGAIN);
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(running[0], "Н-1,Н-2,Н-3");
+  EXPECT_EQ(running[1], running[0]);
+  EXPECT_EQ(switches[0], "2");  // Н-2 and Н-3 start
+  EXPECT_EQ(switches[1], switches[0]);
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
 // An optimisation's result holds for the units' states it was found from: a point confirmed after
 // it analyses the station again from the base, and the result (with the units it started) can no
 // longer be shown or written; a new optimisation gives one again.
