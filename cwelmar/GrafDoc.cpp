@@ -412,7 +412,6 @@ void CGrafDoc::OnOperatingPoint() {
   Analyse(st.m_strName, false);
 }
 
-
 // ---------------------------------------------------------------- optimisation
 
 void CGrafDoc::Optimize(bool repeat) {

@@ -594,8 +594,9 @@ CString CCwelmarW::CalculatedPumpEdges(long station, BYTE regime, BYTE system, c
   CString sql;
   sql.Format(CString("SELECT lnode.NUMNODE, stateqp.NAMOBJ, stateqp.STATEC, ") + idmeas +
                  ", ledge.FLAGB, lnode.HEAD AS Hinp, ledge.FLOW, lnode_1.HEAD AS Hout" +
-                 (system == 1 ? ", stateqp.STATEN" : "") + " FROM " + node + " INNER JOIN ((stateqp INNER JOIN " +
-                 edge + " ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN lnode" + cc +
+                 (system == 1 ? ", stateqp.STATEN" : "") + " FROM " + node +
+                 " INNER JOIN ((stateqp INNER JOIN " + edge +
+                 " ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN lnode" + cc +
                  " AS lnode_1 ON ledge.ALNODE = lnode_1.LNODE) ON lnode.LNODE = ledge.LNODE WHERE "
                  "(((lnode.NUMNODE)=%ld) AND " +
                  kinds + ");",
@@ -604,7 +605,8 @@ CString CCwelmarW::CalculatedPumpEdges(long station, BYTE regime, BYTE system, c
 }
 
 void CCwelmarW::ReadStateNoPstation(long station, CDatabNet* db, BYTE system, BYTE regime) {
-  const CString sql = CalculatedPumpEdges(station, regime, system, "ledge.NBRANCH AS IdMeas", "((ledge.FLAGB)=11)");
+  const CString sql =
+      CalculatedPumpEdges(station, regime, system, "ledge.NBRANCH AS IdMeas", "((ledge.FLAGB)=11)");
   CReadHQNoPst rs(db, 0, sql);
   if (rs.OpenNet(sql, 4, "", 2) != 1) return;
   WorkPumps.Empty();

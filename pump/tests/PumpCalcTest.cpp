@@ -125,8 +125,8 @@ TEST_F(PumpDemoCalc, WithoutItsRowAStationTakesItsUnitsStatesFromTheCalculation)
   // Н-1 and Н-2 run in the nominal regime, Н-1 alone in the current one; each regime's results hold
   // an outlet edge of each unit running in it.
   auto idmeas = [&](const char* unit) {
-    return Query(demotest::Net, std::string("SELECT IDMEAS FROM stateqp WHERE WHATEQ=10 AND NAMOBJ='") + unit +
-                                    "' AND NUMNODE=" + node)[0][0];
+    return Query(demotest::Net, std::string("SELECT IDMEAS FROM stateqp WHERE WHATEQ=10 AND NAMOBJ='") +
+                                    unit + "' AND NUMNODE=" + node)[0][0];
   };
   const std::string unit1 = idmeas("Н-1"), unit2 = idmeas("Н-2");
   // The outlet edges' calculated flows, given back before each case.
@@ -136,7 +136,8 @@ TEST_F(PumpDemoCalc, WithoutItsRowAStationTakesItsUnitsStatesFromTheCalculation)
   std::vector<Flow> flows;
   for (const char* cc : {"", "c"})
     for (const std::string& unit : {unit1, unit2}) {
-      auto r = Query(demotest::Calc, std::string("SELECT FLOW FROM ledge") + cc + " WHERE FLAGB=11 AND NBRANCH=" + unit);
+      auto r = Query(demotest::Calc,
+                     std::string("SELECT FLOW FROM ledge") + cc + " WHERE FLAGB=11 AND NBRANCH=" + unit);
       if (r.empty()) continue;
       ASSERT_FALSE(r[0][0].empty());
       flows.push_back({cc, unit, r[0][0]});
@@ -146,7 +147,7 @@ TEST_F(PumpDemoCalc, WithoutItsRowAStationTakesItsUnitsStatesFromTheCalculation)
     const char* what;
     BYTE regime;
     bool stationRow;
-    const char* noFlowCc;          // the results in which
+    const char* noFlowCc;           // the results in which
     const std::string* noFlowUnit;  // this unit's edge carries no flow (null: none)
     const char* working;
     const char* unit;
@@ -164,8 +165,8 @@ TEST_F(PumpDemoCalc, WithoutItsRowAStationTakesItsUnitsStatesFromTheCalculation)
     if (!c.stationRow) Exec(demotest::Net, "DELETE FROM pstation WHERE NUMNODE=" + node);
     for (const Flow& f : flows) {
       const bool none = c.noFlowUnit && f.cc == c.noFlowCc && f.unit == *c.noFlowUnit;
-      Exec(demotest::Calc,
-           "UPDATE ledge" + f.cc + " SET FLOW=" + (none ? std::string("NULL") : f.value) + " WHERE NBRANCH=" + f.unit);
+      Exec(demotest::Calc, "UPDATE ledge" + f.cc + " SET FLOW=" + (none ? std::string("NULL") : f.value) +
+                               " WHERE NBRANCH=" + f.unit);
     }
     CCwelmarW st;
     st.m_strName = "НС";
