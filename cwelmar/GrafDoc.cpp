@@ -158,7 +158,8 @@ BOOL CGrafDoc::LoadUnits(CDatabNet* db) {
           continue;
       }
       u->Sign = rows.SIGNMEAS;
-      u->Factor = rows.CTRCAN;
+      // A factor left empty (a null reads as 0) divides by one.
+      u->Factor = rows.CTRCAN != 0.0f ? double(rows.CTRCAN) : 1.0;
       u->Shift = rows.FMEMBER;
       u->Form = rows.FORM;
     }
@@ -176,6 +177,8 @@ void CGrafDoc::NetThroughPoint() {
 
 int CGrafDoc::Analyse(const CString& name, bool first) {
   CCwelmarW& st = m_station;
+  // The station's name is known to the analysis, which names a station whose units are all off.
+  st.m_strName = name;
   if (!st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
     return 0;
   if (m_bAsutp && !first && st.NumPartQcor == 0) st.CalcRcurASU(m_nNode, m_pDB);
@@ -205,6 +208,8 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
   }
   if (m_bHarNet && m_bShowNetChar) NetThroughPoint();
   st.m_strName = name;
+  m_unitStates.clear();
+  for (int i = 0; i < st.Pumps.GetSize(); ++i) m_unitStates.push_back(st.Pumps[i].STATEC);
   UpdateScales();
   return LoadUnits(m_pDB) ? 1 : 0;
 }
@@ -362,6 +367,9 @@ void CGrafDoc::OnOperatingPoint() {
     code = IDOK;
   } else if (code == 5) {
     RunImportQueries();
+    // The analysis reads the units' states from the base again: the last optimisation's result, found
+    // for the states it set in the station, can no longer be shown with them nor written.
+    m_bOptOk = 0;
     Analyse(st.m_strName, false);
     ShowState();
     return;
@@ -400,6 +408,7 @@ void CGrafDoc::OnOperatingPoint() {
     st.HinpCur = m_fPointHin;
     UpdateScales();
   }
+  m_bOptOk = 0;  // as after an import: the last result ends with the states it was found for
   Analyse(st.m_strName, false);
 }
 
@@ -441,6 +450,9 @@ void CGrafDoc::OnUpdateOptimizeAgain(CCmdUI* ui) {
 
 void CGrafDoc::RunOptimize() {
   m_bOptTried = 1;
+  // The switchings are counted from the states in the base, not from an earlier result's choice.
+  if (int(m_unitStates.size()) == m_station.Pumps.GetSize())
+    for (int i = 0; i < m_station.Pumps.GetSize(); ++i) m_station.Pumps[i].STATEC = m_unitStates[size_t(i)];
   const int r = m_station.Optimize();
   if (r == 0) {
     m_bOptOk = 1;

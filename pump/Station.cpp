@@ -10,6 +10,7 @@
 #include "pump/PStOptim.h"
 #include "pump/Recordsets.h"
 #include "system/Profile.h"
+#include "tolvar/StrFunc.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
   // 4. Groups and units.
   if (!ReadPGroup(station, part, db)) return 0;
   if (!ReadStateQPPump(station, regime, system, db)) return 0;
-  if (!bStationRow) ReadStateNoPstation(station, db, system);
+  if (!bStationRow) ReadStateNoPstation(station, db, system, regime);
 
   // 5. Suction levels.
   for (int i = 0; i < Pumps.GetSize(); ++i) {
@@ -584,16 +585,28 @@ int CCwelmarW::ReadStateQPPump(long station, BYTE regime, BYTE system, CDatabNet
   return 1;
 }
 
-void CCwelmarW::ReadStateNoPstation(long station, CDatabNet* db, BYTE system) {
+CString CCwelmarW::CalculatedPumpEdges(long station, BYTE regime, BYTE system, const char* idmeas,
+                                       const char* kinds) {
+  // The tables of the regime's results keep the names of the nominal ones in the statement.
+  const CString cc = GetCC(system, regime);
+  const CString node = cc.IsEmpty() ? CString("lnode") : "lnode" + cc + " AS lnode";
+  const CString edge = cc.IsEmpty() ? CString("ledge") : "ledge" + cc + " AS ledge";
   CString sql;
-  sql.Format(
-      CString("SELECT lnode.NUMNODE, stateqp.NAMOBJ, stateqp.STATEC, ledge.NBRANCH AS IdMeas, ledge.FLAGB, "
-              "lnode.HEAD AS Hinp, ledge.FLOW, lnode_1.HEAD AS Hout") +
-          (system == 1 ? ", stateqp.STATEN" : "") +
-          " FROM lnode INNER JOIN ((stateqp INNER JOIN ledge ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN "
-          "lnode AS lnode_1 ON ledge.ALNODE = lnode_1.LNODE) ON lnode.LNODE = ledge.LNODE WHERE "
-          "(((lnode.NUMNODE)=%ld) AND ((ledge.FLAGB)=11));",
-      station);
+  sql.Format(CString("SELECT lnode.NUMNODE, stateqp.NAMOBJ, stateqp.STATEC, ") + idmeas +
+                 ", ledge.FLAGB, lnode.HEAD AS Hinp, ledge.FLOW, lnode_1.HEAD AS Hout" +
+                 (system == 1 ? ", stateqp.STATEN" : "") + " FROM " + node +
+                 " INNER JOIN ((stateqp INNER JOIN " + edge +
+                 " ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN lnode" + cc +
+                 " AS lnode_1 ON ledge.ALNODE = lnode_1.LNODE) ON lnode.LNODE = ledge.LNODE WHERE "
+                 "(((lnode.NUMNODE)=%ld) AND " +
+                 kinds + ");",
+             station);
+  return sql;
+}
+
+void CCwelmarW::ReadStateNoPstation(long station, CDatabNet* db, BYTE system, BYTE regime) {
+  const CString sql =
+      CalculatedPumpEdges(station, regime, system, "ledge.NBRANCH AS IdMeas", "((ledge.FLAGB)=11)");
   CReadHQNoPst rs(db, 0, sql);
   if (rs.OpenNet(sql, 4, "", 2) != 1) return;
   WorkPumps.Empty();

@@ -12,15 +12,9 @@
 
 bool CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp,
                                float* hout, float* q) {
-  CString sql;
-  sql.Format(
-      CString("SELECT lnode.NUMNODE, stateqp.NAMOBJ, stateqp.STATEC, stateqp.IDMEAS, ledge.FLAGB, "
-              "lnode.HEAD AS Hinp, ledge.FLOW, lnode_1.HEAD AS Hout") +
-          (system == 1 ? ", stateqp.STATEN" : "") +
-          " FROM lnode INNER JOIN ((stateqp INNER JOIN ledge ON stateqp.IDMEAS = ledge.NBRANCH) INNER JOIN "
-          "lnode AS lnode_1 ON ledge.ALNODE = lnode_1.LNODE) ON lnode.LNODE = ledge.LNODE WHERE "
-          "(((lnode.NUMNODE)=%ld) AND ((ledge.FLAGB)=10 Or (ledge.FLAGB)=11));",
-      station);
+  // The results of the regime analysed: a heat network's current regime has tables of its own.
+  const CString sql = CalculatedPumpEdges(station, regime, system, "stateqp.IDMEAS",
+                                          "((ledge.FLAGB)=10 Or (ledge.FLAGB)=11)");
   auto rs = std::make_unique<CReadHQNoPst>(db, BYTE(system == 1 ? 1 : 0), sql);
   // The base layer has shown why the results could not be opened.
   if (rs->OpenNet(sql, 4, "", 2) != 1) return false;

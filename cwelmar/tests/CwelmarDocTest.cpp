@@ -81,6 +81,18 @@ TEST_F(CwelmarDemo, TheStationsOnlyPartOpensWithoutAChoice) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// A whole station (no parts) whose units are all stopped is not analysed: the message names it, and
+// no window opens.
+TEST_F(CwelmarDemo, AStationWithEveryUnitStoppedIsNamedInItsMessage) {
+  Sql("DELETE FROM partpst");
+  Sql("UPDATE stateqp SET STATEC=0 WHERE WHATEQ=10");
+  EXPECT_EQ(OpenStation(0), nullptr);
+  CString name;
+  GetNameNode(int(station), name);
+  ASSERT_FALSE(name.IsEmpty());
+  EXPECT_TRUE(boxes->Shown("На станции '" + std::string(name.GetString()) + "' н/а выключены."));
+}
+
 // A confirmed point is kept in Fasq.ini for the node and in the part's row; a new inlet head moves
 // the head curve with it, the same inlet moves nothing; an inlet not below the header is refused.
 TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
@@ -117,10 +129,31 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
 }
 
+// Units whose factor is left empty show and take values as they are: the point dialog shows the
+// stored point, and a confirmed one is stored as typed.
+TEST_F(CwelmarDemo, AUnitWithoutAFactorShowsAndTakesValuesAsTheyAre) {
+  Sql("UPDATE Selmeas SET CTRCAN=NULL WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR IN (1, 2)");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CString shown;
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    dlg.GetDlgItemText(IDC_CW_HOUT, shown);
+    Type(dlg, IDC_CW_HIN, "170");
+    Type(dlg, IDC_CW_HOUT, "190");
+    Type(dlg, IDC_CW_Q, "800");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_NEAR(std::atof(shown), 185, 1e-3);
+  EXPECT_EQ(PartRow(), "170.0 190.0 800.0");
+  EXPECT_FLOAT_EQ(doc->m_fPointHout, 190);
+}
+
 // The point taken from the calculation (the point dialog's "calculated" button): after the demo's
-// regimes are calculated, the running unit's pump edges give the inlet head (their first nodes'),
-// the outlet head (their last nodes') and the flow, read here straight from the results, and the
-// point is stored as an entered one. The calculation takes most of the test's time (a few seconds
+// regimes are calculated, the running unit's pump edges in the results of the analysed regime (the
+// current one, of tables of its own) give the inlet head (their first nodes'), the outlet head (their
+// last nodes') and the flow, read here straight from the results, and the point is stored as an
+// entered one. The calculation takes most of the test's time (a few seconds
 // on files, 15 to 60 on a loaded server).
 TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   ASSERT_NO_FATAL_FAILURE(Calculate());
@@ -128,8 +161,8 @@ TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
   int inputs = 0, outputs = 0;
   for (auto& r :
        Query(demotest::Calc,
-             "SELECT e.FLAGB, a.HEAD, b.HEAD, e.FLOW, e.NBRANCH FROM (ledge e INNER JOIN lnode a ON "
-             "e.LNODE=a.LNODE) INNER JOIN lnode b ON e.ALNODE=b.LNODE WHERE e.FLAGB=10 OR e.FLAGB=11")) {
+             "SELECT e.FLAGB, a.HEAD, b.HEAD, e.FLOW, e.NBRANCH FROM (ledgec e INNER JOIN lnodec a ON "
+             "e.LNODE=a.LNODE) INNER JOIN lnodec b ON e.ALNODE=b.LNODE WHERE e.FLAGB=10 OR e.FLAGB=11")) {
     auto state = Query(demotest::Net, "SELECT STATEC FROM stateqp WHERE WHATEQ=10 AND IDMEAS=" + r[4] +
                                           " AND NUMNODE=" + std::to_string(station));
     if (state.empty() || (state[0][0] != "1" && state[0][0] != "4") || r[3].empty()) continue;
@@ -169,7 +202,7 @@ TEST_F(CwelmarDemo, ThePointFromTheCalculationIsThePumpEdgesHeadsAndFlow) {
 TEST_F(CwelmarDemo, APointFromResultsThatCannotBeReadIsNotStored) {
   ASSERT_NO_FATAL_FAILURE(Calculate());
   // The server's views on the results hold the column there, so that it cannot be taken away.
-  if (!Db(demotest::Calc).Execute("ALTER TABLE ledge DROP COLUMN FLOW"))
+  if (!Db(demotest::Calc).Execute("ALTER TABLE ledgec DROP COLUMN FLOW"))
     GTEST_SKIP() << Db(demotest::Calc).Error();
   CGrafDoc* doc = OpenStation();
   ASSERT_NE(doc, nullptr);
@@ -270,6 +303,69 @@ TEST_F(CwelmarDemo, AFlowBeyondTheStationIsReported) {
   EXPECT_EQ(doc->m_bOptTried, 1);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Boxes().back().text, std::string(OptimizeMessage(-6).GetString()));
+}
+
+// The switchings an optimisation counts are those from the units' states in the base: an optimisation
+// repeated after a result left unwritten counts the same switchings again, not none.
+TEST_F(CwelmarDemo, ARepeatedOptimisationCountsTheSwitchingsFromTheBasesStates) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  std::vector<std::string> running, switches;
+  auto result = [&](COptResultDlg& dlg) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_PARAMS));
+    running.push_back(list->GetItemText(2, 1).GetString());
+    switches.push_back(list->GetItemText(6, 1).GetString());
+    Press(dlg, IDCANCEL);
+  };
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>(result);
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) { Press(dlg, IDOK); });
+  Then<COptResultDlg>(result);
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTAGAIN);
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(running[0], "Н-1,Н-2,Н-3");
+  EXPECT_EQ(running[1], running[0]);
+  EXPECT_EQ(switches[0], "2");  // Н-2 and Н-3 start
+  EXPECT_EQ(switches[1], switches[0]);
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// An optimisation's result holds for the units' states it was found from: a point confirmed after
+// it analyses the station again from the base, and the result (with the units it started) can no
+// longer be shown or written; a new optimisation gives one again.
+TEST_F(CwelmarDemo, AResultLeftUnwrittenEndsWhenTheStationIsAnalysedAgain) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  auto resultOffered = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_CW_OPTRESULT;
+    ui.DoUpdate(frame, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  auto optimise = [&] {
+    Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+      Type(dlg, IDC_CW_Q, "2400");
+      Press(dlg, IDOK);
+    });
+    Then<COptResultDlg>([&](COptResultDlg& dlg) { Press(dlg, IDCANCEL); });
+    frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  };
+  optimise();
+  EXPECT_TRUE(resultOffered());
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDOK); });
+  frame->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_FALSE(resultOffered());
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  optimise();
+  EXPECT_TRUE(resultOffered());
+  EXPECT_EQ(boxes->Count(), 0u);
 }
 
 // The measured values come in by the stored queries of CopyDataASU in their order: the second fails,

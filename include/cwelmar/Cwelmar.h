@@ -228,6 +228,9 @@ class ULM_EXPORT CGrafDoc : public CDocument {
   CBrush m_brushes[10];
   int m_bShowPoint = 0, m_bAllQx = 0;
   CCwelmarW m_station;
+  // The units' states as the last analysis read them from the base: every optimisation starts from
+  // them (an optimisation sets the states of its choice in the station, written or not).
+  std::vector<BYTE> m_unitStates;
   float m_fPointHin = 0, m_fPointHout = 0, m_fPointQ = 0;
   float m_fReqHin = 0, m_fReqHout = 0, m_fReqQ = 0;
   int m_nHMax = 0, m_nHMin = 0, m_nNMax = 0, m_nNMin = 0, m_nQMax = 0, m_nQMin = 0;

@@ -142,8 +142,8 @@ class ULM_EXPORT CCwelmarW : public CPStOptim {
                       float* q);
   void WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q);
   void WritePStat(long station, CDatabNet* db, float hinp, float hout, float q);
-  // Corrects the units' states from the calculation (stations without a pstation row).
-  void ReadStateNoPstation(long station, CDatabNet* db, BYTE system);
+  // Corrects the units' states from the calculation of the regime (stations without a pstation row).
+  void ReadStateNoPstation(long station, CDatabNet* db, BYTE system, BYTE regime);
   // Writes the optimiser's switching of the last point to pump and stateqp.
   void WriteSwitch(long station, CDatabNet* db);
   // States from the measured discharge heads.
@@ -155,6 +155,10 @@ class ULM_EXPORT CCwelmarW : public CPStOptim {
   // The unit's flow at outlet head h (inlet head hin) and its shaft power at that flow.
   static double UnitFlow(const PGROUPREC& g, const PUMPREC& u, double h, double hin);
   static double UnitPower(const PGROUPREC& g, const PUMPREC& u, double q);
+  // The statement of the station's pump edges (kinds: the condition on their FLAGB) in the results of
+  // the regime, joined to their units' states; the unit's measurement column is idmeas.
+  static CString CalculatedPumpEdges(long station, BYTE regime, BYTE system, const char* idmeas,
+                                     const char* kinds);
 
   BYTE bStationRow = 0;
   BYTE bPowerChar = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
@@ -91,11 +92,11 @@ TEST_F(PumpDemoCalc, TheCalculationKeepsTheStationInItsRange) {
     SCOPED_TRACE(r.what);
     const Point p = Calculated(r.cc, r.state);
     ASSERT_GT(p.units, 0);
-    if (*r.cc == 0) {
-      // The analysis reads the same point from the nominal results.
+    {
+      // The analysis reads the same point from the regime's own results.
       float hin = -1, hout = -1, q = -1;
       CCwelmarW reader;
-      reader.ReadNoPstation(ps, GetCurDB(4), 1, 1, &hin, &hout, &q);
+      ASSERT_TRUE(reader.ReadNoPstation(ps, GetCurDB(4), r.regime, 1, &hin, &hout, &q));
       EXPECT_NEAR(hin, p.hin, 1e-3);
       EXPECT_NEAR(hout, p.hout, 1e-3);
       EXPECT_NEAR(q, p.q, 1e-2);
@@ -121,42 +122,67 @@ TEST_F(PumpDemoCalc, TheCalculationKeepsTheStationInItsRange) {
 }
 
 TEST_F(PumpDemoCalc, WithoutItsRowAStationTakesItsUnitsStatesFromTheCalculation) {
-  // Н-1 and Н-2 run; the nominal results hold an edge of each.
-  Exec(demotest::Net,
-       "UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2') AND NUMNODE=" + node);
-  const std::string unit2 = Query(
-      demotest::Net, "SELECT IDMEAS FROM stateqp WHERE WHATEQ=10 AND NAMOBJ='Н-2' AND NUMNODE=" + node)[0][0];
-  auto flow = Query(demotest::Calc, "SELECT FLOW FROM ledge WHERE FLAGB=11 AND NBRANCH=" + unit2);
-  ASSERT_EQ(flow.size(), 1u);
-  ASSERT_FALSE(flow[0][0].empty());
+  // Н-1 and Н-2 run in the nominal regime, Н-1 alone in the current one; each regime's results hold
+  // an outlet edge of each unit running in it.
+  auto idmeas = [&](const char* unit) {
+    return Query(demotest::Net, std::string("SELECT IDMEAS FROM stateqp WHERE WHATEQ=10 AND NAMOBJ='") +
+                                    unit + "' AND NUMNODE=" + node)[0][0];
+  };
+  const std::string unit1 = idmeas("Н-1"), unit2 = idmeas("Н-2");
+  // The outlet edges' calculated flows, given back before each case.
+  struct Flow {
+    std::string cc, unit, value;
+  };
+  std::vector<Flow> flows;
+  for (const char* cc : {"", "c"})
+    for (const std::string& unit : {unit1, unit2}) {
+      auto r = Query(demotest::Calc,
+                     std::string("SELECT FLOW FROM ledge") + cc + " WHERE FLAGB=11 AND NBRANCH=" + unit);
+      if (r.empty()) continue;
+      ASSERT_FALSE(r[0][0].empty());
+      flows.push_back({cc, unit, r[0][0]});
+    }
+  ASSERT_EQ(flows.size(), 3u);
   struct Case {
     const char* what;
-    bool stationRow, unit2Flows;
+    BYTE regime;
+    bool stationRow;
+    const char* noFlowCc;           // the results in which
+    const std::string* noFlowUnit;  // this unit's edge carries no flow (null: none)
     const char* working;
-    int unit2State;
+    const char* unit;
+    int state;  // the state of this unit after the analysis
   };
   const Case cases[] = {
-      {"the station's row: the states as stored", true, false, "Н-1,Н-2", 1},
-      {"no row, both edges carry water", false, true, "Н-1,Н-2", 1},
-      {"no row, Н-2's edge without flow", false, false, "Н-1", 10},
+      {"the station's row: the states as stored", 1, true, "", &unit2, "Н-1,Н-2", "Н-2", 1},
+      {"no row, both edges carry water", 1, false, "", nullptr, "Н-1,Н-2", "Н-2", 1},
+      {"no row, Н-2's edge without flow", 1, false, "", &unit2, "Н-1", "Н-2", 10},
+      {"no row, current regime: the nominal results do not count", 2, false, "", &unit1, "Н-1", "Н-1", 1},
+      {"no row, current regime: Н-1's current edge without flow", 2, false, "c", &unit1, "", "Н-1", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.stationRow) Exec(demotest::Net, "DELETE FROM pstation WHERE NUMNODE=" + node);
-    Exec(demotest::Calc, "UPDATE ledge SET FLOW=" + (c.unit2Flows ? flow[0][0] : std::string("NULL")) +
-                             " WHERE NBRANCH=" + unit2);
+    for (const Flow& f : flows) {
+      const bool none = c.noFlowUnit && f.cc == c.noFlowCc && f.unit == *c.noFlowUnit;
+      Exec(demotest::Calc, "UPDATE ledge" + f.cc + " SET FLOW=" + (none ? std::string("NULL") : f.value) +
+                               " WHERE NBRANCH=" + f.unit);
+    }
     CCwelmarW st;
     st.m_strName = "НС";
-    ASSERT_EQ(st.CreateIndirect(ps, 0, false, 2, 1, GetCurDB(4), true), 1);
+    const int running = *c.working ? 1 + int(std::string(c.working).find(',') != std::string::npos) : 0;
+    // With no unit left running there is no characteristic.
+    ASSERT_EQ(st.CreateIndirect(ps, 0, false, c.regime, 1, GetCurDB(4), true), running > 0 ? 1 : 0);
+    m_boxes->Clear();
     EXPECT_EQ(st.bStationRow, c.stationRow ? 1 : 0);
     EXPECT_EQ(st.WorkPumps, CString(c.working));
     for (int i = 0; i < st.Pumps.GetSize(); ++i)
-      if (st.Pumps[i].NAMOBJ == "Н-2") {
-        EXPECT_EQ(st.Pumps[i].STATEC, c.unit2State);
+      if (st.Pumps[i].NAMOBJ == c.unit) {
+        EXPECT_EQ(st.Pumps[i].STATEC, c.state);
       }
     // The characteristic is that of the units still running.
-    int running = 0;
-    for (int gi = 0; gi < st.Groups.GetSize(); ++gi) running += st.Groups[gi].nRunning;
-    EXPECT_EQ(running, c.unit2State == 10 ? 1 : 2);
+    int counted = 0;
+    for (int gi = 0; gi < st.Groups.GetSize(); ++gi) counted += st.Groups[gi].nRunning;
+    EXPECT_EQ(counted, running);
   }
 }
