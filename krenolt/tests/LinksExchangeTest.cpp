@@ -338,6 +338,24 @@ TEST(ImportPlacement, FittingKeepsTheProportionsAndSavingComposesTheStages) {
   EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "ay"), "499");
 }
 
+// OK stores the placement as composed, whatever its values: a mirrored axis (scale -1) or a shift
+// of -1 is not taken for a value missing from the parameter file.
+TEST(ImportPlacement, OkSendsTheComposedPlacementEvenWithMinusOne) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r;
+  r.path = folder.Path().c_str();
+  CDImport dlg(nullptr, r);
+  dlg.sx1 = dlg.sy1 = 1, dlg.dx1 = dlg.dy1 = dlg.rot1 = 0;
+  dlg.cxx = 2, dlg.cyy = -1, dlg.ax = -1, dlg.ay = 7.25, dlg.angl = 0;
+  dlg.OnOK();
+  EXPECT_EQ(dlg.state, IMPORT_STORE);
+  EXPECT_EQ(dlg.cxx, 2);
+  EXPECT_EQ(dlg.cyy, -1);
+  EXPECT_EQ(dlg.ax, -1);
+  EXPECT_EQ(dlg.ay, 7.25);
+  EXPECT_EQ(Ini(folder.File("Tarquel.ini"), "IMPPAR_MIFMDB", "cyy"), "-1");
+}
+
 // A window that takes the placement's notifications as the main frame does.
 class ImportOwner : public CFrameWnd {
  public:
