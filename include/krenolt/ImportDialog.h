@@ -28,8 +28,8 @@ class CDImport : public CDialog, public IMPORTPARAMS {
   // Scales (one for both axes) and shifts that fit the extent into x1..x2, y1..y2, no rotation.
   void FitRect(double x1, double x2, double y1, double y2);
   // Writes the placement: the second stage to IMPPAR_DBFMDB, both stages composed to IMPPAR_MIFMDB
-  // and IMPPAR_MIFDBF.
-  void SaveParams();
+  // and IMPPAR_MIFDBF; returns the composition.
+  IMPORTPARAMS SaveParams();
   LRESULT Send();
 
   CWnd* m_pOwnerWnd;

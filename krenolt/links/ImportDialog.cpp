@@ -124,7 +124,7 @@ void CDImport::FitRect(double x1, double x2, double y1, double y2) {
     SetTransform(ky, ky, (x1 + x2) / 2 - (xmin + xmax) * ky / 2, y1 - ky * ymin, 0);
 }
 
-void CDImport::SaveParams() {
+IMPORTPARAMS CDImport::SaveParams() {
   ReadEdits();
   Save(IMPPAR_DBFMDB);
   IMPORTPARAMS both = *this;
@@ -133,6 +133,7 @@ void CDImport::SaveParams() {
   both.angl = angl + rot1;
   both.Save(IMPPAR_MIFMDB);
   both.Save(IMPPAR_MIFDBF);
+  return both;
 }
 
 void CDImport::OnEditKillFocus(UINT) {
@@ -173,11 +174,11 @@ void CDImport::OnPreview() { Send(); }
 void CDImport::OnSaveParams() { SaveParams(); }
 
 void CDImport::OnOK() {
-  SaveParams();
+  // The composition as written to IMPPAR_MIFMDB, taken as it is: read back, a value of -1 (a
+  // mirrored axis, a shift of -1) would count as missing and become 0.
+  const IMPORTPARAMS composed = SaveParams();
   ShowWindow(SW_HIDE);
   state = IMPORT_STORE;
-  IMPORTPARAMS composed = *this;
-  composed.Load(IMPPAR_MIFMDB);
   cxx = composed.cxx, cyy = composed.cyy, ax = composed.ax, ay = composed.ay, angl = composed.angl;
   Send();
 }

@@ -2,6 +2,11 @@
 // parameter file, and the export of the current region's map.
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "krenolt/GraphSpaceView.h"
 #include "krenolt/ImportParams.h"
 #include "krenolt/KrenoltApp.h"
@@ -18,6 +23,15 @@ namespace {
 const char* const kSections[] = {"", "IMPPAR_MIFDBF", "IMPPAR_DBFMDB", "IMPPAR_MIFMDB", "IMPPAR"};
 
 CString Int(int v) { return str(v, 0, 0); }
+
+// A real number of the file: whole numbers as integers, others as the shortest plain decimal that
+// reads back as the same value (a placement is read back from the file before it is stored).
+CString Real(double v) {
+  if (!std::isfinite(v) || (v >= -2147483648.0 && v <= 2147483647.0 && double(int32_t(v)) == v)) return str(v, 0, 0);
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return r.ec == std::errc() ? CString(std::string(buf, r.ptr).c_str()) : str(v, 0, 0);
+}
 
 }  // namespace
 
@@ -75,11 +89,11 @@ void IMPORTPARAMS::Save(int section) const {
   if (section < 1 || section > 4) return;
   const CString file = IniFile(), s = kSections[section];
   if (section <= 3) {
-    WPPS(s, "ax", str(ax, 0, 0), file);
-    WPPS(s, "cxx", str(cxx, 0, 0), file);
-    WPPS(s, "ay", str(ay, 0, 0), file);
-    WPPS(s, "cyy", str(cyy, 0, 0), file);
-    WPPS(s, "angl", str(angl, 0, 0), file);
+    WPPS(s, "ax", Real(ax), file);
+    WPPS(s, "cxx", Real(cxx), file);
+    WPPS(s, "ay", Real(ay), file);
+    WPPS(s, "cyy", Real(cyy), file);
+    WPPS(s, "angl", Real(angl), file);
     return;
   }
   WPPS(s, "Path", path, file);
@@ -94,8 +108,8 @@ void IMPORTPARAMS::Save(int section) const {
   WPPS(s, "prlevp", Int(prlevp), file);
   WPPS(s, "iswincdp", Int(iswincdp), file);
   WPPS(s, "iscoorddir", Int(iscoorddir), file);
-  WPPS(s, "radp", str(radp, 0, 0), file);
-  WPPS(s, "angl", str(angl, 0, 0), file);
+  WPPS(s, "radp", Real(radp), file);
+  WPPS(s, "angl", Real(angl), file);
 }
 
 void IMPORTPARAMS::SetIdentity() {

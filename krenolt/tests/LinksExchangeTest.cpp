@@ -70,7 +70,7 @@ TEST(ExchangeRecord, ParameterFileSectionsAndCopies) {
   r.SetIdentity();
   r.cxx = 0.0125;
   r.Save(IMPPAR_DBFMDB);
-  EXPECT_EQ(Ini(ini, "IMPPAR_DBFMDB", "cxx"), "0.012500");
+  EXPECT_EQ(Ini(ini, "IMPPAR_DBFMDB", "cxx"), "0.0125");
   EXPECT_EQ(Ini(ini, "IMPPAR_DBFMDB", "cyy"), "1");
   EXPECT_EQ(Ini(ini, "IMPPAR_DBFMDB", "ax"), "0");
   r.Save(IMPPAR);
@@ -88,6 +88,28 @@ TEST(ExchangeRecord, ParameterFileSectionsAndCopies) {
   EXPECT_EQ(a.cxx, 3);
   EXPECT_EQ(a.xmax, 9);
   EXPECT_EQ(a.tqInts.GetSize(), 1);
+}
+
+// A placement is read back from the file before it is stored: every value comes back as it was
+// written, however small a scale or long a shift in a national grid.
+TEST(ExchangeRecord, APlacementComesBackFromTheFileUnchanged) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r, back;
+  r.path = back.path = folder.Path().c_str();
+  r.cxx = 0.99987654321;
+  r.cyy = 1.2345678e-5;
+  r.ax = 6543210.123456789;
+  r.ay = -0.000271828;
+  r.angl = 12.3456789012;
+  r.Save(IMPPAR_MIFMDB);
+  ASSERT_TRUE(back.Load(IMPPAR_MIFMDB));
+  EXPECT_EQ(back.cxx, r.cxx);
+  EXPECT_EQ(back.cyy, r.cyy);
+  EXPECT_EQ(back.ax, r.ax);
+  EXPECT_EQ(back.ay, r.ay);
+  EXPECT_EQ(back.angl, r.angl);
+  // Written as plain decimals, never with an exponent.
+  EXPECT_EQ(Ini(folder.File("Tarquel.ini"), "IMPPAR_MIFMDB", "cyy"), "0.000012345678");
 }
 
 TEST(ExchangeRecord, WithoutAFolderTheFileIsTheCurrentFolders) {
@@ -314,6 +336,24 @@ TEST(ImportPlacement, FittingKeepsTheProportionsAndSavingComposesTheStages) {
   EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "cxx"), "2");
   EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "ax"), "1");
   EXPECT_EQ(Ini(ini, "IMPPAR_MIFMDB", "ay"), "499");
+}
+
+// OK stores the placement as composed, whatever its values: a mirrored axis (scale -1) or a shift
+// of -1 is not taken for a value missing from the parameter file.
+TEST(ImportPlacement, OkSendsTheComposedPlacementEvenWithMinusOne) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r;
+  r.path = folder.Path().c_str();
+  CDImport dlg(nullptr, r);
+  dlg.sx1 = dlg.sy1 = 1, dlg.dx1 = dlg.dy1 = dlg.rot1 = 0;
+  dlg.cxx = 2, dlg.cyy = -1, dlg.ax = -1, dlg.ay = 7.25, dlg.angl = 0;
+  dlg.OnOK();
+  EXPECT_EQ(dlg.state, IMPORT_STORE);
+  EXPECT_EQ(dlg.cxx, 2);
+  EXPECT_EQ(dlg.cyy, -1);
+  EXPECT_EQ(dlg.ax, -1);
+  EXPECT_EQ(dlg.ay, 7.25);
+  EXPECT_EQ(Ini(folder.File("Tarquel.ini"), "IMPPAR_MIFMDB", "cyy"), "-1");
 }
 
 // A window that takes the placement's notifications as the main frame does.

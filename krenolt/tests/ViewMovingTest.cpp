@@ -268,6 +268,28 @@ TEST_F(ViewMovingTest, PositionsThatCannotBeReadEndTheDisplay) {
   m_boxes->Clear();
 }
 
+// Following switched on with a long period refreshes first; positions that cannot be read then
+// leave no timer behind, and a window whose timer still ticks after the display ended stops it.
+TEST_F(ViewMovingTest, AFailedFirstRefreshStartsNoTimerAndLaterTicksStopTheirs) {
+  CKrenoltView* v = OpenZoomed(1.0);
+  ASSERT_NE(v, nullptr);
+  demotest::DropTable(File("positions.mdb"), "MoveObjectCurCoor");
+  DynObjState().CloseDynRecordsets();
+  DynObjState().DynObjTimer = 5000;
+  v->SendMessage(WM_COMMAND, ID_DYN_FOLLOWING);
+  EXPECT_TRUE(DynObjState().DynFollowing);
+  EXPECT_FALSE(MapEnv().moveObj);
+  EXPECT_FALSE(v->m_bDynTimer);
+  EXPECT_EQ(DynObjState().DynTimerId, 0u);
+  // Another window's timer, started before the display ended, stops at its next tick unread.
+  m_boxes->Clear();
+  v->m_bDynTimer = true;
+  v->OnDynTimer();
+  EXPECT_FALSE(v->m_bDynTimer);
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  m_boxes->Clear();
+}
+
 TEST_F(ViewMovingTest, TheSettingsPageStoresWhatWasChosenAndRedrawsAllPositionsForNewTraceFlags) {
   CKrenoltView* v = OpenZoomed(1.0);
   ASSERT_NE(v, nullptr);

@@ -116,28 +116,42 @@ int CKrenoltDoc::DrawDynTraces(CDC* dc, CKrenoltView* view, bool check) {
 
 // ---- timer and refresh
 
+namespace {
+
+// Stops one window's timer 23.
+void StopDynTimer(CKrenoltView* v) {
+  if (v->m_hWnd) v->KillTimer(CKrenoltView::kDynTimer);
+  v->m_bDynTimer = false;
+  DynObjState().DynTimerId = 0;
+}
+
+}  // namespace
+
 bool CKrenoltView::UpdateDynObjTimer() {
   if (!DynObjectsOn()) return false;
   FASQDYNOBJ& s = DynObjState();
   // Each map window runs its own timer; the record keeps the identifier of the last one started.
   if (s.DynFollowing && !m_bDynTimer) {
-    if (s.DynObjTimer > 3000) RefreshDynObjects(true, -1, -1);
+    // A first refresh that cannot read ends the display: no timer is started for it.
+    if (s.DynObjTimer > 3000 && !RefreshDynObjects(true, -1, -1)) return false;
     if (!m_hWnd) return false;
     s.DynTimerId = unsigned(SetTimer(kDynTimer, UINT(std::max(1, s.DynObjTimer)), nullptr));
     m_bDynTimer = s.DynTimerId != 0;
     return m_bDynTimer;
   }
-  if (!s.DynFollowing && m_bDynTimer) {
-    if (m_hWnd) KillTimer(kDynTimer);
-    m_bDynTimer = false;
-    s.DynTimerId = 0;
-  }
+  if (!s.DynFollowing && m_bDynTimer) StopDynTimer(this);
   return true;
 }
 
 void CKrenoltView::OnDynTimer() {
   FASQDYNOBJ& s = DynObjState();
   CKrenoltDoc* doc = GetDocument();
+  if (!DynObjectsOn()) {
+    // The display ended in another window (positions that could not be read): this timer stops
+    // unread, so that no further refresh runs.
+    StopDynTimer(this);
+    return;
+  }
   if (!s.DynFollowing || !doc || doc->m_bMovingBusy) return;
   doc->m_bMovingBusy = true;
   RefreshDynObjects(false, -1, -1);
@@ -167,9 +181,7 @@ bool CKrenoltView::RefreshDynObjects(bool withStatus, int kind, int number) {
     // Positions that cannot be read end the display for the rest of the run.
     MapEnv().moveObj = false;
     if (CKrenoltApp* app = GetKrenoltApp()) app->m_bDynObj = 0;
-    if (m_hWnd) KillTimer(kDynTimer);
-    m_bDynTimer = false;
-    s.DynTimerId = 0;
+    StopDynTimer(this);
   }
   return ok;
 }
