@@ -237,14 +237,14 @@ bool CompleteElements(NODESTRUCTDOC& s, const FASQALL& set) {
     }
   }
   {
+    // Without its outer connections no element could be laid against the branch it meets.
     CReNodeExt ext(net);
     ext.m_strFilter.Format("NUMNODE=%ld", s.node);
-    if (sOpen(&ext, 1) == 1) {
-      for (; !ext.IsEOF(); ext.MoveNext())
-        for (CSpiEdge* e : s.edges)
-          for (int end = 0; end < 2; ++end)
-            if (e->IsOuter(end) && e->m_NNODE[end] == ext.m_NODEXT) e->m_branch[end] = ext.m_NBRANCH;
-    }
+    if (sOpen(&ext, 1) != 1) return false;
+    for (; !ext.IsEOF(); ext.MoveNext())
+      for (CSpiEdge* e : s.edges)
+        for (int end = 0; end < 2; ++end)
+          if (e->IsOuter(end) && e->m_NNODE[end] == ext.m_NODEXT) e->m_branch[end] = ext.m_NBRANCH;
   }
   for (CSpiEdge* e : s.edges)
     for (int end = 0; end < 2; ++end) {

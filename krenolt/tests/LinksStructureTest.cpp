@@ -170,6 +170,22 @@ TEST_F(LinksStructureTest, LayOutPreparesElements) {
   EXPECT_EQ(GetStructEditCount(view), 0);
 }
 
+// Outer connections that cannot be read end the lay-out: no element is laid without the branch it
+// meets at the chamber's wall.
+TEST_F(LinksStructureTest, OuterConnectionsThatCannotBeReadEndTheLayOut) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  demotest::DropTable(File("network.mdb"), "nodext");
+  const int mode = view->m_editMode;
+  boxes->Clear();
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+  EXPECT_EQ(g_edgeSheets, 0);
+  EXPECT_FALSE(boxes->Boxes().empty()) << "the database layer says why";
+}
+
 // A node without inner edges: a message and no lay-out.
 TEST_F(LinksStructureTest, NodeWithoutEdgesIsNotLaidOut) {
   CKrenoltDoc* doc = view->GetDocument();
