@@ -77,6 +77,7 @@ void AfterEditor(CKrenoltView* view, int r, long node) {
   if (r == 1) AfxMessageBox(CStringRc(IDS_STRUCT_EDITOR_1), MB_ICONEXCLAMATION);
   if (r == 2) AfxMessageBox(CStringRc(IDS_STRUCT_EDITOR_2), MB_ICONEXCLAMATION);
   if (r != 3 && r != 4) return;
+  ForgetNodeStructureFlags();
   if (Settings().VOSPRA) ModuleLinks().RunVospraNode(node);
   if (r == 4 && view->GetDocument()) view->GetDocument()->UpdateEdgeObjs(view, int(node));
   Repaint(view);
@@ -388,6 +389,11 @@ void ReadNodeStructureFlags(CKrenoltDoc* doc, long node, BYTE indnode) {
   s.outerComplete = rows >= indnode;
   s.node = node;
   s.hasEdges = LoadSpiEdges(doc, node, true) > 0;
+}
+
+void ForgetNodeStructureFlags() {
+  for (auto& [doc, s] : DocStates())
+    if (s) s->flagsNode = -1;
 }
 
 int GetStructMode(CKrenoltView* view) { return ViewStates()[view].structMode; }
