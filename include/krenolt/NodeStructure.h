@@ -72,6 +72,8 @@ ULM_EXPORT void ClearSpiEdges(CKrenoltDoc* doc);
 // Computes the document's three flags for a node (and loads its elements) unless they were
 // computed for it already.
 ULM_EXPORT void ReadNodeStructureFlags(CKrenoltDoc* doc, long node, BYTE indnode);
+// Makes every document compute its flags afresh: a structure was made, changed or removed.
+ULM_EXPORT void ForgetNodeStructureFlags();
 
 // The structure display mode of a view (0 all lines, 1 or 2 one line of a heat network) and the
 // count of the lay-out's steps.

@@ -13,6 +13,7 @@
 #include "krenolt/LinkRecordsets.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
+#include "krenolt/Symbols.h"
 #include "krenolt/ViewCommands.h"
 #include "krenolt/VospResults.h"
 #include "semvolt/CurBases.h"
@@ -237,9 +238,15 @@ int ShowLinePrimitives(CKrenoltView* view) {
       if (!FindTplineP(o->m_CNNUM, VID_ICON, p->NUMFIG, icon) || !icon) continue;
       const double step = p->STEP * 0.01 * env.sizx * 1000;
       if (step <= 0) continue;
-      // The ratios of the picture's outer to inner size are not known here: the symbol keeps the
-      // size the primitive gives.
-      const double kx = 1.0, ky = 1.0;
+      // The primitive's size is that of the picture's inner rectangle: the symbol is larger by the
+      // ratios of the picture's outer to inner width and height (1 when its picture is unknown).
+      double kx = 1.0, ky = 1.0;
+      CRect outer, inner;
+      if (GetPrimitivSizes(o->m_CNNUM, p->NUMFIG, &outer, &inner) && inner.Width() > 0 && inner.Height() > 0 &&
+          outer.Width() > 0 && outer.Height() > 0) {
+        kx = double(outer.Width()) / inner.Width();
+        ky = double(outer.Height()) / inner.Height();
+      }
       const long sx = std::lround(p->SIZX * 0.01 * env.sizx * kx * 1000);
       const long sy = std::lround(p->SIZY * 0.01 * env.sizy * ky * 1000);
       int seg = 0;

@@ -12,6 +12,7 @@
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ModuleLinks.h"
+#include "krenolt/NodeStructure.h"
 #include "krenolt/ScrTool.h"
 #include "pelkad/Pelkad.h"
 #include "semvolt/CurBases.h"
@@ -156,6 +157,7 @@ int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
     AfxMessageBoxFE(IDS_DEL_STRUCTURE_FAILED, r, node);
     return r;
   }
+  ForgetNodeStructureFlags();
   if (recalc && Settings().VOSPRA) links.RunVospraNode(node);
   RemoveEdgeObjects(view, numbers);
   return 0;

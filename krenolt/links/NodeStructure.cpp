@@ -77,6 +77,7 @@ void AfterEditor(CKrenoltView* view, int r, long node) {
   if (r == 1) AfxMessageBox(CStringRc(IDS_STRUCT_EDITOR_1), MB_ICONEXCLAMATION);
   if (r == 2) AfxMessageBox(CStringRc(IDS_STRUCT_EDITOR_2), MB_ICONEXCLAMATION);
   if (r != 3 && r != 4) return;
+  ForgetNodeStructureFlags();
   if (Settings().VOSPRA) ModuleLinks().RunVospraNode(node);
   if (r == 4 && view->GetDocument()) view->GetDocument()->UpdateEdgeObjs(view, int(node));
   Repaint(view);
@@ -237,14 +238,14 @@ bool CompleteElements(NODESTRUCTDOC& s, const FASQALL& set) {
     }
   }
   {
+    // Without its outer connections no element could be laid against the branch it meets.
     CReNodeExt ext(net);
     ext.m_strFilter.Format("NUMNODE=%ld", s.node);
-    if (sOpen(&ext, 1) == 1) {
-      for (; !ext.IsEOF(); ext.MoveNext())
-        for (CSpiEdge* e : s.edges)
-          for (int end = 0; end < 2; ++end)
-            if (e->IsOuter(end) && e->m_NNODE[end] == ext.m_NODEXT) e->m_branch[end] = ext.m_NBRANCH;
-    }
+    if (sOpen(&ext, 1) != 1) return false;
+    for (; !ext.IsEOF(); ext.MoveNext())
+      for (CSpiEdge* e : s.edges)
+        for (int end = 0; end < 2; ++end)
+          if (e->IsOuter(end) && e->m_NNODE[end] == ext.m_NODEXT) e->m_branch[end] = ext.m_NBRANCH;
   }
   for (CSpiEdge* e : s.edges)
     for (int end = 0; end < 2; ++end) {
@@ -388,6 +389,11 @@ void ReadNodeStructureFlags(CKrenoltDoc* doc, long node, BYTE indnode) {
   s.outerComplete = rows >= indnode;
   s.node = node;
   s.hasEdges = LoadSpiEdges(doc, node, true) > 0;
+}
+
+void ForgetNodeStructureFlags() {
+  for (auto& [doc, s] : DocStates())
+    if (s) s->flagsNode = -1;
 }
 
 int GetStructMode(CKrenoltView* view) { return ViewStates()[view].structMode; }

@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/MapOverlays.h"
+#include "krenolt/Symbols.h"
 #include "krenolt/VospResults.h"
 #include "semvolt/DrawTypes.h"
 #include "testing/MessageBoxAnswerer.h"
@@ -178,11 +179,21 @@ TEST_F(LinksOverlaysTest, LineSymbolsEveryStep) {
   const double step = 0.2 * MapEnv().sizx;
   int perPrimitive = 0;
   for (double d = step / 2; d < 130; d += step) ++perPrimitive;
+  // The primitive sizes the picture's inner rectangle: the symbol is larger by the picture's outer
+  // to inner ratios.
+  CRect outer, inner;
+  ASSERT_TRUE(GetPrimitivSizes(a->m_CNNUM, 13, &outer, &inner));
+  ASSERT_GT(inner.Width(), 0);
+  ASSERT_GT(inner.Height(), 0);
+  ASSERT_NE(outer.Size(), inner.Size()) << "the demo's sign has a margin round its picture";
+  const CPoint size(int(std::lround(first->SIZX * 0.01 * MapEnv().sizx * outer.Width() / inner.Width() * 1000)),
+                    int(std::lround(first->SIZY * 0.01 * MapEnv().sizy * outer.Height() / inner.Height() * 1000)));
   int count = 0;
   for (POSITION pos = OverlayList(view, 2).GetHeadPosition(); pos;) {
     CScrObj* s = OverlayList(view, 2).GetNext(pos);
     if (s->m_NUM != a->m_NUM) continue;
     EXPECT_EQ(s->m_XY[1], CPoint(0, 0)) << "drawn right to left, read left to right";
+    EXPECT_EQ(s->m_XY[2], size);
     const double at = (a->m_XY[0].x - s->m_XY[0].x) / 1000.0;
     const double k = (at - step / 2) / step;
     EXPECT_NEAR(k, std::round(k), 1e-3) << at;

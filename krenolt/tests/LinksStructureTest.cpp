@@ -170,6 +170,22 @@ TEST_F(LinksStructureTest, LayOutPreparesElements) {
   EXPECT_EQ(GetStructEditCount(view), 0);
 }
 
+// Outer connections that cannot be read end the lay-out: no element is laid without the branch it
+// meets at the chamber's wall.
+TEST_F(LinksStructureTest, OuterConnectionsThatCannotBeReadEndTheLayOut) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  demotest::DropTable(File("network.mdb"), "nodext");
+  const int mode = view->m_editMode;
+  boxes->Clear();
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+  EXPECT_EQ(g_edgeSheets, 0);
+  EXPECT_FALSE(boxes->Boxes().empty()) << "the database layer says why";
+}
+
 // A node without inner edges: a message and no lay-out.
 TEST_F(LinksStructureTest, NodeWithoutEdgesIsNotLaidOut) {
   CKrenoltDoc* doc = view->GetDocument();
@@ -278,6 +294,36 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   EXPECT_EQ(DeleteNodeStructure(view, node, false), 7);
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
+}
+
+// The structure commands follow what the library did to the selected chamber: a structure it
+// removed leaves nothing to delete, one its editor made again can be deleted, without the chamber
+// being chosen anew.
+TEST_F(LinksStructureTest, TheCommandsFollowAStructureRemovedOrMadeAgain) {
+  SetModuleLinkFolders({ModFolder("full")});
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  auto deletable = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_DELETE_NODE_STRUCTURE;
+    ui.DoUpdate(view, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  ASSERT_TRUE(deletable());
+  // The library takes the inner edges away.
+  const std::string net = File("network.mdb"), where = " WHERE NUMNODE = " + std::to_string(node);
+  demotest::Exec(net, "CREATE TABLE edge_kept AS SELECT * FROM edge" + where);
+  demotest::Exec(net, "DELETE FROM edge" + where);
+  view->SendMessage(WM_COMMAND, ID_DELETE_NODE_STRUCTURE);
+  ASSERT_NE(Calls().find("DelInstrN db db " + std::to_string(node)), std::string::npos) << Calls();
+  EXPECT_FALSE(deletable());
+  // Its editor makes them again.
+  demotest::Exec(net, "INSERT INTO edge SELECT * FROM edge_kept");
+  ulm::testing::ScopedEnvironment changed("ULM_LINKMOD_RESULT", "3");
+  view->SendMessage(WM_COMMAND, ID_NODE_INTERNAL_STRUCTURE);
+  EXPECT_TRUE(deletable());
 }
 
 // A chamber whose planned number of branch ends is changed on its page loses its inner structure
