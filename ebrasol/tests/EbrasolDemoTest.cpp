@@ -1401,3 +1401,45 @@ TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
   EXPECT_TRUE(m_boxes->Shown("Отсутствует таблица HGSORT"));
   m_boxes->Clear();
 }
+
+// Opened for a consumer node that is in no working component, or whose consumers have left it,
+// the editor says so and ends before any consumer is shown; the calculation still runs after it
+// and no consumer is changed.
+TEST_F(EbrasolDemo, ANodeWithoutItsComponentOrItsConsumersEndsTheEditorWithItsMessage) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  struct Case {
+    const char* what;
+    int group;
+    const char* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no component", demotest::Calc, "DELETE FROM comcons WHERE NUMNODE = ",
+       "не принадлежит ни одной рабочей компоненте"},
+      {"no consumers", demotest::Net, "UPDATE consumer SET NUMNODE = NULL WHERE NUMNODE = ",
+       "Не описаны реальные потребители"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long node = OneConsumerNode();
+    ASSERT_NE(node, 0);
+    const std::string n = std::to_string(node);
+    const auto before = Query(demotest::Net, "SELECT CODCONS, LOADH, GREAL, LHSTATE FROM consumer ORDER BY CODCONS");
+    Exec(c.group, c.sql + n);
+    bool shown = false;
+    Then([&](CEConsStateDlg&) {
+      shown = true;
+      return false;
+    });
+    wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
+    EXPECT_FALSE(shown);
+    Queue().clear();
+    EXPECT_TRUE(ListQueue().empty());
+    EXPECT_TRUE(m_boxes->Shown(c.message));
+    m_boxes->Clear();
+    if (c.group == demotest::Calc)
+      EXPECT_EQ(Query(demotest::Net, "SELECT CODCONS, LOADH, GREAL, LHSTATE FROM consumer ORDER BY CODCONS"),
+                before);
+  }
+}
