@@ -1443,3 +1443,57 @@ TEST_F(EbrasolDemo, ANodeWithoutItsComponentOrItsConsumersEndsTheEditorWithItsMe
                 before);
   }
 }
+
+// A search left without a choice (its text input or its address input cancelled) leaves the group
+// as it was: a consumer taken out in the list of chosen consumers stays out of the next change.
+TEST_F(EbrasolDemo, ASearchLeftWithoutAChoiceKeepsTheConsumersTakenOutOfTheGroup) {
+  const std::string code =
+      Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  std::set<std::string> found, unmarked, afterText, afterAddress;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor(code);
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    found = Codes(dlg);
+    OpenChosenList(dlg);
+    return true;
+  });
+  ThenIn<CEChosenListDlg>([&](CEChosenListDlg& list) {
+    auto* ctl = static_cast<CListCtrl*>(list.GetDlgItem(IDC_EB_CHOSEN_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i) ctl->SetCheck(i, FALSE);
+    Press(list, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    unmarked = Codes(dlg);
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  ThenIn<CETextSearchDlg>([](CETextSearchDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    afterText = Codes(dlg);
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([](CEAdrSearchDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    afterAddress = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  for (auto& box : m_boxes->Boxes()) EXPECT_NE(box.text.find("компонент"), std::string::npos) << box.text;
+  m_boxes->Clear();
+  EXPECT_EQ(found, std::set<std::string>{code});
+  EXPECT_TRUE(unmarked.empty());
+  EXPECT_TRUE(afterText.empty());
+  EXPECT_TRUE(afterAddress.empty());
+}

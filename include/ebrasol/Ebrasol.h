@@ -121,9 +121,10 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void FillGroupings();
   int CurrentGrouping() const;
   void FillSearchList(int grouping);
-  void SearchOneConsumer(bool byCode);
-  void SearchAddress();
-  void SearchNode();
+  // The searches: false when they were left without writing a new condition (the group stays).
+  bool SearchOneConsumer(bool byCode);
+  bool SearchAddress();
+  bool SearchNode();
   // Shows a list of found consumers and selects the one chosen there (or, closed without OK, its
   // first): its code bound (with CODCONS) and its node; none chosen selects no consumer.
   void ChooseOneConsumer(CEFoundOneDlg& list);
