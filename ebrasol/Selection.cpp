@@ -93,6 +93,7 @@ void CEConsStateDlg::OnSelchangeGrouping() {
   if (!list) {
     m_strCond.Empty();
     m_condValues.clear();
+    ShowCommonCirc();
     OnSelchangeValue();
     return;
   }
@@ -306,12 +307,24 @@ void CEConsStateDlg::OnSelchangeSearch() {
 }
 
 void CEConsStateDlg::RefreshValue(bool oneConsumer) {
+  ShowCommonCirc();
   if (oneConsumer && (CurrentKind() == kLoad || CurrentKind() == kMode) && Selected().size() == 1) {
     ShowCurrentValue();
     return;
   }
   if (m_value.GetCount() > 0) m_value.SetCurSel(0);
   OnSelchangeValue();
+}
+
+void CEConsStateDlg::ShowCommonCirc() {
+  if (!m_bCircActive) return;
+  const auto chosen = Selected();
+  bool isNull = true;
+  m_commonCirc = chosen.size() == 1 ? chosen[0].Num("KOEFCIRC", &isNull) : 1.0;
+  if (isNull) m_commonCirc = 1.0;
+  CString text;
+  text.Format("%5.2f", m_commonCirc);
+  m_edit.SetWindowText(text);
 }
 
 bool CEConsStateDlg::GatherConsumers(EFoundEntries& found) {

@@ -1497,3 +1497,40 @@ TEST_F(EbrasolDemo, ASearchLeftWithoutAChoiceKeepsTheConsumersTakenOutOfTheGroup
   EXPECT_TRUE(afterText.empty());
   EXPECT_TRUE(afterAddress.empty());
 }
+
+// While the circulation coefficient is being changed, the edit shows the common coefficient of the
+// consumers chosen now: 1 for several, the one consumer's own once a search has chosen it, 1 again
+// for the whole town.
+TEST_F(EbrasolDemo, TheCirculationCoefficientShownFollowsTheConsumersChosen) {
+  const std::string code =
+      Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  Exec(demotest::Net, "UPDATE consumer SET KOEFCIRC = 1.5 WHERE CODCONS = '" + code + "'");
+  CString several, one, all;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "коэффициента изменения нагрузки циркуляции")) return false;
+    several = Text(dlg, IDC_EB_EDIT);
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor(code);
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    one = Text(dlg, IDC_EB_EDIT);
+    Choose(dlg, IDC_EB_GROUP, "Все абоненты");
+    all = Text(dlg, IDC_EB_EDIT);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  for (auto& box : m_boxes->Boxes()) EXPECT_NE(box.text.find("компонент"), std::string::npos) << box.text;
+  m_boxes->Clear();
+  EXPECT_EQ(several.Trim(), CString("1.00"));
+  EXPECT_EQ(one.Trim(), CString("1.50"));
+  EXPECT_EQ(all.Trim(), CString("1.00"));
+}

@@ -137,6 +137,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void SetListCondition(const std::vector<EConsumer>& consumers);
   // After a search: the value shown again (one consumer: its current value).
   void RefreshValue(bool oneConsumer);
+  // While the circulation coefficient is being changed: the common coefficient of the consumers
+  // chosen now (the one consumer's, 1 when null, for none or several) shown in the edit.
+  void ShowCommonCirc();
   void FillChangeKinds();
   void FillValues(const char* codclas);
   void ShowCurrentValue();
