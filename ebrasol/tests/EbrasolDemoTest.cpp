@@ -1534,3 +1534,75 @@ TEST_F(EbrasolDemo, TheCirculationCoefficientShownFollowsTheConsumersChosen) {
   EXPECT_EQ(one.Trim(), CString("1.50"));
   EXPECT_EQ(all.Trim(), CString("1.00"));
 }
+
+// In the second calculation (a heat regime other than 1) the components offered are the working
+// ones of glcompc, a component chooses the consumers its lnodec rows reach through comcons.LNODEC,
+// and a consumer node opens on its own component of those tables.
+TEST_F(EbrasolDemo, InTheSecondCalculationTheComponentsAndConsumersAreThoseOfItsTables) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::Net, "UPDATE compar SET HREGIME = 2");
+  // The second tables numbered apart from the first: their nodes and components, and their names.
+  for (auto& r : Query(demotest::Calc, "SELECT GLCOMP, NAMECOMP FROM glcompc WHERE GLCOMP > 0"))
+    Exec(demotest::Calc, "UPDATE glcompc SET NAMECOMP = 'c" + r[1] + "' WHERE GLCOMP = " + r[0]);
+  for (const char* sql : {"UPDATE lnodec SET LNODE = LNODE + 1000, GLCOMP = GLCOMP + 100 WHERE GLCOMP > 0",
+                          "UPDATE comcons SET LNODEC = LNODEC + 1000",
+                          "UPDATE glcompc SET GLCOMP = GLCOMP + 100 WHERE GLCOMP > 0"})
+    Exec(demotest::Calc, sql);
+  const auto comps = Query(demotest::Net, "SELECT GLCOMP, NAMECOMP FROM glcompc WHERE GLCOMP > 0 AND CALC = 2");
+  ASSERT_FALSE(comps.empty());
+  auto consumersOf = [&](const std::string& glcomp) {
+    std::set<std::string> codes;
+    for (auto& r : Query(demotest::Net,
+                         "SELECT CODCONS FROM consumer WHERE NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER "
+                         "JOIN lnodec ON lnodec.LNODE = comcons.LNODEC WHERE lnodec.GLCOMP = " +
+                             glcomp + ")"))
+      codes.insert(r[0]);
+    return codes;
+  };
+  std::map<std::string, std::set<std::string>> chosenByName;
+  int items = -1;
+  auto comboItems = [](CEConsStateDlg& dlg) {
+    auto* box = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_COMP));
+    std::vector<CString> texts(size_t(box->GetCount()));
+    for (int i = 0; i < box->GetCount(); ++i) box->GetLBText(i, texts[size_t(i)]);
+    return texts;
+  };
+  Then([&](CEConsStateDlg& dlg) {
+    const auto texts = comboItems(dlg);
+    items = int(texts.size());
+    auto* box = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_COMP));
+    for (int i = 0; i + 1 < int(texts.size()); ++i) {
+      box->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EB_COMP, CBN_SELCHANGE), LPARAM(box->m_hWnd));
+      chosenByName[texts[size_t(i)].GetString()] = Codes(dlg);
+    }
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(items, int(comps.size()) + 1);
+  for (auto& c : comps) {
+    ASSERT_TRUE(chosenByName.count(c[1])) << c[1];
+    EXPECT_EQ(chosenByName[c[1]], consumersOf(c[0])) << c[1];
+  }
+  // A consumer node: its own component of the second tables, then the whole town.
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const auto own = Query(demotest::Net,
+                         "SELECT glcompc.NAMECOMP FROM (glcompc INNER JOIN lnodec ON glcompc.GLCOMP = lnodec.GLCOMP) "
+                         "INNER JOIN comcons ON lnodec.LNODE = comcons.LNODEC WHERE comcons.NUMNODE = " +
+                             std::to_string(node));
+  ASSERT_EQ(own.size(), 1u);
+  std::vector<CString> forNode;
+  Then([&](CEConsStateDlg& dlg) {
+    forNode = comboItems(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(forNode, (std::vector<CString>{own[0][0].c_str(), "Весь город"}));
+  if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
+}
