@@ -189,13 +189,7 @@ void CEConsStateDlg::OnSelchangeChangeKind() {
                                                  : IDS_EB_CIRC);
     if (kind == kCirc) {
       m_bCircActive = true;
-      const auto chosen = Selected();
-      bool isNull = true;
-      m_commonCirc = chosen.size() == 1 ? chosen[0].Num("KOEFCIRC", &isNull) : 1.0;
-      if (isNull) m_commonCirc = 1.0;
-      CString text;
-      text.Format("%5.2f", m_commonCirc);
-      m_edit.SetWindowText(text);
+      ShowCommonCirc();
     } else {
       m_edit.SetWindowText(kind == kShare ? "1" : "0");
     }

@@ -377,6 +377,7 @@ void CEConsStateDlg::NewGroup() {
 
 void CEConsStateDlg::OnSelchangeComponent() {
   NewGroup();
+  ShowCommonCirc();
   OnSelchangeValue();
 }
 

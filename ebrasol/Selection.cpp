@@ -93,6 +93,7 @@ void CEConsStateDlg::OnSelchangeGrouping() {
   if (!list) {
     m_strCond.Empty();
     m_condValues.clear();
+    ShowCommonCirc();
     OnSelchangeValue();
     return;
   }
@@ -186,6 +187,16 @@ void CEConsStateDlg::OnSelchangeSearch() {
   CString item;
   m_search.GetText(sel, item);
   const long code = sel < int(m_searchCodes.size()) ? m_searchCodes[size_t(sel)] : 0;
+  // The group and what the list of chosen consumers took out of it stay until the search writes a
+  // new condition; a search left without one keeps them.
+  const CString chosen = m_strChosen;
+  const std::vector<CString> chosenValues = m_chosenValues;
+  const std::vector<int> chosenStates = m_chosenStates;
+  auto keepGroup = [&] {
+    m_strChosen = chosen;
+    m_chosenValues = chosenValues;
+    m_chosenStates = chosenStates;
+  };
   NewGroup();
   bool one = false;
   // A clause of one column equal to the chosen code.
@@ -207,10 +218,11 @@ void CEConsStateDlg::OnSelchangeSearch() {
   };
   switch (grouping) {
     case kGrOne:
-      if (item == EbrasolText(IDS_EB_BY_ADDRESS))
-        SearchAddress();
-      else
-        SearchOneConsumer(item == EbrasolText(IDS_EB_BY_CODE));
+      if (!(item == EbrasolText(IDS_EB_BY_ADDRESS) ? SearchAddress()
+                                                   : SearchOneConsumer(item == EbrasolText(IDS_EB_BY_CODE)))) {
+        keepGroup();
+        return;
+      }
       one = true;
       break;
     case kGrAdm:
@@ -241,9 +253,13 @@ void CEConsStateDlg::OnSelchangeSearch() {
     }
     case kGrFeeder: {
       std::vector<EConsumer> consumers;
-      if (!FeederConsumers(code, consumers)) return;
+      if (!FeederConsumers(code, consumers)) {
+        keepGroup();
+        return;
+      }
       if (consumers.empty()) {
         AfxMessageBox(EbrasolText(IDS_EB_NOTHING_FOUND), MB_OK);
+        keepGroup();
         return;
       }
       SetListCondition(consumers);
@@ -253,7 +269,10 @@ void CEConsStateDlg::OnSelchangeSearch() {
       ofBranches("branch", "branch.NUMMAIN = " + Decimal(code), {});
       break;
     case kGrNode:
-      SearchNode();
+      if (!SearchNode()) {
+        keepGroup();
+        return;
+      }
       break;
     case kGrSpace:
       m_strCond =
@@ -274,24 +293,38 @@ void CEConsStateDlg::OnSelchangeSearch() {
         FillSearchList(kGrMain);
         if (CWnd* w = GetDlgItem(IDC_EB_SEARCH_LABEL))
           w->SetWindowText(EbrasolText(IDS_EB_SEARCH_BY) + " району " + Decimal(code) + " и магистрали : ");
+        keepGroup();
         return;
       }
       ofBranches("branch INNER JOIN site ON branch.NBRANCH = site.NBRANCH",
                  "branch.NUMMAIN = " + Decimal(code) + " AND site.NREGSERV = " + Decimal(m_nDistrict), {});
       break;
     default:
+      keepGroup();
       return;
   }
   RefreshValue(one);
 }
 
 void CEConsStateDlg::RefreshValue(bool oneConsumer) {
+  ShowCommonCirc();
   if (oneConsumer && (CurrentKind() == kLoad || CurrentKind() == kMode) && Selected().size() == 1) {
     ShowCurrentValue();
     return;
   }
   if (m_value.GetCount() > 0) m_value.SetCurSel(0);
   OnSelchangeValue();
+}
+
+void CEConsStateDlg::ShowCommonCirc() {
+  if (!m_bCircActive) return;
+  const auto chosen = Selected();
+  bool isNull = true;
+  m_commonCirc = chosen.size() == 1 ? chosen[0].Num("KOEFCIRC", &isNull) : 1.0;
+  if (isNull) m_commonCirc = 1.0;
+  CString text;
+  text.Format("%5.2f", m_commonCirc);
+  m_edit.SetWindowText(text);
 }
 
 bool CEConsStateDlg::GatherConsumers(EFoundEntries& found) {
@@ -325,11 +358,11 @@ void CEConsStateDlg::ChooseOneConsumer(CEFoundOneDlg& list) {
 }
 
 // By code or name: the consumers whose code (or name) holds the text, one of them chosen.
-void CEConsStateDlg::SearchOneConsumer(bool byCode) {
+bool CEConsStateDlg::SearchOneConsumer(bool byCode) {
   CETextSearchDlg text(this);
   m_search.GetText(m_search.GetCurSel(), text.m_strKind);
   text.m_strLabel = EbrasolText(IDS_EB_SEARCH_TEXT);
-  if (text.DoModal() != IDOK) return;
+  if (text.DoModal() != IDOK) return false;
   m_strCond = byCode ? " AND consumer.CODCONS LIKE ?" : " AND consumer.NAMCONS LIKE ?";
   m_condValues = {"%" + text.m_strResult + "%"};
   CEFoundOneDlg list(this);
@@ -338,12 +371,13 @@ void CEConsStateDlg::SearchOneConsumer(bool byCode) {
   list.m_strKind = text.m_strKind;
   list.m_strHeading = EbrasolText(IDS_EB_SEARCH_DONE);
   ChooseOneConsumer(list);
+  return true;
 }
 
 // By address: a street and house, the house chosen among those found, then one of its consumers.
-void CEConsStateDlg::SearchAddress() {
+bool CEConsStateDlg::SearchAddress() {
   CEAdrSearchDlg input(this);
-  if (input.DoModal() != IDOK) return;
+  if (input.DoModal() != IDOK) return false;
   CEAdrResultDlg houses(this);
   houses.m_strHouse = input.m_strHouse;
   houses.m_strStreet = input.m_strStreet;
@@ -351,10 +385,10 @@ void CEConsStateDlg::SearchAddress() {
   houses.m_nVariant = UsesFirstTables() ? kEbFirstCalc : kEbSecondCalc;
   CString cond = m_strCond;
   houses.m_pCond = &cond;
-  if (houses.DoModal() != IDOK) return;
+  if (houses.DoModal() != IDOK) return false;
   m_strCond = cond;
   m_condValues.clear();
-  if (!houses.m_bFound) return;
+  if (!houses.m_bFound) return true;
   m_comp.SetCurSel(m_comp.GetCount() - 1);  // the whole town
   CEFoundOneDlg list(this);
   GatherConsumers(list.m_entries);
@@ -362,15 +396,16 @@ void CEConsStateDlg::SearchAddress() {
   list.m_strKind = "а";
   list.m_strHeading = EbrasolText(IDS_EB_ADDRESS_HEAD) + houses.m_strStreet + ", " + houses.m_strHouse;
   ChooseOneConsumer(list);
+  return true;
 }
 
 // By a part of a node's name: the connection nodes of consumers whose name holds the text, one of
 // them chosen, and the consumers at the far ends of its branches.
-void CEConsStateDlg::SearchNode() {
+bool CEConsStateDlg::SearchNode() {
   CETextSearchDlg text(this);
   m_search.GetText(m_search.GetCurSel(), text.m_strKind);
   text.m_strLabel = EbrasolText(IDS_EB_SEARCH_TEXT);
-  if (text.DoModal() != IDOK) return;
+  if (text.DoModal() != IDOK) return false;
   const int variant = UsesFirstTables() ? kEbFirstCalc : kEbSecondCalc;
   const int comp = m_comp.GetCurSel();
   const CString inComponent =
@@ -403,12 +438,12 @@ void CEConsStateDlg::SearchNode() {
   list.m_entries.Sort();
   list.m_strKind = "р";
   list.m_strHeading = EbrasolText(IDS_EB_NODE_LIST);
-  if (list.DoModal() != IDOK) return;
+  if (list.DoModal() != IDOK) return false;
   const CString node = list.m_entries.keys[0];
   if (node == "0") {
     m_strCond = " AND consumer.NUMNODE = 0";
     m_condValues.clear();
-    return;
+    return true;
   }
   const std::vector<long> nodes = NodesNear(std::atol(node.GetString()));
   std::vector<EConsumer> gathered;
@@ -418,6 +453,7 @@ void CEConsStateDlg::SearchNode() {
     for (const EConsumer& c : Group(false)) gathered.push_back(c);
   }
   SetListCondition(gathered);
+  return true;
 }
 
 std::vector<long> CEConsStateDlg::NodesNear(long node) {

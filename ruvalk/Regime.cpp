@@ -5,6 +5,7 @@
 #include "RuvalkText.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
+#include "semvolt/BasesTransaction.h"
 #include "tolvar/ProgressDlg.h"
 #include "ui/CWinApp.h"
 
@@ -108,8 +109,10 @@ extern "C" bool CorrConsComcFilter(CDatabNet* db, CDatabNet* db2, CString filter
     rec.Close();
     return false;
   }
-  // The flows are written in one transaction: a failure or a cancel leaves every flow as it was.
-  bool ownTransaction = db->CanTransact() && !db->IsInTransaction() && db->BeginTrans();
+  // The flows are written in one transaction: a failure, a cancel or a refused commit leaves every
+  // flow as it was and the base outside the transaction (a caller's own transaction is joined).
+  BasesTransaction transaction;
+  if (db->CanTransact()) transaction.Begin(db);
   bool ok = true, cancelled = false;
   {
     CProgressDlg progress(0, 0, true);
@@ -130,13 +133,7 @@ extern "C" bool CorrConsComcFilter(CDatabNet* db, CDatabNet* db2, CString filter
     rec.Close();
     progress.DestroyWindow();
   }
-  if (ownTransaction) {
-    if (ok && !cancelled)
-      ok = db->CommitTrans() != FALSE;
-    else
-      db->Rollback();
-  }
-  if (!ok || cancelled) return false;
+  if (!ok || cancelled || !transaction.Commit()) return false;
   {
     int regime = -1;
     if (type == 1) {

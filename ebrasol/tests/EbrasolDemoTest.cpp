@@ -1401,3 +1401,208 @@ TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
   EXPECT_TRUE(m_boxes->Shown("Отсутствует таблица HGSORT"));
   m_boxes->Clear();
 }
+
+// Opened for a consumer node that is in no working component, or whose consumers have left it,
+// the editor says so and ends before any consumer is shown; the calculation still runs after it
+// and no consumer is changed.
+TEST_F(EbrasolDemo, ANodeWithoutItsComponentOrItsConsumersEndsTheEditorWithItsMessage) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  struct Case {
+    const char* what;
+    int group;
+    const char* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no component", demotest::Calc, "DELETE FROM comcons WHERE NUMNODE = ",
+       "не принадлежит ни одной рабочей компоненте"},
+      {"no consumers", demotest::Net, "UPDATE consumer SET NUMNODE = NULL WHERE NUMNODE = ",
+       "Не описаны реальные потребители"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long node = OneConsumerNode();
+    ASSERT_NE(node, 0);
+    const std::string n = std::to_string(node);
+    const auto before = Query(demotest::Net, "SELECT CODCONS, LOADH, GREAL, LHSTATE FROM consumer ORDER BY CODCONS");
+    Exec(c.group, c.sql + n);
+    bool shown = false;
+    Then([&](CEConsStateDlg&) {
+      shown = true;
+      return false;
+    });
+    wchcons(GetCurDB(1), GetCurDB(3), net, node, 5, GetCurDB(6), 1, 0, GetCurDB(14));
+    EXPECT_FALSE(shown);
+    Queue().clear();
+    EXPECT_TRUE(ListQueue().empty());
+    EXPECT_TRUE(m_boxes->Shown(c.message));
+    m_boxes->Clear();
+    if (c.group == demotest::Calc)
+      EXPECT_EQ(Query(demotest::Net, "SELECT CODCONS, LOADH, GREAL, LHSTATE FROM consumer ORDER BY CODCONS"),
+                before);
+  }
+}
+
+// A search left without a choice (its text input or its address input cancelled) leaves the group
+// as it was: a consumer taken out in the list of chosen consumers stays out of the next change.
+TEST_F(EbrasolDemo, ASearchLeftWithoutAChoiceKeepsTheConsumersTakenOutOfTheGroup) {
+  const std::string code =
+      Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  std::set<std::string> found, unmarked, afterText, afterAddress;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor(code);
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    found = Codes(dlg);
+    OpenChosenList(dlg);
+    return true;
+  });
+  ThenIn<CEChosenListDlg>([&](CEChosenListDlg& list) {
+    auto* ctl = static_cast<CListCtrl*>(list.GetDlgItem(IDC_EB_CHOSEN_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i) ctl->SetCheck(i, FALSE);
+    Press(list, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    unmarked = Codes(dlg);
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  ThenIn<CETextSearchDlg>([](CETextSearchDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    afterText = Codes(dlg);
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([](CEAdrSearchDlg& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+  Then([&](CEConsStateDlg& dlg) {
+    afterAddress = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  for (auto& box : m_boxes->Boxes()) EXPECT_NE(box.text.find("компонент"), std::string::npos) << box.text;
+  m_boxes->Clear();
+  EXPECT_EQ(found, std::set<std::string>{code});
+  EXPECT_TRUE(unmarked.empty());
+  EXPECT_TRUE(afterText.empty());
+  EXPECT_TRUE(afterAddress.empty());
+}
+
+// While the circulation coefficient is being changed, the edit shows the common coefficient of the
+// consumers chosen now: 1 for several, the one consumer's own once a search has chosen it, 1 again
+// for the whole town.
+TEST_F(EbrasolDemo, TheCirculationCoefficientShownFollowsTheConsumersChosen) {
+  const std::string code =
+      Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL")[0][0];
+  Exec(demotest::Net, "UPDATE consumer SET KOEFCIRC = 1.5 WHERE CODCONS = '" + code + "'");
+  CString several, one, all;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "коэффициента изменения нагрузки циркуляции")) return false;
+    several = Text(dlg, IDC_EB_EDIT);
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "коду");
+    return true;
+  });
+  SearchFor(code);
+  ThenIn<CEFoundOneDlg>([&](CEFoundOneDlg& d) {
+    static_cast<CListCtrl*>(d.GetDlgItem(IDC_EB_FOUND_LIST))->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Press(d, IDOK);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    one = Text(dlg, IDC_EB_EDIT);
+    Choose(dlg, IDC_EB_GROUP, "Все абоненты");
+    all = Text(dlg, IDC_EB_EDIT);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(ListQueue().empty());
+  for (auto& box : m_boxes->Boxes()) EXPECT_NE(box.text.find("компонент"), std::string::npos) << box.text;
+  m_boxes->Clear();
+  EXPECT_EQ(several.Trim(), CString("1.00"));
+  EXPECT_EQ(one.Trim(), CString("1.50"));
+  EXPECT_EQ(all.Trim(), CString("1.00"));
+}
+
+// In the second calculation (a heat regime other than 1) the components offered are the working
+// ones of glcompc, a component chooses the consumers its lnodec rows reach through comcons.LNODEC,
+// and a consumer node opens on its own component of those tables.
+TEST_F(EbrasolDemo, InTheSecondCalculationTheComponentsAndConsumersAreThoseOfItsTables) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::Net, "UPDATE compar SET HREGIME = 2");
+  // The second tables numbered apart from the first: their nodes and components, and their names.
+  for (auto& r : Query(demotest::Calc, "SELECT GLCOMP, NAMECOMP FROM glcompc WHERE GLCOMP > 0"))
+    Exec(demotest::Calc, "UPDATE glcompc SET NAMECOMP = 'c" + r[1] + "' WHERE GLCOMP = " + r[0]);
+  for (const char* sql : {"UPDATE lnodec SET LNODE = LNODE + 1000, GLCOMP = GLCOMP + 100 WHERE GLCOMP > 0",
+                          "UPDATE comcons SET LNODEC = LNODEC + 1000",
+                          "UPDATE glcompc SET GLCOMP = GLCOMP + 100 WHERE GLCOMP > 0"})
+    Exec(demotest::Calc, sql);
+  const auto comps = Query(demotest::Net, "SELECT GLCOMP, NAMECOMP FROM glcompc WHERE GLCOMP > 0 AND CALC = 2");
+  ASSERT_FALSE(comps.empty());
+  auto consumersOf = [&](const std::string& glcomp) {
+    std::set<std::string> codes;
+    for (auto& r : Query(demotest::Net,
+                         "SELECT CODCONS FROM consumer WHERE NUMNODE IN (SELECT comcons.NUMNODE FROM comcons INNER "
+                         "JOIN lnodec ON lnodec.LNODE = comcons.LNODEC WHERE lnodec.GLCOMP = " +
+                             glcomp + ")"))
+      codes.insert(r[0]);
+    return codes;
+  };
+  std::map<std::string, std::set<std::string>> chosenByName;
+  int items = -1;
+  auto comboItems = [](CEConsStateDlg& dlg) {
+    auto* box = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_COMP));
+    std::vector<CString> texts(size_t(box->GetCount()));
+    for (int i = 0; i < box->GetCount(); ++i) box->GetLBText(i, texts[size_t(i)]);
+    return texts;
+  };
+  Then([&](CEConsStateDlg& dlg) {
+    const auto texts = comboItems(dlg);
+    items = int(texts.size());
+    auto* box = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EB_COMP));
+    for (int i = 0; i + 1 < int(texts.size()); ++i) {
+      box->SetCurSel(i);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EB_COMP, CBN_SELCHANGE), LPARAM(box->m_hWnd));
+      chosenByName[texts[size_t(i)].GetString()] = Codes(dlg);
+    }
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(items, int(comps.size()) + 1);
+  for (auto& c : comps) {
+    ASSERT_TRUE(chosenByName.count(c[1])) << c[1];
+    EXPECT_EQ(chosenByName[c[1]], consumersOf(c[0])) << c[1];
+  }
+  // A consumer node: its own component of the second tables, then the whole town.
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const auto own = Query(demotest::Net,
+                         "SELECT glcompc.NAMECOMP FROM (glcompc INNER JOIN lnodec ON glcompc.GLCOMP = lnodec.GLCOMP) "
+                         "INNER JOIN comcons ON lnodec.LNODE = comcons.LNODEC WHERE comcons.NUMNODE = " +
+                             std::to_string(node));
+  ASSERT_EQ(own.size(), 1u);
+  std::vector<CString> forNode;
+  Then([&](CEConsStateDlg& dlg) {
+    forNode = comboItems(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(forNode, (std::vector<CString>{own[0][0].c_str(), "Весь город"}));
+  if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
+}

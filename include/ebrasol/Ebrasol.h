@@ -121,9 +121,10 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void FillGroupings();
   int CurrentGrouping() const;
   void FillSearchList(int grouping);
-  void SearchOneConsumer(bool byCode);
-  void SearchAddress();
-  void SearchNode();
+  // The searches: false when they were left without writing a new condition (the group stays).
+  bool SearchOneConsumer(bool byCode);
+  bool SearchAddress();
+  bool SearchNode();
   // Shows a list of found consumers and selects the one chosen there (or, closed without OK, its
   // first): its code bound (with CODCONS) and its node; none chosen selects no consumer.
   void ChooseOneConsumer(CEFoundOneDlg& list);
@@ -136,6 +137,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   void SetListCondition(const std::vector<EConsumer>& consumers);
   // After a search: the value shown again (one consumer: its current value).
   void RefreshValue(bool oneConsumer);
+  // While the circulation coefficient is being changed: the common coefficient of the consumers
+  // chosen now (the one consumer's, 1 when null, for none or several) shown in the edit.
+  void ShowCommonCirc();
   void FillChangeKinds();
   void FillValues(const char* codclas);
   void ShowCurrentValue();

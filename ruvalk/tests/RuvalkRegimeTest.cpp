@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
@@ -173,6 +174,20 @@ TEST_F(RuvalkDemoRegime, AFailedRecalculationLeavesEveryFlow) {
   EXPECT_FALSE(CorrConsComcFilter(net, nullptr, "NUMNODE IS NULL AND NUMNODE IS NOT NULL", 1));
   EXPECT_EQ(Greals(), before);
   EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// A base that refuses the commit of the flows: the recalculation fails, the flows stay as they
+// were and the base is left outside a transaction, writing again afterwards.
+TEST_F(RuvalkDemoRegime, ARefusedCommitLeavesEveryFlowAndTheBaseOutsideATransaction) {
+  Exec(demotest::Net, "UPDATE specflow SET OTOPZ=20");
+  Exec(demotest::Net, "UPDATE consumer SET CODSCHEM=1");
+  const auto before = Greals();
+  demotest::RefuseCommits(town + "/network.mdb", "consumer", {"UPDATE"});
+  EXPECT_FALSE(CorrConsComcFilter(net, nullptr, "NUMNODE IS NOT NULL", 1));
+  EXPECT_FALSE(net->IsInTransaction());
+  demotest::AllowCommits(town + "/network.mdb");
+  EXPECT_EQ(Greals(), before);
+  EXPECT_EQ(net->ExecuteSQLNet("UPDATE consumer SET GREAL=GREAL"), 1);
 }
 
 }  // namespace
