@@ -11,6 +11,7 @@
 #include "ebrasol/Resource.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
@@ -416,6 +417,14 @@ void CEConsStateDlg::MarkForCalc() {
   m_pNet->ExecuteSQLNet(sql + ")");
 }
 
+// Runs a change's writes in one transaction on the network base (joining one the caller holds):
+// committed when they all succeed, else undone; a commit the base refuses undoes them as well.
+bool CEConsStateDlg::WriteInOneTransaction(const std::function<bool()>& write) {
+  BasesTransaction transaction;
+  if (m_pNet->CanTransact() && !transaction.Begin(m_pNet)) return false;
+  return write() && transaction.Commit();
+}
+
 // The design flows of the changed consumers, in the transaction of the change.
 bool CEConsStateDlg::RecomputeFlows(const std::vector<EConsumer>& changed) {
   if (!ReadSpecFlow(m_pNet)) return false;
@@ -474,49 +483,41 @@ void CEConsStateDlg::OnChange() {
     return;
   }
   if (n > 0) {
-    const bool own = m_pNet->CanTransact() && !m_pNet->IsInTransaction() && m_pNet->BeginTrans();
-    bool ok = true;
-    for (const EConsumer& c : chosen) {
-      CString s;
-      const bool all = kind == kLoad && m_prop.GetCurSel() >= 0 &&
-                       m_prop.GetCurSel() < int(m_loadCodes.size()) && m_loadCodes[m_prop.GetCurSel()] == 'a';
-      if (kind == kLoad && (k || all)) {
-        if (all) {
-          bool hotWaterDone = false;
-          for (char code : m_loadCodes) {
-            const LoadKind* one = KindOf(code);
-            if (!one || !WithState(*one) || (code == 'w' && hotWaterDone)) continue;
-            hotWaterDone = hotWaterDone || code == 'w';
-            s += (s.IsEmpty() ? "UPDATE consumer SET" : " ,") + LoadClause(c, *one, way, value);
+    const bool ok = WriteInOneTransaction([&]() {
+      for (const EConsumer& c : chosen) {
+        CString s;
+        const bool all = kind == kLoad && m_prop.GetCurSel() >= 0 &&
+                         m_prop.GetCurSel() < int(m_loadCodes.size()) &&
+                         m_loadCodes[m_prop.GetCurSel()] == 'a';
+        if (kind == kLoad && (k || all)) {
+          if (all) {
+            bool hotWaterDone = false;
+            for (char code : m_loadCodes) {
+              const LoadKind* one = KindOf(code);
+              if (!one || !WithState(*one) || (code == 'w' && hotWaterDone)) continue;
+              hotWaterDone = hotWaterDone || code == 'w';
+              s += (s.IsEmpty() ? "UPDATE consumer SET" : " ,") + LoadClause(c, *one, way, value);
+            }
+          } else if (WithState(*k)) {
+            s = "UPDATE consumer SET" + LoadClause(c, *k, way, value);
           }
-        } else if (WithState(*k)) {
-          s = "UPDATE consumer SET" + LoadClause(c, *k, way, value);
+        } else if (kind == kMode && k && WithMode(*k) && way >= 0 && way < int(m_valueCodes.size())) {
+          s = ModeClause(c, *k, int(m_valueCodes[way]));
+        } else if (kind == kSpecflow && Has("CODSPF") && m_prop.GetCurSel() >= 0 &&
+                   m_prop.GetCurSel() < int(m_specflowCodes.size())) {
+          s.Format("UPDATE consumer SET consumer.CODSPF = %ld", m_specflowCodes[m_prop.GetCurSel()]);
+        } else if (kind == kShare && Has("CLOADLIN")) {
+          s = "UPDATE consumer SET consumer.CLOADLIN = " + Number(value);
+        } else if (kind == kElevator && Has("COEFEL")) {
+          s = "UPDATE consumer SET consumer.COEFEL = " + Number(value);
+        } else if (kind == kCirc && Has("KOEFCIRC")) {
+          s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
         }
-      } else if (kind == kMode && k && WithMode(*k) && way >= 0 && way < int(m_valueCodes.size())) {
-        s = ModeClause(c, *k, int(m_valueCodes[way]));
-      } else if (kind == kSpecflow && Has("CODSPF") && m_prop.GetCurSel() >= 0 &&
-                 m_prop.GetCurSel() < int(m_specflowCodes.size())) {
-        s.Format("UPDATE consumer SET consumer.CODSPF = %ld", m_specflowCodes[m_prop.GetCurSel()]);
-      } else if (kind == kShare && Has("CLOADLIN")) {
-        s = "UPDATE consumer SET consumer.CLOADLIN = " + Number(value);
-      } else if (kind == kElevator && Has("COEFEL")) {
-        s = "UPDATE consumer SET consumer.COEFEL = " + Number(value);
-      } else if (kind == kCirc && Has("KOEFCIRC")) {
-        s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
+        if (!s.IsEmpty() && !WriteConsumer(c, s)) return false;
+        m_progress.StepIt();
       }
-      if (!s.IsEmpty() && !WriteConsumer(c, s)) {
-        ok = false;
-        break;
-      }
-      m_progress.StepIt();
-    }
-    ok = ok && RecomputeFlows(chosen);
-    if (own) {
-      if (ok)
-        ok = m_pNet->CommitTrans() != FALSE;
-      else
-        m_pNet->Rollback();
-    }
+      return RecomputeFlows(chosen);
+    });
     if (!ok) {
       AfxMessageBox(EbrasolText(IDS_EB_CHANGE_FAILED), MB_ICONEXCLAMATION);
       finish();

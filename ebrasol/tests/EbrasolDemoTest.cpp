@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "DemoKinds.h"
 #include "ebrasol/Ebrasol.h"
@@ -297,6 +298,37 @@ TEST_F(EbrasolDemo, TheShareOfDrawTakesADecimalCommaAndRefusesOtherText) {
   EXPECT_TRUE(m_boxes->Shown("Введите число"));
   EXPECT_TRUE(m_boxes->Shown("от 0 до 1"));
   m_boxes->Clear();
+}
+
+// A change whose commit the base refuses: the message, every consumer as it was, and the base out
+// of the transaction, so the same change pressed again stands.
+TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::Net, "UPDATE consumer SET COEFEL = 2.2");
+  const std::string file = town + "/network.mdb";
+  const std::string changed = "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 2.2";
+  double afterRefusal = -1;
+  bool inTransaction = true;
+  demotest::RefuseCommits(file, "consumer", {"UPDATE"});
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "коэффициента смешения элеваторов")) return false;
+    Type(dlg, IDC_EB_EDIT, "3,5");
+    Press(dlg, IDC_EB_CHANGE);
+    afterRefusal = Num(demotest::Net, changed);
+    inTransaction = net->IsInTransaction() != FALSE;
+    demotest::AllowCommits(file);
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(afterRefusal, 0);
+  EXPECT_FALSE(inTransaction);
+  EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
+  m_boxes->Clear();
+  EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 3.5"), 0);
 }
 
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
@@ -959,7 +991,10 @@ class EbrasolDemoOneLoad : public EbrasolDemo {
     ASSERT_NE(kind, nullptr);
     m_region = kind->net;
     for (const demo::DemoBase& b : demo::DemoBases()) {
-      if (b.number == kind->net) dsn = b.dsn;
+      if (b.number == kind->net) {
+        dsn = b.dsn;
+        netFile = b.file;
+      }
       if (b.number == kind->calc) calc = b.dsn;
     }
     EbrasolDemo::SetUp();
@@ -987,7 +1022,7 @@ class EbrasolDemoOneLoad : public EbrasolDemo {
     return out;
   }
   static double Number(const std::string& text) { return text.empty() ? -1 : std::stod(text); }
-  std::string dsn, calc;
+  std::string dsn, calc, netFile;
 };
 
 using EbrasolDemoWater = EbrasolDemoOneLoad<2>;
@@ -1399,5 +1434,30 @@ TEST_F(EbrasolDemoWater, WithoutHgsortTheHourlyModeOffersNoDayTypeOrHour) {
   EXPECT_FALSE(hour);
   EXPECT_LT(grouping, 0);
   EXPECT_TRUE(m_boxes->Shown("Отсутствует таблица HGSORT"));
+  m_boxes->Clear();
+}
+
+// A regime change whose commit the base refuses: the message, the loads and the stored regime as
+// they were, and the base out of the transaction.
+TEST_F(EbrasolDemoWater, ARegimeChangeWhoseCommitIsRefusedKeepsTheLoadsAndTheRegime) {
+  const auto before = Rows("LOAD");
+  const std::string file = town + "/" + netFile;
+  demotest::RefuseCommits(file, "compar", {"UPDATE"});
+  bool inTransaction = true;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "Минимальный")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    inTransaction = net->IsInTransaction() != FALSE;
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  demotest::AllowCommits(file);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_FALSE(inTransaction);
+  EXPECT_EQ(Rows("LOAD"), before);
+  EXPECT_EQ(Value("SELECT REGIME FROM compar"), 2);
+  EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
   m_boxes->Clear();
 }
