@@ -473,6 +473,12 @@ void CEConsStateDlg::OnChange() {
   if (way >= 0) m_value.GetLBText(way, wayText);
   const bool needsNumber = kind == kShare || kind == kElevator || kind == kCirc ||
                            (kind == kLoad && wayText == EbrasolText(IDS_EB_RESTRICTED));
+  // A load is set by a way of restriction; a city base without them offers none to set it by.
+  if (n > 0 && kind == kLoad && way < 0) {
+    AfxMessageBox(EbrasolText(IDS_EB_NO_WAYS), MB_ICONEXCLAMATION);
+    finish();
+    return;
+  }
   if (n > 0 && needsNumber && !ReadEditNumber(value)) {
     finish();
     return;

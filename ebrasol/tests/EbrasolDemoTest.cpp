@@ -331,6 +331,27 @@ TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
   EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 3.5"), 0);
 }
 
+// A city base without the ways of restriction offers none: a change of the loads is refused with
+// the message and writes nothing.
+TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS = 3407");
+  const std::string loads = "SELECT Sum(LOADH), Sum(LHSTATE), Sum(LOADHW), Sum(GREAL) FROM consumer";
+  const auto before = Query(demotest::Net, loads);
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Query(demotest::Net, loads), before);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует информация по Способу ограничения нагрузки"));
+  m_boxes->Clear();
+}
+
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
 // (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
 // the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
