@@ -370,11 +370,13 @@ void CEConsStateDlg::OnSelchangeValue() {
   CString text;
   if (m_value.GetCurSel() >= 0) m_value.GetLBText(m_value.GetCurSel(), text);
   const LoadKind* k = CurrentLoadKind();
-  if (CurrentKind() == kLoad && k && text == EbrasolText(IDS_EB_RESTRICTED)) {
+  if (CurrentKind() == kLoad && text == EbrasolText(IDS_EB_RESTRICTED)) {
+    // The share of one kind's load; every load at once ("Все Нагрузки") has none to show, and its
+    // percentage is typed all the same.
     const EConsumer& c = chosen[0];
-    const int mode = int(c.Num(k->mode));
+    const int mode = k ? int(c.Num(k->mode)) : 0;
     double base = 0, p = 0;
-    if ((mode == 1 || mode == 2 || mode == 3) && LoadOfMode(c, *k, mode, false, base) && base != 0)
+    if (k && (mode == 1 || mode == 2 || mode == 3) && LoadOfMode(c, *k, mode, false, base) && base != 0)
       p = 100 * c.Num(k->load) / base;
     CString shown;
     shown.Format("%5.2f", p);

@@ -352,6 +352,40 @@ TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
   m_boxes->Clear();
 }
 
+// "Все Нагрузки" restricted: the percentage is typed (no one load's share to show) and every kind's
+// load becomes that share of its mode's base, in the restricted state.
+TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  Exec(demotest::Net,
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 0, MODEHW = 2, QHWMAX = 1, LHWSTATE = 0, "
+       "CODSCHHW = 1, CODSYSTH = 1, MODEV = 2, QHVMAX = 0.5, LVSTATE = 0");
+  bool enabled = false;
+  CString shown;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "Все Нагрузки") ||
+        !Choose(dlg, IDC_EB_VALUE, "ограничена"))
+      return false;
+    enabled = dlg.GetDlgItem(IDC_EB_EDIT)->IsWindowEnabled() != FALSE;
+    shown = Text(dlg, IDC_EB_EDIT);
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(shown.Trim(), CString("0.00"));
+  const double n = Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL");
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(Num(demotest::Net,
+                "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(LOADH - 1.5) < 1e-6 AND "
+                "ABS(LOADHW - 0.5) < 1e-6 AND ABS(LOADV - 0.25) < 1e-6 AND LHSTATE = 2 AND LHWSTATE = 2 AND "
+                "LVSTATE = 2"),
+            n);
+}
+
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
 // (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
 // the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
