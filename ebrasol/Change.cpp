@@ -273,6 +273,15 @@ bool CEConsStateDlg::LoadOfMode(const EConsumer& c, const LoadKind& k, int mode,
   }
 }
 
+// The load a restriction takes its share of: the load of the mode, or the load as it stands where
+// the mode gives none (a calculated load without the building's data, a mode the kind does not
+// know), as the full load leaves it.
+double CEConsStateDlg::RestrictionBase(const EConsumer& c, const LoadKind& k, int mode) {
+  double base = c.Num(k.load);
+  LoadOfMode(c, k, mode, true, base);
+  return base;
+}
+
 // The hot-water load corrected by the unevenness and the system's scheme, where asked.
 void CEConsStateDlg::CorrectHotWater(const EConsumer& c, int mode, double& load) {
   const bool exreg = KeyByte("EXREG") == 1 && Has("EXREG") && c.Num("EXREG") == -1;
@@ -296,7 +305,7 @@ CString CEConsStateDlg::LoadClause(const EConsumer& c, const LoadKind& k, int wa
       state = code(1);
       load = 0;
     } else {
-      if (!LoadOfMode(c, k, mode, true, base)) base = 0;
+      base = RestrictionBase(c, k, mode);
       load = base * percent * 0.01;
     }
   } else {
@@ -376,8 +385,8 @@ void CEConsStateDlg::OnSelchangeValue() {
     const EConsumer& c = chosen[0];
     const int mode = k ? int(c.Num(k->mode)) : 0;
     double base = 0, p = 0;
-    if (k && (mode == 1 || mode == 2 || mode == 3) && LoadOfMode(c, *k, mode, false, base) && base != 0)
-      p = 100 * c.Num(k->load) / base;
+    if (k && (mode == 1 || mode == 2 || mode == 3)) base = RestrictionBase(c, *k, mode);
+    if (base != 0) p = 100 * c.Num(k->load) / base;
     CString shown;
     shown.Format("%5.2f", p);
     m_edit.SetWindowText(shown);

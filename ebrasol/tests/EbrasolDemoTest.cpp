@@ -386,6 +386,34 @@ TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
             n);
 }
 
+// A heating load in the calculated mode that cannot be calculated (the town's consumers have no
+// building volume) is its own base: restricted to 60 % it keeps 60 % of itself, in the restricted
+// state, and is shown as 100 % of itself before.
+TEST_F(EbrasolDemo, ALoadThatCannotBeCalculatedIsRestrictedFromItself) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  Exec(demotest::Net, "UPDATE consumer SET MODEHEAT = 3, LOADH = 2, LHSTATE = 0 WHERE NUMNODE = " + n);
+  CString percent;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "ограничена"))
+      return false;
+    percent = Text(dlg, IDC_EB_EDIT);
+    Type(dlg, IDC_EB_EDIT, "60");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(percent.Trim(), CString("100.00"));
+  EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), 1.2, 1e-6);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
+}
+
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
 // (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
 // the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
