@@ -328,7 +328,8 @@ TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
   EXPECT_FALSE(inTransaction);
   EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
   m_boxes->Clear();
-  EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 3.5"), 0);
+  EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 3.5"),
+            0);
 }
 
 // A city base without the ways of restriction offers none: a change of the loads is refused with
@@ -340,7 +341,8 @@ TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
   const std::string loads = "SELECT Sum(LOADH), Sum(LHSTATE), Sum(LOADHW), Sum(GREAL) FROM consumer";
   const auto before = Query(demotest::Net, loads);
   Then([&](CEConsStateDlg& dlg) {
-    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление")) return false;
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление"))
+      return false;
     Press(dlg, IDC_EB_CHANGE);
     Press(dlg, IDOK);
     return true;
