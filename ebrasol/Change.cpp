@@ -294,7 +294,11 @@ void CEConsStateDlg::CorrectHotWater(const EConsumer& c, int mode, double& load)
 
 CString CEConsStateDlg::LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent) {
   auto code = [&](int row) { return row < int(m_valueCodes.size()) ? m_valueCodes[row] : long(row); };
-  const int mode = int(c.Num(k.mode));
+  // A mode not filled in gives no load of its own (it is no mode 0, which ends the load): the load
+  // stands as it is, as under a mode the kind does not know.
+  bool noMode = false;
+  const double stored = c.Num(k.mode, &noMode);
+  const int mode = noMode ? -1 : int(stored);
   double load = c.Num(k.load);
   long state = code(way);
   if (way == 1) {

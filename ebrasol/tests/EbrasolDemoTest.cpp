@@ -416,6 +416,38 @@ TEST_F(EbrasolDemo, ALoadThatCannotBeCalculatedIsRestrictedFromItself) {
   EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
 }
 
+// A load whose mode is not filled in keeps its value at full load (no mode says it is none) and is
+// restricted from itself, where a mode of 0 ends the load.
+TEST_F(EbrasolDemo, ALoadWithoutAModeKeepsItsValueAtFullLoad) {
+  ASSERT_EQ(VospraForm(1, 1, true), 0);
+  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  const std::string heat = "SELECT LOADH, LHSTATE FROM consumer WHERE NUMNODE = " + n;
+  Exec(demotest::Net, "UPDATE consumer SET MODEHEAT = NULL, LOADH = 2, LHSTATE = 0 WHERE NUMNODE = " + n);
+  demo::Rows atFull;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "полная"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    atFull = Query(demotest::Net, heat);
+    if (!Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  ASSERT_EQ(atFull.size(), 1u);
+  EXPECT_EQ(std::stod(atFull[0][0]), 2);
+  EXPECT_EQ(atFull[0][1], "0");
+  EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), 1, 1e-6);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
+}
+
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
 // (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
 // the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
