@@ -118,6 +118,16 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     });
     wchcons(GetCurDB(1), GetCurDB(3), net, node, kind, GetCurDB(6), 1, 0, GetCurDB(14));
   }
+  // Opens the editor as the map program does for the whole town, and checks that every act ran.
+  void OpenForTown() {
+    wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+    EXPECT_TRUE(Queue().empty());
+  }
+  // Forms the heat network's calculation in both variants (the editor reads its components).
+  void FormHeatCalculation() {
+    ASSERT_EQ(VospraForm(1, 1, true), 0);
+    ASSERT_EQ(VospraForm(1, 2, true), 0);
+  }
   static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
   // An act on the editor's modal window of class D (fails the test on another window).
   template <class D>
@@ -303,8 +313,8 @@ TEST_F(EbrasolDemo, TheShareOfDrawTakesADecimalCommaAndRefusesOtherText) {
 // A change whose commit the base refuses: the message, every consumer as it was, and the base out
 // of the transaction, so the same change pressed again stands.
 TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
-  ASSERT_EQ(VospraForm(1, 1, true), 0);
-  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
   Exec(demotest::Net, "UPDATE consumer SET COEFEL = 2.2");
   const std::string file = town + "/network.mdb";
   const std::string changed = "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 2.2";
@@ -322,8 +332,7 @@ TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
-  EXPECT_TRUE(Queue().empty());
+  OpenForTown();
   EXPECT_EQ(afterRefusal, 0);
   EXPECT_FALSE(inTransaction);
   EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
@@ -335,8 +344,8 @@ TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
 // A city base without the ways of restriction offers none: a change of the loads is refused with
 // the message and writes nothing.
 TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
-  ASSERT_EQ(VospraForm(1, 1, true), 0);
-  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
   Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS = 3407");
   const std::string loads = "SELECT Sum(LOADH), Sum(LHSTATE), Sum(LOADHW), Sum(GREAL) FROM consumer";
   const auto before = Query(demotest::Net, loads);
@@ -347,8 +356,7 @@ TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
-  EXPECT_TRUE(Queue().empty());
+  OpenForTown();
   EXPECT_EQ(Query(demotest::Net, loads), before);
   EXPECT_TRUE(m_boxes->Shown("Отсутствует информация по Способу ограничения нагрузки"));
   m_boxes->Clear();
@@ -357,8 +365,8 @@ TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
 // "Все Нагрузки" restricted: the percentage is typed (no one load's share to show) and every kind's
 // load becomes that share of its mode's base, in the restricted state.
 TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
-  ASSERT_EQ(VospraForm(1, 1, true), 0);
-  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
   Exec(demotest::Net,
        "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 0, MODEHW = 2, QHWMAX = 1, LHWSTATE = 0, "
        "CODSCHHW = 1, CODSYSTH = 1, MODEV = 2, QHVMAX = 0.5, LVSTATE = 0");
@@ -375,8 +383,7 @@ TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
-  EXPECT_TRUE(Queue().empty());
+  OpenForTown();
   EXPECT_TRUE(enabled);
   EXPECT_EQ(shown.Trim(), CString("0.00"));
   const double n = Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL");
@@ -392,8 +399,8 @@ TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
 // building volume) is its own base: restricted to 60 % it keeps 60 % of itself, in the restricted
 // state, and is shown as 100 % of itself before.
 TEST_F(EbrasolDemo, ALoadThatCannotBeCalculatedIsRestrictedFromItself) {
-  ASSERT_EQ(VospraForm(1, 1, true), 0);
-  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
   const long node = OneConsumerNode();
   ASSERT_NE(node, 0);
   const std::string n = std::to_string(node);
@@ -419,8 +426,8 @@ TEST_F(EbrasolDemo, ALoadThatCannotBeCalculatedIsRestrictedFromItself) {
 // A load whose mode is not filled in keeps its value at full load (no mode says it is none) and is
 // restricted from itself, where a mode of 0 ends the load.
 TEST_F(EbrasolDemo, ALoadWithoutAModeKeepsItsValueAtFullLoad) {
-  ASSERT_EQ(VospraForm(1, 1, true), 0);
-  ASSERT_EQ(VospraForm(1, 2, true), 0);
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
   const long node = OneConsumerNode();
   ASSERT_NE(node, 0);
   const std::string n = std::to_string(node);
@@ -1569,9 +1576,8 @@ TEST_F(EbrasolDemoWater, ARegimeChangeWhoseCommitIsRefusedKeepsTheLoadsAndTheReg
     Press(dlg, IDOK);
     return true;
   });
-  wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+  OpenForTown();
   demotest::AllowCommits(file);
-  EXPECT_TRUE(Queue().empty());
   EXPECT_FALSE(inTransaction);
   EXPECT_EQ(Rows("LOAD"), before);
   EXPECT_EQ(Value("SELECT REGIME FROM compar"), 2);
