@@ -11,6 +11,7 @@
 #include "ebrasol/Resource.h"
 #include "nostrel/Nostrel.h"
 #include "ruvalk/Ruvalk.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DatabNet.h"
 #include "ui/CWinApp.h"
@@ -266,6 +267,15 @@ bool CEConsStateDlg::LoadOfMode(const EConsumer& c, const LoadKind& k, int mode,
   }
 }
 
+// The load a restriction takes its share of: the load of the mode, or the load as it stands where
+// the mode gives none (a calculated load without the building's data, a mode the kind does not
+// know), as the full load leaves it.
+double CEConsStateDlg::RestrictionBase(const EConsumer& c, const LoadKind& k, int mode) {
+  double base = c.Num(k.load);
+  LoadOfMode(c, k, mode, true, base);
+  return base;
+}
+
 // The hot-water load corrected by the unevenness and the system's scheme, where asked.
 void CEConsStateDlg::CorrectHotWater(const EConsumer& c, int mode, double& load) {
   const bool exreg = KeyByte("EXREG") == 1 && Has("EXREG") && c.Num("EXREG") == -1;
@@ -278,7 +288,11 @@ void CEConsStateDlg::CorrectHotWater(const EConsumer& c, int mode, double& load)
 
 CString CEConsStateDlg::LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent) {
   auto code = [&](int row) { return row < int(m_valueCodes.size()) ? m_valueCodes[row] : long(row); };
-  const int mode = int(c.Num(k.mode));
+  // A mode not filled in gives no load of its own (it is no mode 0, which ends the load): the load
+  // stands as it is, as under a mode the kind does not know.
+  bool noMode = false;
+  const double stored = c.Num(k.mode, &noMode);
+  const int mode = noMode ? -1 : int(stored);
   double load = c.Num(k.load);
   long state = code(way);
   if (way == 1) {
@@ -289,7 +303,7 @@ CString CEConsStateDlg::LoadClause(const EConsumer& c, const LoadKind& k, int wa
       state = code(1);
       load = 0;
     } else {
-      if (!LoadOfMode(c, k, mode, true, base)) base = 0;
+      base = RestrictionBase(c, k, mode);
       load = base * percent * 0.01;
     }
   } else {
@@ -363,12 +377,14 @@ void CEConsStateDlg::OnSelchangeValue() {
   CString text;
   if (m_value.GetCurSel() >= 0) m_value.GetLBText(m_value.GetCurSel(), text);
   const LoadKind* k = CurrentLoadKind();
-  if (CurrentKind() == kLoad && k && text == EbrasolText(IDS_EB_RESTRICTED)) {
+  if (CurrentKind() == kLoad && text == EbrasolText(IDS_EB_RESTRICTED)) {
+    // The share of one kind's load; every load at once ("Все Нагрузки") has none to show, and its
+    // percentage is typed all the same.
     const EConsumer& c = chosen[0];
-    const int mode = int(c.Num(k->mode));
+    const int mode = k ? int(c.Num(k->mode)) : 0;
     double base = 0, p = 0;
-    if ((mode == 1 || mode == 2 || mode == 3) && LoadOfMode(c, *k, mode, false, base) && base != 0)
-      p = 100 * c.Num(k->load) / base;
+    if (k && (mode == 1 || mode == 2 || mode == 3)) base = RestrictionBase(c, *k, mode);
+    if (base != 0) p = 100 * c.Num(k->load) / base;
     CString shown;
     shown.Format("%5.2f", p);
     m_edit.SetWindowText(shown);
@@ -408,6 +424,14 @@ void CEConsStateDlg::MarkForCalc() {
     sql += one;
   }
   m_pNet->ExecuteSQLNet(sql + ")");
+}
+
+// Runs a change's writes in one transaction on the network base (joining one the caller holds):
+// committed when they all succeed, else undone; a commit the base refuses undoes them as well.
+bool CEConsStateDlg::WriteInOneTransaction(const std::function<bool()>& write) {
+  BasesTransaction transaction;
+  if (m_pNet->CanTransact() && !transaction.Begin(m_pNet)) return false;
+  return write() && transaction.Commit();
 }
 
 // The design flows of the changed consumers, in the transaction of the change.
@@ -458,6 +482,12 @@ void CEConsStateDlg::OnChange() {
   if (way >= 0) m_value.GetLBText(way, wayText);
   const bool needsNumber = kind == kShare || kind == kElevator || kind == kCirc ||
                            (kind == kLoad && wayText == EbrasolText(IDS_EB_RESTRICTED));
+  // A load is set by a way of restriction; a city base without them offers none to set it by.
+  if (n > 0 && kind == kLoad && way < 0) {
+    AfxMessageBox(EbrasolText(IDS_EB_NO_WAYS), MB_ICONEXCLAMATION);
+    finish();
+    return;
+  }
   if (n > 0 && needsNumber && !ReadEditNumber(value)) {
     finish();
     return;
@@ -468,49 +498,41 @@ void CEConsStateDlg::OnChange() {
     return;
   }
   if (n > 0) {
-    const bool own = m_pNet->CanTransact() && !m_pNet->IsInTransaction() && m_pNet->BeginTrans();
-    bool ok = true;
-    for (const EConsumer& c : chosen) {
-      CString s;
-      const bool all = kind == kLoad && m_prop.GetCurSel() >= 0 &&
-                       m_prop.GetCurSel() < int(m_loadCodes.size()) && m_loadCodes[m_prop.GetCurSel()] == 'a';
-      if (kind == kLoad && (k || all)) {
-        if (all) {
-          bool hotWaterDone = false;
-          for (char code : m_loadCodes) {
-            const LoadKind* one = KindOf(code);
-            if (!one || !WithState(*one) || (code == 'w' && hotWaterDone)) continue;
-            hotWaterDone = hotWaterDone || code == 'w';
-            s += (s.IsEmpty() ? "UPDATE consumer SET" : " ,") + LoadClause(c, *one, way, value);
+    const bool ok = WriteInOneTransaction([&]() {
+      for (const EConsumer& c : chosen) {
+        CString s;
+        const bool all = kind == kLoad && m_prop.GetCurSel() >= 0 &&
+                         m_prop.GetCurSel() < int(m_loadCodes.size()) &&
+                         m_loadCodes[m_prop.GetCurSel()] == 'a';
+        if (kind == kLoad && (k || all)) {
+          if (all) {
+            bool hotWaterDone = false;
+            for (char code : m_loadCodes) {
+              const LoadKind* one = KindOf(code);
+              if (!one || !WithState(*one) || (code == 'w' && hotWaterDone)) continue;
+              hotWaterDone = hotWaterDone || code == 'w';
+              s += (s.IsEmpty() ? "UPDATE consumer SET" : " ,") + LoadClause(c, *one, way, value);
+            }
+          } else if (WithState(*k)) {
+            s = "UPDATE consumer SET" + LoadClause(c, *k, way, value);
           }
-        } else if (WithState(*k)) {
-          s = "UPDATE consumer SET" + LoadClause(c, *k, way, value);
+        } else if (kind == kMode && k && WithMode(*k) && way >= 0 && way < int(m_valueCodes.size())) {
+          s = ModeClause(c, *k, int(m_valueCodes[way]));
+        } else if (kind == kSpecflow && Has("CODSPF") && m_prop.GetCurSel() >= 0 &&
+                   m_prop.GetCurSel() < int(m_specflowCodes.size())) {
+          s.Format("UPDATE consumer SET consumer.CODSPF = %ld", m_specflowCodes[m_prop.GetCurSel()]);
+        } else if (kind == kShare && Has("CLOADLIN")) {
+          s = "UPDATE consumer SET consumer.CLOADLIN = " + Number(value);
+        } else if (kind == kElevator && Has("COEFEL")) {
+          s = "UPDATE consumer SET consumer.COEFEL = " + Number(value);
+        } else if (kind == kCirc && Has("KOEFCIRC")) {
+          s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
         }
-      } else if (kind == kMode && k && WithMode(*k) && way >= 0 && way < int(m_valueCodes.size())) {
-        s = ModeClause(c, *k, int(m_valueCodes[way]));
-      } else if (kind == kSpecflow && Has("CODSPF") && m_prop.GetCurSel() >= 0 &&
-                 m_prop.GetCurSel() < int(m_specflowCodes.size())) {
-        s.Format("UPDATE consumer SET consumer.CODSPF = %ld", m_specflowCodes[m_prop.GetCurSel()]);
-      } else if (kind == kShare && Has("CLOADLIN")) {
-        s = "UPDATE consumer SET consumer.CLOADLIN = " + Number(value);
-      } else if (kind == kElevator && Has("COEFEL")) {
-        s = "UPDATE consumer SET consumer.COEFEL = " + Number(value);
-      } else if (kind == kCirc && Has("KOEFCIRC")) {
-        s = "UPDATE consumer SET consumer.KOEFCIRC = " + Number(value);
+        if (!s.IsEmpty() && !WriteConsumer(c, s)) return false;
+        m_progress.StepIt();
       }
-      if (!s.IsEmpty() && !WriteConsumer(c, s)) {
-        ok = false;
-        break;
-      }
-      m_progress.StepIt();
-    }
-    ok = ok && RecomputeFlows(chosen);
-    if (own) {
-      if (ok)
-        ok = m_pNet->CommitTrans() != FALSE;
-      else
-        m_pNet->Rollback();
-    }
+      return RecomputeFlows(chosen);
+    });
     if (!ok) {
       AfxMessageBox(EbrasolText(IDS_EB_CHANGE_FAILED), MB_ICONEXCLAMATION);
       finish();

@@ -296,61 +296,50 @@ void CEConsStateDlg::OnChangeOneLoad() {
   const char* second = m_SYSTEM == 2 ? "LOADMAX" : m_SYSTEM == 3 ? "QSUMMER" : "LOADMAXEL";
   // The electric network restricts only in its stored regime.
   const bool restrict = m_SYSTEM != 5 || m_netMode == m_stored[kEREGIME];
-  const bool own = m_pNet->CanTransact() && !m_pNet->IsInTransaction() && m_pNet->BeginTrans();
-  bool ok = true;
-  for (const EConsumer& c : chosen) {
-    CString s;
-    if ((m_netMode == 1 || m_netMode == 2) && Has(m_netMode == 1 ? first : second)) {
-      s.Format("UPDATE consumer SET consumer.%s = consumer.%s", loadColumn, m_netMode == 1 ? first : second);
-    } else if (m_SYSTEM == 2 && m_netMode == 3) {
-      // A consumer without a graph of the day type (or without the hour in it) keeps its load.
-      double load = 0;
-      const int hourly = HourlyLoad(c, load);
-      if (hourly < 0) {
-        ok = false;
-        break;
+  const bool ok = WriteInOneTransaction([&]() {
+    for (const EConsumer& c : chosen) {
+      CString s;
+      if ((m_netMode == 1 || m_netMode == 2) && Has(m_netMode == 1 ? first : second)) {
+        s.Format("UPDATE consumer SET consumer.%s = consumer.%s", loadColumn,
+                 m_netMode == 1 ? first : second);
+      } else if (m_SYSTEM == 2 && m_netMode == 3) {
+        // A consumer without a graph of the day type (or without the hour in it) keeps its load.
+        double load = 0;
+        const int hourly = HourlyLoad(c, load);
+        if (hourly < 0) return false;
+        if (hourly > 0) s = "UPDATE consumer SET consumer.LOAD = " + EbrasolNumber(load);
       }
-      if (hourly > 0) s = "UPDATE consumer SET consumer.LOAD = " + EbrasolNumber(load);
-    }
-    // Another mode leaves the consumer as it is.
-    if (!s.IsEmpty()&& restrict) {
-      CString more;
-      more.Format("* %f", factor);
-      s += more;
-      if (Has(stateColumn)) {
-        more.Format(" ,consumer.%s = %ld", stateColumn, state);
+      // Another mode leaves the consumer as it is.
+      if (!s.IsEmpty()&& restrict) {
+        CString more;
+        more.Format("* %f", factor);
         s += more;
+        if (Has(stateColumn)) {
+          more.Format(" ,consumer.%s = %ld", stateColumn, state);
+          s += more;
+        }
+        if (Has("WHATK")) {
+          more.Format(" ,consumer.WHATK = %u ", unsigned(m_whatSet));
+          s += more;
+        }
       }
-      if (Has("WHATK")) {
-        more.Format(" ,consumer.WHATK = %u ", unsigned(m_whatSet));
-        s += more;
-      }
+      if (!s.IsEmpty() && !WriteConsumer(c, s)) return false;
+      m_progress.OffsetPos(m_SYSTEM == 3 ? 1 : 7);
     }
-    if (!s.IsEmpty() && !WriteConsumer(c, s)) {
-      ok = false;
-      break;
+    // The new regime goes with the loads it gives.
+    {
+      const char* regime = m_SYSTEM == 2 ? "REGIME" : m_SYSTEM == 3 ? "GREGIME" : "EREGIME";
+      // The day type and the hour are chosen for the water network only; the other networks' rows
+      // keep what they hold there (often nothing).
+      CString sql;
+      if (m_SYSTEM == 2)
+        sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime,
+                   unsigned(m_netMode), unsigned(m_dayType));
+      else
+        sql.Format("UPDATE compar SET %s = %u", regime, unsigned(m_netMode));
+      return m_pNet->ExecuteSQLNet(sql) == 1;
     }
-    m_progress.OffsetPos(m_SYSTEM == 3 ? 1 : 7);
-  }
-  // The new regime goes with the loads it gives.
-  if (ok) {
-    const char* regime = m_SYSTEM == 2 ? "REGIME" : m_SYSTEM == 3 ? "GREGIME" : "EREGIME";
-    // The day type and the hour are chosen for the water network only; the other networks' rows
-    // keep what they hold there (often nothing).
-    CString sql;
-    if (m_SYSTEM == 2)
-      sql.Format("UPDATE compar SET HCALC = %u, %s = %u, TYPDAT = %u", unsigned(m_hour), regime,
-                 unsigned(m_netMode), unsigned(m_dayType));
-    else
-      sql.Format("UPDATE compar SET %s = %u", regime, unsigned(m_netMode));
-    ok = m_pNet->ExecuteSQLNet(sql) == 1;
-  }
-  if (own) {
-    if (ok)
-      ok = m_pNet->CommitTrans() != FALSE;
-    else
-      m_pNet->Rollback();
-  }
+  });
   m_progress.SetPos(0);
   if (!ok) {
     AfxMessageBox(EbrasolText(IDS_EB_CHANGE_FAILED), MB_ICONEXCLAMATION);

@@ -12,6 +12,7 @@
 #include "kulvent/GridCtrl.h"
 #include "res/ExtensionModule.h"
 #include "res/Resources.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/DatabNet.h"
 #include "system/Module.h"
 
@@ -185,31 +186,30 @@ bool CEntHG::WrAfter(CDatabNet* db, CArray<CString, const CString&>* list) {
     rows.Close();
   }
   // Every hour 1 to 24 updated or added, all or nothing.
-  const bool own = db->CanTransact() && !db->IsInTransaction() && db->BeginTrans();
   bool ok = true;
-  for (int h = 1; h <= 24 && ok; ++h) {
-    CString number, codeText, hour;
-    number.Format("%.9g", std::atof(list->GetAt(h).GetString()));
-    codeText.Format("%ld", code);
-    hour.Format("%d", h);
-    CStringArray values;
-    CArray<int, int> asNumber;
-    values.Add(number);
-    asNumber.Add(0);
-    values.Add(codeText);
-    asNumber.Add(1);
-    values.Add(hour);
-    asNumber.Add(1);
-    // The value is bound as text and read back as a number by the statement.
-    const CString sql = present[h] ? "UPDATE HG SET COEFHG = ? WHERE CODHG = ? AND HOURG = ?"
-                                   : "INSERT INTO HG (COEFHG, CODHG, HOURG) VALUES (?, ?, ?)";
-    ok = db->ExecuteBoundNet(sql, values, asNumber) == 1;
-  }
-  if (own) {
-    if (ok)
-      ok = db->CommitTrans() != FALSE;
-    else
-      db->Rollback();
+  {
+    BasesTransaction transaction;
+    ok = !db->CanTransact() || transaction.Begin(db);
+    for (int h = 1; h <= 24 && ok; ++h) {
+      CString number, codeText, hour;
+      number.Format("%.9g", std::atof(list->GetAt(h).GetString()));
+      codeText.Format("%ld", code);
+      hour.Format("%d", h);
+      CStringArray values;
+      CArray<int, int> asNumber;
+      values.Add(number);
+      asNumber.Add(0);
+      values.Add(codeText);
+      asNumber.Add(1);
+      values.Add(hour);
+      asNumber.Add(1);
+      // The value is bound as text and read back as a number by the statement.
+      const CString sql = present[h] ? "UPDATE HG SET COEFHG = ? WHERE CODHG = ? AND HOURG = ?"
+                                     : "INSERT INTO HG (COEFHG, CODHG, HOURG) VALUES (?, ?, ?)";
+      ok = db->ExecuteBoundNet(sql, values, asNumber) == 1;
+    }
+    // A commit the base refuses leaves the graph as it was, as a failed statement does.
+    ok = ok && transaction.Commit();
   }
   if (!ok) Error(Text(IDS_IV_WRITE_ERROR) + db->m_blok.m_strStatement, m_strName);
   return ok;

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "DemoKinds.h"
 #include "ebrasol/Ebrasol.h"
@@ -116,6 +117,16 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
       Press(*list, IDOK);
     });
     wchcons(GetCurDB(1), GetCurDB(3), net, node, kind, GetCurDB(6), 1, 0, GetCurDB(14));
+  }
+  // Opens the editor as the map program does for the whole town, and checks that every act ran.
+  void OpenForTown() {
+    wchcons(GetCurDB(1), GetCurDB(3), net, 0, 0, GetCurDB(6), 0, 0, GetCurDB(14));
+    EXPECT_TRUE(Queue().empty());
+  }
+  // Forms the heat network's calculation in both variants (the editor reads its components).
+  void FormHeatCalculation() {
+    ASSERT_EQ(VospraForm(1, 1, true), 0);
+    ASSERT_EQ(VospraForm(1, 2, true), 0);
   }
   static void Then(std::function<bool(CEConsStateDlg&)> act) { Queue().push_back(std::move(act)); }
   // An act on the editor's modal window of class D (fails the test on another window).
@@ -297,6 +308,151 @@ TEST_F(EbrasolDemo, TheShareOfDrawTakesADecimalCommaAndRefusesOtherText) {
   EXPECT_TRUE(m_boxes->Shown("Введите число"));
   EXPECT_TRUE(m_boxes->Shown("от 0 до 1"));
   m_boxes->Clear();
+}
+
+// A change whose commit the base refuses: the message, every consumer as it was, and the base out
+// of the transaction, so the same change pressed again stands.
+TEST_F(EbrasolDemo, AChangeWhoseCommitIsRefusedKeepsEveryConsumer) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  Exec(demotest::Net, "UPDATE consumer SET COEFEL = 2.2");
+  const std::string file = town + "/network.mdb";
+  const std::string changed = "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 2.2";
+  double afterRefusal = -1;
+  bool inTransaction = true;
+  demotest::RefuseCommits(file, "consumer", {"UPDATE"});
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "коэффициента смешения элеваторов")) return false;
+    Type(dlg, IDC_EB_EDIT, "3,5");
+    Press(dlg, IDC_EB_CHANGE);
+    afterRefusal = Num(demotest::Net, changed);
+    inTransaction = net->IsInTransaction() != FALSE;
+    demotest::AllowCommits(file);
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_EQ(afterRefusal, 0);
+  EXPECT_FALSE(inTransaction);
+  EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
+  m_boxes->Clear();
+  EXPECT_EQ(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND COEFEL <> 3.5"),
+            0);
+}
+
+// A city base without the ways of restriction offers none: a change of the loads is refused with
+// the message and writes nothing.
+TEST_F(EbrasolDemo, WithoutWaysOfRestrictionALoadChangeIsRefused) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS = 3407");
+  const std::string loads = "SELECT Sum(LOADH), Sum(LHSTATE), Sum(LOADHW), Sum(GREAL) FROM consumer";
+  const auto before = Query(demotest::Net, loads);
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_EQ(Query(demotest::Net, loads), before);
+  EXPECT_TRUE(m_boxes->Shown("Отсутствует информация по Способу ограничения нагрузки"));
+  m_boxes->Clear();
+}
+
+// "Все Нагрузки" restricted: the percentage is typed (no one load's share to show) and every kind's
+// load becomes that share of its mode's base, in the restricted state.
+TEST_F(EbrasolDemo, AllLoadsRestrictedTakeTheTypedPercentage) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  Exec(demotest::Net,
+       "UPDATE consumer SET MODEHEAT = 2, QHMAX = 3, LHSTATE = 0, MODEHW = 2, QHWMAX = 1, LHWSTATE = 0, "
+       "CODSCHHW = 1, CODSYSTH = 1, MODEV = 2, QHVMAX = 0.5, LVSTATE = 0");
+  bool enabled = false;
+  CString shown;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "Все Нагрузки") ||
+        !Choose(dlg, IDC_EB_VALUE, "ограничена"))
+      return false;
+    enabled = dlg.GetDlgItem(IDC_EB_EDIT)->IsWindowEnabled() != FALSE;
+    shown = Text(dlg, IDC_EB_EDIT);
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(shown.Trim(), CString("0.00"));
+  const double n = Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL");
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(Num(demotest::Net,
+                "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL AND ABS(LOADH - 1.5) < 1e-6 AND "
+                "ABS(LOADHW - 0.5) < 1e-6 AND ABS(LOADV - 0.25) < 1e-6 AND LHSTATE = 2 AND LHWSTATE = 2 AND "
+                "LVSTATE = 2"),
+            n);
+}
+
+// A heating load in the calculated mode that cannot be calculated (the town's consumers have no
+// building volume) is its own base: restricted to 60 % it keeps 60 % of itself, in the restricted
+// state, and is shown as 100 % of itself before.
+TEST_F(EbrasolDemo, ALoadThatCannotBeCalculatedIsRestrictedFromItself) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  Exec(demotest::Net, "UPDATE consumer SET MODEHEAT = 3, LOADH = 2, LHSTATE = 0 WHERE NUMNODE = " + n);
+  CString percent;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "ограничена"))
+      return false;
+    percent = Text(dlg, IDC_EB_EDIT);
+    Type(dlg, IDC_EB_EDIT, "60");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(percent.Trim(), CString("100.00"));
+  EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), 1.2, 1e-6);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
+}
+
+// A load whose mode is not filled in keeps its value at full load (no mode says it is none) and is
+// restricted from itself, where a mode of 0 ends the load.
+TEST_F(EbrasolDemo, ALoadWithoutAModeKeepsItsValueAtFullLoad) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  const std::string heat = "SELECT LOADH, LHSTATE FROM consumer WHERE NUMNODE = " + n;
+  Exec(demotest::Net, "UPDATE consumer SET MODEHEAT = NULL, LOADH = 2, LHSTATE = 0 WHERE NUMNODE = " + n);
+  demo::Rows atFull;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "полная"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    atFull = Query(demotest::Net, heat);
+    if (!Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+    Type(dlg, IDC_EB_EDIT, "50");
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  ASSERT_EQ(atFull.size(), 1u);
+  EXPECT_EQ(std::stod(atFull[0][0]), 2);
+  EXPECT_EQ(atFull[0][1], "0");
+  EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), 1, 1e-6);
+  EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
 }
 
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
@@ -959,7 +1115,10 @@ class EbrasolDemoOneLoad : public EbrasolDemo {
     ASSERT_NE(kind, nullptr);
     m_region = kind->net;
     for (const demo::DemoBase& b : demo::DemoBases()) {
-      if (b.number == kind->net) dsn = b.dsn;
+      if (b.number == kind->net) {
+        dsn = b.dsn;
+        netFile = b.file;
+      }
       if (b.number == kind->calc) calc = b.dsn;
     }
     EbrasolDemo::SetUp();
@@ -987,7 +1146,7 @@ class EbrasolDemoOneLoad : public EbrasolDemo {
     return out;
   }
   static double Number(const std::string& text) { return text.empty() ? -1 : std::stod(text); }
-  std::string dsn, calc;
+  std::string dsn, calc, netFile;
 };
 
 using EbrasolDemoWater = EbrasolDemoOneLoad<2>;
@@ -1605,4 +1764,28 @@ TEST_F(EbrasolDemo, InTheSecondCalculationTheComponentsAndConsumersAreThoseOfIts
   EXPECT_TRUE(Queue().empty());
   EXPECT_EQ(forNode, (std::vector<CString>{own[0][0].c_str(), "Весь город"}));
   if (m_boxes) m_boxes->Clear();  // the calculations after the dialogs find nothing to do
+}
+
+// A regime change whose commit the base refuses: the message, the loads and the stored regime as
+// they were, and the base out of the transaction.
+TEST_F(EbrasolDemoWater, ARegimeChangeWhoseCommitIsRefusedKeepsTheLoadsAndTheRegime) {
+  const auto before = Rows("LOAD");
+  const std::string file = town + "/" + netFile;
+  demotest::RefuseCommits(file, "compar", {"UPDATE"});
+  bool inTransaction = true;
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDC_EB_GLOBAL_YES);
+    if (!Choose(dlg, IDC_EB_NETMODE, "Минимальный")) return false;
+    Press(dlg, IDC_EB_CHANGE);
+    inTransaction = net->IsInTransaction() != FALSE;
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  demotest::AllowCommits(file);
+  EXPECT_FALSE(inTransaction);
+  EXPECT_EQ(Rows("LOAD"), before);
+  EXPECT_EQ(Value("SELECT REGIME FROM compar"), 2);
+  EXPECT_TRUE(m_boxes->Shown("ни один потребитель не изменён"));
+  m_boxes->Clear();
 }

@@ -3,6 +3,7 @@
 // components and runs the automatic calculation after it closes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -156,6 +157,8 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   bool LoadOfMode(const EConsumer& c, const LoadKind& k, int mode, bool byMaximum4, double& load);
   void CorrectHotWater(const EConsumer& c, int mode, double& load);
   CString LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent);
+  // The base of a restricted load: the load of its mode, else the load as it stands.
+  double RestrictionBase(const EConsumer& c, const LoadKind& k, int mode);
   CString ModeClause(const EConsumer& c, const LoadKind& k, int mode);
   void MarkComponents();
   void MarkForCalc();
@@ -163,6 +166,9 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   // range (seven steps a consumer).
   std::vector<EConsumer> StartChange();
   bool RecomputeFlows(const std::vector<EConsumer>& changed);
+  // A change's writes in one transaction on the network base; false (nothing kept) when a write
+  // or the commit failed.
+  bool WriteInOneTransaction(const std::function<bool()>& write);
   // One statement of a change (S, without its WHERE) for one consumer; false when it failed.
   bool WriteConsumer(const EConsumer& c, const CString& s);
 

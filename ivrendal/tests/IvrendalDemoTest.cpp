@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "ivrendal/Ivrendal.h"
 #include "ivrendal/Resource.h"
@@ -197,4 +198,26 @@ TEST_F(IvrendalDemo, WhatCannotBeReadShowsNoDialog) {
   EXPECT_FALSE(bad.StatForm());
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(acts.Pending(), 1u);
+}
+
+// A graph whose commit the base refuses: false with the message, every hour as it was, and the
+// base out of the transaction, so the next write stands.
+TEST_F(IvrendalDemo, AGraphWhoseCommitIsRefusedKeepsItsHours) {
+  Graph(5, "2.0", {7});
+  CArray<CString, const CString&> list;
+  list.Add("CODHG=5");
+  for (int h = 1; h <= 24; ++h) list.Add("2");
+  const std::string file = town + "/network.mdb";
+  demotest::RefuseCommits(file, "HG");
+  CEntHG writer;
+  EXPECT_FALSE(writer.WrAfter(net, &list));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Ошибка записи в таблицу HG", 0), 0u) << boxes[0];
+  EXPECT_FALSE(net->IsInTransaction());
+  EXPECT_EQ(Count(demotest::Net, "SELECT Count(*) FROM HG WHERE CODHG = 5"), 23);
+  EXPECT_EQ(Count(demotest::Net, "SELECT Count(*) FROM HG WHERE CODHG = 5 AND COEFHG <> 0.5"), 0);
+  demotest::AllowCommits(file);
+  EXPECT_TRUE(writer.WrAfter(net, &list));
+  EXPECT_EQ(Count(demotest::Net, "SELECT Count(*) FROM HG WHERE CODHG = 5 AND COEFHG = 2"), 24);
 }
