@@ -231,12 +231,16 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_bGeodNode) DrawGroundHeights(dc);
 }
 
+CString CPPView::PointLabelText(int point, int curve, int kind) {
+  const double v = GetValue(point, curve, kind);
+  return v == NOVALUE ? CString() : Doc()->m_Meas[1].FormatValue(v);
+}
+
 void CPPView::DrawPointLabel(CDC* dc, int point, int curve, int kind) {
   CPPDoc* d = Doc();
-  const double v = GetValue(point, curve, kind);
-  if (v == NOVALUE) return;
+  if (GetValue(point, curve, kind) == NOVALUE) return;
   CPoint pt = GetPointPos(point, curve, kind) + CPoint(10, 10);
-  const CString text = d->m_Meas[1].FormatValue(v);
+  const CString text = PointLabelText(point, curve, kind);
   const CSize ext = dc->GetTextExtent(text);
   switch (d->m_PosInsc[curve]) {
     case 1:

@@ -49,6 +49,23 @@ CString CPiezomView::GetPointText(int point, int kind) {
   return s;
 }
 
+CString CPiezomView::PointLabelText(int point, int curve, int kind) {
+  CPiezomDoc* d = PDoc();
+  const double v = GetValue(point, curve, kind);
+  if (v == NOVALUE) return CString();
+  MEASUNIT unit = d->m_Meas[1];
+  if (d->m_intQ) unit.Form = ".0";
+  const PIEZOMPOINT& p = d->m_Points[size_t(point)];
+  if (curve == 0) return unit.FormatValue(p.Geoh);
+  // The house line (item 10) keeps no curve values of its own: its level is written as it is.
+  const int k = kind >= 4 ? kind - 4 : kind;
+  if (d->m_IsFreeQ && curve > 0 && curve < 10 && k <= 2 && p.Val[curve].MaxWith(NOVALUE, true) > NOVALUE) {
+    const GRAPHVAL& g = p.Val[curve];
+    return unit.FormatValue(d->HeightAboveGround(k == 0 ? g.Start : k == 1 ? g.End : g.Extra, point));
+  }
+  return unit.FormatValue(v);
+}
+
 void CPiezomView::MeasureTop(CDC* dc) {
   CPiezomDoc* d = PDoc();
   m_nTopStrip = 2;

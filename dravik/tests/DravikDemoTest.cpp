@@ -1407,6 +1407,48 @@ TEST_F(DravikDemo, ACurvesValuesAndTheGroundLevelsAreWrittenWhereAskedFor) {
   EXPECT_GT(count(RGB(0, 255, 255)), 0);
 }
 
+// The values written at a curve's points are as the settings ask: whole numbers with intQ, the
+// height above the ground with isFreeQ (heads shown absolute), the head itself without; the ground
+// line's labels are the points' ground levels, also while the graph shows free heads.
+TEST_F(DravikDemo, TheLabelsOfACurveShowItsHeightsOverTheGroundInWholeNumbersWhereAsked) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_GE(doc->m_Points.size(), 2u);
+  const CString form = "%" + (doc->m_Meas[1].Form.IsEmpty() ? CString(".2") : doc->m_Meas[1].Form) + "f";
+  auto text = [](const CString& f, double v) {
+    CString t;
+    t.Format(f, v);
+    return std::string(t.GetString());
+  };
+  struct Case {
+    int intQ, isFreeQ;
+  };
+  for (const Case c : {Case{1, 1}, Case{0, 1}, Case{1, 0}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "intQ " << c.intQ << " isFreeQ " << c.isFreeQ);
+    doc->m_intQ = c.intQ;
+    doc->m_IsFreeQ = c.isFreeQ;
+    const CString f = c.intQ ? CString("%.0f") : form;
+    for (int i = 0; i < int(doc->m_Points.size()); ++i) {
+      const PIEZOMPOINT& p = doc->m_Points[size_t(i)];
+      for (int kind : {0, 1}) {
+        const double head = kind == 0 ? p.Val[1].Start : p.Val[1].End;
+        if (head == NOVALUE) continue;
+        EXPECT_EQ(std::string(view->PointLabelText(i, 1, kind).GetString()),
+                  text(f, c.isFreeQ ? head - p.Geoh : head))
+            << "point " << i << " kind " << kind;
+      }
+      EXPECT_EQ(std::string(view->PointLabelText(i, 0, 0).GetString()), text(f, p.Geoh)) << "point " << i;
+    }
+  }
+  // While free heads are shown the ground line still reads the ground levels.
+  doc->m_bFreeH = true;
+  doc->m_intQ = 0;
+  EXPECT_EQ(std::string(view->PointLabelText(1, 0, 0).GetString()), text(form, doc->m_Points[1].Geoh));
+  doc->m_bFreeH = false;
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.

@@ -296,6 +296,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawCurveLabels(CDC* dc, int c);
   void DrawHouseLabels(CDC* dc);
   virtual void DrawPointLabel(CDC* dc, int point, int curve, int kind);
+  // The text of the value written at a point of a curve; empty where the curve has no value there.
+  virtual CString PointLabelText(int point, int curve, int kind);
   void DrawBranchTexts(CDC* dc);
   void DrawGroundHeights(CDC* dc);
 
@@ -362,6 +364,9 @@ class ULM_EXPORT CPiezomView : public CPPView {
   double GetValue(int point, int curve, int kind) override;
   // The diameters (kind 2; a voltage graph: the point's second text, whatever the kind).
   CString GetPointText(int point, int kind) override;
+  // A value in the head unit (whole numbers with intQ); with isFreeQ a curve's value as its height
+  // above the ground; the ground line's label is the point's ground level.
+  CString PointLabelText(int point, int curve, int kind) override;
   void OnDraw(CDC* pDC) override;
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
