@@ -1449,6 +1449,38 @@ TEST_F(DravikDemo, TheLabelsOfACurveShowItsHeightsOverTheGroundInWholeNumbersWhe
   doc->m_bFreeH = false;
 }
 
+// A curve's label position comes back from its page as the drawing knows it: every stored position
+// (0 to 4) is kept by OK, and the entry that says no label gives position 0, which writes none.
+TEST_F(DravikDemo, ACurvesLabelPositionIsKeptByItsPageAndNoLabelMeansNone) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  ulm::testing::ModalActs acts;
+  for (int position = 0; position <= 4; ++position) {
+    SCOPED_TRACE(position);
+    doc->m_PosInsc[1] = BYTE(position);
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+      ShowPage(sheet, sheet.m_pageCurve[1]);
+      ClickOn(sheet, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(int(doc->m_PosInsc[1]), position);
+  }
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ShowPage(sheet, sheet.m_pageCurve[1]);
+    auto* combo = static_cast<CComboBox*>(sheet.m_pageCurve[1].GetDlgItem(IDC_DRAVIK_LABELPOS));
+    ASSERT_NE(combo, nullptr);
+    const int none = combo->FindStringExact(-1, "Без подписи");
+    ASSERT_GE(none, 0);
+    combo->SetCurSel(none);
+    ClickOn(sheet, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(int(doc->m_PosInsc[1]), 0);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.
