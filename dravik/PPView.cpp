@@ -212,6 +212,9 @@ void CPPView::OnDraw(CDC* dc) {
     d->ApplyPrintPage();
   }
   if (d->m_nPoints == 0 || d->m_RangeY == 0 || m_nPointCount == 0) return;
+  // A range the user set keeps what lies beyond it off the bands of texts above and below.
+  const int saved = d->m_bMash ? dc->SaveDC() : 0;
+  if (saved) dc->IntersectClipRect(0, m_nTop + 5, m_nLeft + m_nPlotWidth + 75, m_nBottom - 5);
   dc->SetBkMode(TRANSPARENT);
   DrawFrameAndGrid(dc);
   if (d->m_bGround) {
@@ -225,6 +228,10 @@ void CPPView::OnDraw(CDC* dc) {
     if (d->m_PosInsc[c] && !d->m_bNoValues[c] && !d->m_UnderTable) DrawCurveLabels(dc, c);
   }
   if (d->m_bLong && !d->m_UnderTable) DrawDistances(dc);
+  if (saved) {
+    dc->RestoreDC(saved);
+    dc->SetBkMode(TRANSPARENT);
+  }
   if (d->m_bTitle) DrawTitle(dc);
   if (d->m_bDiam && !d->m_UnderTable) DrawBranchTexts(dc);
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);

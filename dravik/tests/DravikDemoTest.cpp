@@ -1481,6 +1481,49 @@ TEST_F(DravikDemo, ACurvesLabelPositionIsKeptByItsPageAndNoLabelMeansNone) {
   EXPECT_EQ(int(doc->m_PosInsc[1]), 0);
 }
 
+// With a range of the user's the curves stop at its ends: nothing of them is drawn over the bands
+// of texts above and below the graph, while the automatic range shows them whole.
+TEST_F(DravikDemo, AManualRangeKeepsTheCurvesInsideTheGraph) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  const COLORREF magenta = RGB(255, 0, 255);
+  view->m_Pens[1].DeleteObject();
+  view->m_Pens[1].CreatePen(PS_SOLID, 13, magenta);
+  doc->m_Color[1] = magenta;
+  // Pixels of the curve above the graph's top and below its bottom.
+  auto outside = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    CPoint top(view->m_nLeft, view->m_nTop + 5), bottom(view->m_nLeft, view->m_nBottom - 5);
+    {
+      CClientDC dc(view);
+      view->OnPrepareDC(&dc);
+      dc.LPtoDP(&top);
+      dc.LPtoDP(&bottom);
+    }
+    int w = 0, h = 0, n = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((y < top.y - 1 || y > bottom.y + 1) && px[size_t(y * w + x)] == magenta) ++n;
+    return n;
+  };
+  double lo = 1e9, hi = -1e9;
+  for (const PIEZOMPOINT& p : doc->m_Points)
+    for (double v : {p.Val[1].Start, p.Val[1].End})
+      if (v != NOVALUE) lo = std::min(lo, v), hi = std::max(hi, v);
+  ASSERT_LT(lo, hi);
+  EXPECT_EQ(outside(), 0);
+  doc->m_bMash = true;
+  doc->m_MinY = int(lo + (hi - lo) / 3);
+  doc->m_MaxY = int(hi - (hi - lo) / 3);
+  doc->m_RangeY = doc->m_MaxY - doc->m_MinY;
+  ASSERT_GT(doc->m_RangeY, 0);
+  EXPECT_EQ(outside(), 0);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.
