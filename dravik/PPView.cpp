@@ -434,33 +434,78 @@ void CPPView::DrawPointMarks(CDC* dc, int i, int c) {
     if (i + 1 < m_nPointCount && m_xPos[size_t(i + 1)] == m_xPos[size_t(i)]) top = ValueToY(i + 1, c, 1);
     DrawStyledLine(dc, c, m_xPos[size_t(i)], ys, m_xPos[size_t(i)], top);
     CPoint p = GetPointPos(i, c, 0);
-    DrawCurveMark(dc, p.x, p.y, c);
+    DrawCurveMark(dc, p.x, p.y, c, HasMergedPoints(i));
   }
   CPoint p = GetPointPos(i, c, 1);
-  DrawCurveMark(dc, p.x, p.y, c);
+  DrawCurveMark(dc, p.x, p.y, c, HasMergedPoints(i));
 }
 
-void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s) {
+void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s, BOOL bMerged) {
+  // The colour of the pen the mark is drawn in (the filled parts of types 2 and 6).
+  auto penColour = [&] {
+    LOGPEN lp{};
+    CPen* pen = dc->GetCurrentPen();
+    if (pen && pen->m_hObject) pen->GetLogPen(&lp);
+    return lp.lopnColor;
+  };
+  auto box = [&] {
+    POINT pts[4] = {{x - 2 * s / 3, y + 5 * s / 6},
+                    {x + 2 * s / 3, y + 5 * s / 6},
+                    {x + 2 * s / 3, y - 5 * s / 6},
+                    {x - 2 * s / 3, y - 5 * s / 6}};
+    dc->Polygon(pts, 4);
+  };
   switch (type) {
     case 1: {
       POINT pts[3] = {{x - 2 * s / 3, y - s / 3}, {x + 2 * s / 3, y - s / 3}, {x, y + s / 2}};
       dc->Polygon(pts, 3);
       break;
     }
-    case 3: {
-      POINT pts[4] = {{x - 2 * s / 3, y + 5 * s / 6},
-                      {x + 2 * s / 3, y + 5 * s / 6},
-                      {x + 2 * s / 3, y - 5 * s / 6},
-                      {x - 2 * s / 3, y - 5 * s / 6}};
-      dc->Polygon(pts, 4);
+    case 2:
+      box();
+      dc->FillSolidRect(x - 3 * s / 4, y - s / 2, 3 * s / 4, s, penColour());
+      break;
+    case 3:
+      box();
+      break;
+    case 4: {
+      POINT pts[6] = {{x - 2 * s / 3, y},         {x - s / 4, y + 5 * s / 6}, {x + s / 3, y + 5 * s / 6},
+                      {x + 2 * s / 3, y},         {x + s / 3, y - 5 * s / 6}, {x - s / 3, y - 5 * s / 6}};
+      dc->Polygon(pts, 6);
       break;
     }
     case 5:
       dc->Ellipse(x - s / 2, y - s / 2, x + s / 2, y + s / 2);
       break;
+    case 6: {
+      const int r = s / 2, inner = 2 * r / 3;
+      CBrush fill(penColour());
+      CBrush* previous = dc->SelectObject(&fill);
+      dc->Ellipse(x - r, y - r, x + r, y + r);
+      dc->SelectObject(previous);
+      dc->Ellipse(x - inner, y - inner, x + inner, y + inner);
+      break;
+    }
     default:
       break;
   }
+  if (bMerged) DrawMergedSign(dc, x + 20, y + 20);
+}
+
+void CPPView::DrawMergedSign(CDC* dc, int x, int y) {
+  CPen grey(PS_SOLID, 1, RGB(200, 200, 200)), black(PS_SOLID, 1, RGB(0, 0, 0));
+  CPen* old = dc->SelectObject(&grey);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int cx = x + 2 * pass, cy = y + 2 * pass;
+    if (pass == 1) dc->SelectObject(&black);
+    POINT square[5] = {{cx - 10, cy - 10}, {cx + 10, cy - 10}, {cx + 10, cy + 10}, {cx - 10, cy + 10}, {cx - 10, cy - 10}};
+    dc->Polyline(square, 5);
+    dc->MoveTo(cx, cy - 7);
+    dc->LineTo(cx, cy + 7);
+    dc->MoveTo(cx - 5, cy);
+    dc->LineTo(cx + 7, cy);
+  }
+  dc->SelectObject(old);
 }
 
 void CPPView::DrawDistances(CDC* dc) {

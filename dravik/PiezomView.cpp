@@ -66,6 +66,11 @@ CString CPiezomView::PointLabelText(int point, int curve, int kind) {
   return unit.FormatValue(v);
 }
 
+BOOL CPiezomView::HasMergedPoints(int point) {
+  const CPiezomDoc* d = PDoc();
+  return point >= 0 && point < int(d->m_Points.size()) && d->m_Points[size_t(point)].Merged != 0;
+}
+
 void CPiezomView::MeasureTop(CDC* dc) {
   CPiezomDoc* d = PDoc();
   m_nTopStrip = 2;

@@ -280,10 +280,16 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawSegment(CDC* dc, int i, int c);
   void DrawPointMarks(CDC* dc, int i, int c);
   void DrawPointBar(CDC* dc, int i, int c);
-  void DrawCurveMark(CDC* dc, int x, int y, int c) {
-    DrawMark(dc, x, y, Doc()->m_MarkType[c], Doc()->m_MarkSize[c]);
+  void DrawCurveMark(CDC* dc, int x, int y, int c, BOOL bMerged = FALSE) {
+    DrawMark(dc, x, y, Doc()->m_MarkType[c], Doc()->m_MarkSize[c], bMerged);
   }
-  void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
+  // A point's mark of a type (1 triangle, 2 half-filled box, 3 box, 4 hexagon, 5 circle, 6 ring) in
+  // the current pen and brush; bMerged adds the sign of points merged into it.
+  void DrawMark(CDC* dc, int x, int y, BYTE type, int size, BOOL bMerged = FALSE);
+  // The plus in a square beside a mark: a light grey one and a black one 2 units on.
+  static void DrawMergedSign(CDC* dc, int x, int y);
+  // Whether points were merged away after point i (its marks carry the merged sign).
+  virtual BOOL HasMergedPoints(int) { return FALSE; }
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
   // A line of the symbol library's type (a plain pen of that style without the library).
   static void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
@@ -367,6 +373,7 @@ class ULM_EXPORT CPiezomView : public CPPView {
   // A value in the head unit (whole numbers with intQ); with isFreeQ a curve's value as its height
   // above the ground; the ground line's label is the point's ground level.
   CString PointLabelText(int point, int curve, int kind) override;
+  BOOL HasMergedPoints(int point) override;
   void OnDraw(CDC* pDC) override;
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
