@@ -438,6 +438,46 @@ void CPPView::DrawPointMarks(CDC* dc, int i, int c) {
   }
   CPoint p = GetPointPos(i, c, 1);
   DrawCurveMark(dc, p.x, p.y, c, HasMergedPoints(i));
+  CPPDoc* d = Doc();
+  if (d->m_Signal) {
+    // The value over the ground beyond the limits of its line: the supply's (odd curves) both
+    // ways, the return's above.
+    const double over = GetValue(i, c, 1) - GetValue(i, 0, 0);
+    const bool beyond = c % 2 ? over > d->m_SignalDirMax || over < d->m_SignalDirMin : over > d->m_SignalInvMax;
+    if (beyond) DrawLimitCross(dc, p.x, p.y, 40);
+  }
+  if (d->m_AdjNodes && c == 1 && size_t(i) < d->m_SideNodes.size()) {
+    const CPoint pt = GetPointPos(i, 1, 1);
+    const CRect box = i < m_nPointCount - 1 ? CRect(pt.x + 40, pt.y - 170, pt.x + 540, pt.y + 130)
+                                            : CRect(pt.x - 540, pt.y - 170, pt.x - 40, pt.y + 130);
+    DrawCallout(dc, pt, box, d->m_SideNodes[size_t(i)]);
+  }
+}
+
+void CPPView::DrawLimitCross(CDC* dc, int x, int y, int size) {
+  CPen red(PS_SOLID, 5, RGB(255, 0, 0));
+  CPen* old = dc->SelectObject(&red);
+  const int h = size / 2;
+  dc->MoveTo(x - h, y - h);
+  dc->LineTo(x + h, y + h);
+  dc->MoveTo(x + h, y - h);
+  dc->LineTo(x - h, y + h);
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawCallout(CDC* dc, CPoint pt, const CRect& box, const std::vector<CString>& names) {
+  CPen black(PS_SOLID, 4, RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&black);
+  CFont* oldFont = dc->SelectObject(&m_fontName);
+  int y = box.bottom - 5;  // y grows upward: the box's upper edge is its larger y
+  for (const CString& name : names) {
+    const CSize ext = dc->GetTextExtent(name);
+    const int x = pt.x < box.left ? box.left + 20 : box.right - int(ext.cx) - 20;
+    dc->TextOut(x, y, name);
+    y -= 20 + int(ext.cy);
+  }
+  dc->SelectObject(oldFont);
+  dc->SelectObject(oldPen);
 }
 
 void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s, BOOL bMerged) {

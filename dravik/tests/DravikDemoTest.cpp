@@ -1524,6 +1524,36 @@ TEST_F(DravikDemo, AManualRangeKeepsTheCurvesInsideTheGraph) {
   EXPECT_EQ(outside(), 0);
 }
 
+// With the signal limits on, a head whose height over the ground lies beyond its line's limits gets
+// a red cross: none while every value is within them, crosses once the limits are narrowed.
+TEST_F(DravikDemo, HeadsBeyondTheSignalLimitsAreCrossed) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  // Curves, labels and texts in colours of their own, so that red is the crosses'.
+  for (int k = 1; k <= doc->m_nLastCurve; ++k) {
+    doc->m_Color[k] = RGB(0, 0, 200);
+    view->m_Pens[k].DeleteObject();
+    view->m_Pens[k].CreatePen(PS_SOLID, 1, doc->m_Color[k]);
+  }
+  auto red = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0, n = 0;
+    for (COLORREF c : ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h)) n += c == RGB(255, 0, 0);
+    return n;
+  };
+  doc->m_Signal = 0;
+  const int none = red();
+  doc->m_Signal = 1;
+  doc->m_SignalDirMax = doc->m_SignalInvMax = 1e6f;
+  doc->m_SignalDirMin = -1e6f;
+  EXPECT_EQ(red(), none);
+  doc->m_SignalDirMax = doc->m_SignalInvMax = -1e6f;
+  EXPECT_GT(red(), none + 100);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.

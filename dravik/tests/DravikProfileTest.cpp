@@ -340,6 +340,47 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
 }
 
 // The person's newest trace is drawn even when another person stored a newer one.
+// With AdjNodes a point's neighbours off the trace are written in a box beside it (right of it,
+// left of the last point); without it nothing is drawn there.
+TEST_F(DravikDemoProfile, ThePointsNeighboursOffTheTraceAreWrittenBesideItWithAdjNodes) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  int i = -1;
+  for (size_t k = 0; k < doc->m_SideNodes.size() && k < size_t(doc->m_nPoints); ++k)
+    if (!doc->m_SideNodes[k].empty()) {
+      i = int(k);
+      break;
+    }
+  ASSERT_GE(i, 0) << "the trace has a node with a neighbour off it";
+  auto grab = [&](int adj) {
+    doc->m_AdjNodes = adj;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  const std::vector<COLORREF> without = grab(0), with = grab(1);
+  ASSERT_EQ(without.size(), with.size());
+  CRect client;
+  view->GetClientRect(&client);
+  const CPoint pt = view->GetPointPos(i, 1, 1);
+  CRect box = i < doc->m_nPoints - 1 ? CRect(pt.x + 40, pt.y - 170, pt.x + 540, pt.y + 130)
+                                     : CRect(pt.x - 540, pt.y - 170, pt.x - 40, pt.y + 130);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&box);
+  }
+  box.NormalizeRect();
+  int inBox = 0;
+  for (int y = std::max(0, int(box.top)); y < std::min(int(client.bottom), int(box.bottom)); ++y)
+    for (int x = std::max(0, int(box.left)); x < std::min(int(client.right), int(box.right)); ++x)
+      inBox += with[size_t(y * client.Width() + x)] != without[size_t(y * client.Width() + x)];
+  EXPECT_GT(inBox, 20);
+}
+
 TEST_F(DravikDemoProfile, TraceNothingTakesThePersonsNewestTrace) {
   StoreTrace(950, 2, {nodes[0], nodes[1]}, {branches[0]});
   PIEZOMREQ req{};

@@ -290,6 +290,10 @@ class ULM_EXPORT CPPView : public CScrollView {
   static void DrawMergedSign(CDC* dc, int x, int y);
   // Whether points were merged away after point i (its marks carry the merged sign).
   virtual BOOL HasMergedPoints(int) { return FALSE; }
+  // A red cross of size units over a value beyond the signal limits.
+  static void DrawLimitCross(CDC* dc, int x, int y, int size);
+  // The names beside a point in a box right of it (left of the last point), one under the other.
+  void DrawCallout(CDC* dc, CPoint pt, const CRect& box, const std::vector<CString>& names);
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
   // A line of the symbol library's type (a plain pen of that style without the library).
   static void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
