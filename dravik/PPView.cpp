@@ -223,6 +223,8 @@ void CPPView::OnDraw(CDC* dc) {
   }
   if (d->m_bShow[10]) DrawHouses(dc);
   if (d->m_PosInsc[10]) DrawHouseLabels(dc);
+  // A cable line's profile: its supports.
+  if (!d->m_bPiezom && d->m_Req.SYSTEM == 5) DrawSupports(dc);
   for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve; ++c) {
     if (d->m_bShow[c] && !d->m_bNoValues[c]) DrawCurve(dc, c);
     if (d->m_PosInsc[c] && !d->m_bNoValues[c] && !d->m_UnderTable) DrawCurveLabels(dc, c);
@@ -411,13 +413,54 @@ void CPPView::DrawPointBar(CDC* dc, int i, int c) {
 void CPPView::DrawSegment(CDC* dc, int i, int c) {
   CPPDoc* d = Doc();
   if (GetValue(i, c, 1) == NOVALUE && GetValue(i, c, 0) == NOVALUE) return;
+  // With the double line the pipe's two walls: its width on the graph's scale of values.
+  float w = 0;
+  GetLineWidth(i + 1, &w, nullptr);
+  int t = 0;
+  if (d->m_bDoubleLine && w > NOVALUE) {
+    if (dc->IsPrinting()) {
+      t = d->m_PrintSize != 0 ? d->m_RangeY * 1000 / d->m_PrintSize : 0;
+    } else {
+      CRect r;
+      GetClientRect(&r);
+      t = r.top != r.bottom ? d->m_RangeY * 10000 / (r.top - r.bottom) : 0;
+    }
+  }
+  w = t != 0 ? float(w * 10.0 / t) : 0.0f;
   const int y0 = GetValue(i, c, 1) != NOVALUE ? ValueToY(i, c, 1) : ValueToY(i, c, 0);
   int j = i + 1;
   while (j < m_nPointCount && GetValue(j, c, 0) == NOVALUE && GetValue(j, c, 1) == NOVALUE) ++j;
   if (j >= m_nPointCount) return;
   if (GetValue(j, 16, (c - 1) % 2) == NOVALUE && !d->m_bJoining) return;
   const int y1 = GetValue(j, c, 0) != NOVALUE ? ValueToY(j, c, 0) : ValueToY(j, c, 1);
-  DrawStyledLine(dc, c, m_xPos[size_t(i)], y0, m_xPos[size_t(j)], y1);
+  const int x0 = m_xPos[size_t(i)], x1 = m_xPos[size_t(j)];
+  const int upper0 = int(y0 + 0.5 * w), lower0 = int(y0 - 0.5 * w);
+  const int upper1 = int(y1 + 0.5 * w), lower1 = int(upper1 - w);
+  if (!d->m_bPiezom && d->m_Req.SYSTEM == 5) {
+    // An overhead span sags by its length squared times the sag factor.
+    const double len = d->GetPoint(j)->Length;
+    const int sag = int(len * len * d->m_SagFactor * 0.001);
+    const int mid = int(((upper0 + upper1) / 2 - sag) - 0.33 * sag);
+    const POINT pts[4] = {{x0, upper0}, {(x0 + x1) / 2, mid}, {(x0 + x1) / 2, mid}, {x1, upper1}};
+    dc->PolyBezier(pts, 4);
+    return;
+  }
+  DrawStyledLine(dc, c, x0, upper0, x1, upper1);
+  if (d->m_bDoubleLine) DrawStyledLine(dc, c, x0, lower0, x1, lower1);
+}
+
+void CPPView::DrawSupports(CDC* dc) {
+  dc->SetBkColor(RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&m_Pens[17]);
+  CBrush* oldBrush = dc->SelectObject(&m_Brushes[2]);
+  for (int i = 0; i < m_nPointCount; ++i) {
+    const int x = m_xPos[size_t(i)];
+    CRect r(x - 8, ValueToY(i, 2, 1), x + 8, ValueToY(i, 0, 0));
+    if (m_Brushes[0].m_hObject) dc->FillRect(&r, &m_Brushes[0]);
+    dc->Rectangle(&r);
+  }
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
 }
 
 void CPPView::DrawPointMarks(CDC* dc, int i, int c) {

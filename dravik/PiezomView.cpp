@@ -71,6 +71,12 @@ BOOL CPiezomView::HasMergedPoints(int point) {
   return point >= 0 && point < int(d->m_Points.size()) && d->m_Points[size_t(point)].Merged != 0;
 }
 
+void CPiezomView::GetLineWidth(int point, float* w1, float* w2) {
+  const PIEZOMPOINT& p = PDoc()->m_Points[size_t(point)];
+  if (w1) *w1 = float(p.Diam1);
+  if (w2) *w2 = float(p.Diam2);
+}
+
 void CPiezomView::MeasureTop(CDC* dc) {
   CPiezomDoc* d = PDoc();
   m_nTopStrip = 2;

@@ -381,6 +381,28 @@ TEST_F(DravikDemoProfile, ThePointsNeighboursOffTheTraceAreWrittenBesideItWithAd
   EXPECT_GT(inBox, 20);
 }
 
+// With the double line each section is drawn as its pipe's two walls, as far apart as its diameter
+// on the graph's scale: twice the pipe line's pixels, one line of them without it.
+TEST_F(DravikDemoProfile, TheDoubleLineDrawsEachPipeAsItsTwoWalls) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  ASSERT_GT(doc->m_Points[1].Diam, 0.0);
+  // Pipes wide enough on the screen for their walls to lie apart.
+  for (PROFILEPOINT& p : doc->m_Points) p.Diam *= 20;
+  auto pipe = [&](bool twice) {
+    doc->m_bDoubleLine = twice;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    return std::count(px.begin(), px.end(), doc->m_Color[1]);
+  };
+  const auto one = pipe(false), two = pipe(true);
+  EXPECT_GT(two, one + one / 2) << one << " " << two;
+}
+
 TEST_F(DravikDemoProfile, TraceNothingTakesThePersonsNewestTrace) {
   StoreTrace(950, 2, {nodes[0], nodes[1]}, {branches[0]});
   PIEZOMREQ req{};
@@ -501,6 +523,41 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
   const std::string hint = cable->GetPointHint().GetString();
   EXPECT_NE(hint.find(" Марка = АС-95. "), std::string::npos) << hint;
   EXPECT_EQ(hint.find("Диаметр"), std::string::npos) << hint;
+
+  // Drawn: a grey support at each point, and each span sagging by its length squared times the
+  // sag factor (the support line's lowest pixel half way along the first span lies lower).
+  POSITION pos = cable->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CProfileView*>(cable->GetNextView(pos)) : nullptr;
+  ASSERT_NE(view, nullptr);
+  int w = 0, h = 0;
+  auto grab = [&](float sag) {
+    cable->m_SagFactor = sag;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  CPoint mid((view->m_xPos[0] + view->m_xPos[1]) / 2, 0);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&mid);
+  }
+  auto lowest = [&](const std::vector<COLORREF>& px) {
+    int row = -1;
+    for (int y = 0; y < h; ++y)
+      if (px[size_t(y * w + mid.x)] == cable->m_Color[1]) row = y;
+    return row;
+  };
+  const std::vector<COLORREF> taut = grab(0.0f);
+  EXPECT_GT(std::count(taut.begin(), taut.end(), RGB(128, 128, 128)), 100);
+  const int straight = lowest(taut);
+  ASSERT_GE(straight, 0);
+  // A sag of 100 units (10 mm) on the first span.
+  const double span = cable->m_Points[1].Length;
+  ASSERT_GT(span, 0.0);
+  const int sagging = lowest(grab(float(100.0 / (span * span * 0.001))));
+  EXPECT_GT(sagging, straight + 10);
 }
 
 // A base without stored traces (the trace tables' links removed from the network base, which only a

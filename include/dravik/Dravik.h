@@ -277,6 +277,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawGround(CDC* dc);
   void DrawHouses(CDC* dc);
   void DrawCurve(CDC* dc, int c);
+  // The supports of a cable line's profile: a grey bar at each point up to the ground line.
+  void DrawSupports(CDC* dc);
   void DrawSegment(CDC* dc, int i, int c);
   void DrawPointMarks(CDC* dc, int i, int c);
   void DrawPointBar(CDC* dc, int i, int c);
@@ -378,6 +380,8 @@ class ULM_EXPORT CPiezomView : public CPPView {
   // above the ground; the ground line's label is the point's ground level.
   CString PointLabelText(int point, int curve, int kind) override;
   BOOL HasMergedPoints(int point) override;
+  // The diameters of the pipes that end at the point (the double line's width).
+  void GetLineWidth(int point, float* w1, float* w2) override;
   void OnDraw(CDC* pDC) override;
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
