@@ -16,6 +16,9 @@ IMPLEMENT_DYNAMIC(CPPView, CScrollView)
 BEGIN_MESSAGE_MAP(CPPView, CScrollView)
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_SETCURSOR()
 ON_COMMAND(ID_DRAVIK_REPORTS, OnShowReports)
 ON_COMMAND(ID_DRAVIK_EXPORT_BMP, OnExportBitmap)
 ON_COMMAND(ID_DRAVIK_PAGE_SETUP, OnPageSetup)
@@ -171,6 +174,43 @@ void CPPView::OnSize(UINT nType, int cx, int cy) {
   dc.SetMapMode(MM_LOMETRIC);
   RecalcLayout(&dc, cx, cy);
   Invalidate(TRUE);
+}
+
+int CPPView::PointAtClientX(int x) {
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  CPoint at(x, 0);
+  dc.DPtoLP(&at);
+  const int sx = GetScrollPosition().x, half = m_nLabelGap / 2;
+  for (int i = 0; i < m_nPointCount && size_t(i) < m_xPos.size(); ++i)
+    if (m_xPos[size_t(i)] - half - sx <= at.x && at.x <= m_xPos[size_t(i)] - sx + half) return i;
+  return -1;
+}
+
+void CPPView::OnLButtonDown(UINT nFlags, CPoint point) {
+  CScrollView::OnLButtonDown(nFlags, point);
+  CPPDoc* d = Doc();
+  if (!d) return;
+  d->m_nCurPoint = PointAtClientX(point.x);
+  auto* frame = dynamic_cast<CPPFrame*>(GetParentFrame());
+  if (!frame || !frame->m_wndNode.GetSafeHwnd()) return;
+  if (d->m_nCurPoint >= 0 && !CPPFrame::BarVisible(frame->m_wndNode)) frame->ShowBar(frame->m_wndNode, true);
+  frame->m_wndNode.Refresh();
+  frame->m_wndNode.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CPPView::OnRButtonDown(UINT nFlags, CPoint point) {
+  m_nHitPoint = PointAtClientX(point.x);
+  CScrollView::OnRButtonDown(nFlags, point);
+}
+
+BOOL CPPView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (nHitTest != HTCLIENT) return CScrollView::OnSetCursor(pWnd, nHitTest, message);
+  CPoint at;
+  ::GetCursorPos(&at);
+  ScreenToClient(&at);
+  ::SetCursor(::LoadCursor(nullptr, PointAtClientX(at.x) >= 0 ? IDC_CROSS : IDC_ARROW));
+  return TRUE;
 }
 
 void CPPView::OnDestroy() {

@@ -1554,6 +1554,38 @@ TEST_F(DravikDemo, HeadsBeyondTheSignalLimitsAreCrossed) {
   EXPECT_GT(red(), none + 100);
 }
 
+// A click on the graph picks the point under it: the document's current point, shown with its hint
+// in the node bar, which appears; a place within half the label gap of a point finds it, one
+// beyond the last point's reach none.
+TEST_F(DravikDemo, AClickOnAPointShowsItInTheNodeBar) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
+  ASSERT_GE(view->m_nPointCount, 3);
+  auto clientX = [&](int logical) {
+    CClientDC dc(view);
+    dc.SetMapMode(MM_LOMETRIC);
+    CPoint p(logical, 0);
+    dc.LPtoDP(&p);
+    return int(p.x);
+  };
+  const int k = 2;
+  ulm::testing::ClickAt(view->m_hWnd, clientX(view->m_xPos[size_t(k)]), 50);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(doc->m_nCurPoint, k);
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndNode));
+  CString hint;
+  frame->m_wndNode.m_edit.GetWindowText(hint);
+  EXPECT_EQ(std::string(hint.GetString()), std::string(doc->GetPointHint().GetString()));
+  EXPECT_NE(hint.Find(doc->m_Points[size_t(k)].Name), -1);
+  EXPECT_EQ(view->PointAtClientX(clientX(view->m_xPos[size_t(k)] + view->m_nLabelGap / 2 - 1)), k);
+  // Far right of the last point: none.
+  EXPECT_EQ(view->PointAtClientX(clientX(view->m_xPos.back() + view->m_nLabelGap)), -1);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.

@@ -270,6 +270,14 @@ class ULM_EXPORT CPPView : public CScrollView {
   // and the layout for the client size, drawn once at the end.
   void RelayoutAfterSettings();
   void SetPointCount(int n) { m_nPointCount = n; }
+  // The first point whose place lies within half the label gap of the client x (pixels), or -1.
+  int PointAtClientX(int x);
+  // A click picks the point under it as the document's current one and shows it in the node bar;
+  // the right button finds it without showing; over a point the cursor is a cross.
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  int m_nHitPoint = -1;
 
   void DrawFrameAndGrid(CDC* dc);
   // The value step of the grid (a manual step sets the grid's count of steps from it).
