@@ -278,6 +278,42 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_bDiam && !d->m_UnderTable) DrawBranchTexts(dc);
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
   if (d->m_bGeodNode) DrawGroundHeights(dc);
+  if (d->m_UnderTable) DrawTable(dc);
+}
+
+void CPPView::DrawTable(CDC* dc) {
+  CPPDoc* d = Doc();
+  CPen pen(PS_SOLID, 5, RGB(100, 100, 255));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CFont* oldFont = dc->SelectObject(&m_fontName);
+  dc->Rectangle(50, 0, m_nLeft + m_nPlotWidth, 250);
+  dc->MoveTo(50, 0);
+  dc->LineTo(50, 250);
+  const CString level = " (" + d->m_Meas[1].Sign + ")";
+  const CString titles[8] = {"Имя узла",     "Диаметр (" + d->m_Meas[3].Sign + ")",
+                             "Расстояние" + level, "Покрытие",
+                             "Материал",     "Трубопровод" + level,
+                             "Земля" + level, "Колодец"};
+  auto cell = [&](int left, int right, int row, const CString& text) {
+    const int y = 250 - 30 * row;
+    CRect clip(left, y, right, y - 100);
+    dc->ExtTextOut(left, y, ETO_CLIPPED, &clip, text, nullptr);
+  };
+  const int first = m_xPos.empty() ? m_nLeft : m_xPos[0];
+  for (int r = 0; r < 8; ++r) cell(55, first, r, titles[r]);
+  // The columns are the points' property lines; the current point is the user's again afterwards.
+  const int current = d->m_nCurPoint;
+  std::vector<CString> lines;
+  for (int j = 0; j + 1 < m_nPointCount; ++j) {
+    dc->MoveTo(m_xPos[size_t(j)], 0);
+    dc->LineTo(m_xPos[size_t(j)], 250);
+    d->m_nCurPoint = j;
+    d->GetPointTipLines(lines);
+    for (size_t k = 0; k < lines.size(); ++k) cell(m_xPos[size_t(j)], m_xPos[size_t(j + 1)], int(k), lines[k]);
+  }
+  d->m_nCurPoint = current;
+  dc->SelectObject(oldFont);
+  dc->SelectObject(oldPen);
 }
 
 CString CPPView::PointLabelText(int point, int curve, int kind) {

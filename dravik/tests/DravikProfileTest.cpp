@@ -403,6 +403,27 @@ TEST_F(DravikDemoProfile, TheDoubleLineDrawsEachPipeAsItsTwoWalls) {
   EXPECT_GT(two, one + one / 2) << one << " " << two;
 }
 
+// With the table under the graph the band below it holds a light blue table of the points' property
+// lines, and the current point stays the user's.
+TEST_F(DravikDemoProfile, TheTableUnderTheGraphIsDrawnAndKeepsTheCurrentPoint) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  auto table = [&](int under) {
+    doc->m_UnderTable = under;
+    view->RelayoutAfterSettings();
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    return std::count(px.begin(), px.end(), RGB(100, 100, 255));
+  };
+  doc->m_nCurPoint = 3;
+  EXPECT_EQ(table(0), 0);
+  EXPECT_GT(table(1), 500);
+  EXPECT_EQ(doc->m_nCurPoint, 3);
+}
+
 TEST_F(DravikDemoProfile, TraceNothingTakesThePersonsNewestTrace) {
   StoreTrace(950, 2, {nodes[0], nodes[1]}, {branches[0]});
   PIEZOMREQ req{};

@@ -79,6 +79,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   virtual GRAPHPOINT* GetPoint(int) { return nullptr; }
   virtual void ApplyMeasUnits() {}
   virtual CString GetPointHint() const { return CString(); }
+  // The property lines of the current point (the table under the graph shows them); none here.
+  virtual void GetPointTipLines(std::vector<CString>& lines) const { lines.clear(); }
 
   void CalcAutoRangeY();
   double GetGroundY(int i);
@@ -287,6 +289,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawCurve(CDC* dc, int c);
   // The supports of a cable line's profile: a grey bar at each point up to the ground line.
   void DrawSupports(CDC* dc);
+  // The table under the graph: a column of row titles and a column of each point's property lines.
+  void DrawTable(CDC* dc);
   void DrawSegment(CDC* dc, int i, int c);
   void DrawPointMarks(CDC* dc, int i, int c);
   void DrawPointBar(CDC* dc, int i, int c);
@@ -450,7 +454,7 @@ class ULM_EXPORT CProfileDoc : public CPPDoc {
   CString GetCurPointName() const override;
   PROFILEPOINT* GetPoint(int i) override { return &m_Points[size_t(i)]; }
   CString GetPointHint() const override;
-  void GetPointTipLines(std::vector<CString>& lines) const;
+  void GetPointTipLines(std::vector<CString>& lines) const override;
 
   void SetGraphTitle();
   // 0 when the profile was built, -1 (after its message) when not. Trace 0 is the person's newest.
