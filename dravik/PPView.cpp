@@ -19,6 +19,11 @@ ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_SETCURSOR()
+ON_COMMAND(ID_DRAVIK_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_DRAVIK_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_DRAVIK_ZOOM_RESET, OnZoomReset)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_ZOOM_OUT, OnUpdateZoomBack)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_ZOOM_RESET, OnUpdateZoomBack)
 ON_COMMAND(ID_DRAVIK_REPORTS, OnShowReports)
 ON_COMMAND(ID_DRAVIK_EXPORT_BMP, OnExportBitmap)
 ON_COMMAND(ID_DRAVIK_PAGE_SETUP, OnPageSetup)
@@ -211,6 +216,40 @@ BOOL CPPView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   ScreenToClient(&at);
   ::SetCursor(::LoadCursor(nullptr, PointAtClientX(at.x) >= 0 ? IDC_CROSS : IDC_ARROW));
   return TRUE;
+}
+
+void CPPView::ApplyZoom() {
+  // The grid, the curves and the scale keep one origin whether a scroll bar shows or not.
+  m_nExtraY = 0;
+  SetRedraw(FALSE);
+  CRect r;
+  GetClientRect(&r);
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  RecalcLayout(&dc, r.Width(), r.Height());
+  SetRedraw(TRUE);
+  Invalidate(TRUE);
+}
+
+void CPPView::OnZoomIn() {
+  ++m_nZoom;
+  ApplyZoom();
+  if (CPPDoc* d = Doc()) d->CalcAutoRangeY();
+}
+
+void CPPView::OnZoomOut() {
+  if (m_nZoom <= 1) return;
+  --m_nZoom;
+  ApplyZoom();
+}
+
+void CPPView::OnZoomReset() {
+  m_nZoom = 1;
+  ApplyZoom();
+}
+
+void CPPView::OnUpdateZoomBack(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_nZoom != 1);
 }
 
 void CPPView::OnDestroy() {

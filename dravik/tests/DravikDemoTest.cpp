@@ -1586,6 +1586,28 @@ TEST_F(DravikDemo, AClickOnAPointShowsItInTheNodeBar) {
   EXPECT_EQ(view->PointAtClientX(clientX(view->m_xPos.back() + view->m_nLabelGap)), -1);
 }
 
+// Zooming in draws the graph along the path over one more window width each time; zooming out and
+// the reset give the window's width back, and zooming out stops at one width.
+TEST_F(DravikDemo, ZoomWidensTheGraphByWindowWidthsAndGoesBack) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  // The graph's whole width along the path, in window widths of the unzoomed graph.
+  const double one = view->m_nPlotWidth + view->m_nLeft + 75;
+  auto widths = [&](UINT command) {
+    view->SendMessage(WM_COMMAND, command);
+    ulm::testing::PumpPending();
+    return (view->m_nPlotWidth + view->m_nLeft + 75) / one;
+  };
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_IN), 2.0, 0.1);
+  EXPECT_EQ(view->m_nZoom, 2);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_IN), 3.0, 0.15);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_OUT), 2.0, 0.1);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_RESET), 1.0, 0.05);
+  EXPECT_EQ(view->m_nZoom, 1);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_OUT), 1.0, 0.05);
+  EXPECT_EQ(view->m_nZoom, 1);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.

@@ -280,6 +280,13 @@ class ULM_EXPORT CPPView : public CScrollView {
   void OnRButtonDown(UINT nFlags, CPoint point);
   BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   int m_nHitPoint = -1;
+  // Commands 5368, 5370, 5371: the graph drawn wider by one more (one less) window width along the
+  // path, or at the window's width again; the view laid out for it.
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnZoomReset();
+  void OnUpdateZoomBack(CCmdUI* pCmdUI);
+  void ApplyZoom();
 
   void DrawFrameAndGrid(CDC* dc);
   // The value step of the grid (a manual step sets the grid's count of steps from it).
