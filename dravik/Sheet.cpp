@@ -535,9 +535,11 @@ void CStatPressDlg::OnColour() {
   RedrawNow(this);
 }
 
+// The line type is the chosen row's type number, as on a curve's page: past the plain types the
+// rows are only the types the symbol library defines, so a row's position is no type number.
 void CStatPressDlg::OnTypeChange() {
-  const int i = m_comboType.GetCurSel();
-  if (i >= 0) m_LineType = BYTE(i);
+  const int t = SelectedData(m_comboType);
+  if (t >= 0) m_LineType = BYTE(t);
   RedrawNow(this);
 }
 
@@ -562,8 +564,8 @@ void CStatPressDlg::OnOkButton() {
     return;
   }
   m_Value = float(v);
-  const int i = m_comboType.GetCurSel();
-  if (i >= 0) m_LineType = BYTE(i);
+  const int t = SelectedData(m_comboType);
+  if (t >= 0) m_LineType = BYTE(t);
   EndDialog(IDOK);
 }
 

@@ -19,6 +19,7 @@
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "dravik/Sheet.h"
+#include "jentrup/Options.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -1643,6 +1644,54 @@ TEST_F(DravikDemo, TheStaticPressureValueComesBackUnchangedAndOnlyAWholeNumberIs
     EXPECT_EQ(refused, (std::vector<std::string>{"12,5", "12 м", "x"}));
     EXPECT_EQ(doc->m_StatPressVal, value) << shown;
   }
+}
+
+// The static-pressure line takes the line type of the row chosen, a special type of the symbol
+// library too (its rows follow the five plain ones whatever their numbers), and opens on it again.
+TEST_F(DravikDemo, TheStaticPressureLineKeepsTheSpecialLineTypeChosen) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  ASSERT_NE(city, nullptr);
+  city->ExecuteSQL("INSERT INTO TPSPLINE (TYPOBJ, LDASH1, LDASH2, LDASH3, LGAP12, LGAP23, LGAP31, SYMBOL) "
+                   "VALUES (7, 10, 0, 0, 4, 0, 0, NULL)");
+  DelAllInfo();
+  SetAllInfo(city, GetCurDB(CBS_TWNCITY));
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 1;
+  doc->m_StatPressLineType = 0;
+  int shownAgain = -1;
+  ulm::testing::ModalActs acts;
+  auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_DRAVIK_STATTYPE));
+    int row = -1;
+    for (int i = 0; i < combo->GetCount(); ++i)
+      if (combo->GetItemData(i) == 7) row = i;
+    ASSERT_EQ(row, 5);
+    combo->SetCurSel(row);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DRAVIK_STATTYPE, CBN_SELCHANGE), LPARAM(combo->m_hWnd));
+    ClickOn(dlg, IDC_DRAVIK_STATOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(int(doc->m_StatPressLineType), 7);
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_DRAVIK_STATTYPE));
+    const int sel = combo->GetCurSel();
+    shownAgain = sel < 0 ? -1 : int(combo->GetItemData(sel));
+    ClickOn(dlg, IDC_DRAVIK_DLGCANCEL);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDCANCEL); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(shownAgain, 7);
+  city->ExecuteSQL("DELETE FROM TPSPLINE WHERE TYPOBJ=7");
+  DelAllInfo();
+  SetAllInfo(city, GetCurDB(CBS_TWNCITY));
 }
 
 // The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
