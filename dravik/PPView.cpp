@@ -20,6 +20,11 @@ ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_SETCURSOR()
 ON_COMMAND(ID_DRAVIK_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_DRAVIK_PLACE_NOTE, OnPlaceNote)
+ON_COMMAND(IDC_DRAVIK_NOTE_OK, OnNoteOK)
+ON_COMMAND(IDC_DRAVIK_NOTE_REMOVE, OnNoteRemove)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 ON_COMMAND(ID_DRAVIK_ZOOM_OUT, OnZoomOut)
 ON_COMMAND(ID_DRAVIK_ZOOM_RESET, OnZoomReset)
 ON_UPDATE_COMMAND_UI(ID_DRAVIK_ZOOM_OUT, OnUpdateZoomBack)
@@ -194,6 +199,13 @@ int CPPView::PointAtClientX(int x) {
 
 void CPPView::OnLButtonDown(UINT nFlags, CPoint point) {
   CScrollView::OnLButtonDown(nFlags, point);
+  if (m_bPlacingNote) {
+    // The drag of the note's box starts here.
+    m_ptDragStart = m_ptLastCorner = point;
+    m_bDragStarted = 1;
+    SetCapture();
+    return;
+  }
   CPPDoc* d = Doc();
   if (!d) return;
   d->m_nCurPoint = PointAtClientX(point.x);
@@ -214,8 +226,117 @@ BOOL CPPView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   CPoint at;
   ::GetCursorPos(&at);
   ScreenToClient(&at);
-  ::SetCursor(::LoadCursor(nullptr, PointAtClientX(at.x) >= 0 ? IDC_CROSS : IDC_ARROW));
+  const bool cross = m_bPlacingNote || PointAtClientX(at.x) >= 0;
+  ::SetCursor(::LoadCursor(nullptr, cross ? IDC_CROSS : IDC_ARROW));
   return TRUE;
+}
+
+void CPPView::OnPlaceNote() {
+  if (m_bEditingNote) return;
+  m_bPlacingNote = 1;
+}
+
+namespace {
+// The box of a drag from a to b, at least 50 wide and 20 high (pixels).
+CRect NoteBox(CPoint a, CPoint b) {
+  CRect r(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  r.right = std::max(r.right, r.left + 50);
+  r.bottom = std::max(r.bottom, r.top + 20);
+  return r;
+}
+}  // namespace
+
+void CPPView::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bPlacingNote && m_bDragStarted) {
+    // The previous band is drawn over by the view, the new one drawn from the start to the mouse.
+    CRect old(std::min(m_ptDragStart.x, m_ptLastCorner.x), std::min(m_ptDragStart.y, m_ptLastCorner.y),
+              std::max(m_ptDragStart.x, m_ptLastCorner.x), std::max(m_ptDragStart.y, m_ptLastCorner.y));
+    old.InflateRect(5, 5);
+    RedrawWindow(&old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CClientDC dc(this);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(std::min(m_ptDragStart.x, point.x), std::min(m_ptDragStart.y, point.y),
+                 std::max(m_ptDragStart.x, point.x), std::max(m_ptDragStart.y, point.y));
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    m_ptLastCorner = point;
+  }
+  CScrollView::OnMouseMove(nFlags, point);
+}
+
+void CPPView::OnLButtonUp(UINT nFlags, CPoint point) {
+  CScrollView::OnLButtonUp(nFlags, point);
+  if (!m_bPlacingNote || !m_bDragStarted) return;
+  if (GetCapture() == this) ReleaseCapture();
+  m_bDragStarted = 0;
+  m_bPlacingNote = 0;
+  const CRect r = NoteBox(m_ptDragStart, point);
+  if (!m_noteEdit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, r, this,
+                         IDC_DRAVIK_NOTE_EDIT))
+    return;
+  m_noteOk.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(r.left, r.bottom, r.left + 30, r.bottom + 20),
+                  this, IDC_DRAVIK_NOTE_OK);
+  m_noteRemove.Create("Удалить", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                      CRect(r.left + 30, r.bottom, r.left + 90, r.bottom + 20), this, IDC_DRAVIK_NOTE_REMOVE);
+  m_noteEdit.SetFocus();
+  m_bEditingNote = 1;
+}
+
+void CPPView::DestroyNoteEditor() {
+  for (CWnd* w : {static_cast<CWnd*>(&m_noteEdit), static_cast<CWnd*>(&m_noteOk), static_cast<CWnd*>(&m_noteRemove)})
+    if (w->GetSafeHwnd()) w->DestroyWindow();
+  m_bEditingNote = 0;
+}
+
+void CPPView::OnNoteOK() {
+  if (!m_noteEdit.GetSafeHwnd()) return;
+  GRAPHNOTE note;
+  m_noteEdit.GetWindowText(note.Text);
+  // The box as fractions of the client area, where the user drew it.
+  CRect r, client;
+  m_noteEdit.GetWindowRect(&r);
+  ScreenToClient(&r);
+  GetClientRect(&client);
+  DestroyNoteEditor();
+  if (client.Width() > 0 && client.Height() > 0) {
+    note.Left = float(r.left) / float(client.Width());
+    note.Right = float(r.right) / float(client.Width());
+    note.Top = float(r.top) / float(client.Height());
+    note.Bottom = float(r.bottom) / float(client.Height());
+    m_Notes.push_back(note);
+  }
+  Invalidate(TRUE);
+}
+
+void CPPView::OnNoteRemove() {
+  DestroyNoteEditor();
+  Invalidate(TRUE);
+}
+
+void CPPView::DrawNotes(CDC* dc) {
+  if (m_Notes.empty()) return;
+  CFont* old = dc->SelectObject(&m_fontName);
+  const double W = m_nPlotWidth + m_nLeft + 75, H = m_nTop + m_nTopStrip;
+  const double k = m_nScaleWidth;
+  for (const GRAPHNOTE& n : m_Notes) {
+    const int left = m_bPrintJob ? int((W - k) * n.Left + 2 * k) : int(W * n.Left);
+    const CRect box(left, int((1 - n.Top) * H), int(W * n.Right), int((1 - n.Bottom) * H));
+    int y = box.top;
+    int from = 0;
+    const int len = n.Text.GetLength();
+    while (from <= len) {
+      int cr = n.Text.Find('\r', from);
+      const CString line = n.Text.Mid(from, (cr < 0 ? len : cr) - from);
+      dc->ExtTextOut(box.left, y, ETO_CLIPPED, &box, line, nullptr);
+      y -= 40;
+      if (cr < 0) break;
+      from = cr + 1;
+      if (from < len && n.Text[from] == '\n') ++from;
+    }
+  }
+  dc->SelectObject(old);
 }
 
 void CPPView::ApplyZoom() {
@@ -318,6 +439,7 @@ void CPPView::OnDraw(CDC* dc) {
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
   if (d->m_bGeodNode) DrawGroundHeights(dc);
   if (d->m_UnderTable) DrawTable(dc);
+  DrawNotes(dc);
 }
 
 void CPPView::DrawTable(CDC* dc) {

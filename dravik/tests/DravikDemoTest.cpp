@@ -1609,6 +1609,63 @@ TEST_F(DravikDemo, ZoomWidensTheGraphByWindowWidthsAndGoesBack) {
   EXPECT_EQ(view->m_nZoom, 1);
 }
 
+// A note is placed by a drag after command 32788: its edit and buttons stand in the box dragged; OK
+// keeps the text over the graph at that place (its lines drawn there), "Удалить" drops it.
+TEST_F(DravikDemo, ANoteDraggedOverTheGraphStaysWhereItWasDrawn) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  const CRect box(client.Width() / 4, client.Height() / 4, client.Width() / 4 + 160, client.Height() / 4 + 60);
+  auto place = [&] {
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_PLACE_NOTE);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.right, box.bottom));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(box.left + 40, box.top + 20));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(box.left, box.top));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(box.left, box.top));
+  };
+  auto pixels = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  const std::vector<COLORREF> before = pixels();
+  place();
+  CWnd* edit = view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT);
+  ASSERT_NE(edit, nullptr);
+  CRect at;
+  edit->GetWindowRect(&at);
+  view->ScreenToClient(&at);
+  EXPECT_EQ(at, box);
+  ASSERT_NE(view->GetDlgItem(IDC_DRAVIK_NOTE_OK), nullptr);
+  edit->SetWindowText("Задвижка\r\nзакрыта");
+  view->SendMessage(WM_COMMAND, IDC_DRAVIK_NOTE_OK);
+  EXPECT_EQ(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  ASSERT_EQ(view->m_Notes.size(), 1u);
+  const GRAPHNOTE& n = view->m_Notes[0];
+  EXPECT_EQ(std::string(n.Text.GetString()), "Задвижка\r\nзакрыта");
+  EXPECT_NEAR(n.Left, float(box.left) / float(client.Width()), 1e-6);
+  EXPECT_NEAR(n.Bottom, float(box.bottom) / float(client.Height()), 1e-6);
+  // Its two lines are written inside the box and nowhere else.
+  const std::vector<COLORREF> after = pixels();
+  ASSERT_EQ(after.size(), before.size());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x)
+      if (after[size_t(y * client.Width() + x)] != before[size_t(y * client.Width() + x)])
+        ++(box.PtInRect(CPoint(x, y)) ? inside : outside);
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+  // Removed while edited: no note more.
+  place();
+  ASSERT_NE(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  view->SendMessage(WM_COMMAND, IDC_DRAVIK_NOTE_REMOVE);
+  EXPECT_EQ(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  EXPECT_EQ(view->m_Notes.size(), 1u);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.

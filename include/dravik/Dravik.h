@@ -232,6 +232,13 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   CDatabNet* m_pOwnComp = nullptr;
 };
 
+// A free text note over a graph: its lines (separated by CR LF) and its box as fractions of the
+// view's width (from the left) and height (from the top). Notes live as long as their view.
+struct GRAPHNOTE {
+  CString Text;
+  float Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
 // The common view of the graphs: layout in 0.1 mm with y up, the points along the path, the
 // vertical scale, grid, ground, houses and curves.
 class ULM_EXPORT CPPView : public CScrollView {
@@ -287,6 +294,20 @@ class ULM_EXPORT CPPView : public CScrollView {
   void OnZoomReset();
   void OnUpdateZoomBack(CCmdUI* pCmdUI);
   void ApplyZoom();
+  // Notes (command 32788): the next drag draws a note's box, where an edit takes its text; "OK"
+  // keeps it over the graph, "Удалить" drops it.
+  void OnPlaceNote();
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnNoteOK();
+  void OnNoteRemove();
+  void DestroyNoteEditor();
+  void DrawNotes(CDC* dc);
+  std::vector<GRAPHNOTE> m_Notes;
+  int m_bPlacingNote = 0, m_bDragStarted = 0, m_bEditingNote = 0;
+  CPoint m_ptDragStart, m_ptLastCorner;
+  CEdit m_noteEdit;
+  CButton m_noteOk, m_noteRemove;
 
   void DrawFrameAndGrid(CDC* dc);
   // The value step of the grid (a manual step sets the grid's count of steps from it).
