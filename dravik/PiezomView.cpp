@@ -236,7 +236,12 @@ void CPiezomView::ShowSourceMarkers() {
   if (bar->GetMarkerCount() > 0 && bar->GetSafeHwnd())
     bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   bar->m_bMovable = d->m_bMovableSource ? 1 : 0;
-  if (!d->m_bFreeH && d->m_IsFreeQ) bar->SetValueOffset(-d->m_SourceGeoh);
+  if (!d->m_bFreeH && d->m_IsFreeQ) bar->SetValueOffset(SourceTipOffset());
+}
+
+float CPiezomView::SourceTipOffset() const {
+  const CPiezomDoc* d = PDoc();
+  return !d->m_bFreeH && d->m_IsFreeQ ? -d->m_SourceGeoh : 0.0f;
 }
 
 SWSOURCEREC SourceRecordOfMarkers(CPiezomDoc& d, const CScaleBar& bar) {

@@ -1751,6 +1751,36 @@ TEST_F(DravikDemo, TheStaticPressureLineKeepsTheSpecialLineTypeChosen) {
   SetAllInfo(city, GetCurDB(CBS_TWNCITY));
 }
 
+// Free heads switched on and off again in the settings sheet move the source's markers with the
+// curves (off: back to the absolute heads, also after the points were made again from those of the
+// load), and the markers' tips show the heads over the source's ground where isFreeQ asks: the
+// ground taken off absolute heads, nothing more off free ones.
+TEST_F(DravikSourceSwitch, TheMarkersTipsTakeTheGroundOffOnlyFromAbsoluteHeads) {
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_TRUE(doc->m_IsFreeQ);
+  ASSERT_NE(doc->m_SourceGeoh, 0.0f);
+  EXPECT_EQ(bar->m_fOffset, -doc->m_SourceGeoh);
+  const float absolute = bar->GetMarkerValue(0);
+  ulm::testing::ModalActs acts;
+  auto freeHeads = [&] {
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+      ClickOn(sheet.m_pageMain, IDC_DRAVIK_FREEH);
+      ClickOn(sheet, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+  };
+  freeHeads();
+  ASSERT_TRUE(doc->m_bFreeH);
+  EXPECT_NEAR(bar->GetMarkerValue(0), absolute - doc->m_SourceGeoh, 1e-3);
+  EXPECT_EQ(bar->m_fOffset, 0.0f);
+  freeHeads();
+  ASSERT_FALSE(doc->m_bFreeH);
+  EXPECT_NEAR(bar->GetMarkerValue(0), absolute, 1e-3);
+  EXPECT_EQ(bar->m_fOffset, -doc->m_SourceGeoh);
+}
+
 // The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press
 // shows the value, a drag the value where the marker is, a release none.
 TEST_F(DravikSourceSwitch, TheScaleShowsAValueTipOverAKnobAndWhileDragging) {

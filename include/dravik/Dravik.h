@@ -446,6 +446,9 @@ class ULM_EXPORT CPiezomView : public CPPView {
   CScaleBar* ScaleBar() const;
   // The source's heads as the scale's markers, when the settings show them and it has none.
   void ShowSourceMarkers();
+  // What the scale adds to a marker's value in its tips: with absolute heads shown and isFreeQ the
+  // source's ground taken off (its pressure head), else nothing (the heads shown are free already).
+  float SourceTipOffset() const;
   // Offers to carry the dragged source heads into the switching library: 1 when the library was
   // called and took them, else 0 (declined, the library missing or failing: nothing changes).
   int AskSourceSwitch();
