@@ -16,6 +16,19 @@ IMPLEMENT_DYNAMIC(CPPView, CScrollView)
 BEGIN_MESSAGE_MAP(CPPView, CScrollView)
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_SETCURSOR()
+ON_COMMAND(ID_DRAVIK_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_DRAVIK_PLACE_NOTE, OnPlaceNote)
+ON_COMMAND(IDC_DRAVIK_NOTE_OK, OnNoteOK)
+ON_COMMAND(IDC_DRAVIK_NOTE_REMOVE, OnNoteRemove)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_COMMAND(ID_DRAVIK_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_DRAVIK_ZOOM_RESET, OnZoomReset)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_ZOOM_OUT, OnUpdateZoomBack)
+ON_UPDATE_COMMAND_UI(ID_DRAVIK_ZOOM_RESET, OnUpdateZoomBack)
 ON_COMMAND(ID_DRAVIK_REPORTS, OnShowReports)
 ON_COMMAND(ID_DRAVIK_EXPORT_BMP, OnExportBitmap)
 ON_COMMAND(ID_DRAVIK_PAGE_SETUP, OnPageSetup)
@@ -173,6 +186,193 @@ void CPPView::OnSize(UINT nType, int cx, int cy) {
   Invalidate(TRUE);
 }
 
+int CPPView::PointAtClientX(int x) {
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  CPoint at(x, 0);
+  dc.DPtoLP(&at);
+  const int sx = GetScrollPosition().x, half = m_nLabelGap / 2;
+  for (int i = 0; i < m_nPointCount && size_t(i) < m_xPos.size(); ++i)
+    if (m_xPos[size_t(i)] - half - sx <= at.x && at.x <= m_xPos[size_t(i)] - sx + half) return i;
+  return -1;
+}
+
+void CPPView::OnLButtonDown(UINT nFlags, CPoint point) {
+  CScrollView::OnLButtonDown(nFlags, point);
+  if (m_bPlacingNote) {
+    // The drag of the note's box starts here.
+    m_ptDragStart = m_ptLastCorner = point;
+    m_bDragStarted = 1;
+    SetCapture();
+    return;
+  }
+  CPPDoc* d = Doc();
+  if (!d) return;
+  d->m_nCurPoint = PointAtClientX(point.x);
+  auto* frame = dynamic_cast<CPPFrame*>(GetParentFrame());
+  if (!frame || !frame->m_wndNode.GetSafeHwnd()) return;
+  if (d->m_nCurPoint >= 0 && !CPPFrame::BarVisible(frame->m_wndNode)) frame->ShowBar(frame->m_wndNode, true);
+  frame->m_wndNode.Refresh();
+  frame->m_wndNode.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CPPView::OnRButtonDown(UINT nFlags, CPoint point) {
+  m_nHitPoint = PointAtClientX(point.x);
+  CScrollView::OnRButtonDown(nFlags, point);
+}
+
+BOOL CPPView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (nHitTest != HTCLIENT) return CScrollView::OnSetCursor(pWnd, nHitTest, message);
+  CPoint at;
+  ::GetCursorPos(&at);
+  ScreenToClient(&at);
+  const bool cross = m_bPlacingNote || PointAtClientX(at.x) >= 0;
+  ::SetCursor(::LoadCursor(nullptr, cross ? IDC_CROSS : IDC_ARROW));
+  return TRUE;
+}
+
+void CPPView::OnPlaceNote() {
+  if (m_bEditingNote) return;
+  m_bPlacingNote = 1;
+}
+
+namespace {
+// The box of a drag from a to b, at least 50 wide and 20 high (pixels).
+CRect NoteBox(CPoint a, CPoint b) {
+  CRect r(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  r.right = std::max(r.right, r.left + 50);
+  r.bottom = std::max(r.bottom, r.top + 20);
+  return r;
+}
+}  // namespace
+
+void CPPView::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bPlacingNote && m_bDragStarted) {
+    // The previous band is drawn over by the view, the new one drawn from the start to the mouse.
+    CRect old(std::min(m_ptDragStart.x, m_ptLastCorner.x), std::min(m_ptDragStart.y, m_ptLastCorner.y),
+              std::max(m_ptDragStart.x, m_ptLastCorner.x), std::max(m_ptDragStart.y, m_ptLastCorner.y));
+    old.InflateRect(5, 5);
+    RedrawWindow(&old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CClientDC dc(this);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(std::min(m_ptDragStart.x, point.x), std::min(m_ptDragStart.y, point.y),
+                 std::max(m_ptDragStart.x, point.x), std::max(m_ptDragStart.y, point.y));
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    m_ptLastCorner = point;
+  }
+  CScrollView::OnMouseMove(nFlags, point);
+}
+
+void CPPView::OnLButtonUp(UINT nFlags, CPoint point) {
+  CScrollView::OnLButtonUp(nFlags, point);
+  if (!m_bPlacingNote || !m_bDragStarted) return;
+  if (GetCapture() == this) ReleaseCapture();
+  m_bDragStarted = 0;
+  m_bPlacingNote = 0;
+  const CRect r = NoteBox(m_ptDragStart, point);
+  if (!m_noteEdit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, r, this,
+                         IDC_DRAVIK_NOTE_EDIT))
+    return;
+  m_noteOk.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(r.left, r.bottom, r.left + 30, r.bottom + 20),
+                  this, IDC_DRAVIK_NOTE_OK);
+  m_noteRemove.Create("Удалить", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                      CRect(r.left + 30, r.bottom, r.left + 90, r.bottom + 20), this, IDC_DRAVIK_NOTE_REMOVE);
+  m_noteEdit.SetFocus();
+  m_bEditingNote = 1;
+}
+
+void CPPView::DestroyNoteEditor() {
+  for (CWnd* w : {static_cast<CWnd*>(&m_noteEdit), static_cast<CWnd*>(&m_noteOk), static_cast<CWnd*>(&m_noteRemove)})
+    if (w->GetSafeHwnd()) w->DestroyWindow();
+  m_bEditingNote = 0;
+}
+
+void CPPView::OnNoteOK() {
+  if (!m_noteEdit.GetSafeHwnd()) return;
+  GRAPHNOTE note;
+  m_noteEdit.GetWindowText(note.Text);
+  // The box as fractions of the client area, where the user drew it.
+  CRect r, client;
+  m_noteEdit.GetWindowRect(&r);
+  ScreenToClient(&r);
+  GetClientRect(&client);
+  DestroyNoteEditor();
+  if (client.Width() > 0 && client.Height() > 0) {
+    note.Left = float(r.left) / float(client.Width());
+    note.Right = float(r.right) / float(client.Width());
+    note.Top = float(r.top) / float(client.Height());
+    note.Bottom = float(r.bottom) / float(client.Height());
+    m_Notes.push_back(note);
+  }
+  Invalidate(TRUE);
+}
+
+void CPPView::OnNoteRemove() {
+  DestroyNoteEditor();
+  Invalidate(TRUE);
+}
+
+void CPPView::DrawNotes(CDC* dc) {
+  if (m_Notes.empty()) return;
+  CFont* old = dc->SelectObject(&m_fontName);
+  const double W = m_nPlotWidth + m_nLeft + 75, H = m_nTop + m_nTopStrip;
+  const double k = m_nScaleWidth;
+  for (const GRAPHNOTE& n : m_Notes) {
+    const int left = m_bPrintJob ? int((W - k) * n.Left + 2 * k) : int(W * n.Left);
+    const CRect box(left, int((1 - n.Top) * H), int(W * n.Right), int((1 - n.Bottom) * H));
+    int y = box.top;
+    int from = 0;
+    const int len = n.Text.GetLength();
+    while (from <= len) {
+      int cr = n.Text.Find('\r', from);
+      const CString line = n.Text.Mid(from, (cr < 0 ? len : cr) - from);
+      dc->ExtTextOut(box.left, y, ETO_CLIPPED, &box, line, nullptr);
+      y -= 40;
+      if (cr < 0) break;
+      from = cr + 1;
+      if (from < len && n.Text[from] == '\n') ++from;
+    }
+  }
+  dc->SelectObject(old);
+}
+
+void CPPView::ApplyZoom() {
+  // The grid, the curves and the scale keep one origin whether a scroll bar shows or not.
+  m_nExtraY = 0;
+  SetRedraw(FALSE);
+  CRect r;
+  GetClientRect(&r);
+  CClientDC dc(this);
+  dc.SetMapMode(MM_LOMETRIC);
+  RecalcLayout(&dc, r.Width(), r.Height());
+  SetRedraw(TRUE);
+  Invalidate(TRUE);
+}
+
+void CPPView::OnZoomIn() {
+  ++m_nZoom;
+  ApplyZoom();
+  if (CPPDoc* d = Doc()) d->CalcAutoRangeY();
+}
+
+void CPPView::OnZoomOut() {
+  if (m_nZoom <= 1) return;
+  --m_nZoom;
+  ApplyZoom();
+}
+
+void CPPView::OnZoomReset() {
+  m_nZoom = 1;
+  ApplyZoom();
+}
+
+void CPPView::OnUpdateZoomBack(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_nZoom != 1);
+}
+
 void CPPView::OnDestroy() {
   if (CPPDoc* d = Doc()) d->DropTempTables();
   CScrollView::OnDestroy();
@@ -212,6 +412,9 @@ void CPPView::OnDraw(CDC* dc) {
     d->ApplyPrintPage();
   }
   if (d->m_nPoints == 0 || d->m_RangeY == 0 || m_nPointCount == 0) return;
+  // A range the user set keeps what lies beyond it off the bands of texts above and below.
+  const int saved = d->m_bMash ? dc->SaveDC() : 0;
+  if (saved) dc->IntersectClipRect(0, m_nTop + 5, m_nLeft + m_nPlotWidth + 75, m_nBottom - 5);
   dc->SetBkMode(TRANSPARENT);
   DrawFrameAndGrid(dc);
   if (d->m_bGround) {
@@ -220,23 +423,70 @@ void CPPView::OnDraw(CDC* dc) {
   }
   if (d->m_bShow[10]) DrawHouses(dc);
   if (d->m_PosInsc[10]) DrawHouseLabels(dc);
+  // A cable line's profile: its supports.
+  if (!d->m_bPiezom && d->m_Req.SYSTEM == 5) DrawSupports(dc);
   for (int c = d->m_nFirstCurve; c <= d->m_nLastCurve; ++c) {
     if (d->m_bShow[c] && !d->m_bNoValues[c]) DrawCurve(dc, c);
     if (d->m_PosInsc[c] && !d->m_bNoValues[c] && !d->m_UnderTable) DrawCurveLabels(dc, c);
   }
   if (d->m_bLong && !d->m_UnderTable) DrawDistances(dc);
+  if (saved) {
+    dc->RestoreDC(saved);
+    dc->SetBkMode(TRANSPARENT);
+  }
   if (d->m_bTitle) DrawTitle(dc);
   if (d->m_bDiam && !d->m_UnderTable) DrawBranchTexts(dc);
   if (d->m_bName && !d->m_UnderTable) DrawNodeNames(dc);
   if (d->m_bGeodNode) DrawGroundHeights(dc);
+  if (d->m_UnderTable) DrawTable(dc);
+  DrawNotes(dc);
+}
+
+void CPPView::DrawTable(CDC* dc) {
+  CPPDoc* d = Doc();
+  CPen pen(PS_SOLID, 5, RGB(100, 100, 255));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CFont* oldFont = dc->SelectObject(&m_fontName);
+  dc->Rectangle(50, 0, m_nLeft + m_nPlotWidth, 250);
+  dc->MoveTo(50, 0);
+  dc->LineTo(50, 250);
+  const CString level = " (" + d->m_Meas[1].Sign + ")";
+  const CString titles[8] = {"Имя узла",     "Диаметр (" + d->m_Meas[3].Sign + ")",
+                             "Расстояние" + level, "Покрытие",
+                             "Материал",     "Трубопровод" + level,
+                             "Земля" + level, "Колодец"};
+  auto cell = [&](int left, int right, int row, const CString& text) {
+    const int y = 250 - 30 * row;
+    CRect clip(left, y, right, y - 100);
+    dc->ExtTextOut(left, y, ETO_CLIPPED, &clip, text, nullptr);
+  };
+  const int first = m_xPos.empty() ? m_nLeft : m_xPos[0];
+  for (int r = 0; r < 8; ++r) cell(55, first, r, titles[r]);
+  // The columns are the points' property lines; the current point is the user's again afterwards.
+  const int current = d->m_nCurPoint;
+  std::vector<CString> lines;
+  for (int j = 0; j + 1 < m_nPointCount; ++j) {
+    dc->MoveTo(m_xPos[size_t(j)], 0);
+    dc->LineTo(m_xPos[size_t(j)], 250);
+    d->m_nCurPoint = j;
+    d->GetPointTipLines(lines);
+    for (size_t k = 0; k < lines.size(); ++k) cell(m_xPos[size_t(j)], m_xPos[size_t(j + 1)], int(k), lines[k]);
+  }
+  d->m_nCurPoint = current;
+  dc->SelectObject(oldFont);
+  dc->SelectObject(oldPen);
+}
+
+CString CPPView::PointLabelText(int point, int curve, int kind) {
+  const double v = GetValue(point, curve, kind);
+  return v == NOVALUE ? CString() : Doc()->m_Meas[1].FormatValue(v);
 }
 
 void CPPView::DrawPointLabel(CDC* dc, int point, int curve, int kind) {
   CPPDoc* d = Doc();
-  const double v = GetValue(point, curve, kind);
-  if (v == NOVALUE) return;
+  if (GetValue(point, curve, kind) == NOVALUE) return;
   CPoint pt = GetPointPos(point, curve, kind) + CPoint(10, 10);
-  const CString text = d->m_Meas[1].FormatValue(v);
+  const CString text = PointLabelText(point, curve, kind);
   const CSize ext = dc->GetTextExtent(text);
   switch (d->m_PosInsc[curve]) {
     case 1:
@@ -400,13 +650,54 @@ void CPPView::DrawPointBar(CDC* dc, int i, int c) {
 void CPPView::DrawSegment(CDC* dc, int i, int c) {
   CPPDoc* d = Doc();
   if (GetValue(i, c, 1) == NOVALUE && GetValue(i, c, 0) == NOVALUE) return;
+  // With the double line the pipe's two walls: its width on the graph's scale of values.
+  float w = 0;
+  GetLineWidth(i + 1, &w, nullptr);
+  int t = 0;
+  if (d->m_bDoubleLine && w > NOVALUE) {
+    if (dc->IsPrinting()) {
+      t = d->m_PrintSize != 0 ? d->m_RangeY * 1000 / d->m_PrintSize : 0;
+    } else {
+      CRect r;
+      GetClientRect(&r);
+      t = r.top != r.bottom ? d->m_RangeY * 10000 / (r.top - r.bottom) : 0;
+    }
+  }
+  w = t != 0 ? float(w * 10.0 / t) : 0.0f;
   const int y0 = GetValue(i, c, 1) != NOVALUE ? ValueToY(i, c, 1) : ValueToY(i, c, 0);
   int j = i + 1;
   while (j < m_nPointCount && GetValue(j, c, 0) == NOVALUE && GetValue(j, c, 1) == NOVALUE) ++j;
   if (j >= m_nPointCount) return;
   if (GetValue(j, 16, (c - 1) % 2) == NOVALUE && !d->m_bJoining) return;
   const int y1 = GetValue(j, c, 0) != NOVALUE ? ValueToY(j, c, 0) : ValueToY(j, c, 1);
-  DrawStyledLine(dc, c, m_xPos[size_t(i)], y0, m_xPos[size_t(j)], y1);
+  const int x0 = m_xPos[size_t(i)], x1 = m_xPos[size_t(j)];
+  const int upper0 = int(y0 + 0.5 * w), lower0 = int(y0 - 0.5 * w);
+  const int upper1 = int(y1 + 0.5 * w), lower1 = int(upper1 - w);
+  if (!d->m_bPiezom && d->m_Req.SYSTEM == 5) {
+    // An overhead span sags by its length squared times the sag factor.
+    const double len = d->GetPoint(j)->Length;
+    const int sag = int(len * len * d->m_SagFactor * 0.001);
+    const int mid = int(((upper0 + upper1) / 2 - sag) - 0.33 * sag);
+    const POINT pts[4] = {{x0, upper0}, {(x0 + x1) / 2, mid}, {(x0 + x1) / 2, mid}, {x1, upper1}};
+    dc->PolyBezier(pts, 4);
+    return;
+  }
+  DrawStyledLine(dc, c, x0, upper0, x1, upper1);
+  if (d->m_bDoubleLine) DrawStyledLine(dc, c, x0, lower0, x1, lower1);
+}
+
+void CPPView::DrawSupports(CDC* dc) {
+  dc->SetBkColor(RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&m_Pens[17]);
+  CBrush* oldBrush = dc->SelectObject(&m_Brushes[2]);
+  for (int i = 0; i < m_nPointCount; ++i) {
+    const int x = m_xPos[size_t(i)];
+    CRect r(x - 8, ValueToY(i, 2, 1), x + 8, ValueToY(i, 0, 0));
+    if (m_Brushes[0].m_hObject) dc->FillRect(&r, &m_Brushes[0]);
+    dc->Rectangle(&r);
+  }
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
 }
 
 void CPPView::DrawPointMarks(CDC* dc, int i, int c) {
@@ -423,33 +714,118 @@ void CPPView::DrawPointMarks(CDC* dc, int i, int c) {
     if (i + 1 < m_nPointCount && m_xPos[size_t(i + 1)] == m_xPos[size_t(i)]) top = ValueToY(i + 1, c, 1);
     DrawStyledLine(dc, c, m_xPos[size_t(i)], ys, m_xPos[size_t(i)], top);
     CPoint p = GetPointPos(i, c, 0);
-    DrawCurveMark(dc, p.x, p.y, c);
+    DrawCurveMark(dc, p.x, p.y, c, HasMergedPoints(i));
   }
   CPoint p = GetPointPos(i, c, 1);
-  DrawCurveMark(dc, p.x, p.y, c);
+  DrawCurveMark(dc, p.x, p.y, c, HasMergedPoints(i));
+  CPPDoc* d = Doc();
+  if (d->m_Signal) {
+    // The value over the ground beyond the limits of its line: the supply's (odd curves) both
+    // ways, the return's above.
+    const double over = GetValue(i, c, 1) - GetValue(i, 0, 0);
+    const bool beyond = c % 2 ? over > d->m_SignalDirMax || over < d->m_SignalDirMin : over > d->m_SignalInvMax;
+    if (beyond) DrawLimitCross(dc, p.x, p.y, 40);
+  }
+  if (d->m_AdjNodes && c == 1 && size_t(i) < d->m_SideNodes.size()) {
+    const CPoint pt = GetPointPos(i, 1, 1);
+    const CRect box = i < m_nPointCount - 1 ? CRect(pt.x + 40, pt.y - 170, pt.x + 540, pt.y + 130)
+                                            : CRect(pt.x - 540, pt.y - 170, pt.x - 40, pt.y + 130);
+    DrawCallout(dc, pt, box, d->m_SideNodes[size_t(i)]);
+  }
 }
 
-void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s) {
+void CPPView::DrawLimitCross(CDC* dc, int x, int y, int size) {
+  CPen red(PS_SOLID, 5, RGB(255, 0, 0));
+  CPen* old = dc->SelectObject(&red);
+  const int h = size / 2;
+  dc->MoveTo(x - h, y - h);
+  dc->LineTo(x + h, y + h);
+  dc->MoveTo(x + h, y - h);
+  dc->LineTo(x - h, y + h);
+  dc->SelectObject(old);
+}
+
+void CPPView::DrawCallout(CDC* dc, CPoint pt, const CRect& box, const std::vector<CString>& names) {
+  CPen black(PS_SOLID, 4, RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&black);
+  CFont* oldFont = dc->SelectObject(&m_fontName);
+  int y = box.bottom - 5;  // y grows upward: the box's upper edge is its larger y
+  for (const CString& name : names) {
+    const CSize ext = dc->GetTextExtent(name);
+    const int x = pt.x < box.left ? box.left + 20 : box.right - int(ext.cx) - 20;
+    dc->TextOut(x, y, name);
+    y -= 20 + int(ext.cy);
+  }
+  dc->SelectObject(oldFont);
+  dc->SelectObject(oldPen);
+}
+
+void CPPView::DrawMark(CDC* dc, int x, int y, BYTE type, int s, BOOL bMerged) {
+  // The colour of the pen the mark is drawn in (the filled parts of types 2 and 6).
+  auto penColour = [&] {
+    LOGPEN lp{};
+    CPen* pen = dc->GetCurrentPen();
+    if (pen && pen->m_hObject) pen->GetLogPen(&lp);
+    return lp.lopnColor;
+  };
+  auto box = [&] {
+    POINT pts[4] = {{x - 2 * s / 3, y + 5 * s / 6},
+                    {x + 2 * s / 3, y + 5 * s / 6},
+                    {x + 2 * s / 3, y - 5 * s / 6},
+                    {x - 2 * s / 3, y - 5 * s / 6}};
+    dc->Polygon(pts, 4);
+  };
   switch (type) {
     case 1: {
       POINT pts[3] = {{x - 2 * s / 3, y - s / 3}, {x + 2 * s / 3, y - s / 3}, {x, y + s / 2}};
       dc->Polygon(pts, 3);
       break;
     }
-    case 3: {
-      POINT pts[4] = {{x - 2 * s / 3, y + 5 * s / 6},
-                      {x + 2 * s / 3, y + 5 * s / 6},
-                      {x + 2 * s / 3, y - 5 * s / 6},
-                      {x - 2 * s / 3, y - 5 * s / 6}};
-      dc->Polygon(pts, 4);
+    case 2:
+      box();
+      dc->FillSolidRect(x - 3 * s / 4, y - s / 2, 3 * s / 4, s, penColour());
+      break;
+    case 3:
+      box();
+      break;
+    case 4: {
+      POINT pts[6] = {{x - 2 * s / 3, y},         {x - s / 4, y + 5 * s / 6}, {x + s / 3, y + 5 * s / 6},
+                      {x + 2 * s / 3, y},         {x + s / 3, y - 5 * s / 6}, {x - s / 3, y - 5 * s / 6}};
+      dc->Polygon(pts, 6);
       break;
     }
     case 5:
       dc->Ellipse(x - s / 2, y - s / 2, x + s / 2, y + s / 2);
       break;
+    case 6: {
+      const int r = s / 2, inner = 2 * r / 3;
+      CBrush fill(penColour());
+      CBrush* previous = dc->SelectObject(&fill);
+      dc->Ellipse(x - r, y - r, x + r, y + r);
+      dc->SelectObject(previous);
+      dc->Ellipse(x - inner, y - inner, x + inner, y + inner);
+      break;
+    }
     default:
       break;
   }
+  if (bMerged) DrawMergedSign(dc, x + 20, y + 20);
+}
+
+void CPPView::DrawMergedSign(CDC* dc, int x, int y) {
+  CPen grey(PS_SOLID, 1, RGB(200, 200, 200)), black(PS_SOLID, 1, RGB(0, 0, 0));
+  CPen* old = dc->SelectObject(&grey);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int cx = x + 2 * pass, cy = y + 2 * pass;
+    if (pass == 1) dc->SelectObject(&black);
+    POINT square[5] = {{cx - 10, cy - 10}, {cx + 10, cy - 10}, {cx + 10, cy + 10}, {cx - 10, cy + 10}, {cx - 10, cy - 10}};
+    dc->Polyline(square, 5);
+    dc->MoveTo(cx, cy - 7);
+    dc->LineTo(cx, cy + 7);
+    dc->MoveTo(cx - 5, cy);
+    dc->LineTo(cx + 7, cy);
+  }
+  dc->SelectObject(old);
 }
 
 void CPPView::DrawDistances(CDC* dc) {

@@ -49,6 +49,34 @@ CString CPiezomView::GetPointText(int point, int kind) {
   return s;
 }
 
+CString CPiezomView::PointLabelText(int point, int curve, int kind) {
+  CPiezomDoc* d = PDoc();
+  const double v = GetValue(point, curve, kind);
+  if (v == NOVALUE) return CString();
+  MEASUNIT unit = d->m_Meas[1];
+  if (d->m_intQ) unit.Form = ".0";
+  const PIEZOMPOINT& p = d->m_Points[size_t(point)];
+  if (curve == 0) return unit.FormatValue(p.Geoh);
+  // The house line (item 10) keeps no curve values of its own: its level is written as it is.
+  const int k = kind >= 4 ? kind - 4 : kind;
+  if (d->m_IsFreeQ && curve > 0 && curve < 10 && k <= 2 && p.Val[curve].MaxWith(NOVALUE, true) > NOVALUE) {
+    const GRAPHVAL& g = p.Val[curve];
+    return unit.FormatValue(d->HeightAboveGround(k == 0 ? g.Start : k == 1 ? g.End : g.Extra, point));
+  }
+  return unit.FormatValue(v);
+}
+
+BOOL CPiezomView::HasMergedPoints(int point) {
+  const CPiezomDoc* d = PDoc();
+  return point >= 0 && point < int(d->m_Points.size()) && d->m_Points[size_t(point)].Merged != 0;
+}
+
+void CPiezomView::GetLineWidth(int point, float* w1, float* w2) {
+  const PIEZOMPOINT& p = PDoc()->m_Points[size_t(point)];
+  if (w1) *w1 = float(p.Diam1);
+  if (w2) *w2 = float(p.Diam2);
+}
+
 void CPiezomView::MeasureTop(CDC* dc) {
   CPiezomDoc* d = PDoc();
   m_nTopStrip = 2;
@@ -208,7 +236,12 @@ void CPiezomView::ShowSourceMarkers() {
   if (bar->GetMarkerCount() > 0 && bar->GetSafeHwnd())
     bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   bar->m_bMovable = d->m_bMovableSource ? 1 : 0;
-  if (!d->m_bFreeH && d->m_IsFreeQ) bar->SetValueOffset(-d->m_SourceGeoh);
+  if (!d->m_bFreeH && d->m_IsFreeQ) bar->SetValueOffset(SourceTipOffset());
+}
+
+float CPiezomView::SourceTipOffset() const {
+  const CPiezomDoc* d = PDoc();
+  return !d->m_bFreeH && d->m_IsFreeQ ? -d->m_SourceGeoh : 0.0f;
 }
 
 SWSOURCEREC SourceRecordOfMarkers(CPiezomDoc& d, const CScaleBar& bar) {

@@ -246,23 +246,32 @@ void CPiezomView::OnGraphSettings() {
     d.m_bShowSource = sheet.m_pageSource.m_ShowSource != 0;
     d.m_bMovableSource = sheet.m_pageSource.m_MovableSource != 0;
     TakeHouseAndGround(sheet, d, this);
+    // What the source's heads (and the scale's markers) move by.
+    float shift = 0;
     if (d.m_Req.SYSTEM == 1) {
+      const bool before = d.m_bFreeHApplied;
       if (d.m_bCollapseNodes)
         d.CollapseNodes();
       else
         d.ExpandNodes();
+      // The points come back in the form of the load; the source's heads go with them.
+      if (d.m_bFreeHApplied != before) {
+        shift = (d.m_bFreeHApplied ? 1.0f : -1.0f) * d.m_SourceGeoh;
+        for (float& h : d.m_SourceHead) h += shift;
+      }
       // The points' places follow the points there are now.
       SetPointCount(d.m_nPoints);
       m_xPos.assign(size_t(d.m_nPoints), 0);
     }
     TakeCurves(sheet, d, this);
     // Free heads: the heads above the ground, the source's markers moved with them.
-    const float shift = d.ToggleFreeH(false);
+    shift += d.ToggleFreeH(false);
     if (CScaleBar* bar = ScaleBar()) {
       bar->ShiftMarkers(shift);
       if (!d.m_bShowSource) bar->ClearMarkers();
       bar->m_bMovable = d.m_bMovableSource ? 1 : 0;
-      bar->SetValueOffset(d.m_IsFreeQ ? -d.m_SourceGeoh : 0.0f);
+      // As the drawing sets it: free heads shown are no longer taken off the ground twice.
+      bar->SetValueOffset(SourceTipOffset());
     }
     RelayoutAfterSettings();
     SaveSettings();

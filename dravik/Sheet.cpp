@@ -143,7 +143,9 @@ BOOL CCurvePage::OnInitDialog() {
   }
   m_comboMark.m_pView = m_pView;
   m_btnColour.m_Color = m_Color;
-  FillTexts(this, IDC_DRAVIK_LABELPOS, {"Над линией", "Под линией", "Без подписи"});
+  // The label positions the graph draws, by their numbers: 0 writes no values; 1, 2 and 4 move the
+  // text from its place at the point (3) to the left, to the left and down, and down.
+  FillTexts(this, IDC_DRAVIK_LABELPOS, {"Без подписи", "Слева", "Слева ниже", "У точки", "Ниже"});
   if (m_sLabelCaption.IsEmpty()) GetDlgItemText(IDC_DRAVIK_LABELCAPTION, m_sLabelCaption);
   if (!IsHousePage()) {
     for (int m = 0; m <= 6; ++m) AddRow(m_comboMark, m);
@@ -533,9 +535,11 @@ void CStatPressDlg::OnColour() {
   RedrawNow(this);
 }
 
+// The line type is the chosen row's type number, as on a curve's page: past the plain types the
+// rows are only the types the symbol library defines, so a row's position is no type number.
 void CStatPressDlg::OnTypeChange() {
-  const int i = m_comboType.GetCurSel();
-  if (i >= 0) m_LineType = BYTE(i);
+  const int t = SelectedData(m_comboType);
+  if (t >= 0) m_LineType = BYTE(t);
   RedrawNow(this);
 }
 
@@ -560,8 +564,8 @@ void CStatPressDlg::OnOkButton() {
     return;
   }
   m_Value = float(v);
-  const int i = m_comboType.GetCurSel();
-  if (i >= 0) m_LineType = BYTE(i);
+  const int t = SelectedData(m_comboType);
+  if (t >= 0) m_LineType = BYTE(t);
   EndDialog(IDOK);
 }
 

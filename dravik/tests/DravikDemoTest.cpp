@@ -19,6 +19,7 @@
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
 #include "dravik/Sheet.h"
+#include "jentrup/Options.h"
 #include "krenolt/HydroCommands.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
@@ -1453,6 +1454,264 @@ TEST_F(DravikDemo, ACurvesValuesAndTheGroundLevelsAreWrittenWhereAskedFor) {
   EXPECT_GT(count(RGB(0, 255, 255)), 0);
 }
 
+// The values written at a curve's points are as the settings ask: whole numbers with intQ, the
+// height above the ground with isFreeQ (heads shown absolute), the head itself without; the ground
+// line's labels are the points' ground levels, also while the graph shows free heads.
+TEST_F(DravikDemo, TheLabelsOfACurveShowItsHeightsOverTheGroundInWholeNumbersWhereAsked) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_GE(doc->m_Points.size(), 2u);
+  const CString form = "%" + (doc->m_Meas[1].Form.IsEmpty() ? CString(".2") : doc->m_Meas[1].Form) + "f";
+  auto text = [](const CString& f, double v) {
+    CString t;
+    t.Format(f, v);
+    return std::string(t.GetString());
+  };
+  struct Case {
+    int intQ, isFreeQ;
+  };
+  for (const Case c : {Case{1, 1}, Case{0, 1}, Case{1, 0}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "intQ " << c.intQ << " isFreeQ " << c.isFreeQ);
+    doc->m_intQ = c.intQ;
+    doc->m_IsFreeQ = c.isFreeQ;
+    const CString f = c.intQ ? CString("%.0f") : form;
+    for (int i = 0; i < int(doc->m_Points.size()); ++i) {
+      const PIEZOMPOINT& p = doc->m_Points[size_t(i)];
+      for (int kind : {0, 1}) {
+        const double head = kind == 0 ? p.Val[1].Start : p.Val[1].End;
+        if (head == NOVALUE) continue;
+        EXPECT_EQ(std::string(view->PointLabelText(i, 1, kind).GetString()),
+                  text(f, c.isFreeQ ? head - p.Geoh : head))
+            << "point " << i << " kind " << kind;
+      }
+      EXPECT_EQ(std::string(view->PointLabelText(i, 0, 0).GetString()), text(f, p.Geoh)) << "point " << i;
+    }
+  }
+  // While free heads are shown the ground line still reads the ground levels.
+  doc->m_bFreeH = true;
+  doc->m_intQ = 0;
+  EXPECT_EQ(std::string(view->PointLabelText(1, 0, 0).GetString()), text(form, doc->m_Points[1].Geoh));
+  doc->m_bFreeH = false;
+}
+
+// A curve's label position comes back from its page as the drawing knows it: every stored position
+// (0 to 4) is kept by OK, and the entry that says no label gives position 0, which writes none.
+TEST_F(DravikDemo, ACurvesLabelPositionIsKeptByItsPageAndNoLabelMeansNone) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  ulm::testing::ModalActs acts;
+  for (int position = 0; position <= 4; ++position) {
+    SCOPED_TRACE(position);
+    doc->m_PosInsc[1] = BYTE(position);
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+      ShowPage(sheet, sheet.m_pageCurve[1]);
+      ClickOn(sheet, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+    EXPECT_EQ(int(doc->m_PosInsc[1]), position);
+  }
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+    ShowPage(sheet, sheet.m_pageCurve[1]);
+    auto* combo = static_cast<CComboBox*>(sheet.m_pageCurve[1].GetDlgItem(IDC_DRAVIK_LABELPOS));
+    ASSERT_NE(combo, nullptr);
+    const int none = combo->FindStringExact(-1, "Без подписи");
+    ASSERT_GE(none, 0);
+    combo->SetCurSel(none);
+    ClickOn(sheet, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(int(doc->m_PosInsc[1]), 0);
+}
+
+// With a range of the user's the curves stop at its ends: nothing of them is drawn over the bands
+// of texts above and below the graph, while the automatic range shows them whole.
+TEST_F(DravikDemo, AManualRangeKeepsTheCurvesInsideTheGraph) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  const COLORREF magenta = RGB(255, 0, 255);
+  view->m_Pens[1].DeleteObject();
+  view->m_Pens[1].CreatePen(PS_SOLID, 13, magenta);
+  doc->m_Color[1] = magenta;
+  // Pixels of the curve above the graph's top and below its bottom.
+  auto outside = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    CPoint top(view->m_nLeft, view->m_nTop + 5), bottom(view->m_nLeft, view->m_nBottom - 5);
+    {
+      CClientDC dc(view);
+      view->OnPrepareDC(&dc);
+      dc.LPtoDP(&top);
+      dc.LPtoDP(&bottom);
+    }
+    int w = 0, h = 0, n = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((y < top.y - 1 || y > bottom.y + 1) && px[size_t(y * w + x)] == magenta) ++n;
+    return n;
+  };
+  double lo = 1e9, hi = -1e9;
+  for (const PIEZOMPOINT& p : doc->m_Points)
+    for (double v : {p.Val[1].Start, p.Val[1].End})
+      if (v != NOVALUE) lo = std::min(lo, v), hi = std::max(hi, v);
+  ASSERT_LT(lo, hi);
+  EXPECT_EQ(outside(), 0);
+  doc->m_bMash = true;
+  doc->m_MinY = int(lo + (hi - lo) / 3);
+  doc->m_MaxY = int(hi - (hi - lo) / 3);
+  doc->m_RangeY = doc->m_MaxY - doc->m_MinY;
+  ASSERT_GT(doc->m_RangeY, 0);
+  EXPECT_EQ(outside(), 0);
+}
+
+// With the signal limits on, a head whose height over the ground lies beyond its line's limits gets
+// a red cross: none while every value is within them, crosses once the limits are narrowed.
+TEST_F(DravikDemo, HeadsBeyondTheSignalLimitsAreCrossed) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  // Curves, labels and texts in colours of their own, so that red is the crosses'.
+  for (int k = 1; k <= doc->m_nLastCurve; ++k) {
+    doc->m_Color[k] = RGB(0, 0, 200);
+    view->m_Pens[k].DeleteObject();
+    view->m_Pens[k].CreatePen(PS_SOLID, 1, doc->m_Color[k]);
+  }
+  auto red = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0, n = 0;
+    for (COLORREF c : ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h)) n += c == RGB(255, 0, 0);
+    return n;
+  };
+  doc->m_Signal = 0;
+  const int none = red();
+  doc->m_Signal = 1;
+  doc->m_SignalDirMax = doc->m_SignalInvMax = 1e6f;
+  doc->m_SignalDirMin = -1e6f;
+  EXPECT_EQ(red(), none);
+  doc->m_SignalDirMax = doc->m_SignalInvMax = -1e6f;
+  EXPECT_GT(red(), none + 100);
+}
+
+// A click on the graph picks the point under it: the document's current point, shown with its hint
+// in the node bar, which appears; a place within half the label gap of a point finds it, one
+// beyond the last point's reach none.
+TEST_F(DravikDemo, AClickOnAPointShowsItInTheNodeBar) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_FALSE(CPPFrame::BarVisible(frame->m_wndNode));
+  ASSERT_GE(view->m_nPointCount, 3);
+  auto clientX = [&](int logical) {
+    CClientDC dc(view);
+    dc.SetMapMode(MM_LOMETRIC);
+    CPoint p(logical, 0);
+    dc.LPtoDP(&p);
+    return int(p.x);
+  };
+  const int k = 2;
+  ulm::testing::ClickAt(view->m_hWnd, clientX(view->m_xPos[size_t(k)]), 50);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(doc->m_nCurPoint, k);
+  EXPECT_TRUE(CPPFrame::BarVisible(frame->m_wndNode));
+  CString hint;
+  frame->m_wndNode.m_edit.GetWindowText(hint);
+  EXPECT_EQ(std::string(hint.GetString()), std::string(doc->GetPointHint().GetString()));
+  EXPECT_NE(hint.Find(doc->m_Points[size_t(k)].Name), -1);
+  EXPECT_EQ(view->PointAtClientX(clientX(view->m_xPos[size_t(k)] + view->m_nLabelGap / 2 - 1)), k);
+  // Far right of the last point: none.
+  EXPECT_EQ(view->PointAtClientX(clientX(view->m_xPos.back() + view->m_nLabelGap)), -1);
+}
+
+// Zooming in draws the graph along the path over one more window width each time; zooming out and
+// the reset give the window's width back, and zooming out stops at one width.
+TEST_F(DravikDemo, ZoomWidensTheGraphByWindowWidthsAndGoesBack) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  // The graph's whole width along the path, in window widths of the unzoomed graph.
+  const double one = view->m_nPlotWidth + view->m_nLeft + 75;
+  auto widths = [&](UINT command) {
+    view->SendMessage(WM_COMMAND, command);
+    ulm::testing::PumpPending();
+    return (view->m_nPlotWidth + view->m_nLeft + 75) / one;
+  };
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_IN), 2.0, 0.1);
+  EXPECT_EQ(view->m_nZoom, 2);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_IN), 3.0, 0.15);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_OUT), 2.0, 0.1);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_RESET), 1.0, 0.05);
+  EXPECT_EQ(view->m_nZoom, 1);
+  EXPECT_NEAR(widths(ID_DRAVIK_ZOOM_OUT), 1.0, 0.05);
+  EXPECT_EQ(view->m_nZoom, 1);
+}
+
+// A note is placed by a drag after command 32788: its edit and buttons stand in the box dragged; OK
+// keeps the text over the graph at that place (its lines drawn there), "Удалить" drops it.
+TEST_F(DravikDemo, ANoteDraggedOverTheGraphStaysWhereItWasDrawn) {
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  const CRect box(client.Width() / 4, client.Height() / 4, client.Width() / 4 + 160, client.Height() / 4 + 60);
+  auto place = [&] {
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_PLACE_NOTE);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.right, box.bottom));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(box.left + 40, box.top + 20));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(box.left, box.top));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(box.left, box.top));
+  };
+  auto pixels = [&] {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  const std::vector<COLORREF> before = pixels();
+  place();
+  CWnd* edit = view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT);
+  ASSERT_NE(edit, nullptr);
+  CRect at;
+  edit->GetWindowRect(&at);
+  view->ScreenToClient(&at);
+  EXPECT_EQ(at, box);
+  ASSERT_NE(view->GetDlgItem(IDC_DRAVIK_NOTE_OK), nullptr);
+  edit->SetWindowText("Задвижка\r\nзакрыта");
+  view->SendMessage(WM_COMMAND, IDC_DRAVIK_NOTE_OK);
+  EXPECT_EQ(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  ASSERT_EQ(view->m_Notes.size(), 1u);
+  const GRAPHNOTE& n = view->m_Notes[0];
+  EXPECT_EQ(std::string(n.Text.GetString()), "Задвижка\r\nзакрыта");
+  EXPECT_NEAR(n.Left, float(box.left) / float(client.Width()), 1e-6);
+  EXPECT_NEAR(n.Bottom, float(box.bottom) / float(client.Height()), 1e-6);
+  // Its two lines are written inside the box and nowhere else.
+  const std::vector<COLORREF> after = pixels();
+  ASSERT_EQ(after.size(), before.size());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < client.Height(); ++y)
+    for (int x = 0; x < client.Width(); ++x)
+      if (after[size_t(y * client.Width() + x)] != before[size_t(y * client.Width() + x)])
+        ++(box.PtInRect(CPoint(x, y)) ? inside : outside);
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+  // Removed while edited: no note more.
+  place();
+  ASSERT_NE(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  view->SendMessage(WM_COMMAND, IDC_DRAVIK_NOTE_REMOVE);
+  EXPECT_EQ(view->GetDlgItem(IDC_DRAVIK_NOTE_EDIT), nullptr);
+  EXPECT_EQ(view->m_Notes.size(), 1u);
+}
+
 // The static-pressure dialog writes back what it shows: a value of more digits than six is shown
 // whole, so OK without a change keeps it; a text that is not wholly a number ("12,5", "12 м") is
 // refused and changes nothing.
@@ -1488,6 +1747,84 @@ TEST_F(DravikDemo, TheStaticPressureValueComesBackUnchangedAndOnlyAWholeNumberIs
     EXPECT_EQ(refused, (std::vector<std::string>{"12,5", "12 м", "x"}));
     EXPECT_EQ(doc->m_StatPressVal, value) << shown;
   }
+}
+
+// The static-pressure line takes the line type of the row chosen, a special type of the symbol
+// library too (its rows follow the five plain ones whatever their numbers), and opens on it again.
+TEST_F(DravikDemo, TheStaticPressureLineKeepsTheSpecialLineTypeChosen) {
+  CDatabNet* city = GetCurDB(CBS_CITY);
+  ASSERT_NE(city, nullptr);
+  city->ExecuteSQL("INSERT INTO TPSPLINE (TYPOBJ, LDASH1, LDASH2, LDASH3, LGAP12, LGAP23, LGAP31, SYMBOL) "
+                   "VALUES (7, 10, 0, 0, 4, 0, 0, NULL)");
+  DelAllInfo();
+  SetAllInfo(city, GetCurDB(CBS_TWNCITY));
+  CPiezomView* view = OpenGraphAcrossTheStation();
+  ASSERT_NE(view, nullptr);
+  CPiezomDoc* doc = view->PDoc();
+  doc->m_PressStat = 1;
+  doc->m_StatPressLineType = 0;
+  int shownAgain = -1;
+  ulm::testing::ModalActs acts;
+  auto post = [](CWnd& page, int id) { ulm::testing::PostClick(page.GetDlgItem(id)->m_hWnd); };
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_DRAVIK_STATTYPE));
+    int row = -1;
+    for (int i = 0; i < combo->GetCount(); ++i)
+      if (combo->GetItemData(i) == 7) row = i;
+    ASSERT_EQ(row, 5);
+    combo->SetCurSel(row);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DRAVIK_STATTYPE, CBN_SELCHANGE), LPARAM(combo->m_hWnd));
+    ClickOn(dlg, IDC_DRAVIK_STATOK);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDOK); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(int(doc->m_StatPressLineType), 7);
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { post(sheet.m_pageMain, IDC_DRAVIK_STATBTN); });
+  acts.Then<CStatPressDlg>([&](CStatPressDlg& dlg) {
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_DRAVIK_STATTYPE));
+    const int sel = combo->GetCurSel();
+    shownAgain = sel < 0 ? -1 : int(combo->GetItemData(sel));
+    ClickOn(dlg, IDC_DRAVIK_DLGCANCEL);
+  });
+  acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) { ClickOn(sheet, IDCANCEL); });
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+  EXPECT_EQ(acts.Pending(), 0u);
+  EXPECT_EQ(shownAgain, 7);
+  city->ExecuteSQL("DELETE FROM TPSPLINE WHERE TYPOBJ=7");
+  DelAllInfo();
+  SetAllInfo(city, GetCurDB(CBS_TWNCITY));
+}
+
+// Free heads switched on and off again in the settings sheet move the source's markers with the
+// curves (off: back to the absolute heads, also after the points were made again from those of the
+// load), and the markers' tips show the heads over the source's ground where isFreeQ asks: the
+// ground taken off absolute heads, nothing more off free ones.
+TEST_F(DravikSourceSwitch, TheMarkersTipsTakeTheGroundOffOnlyFromAbsoluteHeads) {
+  ASSERT_EQ(bar->GetMarkerCount(), 3);
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_TRUE(doc->m_IsFreeQ);
+  ASSERT_NE(doc->m_SourceGeoh, 0.0f);
+  EXPECT_EQ(bar->m_fOffset, -doc->m_SourceGeoh);
+  const float absolute = bar->GetMarkerValue(0);
+  ulm::testing::ModalActs acts;
+  auto freeHeads = [&] {
+    acts.Then<CPiezomSheet>([&](CPiezomSheet& sheet) {
+      ClickOn(sheet.m_pageMain, IDC_DRAVIK_FREEH);
+      ClickOn(sheet, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, ID_DRAVIK_SETTINGS);
+    EXPECT_EQ(acts.Pending(), 0u);
+  };
+  freeHeads();
+  ASSERT_TRUE(doc->m_bFreeH);
+  EXPECT_NEAR(bar->GetMarkerValue(0), absolute - doc->m_SourceGeoh, 1e-3);
+  EXPECT_EQ(bar->m_fOffset, 0.0f);
+  freeHeads();
+  ASSERT_FALSE(doc->m_bFreeH);
+  EXPECT_NEAR(bar->GetMarkerValue(0), absolute, 1e-3);
+  EXPECT_EQ(bar->m_fOffset, -doc->m_SourceGeoh);
 }
 
 // The scale's value tips: over a knob its marker's name, value and unit; away from it none; a press

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dravik/Dravik.h"
+#include <vector>
+
 #include "testing/UiTestApp.h"
 #include "ui/CDC.h"
 
@@ -83,3 +85,43 @@ TEST(DravikPickers, ARowShowsItsSampleInThePagesColourAndNothingForTheEmptySelec
 }
 
 }  // namespace
+
+// The marks of the points, drawn at (100, 100) with a size of 60 in a red pen and a white brush on
+// blue: the half-filled box is red on its left half and white on its right, the ring red between
+// its two circles and white inside, the hexagon white through its middle; the merged sign adds a
+// black plus to the lower right.
+TEST(DravikMarks, EachTypeDrawsItsShapeAndTheMergedSign) {
+  ulm::testing::EnsureUiApp();
+  const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255), blue = RGB(0, 0, 255);
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  };
+  struct Case {
+    BYTE type;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      {2, {{80, 100, red}, {115, 100, white}, {100, 45, blue}}},
+      {4, {{100, 100, white}, {130, 100, white}, {100, 140, white}, {150, 100, blue}}},
+      {6, {{125, 100, red}, {100, 100, white}, {135, 135, blue}}},
+  };
+  CPiezomView view;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    CImageDC dc(200, 200);
+    dc.FillSolidRect(0, 0, 200, 200, blue);
+    CPen pen(PS_SOLID, 1, red);
+    CBrush brush(white);
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+    view.DrawMark(&dc, 100, 100, c.type, 60);
+    for (const Probe& p : c.probes) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.colour) << p.x << ", " << p.y;
+  }
+  CImageDC dc(200, 200);
+  dc.FillSolidRect(0, 0, 200, 200, blue);
+  view.DrawMark(&dc, 100, 100, 0, 60, TRUE);
+  EXPECT_EQ(dc.GetPixel(122, 125), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(120, 113), RGB(200, 200, 200));
+  EXPECT_EQ(dc.GetPixel(100, 100), blue);
+}

@@ -340,6 +340,90 @@ TEST_F(DravikDemoProfile, TheProfileOfATraceHasTheWellsPipesAndSectionsOfItsRows
 }
 
 // The person's newest trace is drawn even when another person stored a newer one.
+// With AdjNodes a point's neighbours off the trace are written in a box beside it (right of it,
+// left of the last point); without it nothing is drawn there.
+TEST_F(DravikDemoProfile, ThePointsNeighboursOffTheTraceAreWrittenBesideItWithAdjNodes) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  int i = -1;
+  for (size_t k = 0; k < doc->m_SideNodes.size() && k < size_t(doc->m_nPoints); ++k)
+    if (!doc->m_SideNodes[k].empty()) {
+      i = int(k);
+      break;
+    }
+  ASSERT_GE(i, 0) << "the trace has a node with a neighbour off it";
+  auto grab = [&](int adj) {
+    doc->m_AdjNodes = adj;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  const std::vector<COLORREF> without = grab(0), with = grab(1);
+  ASSERT_EQ(without.size(), with.size());
+  CRect client;
+  view->GetClientRect(&client);
+  const CPoint pt = view->GetPointPos(i, 1, 1);
+  CRect box = i < doc->m_nPoints - 1 ? CRect(pt.x + 40, pt.y - 170, pt.x + 540, pt.y + 130)
+                                     : CRect(pt.x - 540, pt.y - 170, pt.x - 40, pt.y + 130);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&box);
+  }
+  box.NormalizeRect();
+  int inBox = 0;
+  for (int y = std::max(0, int(box.top)); y < std::min(int(client.bottom), int(box.bottom)); ++y)
+    for (int x = std::max(0, int(box.left)); x < std::min(int(client.right), int(box.right)); ++x)
+      inBox += with[size_t(y * client.Width() + x)] != without[size_t(y * client.Width() + x)];
+  EXPECT_GT(inBox, 20);
+}
+
+// With the double line each section is drawn as its pipe's two walls, as far apart as its diameter
+// on the graph's scale: twice the pipe line's pixels, one line of them without it.
+TEST_F(DravikDemoProfile, TheDoubleLineDrawsEachPipeAsItsTwoWalls) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  ASSERT_GT(doc->m_Points[1].Diam, 0.0);
+  // Pipes wide enough on the screen for their walls to lie apart.
+  for (PROFILEPOINT& p : doc->m_Points) p.Diam *= 20;
+  auto pipe = [&](bool twice) {
+    doc->m_bDoubleLine = twice;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    return std::count(px.begin(), px.end(), doc->m_Color[1]);
+  };
+  const auto one = pipe(false), two = pipe(true);
+  EXPECT_GT(two, one + one / 2) << one << " " << two;
+}
+
+// With the table under the graph the band below it holds a light blue table of the points' property
+// lines, and the current point stays the user's.
+TEST_F(DravikDemoProfile, TheTableUnderTheGraphIsDrawnAndKeepsTheCurrentPoint) {
+  CProfileView* view = OpenTraceView();
+  ASSERT_NE(view, nullptr);
+  CProfileDoc* doc = view->PDoc();
+  auto table = [&](int under) {
+    doc->m_UnderTable = under;
+    view->RelayoutAfterSettings();
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    int w = 0, h = 0;
+    const std::vector<COLORREF> px = ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+    return std::count(px.begin(), px.end(), RGB(100, 100, 255));
+  };
+  doc->m_nCurPoint = 3;
+  EXPECT_EQ(table(0), 0);
+  EXPECT_GT(table(1), 500);
+  EXPECT_EQ(doc->m_nCurPoint, 3);
+}
+
 TEST_F(DravikDemoProfile, TraceNothingTakesThePersonsNewestTrace) {
   StoreTrace(950, 2, {nodes[0], nodes[1]}, {branches[0]});
   PIEZOMREQ req{};
@@ -460,6 +544,41 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
   const std::string hint = cable->GetPointHint().GetString();
   EXPECT_NE(hint.find(" Марка = АС-95. "), std::string::npos) << hint;
   EXPECT_EQ(hint.find("Диаметр"), std::string::npos) << hint;
+
+  // Drawn: a grey support at each point, and each span sagging by its length squared times the
+  // sag factor (the support line's lowest pixel half way along the first span lies lower).
+  POSITION pos = cable->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CProfileView*>(cable->GetNextView(pos)) : nullptr;
+  ASSERT_NE(view, nullptr);
+  int w = 0, h = 0;
+  auto grab = [&](float sag) {
+    cable->m_SagFactor = sag;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    ulm::testing::PumpPending();
+    return ulm::testing::GrabClientPixels(view->m_hWnd, &w, &h);
+  };
+  CPoint mid((view->m_xPos[0] + view->m_xPos[1]) / 2, 0);
+  {
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    dc.LPtoDP(&mid);
+  }
+  auto lowest = [&](const std::vector<COLORREF>& px) {
+    int row = -1;
+    for (int y = 0; y < h; ++y)
+      if (px[size_t(y * w + mid.x)] == cable->m_Color[1]) row = y;
+    return row;
+  };
+  const std::vector<COLORREF> taut = grab(0.0f);
+  EXPECT_GT(std::count(taut.begin(), taut.end(), RGB(128, 128, 128)), 100);
+  const int straight = lowest(taut);
+  ASSERT_GE(straight, 0);
+  // A sag of 100 units (10 mm) on the first span.
+  const double span = cable->m_Points[1].Length;
+  ASSERT_GT(span, 0.0);
+  const int sagging = lowest(grab(float(100.0 / (span * span * 0.001))));
+  EXPECT_GT(sagging, straight + 10);
 }
 
 // A base without stored traces (the trace tables' links removed from the network base, which only a

@@ -79,6 +79,8 @@ class ULM_EXPORT CPPDoc : public CDocument {
   virtual GRAPHPOINT* GetPoint(int) { return nullptr; }
   virtual void ApplyMeasUnits() {}
   virtual CString GetPointHint() const { return CString(); }
+  // The property lines of the current point (the table under the graph shows them); none here.
+  virtual void GetPointTipLines(std::vector<CString>& lines) const { lines.clear(); }
 
   void CalcAutoRangeY();
   double GetGroundY(int i);
@@ -236,6 +238,13 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   CDatabNet* m_pOwnComp = nullptr;
 };
 
+// A free text note over a graph: its lines (separated by CR LF) and its box as fractions of the
+// view's width (from the left) and height (from the top). Notes live as long as their view.
+struct GRAPHNOTE {
+  CString Text;
+  float Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
 // The common view of the graphs: layout in 0.1 mm with y up, the points along the path, the
 // vertical scale, grid, ground, houses and curves.
 class ULM_EXPORT CPPView : public CScrollView {
@@ -276,6 +285,35 @@ class ULM_EXPORT CPPView : public CScrollView {
   // and the layout for the client size, drawn once at the end.
   void RelayoutAfterSettings();
   void SetPointCount(int n) { m_nPointCount = n; }
+  // The first point whose place lies within half the label gap of the client x (pixels), or -1.
+  int PointAtClientX(int x);
+  // A click picks the point under it as the document's current one and shows it in the node bar;
+  // the right button finds it without showing; over a point the cursor is a cross.
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  int m_nHitPoint = -1;
+  // Commands 5368, 5370, 5371: the graph drawn wider by one more (one less) window width along the
+  // path, or at the window's width again; the view laid out for it.
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnZoomReset();
+  void OnUpdateZoomBack(CCmdUI* pCmdUI);
+  void ApplyZoom();
+  // Notes (command 32788): the next drag draws a note's box, where an edit takes its text; "OK"
+  // keeps it over the graph, "Удалить" drops it.
+  void OnPlaceNote();
+  void OnMouseMove(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnNoteOK();
+  void OnNoteRemove();
+  void DestroyNoteEditor();
+  void DrawNotes(CDC* dc);
+  std::vector<GRAPHNOTE> m_Notes;
+  int m_bPlacingNote = 0, m_bDragStarted = 0, m_bEditingNote = 0;
+  CPoint m_ptDragStart, m_ptLastCorner;
+  CEdit m_noteEdit;
+  CButton m_noteOk, m_noteRemove;
 
   void DrawFrameAndGrid(CDC* dc);
   // The value step of the grid (a manual step sets the grid's count of steps from it).
@@ -283,13 +321,27 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawGround(CDC* dc);
   void DrawHouses(CDC* dc);
   void DrawCurve(CDC* dc, int c);
+  // The supports of a cable line's profile: a grey bar at each point up to the ground line.
+  void DrawSupports(CDC* dc);
+  // The table under the graph: a column of row titles and a column of each point's property lines.
+  void DrawTable(CDC* dc);
   void DrawSegment(CDC* dc, int i, int c);
   void DrawPointMarks(CDC* dc, int i, int c);
   void DrawPointBar(CDC* dc, int i, int c);
-  void DrawCurveMark(CDC* dc, int x, int y, int c) {
-    DrawMark(dc, x, y, Doc()->m_MarkType[c], Doc()->m_MarkSize[c]);
+  void DrawCurveMark(CDC* dc, int x, int y, int c, BOOL bMerged = FALSE) {
+    DrawMark(dc, x, y, Doc()->m_MarkType[c], Doc()->m_MarkSize[c], bMerged);
   }
-  void DrawMark(CDC* dc, int x, int y, BYTE type, int size);
+  // A point's mark of a type (1 triangle, 2 half-filled box, 3 box, 4 hexagon, 5 circle, 6 ring) in
+  // the current pen and brush; bMerged adds the sign of points merged into it.
+  void DrawMark(CDC* dc, int x, int y, BYTE type, int size, BOOL bMerged = FALSE);
+  // The plus in a square beside a mark: a light grey one and a black one 2 units on.
+  static void DrawMergedSign(CDC* dc, int x, int y);
+  // Whether points were merged away after point i (its marks carry the merged sign).
+  virtual BOOL HasMergedPoints(int) { return FALSE; }
+  // A red cross of size units over a value beyond the signal limits.
+  static void DrawLimitCross(CDC* dc, int x, int y, int size);
+  // The names beside a point in a box right of it (left of the last point), one under the other.
+  void DrawCallout(CDC* dc, CPoint pt, const CRect& box, const std::vector<CString>& names);
   void DrawStyledLine(CDC* dc, int item, int x0, int y0, int x1, int y1);
   // A line of the symbol library's type (a plain pen of that style without the library).
   static void DrawLineOfType(CDC* dc, BYTE type, BYTE width, COLORREF colour, int x0, int y0, int x1, int y1,
@@ -302,6 +354,8 @@ class ULM_EXPORT CPPView : public CScrollView {
   void DrawCurveLabels(CDC* dc, int c);
   void DrawHouseLabels(CDC* dc);
   virtual void DrawPointLabel(CDC* dc, int point, int curve, int kind);
+  // The text of the value written at a point of a curve; empty where the curve has no value there.
+  virtual CString PointLabelText(int point, int curve, int kind);
   void DrawBranchTexts(CDC* dc);
   void DrawGroundHeights(CDC* dc);
 
@@ -368,6 +422,12 @@ class ULM_EXPORT CPiezomView : public CPPView {
   double GetValue(int point, int curve, int kind) override;
   // The diameters (kind 2; a voltage graph: the point's second text, whatever the kind).
   CString GetPointText(int point, int kind) override;
+  // A value in the head unit (whole numbers with intQ); with isFreeQ a curve's value as its height
+  // above the ground; the ground line's label is the point's ground level.
+  CString PointLabelText(int point, int curve, int kind) override;
+  BOOL HasMergedPoints(int point) override;
+  // The diameters of the pipes that end at the point (the double line's width).
+  void GetLineWidth(int point, float* w1, float* w2) override;
   void OnDraw(CDC* pDC) override;
   void MeasureTop(CDC* pDC) override;
   void MeasureBottom(CDC* pDC) override;
@@ -392,6 +452,9 @@ class ULM_EXPORT CPiezomView : public CPPView {
   CScaleBar* ScaleBar() const;
   // The source's heads as the scale's markers, when the settings show them and it has none.
   void ShowSourceMarkers();
+  // What the scale adds to a marker's value in its tips: with absolute heads shown and isFreeQ the
+  // source's ground taken off (its pressure head), else nothing (the heads shown are free already).
+  float SourceTipOffset() const;
   // Offers to carry the dragged source heads into the switching library: 1 when the library was
   // called and took them, else 0 (declined, the library missing or failing: nothing changes).
   int AskSourceSwitch();
@@ -428,7 +491,7 @@ class ULM_EXPORT CProfileDoc : public CPPDoc {
   CString GetCurPointName() const override;
   PROFILEPOINT* GetPoint(int i) override { return &m_Points[size_t(i)]; }
   CString GetPointHint() const override;
-  void GetPointTipLines(std::vector<CString>& lines) const;
+  void GetPointTipLines(std::vector<CString>& lines) const override;
 
   void SetGraphTitle();
   // 0 when the profile was built, -1 (after its message) when not. Trace 0 is the person's newest.
