@@ -39,7 +39,9 @@ USWITCHLIST& SwitchObjects() {
   return list;
 }
 
+// The application's flag, which the editing commands and the closing of the main window read.
 int& SwitchingActive() {
+  if (CKrenoltApp* app = GetKrenoltApp()) return app->m_SwitchSessionOpen;
   static int active = 0;
   return active;
 }

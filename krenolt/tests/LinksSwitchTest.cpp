@@ -138,6 +138,35 @@ TEST_F(LinksSwitchTest, ReplyRecoloursTheSwitchedNodesEquipment) {
   }
 }
 
+// While the switching library keeps its period open, the map's editing commands are disabled and
+// no other switching starts.
+TEST_F(LinksSwitchTest, AnOpenSwitchingPeriodDisablesEditing) {
+  auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_bEnabled = FALSE;
+    ui.DoUpdate(view, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  ASSERT_TRUE(enabled(32817));  // the branch edit mode
+  CScrObj* chamber = NodeOfTopology(2);
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  app->MODESW = 0;
+  ulm::testing::ScopedEnvironment open("ULM_LINKMOD_SWITCH_OPEN", "1");
+  view->SendMessage(WM_COMMAND, 32786);
+  ASSERT_NE(Calls().find("SwChenN active=1"), std::string::npos);
+  EXPECT_EQ(app->m_SwitchSessionOpen, 1);
+  EXPECT_FALSE(enabled(32817));
+  bool present = false, on = true;
+  GetSwitchState(0, present, on);
+  EXPECT_FALSE(on);
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls().find("SwChenN"), std::string::npos);
+  app->m_SwitchSessionOpen = 0;  // the library ends the period
+  EXPECT_TRUE(enabled(32817));
+}
+
 // The reply rebuilds the result labels each view shows: temperature labels shown alone stay
 // temperature labels, and flows stay on beside them.
 TEST_F(LinksSwitchTest, ReplyRebuildsTheResultLabelsTheViewShows) {
