@@ -315,7 +315,9 @@ void FASQDLL::FillModuleRequest() {
   const FASQALL& s = Settings();
   PIEZOMREQ& r = ModuleRequest();
   r.Offon = s.Offon ? 1 : 0;
-  r.MODESW = MODESW;
+  // While a switching period is open the record keeps the mode the switching runs (an order's own
+  // mode may differ from the user's): the library and the reply read it.
+  if (!s.m_SwitchSessionOpen) r.MODESW = MODESW;
   r.SYSTEM = s.SYSTEM;
   r.Regime = s.m_Regime > 0 ? s.m_Regime : 1;
   r.VOSPRA = s.VOSPRA ? 1 : 0;

@@ -167,6 +167,27 @@ TEST_F(LinksSwitchTest, AnOpenSwitchingPeriodDisablesEditing) {
   EXPECT_TRUE(enabled(32817));
 }
 
+// The switching of the order in work runs in the order's mode, and the module request record keeps
+// that mode while the period is open, though the commands' states refresh the record meanwhile.
+TEST_F(LinksSwitchTest, TheOrdersModeStaysInTheRequestWhileItsPeriodIsOpen) {
+  CScrObj* chamber = NodeOfTopology(2);
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  app->MODESW = 2;
+  app->m_PentrokValue = 5;
+  app->m_PentrokValueSet = 1;
+  ulm::testing::ScopedEnvironment open("ULM_LINKMOD_SWITCH_OPEN", "1");
+  RunSwitching(view, 1);
+  ASSERT_NE(Calls().find("SwChenN active=1 1 5"), std::string::npos);
+  bool present = false, enabled = false;
+  GetSwitchState(1, present, enabled);
+  EXPECT_EQ(ModuleRequest().MODESW, 1);
+  app->m_SwitchSessionOpen = 0;
+  GetSwitchState(0, present, enabled);
+  EXPECT_EQ(ModuleRequest().MODESW, 2);
+  app->m_PentrokValue = -1;
+}
+
 // The reply rebuilds the result labels each view shows: temperature labels shown alone stay
 // temperature labels, and flows stay on beside them.
 TEST_F(LinksSwitchTest, ReplyRebuildsTheResultLabelsTheViewShows) {
