@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/Path.h"
+#include "krenolt/ImportParams.h"
 #include "krenolt/KrenoltApp.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/NetObjects.h"
@@ -289,7 +290,17 @@ bool FASQDLL::LoadNuvrell() {
 }
 
 bool FASQDLL::LoadTarquel() {
-  return Bind(m_Tarquel, {"Tarquel.dll", IDS_LINK_TARQUEL, false, kTarquelNames, kTarquelCodes, kTarquelCount});
+  bool fresh;
+  if (!Bind(m_Tarquel, {"Tarquel.dll", IDS_LINK_TARQUEL, false, kTarquelNames, kTarquelCodes, kTarquelCount},
+            &fresh))
+    return false;
+  // The library converts coordinates by the sheet size of the process's exchange record.
+  if (fresh) {
+    IMPORTPARAMS& r = ImportParams();
+    r.sizx = Settings().Sizx;
+    r.sizy = Settings().Sizy;
+  }
+  return true;
 }
 
 bool FASQDLL::LoadOstrafel() {
@@ -304,7 +315,9 @@ void FASQDLL::FillModuleRequest() {
   const FASQALL& s = Settings();
   PIEZOMREQ& r = ModuleRequest();
   r.Offon = s.Offon ? 1 : 0;
-  r.MODESW = MODESW;
+  // While a switching period is open the record keeps the mode the switching runs (an order's own
+  // mode may differ from the user's): the library and the reply read it.
+  if (!s.m_SwitchSessionOpen) r.MODESW = MODESW;
   r.SYSTEM = s.SYSTEM;
   r.Regime = s.m_Regime > 0 ? s.m_Regime : 1;
   r.VOSPRA = s.VOSPRA ? 1 : 0;

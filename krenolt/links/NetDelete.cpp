@@ -73,18 +73,55 @@ int KindOfTable(CString table) {
   return -1;
 }
 
+// The column that numbers the map objects of a kind.
+const char* NumberColumn(int kind) {
+  switch (kind) {
+    case VID_BRANCH: return "NBRANCH";
+    case VID_NODE: return "NUMNODE";
+    case VID_CONTOUR: return "IDCONTOUR";
+    default: return "NEDGE";
+  }
+}
+
+// The numbers of the objects a deletion took from one of its tables. A table reached by its
+// objects' own number holds them as its key values; one reached by another column (the branches of
+// a node, by the node's number) handed its rows' numbers on to the tables reached from it by that
+// number. A table whose rows were only changed, or whose numbers are not known, gives none.
+void DeletedNumbers(const DynDel& del, int index, const CString& column, std::vector<long>& out) {
+  const TabRel& t = del.Node(index);
+  if (t.rule != 1) return;
+  auto take = [&](const TabRel& from, int k) {
+    for (const auto& row : from.keyRows) {
+      long number = 0;
+      if (int(row.size()) > k && ParseNumber(row[size_t(k)], number)) out.push_back(number);
+    }
+  };
+  if (t.keys.GetSize() == 1 && t.keys[0].CompareNoCase(column) == 0) {
+    take(t, 0);
+    return;
+  }
+  for (int i = 0; i < del.NodeCount(); ++i) {
+    const TabRel& child = del.Node(i);
+    if (child.parent != index) continue;
+    for (int k = 0; k < child.leading.GetSize(); ++k)
+      if (child.leading[k].CompareNoCase(column) == 0) {
+        take(child, k);
+        break;
+      }
+  }
+}
+
 // Takes the objects of the current base that the deleter removed off the view's map.
 void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
   CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
   if (!doc) return;
   const int base = GetCurBaseNum();
   for (int i = 0; i < del.NodeCount(); ++i) {
-    const TabRel& t = del.Node(i);
-    const int kind = KindOfTable(t.table);
+    const int kind = KindOfTable(del.Node(i).table);
     if (kind < 0) continue;
-    for (const auto& row : t.keyRows) {
-      long number = 0;
-      if (row.empty() || !ParseNumber(row[0], number)) continue;
+    std::vector<long> numbers;
+    DeletedNumbers(del, i, NumberColumn(kind), numbers);
+    for (long number : numbers) {
       POSITION pos = nullptr;
       while (CScrObj* o = doc->FindScrObj(base, kind, int(number), &pos)) {
         if (POSITION s = view->m_listSel.Find(o)) view->m_listSel.RemoveAt(s);

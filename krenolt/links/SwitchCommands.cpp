@@ -39,7 +39,9 @@ USWITCHLIST& SwitchObjects() {
   return list;
 }
 
+// The application's flag, which the editing commands and the closing of the main window read.
 int& SwitchingActive() {
+  if (CKrenoltApp* app = GetKrenoltApp()) return app->m_SwitchSessionOpen;
   static int active = 0;
   return active;
 }
@@ -307,15 +309,21 @@ void RefreshAfterSwitching(CKrenoltDoc* doc) {
   for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
     auto* v = dynamic_cast<CKrenoltView*>(doc->GetNextView(pos));
     if (!v) continue;
-    VOSPLABELS& labels = ResultLabels(v);
-    if (!labels.branchLabels.IsEmpty()) {
+    // Each overlay the view shows is switched off and on again, by its own flag: the head and the
+    // temperature labels share one list.
+    if (v->m_bShowFlows) {
       ShowBranchFlows(v);
       ShowBranchFlows(v);
       changed = true;
     }
-    if (!labels.nodeLabels.IsEmpty()) {
+    if (v->m_bShowHeads) {
       ShowNodeHeads(v, true);
       ShowNodeHeads(v, true);
+      changed = true;
+    }
+    if (v->m_bShowHeads0) {
+      ShowNodeHeads(v, false);
+      ShowNodeHeads(v, false);
       changed = true;
     }
   }

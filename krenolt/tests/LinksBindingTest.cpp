@@ -11,6 +11,7 @@
 
 #include "ProgramTexts.h"
 #include "krenolt/HydroCommands.h"
+#include "krenolt/ImportParams.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/ModuleLinks.h"
 #include "system/Module.h"
@@ -102,6 +103,22 @@ TEST_F(LinksTest, BoundLibrariesMakeTheirInitialCallsOnce) {
   EXPECT_TRUE(links.LoadHalbrun());
   EXPECT_EQ(Calls(), "InitProfile\nInitPiezom\nInitHalbrun\n");
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The exchange library gets the sheet size of the settings in the process's exchange record when it
+// is bound, and only then.
+TEST_F(LinksTest, ExchangeLibraryGetsTheSheetSizeWhenBound) {
+  Use("full");
+  app->Sizx = 250;
+  app->Sizy = 400;
+  ImportParams().sizx = ImportParams().sizy = 0;
+  FASQDLL links;
+  EXPECT_TRUE(links.LoadTarquel());
+  EXPECT_EQ(ImportParams().sizx, 250);
+  EXPECT_EQ(ImportParams().sizy, 400);
+  app->Sizx = 100;
+  EXPECT_TRUE(links.LoadTarquel());
+  EXPECT_EQ(ImportParams().sizx, 250);
 }
 
 // The hydraulic library prepares the edge tables of one pipe, and of the second in a heat network.

@@ -1,7 +1,9 @@
 // Deletion of network objects on a map window over the demo town: a branch goes with its screen
 // objects and lets go of the archive's break records; a failed deletion leaves the break records as
 // they were, since they are changed in the deletion's transaction.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
@@ -110,4 +112,38 @@ TEST_F(LinksDeleteTest, FailedDeletionLeavesTheBreakRecords) {
   EXPECT_FALSE(DeleteNetObject(7, 1, view));
   EXPECT_FALSE(DeleteNetObject(0, 1, view));
   EXPECT_EQ(boxes->Count(), 1u);
+}
+
+// A node's deletion takes the node and its branches off the map, by the branches' own numbers: a
+// branch elsewhere that bears the node's number stays.
+TEST_F(LinksDeleteTest, ANodesDeletionTakesItsOwnBranchesOffTheMap) {
+  CKrenoltDoc* doc = view->GetDocument();
+  const int base = GetCurBaseNum();
+  auto branchesOf = [&](long node) {
+    std::vector<long> out;
+    for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos;) {
+      CScrObj* o = doc->m_ObjList.GetNext(pos);
+      long a = 0, b = 0;
+      if (o->m_VIDOBJ == VID_BRANCH && o->m_NREG == base && GetBranchNodes(o->m_NUM, a, b) &&
+          (a == node || labs(b) == node))
+        out.push_back(o->m_NUM);
+    }
+    return out;
+  };
+  // A node with branches on the map, and another branch on the map numbered as the node.
+  long node = 0;
+  std::vector<long> own;
+  for (POSITION pos = doc->m_ObjList.GetHeadPosition(); pos && !node;) {
+    CScrObj* o = doc->m_ObjList.GetNext(pos);
+    if (o->m_VIDOBJ != VID_NODE || o->m_NREG != base) continue;
+    CScrObj* same = doc->FindScrObj(base, VID_BRANCH, o->m_NUM);
+    own = branchesOf(o->m_NUM);
+    if (same && !own.empty() && std::find(own.begin(), own.end(), long(o->m_NUM)) == own.end()) node = o->m_NUM;
+  }
+  ASSERT_NE(node, 0);
+  ASSERT_TRUE(DeleteNetObject(2, node, view)) << (boxes->Count() ? boxes->Boxes().back().text : std::string());
+  EXPECT_EQ(doc->FindScrObj(base, VID_NODE, int(node)), nullptr);
+  for (long b : own) EXPECT_EQ(doc->FindScrObj(base, VID_BRANCH, int(b)), nullptr) << b;
+  EXPECT_NE(doc->FindScrObj(base, VID_BRANCH, int(node)), nullptr);
+  EXPECT_TRUE(BranchExists(node));
 }

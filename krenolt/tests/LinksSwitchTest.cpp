@@ -3,6 +3,8 @@
 // command runs, the consumer editor for one marked consumer, and the reply.
 #include "LinkWindowTest.h"
 #include "krenolt/SwitchCommands.h"
+#include "krenolt/VospResults.h"
+#include "tolvar/StrFunc.h"
 #include "semvolt/NetObjects.h"
 
 namespace {
@@ -134,4 +136,91 @@ TEST_F(LinksSwitchTest, ReplyRecoloursTheSwitchedNodesEquipment) {
     else
       EXPECT_NE(edge->m_COLOR, 0x123456u);
   }
+}
+
+// While the switching library keeps its period open, the map's editing commands are disabled and
+// no other switching starts.
+TEST_F(LinksSwitchTest, AnOpenSwitchingPeriodDisablesEditing) {
+  auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_bEnabled = FALSE;
+    ui.DoUpdate(view, TRUE);
+    return ui.m_bEnabled != FALSE;
+  };
+  ASSERT_TRUE(enabled(32817));  // the branch edit mode
+  CScrObj* chamber = NodeOfTopology(2);
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  app->MODESW = 0;
+  ulm::testing::ScopedEnvironment open("ULM_LINKMOD_SWITCH_OPEN", "1");
+  view->SendMessage(WM_COMMAND, 32786);
+  ASSERT_NE(Calls().find("SwChenN active=1"), std::string::npos);
+  EXPECT_EQ(app->m_SwitchSessionOpen, 1);
+  EXPECT_FALSE(enabled(32817));
+  bool present = false, on = true;
+  GetSwitchState(0, present, on);
+  EXPECT_FALSE(on);
+  view->SendMessage(WM_COMMAND, 32786);
+  EXPECT_EQ(Calls().find("SwChenN"), std::string::npos);
+  app->m_SwitchSessionOpen = 0;  // the library ends the period
+  EXPECT_TRUE(enabled(32817));
+}
+
+// The switching of the order in work runs in the order's mode, and the module request record keeps
+// that mode while the period is open, though the commands' states refresh the record meanwhile.
+TEST_F(LinksSwitchTest, TheOrdersModeStaysInTheRequestWhileItsPeriodIsOpen) {
+  CScrObj* chamber = NodeOfTopology(2);
+  ASSERT_NE(chamber, nullptr);
+  Mark(chamber);
+  app->MODESW = 2;
+  app->m_PentrokValue = 5;
+  app->m_PentrokValueSet = 1;
+  ulm::testing::ScopedEnvironment open("ULM_LINKMOD_SWITCH_OPEN", "1");
+  RunSwitching(view, 1);
+  ASSERT_NE(Calls().find("SwChenN active=1 1 5"), std::string::npos);
+  bool present = false, enabled = false;
+  GetSwitchState(1, present, enabled);
+  EXPECT_EQ(ModuleRequest().MODESW, 1);
+  app->m_SwitchSessionOpen = 0;
+  GetSwitchState(0, present, enabled);
+  EXPECT_EQ(ModuleRequest().MODESW, 2);
+  app->m_PentrokValue = -1;
+}
+
+// The reply rebuilds the result labels each view shows: temperature labels shown alone stay
+// temperature labels, and flows stay on beside them.
+TEST_F(LinksSwitchTest, ReplyRebuildsTheResultLabelsTheViewShows) {
+  app->VOSPRATT = true;
+  app->TempWithH = 0;
+  // Heads and temperatures at both lines' calculation nodes of every branch end.
+  const CString cc = GetCC(MapEnv().system, MapEnv().regime);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  for (const CString& sql :
+       {"DELETE FROM ledge" + cc, "DELETE FROM lnode" + cc, "UPDATE nodext SET LNODE" + cc + " = NUMNODE * 20 + NODEXT",
+        "INSERT INTO lnode" + cc + " (LNODE, NUMNODE, HEAD, FLTT, TEMPER) SELECT NUMNODE * 20 + NODEXT, NUMNODE, "
+        "40 + NODEXT, 1, 70.5 FROM nodext",
+        "INSERT INTO ledge" + cc + " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, FLOW) SELECT NBRANCH * 2, NBRANCH, 1, "
+        "0, 0, 1.5 FROM branch",
+        "INSERT INTO ledge" + cc + " (NLEDGE, NBRANCH, FLAGB, LNODE, ALNODE, FLOW) SELECT NBRANCH * 2 + 1, NBRANCH, "
+        "2, 0, 0, 1.5 FROM branch"})
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1) << sql.GetString();
+  const int temperatures = ShowNodeHeads(view, false);
+  ASSERT_GT(temperatures, 0);
+  ASSERT_GE(ShowBranchFlows(view), 0);
+  USWITCHOBJ r;
+  r.kind = VID_NODE;
+  r.number = 1;
+  r.category = 1;
+  SwitchObjects().Add(r);
+  ModuleRequest().MODESW = 0;
+  EXPECT_EQ(OnSwitchReply(1, 0), 1);
+  EXPECT_TRUE(view->m_bShowHeads0);
+  EXPECT_FALSE(view->m_bShowHeads);
+  EXPECT_TRUE(view->m_bShowFlows);
+  const VOSPLABELS& labels = ResultLabels(view);
+  ASSERT_EQ(labels.nodeLabels.GetCount(), temperatures);
+  EXPECT_EQ(labels.nodeLabels.GetHead()->m_NAME, CString("70.5"));
+  ShowNodeHeads(view, false);
+  ShowBranchFlows(view);
 }

@@ -325,7 +325,8 @@ EXPORT int SwChenN(int one, PIEZOMREQ* req, USWITCHLIST* list, int* active, SWSO
     name += pressures;
   }
   LogRecords(name.c_str(), req, list);
-  *active = 0;
+  // The period stays open when the test asks for it (the library's session window in use).
+  if (!EnvInt("ULM_LINKMOD_SWITCH_OPEN", 0)) *active = 0;
   if (req->pOwner) req->pOwner->PostMessage(req->ReplyMsg, 1, 0);
   return EnvInt("ULM_LINKMOD_SWITCH_RESULT", 0);
 }
