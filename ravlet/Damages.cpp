@@ -1,7 +1,6 @@
 // The damages command of the scheme view: the selected equipment symbol handed to the orders
 // library's StartBrk, bound by name from the program's folder or the system's library folder as
 // the map binds it; a missing library or function is reported once and nothing is called.
-#include "krenolt/OrderCommands.h"
 #include "ravlet/Commands.h"
 #include "ravlet/Resource.h"
 #include "semvolt/CurBases.h"

@@ -4,17 +4,7 @@
 
 #include "core/CString.h"
 #include "core/wintypes.h"
-
-class CDatabNet;
-class CWnd;
-
-typedef HWND (*PFN_StartOrder)(CDatabNet* netDb, CDatabNet* cityDb, CDatabNet* metaDb, CDatabNet* mainDb,
-                               CDatabNet* townDb, CWnd* mainWnd, int baseNumber, CString folder);
-typedef HWND (*PFN_StartBrk)(CDatabNet* netDb, CDatabNet* cityDb, CDatabNet* metaDb, CDatabNet* mainDb,
-                             CDatabNet* townDb, CWnd* mainWnd, int baseNumber, CString folder, int kind, long number,
-                             int third, CString text);
-typedef int (*PFN_CloseOrder)(int count, int* kinds, int* numbers);
-typedef void (*PFN_RegistrParamBrk)(BYTE* block1, BYTE* block2);
+#include "pentrok/Exports.h"
 
 // Whether the orders library may be used: not tried yet, or bound (never loads it).
 ULM_EXPORT bool IsPentrokAvailable();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "krenolt/OrderCommands.h"
+#include "pentrok/Exports.h"
 #include "ravlet/Ravlet.h"
 #include "ui/Controls.h"
 #include "ui/RecentFileList.h"
