@@ -910,6 +910,34 @@ TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
   m_boxes->Clear();
 }
 
+// An address search closed with no house chosen chooses no consumer, also where consumers stand
+// without an address (NUMAREA 0, as a write whose address could not be committed leaves them).
+TEST_F(EbrasolDemo, AnAddressSearchWithoutAHouseChosenChoosesNoConsumerWithoutAnAddress) {
+  FormHeatCalculation();
+  const auto some = Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL");
+  Exec(demotest::Net, "UPDATE consumer SET NUMAREA = 0 WHERE CODCONS = '" + some[0][0] + "'");
+  std::set<std::string> chosen = {"not read"};
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([&](CEAdrSearchDlg& d) {
+    Type(d, IDC_EB_STREET, "Ленина");
+    Press(d, IDOK);
+  });
+  ThenIn<CEAdrResultDlg>([&](CEAdrResultDlg& d) { Press(d, IDOK); });  // no house chosen
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_TRUE(chosen.empty());
+  m_boxes->Clear();
+}
+
 // The groupings by a district, a building function, a year of building, a graphic space and a main
 // line choose the consumers whose columns (or nodes) say so; a main line without consumers chooses
 // none; the main line within a service district takes two choices; a part of a node's name lists
