@@ -31,6 +31,7 @@ void CEChosenListDlg::DoDataExchange(CDataExchange* pDX) {
 
 // The address of a house: street and house, with the district first at address level 2.
 CString CEChosenListDlg::Address(long numarea) {
+  if (m_bNoAddresses) return "";
   int level = 1;
   GetKeyValue(-1, "", "LEVADR", 1, level);
   CENameAdr adr(m_pEditor->m_pNet, "NameAdr", level);
@@ -50,7 +51,12 @@ CString CEChosenListDlg::Address(long numarea) {
         "listname.TYPNAM = tplistnm.NUMTPNAM WHERE (((area.NUMAREA)=%ld) AND ((tplistnm.TYPADR)=1 Or "
         "(tplistnm.TYPADR) Is Null))",
         numarea);
-  if (adr.OpenNet(adr.m_strSQL, CRecordset::readOnly, "", CRecordset::snapshot) != 1) return "";
+  // A query that cannot run fails alike for every row: it is said once (by the database core), and
+  // the other rows are listed without an address.
+  if (adr.OpenNet(adr.m_strSQL, CRecordset::readOnly, "", CRecordset::snapshot) != 1) {
+    m_bNoAddresses = true;
+    return "";
+  }
   CString text;
   if (!adr.IsEOF())
     text = level == 2 ? adr.m_distr + " " + adr.m_street + " " + adr.m_ADDRESS

@@ -386,9 +386,13 @@ bool CEConsStateDlg::SearchAddress() {
   CString cond = m_strCond;
   houses.m_pCond = &cond;
   if (houses.DoModal() != IDOK) return false;
-  m_strCond = cond;
   m_condValues.clear();
-  if (!houses.m_bFound) return true;
+  // No house chosen chooses no consumer: NUMAREA 0 is also what a consumer without an address holds.
+  if (!houses.m_bFound) {
+    m_strCond = kNoConsumer;
+    return true;
+  }
+  m_strCond = cond;
   m_comp.SetCurSel(m_comp.GetCount() - 1);  // the whole town
   CEFoundOneDlg list(this);
   GatherConsumers(list.m_entries);

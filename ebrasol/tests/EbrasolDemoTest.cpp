@@ -81,6 +81,8 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
                                 "93, 3, 'расчетная'", "27, 1, 'ГВС'"};
     for (const char* r : rows)
       Exec(demotest::City, std::string("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (") + r + ")");
+    // A network base that does not link the kinds of the name lists, where a test asks for one.
+    if (m_unlinkNameKinds) Exec(demotest::Net, "DELETE FROM jet_link WHERE NAME = 'tplistnm'");
     // Another network of the region made current, where a test asks for one.
     if (m_region) demotest::SetCurrentRegion(town, m_region);
     EnterTown(IDOK);
@@ -205,6 +207,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
 
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
   int m_region = 0;
+  bool m_unlinkNameKinds = false;
   CDatabNet* net = nullptr;
   CFrameWnd* host = nullptr;
 };
@@ -656,6 +659,44 @@ TEST_F(EbrasolDemo, TheListOfChosenConsumersLeavesOutTheUnmarked) {
   EXPECT_TRUE(found) << code.GetString() << " at " << address.GetString();
 }
 
+// Where the addresses cannot be read (a network base without the names' kinds), the list of the
+// whole town says so once and lists every consumer by its code with no address, not once a row.
+namespace {
+class EbrasolDemoUnlinkedNameKinds : public EbrasolDemo {
+ protected:
+  EbrasolDemoUnlinkedNameKinds() { m_unlinkNameKinds = true; }
+};
+}  // namespace
+
+TEST_F(EbrasolDemoUnlinkedNameKinds, TheListOfChosenConsumersSaysOnceThatTheAddressesCannotBeRead) {
+  const size_t consumers = size_t(Num(demotest::Net, "SELECT Count(*) FROM consumer WHERE NUMNODE IS NOT NULL"));
+  ASSERT_GE(consumers, 3u);
+  std::vector<CString> listed;
+  size_t boxesBefore = 0, boxesAfter = 0;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Все абоненты")) return false;
+    boxesBefore = m_boxes->Count();
+    OpenChosenList(dlg);
+    return true;
+  });
+  ThenIn<CEChosenListDlg>([&](CEChosenListDlg& list) {
+    boxesAfter = m_boxes->Count();
+    auto* ctl = static_cast<CListCtrl*>(list.GetDlgItem(IDC_EB_CHOSEN_LIST));
+    for (int i = 0; i < ctl->GetItemCount(); ++i) listed.push_back(ctl->GetItemText(i, 0));
+    ulm::testing::Click(list.GetDlgItem(IDOK)->m_hWnd);
+  });
+  Then([&](CEConsStateDlg& dlg) {
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_EQ(listed.size(), consumers);
+  for (const CString& label : listed) EXPECT_GT(label.GetLength(), 1);  // the name and code stay
+  EXPECT_EQ(boxesAfter, boxesBefore + 1);
+  m_boxes->Clear();
+}
+
 // A code of the specific flows double-clicked: its table, a row per kind of load with two
 // decimals (zeros as 0.00), under the code's name. (Opened with the splash window, whose closing
 // press the dialog drops.)
@@ -907,6 +948,34 @@ TEST_F(EbrasolDemo, TheSearchesForOneConsumerTakeTheTypedTextAsItIs) {
   EXPECT_EQ(houses, 100);
   EXPECT_TRUE(m_boxes->Shown("больше 100"));
   EXPECT_TRUE(byNoHouse.empty());
+  m_boxes->Clear();
+}
+
+// An address search closed with no house chosen chooses no consumer, also where consumers stand
+// without an address (NUMAREA 0, as a write whose address could not be committed leaves them).
+TEST_F(EbrasolDemo, AnAddressSearchWithoutAHouseChosenChoosesNoConsumerWithoutAnAddress) {
+  FormHeatCalculation();
+  const auto some = Query(demotest::Net, "SELECT Min(CODCONS) FROM consumer WHERE NUMNODE IS NOT NULL");
+  Exec(demotest::Net, "UPDATE consumer SET NUMAREA = 0 WHERE CODCONS = '" + some[0][0] + "'");
+  std::set<std::string> chosen = {"not read"};
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_GROUP, "Заданный абонент")) return false;
+    ChooseLater(dlg, "адресу");
+    return true;
+  });
+  ThenIn<CEAdrSearchDlg>([&](CEAdrSearchDlg& d) {
+    Type(d, IDC_EB_STREET, "Ленина");
+    Press(d, IDOK);
+  });
+  ThenIn<CEAdrResultDlg>([&](CEAdrResultDlg& d) { Press(d, IDOK); });  // no house chosen
+  Then([&](CEConsStateDlg& dlg) {
+    chosen = Codes(dlg);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForTown();
+  EXPECT_TRUE(ListQueue().empty());
+  EXPECT_TRUE(chosen.empty());
   m_boxes->Clear();
 }
 

@@ -253,6 +253,8 @@ class ULM_EXPORT CEChosenListDlg : public CDialog {
   CString Address(long numarea);
   CListCtrl m_list;
   std::vector<EConsumer> m_rows;
+  // Set when an address could not be read: the rows after it are listed without one.
+  bool m_bNoAddresses = false;
   bool m_bEmpty = false;
   bool m_bCodes = false;
 };
