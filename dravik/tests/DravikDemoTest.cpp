@@ -339,6 +339,43 @@ TEST_F(DravikDemo, ANodeMissingFromItsCalculationAsksForThePathAgain) {
   }
 }
 
+// A reload (after a switching) that finds a node of the path gone keeps the graph it had as it was
+// shown: its points were converted with the person's units once, so its heads, flows and diameters
+// keep their texts, and its source its heads.
+TEST_F(DravikDemo, AReloadThatFindsANodeGoneKeepsTheGraphsUnits) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM Selmeas WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND "
+                                        "TYPPAR IN (1, 2, 26)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO Selmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, SIGNMEAS, CTRCAN, FMEMBER, FORM) VALUES "
+      "(1, 0, 0, 1, 'кг/с', 4, 0, '.3'), (1, 0, 0, 2, 'дм', 0.5, 0, '.2'), (1, 0, 0, 26, 'см', 0.25, 0, '.1')"));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_GT(int(doc->m_nPoints), 1);
+  auto texts = [doc] {
+    std::vector<std::string> t;
+    for (const PIEZOMPOINT& p : doc->m_Points)
+      for (const CString& s : {doc->m_Meas[1].FormatValue(p.Val[1].Start), doc->m_Meas[1].FormatValue(p.Val[2].End),
+                               doc->m_Meas[0].FormatValue(p.Flow1), doc->m_Meas[3].FormatValue(p.Diam1)})
+        t.push_back(s.GetString());
+    t.push_back(std::to_string(doc->m_SourceHead[0]) + " " + std::to_string(doc->m_SourceGeoh));
+    return t;
+  };
+  const auto before = texts();
+  EXPECT_EQ(doc->m_Meas[1].Factor, 1.0);
+  const auto rows = Query(demotest::Net, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND USEORDER>2 AND NUMPATH=" +
+                                             std::to_string(path) + " ORDER BY USEORDER");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM lnode WHERE LNODE=" + rows[0][0]));
+  boxes->Clear();
+  doc->LoadGraph(doc->m_pDB, nullptr);
+  EXPECT_TRUE(boxes->Shown("После переключения путь должен быть найден заново.")) << boxes->Count();
+  EXPECT_EQ(texts(), before);
+}
+
 // A second node at a position of the second calculation's lines (a negative use order) holds that
 // calculation's number: one the first calculation lacks still draws the graph, as the checker has it.
 TEST_F(DravikDemo, ASecondNodeOfTheSecondCalculationIsReadFromItsTable) {
