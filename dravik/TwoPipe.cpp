@@ -68,7 +68,8 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   const bool comp = dbComp != nullptr;
   // A load that ends before its points replace the graph's (a statement that fails, a node gone
   // since the path was found) leaves the graph as it was: its units (whose factors its shown points
-  // were converted with), its curves' flags, its source and its bands.
+  // were converted with), its curves' flags, its source and its bands, and the flag of the form its
+  // points are in (which a reload clears before it starts).
   struct KeptState {
     CPiezomDoc& d;
     bool keep = true;
@@ -98,6 +99,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       d.m_StatMax = statMax;
       d.m_HeatMin = heatMin;
       d.m_HeatMax = heatMax;
+      d.m_bFreeHApplied = d.m_bPointsApplied;
     }
   } kept(*this);
   m_Req.SYSTEM = 1;
@@ -496,6 +498,8 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
   }
   m_Points = std::move(points);
   kept.keep = false;
+  // The points as loaded: heights above the ground.
+  m_bFreeHApplied = m_bPointsApplied = false;
   m_nPoints = BYTE(m_Points.size());
   m_bTruncated = truncated;
   if (truncated) {

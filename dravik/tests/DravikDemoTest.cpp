@@ -962,6 +962,33 @@ TEST_F(DravikSourceSwitch, DraggedSourceHeadsGoToTheSwitchingLibraryAndTheGraphI
   EXPECT_EQ(view->m_nPointCount, int(doc->m_nPoints));
 }
 
+// A switching after which a node of the path is gone: the graph keeps its points, and they stay
+// what they were, absolute heads; heads above the ground asked for afterwards lower each by its
+// ground, and a source dragged again is carried over its ground.
+TEST_F(DravikSourceSwitch, ASwitchingAfterWhichANodeIsGoneKeepsTheGraphsHeadsAbsolute) {
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_TRUE(doc->m_bFreeHApplied);
+  ASSERT_GT(int(doc->m_nPoints), 2);
+  const PIEZOMPOINT was = doc->m_Points[1];
+  DragMarker(2, PixelOf(doc->m_SourceHead[2]) - 15);
+  const auto rows = Query(demotest::Net, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND USEORDER>2 AND NUMPATH=" +
+                                             std::to_string(doc->m_nPath) + " ORDER BY USEORDER");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM lnode WHERE LNODE=" + rows[0][0]));
+  ulm::testing::TempFolder folder;
+  ulm::testing::ScopedEnvironment logTo{"ULM_LINKMOD_LOG", folder.File("switch.log").c_str()};
+  boxes->Answer("Характеристики источника были изменены", IDYES);
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SOURCE_SWITCH);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("После переключения путь должен быть найден заново.")) << boxes->Count();
+  EXPECT_EQ(doc->m_Points[1].Val[1].Start, was.Val[1].Start);
+  EXPECT_TRUE(doc->m_bFreeHApplied);
+  doc->m_bFreeH = true;
+  doc->ToggleFreeH(false);
+  EXPECT_NEAR(doc->m_Points[1].Val[1].Start, was.Val[1].Start - was.Geoh, 1e-6);
+  EXPECT_NEAR(doc->m_Points[1].Val[2].End, was.Val[2].End - was.Geoh, 1e-6);
+}
+
 // Without the switching library, or when it answers with an error, nothing was carried over: a
 // message says so, the graph is not loaded again and the dragged markers stay to be carried later.
 TEST_F(DravikSourceSwitch, AMissingOrFailingSwitchingLibraryKeepsTheDraggedMarkers) {
