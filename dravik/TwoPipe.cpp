@@ -508,6 +508,9 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
 
+  // The admitted heads are the calculation's (whole metres): the heads are cut to them before they
+  // are converted to the person's unit.
+  if (!comp) ClipToHeatLimits();
   ApplyMeasUnits();
   for (int c = m_nFirstCurve; c <= m_nLastCurve; ++c) {
     bool any = false;
@@ -515,7 +518,6 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       if (pt.Val[c].MaxWith(NOVALUE, true) > NOVALUE) any = true;
     m_bNoValues[c] = !any;
   }
-  if (!comp) ClipToHeatLimits();
   SetGraphTitle();
   ToggleFreeH(true);
   KeepAllPoints();

@@ -493,6 +493,58 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
   EXPECT_GT(cut, 1);
 }
 
+// The admitted heads are the calculation's, in metres: a person who reads heads in another unit
+// (decimetres here) sees the heads cut at the same places, shown in that unit.
+TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesInThePersonsUnit) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const auto want = Expected(path, 0);
+  ASSERT_FALSE(want.empty());
+  double low = 1e9, high = -1e9;
+  for (const auto& row : want)
+    for (size_t k = 8; k < 14; ++k)
+      if (row[k] != "None") {
+        low = std::min(low, Num(row[k]) - Num(row[1]));
+        high = std::max(high, Num(row[k]) - Num(row[1]));
+      }
+  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
+  ASSERT_LT(min, max);
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
+                           ", piezomheatmax=" + std::to_string(max)));
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM Selmeas WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND "
+                                        "TYPPAR=2"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO Selmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, SIGNMEAS, "
+                                        "CTRCAN, FMEMBER, FORM) VALUES (1, 0, 0, 2, 'дм', 0.1, 0, '.1')"));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 1u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(size_t(doc->m_nPoints), want.size());
+  const double factor = double(0.1f);
+  int cut = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+    for (int c = 1; c <= 2; ++c) {
+      const GRAPHVAL& v = doc->m_Points[i].Val[c];
+      const double got[3] = {v.Start, v.End, v.Extra};
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
+                     std::to_string(k));
+        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
+        if (w == "None") {
+          EXPECT_EQ(got[k], NOVALUE);
+          continue;
+        }
+        const double ground = Num(want[i][1]), above = Num(w) - ground;
+        const double kept = std::clamp(above, double(min), double(max));
+        cut += kept != above;
+        EXPECT_NEAR(got[k], (kept + ground) / factor, 1e-3);
+      }
+    }
+  EXPECT_GT(cut, 1);
+}
+
 // A path cut right after the pump station's first element (a kind 10 or 11 position, the positions
 // after it gone): the graph ends at the station's point, which keeps its own heads, with no message.
 TEST_F(DravikDemo, APathCutInsideTheStationEndsAtItsLastCompletePoint) {
