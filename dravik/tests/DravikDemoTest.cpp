@@ -493,6 +493,29 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
   EXPECT_GT(cut, 1);
 }
 
+// The static band of the path's component: its consumers' highest building top plus 5 and their
+// lowest ground plus 60, as the calculated rows give them.
+TEST_F(DravikDemo, TheStaticBandIsTheComponentsConsumersBuildingsAndGround) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  const auto want = Query(demotest::Net,
+                          "SELECT max(node.GEOHNODE + comcons.HBUILD + 5), min(node.GEOHNODE + 60) FROM (lnode "
+                          "INNER JOIN comcons ON comcons.LNODE = lnode.LNODE) INNER JOIN node ON node.NUMNODE = "
+                          "lnode.NUMNODE WHERE lnode.GLCOMP IN (SELECT lnode.GLCOMP FROM pathobj INNER JOIN lnode ON "
+                          "pathobj.NUM = lnode.LNODE WHERE pathobj.VIDOBJ=3 AND pathobj.NUMPATH=" +
+                              std::to_string(path) + ") AND lnode.GLCOMP IN (SELECT GLCOMP FROM glcomp WHERE CALC > 1)");
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_FALSE(want[0][0].empty());
+  EXPECT_NEAR(doc->m_StatMin, std::stod(want[0][0]), 1e-3);
+  EXPECT_NEAR(doc->m_StatMax, std::stod(want[0][1]), 1e-3);
+  EXPECT_EQ(doc->m_StatPress, doc->m_StatMax);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
 // The admitted heads are the calculation's, in metres: a person who reads heads in another unit
 // (decimetres here) sees the heads cut at the same places, shown in that unit.
 TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesInThePersonsUnit) {
