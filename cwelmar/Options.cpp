@@ -184,6 +184,9 @@ void CGrafDoc::ApplyOptions(COptionsSheet& sheet) {
   for (int i = 0; i < 8 && i < int(page.m_aclr.size()); ++i) m_clr[i] = page.m_aclr[size_t(i)];
   if (page.m_bAllQx != m_bAllQx) {
     m_bAllQx = page.m_bAllQx;
+    // The network characteristic is drawn over as many points as the head curve: worked out anew
+    // for the range now shown (over the working range only it held 0 beyond it).
+    if (m_bHarNet && m_bShowNetChar) NetThroughPoint();
     UpdateScales();
   }
   for (int i = 0; i < 8; ++i) WriteInt(kColourKeys[i], long(m_clr[i]));

@@ -86,7 +86,7 @@ void CPPDoc::LoadSettings() {
   m_bNet = IniInt("Net", 1) != 0;
   m_bLong = IniInt("Long", 1) != 0;
   m_bFreeH = IniInt("FreeH", 0) != 0;
-  m_bFreeHApplied = false;
+  m_bFreeHApplied = m_bPointsApplied = false;
   m_bName = IniInt("Name", 1) != 0;
   m_bDiam = IniInt("Diam", 1) != 0;
   m_bGround = IniInt("Ground", 1) != 0;
@@ -230,7 +230,7 @@ float CPPDoc::ToggleFreeH(bool bKeepValues) {
     sign = 1.0;
   } else {
     if (bKeepValues) {
-      m_bFreeHApplied = false;
+      m_bFreeHApplied = m_bPointsApplied = false;
       return 0.0f;
     }
     sign = -1.0;
@@ -244,6 +244,6 @@ float CPPDoc::ToggleFreeH(bool bKeepValues) {
     p->House += g;
   }
   for (float& h : m_SourceHead) h += float(sign) * m_SourceGeoh;
-  m_bFreeHApplied = sign > 0;
+  m_bFreeHApplied = m_bPointsApplied = sign > 0;
   return float(sign) * m_SourceGeoh;
 }

@@ -437,7 +437,7 @@ void CPiezomDoc::CollapseNodes() {
   float carried = 0;
   if (m_PointsAll.empty()) {
     m_nPoints = 0;
-    m_bFreeHApplied = m_bAllApplied;
+    m_bFreeHApplied = m_bPointsApplied = m_bAllApplied;
     return;
   }
   for (size_t j = 0; j + 1 < m_PointsAll.size(); ++j) {
@@ -458,13 +458,13 @@ void CPiezomDoc::CollapseNodes() {
   m_Points.back().Length += carried;
   m_nPoints = BYTE(m_Points.size());
   // The kept points are in the form of the load.
-  m_bFreeHApplied = m_bAllApplied;
+  m_bFreeHApplied = m_bPointsApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::ExpandNodes() {
   m_Points = m_PointsAll;
   m_nPoints = BYTE(m_Points.size());
-  m_bFreeHApplied = m_bAllApplied;
+  m_bFreeHApplied = m_bPointsApplied = m_bAllApplied;
 }
 
 void CPiezomDoc::LoadGraph(CDatabNet* db, CDatabNet* compared) {

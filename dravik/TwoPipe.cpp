@@ -1,7 +1,9 @@
 // The two-pipe loader of a heat network's piezometric graph: the path's calculation nodes and
 // edges (one or two calculation variants), merged into positions along the path, then into graph
 // points where a pump, a regulator or a station joins positions into one point.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -64,6 +66,42 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
                           BYTE pathFlag, BYTE second) {
   (void)pathFlag;
   const bool comp = dbComp != nullptr;
+  // A load that ends before its points replace the graph's (a statement that fails, a node gone
+  // since the path was found) leaves the graph as it was: its units (whose factors its shown points
+  // were converted with), its curves' flags, its source and its bands, and the flag of the form its
+  // points are in (which a reload clears before it starts).
+  struct KeptState {
+    CPiezomDoc& d;
+    bool keep = true;
+    MEASUNIT meas[4];
+    bool noValues[20];
+    int sourceKnown, sourceNode;
+    float sourceHead[5], sourceGeoh, statPress, statPressVal, statMin, statMax, heatMin, heatMax;
+    explicit KeptState(CPiezomDoc& doc)
+        : d(doc), sourceKnown(doc.m_bSourceKnown), sourceNode(doc.m_SourceNode), sourceGeoh(doc.m_SourceGeoh),
+          statPress(doc.m_StatPress), statPressVal(doc.m_StatPressVal), statMin(doc.m_StatMin),
+          statMax(doc.m_StatMax), heatMin(doc.m_HeatMin), heatMax(doc.m_HeatMax) {
+      std::copy(std::begin(doc.m_Meas), std::end(doc.m_Meas), meas);
+      std::copy(std::begin(doc.m_bNoValues), std::end(doc.m_bNoValues), noValues);
+      std::copy(std::begin(doc.m_SourceHead), std::end(doc.m_SourceHead), sourceHead);
+    }
+    ~KeptState() {
+      if (!keep) return;
+      std::copy(std::begin(meas), std::end(meas), d.m_Meas);
+      std::copy(std::begin(noValues), std::end(noValues), d.m_bNoValues);
+      std::copy(std::begin(sourceHead), std::end(sourceHead), d.m_SourceHead);
+      d.m_bSourceKnown = sourceKnown;
+      d.m_SourceNode = sourceNode;
+      d.m_SourceGeoh = sourceGeoh;
+      d.m_StatPress = statPress;
+      d.m_StatPressVal = statPressVal;
+      d.m_StatMin = statMin;
+      d.m_StatMax = statMax;
+      d.m_HeatMin = heatMin;
+      d.m_HeatMax = heatMax;
+      d.m_bFreeHApplied = d.m_bPointsApplied;
+    }
+  } kept(*this);
   m_Req.SYSTEM = 1;
   if (!LoadMeasUnits(db, person, true)) return;
   if (!comp) ReadHeatLimits(db);
@@ -459,6 +497,9 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     // A cursor after the last position ends the points; the last point's own end stays as set.
   }
   m_Points = std::move(points);
+  kept.keep = false;
+  // The points as loaded: heights above the ground.
+  m_bFreeHApplied = m_bPointsApplied = false;
   m_nPoints = BYTE(m_Points.size());
   m_bTruncated = truncated;
   if (truncated) {
@@ -467,6 +508,9 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
 
+  // The admitted heads are the calculation's (whole metres): the heads are cut to them before they
+  // are converted to the person's unit.
+  if (!comp) ClipToHeatLimits();
   ApplyMeasUnits();
   for (int c = m_nFirstCurve; c <= m_nLastCurve; ++c) {
     bool any = false;
@@ -474,7 +518,6 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
       if (pt.Val[c].MaxWith(NOVALUE, true) > NOVALUE) any = true;
     m_bNoValues[c] = !any;
   }
-  if (!comp) ClipToHeatLimits();
   SetGraphTitle();
   ToggleFreeH(true);
   KeepAllPoints();

@@ -579,6 +579,29 @@ TEST_F(CwelmarDemo, OptionsRescaleAndAreKept) {
   EXPECT_EQ(std::string(enter), std::to_string(int(doc->m_station.TypeEnter)));
 }
 
+// The whole flow range taken in the options while the network characteristic is shown: the
+// characteristic drawn over the whole range is the one through the current point at every point,
+// not 0 beyond the working range.
+TEST_F(CwelmarDemo, TheWholeRangeTakenInTheOptionsExtendsTheNetworkCharacteristic) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->m_bAllQx, 0);
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_NETCHAR);
+  ASSERT_TRUE(doc->m_bShowNetChar && doc->m_bHarNet);
+  Then<COptionsSheet>([&](COptionsSheet& sheet) {
+    Press(sheet.m_pageColor, IDC_CW_ALLQX);
+    sheet.PressButton(PSBTN_OK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIONS);
+  ASSERT_EQ(doc->m_bAllQx, 1);
+  const CCwelmarW& st = doc->m_station;
+  ASSERT_GT(st.nAll, st.nMain);
+  ASSERT_EQ(doc->CurvePoints(), st.nAll);
+  const double k = (doc->m_fPointHout - st.HS0) / std::pow(double(doc->m_fPointQ), double(st.PowNet));
+  for (int i = 0; i < st.nAll; ++i)
+    EXPECT_NEAR(st.HNet[i], st.HS0 + k * std::pow(double(st.QSt[i]), double(st.PowNet)), 1e-3) << i;
+}
+
 // The part choice offers at most 100 parts; cancelling it opens nothing.
 TEST_F(CwelmarDemo, ThePartChoiceHoldsAHundredPartsAndItsCancelOpensNothing) {
   for (int p = 3; p <= 102; ++p) {

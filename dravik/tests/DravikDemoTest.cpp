@@ -340,6 +340,43 @@ TEST_F(DravikDemo, ANodeMissingFromItsCalculationAsksForThePathAgain) {
   }
 }
 
+// A reload (after a switching) that finds a node of the path gone keeps the graph it had as it was
+// shown: its points were converted with the person's units once, so its heads, flows and diameters
+// keep their texts, and its source its heads.
+TEST_F(DravikDemo, AReloadThatFindsANodeGoneKeepsTheGraphsUnits) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM Selmeas WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND "
+                                        "TYPPAR IN (1, 2, 26)"));
+  ASSERT_TRUE(Db(demotest::Net).Execute(
+      "INSERT INTO Selmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, SIGNMEAS, CTRCAN, FMEMBER, FORM) VALUES "
+      "(1, 0, 0, 1, 'кг/с', 4, 0, '.3'), (1, 0, 0, 2, 'дм', 0.5, 0, '.2'), (1, 0, 0, 26, 'см', 0.25, 0, '.1')"));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_GT(int(doc->m_nPoints), 1);
+  auto texts = [doc] {
+    std::vector<std::string> t;
+    for (const PIEZOMPOINT& p : doc->m_Points)
+      for (const CString& s : {doc->m_Meas[1].FormatValue(p.Val[1].Start), doc->m_Meas[1].FormatValue(p.Val[2].End),
+                               doc->m_Meas[0].FormatValue(p.Flow1), doc->m_Meas[3].FormatValue(p.Diam1)})
+        t.push_back(s.GetString());
+    t.push_back(std::to_string(doc->m_SourceHead[0]) + " " + std::to_string(doc->m_SourceGeoh));
+    return t;
+  };
+  const auto before = texts();
+  EXPECT_EQ(doc->m_Meas[1].Factor, 1.0);
+  const auto rows = Query(demotest::Net, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND USEORDER>2 AND NUMPATH=" +
+                                             std::to_string(path) + " ORDER BY USEORDER");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM lnode WHERE LNODE=" + rows[0][0]));
+  boxes->Clear();
+  doc->LoadGraph(doc->m_pDB, nullptr);
+  EXPECT_TRUE(boxes->Shown("После переключения путь должен быть найден заново.")) << boxes->Count();
+  EXPECT_EQ(texts(), before);
+}
+
 // A second node at a position of the second calculation's lines (a negative use order) holds that
 // calculation's number: one the first calculation lacks still draws the graph, as the checker has it.
 TEST_F(DravikDemo, ASecondNodeOfTheSecondCalculationIsReadFromItsTable) {
@@ -452,6 +489,81 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
         const double kept = std::clamp(above, double(min), double(max));
         cut += kept != above;
         EXPECT_NEAR(got[k], kept + ground, 1e-4);
+      }
+    }
+  EXPECT_GT(cut, 1);
+}
+
+// The static band of the path's component: its consumers' highest building top plus 5 and their
+// lowest ground plus 60, as the calculated rows give them.
+TEST_F(DravikDemo, TheStaticBandIsTheComponentsConsumersBuildingsAndGround) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  const auto want = Query(demotest::Net,
+                          "SELECT max(node.GEOHNODE + comcons.HBUILD + 5), min(node.GEOHNODE + 60) FROM (lnode "
+                          "INNER JOIN comcons ON comcons.LNODE = lnode.LNODE) INNER JOIN node ON node.NUMNODE = "
+                          "lnode.NUMNODE WHERE lnode.GLCOMP IN (SELECT lnode.GLCOMP FROM pathobj INNER JOIN lnode ON "
+                          "pathobj.NUM = lnode.LNODE WHERE pathobj.VIDOBJ=3 AND pathobj.NUMPATH=" +
+                              std::to_string(path) + ") AND lnode.GLCOMP IN (SELECT GLCOMP FROM glcomp WHERE CALC > 1)");
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_FALSE(want[0][0].empty());
+  EXPECT_NEAR(doc->m_StatMin, std::stod(want[0][0]), 1e-3);
+  EXPECT_NEAR(doc->m_StatMax, std::stod(want[0][1]), 1e-3);
+  EXPECT_EQ(doc->m_StatPress, doc->m_StatMax);
+  EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// The admitted heads are the calculation's, in metres: a person who reads heads in another unit
+// (decimetres here) sees the heads cut at the same places, shown in that unit.
+TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesInThePersonsUnit) {
+  const long path = PathAcrossTheStation(1);
+  ASSERT_GT(path, 0);
+  const auto want = Expected(path, 0);
+  ASSERT_FALSE(want.empty());
+  double low = 1e9, high = -1e9;
+  for (const auto& row : want)
+    for (size_t k = 8; k < 14; ++k)
+      if (row[k] != "None") {
+        low = std::min(low, Num(row[k]) - Num(row[1]));
+        high = std::max(high, Num(row[k]) - Num(row[1]));
+      }
+  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
+  ASSERT_LT(min, max);
+  ASSERT_TRUE(Db(demotest::Net)
+                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
+                           ", piezomheatmax=" + std::to_string(max)));
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM Selmeas WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND "
+                                        "TYPPAR=2"));
+  ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO Selmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, SIGNMEAS, "
+                                        "CTRCAN, FMEMBER, FORM) VALUES (1, 0, 0, 2, 'дм', 0.1, 0, '.1')"));
+  ShowPressureGraph(true, true);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 1u);
+  CPiezomDoc* doc = LastDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(size_t(doc->m_nPoints), want.size());
+  const double factor = double(0.1f);
+  int cut = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+    for (int c = 1; c <= 2; ++c) {
+      const GRAPHVAL& v = doc->m_Points[i].Val[c];
+      const double got[3] = {v.Start, v.End, v.Extra};
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
+                     std::to_string(k));
+        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
+        if (w == "None") {
+          EXPECT_EQ(got[k], NOVALUE);
+          continue;
+        }
+        const double ground = Num(want[i][1]), above = Num(w) - ground;
+        const double kept = std::clamp(above, double(min), double(max));
+        cut += kept != above;
+        EXPECT_NEAR(got[k], (kept + ground) / factor, 1e-3);
       }
     }
   EXPECT_GT(cut, 1);
@@ -924,6 +1036,33 @@ TEST_F(DravikSourceSwitch, DraggedSourceHeadsGoToTheSwitchingLibraryAndTheGraphI
   ASSERT_EQ(bar->GetMarkerCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(bar->GetMarkerValue(i), heads[i]);
   EXPECT_EQ(view->m_nPointCount, int(doc->m_nPoints));
+}
+
+// A switching after which a node of the path is gone: the graph keeps its points, and they stay
+// what they were, absolute heads; heads above the ground asked for afterwards lower each by its
+// ground, and a source dragged again is carried over its ground.
+TEST_F(DravikSourceSwitch, ASwitchingAfterWhichANodeIsGoneKeepsTheGraphsHeadsAbsolute) {
+  ASSERT_FALSE(doc->m_bFreeH);
+  ASSERT_TRUE(doc->m_bFreeHApplied);
+  ASSERT_GT(int(doc->m_nPoints), 2);
+  const PIEZOMPOINT was = doc->m_Points[1];
+  DragMarker(2, PixelOf(doc->m_SourceHead[2]) - 15);
+  const auto rows = Query(demotest::Net, "SELECT NUM FROM pathobj WHERE VIDOBJ=3 AND USEORDER>2 AND NUMPATH=" +
+                                             std::to_string(doc->m_nPath) + " ORDER BY USEORDER");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM lnode WHERE LNODE=" + rows[0][0]));
+  ulm::testing::TempFolder folder;
+  ulm::testing::ScopedEnvironment logTo{"ULM_LINKMOD_LOG", folder.File("switch.log").c_str()};
+  boxes->Answer("Характеристики источника были изменены", IDYES);
+  view->SendMessage(WM_COMMAND, ID_DRAVIK_SOURCE_SWITCH);
+  ulm::testing::PumpPending();
+  EXPECT_TRUE(boxes->Shown("После переключения путь должен быть найден заново.")) << boxes->Count();
+  EXPECT_EQ(doc->m_Points[1].Val[1].Start, was.Val[1].Start);
+  EXPECT_TRUE(doc->m_bFreeHApplied);
+  doc->m_bFreeH = true;
+  doc->ToggleFreeH(false);
+  EXPECT_NEAR(doc->m_Points[1].Val[1].Start, was.Val[1].Start - was.Geoh, 1e-6);
+  EXPECT_NEAR(doc->m_Points[1].Val[2].End, was.Val[2].End - was.Geoh, 1e-6);
 }
 
 // Without the switching library, or when it answers with an error, nothing was carried over: a

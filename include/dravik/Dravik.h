@@ -147,6 +147,9 @@ class ULM_EXPORT CPPDoc : public CDocument {
        m_bMash = false, m_bTitle = true, m_bNet = true, m_bJoining = false, m_bLong = true, m_bName = true,
        m_bDiam = true, m_bGround = true, m_bDoubleLine = false, m_bCompPiezom = false, m_bGeodNode = false,
        m_bIsStepManual = false;
+  // The form the points are in (the ground levels added or not), kept apart from m_bFreeHApplied,
+  // which a reload clears before its points come: a reload that ends early gives the flag back.
+  bool m_bPointsApplied = false;
   float m_YStep = 10;
   // The number of graph points: a graph holds at most 255.
   BYTE m_nPoints = 0;
