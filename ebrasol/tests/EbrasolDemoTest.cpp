@@ -455,6 +455,37 @@ TEST_F(EbrasolDemo, ALoadWithoutAModeKeepsItsValueAtFullLoad) {
   EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
 }
 
+// The percentage shown for a restriction is the load's share of the base the change takes: of
+// itself for a mode not filled in, of the maximum for mode 4 (both were shown as 0 %, which the
+// change then took as the restriction, switching the load off).
+TEST_F(EbrasolDemo, TheRestrictionShownIsTheShareOfTheBaseTheChangeTakes) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  const std::pair<const char*, const char*> cases[] = {{"NULL", "100.00"}, {"4", "50.00"}, {"2", "50.00"}};
+  std::vector<std::string> shown;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление")) return false;
+    for (const auto& [mode, percent] : cases) {
+      Exec(demotest::Net, std::string("UPDATE consumer SET MODEHEAT = ") + mode +
+                              ", LOADH = 1.5, QHMAX = 3, LHSTATE = 0 WHERE NUMNODE = " + n);
+      if (!Choose(dlg, IDC_EB_VALUE, "полная") || !Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+      CString text = Text(dlg, IDC_EB_EDIT);
+      shown.push_back(text.Trim().GetString());
+    }
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(c.second);
+  EXPECT_EQ(shown, expected);
+}
+
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes
 // (heating, hot water and ventilation in one statement); the closed hot-water scheme changes only
 // the consumers of system 1; a change whose flows cannot be computed leaves every consumer as it
