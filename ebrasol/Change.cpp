@@ -249,12 +249,17 @@ bool CEConsStateDlg::LoadOfMode(const EConsumer& c, const LoadKind& k, int mode,
       return true;
     case 3: {
       if (!heatOrWater) return false;
+      // A building whose volume (or number of inhabitants) is not filled in has no load to be
+      // calculated from: the load stands, as without those columns.
       float calculated = 0;
-      if (k.code == 'h' && Has("VOLBUILD") && Has("YEARBUILD")) {
+      bool noVolume = false, noInhabitants = false;
+      if (Has("VOLBUILD")) c.Num("VOLBUILD", &noVolume);
+      if (Has("NUMINHAB")) c.Num("NUMINHAB", &noInhabitants);
+      if (k.code == 'h' && Has("VOLBUILD") && Has("YEARBUILD") && !noVolume) {
         if (CalcLdh(m_pNet, m_pCity, float(c.Num("VOLBUILD")), int(c.Num("YEARBUILD")),
                     BYTE(c.Num("CODFUNC")), &calculated) != 1)
           return false;
-      } else if (k.code == 'w' && Has("NUMINHAB")) {
+      } else if (k.code == 'w' && Has("NUMINHAB") && !noInhabitants) {
         if (CalcLdhw(m_pNet, m_pCity, int(c.Num("NUMINHAB")), &calculated) != 1) return false;
       } else {
         return false;
