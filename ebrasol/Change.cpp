@@ -249,12 +249,17 @@ bool CEConsStateDlg::LoadOfMode(const EConsumer& c, const LoadKind& k, int mode,
       return true;
     case 3: {
       if (!heatOrWater) return false;
+      // A building whose volume (or number of inhabitants) is not filled in has no load to be
+      // calculated from: the load stands, as without those columns.
       float calculated = 0;
-      if (k.code == 'h' && Has("VOLBUILD") && Has("YEARBUILD")) {
+      bool noVolume = false, noInhabitants = false;
+      if (Has("VOLBUILD")) c.Num("VOLBUILD", &noVolume);
+      if (Has("NUMINHAB")) c.Num("NUMINHAB", &noInhabitants);
+      if (k.code == 'h' && Has("VOLBUILD") && Has("YEARBUILD") && !noVolume) {
         if (CalcLdh(m_pNet, m_pCity, float(c.Num("VOLBUILD")), int(c.Num("YEARBUILD")),
                     BYTE(c.Num("CODFUNC")), &calculated) != 1)
           return false;
-      } else if (k.code == 'w' && Has("NUMINHAB")) {
+      } else if (k.code == 'w' && Has("NUMINHAB") && !noInhabitants) {
         if (CalcLdhw(m_pNet, m_pCity, int(c.Num("NUMINHAB")), &calculated) != 1) return false;
       } else {
         return false;
@@ -380,10 +385,14 @@ void CEConsStateDlg::OnSelchangeValue() {
   if (CurrentKind() == kLoad && text == EbrasolText(IDS_EB_RESTRICTED)) {
     // The share of one kind's load; every load at once ("Все Нагрузки") has none to show, and its
     // percentage is typed all the same.
+    // Reckoned on the base the restriction takes (a mode not filled in, or one that gives no load,
+    // on the load itself; mode 4 on the maximum); mode 0 has none.
     const EConsumer& c = chosen[0];
-    const int mode = k ? int(c.Num(k->mode)) : 0;
+    bool noMode = false;
+    const double stored = k ? c.Num(k->mode, &noMode) : 0;
+    const int mode = noMode ? -1 : int(stored);
     double base = 0, p = 0;
-    if (k && (mode == 1 || mode == 2 || mode == 3)) base = RestrictionBase(c, *k, mode);
+    if (k && mode != 0) base = RestrictionBase(c, *k, mode);
     if (base != 0) p = 100 * c.Num(k->load) / base;
     CString shown;
     shown.Format("%5.2f", p);

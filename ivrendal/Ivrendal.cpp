@@ -103,7 +103,8 @@ bool CEntHG::StatForm() {
       return false;
     }
     m_bMeanColumn = head.m_bMean;
-    const float factor = head.m_bMean ? head.m_AVGCOEFHG : 1.0f;
+    // The hours are stored divided by the graph's mean; a head without a mean keeps them as stored.
+    const float factor = head.m_bMean && !head.WasNull(&head.m_AVGCOEFHG) ? head.m_AVGCOEFHG : 1.0f;
     head.Close();
     CRHg hours(m_pDb);
     hours.SetCode(code);

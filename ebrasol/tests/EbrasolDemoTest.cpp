@@ -74,6 +74,11 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
     if (HasFatalFailure()) return;
     // The consumer's own hot-water share (the demo's states and actual loads are there already).
     Exec(demotest::Net, "ALTER TABLE consumer ADD COLUMN CLOADLIN DOUBLE PRECISION");
+    // The building's volume and year, which calculate a heating load, where a test asks for them.
+    if (m_withVolume) {
+      Exec(demotest::Net, "ALTER TABLE consumer ADD COLUMN VOLBUILD DOUBLE PRECISION");
+      Exec(demotest::Net, "ALTER TABLE consumer ADD COLUMN YEARBUILD SMALLINT");
+    }
     // The restriction ways and the modes of a heating load.
     Exec(demotest::City, "DELETE FROM codtech WHERE CODCLAS IN (3407, 93, 94, 95, 27)");
     const char* const rows[] = {"3407, 0, 'полная'",  "3407, 1, 'отключена'", "3407, 2, 'ограничена'",
@@ -208,6 +213,7 @@ class EbrasolDemo : public demotest::DemoCurBasesTest {
   std::unique_ptr<ulm::testing::ScopedEnvironment> m_path;
   int m_region = 0;
   bool m_unlinkNameKinds = false;
+  bool m_withVolume = false;
   CDatabNet* net = nullptr;
   CFrameWnd* host = nullptr;
 };
@@ -456,6 +462,88 @@ TEST_F(EbrasolDemo, ALoadWithoutAModeKeepsItsValueAtFullLoad) {
   EXPECT_EQ(atFull[0][1], "0");
   EXPECT_NEAR(Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n), 1, 1e-6);
   EXPECT_EQ(Num(demotest::Net, "SELECT LHSTATE FROM consumer WHERE NUMNODE = " + n), 2);
+}
+
+namespace {
+
+// The editor on a consumer table with the buildings' volumes.
+class EbrasolDemoVolume : public EbrasolDemo {
+ protected:
+  void SetUp() override {
+    m_withVolume = true;
+    EbrasolDemo::SetUp();
+  }
+};
+
+}  // namespace
+
+// A calculated heating load whose building volume is not filled in has nothing to be calculated
+// from: at full load it keeps its value and state (the volume read as 0 gave a load of almost
+// nothing).
+TEST_F(EbrasolDemoVolume, ACalculatedLoadWithoutTheBuildingsVolumeKeepsItsValue) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  Exec(demotest::Net,
+       "UPDATE consumer SET MODEHEAT = 3, LOADH = 2, LHSTATE = 0, VOLBUILD = NULL, YEARBUILD = 1970 "
+       "WHERE NUMNODE = " + n);
+  const std::string heat = "SELECT LOADH, LHSTATE FROM consumer WHERE NUMNODE = " + n;
+  demo::Rows withoutVolume;
+  // What the calculation of a building's heating load reads beside its volume.
+  Exec(demotest::Net, "UPDATE compar SET TOUTTAIR = -25");
+  Exec(demotest::Net, "DELETE FROM funccons WHERE CODFUNC = 0");
+  Exec(demotest::Net, "INSERT INTO funccons (CODFUNC, NAMFUNC, THOUSE) VALUES (0, 'жилое', 18)");
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление") ||
+        !Choose(dlg, IDC_EB_VALUE, "полная"))
+      return false;
+    Press(dlg, IDC_EB_CHANGE);
+    withoutVolume = Query(demotest::Net, heat);
+    // With the volume the load is calculated.
+    Exec(demotest::Net, "UPDATE consumer SET VOLBUILD = 5000 WHERE NUMNODE = " + n);
+    Press(dlg, IDC_EB_CHANGE);
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(withoutVolume, (demo::Rows{{"2", "0"}}));
+  const double calculated = Num(demotest::Net, "SELECT LOADH FROM consumer WHERE NUMNODE = " + n);
+  EXPECT_GT(calculated, 0);
+  EXPECT_NE(calculated, 2);
+}
+
+// The percentage shown for a restriction is the load's share of the base the change takes: of
+// itself for a mode not filled in, of the maximum for mode 4 (both were shown as 0 %, which the
+// change then took as the restriction, switching the load off).
+TEST_F(EbrasolDemo, TheRestrictionShownIsTheShareOfTheBaseTheChangeTakes) {
+  FormHeatCalculation();
+  if (HasFatalFailure()) return;
+  const long node = OneConsumerNode();
+  ASSERT_NE(node, 0);
+  const std::string n = std::to_string(node);
+  const std::pair<const char*, const char*> cases[] = {{"NULL", "100.00"}, {"4", "50.00"}, {"2", "50.00"}};
+  std::vector<std::string> shown;
+  Then([&](CEConsStateDlg& dlg) {
+    if (!Choose(dlg, IDC_EB_KIND, "величины нагpузки") || !Choose(dlg, IDC_EB_PROP, "отопление")) return false;
+    for (const auto& [mode, percent] : cases) {
+      Exec(demotest::Net, std::string("UPDATE consumer SET MODEHEAT = ") + mode +
+                              ", LOADH = 1.5, QHMAX = 3, LHSTATE = 0 WHERE NUMNODE = " + n);
+      if (!Choose(dlg, IDC_EB_VALUE, "полная") || !Choose(dlg, IDC_EB_VALUE, "ограничена")) return false;
+      CString text = Text(dlg, IDC_EB_EDIT);
+      shown.push_back(text.Trim().GetString());
+    }
+    Press(dlg, IDOK);
+    return true;
+  });
+  OpenForNode(node);
+  EXPECT_TRUE(Queue().empty());
+  m_boxes->Clear();  // the calculation after the dialog finds nothing to calculate
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(c.second);
+  EXPECT_EQ(shown, expected);
 }
 
 // Over the whole town, "Все Нагрузки" at full load gives every consumer the loads of its modes

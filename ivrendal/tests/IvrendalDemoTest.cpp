@@ -117,6 +117,25 @@ TEST_F(IvrendalDemo, AStoredGraphIsShownTimesItsMean) {
   EXPECT_EQ(e.m_bMeanColumn, 1);
 }
 
+// A head whose mean is not filled in shows the hours as stored (they read as zeros, so that any
+// hour typed and "Готово" overwrote the others with 0).
+TEST_F(IvrendalDemo, AGraphWithoutItsMeanIsShownAsStored) {
+  Graph(5, "NULL", {7});
+  std::vector<std::string> shown;
+  ulm::testing::ModalActs acts;
+  acts.Then<CHourGraphDlg>([&](CHourGraphDlg& d) {
+    shown = Shown(d);
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  CEntHG e = Call("5");
+  ASSERT_TRUE(e.StatForm());
+  EXPECT_EQ(acts.Pending(), 0u);
+  std::vector<std::string> expected(24, "0.500000");
+  expected[6] = "0.000000";
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(e.m_bMeanColumn, 1);
+}
+
 // Values 1 to 24 typed and "Готово": the mean 12.5 reported, the values divided by it; written,
 // every hour is stored, the one that had no row added.
 TEST_F(IvrendalDemo, TypedValuesAreDividedByTheirMeanAndAllHoursWritten) {
