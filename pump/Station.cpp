@@ -509,26 +509,16 @@ int CCwelmarW::ReadStateQPPump(long station, BYTE regime, BYTE system, CDatabNet
       " FROM STATEQP INNER JOIN PUMP ON (STATEQP.NAMOBJ = PUMP.NAMOBJ) AND (STATEQP.NUMNODE = PUMP.NUMNODE)"
       " WHERE (((STATEQP.NUMNODE)=%ld) AND ((STATEQP.WHATEQ)=10) AND ((PUMP.NGROUP) In (%s))) ORDER BY "
       "PUMP.NGROUP, STATEQP.NAMOBJ;";
+  // A station or part lifting from tanks names them in its units' ResLevel, in a network of any kind
+  // (a heat network's make-up or a sewerage wet well as a water supply's clean-water tanks).
+  bool levels = HinpRes && (system == 2 || CRPump(db).isField("ResLevel") != -1);
+  const bool nominal = system == 1 && regime == 1;
   CString sql;
-  bool levels = system == 2 && HinpRes;
-  if (levels)
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEC AS STATEC, PUMP.VALCONTR, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS, PUMP.ResLevel") +
-            from,
-        station, list.GetString());
-  else if (system == 1 && regime == 1)
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEN AS STATEN, PUMP.VALCONTRN, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS") +
-            from,
-        station, list.GetString());
-  else
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEC AS STATEC, PUMP.VALCONTR, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS") +
-            from,
-        station, list.GetString());
+  sql.Format(CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, ") +
+                 (nominal ? "STATEQP.STATEN AS STATEN, PUMP.VALCONTRN, "
+                          : "STATEQP.STATEC AS STATEC, PUMP.VALCONTR, ") +
+                 "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS" + (levels ? ", PUMP.ResLevel" : "") + from,
+             station, list.GetString());
   Pumps.RemoveAll();
   CStateQPPump rs(db);
   rs.m_bResLevel = levels;

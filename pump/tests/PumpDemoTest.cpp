@@ -230,6 +230,41 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
 }
 
+// A part that lifts from tanks takes its units' suction levels from the tanks their ResLevel names in
+// a network of any kind, in either regime: the heat station's supply part drawing from its first tank
+// (the second is out of service), and the same rows read as a sewerage station's.
+TEST_F(PumpDemo, APartLiftingFromTanksTakesItsSuctionLevelFromThemInEveryNetwork) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE partpst SET HinpRes=1 WHERE NUMPART=1 AND NUMNODE=" + node));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE pump SET ResLevel='11' WHERE NUMNODE=" + node));
+  auto tank = Query(demotest::Net, "SELECT LevCur, GEODBOT FROM ListResObject WHERE STATEC=1 AND NUMNODE=" + node);
+  ASSERT_EQ(tank.size(), 1u);
+  const double level = Number(tank[0][0]) + Number(tank[0][1]);
+  const double axle =
+      Number(Query(demotest::Net, "SELECT GEODAXLE FROM pgroup WHERE NGROUP=1 AND NUMNODE=" + node)[0][0]);
+  const struct {
+    const char* what;
+    BYTE regime, system;
+  } cases[] = {{"heat, nominal states", 1, 1}, {"heat, current states", 2, 1}, {"sewerage", 2, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 1, false, c.regime, c.system, GetCurDB(4), true), 1);
+    ASSERT_EQ(st.HinpRes, 1);
+    int running = 0;
+    for (int i = 0; i < st.Pumps.GetSize(); ++i) {
+      EXPECT_EQ(st.Pumps[i].ResLevel, CString("11")) << st.Pumps[i].NAMOBJ.GetString();
+      EXPECT_NEAR(st.Pumps[i].HSuct, level, 1e-3) << st.Pumps[i].NAMOBJ.GetString();
+      running += st.Pumps[i].STATEC == 1 || st.Pumps[i].STATEC == 4;
+    }
+    EXPECT_GT(running, 0);
+    EXPECT_NEAR(st.HinpCur, level - axle, 1e-3);
+    EXPECT_NEAR(st.HinpMax, std::max(0.0, level - axle), 1e-3);
+  }
+}
+
 }  // namespace
 
 namespace {
