@@ -181,7 +181,11 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
   st.m_strName = name;
   if (!st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
     return 0;
-  if (m_bAsutp && !first && st.NumPartQcor == 0) st.CalcRcurASU(m_nNode, m_pDB);
+  // Speeds found from the measured powers are analysed at once, as for a part whose flow another
+  // corrects: the window shows the units as the base now holds them.
+  if (m_bAsutp && !first && st.NumPartQcor == 0 && st.CalcRcurASU(m_nNode, m_pDB) &&
+      !st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
+    return 0;
   if (m_bAsutp && st.NumPartQcor > 0) {
     // The measured flow belongs to part p: the flow is corrected by the mean of the two parts' misfits.
     const int p = st.NumPartQcor;

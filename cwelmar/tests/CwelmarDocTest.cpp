@@ -129,6 +129,43 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
 }
 
+// With measured values in use, a confirmed point gives the running speed-controlled unit the speed its
+// measured power and head rise belong to (0.8 on the passport's curves, as the pump library's readers
+// test it), and the window analyses the station with that speed: its units and characteristic are
+// those of the base afterwards.
+TEST_F(CwelmarDemo, ASpeedFoundFromTheMeasurementsIsTheOneTheWindowShows) {
+  const std::string ps = std::to_string(station);
+  Sql(("UPDATE pgroup SET TYPCONTR=2, RFACT=1450, Rmin=700 WHERE NGROUP=1 AND NUMNODE=" + ps).c_str());
+  Sql(("UPDATE pump SET VALCONTR=1, PPGR=66.56 WHERE NGROUP=1 AND NUMNODE=" + ps).c_str());
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  doc->m_bAsutp = true;
+  // The head rise: the header head plus the collector's level less the unit's suction level.
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "172.8");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  auto written = Query(demotest::Net, "SELECT p.NAMOBJ, p.VALCONTR FROM pump p INNER JOIN stateqp s ON "
+                                      "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ WHERE s.WHATEQ=10 AND "
+                                      "s.STATEC IN (1, 4) AND p.NUMNODE=" + ps);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_NEAR(Number(written[0][1]), 0.8, 0.01);
+  const CCwelmarW& shown = doc->m_station;
+  for (int i = 0; i < shown.Pumps.GetSize(); ++i)
+    if (shown.Pumps[i].NAMOBJ == written[0][0].c_str()) {
+      EXPECT_NEAR(shown.Pumps[i].VALCONTR, Number(written[0][1]), 1e-5);
+    }
+  CCwelmarW fresh;
+  fresh.m_strName = shown.m_strName;
+  ASSERT_EQ(fresh.CreateIndirect(station, 1, true, 2, 1, GetCurDB(4), false), 1);
+  EXPECT_FLOAT_EQ(shown.HHigh, fresh.HHigh);
+  EXPECT_FLOAT_EQ(shown.QLow, fresh.QLow);
+  EXPECT_FLOAT_EQ(shown.QSt[10], fresh.QSt[10]);
+}
+
 // Units whose factor is left empty show and take values as they are: the point dialog shows the
 // stored point, and a confirmed one is stored as typed.
 TEST_F(CwelmarDemo, AUnitWithoutAFactorShowsAndTakesValuesAsTheyAre) {
