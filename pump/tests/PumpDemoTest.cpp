@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "DemoServerTown.h"
 #include "RefusedRows.h"
@@ -228,6 +230,55 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
   st.WriteSwitchASU(ps, GetCurDB(4));
   EXPECT_EQ(Query(demotest::Net, rows), before);
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+}
+
+// A switching or a speed whose commit the base refuses leaves every unit's rows as they were, the base
+// outside any transaction, and answers that nothing was written: the optimiser's switching, the one
+// from the measured discharge heads and the speeds from the measured powers.
+TEST_F(PumpDemo, AWriteOfTheUnitsWhoseCommitIsRefusedLeavesThemAsTheyWere) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  auto exec = [&](const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; };
+  // The part's three units run at full speed of a speed-controlled group, two with a head at their
+  // valves, each with the measured power of speed 0.8.
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2', 'Н-3') AND NUMNODE=" + node);
+  exec("UPDATE pump SET DH=5 WHERE NAMOBJ IN ('Н-1', 'Н-2') AND NUMNODE=" + node);
+  exec("UPDATE pump SET VALCONTR=1, PPGR=66.56 WHERE NUMNODE=" + node);
+  exec("UPDATE pgroup SET TYPCONTR=2, RFACT=1450, Rmin=700 WHERE NUMNODE=" + node);
+  CCwelmarW st;
+  st.m_strName = "НС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
+  PSTRESULT r;
+  r.Control = 0.9f;
+  st.OptGroups.RemoveAll();
+  st.OptGroups.Add(r);
+  const std::string rows = "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+                           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+                           node + " ORDER BY s.NAMOBJ";
+  const auto before = Query(demotest::Net, rows);
+  std::string file;
+  for (const demo::DemoBase& b : demo::DemoBases())
+    if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
+  const struct {
+    const char* what;
+    const char* table;  // the table whose changed rows make the commit fail
+    std::function<bool()> write;
+  } writers[] = {
+      {"the optimiser's switching", "stateqp", [&] { return st.WriteSwitch(ps, GetCurDB(4)); }},
+      {"the measured discharge heads", "stateqp", [&] { return st.WriteSwitchASU(ps, GetCurDB(4)); }},
+      {"the measured powers", "pump", [&] { return st.CalcRcurASU(ps, GetCurDB(4)) != 0; }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    for (int i = 0; i < st.Pumps.GetSize(); ++i) st.Pumps[i].STATEC = 1;
+    demotest::RefuseCommits(file, w.table, {"UPDATE"});
+    bool written = true;
+    EXPECT_NO_THROW(written = w.write());
+    demotest::AllowCommits(file);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+    EXPECT_EQ(Query(demotest::Net, rows), before);
+  }
 }
 
 // A part that lifts from tanks takes its units' suction levels from the tanks their ResLevel names in
