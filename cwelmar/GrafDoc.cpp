@@ -471,7 +471,11 @@ void CGrafDoc::RunOptimize() {
 void CGrafDoc::OnOptResult() {
   COptResultDlg dlg(&m_station, m_bResultFlag, AfxGetMainWnd());
   if (dlg.DoModal() != 5) return;
-  m_station.WriteSwitch(m_nNode, m_pDB);
+  if (!m_station.WriteSwitch(m_nNode, m_pDB)) {
+    // The base keeps its states: the result, found for the units it chose, ends with them.
+    AfxMessageBox(LoadResString(IDS_CW_SWITCH_NOT_WRITTEN), MB_ICONSTOP);
+    m_bOptOk = 0;
+  }
   Analyse(m_station.m_strName, false);
   ShowState();
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "CommitRefusal.h"
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
 #include "system/Module.h"
@@ -324,6 +325,36 @@ TEST_F(CwelmarDemo, ASwitchingShowsItsStateInItsOwnWindow) {
   secondFrame->m_wndState.GetWindowText(other);
   EXPECT_EQ(state, CString("Работающие агрегаты: Н-1,Н-2,Н-3"));
   EXPECT_EQ(other, before);
+}
+
+// A switching the base does not take (its commit refused) is reported, the units stay as the base
+// holds them, and the result, found for the units it chose, is no longer offered.
+TEST_F(CwelmarDemo, ASwitchingTheBaseRefusesIsReportedAndEndsTheResult) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  std::string file;
+  for (const demo::DemoBase& b : demo::DemoBases())
+    if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
+  const std::string running = "SELECT NAMOBJ FROM stateqp WHERE WHATEQ=10 AND STATEC IN (1, 4) AND NUMNODE=" +
+                              std::to_string(station) + " ORDER BY NAMOBJ";
+  const auto before = Query(demotest::Net, running);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) { Press(dlg, IDC_CW_WRITE); });
+  demotest::RefuseCommits(file, "stateqp", {"UPDATE"});
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  demotest::AllowCommits(file);
+  EXPECT_TRUE(boxes->Shown(LoadResString(IDS_CW_SWITCH_NOT_WRITTEN).GetString()));
+  EXPECT_EQ(Query(demotest::Net, running), before);
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(doc->m_bOptOk, 0);
+  CCmdUI ui;
+  ui.m_nID = ID_CW_OPTRESULT;
+  ui.DoUpdate(frame, TRUE);
+  EXPECT_FALSE(ui.m_bEnabled);
 }
 
 // A request no combination can meet is reported by the optimiser's message; the result command stays
