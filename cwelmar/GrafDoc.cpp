@@ -294,7 +294,8 @@ bool IsStoredQuery(CDatabNet* db, const CString& name) {
 
 bool CGrafDoc::RunImportQueries() {
   CCopyDataSet rows(m_pDB);
-  rows.m_strFilter = "FlagDelete=False";
+  // A flag never set switches nothing off.
+  rows.m_strFilter = "(FlagDelete=False OR FlagDelete IS NULL)";
   rows.m_strSort = "NumQuery";
   try {
     if (rows.OpenNet("", CRecordset::readOnly, "", UINT(-1)) != 1) return false;

@@ -460,6 +460,22 @@ TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
   EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);  // analysed again
 }
 
+// A query of the import list whose switch-off flag was never set is not switched off: it runs.
+TEST_F(CwelmarDemo, AnImportQueryWithoutItsFlagRuns) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql("DELETE FROM CopyDataASU");
+  Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery) VALUES (1, 'asu1')");
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_MEASURED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  auto g = Query(demotest::Net, "SELECT ELP FROM pgroup WHERE NUMNODE=" + std::to_string(station));
+  EXPECT_EQ(Number(g[0][0]), 11);
+  EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);
+}
+
 // The demo's own import list: its two stored queries bring the process-control readings into the
 // supply part's heads and flow and into the running units' power, head and current; the third row,
 // switched off, does not run (it would empty the units' readings). The station is analysed again
