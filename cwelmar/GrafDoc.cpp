@@ -365,7 +365,9 @@ void CGrafDoc::OnOperatingPoint() {
     dlg.m_fHin = float(st.m_unitH.ToDisplay(m_fPointHin));
     dlg.m_fHout = float(st.m_unitH.ToDisplay(m_fPointHout));
     dlg.m_fQ = float(st.m_unitQ.ToDisplay(m_fPointQ));
-    if (dlg.m_fHin < -10 || dlg.m_fHout < dlg.m_fHin || dlg.m_fQ < 0) {
+    // As a typed point, the header head must be above the inlet head: results without the station's
+    // pump edges give 0 for every value, which is no point of the station.
+    if (dlg.m_fHin < -10 || dlg.m_fHout <= dlg.m_fHin || dlg.m_fQ < 0) {
       AfxMessageBox(LoadResString(IDS_CW_BAD_POINT), MB_ICONSTOP);
       return;
     }

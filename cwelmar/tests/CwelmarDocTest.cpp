@@ -257,6 +257,21 @@ TEST_F(CwelmarDemo, APointFromResultsThatCannotBeReadIsNotStored) {
   EXPECT_FLOAT_EQ(doc->m_fPointQ, q);
 }
 
+// Results that hold no point of the station (the base not yet calculated: no pump edge counted, every
+// value 0) are an implausible point, as a typed one whose header head is not above the inlet head:
+// message 5109, and nothing is stored in place of the station's point.
+TEST_F(CwelmarDemo, ResultsWithoutAPointOfTheStationAreNotStoredAsItsPoint) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  doc->m_bVospra = 1;
+  const std::string before = PartRow();
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_CALCULATED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_TRUE(boxes->Shown(LoadResString(IDS_CW_BAD_POINT).GetString()));
+  EXPECT_EQ(PartRow(), before);
+  EXPECT_EQ(FasqKey("NumNodeOld"), "");
+}
+
 // Optimisation for a flow two units cannot deliver: the request dialog, the result with the three
 // units, and their switching written to pump and stateqp; the re-analysis runs all three.
 TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
