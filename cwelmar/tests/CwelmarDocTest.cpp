@@ -313,6 +313,31 @@ TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// A unit's format that is not "width.decimals" (a person's Selmeas row typed wrong) formats no
+// value of its own: the result shows the flow and head in full, as a unit without a format does.
+TEST_F(CwelmarDemo, AUnitsFormatThatIsNoWidthAndDecimalsShowsValuesInFull) {
+  Sql("UPDATE Selmeas SET FORM='d' WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR=1");
+  Sql("UPDATE Selmeas SET FORM='8.1s' WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR=2");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::string> params;
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "180");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_PARAMS));
+    for (int i = 0; i < list->GetItemCount(); ++i) params.push_back(list->GetItemText(i, 1).GetString());
+    Press(dlg, IDCANCEL);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  ASSERT_EQ(params.size(), 7u);
+  EXPECT_EQ(params[0], "2400.000000");
+  EXPECT_EQ(params[1], "180.000000");
+}
+
 // Two graph windows of the station: the switching written from the first window's optimisation
 // shows its new running units in that window's state line; the window opened after it keeps its
 // own until it is analysed again.
