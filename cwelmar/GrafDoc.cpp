@@ -195,7 +195,12 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
         ok = st.CreateIndirect(m_nNode, part, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first);
       return ok;
     };
-    if (!build(p)) return 0;
+    if (!build(p)) {
+      // The window's station stays its own part, not the correcting part's half-built one, so that
+      // no later optimisation or switching works on the other part's units.
+      st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first);
+      return 0;
+    }
     float q = 0, n = 0, eff = 0, nel = 0;
     st.GetPoint(&q, st.HoutCur, &n, &eff, &nel);
     const float d1 = q - st.QpstCur;

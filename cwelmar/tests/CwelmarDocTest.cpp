@@ -516,6 +516,25 @@ TEST_F(CwelmarDemo, AnImportQueryWithoutItsFlagRuns) {
   EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);
 }
 
+// With measured values in use, a part whose flow another part corrects analyses that part first. When
+// the correcting part cannot be analysed (the return-line part's units all stand in reserve), the
+// analysis fails with that part's message, and the window's station is still its own part: its groups
+// and running units, not the other part's, for the optimisation and the switching that follow.
+TEST_F(CwelmarDemo, AFailedCorrectionByAnotherPartLeavesTheWindowItsOwnPart) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql(("UPDATE partpst SET NumPartQcor=2 WHERE NUMPART=1 AND NUMNODE=" + std::to_string(station)).c_str());
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDOK); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_TRUE(boxes->Shown("На отделении 'Подкачка обратной линии' н/а выключены."));
+  const CCwelmarW& st = doc->m_station;
+  ASSERT_EQ(st.Groups.GetSize(), 1);
+  EXPECT_EQ(st.Groups[0].NGROUP, 1);
+  EXPECT_EQ(st.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(st.NumPartQcor, 2);
+}
+
 // The demo's own import list: its two stored queries bring the process-control readings into the
 // supply part's heads and flow and into the running units' power, head and current; the third row,
 // switched off, does not run (it would empty the units' readings). The station is analysed again
