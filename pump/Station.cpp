@@ -262,8 +262,10 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
   // 8. The units' own curves.
   for (int gi = 0; gi < Groups.GetSize(); ++gi) {
     PGROUPREC& g = Groups[gi];
-    if (g.nRunning == 0) continue;
+    // The strainer's resistance belongs to the group whether or not a unit of it runs: the optimiser
+    // weighs a group in reserve with it as well.
     if (g.SOK > 0) g.SF += g.SOK;
+    if (g.nRunning == 0) continue;
     for (int i = 0; i < Pumps.GetSize(); ++i) {
       PUMPREC& u = Pumps[i];
       if (u.NGROUP != g.NGROUP || !IsRunning(u)) continue;

@@ -281,6 +281,38 @@ TEST_F(PumpDemo, AWriteOfTheUnitsWhoseCommitIsRefusedLeavesThemAsTheyWere) {
   }
 }
 
+// The optimiser sees each group with its strainer's resistance (SOK) whether or not a unit of the group
+// runs: the return-line part's least power for one request is the same with its throttled group in
+// reserve and with a unit of it running.
+TEST_F(PumpDemo, TheOptimiserSeesAReserveGroupWithItsStrainer) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  auto exec = [&](const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; };
+  // The throttled group's strainer doubles its resistance; the speed-controlled Н-4 runs.
+  exec("UPDATE pgroup SET SOK=SF WHERE NGROUP=3 AND NUMNODE=" + node);
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ='Н-4' AND NUMNODE=" + node);
+  auto optimise = [&](float* power, float* flow3) {
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 2, true, 2, 1, GetCurDB(4), true), 1);
+    st.m_nPoints = 1;
+    st.m_fQ[0] = 2400;
+    st.m_fHs[0] = 60;
+    st.m_fH[0] = 80;
+    ASSERT_EQ(st.Optimize(), 0);
+    ASSERT_EQ(st.OptGroups.GetSize(), 2);
+    *power = st.m_fPower[0];
+    *flow3 = st.OptGroups[1].Flow;
+  };
+  float reservePower = 0, reserveFlow = 0, runningPower = 0, runningFlow = 0;
+  ASSERT_NO_FATAL_FAILURE(optimise(&reservePower, &reserveFlow));
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ='Н-6' AND NUMNODE=" + node);
+  ASSERT_NO_FATAL_FAILURE(optimise(&runningPower, &runningFlow));
+  EXPECT_GT(runningFlow, 0.0f);
+  EXPECT_NEAR(reservePower, runningPower, 1e-4 * runningPower);
+  EXPECT_NEAR(reserveFlow, runningFlow, 1e-3 * runningFlow);
+}
+
 // A part that lifts from tanks takes its units' suction levels from the tanks their ResLevel names in
 // a network of any kind, in either regime: the heat station's supply part drawing from its first tank
 // (the second is out of service), and the same rows read as a sewerage station's.
