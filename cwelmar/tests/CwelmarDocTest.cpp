@@ -149,9 +149,11 @@ TEST_F(CwelmarDemo, ASpeedFoundFromTheMeasurementsIsTheOneTheWindowShows) {
   });
   graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
   EXPECT_EQ(boxes->Count(), 0u);
-  auto written = Query(demotest::Net, "SELECT p.NAMOBJ, p.VALCONTR FROM pump p INNER JOIN stateqp s ON "
-                                      "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ WHERE s.WHATEQ=10 AND "
-                                      "s.STATEC IN (1, 4) AND p.NUMNODE=" + ps);
+  auto written = Query(demotest::Net,
+                       "SELECT p.NAMOBJ, p.VALCONTR FROM pump p INNER JOIN stateqp s ON "
+                       "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ WHERE s.WHATEQ=10 AND "
+                       "s.STATEC IN (1, 4) AND p.NUMNODE=" +
+                           ps);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_NEAR(Number(written[0][1]), 0.8, 0.01);
   const CCwelmarW& shown = doc->m_station;

@@ -252,9 +252,10 @@ TEST_F(PumpDemo, AWriteOfTheUnitsWhoseCommitIsRefusedLeavesThemAsTheyWere) {
   r.Control = 0.9f;
   st.OptGroups.RemoveAll();
   st.OptGroups.Add(r);
-  const std::string rows = "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
-                           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
-                           node + " ORDER BY s.NAMOBJ";
+  const std::string rows =
+      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+      node + " ORDER BY s.NAMOBJ";
   const auto before = Query(demotest::Net, rows);
   std::string file;
   for (const demo::DemoBase& b : demo::DemoBases())
@@ -321,7 +322,8 @@ TEST_F(PumpDemo, APartLiftingFromTanksTakesItsSuctionLevelFromThemInEveryNetwork
   const std::string node = std::to_string(ps);
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE partpst SET HinpRes=1 WHERE NUMPART=1 AND NUMNODE=" + node));
   ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE pump SET ResLevel='11' WHERE NUMNODE=" + node));
-  auto tank = Query(demotest::Net, "SELECT LevCur, GEODBOT FROM ListResObject WHERE STATEC=1 AND NUMNODE=" + node);
+  auto tank =
+      Query(demotest::Net, "SELECT LevCur, GEODBOT FROM ListResObject WHERE STATEC=1 AND NUMNODE=" + node);
   ASSERT_EQ(tank.size(), 1u);
   const double level = Number(tank[0][0]) + Number(tank[0][1]);
   const double axle =
