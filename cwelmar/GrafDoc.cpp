@@ -336,6 +336,8 @@ void CGrafDoc::OnOperatingPoint() {
   dlg.m_bInletFixed = st.HinpRes;
   dlg.m_bOfferMeasured = m_bAsutp ? 1 : 0;
   dlg.m_bOfferCalculated = m_bVospra;
+  // The inlet head of a point may lie below the pumps' axle (down to -10), as in the request dialog.
+  dlg.m_bInletNegative = TRUE;
   dlg.m_strHinLabel += st.m_unitH.Sign;
   dlg.m_strHoutLabel += st.m_unitH.Sign;
   dlg.m_strQLabel += st.m_unitQ.Sign;

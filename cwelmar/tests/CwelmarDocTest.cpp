@@ -169,6 +169,30 @@ TEST_F(CwelmarDemo, ASpeedFoundFromTheMeasurementsIsTheOneTheWindowShows) {
   EXPECT_FLOAT_EQ(shown.QSt[10], fresh.QSt[10]);
 }
 
+// An operating point below the pumps' axle (an inlet head down to -10 is a point of the station) is
+// shown as it is by the point dialog, and confirming the dialog again keeps it.
+TEST_F(CwelmarDemo, ANegativeInletHeadIsShownAndKeptByThePointDialog) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    Type(dlg, IDC_CW_HIN, "-5");
+    Type(dlg, IDC_CW_HOUT, "20");
+    Type(dlg, IDC_CW_Q, "800");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  ASSERT_EQ(PartRow(), "-5.0 20.0 800.0");
+  CString shown;
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    dlg.GetDlgItemText(IDC_CW_HIN, shown);
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_NEAR(std::atof(shown), -5, 1e-3) << shown.GetString();
+  EXPECT_EQ(PartRow(), "-5.0 20.0 800.0");
+  EXPECT_FLOAT_EQ(doc->m_fPointHin, -5);
+}
+
 // Units whose factor is left empty show and take values as they are: the point dialog shows the
 // stored point, and a confirmed one is stored as typed.
 TEST_F(CwelmarDemo, AUnitWithoutAFactorShowsAndTakesValuesAsTheyAre) {
