@@ -181,7 +181,11 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
   st.m_strName = name;
   if (!st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
     return 0;
-  if (m_bAsutp && !first && st.NumPartQcor == 0) st.CalcRcurASU(m_nNode, m_pDB);
+  // Speeds found from the measured powers are analysed at once, as for a part whose flow another
+  // corrects: the window shows the units as the base now holds them.
+  if (m_bAsutp && !first && st.NumPartQcor == 0 && st.CalcRcurASU(m_nNode, m_pDB) &&
+      !st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first))
+    return 0;
   if (m_bAsutp && st.NumPartQcor > 0) {
     // The measured flow belongs to part p: the flow is corrected by the mean of the two parts' misfits.
     const int p = st.NumPartQcor;
@@ -191,7 +195,12 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
         ok = st.CreateIndirect(m_nNode, part, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first);
       return ok;
     };
-    if (!build(p)) return 0;
+    if (!build(p)) {
+      // The window's station stays its own part, not the correcting part's half-built one, so that
+      // no later optimisation or switching works on the other part's units.
+      st.CreateIndirect(m_nNode, m_nPart, m_bOptPSt, BYTE(m_nRegime), BYTE(m_nSystem), m_pDB, first);
+      return 0;
+    }
     float q = 0, n = 0, eff = 0, nel = 0;
     st.GetPoint(&q, st.HoutCur, &n, &eff, &nel);
     const float d1 = q - st.QpstCur;
@@ -290,7 +299,8 @@ bool IsStoredQuery(CDatabNet* db, const CString& name) {
 
 bool CGrafDoc::RunImportQueries() {
   CCopyDataSet rows(m_pDB);
-  rows.m_strFilter = "FlagDelete=False";
+  // A flag never set switches nothing off.
+  rows.m_strFilter = "(FlagDelete=False OR FlagDelete IS NULL)";
   rows.m_strSort = "NumQuery";
   try {
     if (rows.OpenNet("", CRecordset::readOnly, "", UINT(-1)) != 1) return false;
@@ -326,6 +336,8 @@ void CGrafDoc::OnOperatingPoint() {
   dlg.m_bInletFixed = st.HinpRes;
   dlg.m_bOfferMeasured = m_bAsutp ? 1 : 0;
   dlg.m_bOfferCalculated = m_bVospra;
+  // The inlet head of a point may lie below the pumps' axle (down to -10), as in the request dialog.
+  dlg.m_bInletNegative = TRUE;
   dlg.m_strHinLabel += st.m_unitH.Sign;
   dlg.m_strHoutLabel += st.m_unitH.Sign;
   dlg.m_strQLabel += st.m_unitQ.Sign;
@@ -360,7 +372,9 @@ void CGrafDoc::OnOperatingPoint() {
     dlg.m_fHin = float(st.m_unitH.ToDisplay(m_fPointHin));
     dlg.m_fHout = float(st.m_unitH.ToDisplay(m_fPointHout));
     dlg.m_fQ = float(st.m_unitQ.ToDisplay(m_fPointQ));
-    if (dlg.m_fHin < -10 || dlg.m_fHout < dlg.m_fHin || dlg.m_fQ < 0) {
+    // As a typed point, the header head must be above the inlet head: results without the station's
+    // pump edges give 0 for every value, which is no point of the station.
+    if (dlg.m_fHin < -10 || dlg.m_fHout <= dlg.m_fHin || dlg.m_fQ < 0) {
       AfxMessageBox(LoadResString(IDS_CW_BAD_POINT), MB_ICONSTOP);
       return;
     }
@@ -467,7 +481,11 @@ void CGrafDoc::RunOptimize() {
 void CGrafDoc::OnOptResult() {
   COptResultDlg dlg(&m_station, m_bResultFlag, AfxGetMainWnd());
   if (dlg.DoModal() != 5) return;
-  m_station.WriteSwitch(m_nNode, m_pDB);
+  if (!m_station.WriteSwitch(m_nNode, m_pDB)) {
+    // The base keeps its states: the result, found for the units it chose, ends with them.
+    AfxMessageBox(LoadResString(IDS_CW_SWITCH_NOT_WRITTEN), MB_ICONSTOP);
+    m_bOptOk = 0;
+  }
   Analyse(m_station.m_strName, false);
   ShowState();
 }

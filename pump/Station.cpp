@@ -49,9 +49,30 @@ void MEASUNIT::Reset() {
   Form.Empty();
 }
 
+namespace {
+
+// Whether a unit's format is "width" or "width.decimals" (at most two digits each), the only text
+// that may stand between "%" and "f" of the value's format.
+bool WidthAndDecimals(const CString& form) {
+  int digits = 0, points = 0;
+  for (int i = 0; i < form.GetLength(); ++i) {
+    const char c = form[i];
+    if (c == '.') {
+      if (++points > 1) return false;
+      digits = 0;
+    } else if (c < '0' || c > '9' || ++digits > 2) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 CString MEASUNIT::FormatValue(double v) const {
+  // A format typed wrong in the units' table formats the value in full, as no format does.
   CString s;
-  s.Format(CString("%") + Form + "f", ToDisplay(v));
+  s.Format(CString("%") + (WidthAndDecimals(Form) ? Form : CString()) + "f", ToDisplay(v));
   return s;
 }
 
@@ -241,8 +262,10 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
   // 8. The units' own curves.
   for (int gi = 0; gi < Groups.GetSize(); ++gi) {
     PGROUPREC& g = Groups[gi];
-    if (g.nRunning == 0) continue;
+    // The strainer's resistance belongs to the group whether or not a unit of it runs: the optimiser
+    // weighs a group in reserve with it as well.
     if (g.SOK > 0) g.SF += g.SOK;
+    if (g.nRunning == 0) continue;
     for (int i = 0; i < Pumps.GetSize(); ++i) {
       PUMPREC& u = Pumps[i];
       if (u.NGROUP != g.NGROUP || !IsRunning(u)) continue;
@@ -509,26 +532,16 @@ int CCwelmarW::ReadStateQPPump(long station, BYTE regime, BYTE system, CDatabNet
       " FROM STATEQP INNER JOIN PUMP ON (STATEQP.NAMOBJ = PUMP.NAMOBJ) AND (STATEQP.NUMNODE = PUMP.NUMNODE)"
       " WHERE (((STATEQP.NUMNODE)=%ld) AND ((STATEQP.WHATEQ)=10) AND ((PUMP.NGROUP) In (%s))) ORDER BY "
       "PUMP.NGROUP, STATEQP.NAMOBJ;";
+  // A station or part lifting from tanks names them in its units' ResLevel, in a network of any kind
+  // (a heat network's make-up or a sewerage wet well as a water supply's clean-water tanks).
+  bool levels = HinpRes && (system == 2 || CRPump(db).isField("ResLevel") != -1);
+  const bool nominal = system == 1 && regime == 1;
   CString sql;
-  bool levels = system == 2 && HinpRes;
-  if (levels)
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEC AS STATEC, PUMP.VALCONTR, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS, PUMP.ResLevel") +
-            from,
-        station, list.GetString());
-  else if (system == 1 && regime == 1)
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEN AS STATEN, PUMP.VALCONTRN, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS") +
-            from,
-        station, list.GetString());
-  else
-    sql.Format(
-        CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, STATEQP.STATEC AS STATEC, PUMP.VALCONTR, "
-                "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS") +
-            from,
-        station, list.GetString());
+  sql.Format(CString("SELECT DISTINCTROW STATEQP.NAMOBJ, PUMP.NGROUP, ") +
+                 (nominal ? "STATEQP.STATEN AS STATEN, PUMP.VALCONTRN, "
+                          : "STATEQP.STATEC AS STATEC, PUMP.VALCONTR, ") +
+                 "PUMP.PPGR, PUMP.DH, PUMP.COSFI, STATEQP.IDMEAS" + (levels ? ", PUMP.ResLevel" : "") + from,
+             station, list.GetString());
   Pumps.RemoveAll();
   CStateQPPump rs(db);
   rs.m_bResLevel = levels;

@@ -9,6 +9,7 @@
 #include "db/CDBException.h"
 #include "pump/PStOptim.h"
 #include "pump/Recordsets.h"
+#include "semvolt/BasesTransaction.h"
 
 bool CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp,
                                float* hout, float* q) {
@@ -85,40 +86,21 @@ bool Written(CRecordNet& rs) {
   return r == 1 || (r == 0 && rs.m_strLastState.IsEmpty());
 }
 
-// The one transaction of a writer of several units' rows, when the caller has none open: committed
-// when every row is written, else rolled back.
-class UnitsTransaction {
- public:
-  explicit UnitsTransaction(CDatabNet* db)
-      : m_db(db), m_own(db->CanTransact() && !db->IsInTransaction() && db->BeginTrans()) {}
-  ~UnitsTransaction() { End(false); }
-  void End(bool ok) {
-    if (!m_own) return;
-    m_own = false;
-    if (ok)
-      m_db->CommitTrans();
-    else
-      m_db->Rollback();
-  }
-
- private:
-  CDatabNet* m_db;
-  bool m_own;
-};
-
 }  // namespace
 
-void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
-  // Every unit is switched or none: a row that cannot be written undoes the rows written before it.
-  UnitsTransaction trans(db);
+bool CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
+  // Every unit is switched or none: a row that cannot be written, or a commit the base refuses,
+  // undoes the rows written before it.
+  BasesTransaction trans;
+  trans.Begin(db);  // a base without transactions is written row by row
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return trans.End(false);
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return false;
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return trans.End(false);
+    return false;
   }
   // The time of the switching.
   COleDateTime now = COleDateTime::GetCurrentTime();
@@ -162,20 +144,21 @@ void CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
   }
   pumps.Close();
   states.Close();
-  trans.End(ok);
+  return ok && trans.Commit();
 }
 
-void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
+bool CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
   // As the optimiser's switching: every unit or none.
-  UnitsTransaction trans(db);
+  BasesTransaction trans;
+  trans.Begin(db);
   CRWStateQP states(db);
   states.m_strFilter.Format("VIDOBJ=3 And NUMNODE=%ld And WHATEQ=10", station);
-  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return trans.End(false);
+  if (states.OpenNet("", 0, "", UINT(-1)) != 1) return false;
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
   if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
     states.Close();
-    return trans.End(false);
+    return false;
   }
   bool ok = true;
   for (; ok && !states.IsEOF(); states.MoveNext()) {
@@ -198,7 +181,7 @@ void CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
   }
   pumps.Close();
   states.Close();
-  trans.End(ok);
+  return ok && trans.Commit();
 }
 
 namespace {
@@ -220,13 +203,11 @@ double Residual(double w, void* p, void*) {
 
 int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
   // Every running unit's speed or none.
-  UnitsTransaction trans(db);
+  BasesTransaction trans;
+  trans.Begin(db);
   CRPump pumps(db);
   pumps.m_strFilter.Format("NUMNODE=%ld", station);
-  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) {
-    trans.End(false);
-    return 0;
-  }
+  if (pumps.OpenNet("", 0, "", UINT(-1)) != 1) return 0;
   int result = 0, unit = 0;
   bool ok = true;
   for (int gi = 0; gi < Groups.GetSize() && ok; ++gi) {
@@ -251,6 +232,5 @@ int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
     }
   }
   pumps.Close();
-  trans.End(ok);
-  return ok ? result : 0;
+  return ok && trans.Commit() ? result : 0;
 }

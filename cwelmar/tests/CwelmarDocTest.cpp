@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "CommitRefusal.h"
 #include "CwelmarFixture.h"
 #include "cwelmar/Resource.h"
 #include "system/Module.h"
@@ -129,6 +130,69 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
 }
 
+// With measured values in use, a confirmed point gives the running speed-controlled unit the speed its
+// measured power and head rise belong to (0.8 on the passport's curves, as the pump library's readers
+// test it), and the window analyses the station with that speed: its units and characteristic are
+// those of the base afterwards.
+TEST_F(CwelmarDemo, ASpeedFoundFromTheMeasurementsIsTheOneTheWindowShows) {
+  const std::string ps = std::to_string(station);
+  Sql(("UPDATE pgroup SET TYPCONTR=2, RFACT=1450, Rmin=700 WHERE NGROUP=1 AND NUMNODE=" + ps).c_str());
+  Sql(("UPDATE pump SET VALCONTR=1, PPGR=66.56 WHERE NGROUP=1 AND NUMNODE=" + ps).c_str());
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  doc->m_bAsutp = true;
+  // The head rise: the header head plus the collector's level less the unit's suction level.
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "172.8");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  auto written = Query(demotest::Net,
+                       "SELECT p.NAMOBJ, p.VALCONTR FROM pump p INNER JOIN stateqp s ON "
+                       "s.NUMNODE=p.NUMNODE AND s.NAMOBJ=p.NAMOBJ WHERE s.WHATEQ=10 AND "
+                       "s.STATEC IN (1, 4) AND p.NUMNODE=" +
+                           ps);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_NEAR(Number(written[0][1]), 0.8, 0.01);
+  const CCwelmarW& shown = doc->m_station;
+  for (int i = 0; i < shown.Pumps.GetSize(); ++i)
+    if (shown.Pumps[i].NAMOBJ == written[0][0].c_str()) {
+      EXPECT_NEAR(shown.Pumps[i].VALCONTR, Number(written[0][1]), 1e-5);
+    }
+  CCwelmarW fresh;
+  fresh.m_strName = shown.m_strName;
+  ASSERT_EQ(fresh.CreateIndirect(station, 1, true, 2, 1, GetCurDB(4), false), 1);
+  EXPECT_FLOAT_EQ(shown.HHigh, fresh.HHigh);
+  EXPECT_FLOAT_EQ(shown.QLow, fresh.QLow);
+  EXPECT_FLOAT_EQ(shown.QSt[10], fresh.QSt[10]);
+}
+
+// An operating point below the pumps' axle (an inlet head down to -10 is a point of the station) is
+// shown as it is by the point dialog, and confirming the dialog again keeps it.
+TEST_F(CwelmarDemo, ANegativeInletHeadIsShownAndKeptByThePointDialog) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    Type(dlg, IDC_CW_HIN, "-5");
+    Type(dlg, IDC_CW_HOUT, "20");
+    Type(dlg, IDC_CW_Q, "800");
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  ASSERT_EQ(PartRow(), "-5.0 20.0 800.0");
+  CString shown;
+  Then<CPointDlg>([&](CPointDlg& dlg) {
+    dlg.GetDlgItemText(IDC_CW_HIN, shown);
+    Press(dlg, IDOK);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_NEAR(std::atof(shown), -5, 1e-3) << shown.GetString();
+  EXPECT_EQ(PartRow(), "-5.0 20.0 800.0");
+  EXPECT_FLOAT_EQ(doc->m_fPointHin, -5);
+}
+
 // Units whose factor is left empty show and take values as they are: the point dialog shows the
 // stored point, and a confirmed one is stored as typed.
 TEST_F(CwelmarDemo, AUnitWithoutAFactorShowsAndTakesValuesAsTheyAre) {
@@ -219,6 +283,21 @@ TEST_F(CwelmarDemo, APointFromResultsThatCannotBeReadIsNotStored) {
   EXPECT_FLOAT_EQ(doc->m_fPointQ, q);
 }
 
+// Results that hold no point of the station (the base not yet calculated: no pump edge counted, every
+// value 0) are an implausible point, as a typed one whose header head is not above the inlet head:
+// message 5109, and nothing is stored in place of the station's point.
+TEST_F(CwelmarDemo, ResultsWithoutAPointOfTheStationAreNotStoredAsItsPoint) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  doc->m_bVospra = 1;
+  const std::string before = PartRow();
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_CALCULATED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_TRUE(boxes->Shown(LoadResString(IDS_CW_BAD_POINT).GetString()));
+  EXPECT_EQ(PartRow(), before);
+  EXPECT_EQ(FasqKey("NumNodeOld"), "");
+}
+
 // Optimisation for a flow two units cannot deliver: the request dialog, the result with the three
 // units, and their switching written to pump and stateqp; the re-analysis runs all three.
 TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
@@ -260,6 +339,31 @@ TEST_F(CwelmarDemo, AnOptimisedSwitchingIsWrittenAndAnalysedAgain) {
   EXPECT_EQ(boxes->Count(), 0u);
 }
 
+// A unit's format that is not "width.decimals" (a person's Selmeas row typed wrong) formats no
+// value of its own: the result shows the flow and head in full, as a unit without a format does.
+TEST_F(CwelmarDemo, AUnitsFormatThatIsNoWidthAndDecimalsShowsValuesInFull) {
+  Sql("UPDATE Selmeas SET FORM='d' WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR=1");
+  Sql("UPDATE Selmeas SET FORM='8.1s' WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND TYPPAR=2");
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::string> params;
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Type(dlg, IDC_CW_HIN, "160");
+    Type(dlg, IDC_CW_HOUT, "180");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) {
+    auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_CW_PARAMS));
+    for (int i = 0; i < list->GetItemCount(); ++i) params.push_back(list->GetItemText(i, 1).GetString());
+    Press(dlg, IDCANCEL);
+  });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  ASSERT_EQ(params.size(), 7u);
+  EXPECT_EQ(params[0], "2400.000000");
+  EXPECT_EQ(params[1], "180.000000");
+}
+
 // Two graph windows of the station: the switching written from the first window's optimisation
 // shows its new running units in that window's state line; the window opened after it keeps its
 // own until it is analysed again.
@@ -287,6 +391,36 @@ TEST_F(CwelmarDemo, ASwitchingShowsItsStateInItsOwnWindow) {
   secondFrame->m_wndState.GetWindowText(other);
   EXPECT_EQ(state, CString("Работающие агрегаты: Н-1,Н-2,Н-3"));
   EXPECT_EQ(other, before);
+}
+
+// A switching the base does not take (its commit refused) is reported, the units stay as the base
+// holds them, and the result, found for the units it chose, is no longer offered.
+TEST_F(CwelmarDemo, ASwitchingTheBaseRefusesIsReportedAndEndsTheResult) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  CFrameWnd* frame = graph->GetParentFrame();
+  std::string file;
+  for (const demo::DemoBase& b : demo::DemoBases())
+    if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
+  const std::string running = "SELECT NAMOBJ FROM stateqp WHERE WHATEQ=10 AND STATEC IN (1, 4) AND NUMNODE=" +
+                              std::to_string(station) + " ORDER BY NAMOBJ";
+  const auto before = Query(demotest::Net, running);
+  Then<COptRequestDlg>([&](COptRequestDlg& dlg) {
+    Type(dlg, IDC_CW_Q, "2400");
+    Press(dlg, IDOK);
+  });
+  Then<COptResultDlg>([&](COptResultDlg& dlg) { Press(dlg, IDC_CW_WRITE); });
+  demotest::RefuseCommits(file, "stateqp", {"UPDATE"});
+  frame->SendMessage(WM_COMMAND, ID_CW_OPTIMIZE);
+  demotest::AllowCommits(file);
+  EXPECT_TRUE(boxes->Shown(LoadResString(IDS_CW_SWITCH_NOT_WRITTEN).GetString()));
+  EXPECT_EQ(Query(demotest::Net, running), before);
+  EXPECT_EQ(doc->m_station.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(doc->m_bOptOk, 0);
+  CCmdUI ui;
+  ui.m_nID = ID_CW_OPTRESULT;
+  ui.DoUpdate(frame, TRUE);
+  EXPECT_FALSE(ui.m_bEnabled);
 }
 
 // A request no combination can meet is reported by the optimiser's message; the result command stays
@@ -390,6 +524,41 @@ TEST_F(CwelmarDemo, ImportStopsAtTheFirstFailingQuery) {
   EXPECT_EQ(Number(g[0][0]), 11);
   EXPECT_EQ(Number(g[0][1]), 380);
   EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);  // analysed again
+}
+
+// A query of the import list whose switch-off flag was never set is not switched off: it runs.
+TEST_F(CwelmarDemo, AnImportQueryWithoutItsFlagRuns) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql("DELETE FROM CopyDataASU");
+  Sql("CREATE PROCEDURE asu1 AS UPDATE pgroup SET ELP=11");
+  Sql("INSERT INTO CopyDataASU (NumQuery, NameQuery) VALUES (1, 'asu1')");
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDC_CW_MEASURED); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_EQ(boxes->Count(), 0u);
+  auto g = Query(demotest::Net, "SELECT ELP FROM pgroup WHERE NUMNODE=" + std::to_string(station));
+  EXPECT_EQ(Number(g[0][0]), 11);
+  EXPECT_EQ(doc->m_station.Groups[0].ELP, 11);
+}
+
+// With measured values in use, a part whose flow another part corrects analyses that part first. When
+// the correcting part cannot be analysed (the return-line part's units all stand in reserve), the
+// analysis fails with that part's message, and the window's station is still its own part: its groups
+// and running units, not the other part's, for the optimisation and the switching that follow.
+TEST_F(CwelmarDemo, AFailedCorrectionByAnotherPartLeavesTheWindowItsOwnPart) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql(("UPDATE partpst SET NumPartQcor=2 WHERE NUMPART=1 AND NUMNODE=" + std::to_string(station)).c_str());
+  doc->m_bAsutp = true;
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDOK); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_TRUE(boxes->Shown("На отделении 'Подкачка обратной линии' н/а выключены."));
+  const CCwelmarW& st = doc->m_station;
+  ASSERT_EQ(st.Groups.GetSize(), 1);
+  EXPECT_EQ(st.Groups[0].NGROUP, 1);
+  EXPECT_EQ(st.WorkPumps, CString("Н-1"));
+  EXPECT_EQ(st.NumPartQcor, 2);
 }
 
 // The demo's own import list: its two stored queries bring the process-control readings into the

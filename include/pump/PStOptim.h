@@ -144,10 +144,11 @@ class ULM_EXPORT CCwelmarW : public CPStOptim {
   void WritePStat(long station, CDatabNet* db, float hinp, float hout, float q);
   // Corrects the units' states from the calculation of the regime (stations without a pstation row).
   void ReadStateNoPstation(long station, CDatabNet* db, BYTE system, BYTE regime);
-  // Writes the optimiser's switching of the last point to pump and stateqp.
-  void WriteSwitch(long station, CDatabNet* db);
-  // States from the measured discharge heads.
-  void WriteSwitchASU(long station, CDatabNet* db);
+  // Writes the optimiser's switching of the last point to pump and stateqp; false when it is not
+  // written (every unit's rows left as they were, unless the caller's own transaction holds them).
+  bool WriteSwitch(long station, CDatabNet* db);
+  // States from the measured discharge heads; false as WriteSwitch.
+  bool WriteSwitchASU(long station, CDatabNet* db);
   // Relative speeds of the running speed-controlled units from their measured power; 1 when one
   // was written.
   int CalcRcurASU(long station, CDatabNet* db);

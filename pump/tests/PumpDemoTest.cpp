@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoCurBases.h"
 #include "DemoServerTown.h"
 #include "RefusedRows.h"
@@ -228,6 +230,124 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
   st.WriteSwitchASU(ps, GetCurDB(4));
   EXPECT_EQ(Query(demotest::Net, rows), before);
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+}
+
+// A switching or a speed whose commit the base refuses leaves every unit's rows as they were, the base
+// outside any transaction, and answers that nothing was written: the optimiser's switching, the one
+// from the measured discharge heads and the speeds from the measured powers.
+TEST_F(PumpDemo, AWriteOfTheUnitsWhoseCommitIsRefusedLeavesThemAsTheyWere) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  auto exec = [&](const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; };
+  // The part's three units run at full speed of a speed-controlled group, two with a head at their
+  // valves, each with the measured power of speed 0.8.
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ IN ('Н-1', 'Н-2', 'Н-3') AND NUMNODE=" + node);
+  exec("UPDATE pump SET DH=5 WHERE NAMOBJ IN ('Н-1', 'Н-2') AND NUMNODE=" + node);
+  exec("UPDATE pump SET VALCONTR=1, PPGR=66.56 WHERE NUMNODE=" + node);
+  exec("UPDATE pgroup SET TYPCONTR=2, RFACT=1450, Rmin=700 WHERE NUMNODE=" + node);
+  CCwelmarW st;
+  st.m_strName = "НС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
+  PSTRESULT r;
+  r.Control = 0.9f;
+  st.OptGroups.RemoveAll();
+  st.OptGroups.Add(r);
+  const std::string rows =
+      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+      node + " ORDER BY s.NAMOBJ";
+  const auto before = Query(demotest::Net, rows);
+  std::string file;
+  for (const demo::DemoBase& b : demo::DemoBases())
+    if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
+  const struct {
+    const char* what;
+    const char* table;  // the table whose changed rows make the commit fail
+    std::function<bool()> write;
+  } writers[] = {
+      {"the optimiser's switching", "stateqp", [&] { return st.WriteSwitch(ps, GetCurDB(4)); }},
+      {"the measured discharge heads", "stateqp", [&] { return st.WriteSwitchASU(ps, GetCurDB(4)); }},
+      {"the measured powers", "pump", [&] { return st.CalcRcurASU(ps, GetCurDB(4)) != 0; }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    for (int i = 0; i < st.Pumps.GetSize(); ++i) st.Pumps[i].STATEC = 1;
+    demotest::RefuseCommits(file, w.table, {"UPDATE"});
+    bool written = true;
+    EXPECT_NO_THROW(written = w.write());
+    demotest::AllowCommits(file);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+    EXPECT_EQ(Query(demotest::Net, rows), before);
+  }
+}
+
+// The optimiser sees each group with its strainer's resistance (SOK) whether or not a unit of the group
+// runs: the return-line part's least power for one request is the same with its throttled group in
+// reserve and with a unit of it running.
+TEST_F(PumpDemo, TheOptimiserSeesAReserveGroupWithItsStrainer) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  auto exec = [&](const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; };
+  // The throttled group's strainer doubles its resistance; the speed-controlled Н-4 runs.
+  exec("UPDATE pgroup SET SOK=SF WHERE NGROUP=3 AND NUMNODE=" + node);
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ='Н-4' AND NUMNODE=" + node);
+  auto optimise = [&](float* power, float* flow3) {
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 2, true, 2, 1, GetCurDB(4), true), 1);
+    st.m_nPoints = 1;
+    st.m_fQ[0] = 2400;
+    st.m_fHs[0] = 60;
+    st.m_fH[0] = 80;
+    ASSERT_EQ(st.Optimize(), 0);
+    ASSERT_EQ(st.OptGroups.GetSize(), 2);
+    *power = st.m_fPower[0];
+    *flow3 = st.OptGroups[1].Flow;
+  };
+  float reservePower = 0, reserveFlow = 0, runningPower = 0, runningFlow = 0;
+  ASSERT_NO_FATAL_FAILURE(optimise(&reservePower, &reserveFlow));
+  exec("UPDATE stateqp SET STATEC=1 WHERE WHATEQ=10 AND NAMOBJ='Н-6' AND NUMNODE=" + node);
+  ASSERT_NO_FATAL_FAILURE(optimise(&runningPower, &runningFlow));
+  EXPECT_GT(runningFlow, 0.0f);
+  EXPECT_NEAR(reservePower, runningPower, 1e-4 * runningPower);
+  EXPECT_NEAR(reserveFlow, runningFlow, 1e-3 * runningFlow);
+}
+
+// A part that lifts from tanks takes its units' suction levels from the tanks their ResLevel names in
+// a network of any kind, in either regime: the heat station's supply part drawing from its first tank
+// (the second is out of service), and the same rows read as a sewerage station's.
+TEST_F(PumpDemo, APartLiftingFromTanksTakesItsSuctionLevelFromThemInEveryNetwork) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE partpst SET HinpRes=1 WHERE NUMPART=1 AND NUMNODE=" + node));
+  ASSERT_TRUE(Db(demotest::Net).Execute("UPDATE pump SET ResLevel='11' WHERE NUMNODE=" + node));
+  auto tank =
+      Query(demotest::Net, "SELECT LevCur, GEODBOT FROM ListResObject WHERE STATEC=1 AND NUMNODE=" + node);
+  ASSERT_EQ(tank.size(), 1u);
+  const double level = Number(tank[0][0]) + Number(tank[0][1]);
+  const double axle =
+      Number(Query(demotest::Net, "SELECT GEODAXLE FROM pgroup WHERE NGROUP=1 AND NUMNODE=" + node)[0][0]);
+  const struct {
+    const char* what;
+    BYTE regime, system;
+  } cases[] = {{"heat, nominal states", 1, 1}, {"heat, current states", 2, 1}, {"sewerage", 2, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCwelmarW st;
+    st.m_strName = "НС";
+    ASSERT_EQ(st.CreateIndirect(ps, 1, false, c.regime, c.system, GetCurDB(4), true), 1);
+    ASSERT_EQ(st.HinpRes, 1);
+    int running = 0;
+    for (int i = 0; i < st.Pumps.GetSize(); ++i) {
+      EXPECT_EQ(st.Pumps[i].ResLevel, CString("11")) << st.Pumps[i].NAMOBJ.GetString();
+      EXPECT_NEAR(st.Pumps[i].HSuct, level, 1e-3) << st.Pumps[i].NAMOBJ.GetString();
+      running += st.Pumps[i].STATEC == 1 || st.Pumps[i].STATEC == 4;
+    }
+    EXPECT_GT(running, 0);
+    EXPECT_NEAR(st.HinpCur, level - axle, 1e-3);
+    EXPECT_NEAR(st.HinpMax, std::max(0.0, level - axle), 1e-3);
+  }
 }
 
 }  // namespace
