@@ -247,9 +247,11 @@ void RedrawMapViews(bool reset) {
 
 // The library's storing of the placed objects: the final conversion, the question with its counts,
 // then the writing into the base; 0 when stored.
+// The base is the one of the placement being stored (its own record's town flag): an import begun
+// meanwhile that failed has left its own flag in the process record, and the placement is still
+// shown.
 int StoreImported(IMPORTPARAMS* r) {
-  IMPORTPARAMS& g = ImportParams();
-  const bool town = (g.town & 0xFF) != 0;
+  const bool town = (r->town & 0xFF) != 0;
   r->final = 1;
   int rc = TarquelCall(TQ_MifToDbfEx, r);
   if (rc != 0) {

@@ -293,6 +293,29 @@ TEST_F(ImportTest, StoringAsksWithTheLibrarysCountsAndCancelStoresNothing) {
   EXPECT_EQ(ImportState().objects.GetCount(), 2);
 }
 
+// A placement of the town base stays shown while an import into the network base fails; storing
+// it writes into the town base, not into the base of the import that failed.
+TEST_F(ImportTest, APlacementIsStoredIntoItsOwnBaseAfterAnotherImportFailed) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  ASSERT_EQ(ImportMif(true), 1);
+  IMPORTPARAMS placed = ImportParams();
+  {
+    ulm::testing::ScopedEnvironment fail{"ULM_LINKMOD_TARQUEL", "-7"};
+    EXPECT_EQ(ImportMif(false), -3);
+  }
+  ASSERT_EQ(ImportState().objects.GetCount(), 2);
+  std::filesystem::remove(log);
+  placed.state = IMPORT_STORE;
+  ulm::testing::MessageBoxAnswerer yes(IDYES);
+  EXPECT_EQ(OnImportParams(&placed), 0);
+  const std::string calls = ReadFile(log);
+  EXPECT_NE(calls.find("DbfToMdb \"\" \"" + std::string(GetCurRegDSN(2).GetString()) + "\" 2 " +
+                       std::to_string(GetTypsys(false, -1)) + " "),
+            std::string::npos)
+      << calls;
+}
+
 TEST_F(ImportTest, AFailedConversionCreatesNoObjects) {
   ulm::testing::ScopedEnvironment fail{"ULM_LINKMOD_TARQUEL", "-7"};
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
