@@ -174,6 +174,8 @@ void ClearImportedObjects() {
   if (!s.present) return;
   s.present = false;
   s.dialogShown = false;
+  // Reference points being clicked belong to the placement that goes with these objects.
+  s.refCount = 0;
   if (s.dialog) {
     if (s.dialog->m_hWnd) s.dialog->DestroyWindow();
     delete s.dialog;

@@ -390,6 +390,27 @@ AFX_MSG_ENTRY(WM_IMPORT_PARAMS, AFX_THIS->notes++;
               return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 END_MESSAGE_MAP()
 
+// Reference points begun for one import end with it: after the next import a click on the map is
+// the map's again, and no point of the earlier set enters the new placement.
+TEST_F(ImportTest, ReferencePointsBegunForOneImportEndWithIt) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CKrenoltView* v = OpenZoomed(0.5);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(ImportMif(false), 1);
+  ASSERT_NE(ImportState().dialog, nullptr);
+  ImportState().dialog->SendMessage(WM_COMMAND, IDC_IMPORT_REFPOINTS);
+  ulm::testing::ClickAt(v->m_hWnd, 100, 100);
+  ulm::testing::ClickAt(v->m_hWnd, 300, 150);
+  ulm::testing::PumpPending();
+  ASSERT_EQ(ImportState().refCount, 3);
+  ASSERT_EQ(ImportMif(false), 1);
+  EXPECT_EQ(ImportState().refCount, 0);
+  ulm::testing::ClickAt(v->m_hWnd, 200, 300);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(ImportState().refCount, 0);
+}
+
 TEST_F(ImportTest, ReferencePointsClickedOnTheMapPlaceTheObjectsAndOkStoresThem) {
   ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
