@@ -390,6 +390,40 @@ AFX_MSG_ENTRY(WM_IMPORT_PARAMS, AFX_THIS->notes++;
               return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 END_MESSAGE_MAP()
 
+// A placement as fitting or reference points give it (a fine scale, negative shifts, a turn back)
+// is shown in the edits and stored whole by OK: the edits' five decimals and their sign are what
+// the user sees, not what is kept.
+TEST_F(ImportTest, ThePlacementShownInTheEditsIsStoredWhole) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDYES);
+  ASSERT_EQ(ImportMif(false), 1);
+  auto* dlg = dynamic_cast<CDImport*>(ImportState().dialog);
+  ASSERT_NE(dlg, nullptr);
+  auto* owner = new ImportOwner;
+  ASSERT_TRUE(owner->Create(nullptr, "owner"));
+  dlg->m_pOwnerWnd = owner;
+  dlg->sx1 = dlg->sy1 = 1, dlg->dx1 = dlg->dy1 = dlg->rot1 = 0;
+  dlg->SetTransform(0.001234567, 1.0000123, -250.5, -12.25, -30);
+  CString shown;
+  dlg->m_edits[2].GetWindowText(shown);
+  EXPECT_EQ(shown, CString("-250.50000"));
+  dlg->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(dlg->state, IMPORT_STORE);
+  EXPECT_DOUBLE_EQ(dlg->cxx, 0.001234567);
+  EXPECT_DOUBLE_EQ(dlg->cyy, 1.0000123);
+  EXPECT_DOUBLE_EQ(dlg->ax, -250.5);
+  EXPECT_DOUBLE_EQ(dlg->ay, -12.25);
+  EXPECT_DOUBLE_EQ(dlg->angl, -30);
+  // A value the user changes in an edit is taken as it is typed.
+  dlg->m_edits[0].SetWindowText("2.5");
+  EXPECT_TRUE(dlg->ReadEdits());
+  EXPECT_DOUBLE_EQ(dlg->cxx, 2.5);
+  EXPECT_DOUBLE_EQ(dlg->ax, -250.5);
+  EXPECT_FALSE(dlg->ReadEdits());
+  ClearImportedObjects();
+  owner->DestroyWindow();
+}
+
 // Reference points begun for one import end with it: after the next import a click on the map is
 // the map's again, and no point of the earlier set enters the new placement.
 TEST_F(ImportTest, ReferencePointsBegunForOneImportEndWithIt) {
