@@ -112,6 +112,25 @@ TEST(ExchangeRecord, APlacementComesBackFromTheFileUnchanged) {
   EXPECT_EQ(Ini(folder.File("Tarquel.ini"), "IMPPAR_MIFMDB", "cyy"), "0.000012345678");
 }
 
+// A mirrored axis and a shift of -1 come back from the file as they were written: only a key that
+// is not there reads as missing (0, and the answer false).
+TEST(ExchangeRecord, AStoredMinusOneIsAValueNotAMissingKey) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r, back;
+  r.path = back.path = folder.Path().c_str();
+  r.cxx = -1, r.cyy = 2, r.ax = -1, r.ay = 0, r.angl = -1;
+  r.Save(IMPPAR_MIFDBF);
+  ASSERT_TRUE(back.Load(IMPPAR_MIFDBF));
+  EXPECT_EQ(back.cxx, -1);
+  EXPECT_EQ(back.cyy, 2);
+  EXPECT_EQ(back.ax, -1);
+  EXPECT_EQ(back.angl, -1);
+  WritePrivateProfileString("IMPPAR_MIFDBF", "cyy", nullptr, folder.File("Tarquel.ini").c_str());
+  EXPECT_FALSE(back.Load(IMPPAR_MIFDBF));
+  EXPECT_EQ(back.cyy, 0);
+  EXPECT_EQ(back.cxx, -1);
+}
+
 TEST(ExchangeRecord, WithoutAFolderTheFileIsTheCurrentFolders) {
   ulm::testing::TempFolder folder;
   IMPORTPARAMS r;
