@@ -1,5 +1,6 @@
 // Interpolation in a two-column lookup table, clamped at both ends, and the small helpers of the
 // calculation parameters.
+#include <algorithm>
 #include <vector>
 
 #include "RuvalkText.h"
@@ -73,6 +74,11 @@ extern "C" int Extrap(CRecordset* rs, CString keyColumn, CString valueColumn, CS
   for (; !rs->IsEOF(); rs->MoveNext())
     rows.push_back({ReadFloat(rs, key, asShort), ReadFloat(rs, value, false)});
   rs->Close();
+  // Taken in the order of their keys: a row added to the table later comes last, and a server
+  // returns an edited row after the others, whatever the order of the keys.
+  std::stable_sort(rows.begin(), rows.end(), [direction](const auto& a, const auto& b) {
+    return direction ? a.first < b.first : a.first > b.first;
+  });
   const auto& low = direction ? rows.front() : rows.back();
   const auto& high = direction ? rows.back() : rows.front();
   if (x < low.first) {

@@ -34,6 +34,9 @@ class CDImport : public CDialog, public IMPORTPARAMS {
 
   CWnd* m_pOwnerWnd;
   CEditReal m_edits[5];
+  // The text each edit shows for its field: an edit still showing it leaves the field exact (the
+  // edits show five decimals of it).
+  CString m_shown[5];
 
  protected:
   afx_msg void OnEditKillFocus(UINT id);

@@ -81,6 +81,8 @@ BOOL CDImport::OnInitDialog() {
   CDialog::OnInitDialog();
   for (int i = 0; i < 5; ++i) {
     m_edits[i].SubclassDlgItem(kEdits[i], this);
+    // Shifts, turns and mirrored scales are negative.
+    m_edits[i].m_bNegative = 1;
     m_edits[i].SetFormat("20.5");
     m_edits[i].SetSpin(kSpins[i]);
   }
@@ -102,7 +104,10 @@ LRESULT CDImport::Send() {
 void CDImport::SetTransform(double cxx_, double cyy_, double ax_, double ay_, double angl_) {
   cxx = cxx_, cyy = cyy_, ax = ax_, ay = ay_, angl = angl_;
   if (m_hWnd)
-    for (int i = 0; i < 5; ++i) m_edits[i].SetValue(*Field(*this, i));
+    for (int i = 0; i < 5; ++i) {
+      m_edits[i].SetValue(*Field(*this, i));
+      m_edits[i].GetWindowText(m_shown[i]);
+    }
   Send();
 }
 
@@ -110,6 +115,10 @@ bool CDImport::ReadEdits() {
   bool changed = false;
   if (!m_hWnd) return false;
   for (int i = 0; i < 5; ++i) {
+    CString text;
+    m_edits[i].GetWindowText(text);
+    if (text == m_shown[i]) continue;  // not edited: the field keeps its whole value
+    m_shown[i] = text;
     const double v = GetWindowNumber(&m_edits[i]);
     if (v != *Field(*this, i)) *Field(*this, i) = v, changed = true;
   }

@@ -65,10 +65,13 @@ bool IMPORTPARAMS::Load(int section) {
     bool all = true;
     double* fields[] = {&ax, &cxx, &ay, &cyy, &angl};
     const char* keys[] = {"ax", "cxx", "ay", "cyy", "angl"};
+    // A key that is not there is missing (0, and the answer false); a stored -1 is a value (a
+    // mirrored axis, a shift of -1), as the placement wrote it.
     for (int i = 0; i < 5; ++i) {
-      double v = GetPPDouble(file, s, keys[i], -1.0);
-      if (v == -1.0) v = 0, all = false;
-      *fields[i] = v;
+      CString text = GetPPString(file, s, keys[i], "");
+      const bool present = !text.Trim().IsEmpty();
+      *fields[i] = present ? GetPPDouble(file, s, keys[i], 0.0) : 0.0;
+      all = all && present;
     }
     return all;
   }

@@ -174,6 +174,8 @@ void ClearImportedObjects() {
   if (!s.present) return;
   s.present = false;
   s.dialogShown = false;
+  // Reference points being clicked belong to the placement that goes with these objects.
+  s.refCount = 0;
   if (s.dialog) {
     if (s.dialog->m_hWnd) s.dialog->DestroyWindow();
     delete s.dialog;
@@ -247,9 +249,11 @@ void RedrawMapViews(bool reset) {
 
 // The library's storing of the placed objects: the final conversion, the question with its counts,
 // then the writing into the base; 0 when stored.
+// The base is the one of the placement being stored (its own record's town flag): an import begun
+// meanwhile that failed has left its own flag in the process record, and the placement is still
+// shown.
 int StoreImported(IMPORTPARAMS* r) {
-  IMPORTPARAMS& g = ImportParams();
-  const bool town = (g.town & 0xFF) != 0;
+  const bool town = (r->town & 0xFF) != 0;
   r->final = 1;
   int rc = TarquelCall(TQ_MifToDbfEx, r);
   if (rc != 0) {

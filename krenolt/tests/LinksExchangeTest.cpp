@@ -112,6 +112,25 @@ TEST(ExchangeRecord, APlacementComesBackFromTheFileUnchanged) {
   EXPECT_EQ(Ini(folder.File("Tarquel.ini"), "IMPPAR_MIFMDB", "cyy"), "0.000012345678");
 }
 
+// A mirrored axis and a shift of -1 come back from the file as they were written: only a key that
+// is not there reads as missing (0, and the answer false).
+TEST(ExchangeRecord, AStoredMinusOneIsAValueNotAMissingKey) {
+  ulm::testing::TempFolder folder;
+  IMPORTPARAMS r, back;
+  r.path = back.path = folder.Path().c_str();
+  r.cxx = -1, r.cyy = 2, r.ax = -1, r.ay = 0, r.angl = -1;
+  r.Save(IMPPAR_MIFDBF);
+  ASSERT_TRUE(back.Load(IMPPAR_MIFDBF));
+  EXPECT_EQ(back.cxx, -1);
+  EXPECT_EQ(back.cyy, 2);
+  EXPECT_EQ(back.ax, -1);
+  EXPECT_EQ(back.angl, -1);
+  WritePrivateProfileString("IMPPAR_MIFDBF", "cyy", nullptr, folder.File("Tarquel.ini").c_str());
+  EXPECT_FALSE(back.Load(IMPPAR_MIFDBF));
+  EXPECT_EQ(back.cyy, 0);
+  EXPECT_EQ(back.cxx, -1);
+}
+
 TEST(ExchangeRecord, WithoutAFolderTheFileIsTheCurrentFolders) {
   ulm::testing::TempFolder folder;
   IMPORTPARAMS r;
@@ -293,6 +312,29 @@ TEST_F(ImportTest, StoringAsksWithTheLibrarysCountsAndCancelStoresNothing) {
   EXPECT_EQ(ImportState().objects.GetCount(), 2);
 }
 
+// A placement of the town base stays shown while an import into the network base fails; storing
+// it writes into the town base, not into the base of the import that failed.
+TEST_F(ImportTest, APlacementIsStoredIntoItsOwnBaseAfterAnotherImportFailed) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  ASSERT_EQ(ImportMif(true), 1);
+  IMPORTPARAMS placed = ImportParams();
+  {
+    ulm::testing::ScopedEnvironment fail{"ULM_LINKMOD_TARQUEL", "-7"};
+    EXPECT_EQ(ImportMif(false), -3);
+  }
+  ASSERT_EQ(ImportState().objects.GetCount(), 2);
+  std::filesystem::remove(log);
+  placed.state = IMPORT_STORE;
+  ulm::testing::MessageBoxAnswerer yes(IDYES);
+  EXPECT_EQ(OnImportParams(&placed), 0);
+  const std::string calls = ReadFile(log);
+  EXPECT_NE(calls.find("DbfToMdb \"\" \"" + std::string(GetCurRegDSN(2).GetString()) + "\" 2 " +
+                       std::to_string(GetTypsys(false, -1)) + " "),
+            std::string::npos)
+      << calls;
+}
+
 TEST_F(ImportTest, AFailedConversionCreatesNoObjects) {
   ulm::testing::ScopedEnvironment fail{"ULM_LINKMOD_TARQUEL", "-7"};
   ulm::testing::MessageBoxAnswerer boxes(IDOK);
@@ -366,6 +408,61 @@ BEGIN_MESSAGE_MAP(ImportOwner, CFrameWnd)
 AFX_MSG_ENTRY(WM_IMPORT_PARAMS, AFX_THIS->notes++;
               return OnImportParams(reinterpret_cast<IMPORTPARAMS*>(_c.wParam));)
 END_MESSAGE_MAP()
+
+// A placement as fitting or reference points give it (a fine scale, negative shifts, a turn back)
+// is shown in the edits and stored whole by OK: the edits' five decimals and their sign are what
+// the user sees, not what is kept.
+TEST_F(ImportTest, ThePlacementShownInTheEditsIsStoredWhole) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDYES);
+  ASSERT_EQ(ImportMif(false), 1);
+  auto* dlg = dynamic_cast<CDImport*>(ImportState().dialog);
+  ASSERT_NE(dlg, nullptr);
+  auto* owner = new ImportOwner;
+  ASSERT_TRUE(owner->Create(nullptr, "owner"));
+  dlg->m_pOwnerWnd = owner;
+  dlg->sx1 = dlg->sy1 = 1, dlg->dx1 = dlg->dy1 = dlg->rot1 = 0;
+  dlg->SetTransform(0.001234567, 1.0000123, -250.5, -12.25, -30);
+  CString shown;
+  dlg->m_edits[2].GetWindowText(shown);
+  EXPECT_EQ(shown, CString("-250.50000"));
+  dlg->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(dlg->state, IMPORT_STORE);
+  EXPECT_DOUBLE_EQ(dlg->cxx, 0.001234567);
+  EXPECT_DOUBLE_EQ(dlg->cyy, 1.0000123);
+  EXPECT_DOUBLE_EQ(dlg->ax, -250.5);
+  EXPECT_DOUBLE_EQ(dlg->ay, -12.25);
+  EXPECT_DOUBLE_EQ(dlg->angl, -30);
+  // A value the user changes in an edit is taken as it is typed.
+  dlg->m_edits[0].SetWindowText("2.5");
+  EXPECT_TRUE(dlg->ReadEdits());
+  EXPECT_DOUBLE_EQ(dlg->cxx, 2.5);
+  EXPECT_DOUBLE_EQ(dlg->ax, -250.5);
+  EXPECT_FALSE(dlg->ReadEdits());
+  ClearImportedObjects();
+  owner->DestroyWindow();
+}
+
+// Reference points begun for one import end with it: after the next import a click on the map is
+// the map's again, and no point of the earlier set enters the new placement.
+TEST_F(ImportTest, ReferencePointsBegunForOneImportEndWithIt) {
+  ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  CKrenoltView* v = OpenZoomed(0.5);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(ImportMif(false), 1);
+  ASSERT_NE(ImportState().dialog, nullptr);
+  ImportState().dialog->SendMessage(WM_COMMAND, IDC_IMPORT_REFPOINTS);
+  ulm::testing::ClickAt(v->m_hWnd, 100, 100);
+  ulm::testing::ClickAt(v->m_hWnd, 300, 150);
+  ulm::testing::PumpPending();
+  ASSERT_EQ(ImportState().refCount, 3);
+  ASSERT_EQ(ImportMif(false), 1);
+  EXPECT_EQ(ImportState().refCount, 0);
+  ulm::testing::ClickAt(v->m_hWnd, 200, 300);
+  ulm::testing::PumpPending();
+  EXPECT_EQ(ImportState().refCount, 0);
+}
 
 TEST_F(ImportTest, ReferencePointsClickedOnTheMapPlaceTheObjectsAndOkStoresThem) {
   ulm::testing::ScopedEnvironment lev{"ULM_LINKMOD_TARQUEL_LEVEL", level.c_str()};

@@ -128,6 +128,32 @@ TEST_F(RuvalkDemo, InterpolationInLookupTables) {
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+// The rows count in the order of their keys, not in the order the table returns them: a row
+// added later between two others, and a row edited after the others were written (a server
+// returns it last).
+TEST_F(RuvalkDemo, LookupRowsCountInTheOrderOfTheirKeys) {
+  MakeTable("lkadded", "REAL", {{100, 1}, {400, 4}, {200, 3}});
+  MakeTable("lkedited", "REAL", {{100, 1}, {200, 3}, {400, 4}});
+  Exec("UPDATE lkedited SET VAL=1 WHERE K=100");
+  MakeTable("lkdownadded", "REAL", {{400, 4}, {100, 1}, {200, 3}});
+  struct Case {
+    const char* table;
+    float x;
+    unsigned char direction;
+    float expected;
+  } cases[] = {
+      {"lkadded", 150, 1, 2},       {"lkadded", 300, 1, 3.5f},    {"lkadded", 50, 1, 1},
+      {"lkadded", 500, 1, 4},       {"lkedited", 150, 1, 2},      {"lkedited", 50, 1, 1},
+      {"lkdownadded", 150, 0, 2},   {"lkdownadded", 300, 0, 3.5f}, {"lkdownadded", 900, 0, 4},
+  };
+  for (const Case& c : cases) {
+    float r = -1;
+    EXPECT_EQ(Interpolate(c.table, "K", false, c.x, c.direction, &r), 1) << c.table << " " << c.x;
+    EXPECT_FLOAT_EQ(r, c.expected) << c.table << " " << c.x;
+  }
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 TEST_F(RuvalkDemo, LookupsWithoutRowsOrColumnsSaySo) {
   MakeTable("lkempty", "REAL", {});
   MakeTable("lkup", "REAL", {{100, 1}, {200, 3}});
