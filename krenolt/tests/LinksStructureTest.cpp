@@ -705,6 +705,48 @@ TEST_F(LinksStructureTest, ValveStatesOfElements) {
     }
 }
 
+// A valve's state follows the regime the map shows: the nominal turns only in the heat network's
+// nominal regime, the current turns in its current regime and in every other network.
+TEST_F(LinksStructureTest, ValveStatesFollowTheRegimeShown) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CReValve valves(net);
+  valves.m_strFilter.Format("NUMNODE=%ld", node);
+  ASSERT_EQ(sOpen(&valves, 1), 1);
+  ASSERT_FALSE(valves.IsEOF());
+  const long edge = valves.m_NEDGE;
+  valves.Close();
+  struct Case {
+    int system, regime;
+    const char* set;
+    int state;
+  } cases[] = {
+      {1, 1, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 1}, {1, 2, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 0},
+      {1, 2, "PERCOPN=0, FROLLV=10, NUMROLLV=10", 1}, {2, 1, "PERCOPN=0, FROLLV=10, NUMROLLV=10", 1},
+      {4, 2, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 0},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    sql.Format("UPDATE valve SET %s WHERE NEDGE=%ld", c.set, edge);
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+    app->SYSTEM = c.system;
+    app->m_Regime = c.regime;
+    ASSERT_TRUE(EditStructure(view)) << c.set;
+    CSpiEdge* e = nullptr;
+    for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+      if (x->m_NEDGE == edge) e = x;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_valveState, c.state) << c.system << " " << c.regime << " " << c.set;
+    EndStructEdit(view, false);
+    view->m_editMode = 2;
+  }
+  app->SYSTEM = 1;
+  app->m_Regime = 0;
+}
+
 // The lay-out opens the sheet of its first edge; cancelling it leaves the edge mode.
 TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
   long node = 0;
