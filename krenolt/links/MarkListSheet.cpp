@@ -136,13 +136,10 @@ BOOL CPrPgMList::OnInitDialog() {
     CWaitCursor wait;
     std::vector<long>& marked = m_lists.list[1];
     marked.clear();
-    // The page names and stores the objects of the current base: marks of another base are not
-    // its own (their numbers name other objects here).
-    const int base = GetCurBaseNum();
     CPtrList& list = MarkedList();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
       auto* o = static_cast<CScrObj*>(list.GetNext(pos));
-      if (o->m_VIDOBJ == m_nKind && o->m_NREG == base) marked.push_back(o->m_NUM);
+      if (o->m_VIDOBJ == m_nKind) marked.push_back(o->m_NUM);
     }
     ShowList(1);
     // A stored list that cannot be read shows empty.
@@ -238,17 +235,16 @@ void CPrPgMList::OnRemove() {
 }
 
 void CPrPgMList::Apply() {
-  const int base = GetCurBaseNum(), system = GetCurCnNum();
   CPtrList& list = MarkedList();
-  // The marks of the page's kind in the current base are replaced; other bases keep theirs.
   for (POSITION pos = list.GetHeadPosition(); pos;) {
     POSITION at = pos;
     auto* o = static_cast<CScrObj*>(list.GetNext(pos));
-    if (o->m_VIDOBJ != m_nKind || o->m_NREG != base) continue;
+    if (o->m_VIDOBJ != m_nKind) continue;
     list.RemoveAt(at);
     // Marks of their own are freed; objects of a map document stay the document's.
     if (o->m_NUMPOINT == -1) delete o;
   }
+  const int base = GetCurBaseNum(), system = GetCurCnNum();
   CReNode* nodes = nullptr;
   bool nodesOk = true;
   for (long number : m_lists.list[1]) {

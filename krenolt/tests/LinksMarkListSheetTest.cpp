@@ -1,9 +1,6 @@
 // The marked-lists sheet on a map window over the demo town, by real clicks: the two lists of a
 // page, copying and removing between them, what OK writes to the map's marks and to the stored
 // list, and which pages the sheet has.
-#include <algorithm>
-#include <utility>
-
 #include "LinkWindowTest.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/MarkListSheet.h"
@@ -181,41 +178,6 @@ TEST_F(LinksMarkListSheetTest, NodesAreMarkedWithTheirTypeAndName) {
   std::vector<long> read;
   ASSERT_TRUE(ReadListMark(7, VID_NODE, read));
   EXPECT_TRUE(read.empty());
-}
-
-// A page shows and replaces the marks of the current base only: a node marked in another base is
-// neither named as this base's node of its number nor turned into one by OK.
-TEST_F(LinksMarkListSheetTest, MarksOfAnotherBaseAreNeitherShownNorChanged) {
-  const std::vector<long> n = Numbers(VID_NODE, 2);
-  ASSERT_EQ(n.size(), 2u);
-  Mark(VID_NODE, n[0]);
-  auto* other = new CScrObj;
-  other->m_VIDOBJ = VID_NODE;
-  other->m_NUM = int(n[1]);
-  other->m_NREG = short(GetCurBaseNum() + 1);
-  other->m_CNNUM = short(GetCurCnNum());
-  other->m_NUMPOINT = -1;
-  MarkedList().AddTail(other);
-  view->m_editMode = 2;
-  std::vector<std::string> marked;
-  WhenActive<CPrShMList>([&](CPrShMList& sheet) {
-    auto* page = static_cast<CPrPgMList*>(sheet.GetActivePage());
-    marked = Texts(page->m_list[1]);
-    Click(sheet.GetDlgItem(IDOK)->m_hWnd);
-  });
-  view->SendMessage(WM_COMMAND, 32826);
-  CReNode node;
-  node.m_strFilter.Format("NUMNODE=%ld", n[0]);
-  ASSERT_EQ(sOpen(&node, 1), 1);
-  ASSERT_FALSE(node.IsEOF());
-  EXPECT_EQ(marked, (std::vector<std::string>{node.m_NAMENODE.GetString()}));
-  std::vector<std::pair<int, long>> after;
-  for (POSITION pos = MarkedList().GetHeadPosition(); pos;) {
-    auto* o = static_cast<CScrObj*>(MarkedList().GetNext(pos));
-    if (o->m_VIDOBJ == VID_NODE) after.push_back({o->m_NREG, o->m_NUM});
-  }
-  std::sort(after.begin(), after.end());
-  EXPECT_EQ(after, (std::vector<std::pair<int, long>>{{GetCurBaseNum(), n[0]}, {GetCurBaseNum() + 1, n[1]}}));
 }
 
 // Lines and edges have pages only when they are loaded; the start page is the page of the edit
