@@ -544,11 +544,13 @@ bool EditStructure(CKrenoltView* view) {
   if (!e) {
     if (set.IsHeatOutvalve()) SetStructMode(view, 2);
     e = FindMaxSpiEdge(view);
-    if (AfxMessageBox(CStringRc(IDS_STRUCT_GO_ON), MB_YESNO | MB_ICONQUESTION, 57670) != IDYES) {
+    const bool goOn = AfxMessageBox(CStringRc(IDS_STRUCT_GO_ON), MB_YESNO | MB_ICONQUESTION, 57670) == IDYES;
+    if (!goOn || !e) {
+      // Nothing is laid: the lay-out ends and the map shows its pipes as it did before.
+      SetStructMode(view, 0);
       CallEnd(view, false);
       return false;
     }
-    if (!e) return false;
   }
   if (e->IsOuter(0)) e->m_kind = 1;
   if (e->IsOuter(1)) e->m_kind = 2;

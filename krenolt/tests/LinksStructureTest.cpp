@@ -763,7 +763,8 @@ TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
 }
 
 // Without an element at an outer connection the lay-out asks; No ends it with the step count reset
-// and nothing written.
+// and nothing written. With outer valves the question comes after the return pipes were looked at:
+// whatever the answer, nothing is left to lay and the map shows its pipes as before.
 TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   long node = 0;
   CScrObj* obj = StructureNode(&node);
@@ -772,16 +773,23 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   CString sql;
   sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld", node);
   ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  ASSERT_TRUE(app->IsHeatOutvalve());
   const std::string question = CStringRc(24594).GetString();
-  boxes->Answer(question, IDNO);
-  boxes->Clear();
-  const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
-  EXPECT_FALSE(EditStructure(view));
-  EXPECT_EQ(GetStructEditCount(view), 0);
-  EXPECT_NE(view->m_editMode, 10);
-  EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
-  ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_EQ(boxes->Boxes().back().text, question);
+  app->m_PipeShowMode = 2;
+  for (int answer : {IDNO, IDYES}) {
+    boxes.reset();
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
+    boxes->Answer(question, answer);
+    const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
+    EXPECT_FALSE(EditStructure(view));
+    EXPECT_EQ(GetStructEditCount(view), 0) << answer;
+    EXPECT_NE(view->m_editMode, 10);
+    EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
+    ASSERT_FALSE(boxes->Boxes().empty());
+    EXPECT_EQ(boxes->Boxes().back().text, question);
+    EXPECT_EQ(GetStructMode(view), 0) << answer;
+    EXPECT_EQ(int(app->m_PipeShowMode), 2) << answer;
+  }
 }
 
 // A demo chamber's structure laid out with the mouse from start to end, without the node-structure
