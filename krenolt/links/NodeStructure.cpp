@@ -556,9 +556,11 @@ bool EditStructure(CKrenoltView* view) {
   if (e->IsOuter(1)) e->m_kind = 2;
   view->SetEditMode(10);
   // The edge sheet of the first element readies the line tool that lays the elements out; a
-  // cancelled sheet leaves the edge mode.
+  // cancelled sheet leaves the edge mode and ends the lay-out as the question's No does.
   if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) == 0) {
     view->RestorePrevEditMode();
+    SetStructMode(view, 0);
+    CallEnd(view, false);
     return false;
   }
   return true;

@@ -760,6 +760,20 @@ TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
   };
   EXPECT_FALSE(EditStructure(view));
   EXPECT_EQ(view->m_editMode, mode);
+  // The same when the return pipes' part was to be laid first (the supply pipes meet no branch):
+  // the map shows its pipes as before.
+  CString sql;
+  sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld AND FCODEDGE IN (1, 3)", node);
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  ASSERT_TRUE(app->IsHeatOutvalve());
+  view->m_listSel.RemoveAll();
+  view->m_listSel.AddHead(obj);
+  app->m_PipeShowMode = 2;
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+  EXPECT_EQ(GetStructMode(view), 0);
+  EXPECT_EQ(int(app->m_PipeShowMode), 2);
+  EXPECT_EQ(GetStructEditCount(view), 0);
 }
 
 // Without an element at an outer connection the lay-out asks; No ends it with the step count reset
