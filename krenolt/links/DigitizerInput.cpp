@@ -11,6 +11,7 @@
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
+#include "krenolt/MapProgress.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/RasterUnderlay.h"
 #include "krenolt/ScrTool.h"
@@ -165,7 +166,7 @@ void OnDigitizerCalibrate(CKrenoltView* view) {
     return;
   }
   d.SetDigState(1);
-  if (CKrenoltApp* app = GetKrenoltApp()) app->m_bSkipNextProgress = true;
+  MapProgress().SkipNextProgress();
   if (view->m_hWnd) {
     view->InvalidateView(TRUE);
     view->UpdateWindow();

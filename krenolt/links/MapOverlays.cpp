@@ -192,10 +192,9 @@ int ShowBreaks(CKrenoltView* view, int variant) {
     int direction = 0;
     PointAlongLine(o, d, &x, &y, &direction);
     long sx = 20000, sy = 20000;
-    if (rows.m_bCoef) {
-      sx = long(rows.m_COEFX * 1000);
-      sy = long(rows.m_COEFY * 1000);
-    }
+    // A row whose size coefficient is empty keeps the default size on that side.
+    if (rows.m_bCoef && !rows.IsFieldNull(&rows.m_COEFX)) sx = long(rows.m_COEFX * 1000);
+    if (rows.m_bCoef && !rows.IsFieldNull(&rows.m_COEFY)) sy = long(rows.m_COEFY * 1000);
     CScrObj* mark = NewIcon(o, rows.m_NUMFIG, rows.m_BCOLOR, rows.m_ICOLOR, roundPoint(x * 1000, y * 1000),
                             direction, sx, sy);
     mark->m_NAME = CString(char(217));

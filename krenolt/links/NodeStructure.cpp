@@ -22,6 +22,7 @@
 #include "semvolt/NetObjects.h"
 #include "tolvar/MenuFunc.h"
 #include "tolvar/StringRc.h"
+#include "tolvar/SysPred.h"
 #include "ui/CCmdTarget.h"
 #include "ui/CWinApp.h"
 #include "../res/devices.h"
@@ -221,8 +222,10 @@ bool CompleteElements(NODESTRUCTDOC& s, const FASQALL& set) {
     if (valve.IsEOF()) continue;
     e->m_valveCode = 1;
     e->m_valveState = 2;
-    // The open turns: PERCOPN where the table keeps it, else FROLLV.
-    const int open = valve.m_hasRESN ? valve.m_PERCOPN : valve.m_FROLLV;
+    // The open turns of the regime the map shows: the nominal ones (PERCOPN, where the table keeps
+    // them) in the heat network's nominal regime, the current ones (FROLLV) otherwise.
+    const bool nominal = valve.m_hasRESN && IsRegimeHeatNom(set.SYSTEM, set.m_Regime > 0 ? set.m_Regime : 1);
+    const int open = nominal ? valve.m_PERCOPN : valve.m_FROLLV;
     if (open == 0)
       e->m_valveState = 0;
     else if (set.SYSTEM == 5 || set.SYSTEM == 9 || (valve.m_hasNUMROLLV && open == valve.m_NUMROLLV))
@@ -541,19 +544,23 @@ bool EditStructure(CKrenoltView* view) {
   if (!e) {
     if (set.IsHeatOutvalve()) SetStructMode(view, 2);
     e = FindMaxSpiEdge(view);
-    if (AfxMessageBox(CStringRc(IDS_STRUCT_GO_ON), MB_YESNO | MB_ICONQUESTION, 57670) != IDYES) {
+    const bool goOn = AfxMessageBox(CStringRc(IDS_STRUCT_GO_ON), MB_YESNO | MB_ICONQUESTION, 57670) == IDYES;
+    if (!goOn || !e) {
+      // Nothing is laid: the lay-out ends and the map shows its pipes as it did before.
+      SetStructMode(view, 0);
       CallEnd(view, false);
       return false;
     }
-    if (!e) return false;
   }
   if (e->IsOuter(0)) e->m_kind = 1;
   if (e->IsOuter(1)) e->m_kind = 2;
   view->SetEditMode(10);
   // The edge sheet of the first element readies the line tool that lays the elements out; a
-  // cancelled sheet leaves the edge mode.
+  // cancelled sheet leaves the edge mode and ends the lay-out as the question's No does.
   if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) == 0) {
     view->RestorePrevEditMode();
+    SetStructMode(view, 0);
+    CallEnd(view, false);
     return false;
   }
   return true;

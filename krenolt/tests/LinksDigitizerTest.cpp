@@ -11,6 +11,9 @@
 #include "krenolt/DigitizerInput.h"
 #include "krenolt/IniFunc.h"
 #include "krenolt/KrenoltApp.h"
+#include "krenolt/MapProgress.h"
+#include "ui/Controls.h"
+#include "ui/DocView.h"
 #include "krenolt/ModuleLinks.h"
 #include "krenolt/RasterUnderlay.h"
 #include "system/Module.h"
@@ -103,6 +106,27 @@ TEST_F(LinksDigitizerTest, SheetsChosenAndReportsScaled) {
   EXPECT_EQ(app->GetDigState(), 0);
   EXPECT_EQ(app->GetDigMode(), 0);
   EXPECT_NE(Calls().find("InitDigit 0 0 0 db"), std::string::npos);
+}
+
+// The calibration's redraw shows no progress bar: the indicator's next start is skipped until a
+// pass takes it.
+TEST_F(LinksDigitizerTest, TheCalibrationSkipsTheNextProgress) {
+  auto* frame = new CFrameWnd;  // a frame deletes itself with its window
+  frame->Create(nullptr, "Krenolt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
+  CStatusBar bar;
+  bar.Create(frame);
+  UINT panes[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+  bar.SetIndicators(panes, 3);
+  bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 120);
+  MapProgress().SetStatusBar(&bar);
+  OnDigitizerCalibrate(view);
+  EXPECT_EQ(app->GetDigState(), 1);
+  EXPECT_FALSE(MapProgress().ShowProgress(true, 100));
+  MapProgress().ShowProgress(false, -1);
+  EXPECT_TRUE(MapProgress().ShowProgress(true, 100));
+  MapProgress().ShowProgress(false, -1);
+  MapProgress().SetStatusBar(nullptr);
+  frame->DestroyWindow();
 }
 
 // Reports fed by the library while input starts reach the view through its message.

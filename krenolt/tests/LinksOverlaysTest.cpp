@@ -143,6 +143,12 @@ TEST_F(LinksOverlaysTest, EquipmentBreaksByShareOfLength) {
   PointAlongLine(a, length / 2, &x, &y, &direction);
   EXPECT_EQ(mark->m_XY[0], CPoint(int(std::lround(x * 1000)), int(std::lround(y * 1000))));
   EXPECT_EQ(mark->m_XY[2], CPoint(7500, 2250));
+  // A row whose size coefficients are empty keeps the default size on that side.
+  EXPECT_EQ(ShowBreaks(view, 1), 0);
+  sql.Format("INSERT INTO ShowEquipBr VALUES (0, %d, 0.5, 1, 2, 3, NULL, 2.25)", a->m_NUM);
+  Exec(sql);
+  ASSERT_EQ(ShowBreaks(view, 1), 2);
+  EXPECT_EQ(OverlayList(view, 1).GetTail()->m_XY[2], CPoint(20000, 2250));
 }
 
 // Symbols of a line type's primitives every step from half a step on, turned so that they read

@@ -705,6 +705,48 @@ TEST_F(LinksStructureTest, ValveStatesOfElements) {
     }
 }
 
+// A valve's state follows the regime the map shows: the nominal turns only in the heat network's
+// nominal regime, the current turns in its current regime and in every other network.
+TEST_F(LinksStructureTest, ValveStatesFollowTheRegimeShown) {
+  long node = 0;
+  CScrObj* obj = StructureNode(&node);
+  ASSERT_NE(obj, nullptr);
+  view->m_listSel.AddHead(obj);
+  CDatabNet* net = GetCurDB(CBS_NET);
+  CReValve valves(net);
+  valves.m_strFilter.Format("NUMNODE=%ld", node);
+  ASSERT_EQ(sOpen(&valves, 1), 1);
+  ASSERT_FALSE(valves.IsEOF());
+  const long edge = valves.m_NEDGE;
+  valves.Close();
+  struct Case {
+    int system, regime;
+    const char* set;
+    int state;
+  } cases[] = {
+      {1, 1, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 1}, {1, 2, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 0},
+      {1, 2, "PERCOPN=0, FROLLV=10, NUMROLLV=10", 1}, {2, 1, "PERCOPN=0, FROLLV=10, NUMROLLV=10", 1},
+      {4, 2, "PERCOPN=10, FROLLV=0, NUMROLLV=10", 0},
+  };
+  for (const Case& c : cases) {
+    CString sql;
+    sql.Format("UPDATE valve SET %s WHERE NEDGE=%ld", c.set, edge);
+    ASSERT_EQ(net->ExecuteSQLNet(sql), 1);
+    app->SYSTEM = c.system;
+    app->m_Regime = c.regime;
+    ASSERT_TRUE(EditStructure(view)) << c.set;
+    CSpiEdge* e = nullptr;
+    for (CSpiEdge* x : NodeStructure(view->GetDocument()).edges)
+      if (x->m_NEDGE == edge) e = x;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_valveState, c.state) << c.system << " " << c.regime << " " << c.set;
+    EndStructEdit(view, false);
+    view->m_editMode = 2;
+  }
+  app->SYSTEM = 1;
+  app->m_Regime = 0;
+}
+
 // The lay-out opens the sheet of its first edge; cancelling it leaves the edge mode.
 TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
   long node = 0;
@@ -718,10 +760,25 @@ TEST_F(LinksStructureTest, ACancelledEdgeSheetEndsTheLayOut) {
   };
   EXPECT_FALSE(EditStructure(view));
   EXPECT_EQ(view->m_editMode, mode);
+  // The same when the return pipes' part was to be laid first (the supply pipes meet no branch):
+  // the map shows its pipes as before.
+  CString sql;
+  sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld AND FCODEDGE IN (1, 3)", node);
+  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  ASSERT_TRUE(app->IsHeatOutvalve());
+  view->m_listSel.RemoveAll();
+  view->m_listSel.AddHead(obj);
+  app->m_PipeShowMode = 2;
+  EXPECT_FALSE(EditStructure(view));
+  EXPECT_EQ(view->m_editMode, mode);
+  EXPECT_EQ(GetStructMode(view), 0);
+  EXPECT_EQ(int(app->m_PipeShowMode), 2);
+  EXPECT_EQ(GetStructEditCount(view), 0);
 }
 
 // Without an element at an outer connection the lay-out asks; No ends it with the step count reset
-// and nothing written.
+// and nothing written. With outer valves the question comes after the return pipes were looked at:
+// whatever the answer, nothing is left to lay and the map shows its pipes as before.
 TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   long node = 0;
   CScrObj* obj = StructureNode(&node);
@@ -730,16 +787,23 @@ TEST_F(LinksStructureTest, NoOuterElementAsksFirst) {
   CString sql;
   sql.Format("UPDATE edge SET CODDISP1=0, CODDISP2=0 WHERE NUMNODE=%ld", node);
   ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(sql), 1);
+  ASSERT_TRUE(app->IsHeatOutvalve());
   const std::string question = CStringRc(24594).GetString();
-  boxes->Answer(question, IDNO);
-  boxes->Clear();
-  const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
-  EXPECT_FALSE(EditStructure(view));
-  EXPECT_EQ(GetStructEditCount(view), 0);
-  EXPECT_NE(view->m_editMode, 10);
-  EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
-  ASSERT_FALSE(boxes->Boxes().empty());
-  EXPECT_EQ(boxes->Boxes().back().text, question);
+  app->m_PipeShowMode = 2;
+  for (int answer : {IDNO, IDYES}) {
+    boxes.reset();
+    boxes = std::make_unique<ulm::testing::MessageBoxAnswerer>(IDYES);
+    boxes->Answer(question, answer);
+    const int changes = int(view->GetDocument()->m_ChangeList.GetCount());
+    EXPECT_FALSE(EditStructure(view));
+    EXPECT_EQ(GetStructEditCount(view), 0) << answer;
+    EXPECT_NE(view->m_editMode, 10);
+    EXPECT_EQ(int(view->GetDocument()->m_ChangeList.GetCount()), changes);
+    ASSERT_FALSE(boxes->Boxes().empty());
+    EXPECT_EQ(boxes->Boxes().back().text, question);
+    EXPECT_EQ(GetStructMode(view), 0) << answer;
+    EXPECT_EQ(int(app->m_PipeShowMode), 2) << answer;
+  }
 }
 
 // A demo chamber's structure laid out with the mouse from start to end, without the node-structure
