@@ -8,6 +8,7 @@
 #include "db/CDBException.h"
 #include "db/CRecordset.h"
 #include "dravik/Dravik.h"
+#include "tolvar/StrFunc.h"
 #include "dravik/Recordsets.h"
 #include "semvolt/DatabNet.h"
 #include "system/Profile.h"
@@ -44,7 +45,7 @@ double GRAPHVAL::MinWith(double cur, int bExtra) const {
 
 CString MEASUNIT::FormatValue(double v) const {
   CString s;
-  s.Format(CString("%") + (Form.IsEmpty() ? CString(".2") : Form) + "f", ToDisplay(v));
+  s.Format(FixedConversion(Form, ".2"), ToDisplay(v));
   return s;
 }
 

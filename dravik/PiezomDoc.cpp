@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "db/CDBException.h"
 #include "dravik/Dravik.h"
+#include "tolvar/StrFunc.h"
 #include "dravik/Resource.h"
 #include "semvolt/DatabNet.h"
 #include "system/Profile.h"
@@ -153,7 +154,7 @@ CString CPiezomDoc::GetPointHint() const {
   if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return CString();
   const PIEZOMPOINT& p = m_Points[size_t(m_nCurPoint)];
   CString s = "'" + p.Name + "'";
-  const CString f = "%" + m_Meas[1].Form + "f";
+  const CString f = FixedConversion(m_Meas[1].Form, CString());
   const char* const unit = m_Meas[1].Sign.GetString();
   const double ground = m_bFreeH ? 0.0 : p.Geoh;
   CString part;
@@ -200,8 +201,8 @@ CString CPiezomDoc::GetPointHint() const {
 
 CString CPiezomDoc::PipeText(const PIEZOMPOINT& p, const char* equals) const {
   CString s;
-  s.Format(CString("Расход") + equals + "%" + m_Meas[0].Form + "f%s, диаметр" + equals + "%" + m_Meas[3].Form +
-               "f%s. ",
+  s.Format(CString("Расход") + equals + FixedConversion(m_Meas[0].Form, CString()) + "%s, диаметр" + equals +
+               FixedConversion(m_Meas[3].Form, CString()) + "%s. ",
            p.Flow1, m_Meas[0].Sign.GetString(), p.Diam1, m_Meas[3].Sign.GetString());
   return s;
 }
@@ -213,8 +214,8 @@ CString CPiezomDoc::HeatPipeText(const PIEZOMPOINT& p, bool supply) const {
   const double flow = supply ? p.Flow1 : p.Flow2, diam = supply ? p.Diam1 : p.Diam2;
   if (!(CurveAt(*this, p, a).shown || CurveAt(*this, p, b).shown) || !(flow > NOVALUE)) return CString();
   CString s;
-  s.Format(CString(supply ? " Подающая" : " Обратная") + ": расход = %" + m_Meas[0].Form + "f%s, диаметр = %" +
-               m_Meas[3].Form + "f%s. ",
+  s.Format(CString(supply ? " Подающая" : " Обратная") + ": расход = " + FixedConversion(m_Meas[0].Form, CString()) +
+               "%s, диаметр = " + FixedConversion(m_Meas[3].Form, CString()) + "%s. ",
            flow, m_Meas[0].Sign.GetString(), diam, m_Meas[3].Sign.GetString());
   return s;
 }
@@ -223,7 +224,7 @@ void CPiezomDoc::GetPointTipLines(std::vector<CString>& lines) const {
   lines.clear();
   if (m_nCurPoint < 0 || m_nCurPoint >= int(m_Points.size())) return;
   const PIEZOMPOINT& p = m_Points[size_t(m_nCurPoint)];
-  const CString f = "%" + m_Meas[1].Form + "f";
+  const CString f = FixedConversion(m_Meas[1].Form, CString());
   const char* const unit = m_Meas[1].Sign.GetString();
   const double ground = m_bFreeH ? 0.0 : p.Geoh;
   lines.push_back(" " + p.Name);

@@ -49,30 +49,10 @@ void MEASUNIT::Reset() {
   Form.Empty();
 }
 
-namespace {
-
-// Whether a unit's format is "width" or "width.decimals" (at most two digits each), the only text
-// that may stand between "%" and "f" of the value's format.
-bool WidthAndDecimals(const CString& form) {
-  int digits = 0, points = 0;
-  for (int i = 0; i < form.GetLength(); ++i) {
-    const char c = form[i];
-    if (c == '.') {
-      if (++points > 1) return false;
-      digits = 0;
-    } else if (c < '0' || c > '9' || ++digits > 2) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 CString MEASUNIT::FormatValue(double v) const {
   // A format typed wrong in the units' table formats the value in full, as no format does.
   CString s;
-  s.Format(CString("%") + (WidthAndDecimals(Form) ? Form : CString()) + "f", ToDisplay(v));
+  s.Format(FixedConversion(Form, CString()), ToDisplay(v));
   return s;
 }
 

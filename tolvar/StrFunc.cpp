@@ -10,6 +10,24 @@
 
 #include "tolvar/SysPred.h"
 
+CString FixedConversion(const CString& form, const CString& fallback) {
+  auto widthAndDecimals = [](const CString& f) {
+    if (f.IsEmpty()) return false;
+    int digits = 0, points = 0;
+    for (int i = 0; i < f.GetLength(); ++i) {
+      const char c = f[i];
+      if (c == '.') {
+        if (++points > 1) return false;
+        digits = 0;
+      } else if (c < '0' || c > '9' || ++digits > 2) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return "%" + (widthAndDecimals(form) ? form : widthAndDecimals(fallback) ? fallback : CString()) + "f";
+}
+
 CString str(double value, BYTE width, BYTE decimals) {
   CString fmt("%");
   if (width) fmt.AppendFormat("%u", width);

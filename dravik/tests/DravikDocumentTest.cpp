@@ -146,3 +146,26 @@ TEST(DravikDocument, TheCurrentPointsHintNamesTheHeadsItHasAndItsPipes) {
 }
 
 }  // namespace
+
+// A unit's format from the units' table is a width and decimals; any other text (a format typed
+// wrong) shows the value by the default instead of reaching the formatter, in the values and in the
+// current point's hint.
+TEST(DravikDocument, AUnitsFormatTypedWrongShowsTheValueByTheDefault) {
+  struct Case {
+    const char *form, *shown;
+  } cases[] = {{"", "1.50"}, {".1", "1.5"}, {"6.3", " 1.500"}, {"8.1s", "1.50"}, {"%n", "1.50"}, {"123", "1.50"}};
+  for (const Case& c : cases) {
+    MEASUNIT u;
+    u.Form = c.form;
+    EXPECT_EQ(u.FormatValue(1.5), CString(c.shown)) << c.form;
+  }
+  Doc d({Point(10, 61.5, 60), Point(12, 58, 57)});
+  d.m_bGround = true;
+  for (MEASUNIT& u : d.m_Meas) u.Form = "8.1s";
+  d.m_nCurPoint = 1;
+  const CString hint = d.GetPointHint();
+  EXPECT_NE(hint.Find("58.000000"), -1) << hint.GetString();
+  std::vector<CString> lines;
+  d.GetPointTipLines(lines);
+  EXPECT_FALSE(lines.empty());
+}

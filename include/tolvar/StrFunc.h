@@ -8,6 +8,10 @@
 #include "core/CString.h"
 
 ULM_EXPORT CString str(double value, BYTE width, BYTE decimals);
+// The printf conversion of a number in a unit's stored format: a format of a width and decimals
+// ("8", "8.3", ".1": at most two digits each) stands between "%" and "f"; any other text (a format
+// typed wrong in the units' table) gives the fallback's conversion instead of reaching printf.
+ULM_EXPORT CString FixedConversion(const CString& form, const CString& fallback);
 ULM_EXPORT CString repeat(CString s, UINT n);
 ULM_EXPORT CString space(UINT n);
 ULM_EXPORT CString padr(CString s, int len, char c);
