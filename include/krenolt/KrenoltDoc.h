@@ -224,6 +224,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   bool m_bValuesShown = false, m_bValuesShown2 = false;
   CScrObjList m_ChangeList;
   CScrObjList m_SelList;
+  // Takes an object of m_ObjList (at pos) off the map and out of every list that points at it (every
+  // view's selection, the document's selected, gathered and moving objects), then deletes it.
+  void RemoveLiveObject(CScrObj* live, POSITION pos);
   CQueryScr* m_pQuery = nullptr;
   Cgrafstr* m_pGrafWriter = nullptr;
   Cgrafstr* m_pGrafWriterTown = nullptr;
@@ -233,7 +236,6 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
  private:
   struct OperationTransaction;
   bool StepDrawProgress(CDC* dc, CKrenoltView* view);
-  void RemoveLiveObject(CScrObj* live, POSITION pos);
   void RevertEntryOnScreen(CScrObj* entry);
   void DropStaleBufferFile(const CString& path);
   // Set while an undo writes objects back: a restored line keeps its number.

@@ -123,10 +123,9 @@ void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
     DeletedNumbers(del, i, NumberColumn(kind), numbers);
     for (long number : numbers) {
       POSITION pos = nullptr;
+      // Every list of the document and its views lets go of the object before it is freed.
       while (CScrObj* o = doc->FindScrObj(base, kind, int(number), &pos)) {
-        if (POSITION s = view->m_listSel.Find(o)) view->m_listSel.RemoveAt(s);
-        doc->RemoveScrObjAt(pos, view);
-        o->Delete();
+        doc->RemoveLiveObject(o, pos);
         pos = nullptr;
       }
     }

@@ -147,3 +147,23 @@ TEST_F(LinksDeleteTest, ANodesDeletionTakesItsOwnBranchesOffTheMap) {
   EXPECT_NE(doc->FindScrObj(base, VID_BRANCH, int(node)), nullptr);
   EXPECT_TRUE(BranchExists(node));
 }
+
+// A branch deleted on the map leaves every list that pointed at its map object: the document's
+// active selection and gathered objects, and the view's selection; none keeps the freed object.
+TEST_F(LinksDeleteTest, ADeletedBranchLeavesTheDocumentsLists) {
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* branch = FirstBranch();
+  ASSERT_NE(branch, nullptr);
+  const long number = branch->m_NUM;
+  doc->m_SelList.AddTail(branch);
+  doc->m_LinkedList.AddTail(branch);
+  view->m_listSel.AddTail(branch);
+  boxes->Answer("Удалить участок", IDYES);
+  ASSERT_TRUE(DeleteBranch(view, number));
+  EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(number)), nullptr);
+  EXPECT_EQ(doc->m_SelList.Find(branch), nullptr);
+  EXPECT_EQ(doc->m_LinkedList.Find(branch), nullptr);
+  EXPECT_EQ(view->m_listSel.Find(branch), nullptr);
+  // Clearing the map's marks walks the document's selection.
+  doc->ClearMarks();
+}
