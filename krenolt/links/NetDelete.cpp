@@ -205,10 +205,9 @@ void RemoveEdgeObjects(CKrenoltView* view, const std::vector<long>& edges) {
   const int base = GetCurBaseNum();
   for (long e : edges) {
     POSITION pos = nullptr;
-    if (CScrObj* o = doc->FindScrObj(base, VID_EDGE, int(e), &pos)) {
-      doc->RemoveScrObjAt(pos, view);
-      o->Delete();
-    }
+    // Out of every list that may hold it (the views' selections, the gathered and moving objects)
+    // before it is freed.
+    if (CScrObj* o = doc->FindScrObj(base, VID_EDGE, int(e), &pos)) doc->RemoveLiveObject(o, pos);
   }
   for (POSITION pos = doc->m_SelList.GetHeadPosition(); pos;) {
     POSITION here = pos;

@@ -296,6 +296,26 @@ TEST_F(LinksStructureTest, NodeStructureLibraryCalls) {
   EXPECT_NE(boxes->Boxes()[0].text.find(std::to_string(node)), std::string::npos);
 }
 
+// The inner edges taken off the map with their structure leave every list that held them: the
+// view's selection and the gathered objects point at nothing freed.
+TEST_F(LinksStructureTest, RemovedInnerEdgesLeaveTheViewsSelectionAndTheGatheredObjects) {
+  CKrenoltDoc* doc = view->GetDocument();
+  auto* o = new CScrObj;
+  o->m_VIDOBJ = VID_EDGE;
+  o->m_NUM = 900101;
+  o->m_NREG = GetCurBaseNum();
+  o->AddPoint(0, 0);
+  o->AddPoint(5000, 0);
+  o->SetPosition(view);
+  doc->AddScrObj(o);
+  view->m_listSel.AddTail(o);
+  doc->m_LinkedList.AddTail(o);
+  RemoveEdgeObjects(view, {900101});
+  EXPECT_EQ(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, 900101), nullptr);
+  EXPECT_EQ(view->m_listSel.Find(o), nullptr);
+  EXPECT_EQ(doc->m_LinkedList.Find(o), nullptr);
+}
+
 // The structure commands follow what the library did to the selected chamber: a structure it
 // removed leaves nothing to delete, one its editor made again can be deleted, without the chamber
 // being chosen anew.
