@@ -48,35 +48,6 @@ bool CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE sy
   return true;
 }
 
-void CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {
-  if (part == 0) return;
-  CPartPst rs(db);
-  rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
-  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
-  if (!rs.IsEOF()) {
-    rs.Edit();
-    rs.HinpCur = hinp;
-    rs.HoutCur = hout;
-    rs.QpstCur = q;
-    rs.UpdateNet(0);
-  }
-  rs.Close();
-}
-
-void CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, float q) {
-  CPstation rs(db);
-  rs.m_strFilter.Format("NUMNODE=%ld", station);
-  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
-  if (rs.GetRecordCount() > 0) {
-    rs.Edit();
-    if (rs.m_bHinpCur) rs.HinpCur = hinp;
-    if (rs.m_bHoutCur) rs.HoutCur = hout;
-    if (rs.m_bQpstCur) rs.QpstCur = q;
-    rs.UpdateNet(0);
-  }
-  rs.Close();
-}
-
 namespace {
 
 // Whether a row in edit is written: a row whose values did not change is not written and stands,
@@ -87,6 +58,44 @@ bool Written(CRecordNet& rs) {
 }
 
 }  // namespace
+
+bool CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {
+  if (part == 0) return true;
+  // The point is stored when the base commits it, so that the caller can tell a refusal.
+  BasesTransaction trans;
+  trans.Begin(db);
+  CPartPst rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return false;
+  bool ok = true;
+  if (!rs.IsEOF()) {
+    rs.Edit();
+    rs.HinpCur = hinp;
+    rs.HoutCur = hout;
+    rs.QpstCur = q;
+    ok = Written(rs);
+  }
+  rs.Close();
+  return ok && trans.Commit();
+}
+
+bool CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, float q) {
+  BasesTransaction trans;
+  trans.Begin(db);
+  CPstation rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld", station);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return false;
+  bool ok = true;
+  if (rs.GetRecordCount() > 0) {
+    rs.Edit();
+    if (rs.m_bHinpCur) rs.HinpCur = hinp;
+    if (rs.m_bHoutCur) rs.HoutCur = hout;
+    if (rs.m_bQpstCur) rs.QpstCur = q;
+    ok = Written(rs);
+  }
+  rs.Close();
+  return ok && trans.Commit();
+}
 
 bool CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
   // Every unit is switched or none: a row that cannot be written, or a commit the base refuses,
