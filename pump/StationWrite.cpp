@@ -121,34 +121,42 @@ bool CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
     float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
     for (int k = 0; k < g.nUnits && unit < Pumps.GetSize() && ok; ++k, ++unit) {
       PUMPREC& u = Pumps[unit];
-      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
-        pumps.Edit();
-        pumps.VALCONTR = control;
-        if (g.TYPCONTR == 2) {
-          if (u.STATEC == 1 && control < 1.0f) u.STATEC = 4;
-        } else if (g.TYPCONTR == 3) {
-          if (u.STATEC == 0) {
-            pumps.VALCONTR = 1.0f;
-          } else if (u.STATEC == 1) {
-            if (valve <= 0) {
-              pumps.VALCONTR = 0;
-            } else {
-              u.STATEC = 4;
-              pumps.DH = g.CODCALCV == 4 ? GeodPKol - g.GEODAXLE + m_fH[0] + valve : valve;
-            }
+      // The analysis read every unit with its pump row: a row that cannot be read again, or has
+      // gone since (the unit deleted), leaves the switching chosen for the station unwritable whole.
+      if (!pumps.OpenUnit(station, u.NAMOBJ) || pumps.IsEOF()) {
+        ok = false;
+        break;
+      }
+      pumps.Edit();
+      pumps.VALCONTR = control;
+      if (g.TYPCONTR == 2) {
+        if (u.STATEC == 1 && control < 1.0f) u.STATEC = 4;
+      } else if (g.TYPCONTR == 3) {
+        if (u.STATEC == 0) {
+          pumps.VALCONTR = 1.0f;
+        } else if (u.STATEC == 1) {
+          if (valve <= 0) {
+            pumps.VALCONTR = 0;
+          } else {
+            u.STATEC = 4;
+            pumps.DH = g.CODCALCV == 4 ? GeodPKol - g.GEODAXLE + m_fH[0] + valve : valve;
           }
         }
-        if (!Written(pumps)) {
-          ok = false;
-          break;
-        }
       }
-      if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
-        states.Edit();
-        states.STATEC = u.STATEC;
-        states.DATSW = now;
-        if (!Written(states)) ok = false;
+      if (!Written(pumps)) {
+        ok = false;
+        break;
       }
+      // A unit's state is kept in its node's row of stateqp; a unit without one has no state to keep.
+      if (!states.OpenUnit(station, u.NAMOBJ)) {
+        ok = false;
+        break;
+      }
+      if (states.IsEOF()) continue;
+      states.Edit();
+      states.STATEC = u.STATEC;
+      states.DATSW = now;
+      if (!Written(states)) ok = false;
     }
   }
   pumps.Close();
@@ -172,7 +180,13 @@ bool CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
   bool ok = true;
   for (; ok && !states.IsEOF(); states.MoveNext()) {
     if (states.STATEC != 1 && states.STATEC != 4) continue;
-    if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
+    // A state row without its unit's pump row is no unit to switch; a pump table that cannot be
+    // read again fails the whole switching.
+    if (!pumps.OpenUnit(station, states.NAMOBJ)) {
+      ok = false;
+      break;
+    }
+    if (pumps.IsEOF()) continue;
     pumps.Edit();
     states.Edit();
     if (pumps.DH > 0) {
@@ -230,7 +244,13 @@ int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
         SpeedResidual r{g.HF, g.SF, g.BET, g.P0, g.P1, g.ALF, u.PPGR, (HoutCur + GeodPKol) - u.HSuct};
         w = ZEROINP(w0, 0.999, Residual, 0.0005, &r, nullptr);
       }
-      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
+      // A unit gone since the analysis has no speed to keep; a row that cannot be read again fails
+      // every speed.
+      if (!pumps.OpenUnit(station, u.NAMOBJ)) {
+        ok = false;
+        break;
+      }
+      if (!pumps.IsEOF()) {
         pumps.Edit();
         pumps.VALCONTR = float(w);
         if (Written(pumps))
