@@ -146,7 +146,8 @@ TEST_F(CwelmarDemo, APointTheBaseRefusesIsReportedAndTheWindowShowsTheStoredOne)
     ASSERT_NE(doc, nullptr);
     ASSERT_FLOAT_EQ(doc->m_fPointHin, 160);
     const float h0 = doc->m_station.HSt[0];
-    const std::string row = "SELECT HinpCur, HoutCur, QpstCur FROM " + std::string(table) + " WHERE NUMNODE=" + ps;
+    const std::string row =
+        "SELECT HinpCur, HoutCur, QpstCur FROM " + std::string(table) + " WHERE NUMNODE=" + ps;
     const auto before = Query(demotest::Net, row);
     Then<CPointDlg>([&](CPointDlg& dlg) {
       Type(dlg, IDC_CW_HIN, "170");

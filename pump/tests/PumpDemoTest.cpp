@@ -250,9 +250,10 @@ TEST_F(PumpDemo, ASwitchingWhoseUnitWasDeletedMeanwhileWritesNoUnit) {
   st.OptGroups.Add(r);
   exec("DELETE FROM pump WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
   exec("DELETE FROM stateqp WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
-  const std::string rows = "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
-                           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
-                           node + " ORDER BY s.NAMOBJ";
+  const std::string rows =
+      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+      node + " ORDER BY s.NAMOBJ";
   const auto before = Query(demotest::Net, rows);
   EXPECT_FALSE(st.WriteSwitch(ps, GetCurDB(4)));
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
