@@ -392,6 +392,21 @@ void CGrafDoc::OnOperatingPoint() {
   const float hout = float(st.m_unitH.ToInternal(dlg.m_fHout));
   const float hin = float(st.m_unitH.ToInternal(dlg.m_fHin));
   const float q = float(st.m_unitQ.ToInternal(dlg.m_fQ));
+  // The point is the base's first: a point the base refuses is kept nowhere, and the window shows
+  // again the point the base holds.
+  const bool stored = m_nPart < 1 ? st.WritePStat(m_nNode, m_pDB, hin, hout, q)
+                                  : st.WritePart(m_nNode, m_nPart, m_pDB, hin, hout, q);
+  if (!stored) {
+    AfxMessageBox(LoadResString(IDS_CW_POINT_NOT_WRITTEN), MB_ICONSTOP);
+    if (Analyse(st.m_strName, false)) {
+      m_fPointHin = st.HinpCur;
+      m_fPointHout = st.HoutCur;
+      m_fPointQ = st.QpstCur;
+      if (m_bHarNet && m_bShowNetChar) NetThroughPoint();
+      UpdateAllViews(nullptr);
+    }
+    return;
+  }
   const float d = m_fPointHin - hin;
   st.HinpCur = m_fPointHin = hin;
   m_fPointHout = hout;
@@ -406,10 +421,6 @@ void CGrafDoc::OnOperatingPoint() {
   WritePrivateProfileString(kSection, "Давление на выходе", v, kFasq);
   v.Format("%f", double(q));
   WritePrivateProfileString(kSection, "Подача", v, kFasq);
-  if (m_nPart < 1)
-    st.WritePStat(m_nNode, m_pDB, hin, hout, q);
-  else
-    st.WritePart(m_nNode, m_nPart, m_pDB, hin, hout, q);
   if (d != 0) {
     // Every head measured from the inlet moves with it.
     for (int i = 0; i < st.nMain; ++i) st.HSt[i] -= d;

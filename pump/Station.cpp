@@ -121,7 +121,12 @@ int CCwelmarW::CreateIndirect(long station, int part, bool optimise, BYTE regime
     rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
     if (sOpen(&rs, 1) != 1) return 0;
     if (rs.IsEOF()) {
+      // The part has gone from the base (deleted since the station was chosen): the user is told why
+      // there is no analysis.
       rs.Close();
+      CString text;
+      text.Format(LoadText(IDS_PUMP_PART_GONE), part);
+      Warn(text);
       return 0;
     }
     m_strPartName = rs.NAMEPART;

@@ -48,35 +48,6 @@ bool CCwelmarW::ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE sy
   return true;
 }
 
-void CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {
-  if (part == 0) return;
-  CPartPst rs(db);
-  rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
-  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
-  if (!rs.IsEOF()) {
-    rs.Edit();
-    rs.HinpCur = hinp;
-    rs.HoutCur = hout;
-    rs.QpstCur = q;
-    rs.UpdateNet(0);
-  }
-  rs.Close();
-}
-
-void CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, float q) {
-  CPstation rs(db);
-  rs.m_strFilter.Format("NUMNODE=%ld", station);
-  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return;
-  if (rs.GetRecordCount() > 0) {
-    rs.Edit();
-    if (rs.m_bHinpCur) rs.HinpCur = hinp;
-    if (rs.m_bHoutCur) rs.HoutCur = hout;
-    if (rs.m_bQpstCur) rs.QpstCur = q;
-    rs.UpdateNet(0);
-  }
-  rs.Close();
-}
-
 namespace {
 
 // Whether a row in edit is written: a row whose values did not change is not written and stands,
@@ -87,6 +58,44 @@ bool Written(CRecordNet& rs) {
 }
 
 }  // namespace
+
+bool CCwelmarW::WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q) {
+  if (part == 0) return true;
+  // The point is stored when the base commits it, so that the caller can tell a refusal.
+  BasesTransaction trans;
+  trans.Begin(db);
+  CPartPst rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld AND NUMPART=%d", station, part);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return false;
+  bool ok = true;
+  if (!rs.IsEOF()) {
+    rs.Edit();
+    rs.HinpCur = hinp;
+    rs.HoutCur = hout;
+    rs.QpstCur = q;
+    ok = Written(rs);
+  }
+  rs.Close();
+  return ok && trans.Commit();
+}
+
+bool CCwelmarW::WritePStat(long station, CDatabNet* db, float hinp, float hout, float q) {
+  BasesTransaction trans;
+  trans.Begin(db);
+  CPstation rs(db);
+  rs.m_strFilter.Format("NUMNODE=%ld", station);
+  if (rs.OpenNet("", 0, "", UINT(-1)) != 1) return false;
+  bool ok = true;
+  if (rs.GetRecordCount() > 0) {
+    rs.Edit();
+    if (rs.m_bHinpCur) rs.HinpCur = hinp;
+    if (rs.m_bHoutCur) rs.HoutCur = hout;
+    if (rs.m_bQpstCur) rs.QpstCur = q;
+    ok = Written(rs);
+  }
+  rs.Close();
+  return ok && trans.Commit();
+}
 
 bool CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
   // Every unit is switched or none: a row that cannot be written, or a commit the base refuses,
@@ -112,34 +121,42 @@ bool CCwelmarW::WriteSwitch(long station, CDatabNet* db) {
     float control = result ? result->Control : 0, valve = result ? result->HeadLoss : 0;
     for (int k = 0; k < g.nUnits && unit < Pumps.GetSize() && ok; ++k, ++unit) {
       PUMPREC& u = Pumps[unit];
-      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
-        pumps.Edit();
-        pumps.VALCONTR = control;
-        if (g.TYPCONTR == 2) {
-          if (u.STATEC == 1 && control < 1.0f) u.STATEC = 4;
-        } else if (g.TYPCONTR == 3) {
-          if (u.STATEC == 0) {
-            pumps.VALCONTR = 1.0f;
-          } else if (u.STATEC == 1) {
-            if (valve <= 0) {
-              pumps.VALCONTR = 0;
-            } else {
-              u.STATEC = 4;
-              pumps.DH = g.CODCALCV == 4 ? GeodPKol - g.GEODAXLE + m_fH[0] + valve : valve;
-            }
+      // The analysis read every unit with its pump row: a row that cannot be read again, or has
+      // gone since (the unit deleted), leaves the switching chosen for the station unwritable whole.
+      if (!pumps.OpenUnit(station, u.NAMOBJ) || pumps.IsEOF()) {
+        ok = false;
+        break;
+      }
+      pumps.Edit();
+      pumps.VALCONTR = control;
+      if (g.TYPCONTR == 2) {
+        if (u.STATEC == 1 && control < 1.0f) u.STATEC = 4;
+      } else if (g.TYPCONTR == 3) {
+        if (u.STATEC == 0) {
+          pumps.VALCONTR = 1.0f;
+        } else if (u.STATEC == 1) {
+          if (valve <= 0) {
+            pumps.VALCONTR = 0;
+          } else {
+            u.STATEC = 4;
+            pumps.DH = g.CODCALCV == 4 ? GeodPKol - g.GEODAXLE + m_fH[0] + valve : valve;
           }
         }
-        if (!Written(pumps)) {
-          ok = false;
-          break;
-        }
       }
-      if (states.OpenUnit(station, u.NAMOBJ) && !states.IsEOF()) {
-        states.Edit();
-        states.STATEC = u.STATEC;
-        states.DATSW = now;
-        if (!Written(states)) ok = false;
+      if (!Written(pumps)) {
+        ok = false;
+        break;
       }
+      // A unit's state is kept in its node's row of stateqp; a unit without one has no state to keep.
+      if (!states.OpenUnit(station, u.NAMOBJ)) {
+        ok = false;
+        break;
+      }
+      if (states.IsEOF()) continue;
+      states.Edit();
+      states.STATEC = u.STATEC;
+      states.DATSW = now;
+      if (!Written(states)) ok = false;
     }
   }
   pumps.Close();
@@ -163,7 +180,13 @@ bool CCwelmarW::WriteSwitchASU(long station, CDatabNet* db) {
   bool ok = true;
   for (; ok && !states.IsEOF(); states.MoveNext()) {
     if (states.STATEC != 1 && states.STATEC != 4) continue;
-    if (!pumps.OpenUnit(station, states.NAMOBJ) || pumps.IsEOF()) continue;
+    // A state row without its unit's pump row is no unit to switch; a pump table that cannot be
+    // read again fails the whole switching.
+    if (!pumps.OpenUnit(station, states.NAMOBJ)) {
+      ok = false;
+      break;
+    }
+    if (pumps.IsEOF()) continue;
     pumps.Edit();
     states.Edit();
     if (pumps.DH > 0) {
@@ -221,7 +244,13 @@ int CCwelmarW::CalcRcurASU(long station, CDatabNet* db) {
         SpeedResidual r{g.HF, g.SF, g.BET, g.P0, g.P1, g.ALF, u.PPGR, (HoutCur + GeodPKol) - u.HSuct};
         w = ZEROINP(w0, 0.999, Residual, 0.0005, &r, nullptr);
       }
-      if (pumps.OpenUnit(station, u.NAMOBJ) && !pumps.IsEOF()) {
+      // A unit gone since the analysis has no speed to keep; a row that cannot be read again fails
+      // every speed.
+      if (!pumps.OpenUnit(station, u.NAMOBJ)) {
+        ok = false;
+        break;
+      }
+      if (!pumps.IsEOF()) {
         pumps.Edit();
         pumps.VALCONTR = float(w);
         if (Written(pumps))

@@ -130,6 +130,61 @@ TEST_F(CwelmarDemo, AConfirmedPointIsStoredAndMovesTheHeadsWithTheInlet) {
   EXPECT_EQ(PartRow(), "170.0 195.0 800.0");
 }
 
+// A point the base refuses (its commit refused) is reported and kept nowhere: the row and Fasq.ini
+// keep the point they held, and the window shows that point again, as the next analysis reads it.
+// For a part into its partpst row; for a whole station into the pstation row's optional columns.
+TEST_F(CwelmarDemo, APointTheBaseRefusesIsReportedAndTheWindowShowsTheStoredOne) {
+  const std::string ps = std::to_string(station);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole station" : "part");
+    const char* table = whole ? "pstation" : "partpst";
+    if (whole) {
+      Sql("DELETE FROM partpst");
+      Sql(("UPDATE pstation SET HinpCur=160, HoutCur=185, QpstCur=900 WHERE NUMNODE=" + ps).c_str());
+    }
+    CGrafDoc* doc = OpenStation(whole ? 0 : 1);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FLOAT_EQ(doc->m_fPointHin, 160);
+    const float h0 = doc->m_station.HSt[0];
+    const std::string row =
+        "SELECT HinpCur, HoutCur, QpstCur FROM " + std::string(table) + " WHERE NUMNODE=" + ps;
+    const auto before = Query(demotest::Net, row);
+    Then<CPointDlg>([&](CPointDlg& dlg) {
+      Type(dlg, IDC_CW_HIN, "170");
+      Type(dlg, IDC_CW_HOUT, "190");
+      Type(dlg, IDC_CW_Q, "800");
+      Press(dlg, IDOK);
+    });
+    std::string file;
+    for (const demo::DemoBase& b : demo::DemoBases())
+      if (b.number == demo::kHeatNetworkBase) file = town + "/" + b.file;
+    demotest::RefuseCommits(file, table, {"UPDATE"});
+    graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+    demotest::AllowCommits(file);
+    EXPECT_TRUE(boxes->Shown(LoadResString(IDS_CW_POINT_NOT_WRITTEN).GetString()));
+    EXPECT_EQ(Query(demotest::Net, row), before);
+    EXPECT_EQ(FasqKey("NumNodeOld"), "");
+    EXPECT_FLOAT_EQ(doc->m_fPointHin, 160);
+    EXPECT_FLOAT_EQ(doc->m_fPointHout, 185);
+    EXPECT_FLOAT_EQ(doc->m_fPointQ, 900);
+    EXPECT_FLOAT_EQ(doc->m_station.HinpCur, 160);
+    EXPECT_NEAR(doc->m_station.HSt[0], h0, 1e-3);
+    doc->OnCloseDocument();
+    boxes->Clear();
+  }
+}
+
+// A part deleted while its window is open is not analysed again without a word: the user is told
+// that the part is no longer in the base.
+TEST_F(CwelmarDemo, APartDeletedMeanwhileIsNamedWhenItIsAnalysedAgain) {
+  CGrafDoc* doc = OpenStation();
+  ASSERT_NE(doc, nullptr);
+  Sql(("DELETE FROM partpst WHERE NUMPART=1 AND NUMNODE=" + std::to_string(station)).c_str());
+  Then<CPointDlg>([&](CPointDlg& dlg) { Press(dlg, IDOK); });
+  graph->GetParentFrame()->SendMessage(WM_COMMAND, ID_CW_POINT);
+  EXPECT_TRUE(boxes->Shown("Отделение 1 станции не найдено в базе: анализ невозможен."));
+}
+
 // With measured values in use, a confirmed point gives the running speed-controlled unit the speed its
 // measured power and head rise belong to (0.8 on the passport's curves, as the pump library's readers
 // test it), and the window analyses the station with that speed: its units and characteristic are

@@ -140,8 +140,11 @@ class ULM_EXPORT CCwelmarW : public CPStOptim {
   // False, with the outputs untouched, when the results cannot be read (the reason is shown).
   bool ReadNoPstation(long station, CDatabNet* db, BYTE regime, BYTE system, float* hinp, float* hout,
                       float* q);
-  void WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q);
-  void WritePStat(long station, CDatabNet* db, float hinp, float hout, float q);
+  // Store the current point in the part's row (nothing for part 0) or in the station's row; false
+  // when the base refuses the row or its commit (the row then holds what it held). A row that is
+  // missing is not created, which is no failure.
+  bool WritePart(long station, int part, CDatabNet* db, float hinp, float hout, float q);
+  bool WritePStat(long station, CDatabNet* db, float hinp, float hout, float q);
   // Corrects the units' states from the calculation of the regime (stations without a pstation row).
   void ReadStateNoPstation(long station, CDatabNet* db, BYTE system, BYTE regime);
   // Writes the optimiser's switching of the last point to pump and stateqp; false when it is not
@@ -203,6 +206,7 @@ enum {
   IDS_PUMP_OPT_HEAD = 5092,
   IDS_PUMP_OPT_DATA = 5093,
   IDS_PUMP_PART_OFF = 5095,
+  IDS_PUMP_PART_GONE = 5096,
 };
 
 // Whether the pump library found its language library at start-up.

@@ -232,6 +232,34 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
 }
 
+// A unit deleted between the analysis and the write of the optimiser's switching leaves the chosen
+// combination unwritable: no unit's rows change, and the switching answers that nothing was written.
+TEST_F(PumpDemo, ASwitchingWhoseUnitWasDeletedMeanwhileWritesNoUnit) {
+  const long ps = Station();
+  const std::string node = std::to_string(ps);
+  auto exec = [&](const std::string& sql) { ASSERT_TRUE(Db(demotest::Net).Execute(sql)) << sql; };
+  CCwelmarW st;
+  st.m_strName = "НС";
+  ASSERT_EQ(st.CreateIndirect(ps, 1, false, 2, 1, GetCurDB(4), true), 1);
+  ASSERT_GE(st.Pumps.GetSize(), 3);
+  // The optimiser's choice: every unit of the part's group runs at 0.9 of its speed.
+  for (int i = 0; i < st.Pumps.GetSize(); ++i) st.Pumps[i].STATEC = 1;
+  PSTRESULT r;
+  r.Control = 0.9f;
+  st.OptGroups.RemoveAll();
+  st.OptGroups.Add(r);
+  exec("DELETE FROM pump WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
+  exec("DELETE FROM stateqp WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
+  const std::string rows =
+      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+      node + " ORDER BY s.NAMOBJ";
+  const auto before = Query(demotest::Net, rows);
+  EXPECT_FALSE(st.WriteSwitch(ps, GetCurDB(4)));
+  EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
+  EXPECT_EQ(Query(demotest::Net, rows), before);
+}
+
 // A switching or a speed whose commit the base refuses leaves every unit's rows as they were, the base
 // outside any transaction, and answers that nothing was written: the optimiser's switching, the one
 // from the measured discharge heads and the speeds from the measured powers.
