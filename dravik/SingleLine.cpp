@@ -231,10 +231,13 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   for (const Row& r : pathRows) keys.push_back(r[size_t(cNum)].Int());
   const dravik::PathHouses houses(db, keys, {});
   std::map<int, Row> byNode;
-  dravik::ReadRowsByKeys(db,
-                         "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode INNER "
-                         "JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
-                         keys, byNode);
+  // A statement that fails (its error reported) ends the load: the graph keeps what it had, and the
+  // nodes it could not read are not taken for a path to be found anew.
+  if (!dravik::ReadRowsByKeys(db,
+                              "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode "
+                              "INNER JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                              keys, byNode))
+    return;
   for (const Row& r : pathRows) {
     const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
     rows.clear();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "DemoSqlite.h"
 #include "DravikFixture.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
@@ -237,6 +238,33 @@ TEST_F(DravikDemoSingleLine, APathOfOneNodeIsOnePointAndAnEmptyPathNone) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(int(doc->m_nPoints), 0);
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Node rows that cannot be read (the head column gone from the calculation's node table): the
+// database's error is the only message, not a call to find the path anew, and the graph keeps
+// the points it had.
+TEST_F(DravikDemoSingleLine, NodeRowsThatCannotBeReadLeaveTheGraphAsItWas) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the graph's connection still reads the renamed column there";
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  const std::vector<PIEZOMPOINT> before = doc->m_Points;
+  demotest::Exec(File("calc.mdb"), "ALTER TABLE lnode RENAME COLUMN HEAD TO HEAD_UNREAD");
+  ASSERT_FALSE(Db(demotest::Calc).Execute("SELECT HEAD FROM lnode WHERE LNODE=90001"));
+  // The load a switching makes on the graph it shows.
+  doc->m_bFreeHApplied = false;
+  doc->LoadGraph(doc->m_pDB, doc->m_pDBComp);
+  ulm::testing::PumpPending();
+  demotest::Exec(File("calc.mdb"), "ALTER TABLE lnode RENAME COLUMN HEAD_UNREAD TO HEAD");
+  EXPECT_GT(boxes->Count(), 0u);
+  for (const auto& box : boxes->Boxes())
+    EXPECT_EQ(box.text.find("путь должен быть найден заново"), std::string::npos) << box.text;
+  ASSERT_EQ(doc->m_Points.size(), before.size());
+  EXPECT_EQ(int(doc->m_nPoints), 3);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(doc->m_Points[i].Name, before[i].Name) << i;
+    EXPECT_EQ(doc->m_Points[i].Val[1].Start, before[i].Val[1].Start) << i;
+  }
 }
 
 // Elements cut by the end of the path (a station entry on the last edge) leave the point its own
