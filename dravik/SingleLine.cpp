@@ -92,6 +92,13 @@ bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nod
   return true;
 }
 
+// A voltage is no height over the ground: a cable network's graph shows it as calculated (the
+// graph's sheet offers no switch to absolute heights for it).
+void KeepVoltagesAsCalculated(CPiezomDoc& d) {
+  d.m_bFreeH = true;
+  d.m_bFreeHApplied = false;
+}
+
 // The names, house line and curve settings of a single-line graph; a comparison's curves run to 5,
 // the compared calculation's, whose settings are read with the others'.
 void StartSingleLine(CPiezomDoc& d, const CString& pathText, const char* house, const char* curve,
@@ -315,10 +322,7 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
     return;
   }
   if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
-  // A voltage is no height over the ground: it is shown as calculated (the graph's sheet offers no
-  // switch to absolute heights for it).
-  m_bFreeH = true;
-  m_bFreeHApplied = false;
+  KeepVoltagesAsCalculated(*this);
   MakePoints(*this, nodes, true);
 }
 
@@ -362,8 +366,10 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   }
   first.Close();
   second.Close();
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  // The edges' statement brings no cable brands, whatever the network's kind.
+  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, -1)) return;
   ReadSource(db, path);
+  if (m_Req.SYSTEM == 5) KeepVoltagesAsCalculated(*this);
   // The compared calculation's extra heads: its path-node rows of negative use order.
   Extras extras;
   CString extraSql = compSql;

@@ -380,6 +380,43 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
   compare(connect.c_str(), 7.0);
 }
 
+// Two calculations of a cable network's path: both curves are its voltages as calculated (the
+// graph's section keeps absolute heights for pressures, and a voltage is no height over the
+// ground), joined by the same rule as the pressures, the currents and lengths of its edges.
+TEST_F(DravikDemoSingleLine, TheComparedCalculationsOfACableNetworkAreItsVoltagesAsCalculated) {
+  PIEZOMREQ req{};
+  req.SYSTEM = 5;
+  req.PERSON = 1;
+  req.Regime = 1;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, 801, "Путь 801", 0, &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
+  auto* doc = LastOf<CPiezomDoc>(PiezomDocTemplate());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  const struct {
+    double start, end, extra;
+    int edge;
+  } want[3] = {{heads[0], heads[0], NOVALUE, -1}, {heads[1], heads[2], NOVALUE, 0}, {heads[3], heads[6], heads[5], 2}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    const PIEZOMPOINT& p = doc->m_Points[size_t(i)];
+    for (int c : {1, 5}) {
+      EXPECT_NEAR(p.Val[c].Start, want[i].start, 1e-4) << c;
+      EXPECT_NEAR(p.Val[c].End, want[i].end, 1e-4) << c;
+      if (want[i].extra == NOVALUE)
+        EXPECT_EQ(p.Val[c].Extra, NOVALUE) << c;
+      else
+        EXPECT_NEAR(p.Val[c].Extra, want[i].extra, 1e-4) << c;
+    }
+    const int e = want[i].edge;
+    EXPECT_NEAR(p.Length, e < 0 ? 0.0 : lengths[e], 1e-4);
+  }
+}
+
 }  // namespace
 
 // The settings sheet of each single-line kind, opened by its command: a voltage graph (5) shows only
