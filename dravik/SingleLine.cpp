@@ -65,6 +65,17 @@ const char* const kVoltageEdges =
     "site.codmarka=cncable.nummarka \t\tWHERE (((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND "
     "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER, site.NSITE;";
 
+// The edge statement (kPathEdges or kVoltageEdges, path and person filled in) kept to the pieces of
+// each edge's own line: a branch of several lines side by side (a cable network) has a calculation
+// edge a line, and only that line's pieces make its length.
+CString OwnLineEdges(const char* sql, int path, int person) {
+  CString text = Sql(sql, path, person);
+  const int at = text.Find("\t\tORDER BY");
+  if (at < 0) return text;
+  return text.Left(at) + " AND (site.NBRANCH Is Null OR ledge.NLINE Is Null OR site.NLINE Is Null OR "
+                         "site.NLINE=ledge.NLINE)" + text.Mid(at);
+}
+
 // The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
 // past the last node are left. An edge comes with a row for each section of its pipe, in section
 // order: its length is theirs summed, its diameter the first one's. A cable network's (kind 5) rows
@@ -262,7 +273,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.House = houses.Level(num, false, &house) ? house : 0.0;
     nodes.push_back(n);
   }
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  if (!ReadPathEdges(db, OwnLineEdges(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
 
   ReadSource(db, path);
   MakePoints(*this, nodes, false);
@@ -321,7 +332,7 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
     AfxMessageBox(text, MB_ICONSTOP);
     return;
   }
-  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
+  if (!ReadPathEdges(db, OwnLineEdges(kVoltageEdges, path, person), nodes, 5)) return;
   KeepVoltagesAsCalculated(*this);
   MakePoints(*this, nodes, true);
 }
@@ -367,7 +378,7 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   first.Close();
   second.Close();
   // The edges' statement brings no cable brands, whatever the network's kind.
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, -1)) return;
+  if (!ReadPathEdges(db, OwnLineEdges(kPathEdges, path, person), nodes, -1)) return;
   ReadSource(db, path);
   if (m_Req.SYSTEM == 5) KeepVoltagesAsCalculated(*this);
   // The compared calculation's extra heads: its path-node rows of negative use order.

@@ -173,6 +173,35 @@ TEST_F(DravikDemoSingleLine, APipeOfSeveralSectionsIsOneEdgeOfTheirSummedLength)
   }
 }
 
+// A cable branch of two lines side by side, each its own calculation edge (numbered by NLINE): the
+// path's edge is its own line's pieces, the other line adds no length (alone and compared).
+TEST_F(DravikDemoSingleLine, ACableEdgeIsItsOwnLinesPiecesNotTheLinesBesideIt) {
+  Run(demotest::Net, "UPDATE site SET NLINE=1");
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA, NLINE) VALUES (90201, 1, 2, 0, 30.5, 71, 1)");
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA, NLINE) VALUES (90201, 1, 3, 0, 500, 71, 2)");
+  Run(demotest::Calc, "UPDATE ledge SET NLINE=1");
+  CPiezomDoc* doc = Draw(5);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  EXPECT_NEAR(doc->m_Points[1].Length, lengths[0] + 30.5, 1e-4);
+  EXPECT_NEAR(doc->m_dPathLength, lengths[0] + 30.5 + lengths[2], 1e-4);
+  EXPECT_EQ(boxes->Count(), 0u);
+
+  PIEZOMREQ req{};
+  req.SYSTEM = 5;
+  req.PERSON = 1;
+  req.Regime = 1;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, 801, "Путь 801", 0, &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  doc = LastOf<CPiezomDoc>(PiezomDocTemplate());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  EXPECT_NEAR(doc->m_Points[1].Length, lengths[0] + 30.5, 1e-4);
+}
+
 // Sewerage: the source's outlet head; a path whose source is gone says so once and the source
 // display is switched off. Each kind of network keeps its own display settings; the print margins
 // are those of the heat network's section for all.
