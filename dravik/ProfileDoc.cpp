@@ -304,9 +304,9 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
   }
 
   sectionSql = WithCondition(sectionSql, system == 1, levels && levelColumn ? kSupplyEnds : kSupplySections);
-  // A cable branch carries several lines side by side: its section is its first line's.
-  if (system == 5)
-    sectionSql = WithCondition(sectionSql, true, "(site.NBRANCH Is Null OR site.NLINE Is Null OR site.NLINE=1)");
+  // A branch of several lines side by side (a cable network's): its section is its first line's.
+  sectionSql =
+      WithCondition(sectionSql, system != 1, "(site.NBRANCH Is Null OR site.NLINE Is Null OR site.NLINE=1)");
   // A branch's pieces in their order: the first gives its section's diameter and material.
   sectionSql.Replace("USEORDER;", "USEORDER, site.NSITE;");
   std::vector<ProfNode> recs;
