@@ -141,8 +141,9 @@ struct ProfNode {
 // A heat network has two pipes: its sections are read from the supply pipe's first piece, its
 // outer nodes from the supply line's (odd numbers), so that each section and each neighbour comes
 // once.
-CString SupplyOnly(CString sql, bool heat, const char* filter) {
-  if (!heat) return sql;
+// With keep, filter is added to the statement's conditions.
+CString WithCondition(CString sql, bool keep, const char* filter) {
+  if (!keep) return sql;
   const int at = sql.Find(" ORDER BY");
   return at < 0 ? sql : sql.Left(at) + " AND " + filter + sql.Mid(at);
 }
@@ -302,7 +303,12 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
                      person);
   }
 
-  sectionSql = SupplyOnly(sectionSql, system == 1, levels && levelColumn ? kSupplyEnds : kSupplySections);
+  sectionSql = WithCondition(sectionSql, system == 1, levels && levelColumn ? kSupplyEnds : kSupplySections);
+  // A branch of several lines side by side (a cable network's): its section is its first line's.
+  sectionSql =
+      WithCondition(sectionSql, system != 1, "(site.NBRANCH Is Null OR site.NLINE Is Null OR site.NLINE=1)");
+  // A branch's pieces in their order: the first gives its section's diameter and material.
+  sectionSql.Replace("USEORDER;", "USEORDER, site.NSITE;");
   std::vector<ProfNode> recs;
   {
     CRProfileNode rs(db, system);
@@ -386,7 +392,14 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
   CRProfileBranch rs(db, system, levels);
   if (rs.OpenNet(sectionSql, CRecordset::readOnly, "", CRecordset::forwardOnly) != 1) return -1;
   size_t sections = 0;
-  for (; !rs.IsEOF(); rs.MoveNext(), ++sections) {
+  int edge = 0;  // the use order of the last section read
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    // A branch of several pieces gives a row a piece: one section of their summed length.
+    if (sections > 0 && rs.USEORDER == edge) {
+      recs[sections].Length += rs.LENGTH;
+      continue;
+    }
+    edge = rs.USEORDER;
     if (sections + 2 > recs.size()) {
       StopMessage(IDS_DRAVIK_SECTIONS_UNPAIRED);
       return -1;
@@ -405,6 +418,7 @@ int CProfileDoc::LoadProfile(CDatabNet* db, int person, int trace, CString title
     n.Diam = rs.Diam;
     n.Length = rs.LENGTH;
     n.Material = rs.Material;
+    ++sections;
   }
   rs.Close();
   if (sections + 1 != recs.size()) {

@@ -65,6 +65,17 @@ const char* const kVoltageEdges =
     "site.codmarka=cncable.nummarka \t\tWHERE (((pathname.NUMPATH)=%d) AND ((pathname.PERSON)=%d) AND "
     "((pathobj.VIDOBJ)=0) AND ((pathobj_1.VIDOBJ)=3)) \t\tORDER BY pathobj.USEORDER, site.NSITE;";
 
+// The edge statement (kPathEdges or kVoltageEdges, path and person filled in) kept to the pieces of
+// each edge's own line: a branch of several lines side by side (a cable network) has a calculation
+// edge a line, and only that line's pieces make its length.
+CString OwnLineEdges(const char* sql, int path, int person) {
+  CString text = Sql(sql, path, person);
+  const int at = text.Find("\t\tORDER BY");
+  if (at < 0) return text;
+  return text.Left(at) + " AND (site.NBRANCH Is Null OR ledge.NLINE Is Null OR site.NLINE Is Null OR "
+                         "site.NLINE=ledge.NLINE)" + text.Mid(at);
+}
+
 // The edge rows in use order fill the nodes after the first (the first keeps no incoming edge); rows
 // past the last node are left. An edge comes with a row for each section of its pipe, in section
 // order: its length is theirs summed, its diameter the first one's. A cable network's (kind 5) rows
@@ -90,6 +101,13 @@ bool ReadPathEdges(CDatabNet* db, const CString& sql, std::vector<LineNode>& nod
   }
   rs.Close();
   return true;
+}
+
+// A voltage is no height over the ground: a cable network's graph shows it as calculated (the
+// graph's sheet offers no switch to absolute heights for it).
+void KeepVoltagesAsCalculated(CPiezomDoc& d) {
+  d.m_bFreeH = true;
+  d.m_bFreeHApplied = false;
 }
 
 // The names, house line and curve settings of a single-line graph; a comparison's curves run to 5,
@@ -231,10 +249,13 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
   for (const Row& r : pathRows) keys.push_back(r[size_t(cNum)].Int());
   const dravik::PathHouses houses(db, keys, {});
   std::map<int, Row> byNode;
-  dravik::ReadRowsByKeys(db,
-                         "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode INNER "
-                         "JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
-                         keys, byNode);
+  // A statement that fails (its error reported) ends the load: the graph keeps what it had, and the
+  // nodes it could not read are not taken for a path to be found anew.
+  if (!dravik::ReadRowsByKeys(db,
+                              "SELECT lnode.glcomp,node.namenode,node.geohnode,lnode.head,lnode.lnode FROM lnode "
+                              "INNER JOIN node ON lnode.numnode=node.numnode WHERE lnode.lnode IN (%s)",
+                              keys, byNode))
+    return;
   for (const Row& r : pathRows) {
     const int num = r[size_t(cNum)].Int(), u = r[size_t(cUse)].Int();
     rows.clear();
@@ -252,7 +273,7 @@ void CPiezomDoc::LoadPressure(CDatabNet* db, int person, int path, CString pathT
     n.House = houses.Level(num, false, &house) ? house : 0.0;
     nodes.push_back(n);
   }
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  if (!ReadPathEdges(db, OwnLineEdges(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
 
   ReadSource(db, path);
   MakePoints(*this, nodes, false);
@@ -311,11 +332,8 @@ void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathTe
     AfxMessageBox(text, MB_ICONSTOP);
     return;
   }
-  if (!ReadPathEdges(db, Sql(kVoltageEdges, path, person), nodes, 5)) return;
-  // A voltage is no height over the ground: it is shown as calculated (the graph's sheet offers no
-  // switch to absolute heights for it).
-  m_bFreeH = true;
-  m_bFreeHApplied = false;
+  if (!ReadPathEdges(db, OwnLineEdges(kVoltageEdges, path, person), nodes, 5)) return;
+  KeepVoltagesAsCalculated(*this);
   MakePoints(*this, nodes, true);
 }
 
@@ -359,8 +377,10 @@ void CPiezomDoc::LoadPressureComp(CDatabNet* db, CDatabNet* dbComp, CString comp
   }
   first.Close();
   second.Close();
-  if (!ReadPathEdges(db, Sql(kPathEdges, path, person), nodes, m_Req.SYSTEM)) return;
+  // The edges' statement brings no cable brands, whatever the network's kind.
+  if (!ReadPathEdges(db, OwnLineEdges(kPathEdges, path, person), nodes, -1)) return;
   ReadSource(db, path);
+  if (m_Req.SYSTEM == 5) KeepVoltagesAsCalculated(*this);
   // The compared calculation's extra heads: its path-node rows of negative use order.
   Extras extras;
   CString extraSql = compSql;

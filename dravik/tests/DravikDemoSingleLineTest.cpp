@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "DemoSqlite.h"
 #include "DravikFixture.h"
 #include "dravik/Dravik.h"
 #include "dravik/Resource.h"
@@ -172,6 +173,35 @@ TEST_F(DravikDemoSingleLine, APipeOfSeveralSectionsIsOneEdgeOfTheirSummedLength)
   }
 }
 
+// A cable branch of two lines side by side, each its own calculation edge (numbered by NLINE): the
+// path's edge is its own line's pieces, the other line adds no length (alone and compared).
+TEST_F(DravikDemoSingleLine, ACableEdgeIsItsOwnLinesPiecesNotTheLinesBesideIt) {
+  Run(demotest::Net, "UPDATE site SET NLINE=1");
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA, NLINE) VALUES (90201, 1, 2, 0, 30.5, 71, 1)");
+  Run(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMARKA, NLINE) VALUES (90201, 1, 3, 0, 500, 71, 2)");
+  Run(demotest::Calc, "UPDATE ledge SET NLINE=1");
+  CPiezomDoc* doc = Draw(5);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  EXPECT_NEAR(doc->m_Points[1].Length, lengths[0] + 30.5, 1e-4);
+  EXPECT_NEAR(doc->m_dPathLength, lengths[0] + 30.5 + lengths[2], 1e-4);
+  EXPECT_EQ(boxes->Count(), 0u);
+
+  PIEZOMREQ req{};
+  req.SYSTEM = 5;
+  req.PERSON = 1;
+  req.Regime = 1;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, 801, "Путь 801", 0, &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  doc = LastOf<CPiezomDoc>(PiezomDocTemplate());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  EXPECT_NEAR(doc->m_Points[1].Length, lengths[0] + 30.5, 1e-4);
+}
+
 // Sewerage: the source's outlet head; a path whose source is gone says so once and the source
 // display is switched off. Each kind of network keeps its own display settings; the print margins
 // are those of the heat network's section for all.
@@ -237,6 +267,33 @@ TEST_F(DravikDemoSingleLine, APathOfOneNodeIsOnePointAndAnEmptyPathNone) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(int(doc->m_nPoints), 0);
   EXPECT_EQ(boxes->Count(), 0u);
+}
+
+// Node rows that cannot be read (the head column gone from the calculation's node table): the
+// database's error is the only message, not a call to find the path anew, and the graph keeps
+// the points it had.
+TEST_F(DravikDemoSingleLine, NodeRowsThatCannotBeReadLeaveTheGraphAsItWas) {
+  if (demotest::OnServer()) GTEST_SKIP() << "the graph's connection still reads the renamed column there";
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  const std::vector<PIEZOMPOINT> before = doc->m_Points;
+  demotest::Exec(File("calc.mdb"), "ALTER TABLE lnode RENAME COLUMN HEAD TO HEAD_UNREAD");
+  ASSERT_FALSE(Db(demotest::Calc).Execute("SELECT HEAD FROM lnode WHERE LNODE=90001"));
+  // The load a switching makes on the graph it shows.
+  doc->m_bFreeHApplied = false;
+  doc->LoadGraph(doc->m_pDB, doc->m_pDBComp);
+  ulm::testing::PumpPending();
+  demotest::Exec(File("calc.mdb"), "ALTER TABLE lnode RENAME COLUMN HEAD_UNREAD TO HEAD");
+  EXPECT_GT(boxes->Count(), 0u);
+  for (const auto& box : boxes->Boxes())
+    EXPECT_EQ(box.text.find("путь должен быть найден заново"), std::string::npos) << box.text;
+  ASSERT_EQ(doc->m_Points.size(), before.size());
+  EXPECT_EQ(int(doc->m_nPoints), 3);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(doc->m_Points[i].Name, before[i].Name) << i;
+    EXPECT_EQ(doc->m_Points[i].Val[1].Start, before[i].Val[1].Start) << i;
+  }
 }
 
 // Elements cut by the end of the path (a station entry on the last edge) leave the point its own
@@ -350,6 +407,43 @@ TEST_F(DravikDemoSingleLine, TheComparedCalculationsHeadsAreCurveFive) {
   std::string connect;
   ASSERT_NO_FATAL_FAILURE(connect = RaisedCopy(7.0));
   compare(connect.c_str(), 7.0);
+}
+
+// Two calculations of a cable network's path: both curves are its voltages as calculated (the
+// graph's section keeps absolute heights for pressures, and a voltage is no height over the
+// ground), joined by the same rule as the pressures, the currents and lengths of its edges.
+TEST_F(DravikDemoSingleLine, TheComparedCalculationsOfACableNetworkAreItsVoltagesAsCalculated) {
+  PIEZOMREQ req{};
+  req.SYSTEM = 5;
+  req.PERSON = 1;
+  req.Regime = 1;
+  auto* cmp = new CDatabNet;
+  ASSERT_EQ(cmp->OpenNet(GetCurDB(4)->GetConnect(), 0), 1);
+  ASSERT_EQ(DrawCompPiezom(GetCurDB(4), cmp, "Вариант Б", 801, 801, "Путь 801", 0, &req), 1);
+  delete cmp;
+  ulm::testing::PumpPending();
+  EXPECT_EQ(boxes->Count(), 0u) << (boxes->Count() ? boxes->Boxes()[0].text : "");
+  auto* doc = LastOf<CPiezomDoc>(PiezomDocTemplate());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(int(doc->m_nPoints), 3);
+  const struct {
+    double start, end, extra;
+    int edge;
+  } want[3] = {{heads[0], heads[0], NOVALUE, -1}, {heads[1], heads[2], NOVALUE, 0}, {heads[3], heads[6], heads[5], 2}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    const PIEZOMPOINT& p = doc->m_Points[size_t(i)];
+    for (int c : {1, 5}) {
+      EXPECT_NEAR(p.Val[c].Start, want[i].start, 1e-4) << c;
+      EXPECT_NEAR(p.Val[c].End, want[i].end, 1e-4) << c;
+      if (want[i].extra == NOVALUE)
+        EXPECT_EQ(p.Val[c].Extra, NOVALUE) << c;
+      else
+        EXPECT_NEAR(p.Val[c].Extra, want[i].extra, 1e-4) << c;
+    }
+    const int e = want[i].edge;
+    EXPECT_NEAR(p.Length, e < 0 ? 0.0 : lengths[e], 1e-4);
+  }
 }
 
 }  // namespace

@@ -581,6 +581,48 @@ TEST_F(DravikDemoProfile, WaterAndCableTracesReadTheirOwnStatements) {
   EXPECT_GT(sagging, straight + 10);
 }
 
+// A water pipe of several pieces one after the other: one section of the trace, of their summed length and the first piece's diameter; the profile is
+// drawn, not refused for sections that do not pair with its nodes. A cable branch's section is its
+// first line's pieces (a second line beside it adds no length).
+TEST_F(DravikDemoProfile, ABranchOfSeveralPiecesIsOneSectionOfTheirSummedLength) {
+  std::string list;
+  for (long b : branches) list += (list.empty() ? "" : ",") + std::to_string(b);
+  ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(
+      Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
+  const std::string b = std::to_string(branches[1]);
+  const double first = Num(One(demotest::Net, "SELECT LENGTH FROM site WHERE NBRANCH=" + b));
+  const double diam = Num(One(demotest::Net, "SELECT DIAM FROM site WHERE NBRANCH=" + b));
+  // The second piece is stored first: the pieces count in their own order.
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET NSITE=2 WHERE NBRANCH=" + b));
+  ASSERT_TRUE(Exec(demotest::Net, "UPDATE site SET NLINE=1 WHERE NBRANCH IN (" + list + ")"));
+  ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMAT, NLINE) VALUES (" +
+                                      b + ", 1, 1, 999, 30.5, 97, 1)"));
+  PIEZOMREQ req{};
+  req.PERSON = 1;
+  req.Regime = 1;
+  for (int system : {2, 5}) {
+    SCOPED_TRACE("system " + std::to_string(system));
+    if (system == 5)
+      ASSERT_TRUE(Exec(demotest::Net, "INSERT INTO site (NBRANCH, TFB, NSITE, DIAM, LENGTH, CODMAT, NLINE) VALUES (" +
+                                          b + ", 1, 3, 50, 500, 97, 2)"));
+    req.SYSTEM = BYTE(system);
+    ASSERT_EQ(DrawProfile(GetCurDB(4), 901, "Трасса", &req), 1);
+    ulm::testing::PumpPending();
+    EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+    CProfileDoc* doc = LastDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(int(doc->m_nPoints), 7);
+    EXPECT_NEAR(doc->m_Points[2].Length, first + 30.5, 1e-4);
+    EXPECT_NEAR(doc->m_Points[2].Diam, system == 5 ? 0.0 : 999.0, 1e-4);
+    double total = 0;
+    for (long br : branches)
+      total += Num(One(demotest::Net, "SELECT sum(LENGTH) FROM site WHERE NLINE=1 AND NBRANCH=" + std::to_string(br)));
+    EXPECT_NEAR(doc->m_dPathLength, total, 1e-3);
+    EXPECT_NE(diam, 999.0);
+  }
+}
+
 // A base without stored traces (the trace tables' links removed from the network base, which only a
 // base of files allows): the profile of the person's marked objects, the same points as the
 // stored trace gives, named by its ends; so too for water and cable networks. About 18 s: the demo town made
@@ -645,7 +687,7 @@ TEST_F(DravikProfileOfFiles, WithoutStoredTracesTheMarkedObjectsGiveTheProfile) 
   ASSERT_TRUE(Exec(demotest::Net, "DELETE FROM nodext WHERE NODEXT Mod 2 = 0 AND NBRANCH IN (" + list + ")"));
   ASSERT_TRUE(
       Exec(demotest::Net, "DELETE FROM site WHERE NBRANCH IN (" + list + ") AND NOT (TFB=1 AND NSITE=1)"));
-  for (int system : {2, 5}) {
+  for (int system : {1, 2, 5}) {
     SCOPED_TRACE("system " + std::to_string(system));
     req.SYSTEM = BYTE(system);
     ASSERT_EQ(DrawProfile(GetCurDB(4), 0, "", &req), 1) << (Texts().empty() ? "" : Texts()[0]);
