@@ -117,6 +117,48 @@ class DravikDemo : public DravikMapTest {
     return rows;
   }
   static double Num(const std::string& s) { return s == "None" ? NOVALUE : std::stod(s); }
+  // Admitted heads (COMPAR) inside the checker's heads above the ground, so that some are cut at
+  // either end.
+  void AdmitHeadsInside(const std::vector<std::vector<std::string>>& want, int* min, int* max) {
+    double low = 1e9, high = -1e9;
+    for (const auto& row : want)
+      for (size_t k = 8; k < 14; ++k)
+        if (row[k] != "None") {
+          low = std::min(low, Num(row[k]) - Num(row[1]));
+          high = std::max(high, Num(row[k]) - Num(row[1]));
+        }
+    *min = int(std::ceil(low)) + 2;
+    *max = int(std::floor(high)) - 2;
+    ASSERT_LT(*min, *max);
+    ASSERT_TRUE(Db(demotest::Net)
+                    .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(*min) +
+                             ", piezomheatmax=" + std::to_string(*max)));
+  }
+  // Each head of curves 1 and 2 against the checker's cut to min..max above the ground, shown
+  // divided by the unit's factor; the count of heads cut.
+  static int CheckHeadsCut(const CPiezomDoc& doc, const std::vector<std::vector<std::string>>& want, int min,
+                           int max, double factor, double tolerance) {
+    int cut = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int c = 1; c <= 2; ++c) {
+        const GRAPHVAL& v = doc.m_Points[i].Val[c];
+        const double got[3] = {v.Start, v.End, v.Extra};
+        for (int k = 0; k < 3; ++k) {
+          SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
+                       std::to_string(k));
+          const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
+          if (w == "None") {
+            EXPECT_EQ(got[k], NOVALUE);
+            continue;
+          }
+          const double ground = Num(want[i][1]), above = Num(w) - ground;
+          const double kept = std::clamp(above, double(min), double(max));
+          cut += kept != above;
+          EXPECT_NEAR(got[k], (kept + ground) / factor, tolerance);
+        }
+      }
+    return cut;
+  }
   // Every point of doc against the checker's rows.
   void Compare(CPiezomDoc* doc, const std::vector<std::vector<std::string>>& want, int curves) {
     ASSERT_EQ(int(doc->m_nPoints), int(want.size())) << checkerOutput;
@@ -449,19 +491,8 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
   ASSERT_GT(path, 0);
   const auto want = Expected(path, 0);
   ASSERT_FALSE(want.empty());
-  // Limits inside the heads above the ground, so that some are cut at either end.
-  double low = 1e9, high = -1e9;
-  for (const auto& row : want)
-    for (size_t k = 8; k < 14; ++k)
-      if (row[k] != "None") {
-        low = std::min(low, Num(row[k]) - Num(row[1]));
-        high = std::max(high, Num(row[k]) - Num(row[1]));
-      }
-  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
-  ASSERT_LT(min, max);
-  ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
-                           ", piezomheatmax=" + std::to_string(max)));
+  int min = 0, max = 0;
+  ASSERT_NO_FATAL_FAILURE(AdmitHeadsInside(want, &min, &max));
   ShowPressureGraph(true, true);
   ulm::testing::PumpPending();
   ASSERT_EQ(boxes->Count(), 1u);
@@ -472,26 +503,7 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesWithOneWarning) {
   ASSERT_EQ(size_t(doc->m_nPoints), want.size());
   EXPECT_EQ(doc->m_HeatMin, float(min));
   EXPECT_EQ(doc->m_HeatMax, float(max));
-  int cut = 0;
-  for (size_t i = 0; i < want.size(); ++i)
-    for (int c = 1; c <= 2; ++c) {
-      const GRAPHVAL& v = doc->m_Points[i].Val[c];
-      const double got[3] = {v.Start, v.End, v.Extra};
-      for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
-                     std::to_string(k));
-        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
-        if (w == "None") {
-          EXPECT_EQ(got[k], NOVALUE);
-          continue;
-        }
-        const double ground = Num(want[i][1]), above = Num(w) - ground;
-        const double kept = std::clamp(above, double(min), double(max));
-        cut += kept != above;
-        EXPECT_NEAR(got[k], kept + ground, 1e-4);
-      }
-    }
-  EXPECT_GT(cut, 1);
+  EXPECT_GT(CheckHeadsCut(*doc, want, min, max, 1.0, 1e-4), 1);
 }
 
 // The static band of the path's component: its consumers' highest building top plus 5 and their
@@ -524,18 +536,8 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesInThePersonsUnit) {
   ASSERT_GT(path, 0);
   const auto want = Expected(path, 0);
   ASSERT_FALSE(want.empty());
-  double low = 1e9, high = -1e9;
-  for (const auto& row : want)
-    for (size_t k = 8; k < 14; ++k)
-      if (row[k] != "None") {
-        low = std::min(low, Num(row[k]) - Num(row[1]));
-        high = std::max(high, Num(row[k]) - Num(row[1]));
-      }
-  const int min = int(std::ceil(low)) + 2, max = int(std::floor(high)) - 2;
-  ASSERT_LT(min, max);
-  ASSERT_TRUE(Db(demotest::Net)
-                  .Execute("UPDATE compar SET piezomheatmin=" + std::to_string(min) +
-                           ", piezomheatmax=" + std::to_string(max)));
+  int min = 0, max = 0;
+  ASSERT_NO_FATAL_FAILURE(AdmitHeadsInside(want, &min, &max));
   ASSERT_TRUE(Db(demotest::Net).Execute("DELETE FROM Selmeas WHERE PERSON=1 AND TOBJECT=0 AND NUMNODE=0 AND "
                                         "TYPPAR=2"));
   ASSERT_TRUE(Db(demotest::Net).Execute("INSERT INTO Selmeas (PERSON, TOBJECT, NUMNODE, TYPPAR, SIGNMEAS, "
@@ -547,26 +549,7 @@ TEST_F(DravikDemo, TheAdmittedHeadsCutTheCurvesInThePersonsUnit) {
   ASSERT_NE(doc, nullptr);
   ASSERT_EQ(size_t(doc->m_nPoints), want.size());
   const double factor = double(0.1f);
-  int cut = 0;
-  for (size_t i = 0; i < want.size(); ++i)
-    for (int c = 1; c <= 2; ++c) {
-      const GRAPHVAL& v = doc->m_Points[i].Val[c];
-      const double got[3] = {v.Start, v.End, v.Extra};
-      for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE("point " + std::to_string(i) + " curve " + std::to_string(c) + " value " +
-                     std::to_string(k));
-        const std::string& w = want[i][size_t(8 + 3 * (c - 1) + k)];
-        if (w == "None") {
-          EXPECT_EQ(got[k], NOVALUE);
-          continue;
-        }
-        const double ground = Num(want[i][1]), above = Num(w) - ground;
-        const double kept = std::clamp(above, double(min), double(max));
-        cut += kept != above;
-        EXPECT_NEAR(got[k], (kept + ground) / factor, 1e-3);
-      }
-    }
-  EXPECT_GT(cut, 1);
+  EXPECT_GT(CheckHeadsCut(*doc, want, min, max, factor, 1e-3), 1);
 }
 
 // A path cut right after the pump station's first element (a kind 10 or 11 position, the positions

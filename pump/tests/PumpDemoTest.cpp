@@ -27,6 +27,12 @@ class PumpDemo : public demotest::DemoCurBasesTest {
  protected:
   long Station() { return std::stol(Query(demotest::Net, "SELECT NUMNODE FROM pstation")[0][0]); }
   static double Number(const std::string& v) { return v.empty() ? 0.0 : std::stod(v); }
+  // The station's pump units with their states and control values, by name.
+  static std::string UnitRows(const std::string& node) {
+    return "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
+           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
+           node + " ORDER BY s.NAMOBJ";
+  }
 };
 
 // The demo station runs one pump of its group in the current regime: H = 36 - 1.6e-5 Q^2 above the
@@ -216,9 +222,7 @@ TEST_F(PumpDemo, ASwitchingThatFailsHalfWayLeavesEveryUnitAsItWas) {
   r.Control = 0.9f;
   st.OptGroups.RemoveAll();
   st.OptGroups.Add(r);
-  const std::string rows = "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
-                           "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
-                           node + " ORDER BY s.NAMOBJ";
+  const std::string rows = UnitRows(node);
   const auto before = Query(demotest::Net, rows);
   // The second unit's state row is refused by the base.
   RefuseUnitUpdates(town, "stateqp", "-2");
@@ -250,10 +254,7 @@ TEST_F(PumpDemo, ASwitchingWhoseUnitWasDeletedMeanwhileWritesNoUnit) {
   st.OptGroups.Add(r);
   exec("DELETE FROM pump WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
   exec("DELETE FROM stateqp WHERE NAMOBJ='Н-3' AND NUMNODE=" + node);
-  const std::string rows =
-      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
-      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
-      node + " ORDER BY s.NAMOBJ";
+  const std::string rows = UnitRows(node);
   const auto before = Query(demotest::Net, rows);
   EXPECT_FALSE(st.WriteSwitch(ps, GetCurDB(4)));
   EXPECT_FALSE(GetCurDB(4)->IsInTransaction());
@@ -280,10 +281,7 @@ TEST_F(PumpDemo, AWriteOfTheUnitsWhoseCommitIsRefusedLeavesThemAsTheyWere) {
   r.Control = 0.9f;
   st.OptGroups.RemoveAll();
   st.OptGroups.Add(r);
-  const std::string rows =
-      "SELECT s.NAMOBJ, s.STATEC, s.DATSW, p.VALCONTR FROM stateqp s INNER JOIN pump p ON "
-      "p.NUMNODE = s.NUMNODE AND p.NAMOBJ = s.NAMOBJ WHERE s.WHATEQ=10 AND s.NUMNODE=" +
-      node + " ORDER BY s.NAMOBJ";
+  const std::string rows = UnitRows(node);
   const auto before = Query(demotest::Net, rows);
   std::string file;
   for (const demo::DemoBase& b : demo::DemoBases())
