@@ -193,7 +193,9 @@ void CPPDoc::CalcAutoRangeY() {
       if (m_bShow[k]) hi = p->Val[k].MaxWith(hi, m_Ps);
     if (m_bShow[10] && HeightAboveGround(p->House, i) != 0) hi = std::max({hi, p->House, GetGroundY(i)});
   }
-  if (m_bShowSource) {
+  // A source the load did not read has no heads to show.
+  const bool source = m_bShowSource && m_bSourceKnown;
+  if (source) {
     if (m_Req.SYSTEM == 1) hi = std::max(hi, double(m_SourceHead[0]));
     if (m_Req.SYSTEM == 3) hi = std::max(hi, double(m_SourceHead[3]));
     if (m_Req.SYSTEM == 2) hi = std::max(hi, double(m_SourceHead[4]));
@@ -207,7 +209,7 @@ void CPPDoc::CalcAutoRangeY() {
       if (m_bShow[k]) lo = p->Val[k].MinWith(lo, m_Ps);
     if (m_bShow[10] && HeightAboveGround(p->House, i) != 0) lo = std::min({lo, p->House, GetGroundY(i)});
   }
-  if (m_bShowSource) {
+  if (source) {
     if (m_Req.SYSTEM == 1) lo = std::min(lo, double(m_SourceHead[2]));
     if (m_Req.SYSTEM == 3) lo = std::min(lo, double(m_SourceHead[3]));
     if (m_Req.SYSTEM == 2) lo = std::min(lo, double(m_SourceHead[4]));

@@ -214,7 +214,8 @@ CScaleBar* CPiezomView::ScaleBar() const {
 void CPiezomView::ShowSourceMarkers() {
   CPiezomDoc* d = PDoc();
   CScaleBar* bar = ScaleBar();
-  if (!bar || !d->m_bShowSource || bar->GetMarkerCount() > 0) return;
+  // A source the load did not read gives no markers: there are no heads of it to show or drag.
+  if (!bar || !d->m_bShowSource || !d->m_bSourceKnown || bar->GetMarkerCount() > 0) return;
   const CString unit = d->m_Meas[1].Sign;
   switch (d->m_Req.SYSTEM) {
     case 1:

@@ -2,6 +2,9 @@
 // network's path and the voltage graph of a cable network's path. The path's calculation nodes and
 // edges are read in use order; an element on an edge (a pump, a regulator, a station) joins the
 // nodes it spans into one point whose end value is the head after it.
+#include <algorithm>
+#include <iterator>
+
 #include "Rows.h"
 #include "core/MessageBox.h"
 #include "dravik/Dravik.h"
@@ -302,9 +305,18 @@ void CPiezomDoc::ReadSource(CDatabNet* db, int path) {
     m_bSourceKnown = 1;
   } else {
     if (m_bShowSource) AfxMessageBox("Не удалось вычитать значения для источника", MB_OK);
-    m_bSourceKnown = 0;
+    ForgetSource();
     if (sewer) m_bShowSource = false;
   }
+}
+
+// A load that read no source keeps none of an earlier load's: the heads, their ground and node
+// are cleared, so that neither the unit conversion nor the raise by the ground works on them again.
+void CPiezomDoc::ForgetSource() {
+  m_bSourceKnown = 0;
+  std::fill(std::begin(m_SourceHead), std::end(m_SourceHead), 0.0f);
+  m_SourceGeoh = 0;
+  m_SourceNode = 0;
 }
 
 void CPiezomDoc::LoadVoltage(CDatabNet* db, int person, int path, CString pathText) {

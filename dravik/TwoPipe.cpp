@@ -257,7 +257,7 @@ void CPiezomDoc::LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path
     m_bSourceKnown = 1;
   } else {
     if (m_bShowSource) AfxMessageBox("Не удалось вычитать значения для источника", MB_OK);
-    m_bSourceKnown = 0;
+    ForgetSource();
   }
 
   // Edges of the path, each base's path rows read from it; an edge of the second calculation's

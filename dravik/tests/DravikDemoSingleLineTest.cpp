@@ -144,6 +144,40 @@ TEST_F(DravikDemoSingleLine, AWaterNetworksPathShowsItsPressuresAndItsSourcesFix
   EXPECT_NEAR(doc->m_SourceGeoh, nodes[0].geoh, 1e-3);
 }
 
+// A water graph loaded again after its source has gone: the reload says so, and neither the scale's
+// marker nor the automatic range holds a source head the reload did not read.
+TEST_F(DravikDemoSingleLine, AReloadWithoutItsSourceShowsNoSourceHead) {
+  WritePrivateProfileString("Piezom2", "ShowSource", "1", "./Fasq.ini");
+  CPiezomDoc* doc = Draw(2);
+  ASSERT_NE(doc, nullptr);
+  POSITION pos = doc->GetFirstViewPosition();
+  auto* view = pos ? dynamic_cast<CPiezomView*>(doc->GetNextView(pos)) : nullptr;
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CPPFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  CScaleBar& bar = frame->m_wndScale;
+  view->ShowSourceMarkers();
+  ASSERT_EQ(bar.GetMarkerCount(), 1);
+  EXPECT_NEAR(bar.GetMarkerValue(0), 45.5 + nodes[0].geoh, 1e-3);
+
+  Run(demotest::Net, "DELETE FROM source WHERE PRIOR=77");
+  // As the source switching loads the graph again: its points in the form they are read in.
+  doc->m_bFreeHApplied = false;
+  doc->LoadGraph(doc->m_pDB, doc->m_pDBComp);
+  bar.ClearMarkers();
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Boxes()[0].text, "Не удалось вычитать значения для источника");
+  EXPECT_EQ(doc->m_bSourceKnown, 0);
+  EXPECT_TRUE(doc->m_bShowSource);
+  view->ShowSourceMarkers();
+  EXPECT_EQ(bar.GetMarkerCount(), 0);
+  const int maxY = doc->m_MaxY, minY = doc->m_MinY;
+  doc->m_bShowSource = false;
+  doc->CalcAutoRangeY();
+  EXPECT_EQ(maxY, doc->m_MaxY);
+  EXPECT_EQ(minY, doc->m_MinY);
+}
+
 // A pipe of several sections: its edge's length is theirs summed and its diameter the first
 // section's; the edges after it keep their own points (water and cable networks alike).
 TEST_F(DravikDemoSingleLine, APipeOfSeveralSectionsIsOneEdgeOfTheirSummedLength) {

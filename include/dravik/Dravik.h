@@ -203,6 +203,7 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   void LoadGraph(CDatabNet* db, CDatabNet* compared);
   // The source's head of a single-line path (its outlet head in a sewerage network).
   void ReadSource(CDatabNet* db, int path);
+  void ForgetSource();
 
   void PrepareLoad(CDatabNet*, int) {}
   static double GetStaticBand(CDatabNet* db, int component, float* statMin, float* statMax);
