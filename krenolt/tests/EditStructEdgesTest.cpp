@@ -4,10 +4,12 @@
 // ends are known drawn without a press, and all of them written when the last one is laid.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoSqlite.h"
+#include "LinkModFixture.h"
 #include "ViewFixture.h"
 #include "krenolt/BranchPage.h"
 #include "krenolt/EditEnv.h"
@@ -16,7 +18,9 @@
 #include "krenolt/NodeSheet.h"
 #include "krenolt/NodeStructure.h"
 #include "krenolt/ScrTool.h"
+#include "testing/MessageBoxAnswerer.h"
 #include "testing/UiTestApp.h"
+#include "tolvar/StringRc.h"
 
 using namespace demotest;
 using ulm::testing::ClickAt;
@@ -28,6 +32,10 @@ namespace {
 std::vector<std::string>& SheetTitles() {
   static std::vector<std::string> titles;
   return titles;
+}
+void CancelEdgeSheet(CWnd* w) {
+  if (auto* sheet = dynamic_cast<CSheetLine*>(w))
+    ulm::testing::WhenShown(*sheet, [sheet] { ulm::testing::Click(sheet->GetDlgItem(IDCANCEL)->m_hWnd); });
 }
 void AcceptEdgeSheet(CWnd* w) {
   auto* sheet = dynamic_cast<CSheetLine*>(w);
@@ -53,7 +61,10 @@ class EditStructEdgesTest : public MapWindowTest {
     SheetTitles().clear();
     ResetToolState();
     MapWindowTest::TearDown();
+    app.reset();
   }
+  // The application's settings, for tests that read them; it outlives the map windows.
+  std::unique_ptr<CKrenoltApp> app;
   long Count(const std::string& file, const std::string& sql) { return std::stol(Sql(file, sql)[0][0]); }
 };
 
@@ -205,6 +216,89 @@ TEST_F(EditStructEdgesTest, EdgesAreLaidOneAfterAnotherAndWrittenWhenTheLastIsLa
   EXPECT_EQ(CPoint(c->m_XY[1]), CPoint(E));
   EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (900001, 900002, 900003)"), 3);
   EXPECT_GT(Count(graphics, "SELECT count(*) FROM scrxy WHERE VIDOBJ = 4 AND NUM = 900002"), 0);
+}
+
+// A heat structure laid with its supply pipes shown: when the lay-out stops half way (the sheet of
+// the next supply element or of the return part's first element cancelled, or the return part
+// asked for with no return element at an outer connection), it ends: the map shows the pipes it
+// showed before, the step count is reset, the view leaves the edge mode and the edge laid is
+// written.
+TEST_F(EditStructEdgesTest, ALayOutStoppedHalfWayEndsWithThePipesShownAsBefore) {
+  const std::string net = File("network.mdb"), graphics = File("graphics.mdb");
+  auto nodes = Sql(net, "SELECT n.NUMNODE, n.TYPENODE FROM node n JOIN branch b ON b.NUMNODE = n.NUMNODE "
+                        "WHERE n.TYPENODE = 3 AND n.NUMNODE NOT IN (SELECT NUMNODE FROM edge) "
+                        "GROUP BY n.NUMNODE HAVING count(*) >= 2 ORDER BY n.NUMNODE LIMIT 3");
+  ASSERT_EQ(nodes.size(), 3u);
+  // Per case its own chamber: supply element A from outer end 1 to inner point 1; B, supply, from
+  // there to outer end 3; R, return, from outer end 2 to inner point 2.
+  struct Case {
+    const char* name;
+    bool withB, withR;
+  } cases[] = {{"the next supply element's sheet cancelled", true, true},
+               {"the return part's first sheet cancelled", false, true},
+               {"the return part asked for with nothing to lay", false, false}};
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  app = MapTestApp();
+  app->SYSTEM = MapEnv().system;
+  app->Outvalve = 1;
+  ASSERT_TRUE(app->IsHeatOutvalve());
+  for (size_t i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string N = nodes[i][0];
+    const long nodeType = std::stol(nodes[i][1]);
+    const long a = 910001 + 10 * long(i);
+    std::string rows = "(" + std::to_string(a) + ", " + N + ", 1, 1, 2, 1, 200, 1, 1)";
+    if (c.withB) rows += ", (" + std::to_string(a + 1) + ", " + N + ", 2, 1, 1, 3, 100, 1, 1)";
+    if (c.withR) rows += ", (" + std::to_string(a + 2) + ", " + N + ", 1, 2, 2, 2, 150, 1, 2)";
+    Sql(net, "INSERT INTO edge (NEDGE, NUMNODE, CODDISP1, NNODE1, CODDISP2, NNODE2, DIAMEDGE, TPEDGE, FCODEDGE) "
+             "VALUES " + rows);
+    const long b1 = std::stol(Sql(net, "SELECT min(NBRANCH) FROM branch WHERE NUMNODE = " + N)[0][0]);
+    ulm::testing::MessageBoxAnswerer boxes(IDYES);
+    CScrObj* node = doc->FindScrObj(GetCurBaseNum(), VID_NODE, std::stoi(N));
+    ASSERT_NE(node, nullptr);
+    const CPoint at = node->m_XY[0];
+    v->ZoomTo(8.0 / v->GetScale(), at.x / 1000.0, at.y / 1000.0, true);
+    PumpPending();
+
+    // The lay-out as its command starts it: the supply pipes shown, A first, its sheet accepted.
+    app->m_PipeShowMode = 2;
+    NodeStructure(doc).node = std::stol(N);
+    ASSERT_EQ(LoadSpiEdges(doc, -1, true), 1 + int(c.withB) + int(c.withR));
+    SetStructMode(v, 1);
+    CSpiEdge* A = FindSpiEdge(v, a);
+    ASSERT_NE(A, nullptr);
+    A->m_branch[0] = b1, A->m_direction[0] = 1;
+    A->SetKind(1);
+    IncStructEditCount(v);
+    v->m_prevEditMode = 2;
+    v->m_editMode = 10;
+    g_pfnEditDialogRuns = AcceptEdgeSheet;
+    ASSERT_EQ(RunLineSheetMultiOf(v, VID_EDGE, 1, A->m_NEDGE, nodeType, A->m_TPEDGE), 1);
+    g_pfnEditDialogRuns = CancelEdgeSheet;
+
+    // A is laid by a press; what follows it stops the lay-out.
+    const CPoint c0 = ClientOf(v, at.x / 1000.0, at.y / 1000.0);
+    MoveTo(v->m_hWnd, c0.x + 30, c0.y + 10);
+    MoveTo(v->m_hWnd, c0.x + 40, c0.y);
+    PumpPending();
+    ASSERT_NE(GetScrLineTool()->m_pNewObj, nullptr);
+    ClickAt(v->m_hWnd, c0.x + 40, c0.y);
+    PumpPending();
+    EXPECT_EQ(boxes.Shown(CStringRc(24594).GetString()), !c.withB);
+    EXPECT_EQ(GetScrLineTool()->m_pNewObj, nullptr);
+    EXPECT_EQ(GetStructMode(v), 0);
+    EXPECT_EQ(int(app->m_PipeShowMode), 2);
+    EXPECT_EQ(GetStructEditCount(v), 0);
+    EXPECT_EQ(v->m_editMode, 2);
+    EXPECT_TRUE(NodeStructure(doc).edges.empty());
+    EXPECT_EQ(Count(graphics, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + std::to_string(a)), 1);
+    g_pfnEditDialogRuns = nullptr;
+    SetStructMode(v, 0);
+    EndStructEdit(v, true);
+  }
 }
 
 }  // namespace

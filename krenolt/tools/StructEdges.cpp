@@ -30,9 +30,14 @@ CSpiEdge* FirstToLay(CKrenoltView* view) {
   return e;
 }
 
-// The sheet of the next edge; a cancelled sheet sends the view back to its previous edit mode.
+// The sheet of the next edge. A cancelled sheet sends the view back to its previous edit mode and
+// ends the lay-out: the map shows its pipes as before the lay-out, and with the step count reset
+// the edge just laid is written with those laid before it.
 void RunEdgeSheet(CKrenoltView* view, CSpiEdge* e, long nodeType) {
-  if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) == 0) view->RestorePrevEditMode();
+  if (RunLineSheetMultiOf(view, VID_EDGE, 1, e->m_NEDGE, nodeType, e->m_TPEDGE) != 0) return;
+  view->RestorePrevEditMode();
+  SetStructMode(view, 0);
+  EndStructEdit(view, false);
 }
 
 }  // namespace
@@ -151,8 +156,9 @@ void CScrLineTool::FinishEdge(CKrenoltView* view) {
           if (m->IsOuter(0)) m->m_kind = 1;
           if (m->IsOuter(1)) m->m_kind = 2;
           RunEdgeSheet(view, m, m_node1);
+          return;
         }
-        return;
+        // No return element at an outer connection: nothing is left to lay, the lay-out ends.
       }
       EndStructEdit(view, false);
       return;
