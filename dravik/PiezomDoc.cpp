@@ -199,12 +199,16 @@ CString CPiezomDoc::GetPointHint() const {
   return s;
 }
 
-CString CPiezomDoc::PipeText(const PIEZOMPOINT& p, const char* equals) const {
+CString CPiezomDoc::FlowDiamText(const char* flow, const char* equals, double q, double diam) const {
   CString s;
-  s.Format(CString("Расход") + equals + FixedConversion(m_Meas[0].Form, CString()) + "%s, диаметр" + equals +
+  s.Format(CString(flow) + equals + FixedConversion(m_Meas[0].Form, CString()) + "%s, диаметр" + equals +
                FixedConversion(m_Meas[3].Form, CString()) + "%s. ",
-           p.Flow1, m_Meas[0].Sign.GetString(), p.Diam1, m_Meas[3].Sign.GetString());
+           q, m_Meas[0].Sign.GetString(), diam, m_Meas[3].Sign.GetString());
   return s;
+}
+
+CString CPiezomDoc::PipeText(const PIEZOMPOINT& p, const char* equals) const {
+  return FlowDiamText("Расход", equals, p.Flow1, p.Diam1);
 }
 
 CString CPiezomDoc::HeatPipeText(const PIEZOMPOINT& p, bool supply) const {
@@ -213,11 +217,7 @@ CString CPiezomDoc::HeatPipeText(const PIEZOMPOINT& p, bool supply) const {
   const int a = supply ? 1 : 2, b = supply ? 3 : 4;
   const double flow = supply ? p.Flow1 : p.Flow2, diam = supply ? p.Diam1 : p.Diam2;
   if (!(CurveAt(*this, p, a).shown || CurveAt(*this, p, b).shown) || !(flow > NOVALUE)) return CString();
-  CString s;
-  s.Format(CString(supply ? " Подающая" : " Обратная") + ": расход = " + FixedConversion(m_Meas[0].Form, CString()) +
-               "%s, диаметр = " + FixedConversion(m_Meas[3].Form, CString()) + "%s. ",
-           flow, m_Meas[0].Sign.GetString(), diam, m_Meas[3].Sign.GetString());
-  return s;
+  return CString(supply ? " Подающая: " : " Обратная: ") + FlowDiamText("расход", " = ", flow, diam);
 }
 
 void CPiezomDoc::GetPointTipLines(std::vector<CString>& lines) const {

@@ -237,6 +237,8 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   // heat network's supply or return pipe's, empty while none of its curves is drawn here.
   CString PipeText(const PIEZOMPOINT& p, const char* equals) const;
   CString HeatPipeText(const PIEZOMPOINT& p, bool supply) const;
+  // "<flow><equals>q<unit>, диаметр<equals>diam<unit>. " in the flow's and the diameter's forms.
+  CString FlowDiamText(const char* flow, const char* equals, double q, double diam) const;
   void LoadHeat(CDatabNet* db, CDatabNet* dbComp, int person, int path, int compPath, CString pathText,
                 BYTE pathFlag, BYTE second);
   CDatabNet* m_pOwnComp = nullptr;
