@@ -181,7 +181,7 @@ class ULM_EXPORT CPiezomDoc : public CPPDoc {
   void ApplyMeasUnits() override;
   CString GetPointHint() const override;
   // The lines about the current point for its box beside the point.
-  void GetPointTipLines(std::vector<CString>& lines) const;
+  void GetPointTipLines(std::vector<CString>& lines) const override;
 
   void SetGraphTitle();
   BOOL GetHouseLevel(int lnode, int path, CDatabNet* db, double* level, bool second, int useOrder);
