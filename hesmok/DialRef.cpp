@@ -804,7 +804,7 @@ int CDialRef::FillRow(int row) {
     if (row == 1) {
       int slot = -1;
       if (m_bExistAgr && c.m_TYPDATA == DOC_NUMBER && !c.IsFieldNull(&c.m_TYPEAGR) && c.m_TYPEAGR != DOC_NO_TOTAL) {
-        const BYTE kind = m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : c.m_TYPEAGR;
+        const BYTE kind = TotalKind(c);
         if (kind == DOC_SUM || kind == DOC_MAX) slot = slots++;
       }
       m_arrTotalSlot.push_back(slot);
@@ -842,11 +842,15 @@ void CDialRef::AddToTotal(int /*row*/, double value) {
   // The column's own total, its slot set by FillRow (the totals are cleared with the first row);
   // the running totals hold 30 columns: further ones are not accumulated.
   if (m_nTotalCol < 0 || m_nTotalCol >= kMaxTotals) return;
-  const BYTE kind = m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : m_pRecCol->m_TYPEAGR;
+  const BYTE kind = TotalKind(*m_pRecCol);
   if (kind == DOC_SUM)
     m_arrTotal[m_nTotalCol] += value;
   else if (kind == DOC_MAX && value > m_arrTotal[m_nTotalCol])
     m_arrTotal[m_nTotalCol] = value;
+}
+
+BYTE CDialRef::TotalKind(const CRECDCOL& c) const {
+  return m_pSAgreg && m_pSAgreg[0].totalKind != 0 ? m_pSAgreg[0].totalKind : c.m_TYPEAGR;
 }
 
 void CDialRef::WriteTotalRow(int row, CString caption, CString format) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "DocColumns.h"
 #include "Started.h"
@@ -707,6 +708,16 @@ int CDialDoc::InputParamValues() {
   }
 }
 
+namespace {
+
+// The value kept for a parameter code (the case of the code aside), or the end.
+auto SharedValueOf(std::vector<std::pair<CString, CString>>& shared, const CString& code) {
+  return std::find_if(shared.begin(), shared.end(),
+                      [&](const auto& v) { return v.first.CompareNoCase(code) == 0; });
+}
+
+}  // namespace
+
 bool CDialDoc::TakeSharedValues(CString* values, int room) {
   if (m_sharedValues.empty()) return false;
   CRECVARIABLE vars(m_pDbDoc);
@@ -718,8 +729,7 @@ bool CDialDoc::TakeSharedValues(CString* values, int room) {
   for (; all && !vars.IsEOF(); vars.MoveNext()) {
     CString code = vars.m_CODVAR;
     code.Trim();
-    const auto shared = std::find_if(m_sharedValues.begin(), m_sharedValues.end(),
-                                     [&](const auto& v) { return v.first.CompareNoCase(code) == 0; });
+    const auto shared = SharedValueOf(m_sharedValues, code);
     all = shared != m_sharedValues.end();
     if (all) found.push_back(shared->second);
   }
@@ -734,8 +744,7 @@ void CDialDoc::KeepSharedValues(const CString* codes, const CString* values, int
     CString code = codes[i];
     code.Trim();
     if (code.IsEmpty()) continue;
-    auto shared = std::find_if(m_sharedValues.begin(), m_sharedValues.end(),
-                               [&](const auto& v) { return v.first.CompareNoCase(code) == 0; });
+    const auto shared = SharedValueOf(m_sharedValues, code);
     if (shared == m_sharedValues.end())
       m_sharedValues.emplace_back(code, values[i]);
     else

@@ -164,6 +164,8 @@ class ULM_EXPORT CDialRef : public CDialog {
   void ResizeControls(int cx, int cy);
   // The text of a cell of the current row by the column's data type.
   bool CellText(int row, BYTE parType, CString& value);
+  // The total a column adds up to: the document's own kind of total where it has one, else the column's.
+  BYTE TotalKind(const CRECDCOL& c) const;
   // Decided by a document's first row for all its rows: the described columns a node's empty link
   // leaves out, and the running total each shown column adds to (-1: none).
   std::vector<char> m_arrLeftOut;
