@@ -106,14 +106,14 @@ std::vector<CDrawObj*> CTroskDoc::RemovedWith(CDrawObj* obj) const {
     todo.pop_back();
     if (auto* pipe = dynamic_cast<CDrawPoly*>(o); pipe && pipe->m_bStruct) {
       // The equipment standing on a pipe of the structure goes with it.
-      for (const CInnerEdge& e : m_innerEdges) {
-        if (e.idObj != pipe->m_nIdObj || !ofThisType(e)) continue;
-        CString name = pipe->m_strName.IsEmpty() ? e.name : pipe->m_strName;
+      if (const CInnerEdge* e = FindStructEdgeOf(pipe->m_nIdObj)) {
+        CString name = pipe->m_strName.IsEmpty() ? e->name : pipe->m_strName;
         name.Trim();
-        if (name.IsEmpty()) break;  // a pipe without equipment
-        CDrawPrimitiv* equipment = pipe->m_nWhatEq ? FindEquipByName(name, BYTE(pipe->m_nWhatEq)) : nullptr;
-        take(equipment && equipment->m_nTypeInNode == 0 ? equipment : EquipmentNamedOnPipe(name));
-        break;
+        // A pipe without equipment takes nothing along.
+        if (!name.IsEmpty()) {
+          CDrawPrimitiv* equipment = pipe->m_nWhatEq ? FindEquipByName(name, BYTE(pipe->m_nWhatEq)) : nullptr;
+          take(equipment && equipment->m_nTypeInNode == 0 ? equipment : EquipmentNamedOnPipe(name));
+        }
       }
     }
     auto* sym = dynamic_cast<CDrawPrimitiv*>(o);

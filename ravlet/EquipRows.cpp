@@ -66,6 +66,12 @@ CString CTroskDoc::EquipKeyName(const CDrawPrimitiv& symbol) {
   return pending ? stored : symbol.m_strName;
 }
 
+const CInnerEdge* CTroskDoc::FindStructEdgeOf(long idObj) const {
+  for (const CInnerEdge& e : m_innerEdges)
+    if ((e.sxem == 0 || e.sxem == m_nSxem) && e.idObj == idObj) return &e;
+  return nullptr;
+}
+
 const CInnerEdge* CTroskDoc::FindInnerEdgeByName(const CString& name) const {
   const CString wanted = Trimmed(name);
   for (const CInnerEdge& e : m_innerEdges)

@@ -543,10 +543,8 @@ bool CDrawPrimitiv::OnEditProperties(CTrosk* view) {
     for (CDrawObj* o : doc->m_objects) {
       auto* pipe = dynamic_cast<CDrawPoly*>(o);
       if (!pipe || pipe->m_nNumFig != 0 || !SameName(pipe->m_strName, m_strName)) continue;
-      const auto e = std::find_if(doc->m_innerEdges.begin(), doc->m_innerEdges.end(), [&](const CInnerEdge& r) {
-        return r.idObj == pipe->m_nIdObj && (r.sxem == 0 || r.sxem == doc->m_nSxem);
-      });
-      if (e == doc->m_innerEdges.end()) continue;
+      const CInnerEdge* e = doc->FindStructEdgeOf(pipe->m_nIdObj);
+      if (!e) continue;
       dlg.m_strNode1 = doc->GetStructNodeName(e->nNode1, e->codDisp1);
       dlg.m_strNode2 = doc->GetStructNodeName(e->nNode2, e->codDisp2);
       break;

@@ -184,9 +184,7 @@ CStructNodeItem* CTrosk::FindStructNodeRecord(const CDrawObj* obj) const {
 CInnerEdge* CTrosk::FindStructEdge(long id) const {
   CTroskDoc* doc = GetDocument();
   if (!doc) return nullptr;
-  for (CInnerEdge& e : doc->m_innerEdges)
-    if ((e.sxem == 0 || e.sxem == doc->m_nSxem) && e.idObj == id) return &e;
-  return nullptr;
+  return const_cast<CInnerEdge*>(doc->FindStructEdgeOf(id));
 }
 
 void CTrosk::OnBindNode() {

@@ -906,6 +906,9 @@ class ULM_EXPORT CTroskDoc : public COleDocument {
   void FindEquipOnSchemes(const CString& name, bool* onThisType, bool* onOtherType) const;
   // The inner edge a valve or pump of the name stands on, or null.
   const CInnerEdge* FindInnerEdgeByName(const CString& name) const;
+  // The binding of the pipe with that object number made on this scheme's type (or on every
+  // type), or null.
+  const CInnerEdge* FindStructEdgeOf(long idObj) const;
   // The symbol's edge end from its row's input point: 1 the edge's first point, else 2; only for
   // a symbol bound to the structure with an edge of the name.
   void MarkEntry(const CString& name, BYTE inputCodDisp, long inputNNode);
