@@ -216,7 +216,6 @@ int CGrafDoc::Analyse(const CString& name, bool first) {
     m_fPointQ = st.QpstCur;
   }
   if (m_bHarNet && m_bShowNetChar) NetThroughPoint();
-  st.m_strName = name;
   m_unitStates.clear();
   for (int i = 0; i < st.Pumps.GetSize(); ++i) m_unitStates.push_back(st.Pumps[i].STATEC);
   UpdateScales();

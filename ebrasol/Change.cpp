@@ -272,6 +272,14 @@ bool CEConsStateDlg::LoadOfMode(const EConsumer& c, const LoadKind& k, int mode,
   }
 }
 
+// A mode not filled in gives no load of its own (it is no mode 0, which ends the load): the load
+// stands as it is, as under a mode the kind does not know.
+int CEConsStateDlg::StoredMode(const EConsumer& c, const LoadKind& k) {
+  bool noMode = false;
+  const double stored = c.Num(k.mode, &noMode);
+  return noMode ? -1 : int(stored);
+}
+
 // The load a restriction takes its share of: the load of the mode, or the load as it stands where
 // the mode gives none (a calculated load without the building's data, a mode the kind does not
 // know), as the full load leaves it.
@@ -293,11 +301,7 @@ void CEConsStateDlg::CorrectHotWater(const EConsumer& c, int mode, double& load)
 
 CString CEConsStateDlg::LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent) {
   auto code = [&](int row) { return row < int(m_valueCodes.size()) ? m_valueCodes[row] : long(row); };
-  // A mode not filled in gives no load of its own (it is no mode 0, which ends the load): the load
-  // stands as it is, as under a mode the kind does not know.
-  bool noMode = false;
-  const double stored = c.Num(k.mode, &noMode);
-  const int mode = noMode ? -1 : int(stored);
+  const int mode = StoredMode(c, k);
   double load = c.Num(k.load);
   long state = code(way);
   if (way == 1) {
@@ -388,9 +392,7 @@ void CEConsStateDlg::OnSelchangeValue() {
     // Reckoned on the base the restriction takes (a mode not filled in, or one that gives no load,
     // on the load itself; mode 4 on the maximum); mode 0 has none.
     const EConsumer& c = chosen[0];
-    bool noMode = false;
-    const double stored = k ? c.Num(k->mode, &noMode) : 0;
-    const int mode = noMode ? -1 : int(stored);
+    const int mode = k ? StoredMode(c, *k) : 0;
     double base = 0, p = 0;
     if (k && mode != 0) base = RestrictionBase(c, *k, mode);
     if (base != 0) p = 100 * c.Num(k->load) / base;

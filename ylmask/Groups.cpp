@@ -1,6 +1,7 @@
 // Row groups and aggregates of a document's text grid, shared by the HTML and the text writers: how
 // far a group of equal keys reaches, the five aggregates, the row count, and an aggregate written so
 // that it looks like the cells it came from.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -39,6 +40,10 @@ bool TakesPart(double v, BYTE withZero) {
 std::vector<CString>& SideValues() {
   static std::vector<CString> values(100);
   return values;
+}
+
+int RangeTotalStart(int firstRow, int end) {
+  return std::clamp(firstRow - 1, 0, std::max(end - 1, 0));
 }
 
 int GroupLength(const DocGrid& grid, int start, int end, int key, int keyCols) {

@@ -560,9 +560,9 @@ void PageWriter::RowsAndTotals() {
           if (n.totalLastRow == g.totalLastRow) ++t;
         }
       }
-      // A range total over its own rows (a range may begin after the rows of this pass began).
+      // A range total over its own rows.
       while (t < T && tot[t].totalKeyCol == 0 && tot[t].totalLastRow == r) {
-        WriteTotalRow(tot[t], std::clamp(tot[t].totalFirstRow - 1, 0, std::max(r - 1, 0)), r - 1, S);
+        WriteTotalRow(tot[t], RangeTotalStart(tot[t].totalFirstRow, r), r - 1, S);
         ++t;
       }
     }

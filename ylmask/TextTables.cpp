@@ -87,9 +87,9 @@ class TextTable {
         if (r - r0 >= 2) WriteTotalRow(a, r0, r - 1);
         if (a.totalLastRow == R) ++t;
       } else if (a.totalKeyCol == 0) {
-        // A range total over its own rows (a range may begin after the rows of this pass began).
+        // A range total over its own rows.
         for (; t < T && tot[t].totalKeyCol == 0 && tot[t].totalLastRow == r; ++t)
-          WriteTotalRow(tot[t], std::clamp(tot[t].totalFirstRow - 1, 0, std::max(r - 1, 0)), r - 1);
+          WriteTotalRow(tot[t], RangeTotalStart(tot[t].totalFirstRow, r), r - 1);
       }
       // A total whose end lies behind the rows written lets the next row through.
       if (r == r0 && t == t0) WriteRow(r++);

@@ -157,6 +157,8 @@ class ULM_EXPORT CEConsStateDlg : public CDialog {
   bool LoadOfMode(const EConsumer& c, const LoadKind& k, int mode, bool byMaximum4, double& load);
   void CorrectHotWater(const EConsumer& c, int mode, double& load);
   CString LoadClause(const EConsumer& c, const LoadKind& k, int way, double percent);
+  // The consumer's mode of the kind's load; -1 when it is not filled in.
+  static int StoredMode(const EConsumer& c, const LoadKind& k);
   // The base of a restricted load: the load of its mode, else the load as it stands.
   double RestrictionBase(const EConsumer& c, const LoadKind& k, int mode);
   CString ModeClause(const EConsumer& c, const LoadKind& k, int mode);

@@ -33,6 +33,9 @@ ULM_EXPORT std::vector<CString>& SideValues();
 // with a negative key, over the first keyCols - 1 cells of a row joined. Rows with an empty key
 // belong to the group above them.
 ULM_EXPORT int GroupLength(const DocGrid& grid, int start, int end, int key, int keyCols);
+// The first row (from 0) a range total takes before row end: the range's own first row (firstRow,
+// from 1), as a range may begin after the rows of the pass began, kept within 0..end - 1.
+ULM_EXPORT int RangeTotalStart(int firstRow, int end);
 ULM_EXPORT CString SumCells(const DocGrid& grid, int a, int b, BYTE withZero, int column);
 ULM_EXPORT CString MultiplyCells(const DocGrid& grid, int a, int b, BYTE withZero, int column);
 ULM_EXPORT CString MaxCells(const DocGrid& grid, int a, int b, BYTE withZero, int column);
