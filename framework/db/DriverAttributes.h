@@ -23,3 +23,23 @@ constexpr int kUlmAttrDataStamp = 0x4000 + 0x103;
 // deferred constraint broken, a transaction the server gave up), else 0 (a 64-bit whole number);
 // asking changes nothing the transaction wrote. Another driver refuses it: its commit is its answer.
 constexpr int kUlmAttrCommitRefused = 0x4000 + 0x104;
+
+// Joins another base of this driver into the connection until the connection's transaction ends
+// (commit or rollback), so that one transaction reads and writes both bases' tables: the other
+// base's file is attached (unless a link attached it already) and each table named in `tables`
+// (`count` 0: every table of the other base) is reached under its own name, for reading and
+// writing, as a linked table is. A name the connection already has (a table or view of its own, a
+// link to another table) stays its own: naming one fails the join, and nothing is joined. Set with
+// a pointer to a UlmJoinBase; a null pointer ends every join at once. Refused (and nothing joined)
+// outside a transaction, on a server, for a base of another driver or another engine, for a base in
+// a transaction of its own, and where the file would have to be attached inside a transaction that
+// has begun; the caller then keeps two connections.
+// Read, the attribute gives the connection's handle as the driver knows it (through a driver
+// manager the application's handle is another): the value for UlmJoinBase::other.
+constexpr int kUlmAttrJoinBase = 0x4000 + 0x105;
+
+struct UlmJoinBase {
+  void* other;                // the connection of the base to join (an SQLHDBC: the value read above)
+  const char* const* tables;  // names of the other base's tables to reach
+  int count;                  // how many names; 0 for every table of the other base
+};

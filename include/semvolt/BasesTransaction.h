@@ -1,9 +1,12 @@
 // One transaction over the several bases an edit writes: each base begun once before anything is
 // written, a base already in its caller's transaction joined (the caller commits it), every base
-// begun here committed together, and rolled back when the edit leaves without committing.
+// begun here committed together, and rolled back when the edit leaves without committing. Where our
+// driver can, another base's tables are joined into one base's transaction (Join): one connection,
+// one commit over both files.
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "db/DriverAttributes.h"
@@ -29,6 +32,19 @@ class BasesTransaction {
   }
   bool Begin(CDatabNet* db) {
     return Begin(db, [](CDatabNet* d) { return bool(d->BeginTrans()); });
+  }
+  // The connection on which the edit reaches `other`'s tables: `into` is begun (as Begin) and,
+  // where the driver can join `other`'s tables (all of them, or those named) into `into`'s
+  // transaction, `into` itself, `other` staying untouched; otherwise (a server, another driver, a
+  // file that cannot be attached inside a transaction already begun, a name of `into` clashing)
+  // `other` is begun as Begin does and returned. Null when `other` is null or a base could not
+  // begin. The join ends with `into`'s transaction.
+  CDatabNet* Join(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables = {}) {
+    if (!other) return nullptr;
+    if (into == other) return Begin(into) ? into : nullptr;
+    if (!Begin(into)) return nullptr;
+    if (into && JoinBase(into, other, tables)) return into;
+    return Begin(other) ? other : nullptr;
   }
   // Commits every base begun here; false, with every base not yet committed rolled back, when one
   // refuses. No base commits while another one tells that its commit would be refused, so a refusal
@@ -64,6 +80,17 @@ class BasesTransaction {
     return SQL_SUCCEEDED(
                SQLGetConnectAttr(db->m_hdbc, kUlmAttrCommitRefused, &refused, sizeof refused, &length)) &&
            refused != 0;
+  }
+  // Asks the driver of `into` to join `other`'s tables into its transaction.
+  static bool JoinBase(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables) {
+    if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
+    SQLHDBC known = SQL_NULL_HDBC;
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(other->m_hdbc, kUlmAttrJoinBase, &known, sizeof known, &length)) ||
+        known == SQL_NULL_HDBC)
+      return false;
+    UlmJoinBase join{known, tables.size() ? tables.begin() : nullptr, int(tables.size())};
+    return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
   }
   static void RollbackQuietly(CDatabNet* db) {
     try {
