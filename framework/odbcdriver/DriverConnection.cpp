@@ -226,7 +226,12 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   InstallAuthorizer(c);
   if (c->readOnly) c->outConnect += "READONLY=1;";
   if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
-  RefreshLinks(c);
+  // A linked file that another connection's commit held past the wait: the open fails as locked.
+  if (int locked = RefreshLinks(c); locked != erc::Ok) {
+    Disconnect(c);
+    return c->Error("S1000", kNativeLocked, "Cannot open database '" + path + "': a linked file is locked (" +
+                                                std::to_string(locked) + ")");
+  }
   CreateMissingQueryViews(c);
   return SQL_SUCCESS;
 }
@@ -247,9 +252,15 @@ void Disconnect(Dbc* c) {
   c->storedQueryTable = false;
 }
 
-SQLRETURN EnsureTransaction(Dbc* c, Handle* h) {
+SQLRETURN EnsureTransaction(Dbc* c, Handle* h, bool writes) {
   if (c->autocommit || !c->engine->Autocommit()) return SQL_SUCCESS;
-  int rc = c->engine->Exec("BEGIN");
+  const bool file = c->engine->Dialect() == EngineDialect::Sqlite;
+  if (file && !writes) return SQL_SUCCESS;
+  int rc = c->engine->Exec(file ? "BEGIN IMMEDIATE" : "BEGIN");
+  // The connection's own reading cursors keep a read of its files that a writer waiting for them
+  // cannot get past, and SQLite does not wait for the lock while they read: their rows move into
+  // memory and the lock is waited for.
+  if (file && erc::Primary(rc) == erc::Busy && DetachConnectionCursors(c)) rc = c->engine->Exec("BEGIN IMMEDIATE");
   if (rc != erc::Ok) return EngineError(h, c, rc);
   c->openTxn = true;
   c->txnStartChanges = c->engine->TotalChanges();

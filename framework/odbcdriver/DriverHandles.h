@@ -304,6 +304,12 @@ void CloseCursor(Stmt* s);
 void DetachLiveCursor(Stmt* s);
 // Moves the remaining rows of every other open cursor of the connection into memory.
 void DetachOtherCursors(Stmt* s);
+// Moves the remaining rows of every open cursor of the connection into memory; whether there was any.
+bool DetachConnectionCursors(Dbc* c);
+// A live cursor of a database file, and its end: a commit of another connection of the same
+// thread that its read blocks moves it into memory (SqliteLocks.cpp).
+void NoteLiveCursor(Stmt* s);
+void ForgetLiveCursor(Stmt* s);
 void FinalizeStatement(Stmt* s);
 // Drops what the connection keeps between statements (see StatementCache).
 void ForgetKeptStatements(Dbc* c);
@@ -324,9 +330,15 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString);
 void Disconnect(Dbc* c);
 SQLRETURN EndTransaction(Dbc* c, bool commit);
 SQLRETURN SetAutocommit(Dbc* c, bool on);
-// Begins the driver's transaction when auto-commit is off and none is open.
-SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
-void RefreshLinks(Dbc* c);
+// Begins the driver's transaction when auto-commit is off and none is open. On a database file it
+// begins at the first statement that writes (taking the write lock of every file of the
+// connection at once); a statement that only reads before it runs on its own and holds nothing.
+SQLRETURN EnsureTransaction(Dbc* c, Handle* h, bool writes = true);
+// Renews the links; the lock code when a lock of a linked file did not come within the wait (the
+// links of that file then answer with the lock code until renewed by RefreshLockedLinks).
+int RefreshLinks(Dbc* c);
+// Renews the links outside a transaction when a lock kept one from its file.
+void RefreshLockedLinks(Dbc* c);
 // Another base whose tables a connection joins into its transaction, as its connection tells it.
 struct JoinSource {
   std::string file;  // its database file; empty for a base that has none (a server, a folder)

@@ -1111,6 +1111,7 @@ std::vector<StoredQuery> ListStoredQueries(Dbc* c, std::string_view pattern) {
 
 void CloseCursor(Stmt* s) {
   if (s->main) s->main->Reset();
+  ForgetLiveCursor(s);
   s->hasResult = false;
   s->rows.clear();
   s->rows.shrink_to_fit();
@@ -1424,6 +1425,7 @@ SQLRETURN Prepare(Stmt* s, std::string_view sql) {
   s->rowCount = -1;
   Dbc* c = s->dbc;
   if (!c->engine) return s->Error("08003", 0, "Connection not open");
+  RefreshLockedLinks(c);
   bool stamped = CheckKeptStatements(c);
   if (c->engine->Dialect() == EngineDialect::Postgres) return PreparePg(s, sql);
   s->sql = std::string(sql);
@@ -1594,6 +1596,16 @@ void DetachOtherCursors(Stmt* s) {
     if (other != s) DetachLiveCursor(other);
 }
 
+bool DetachConnectionCursors(Dbc* c) {
+  bool detached = false;
+  for (Stmt* s : c->statements)
+    if (s->hasResult && !s->cached && s->main) {
+      DetachLiveCursor(s);
+      detached = true;
+    }
+  return detached;
+}
+
 void DetachLiveCursor(Stmt* s) {
   if (!s->hasResult || s->cached || !s->main) return;
   EngineStatement* st = s->main.get();
@@ -1615,6 +1627,7 @@ void DetachLiveCursor(Stmt* s) {
   if (!s->liveDone)
     while (st->Step() == erc::Row) rows.push_back(rowOf());
   st->Reset();
+  ForgetLiveCursor(s);
   s->rows = std::move(rows);
   s->cached = true;
   s->rowsetStart = -1;
@@ -1622,6 +1635,20 @@ void DetachLiveCursor(Stmt* s) {
   s->liveOnRow = false;
   s->liveDone = true;
 }
+
+namespace {
+
+// Whether running the statement may write: a single statement as its engine tells; several
+// statements unless each is a query.
+bool RunWrites(Stmt* s) {
+  if (s->main) return !s->main->ReadOnly();
+  if (!s->tr.intoTable.empty()) return true;
+  return !std::all_of(s->runStatements.begin(), s->runStatements.end(), [](const std::string& t) {
+    return ToUpperAscii(std::string_view(t).substr(0, 7)) == "SELECT ";
+  });
+}
+
+}  // namespace
 
 SQLRETURN ExecuteOnce(Stmt* s) {
   if (!s->prepared) return s->Error("HY010", 0, "Function sequence error: no statement prepared");
@@ -1649,7 +1676,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
     if (failedRc != erc::Ok) AfterFailure(c, failedRc);
     return r;
   }
-  SQLRETURN r = EnsureTransaction(c, s);
+  SQLRETURN r = EnsureTransaction(c, s, RunWrites(s));
   if (r != SQL_SUCCESS) return r;
   bool scrollable = s->cursorType != SQL_CURSOR_FORWARD_ONLY;
 
@@ -1710,6 +1737,7 @@ SQLRETURN ExecuteOnce(Stmt* s) {
       } else {
         s->livePending = rc == erc::Row;
         s->liveDone = rc == erc::Done;
+        if (s->livePending && c->db) NoteLiveCursor(s);
       }
     } else {
       LearnRunEffects(s);

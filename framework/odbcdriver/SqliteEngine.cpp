@@ -209,7 +209,7 @@ constexpr size_t kMaxControl = 8;
 // Whether the text is one statement of transaction control the driver runs again and again
 // (BEGIN, COMMIT, ROLLBACK, a savepoint set or released): it is kept prepared.
 bool IsKeptControl(const std::string& sql) {
-  if (sql == "BEGIN" || sql == "COMMIT" || sql == "ROLLBACK") return true;
+  if (sql == "BEGIN" || sql == "BEGIN IMMEDIATE" || sql == "COMMIT" || sql == "ROLLBACK") return true;
   return (sql.rfind("SAVEPOINT ", 0) == 0 || sql.rfind("RELEASE ", 0) == 0) && sql.find(';') == std::string::npos;
 }
 
@@ -421,7 +421,7 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
     return rc;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, busyTimeoutMs);
+  InstallLockWait(db, busyTimeoutMs);
   // A quoted name is always a name: one that names nothing is an error, never a text (the
   // translator turns every Access string into a single-quoted one).
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -429,16 +429,24 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
   // Reading the schema tells a file that is not a database from one that is.
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {
-    // Several processes share one file: write-ahead journal; committed data survives a killed
-    // process.
+    // The rollback journal: a transaction over several files (a base and the files its links
+    // attach) commits all of them or none, also when the process dies in the commit. A file still
+    // in the write-ahead journal is switched when this connection is alone on it.
     sqlite3_stmt* st = nullptr;
     bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(st);
+      wal = rc == SQLITE_ROW &&
+            sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
+      rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
     sqlite3_finalize(st);
-    if (!wal) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if ((rc & 0xff) == SQLITE_BUSY) rc = SQLITE_OK;  // another process holds it; its mode stays
+    if (rc == SQLITE_OK && wal) {
+      rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+      // Other connections still have it open in the write-ahead journal; it stays in it for now.
+      if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) rc = SQLITE_OK;
+    }
   }
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -480,7 +488,7 @@ int CompactSqliteDatabase(const std::string& src, const std::string& dst, std::s
     if (rc != SQLITE_OK) error = db->ErrorMessage();
   }
   if (rc == SQLITE_OK && !inPlace) {
-    // The copy gets the write-ahead journal like every database of the driver.
+    // The copy gets the driver's settings like every database of the driver.
     auto copy = OpenSqliteEngine(dst, false, false, 1000, rc, error);
     copy.reset();
     if (rc != SQLITE_OK) ::unlink(dst.c_str());

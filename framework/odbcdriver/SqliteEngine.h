@@ -81,7 +81,7 @@ class SqliteEngine final : public Engine {
   long long dataStamp_ = 0;
 };
 
-// Opens a database file with the driver's settings (WAL journal, functions, busy wait); for the
+// Opens a database file with the driver's settings (rollback journal, functions, lock wait); for the
 // connection and for the set-up routine.
 int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTimeoutMs, sqlite3** db,
                  std::string& error);
@@ -89,6 +89,9 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
 // message when it cannot be opened.
 std::unique_ptr<SqliteEngine> OpenSqliteEngine(const std::string& path, bool readOnly, bool create,
                                                int busyTimeoutMs, int& rc, std::string& error);
+
+// Makes the connection wait up to timeoutMs for a lock of its files (see SqliteLocks.cpp).
+void InstallLockWait(sqlite3* db, int timeoutMs);
 
 // Crash tests: with ULM_KILL_AT=commit-files[:N] the files are reached through a layer that stops
 // the process at the N-th write, sync, truncation or removal of a file made inside a CommitScope

@@ -454,6 +454,10 @@ bool IsDriverTable(const std::string& name) {
          ToUpperAscii(name).rfind("SQLITE_", 0) == 0;
 }
 
+bool IsLockCode(int rc) {
+  return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 }  // namespace
 
 JoinSource JoinSourceOf(Dbc* other) {
@@ -568,12 +572,12 @@ void EndJoins(Dbc* c) {
   FindHiddenPages(c);
 }
 
-void RefreshLinks(Dbc* c) {
+int RefreshLinks(Dbc* c) {
   ForgetKeptStatements(c);
   sqlite3* db = c->db;
   if (!db) {
     if (c->engine && c->engine->Dialect() == EngineDialect::Postgres) RefreshPgLinks(c);
-    return;
+    return SQLITE_OK;
   }
   c->linksDirty = false;
   Linking linking(c);
@@ -591,14 +595,17 @@ void RefreshLinks(Dbc* c) {
   c->links.clear();
 
   std::string query = LinkQuery(db);
-  if (query.empty()) return;
+  if (query.empty()) return SQLITE_OK;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+  if (int rc = sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr); rc != SQLITE_OK) {
     sqlite3_finalize(st);
-    return;
+    return IsLockCode(rc) ? rc : SQLITE_OK;
   }
+  // A lock that does not come within the wait: the links are not known, which the caller reports.
+  int lockRc = SQLITE_OK;
   std::vector<LinkedTable> wanted;
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  int stepped = SQLITE_OK;
+  while ((stepped = sqlite3_step(st)) == SQLITE_ROW) {
     LinkedTable l;
     auto col = [&](int i) {
       const unsigned char* t = sqlite3_column_text(st, i);
@@ -611,6 +618,7 @@ void RefreshLinks(Dbc* c) {
     if (!l.name.empty() && !l.sourceDb.empty()) wanted.push_back(l);
   }
   sqlite3_finalize(st);
+  if (IsLockCode(stepped)) return stepped;
 
   std::map<std::string, std::string> attached;  // source file -> schema
   std::map<std::string, BrokenLink> unreachable;  // source file -> why it cannot be attached
@@ -630,7 +638,12 @@ void RefreshLinks(Dbc* c) {
         int code = AttachFile(db, src, schema, why);
         if (why.empty())
           it = attached.emplace(src, schema).first;
-        else
+        else if (IsLockCode(code)) {
+          // Another connection's commit held the file past the wait: reached again at the next use.
+          unreachable[src] = {l.name, "Could not use '" + src + "'; file already in use (" + why + ").",
+                              kNativeLocked};
+          lockRc = code;
+        } else
           unreachable[src] = {l.name, "Cannot open the linked database '" + src + "': " + why + ".",
                               (code & 0xff) == SQLITE_NOTADB ? -1206 : -1811};
       }
@@ -646,6 +659,16 @@ void RefreshLinks(Dbc* c) {
     c->links.push_back(l);
   }
   FindHiddenPages(c);
+  return lockRc;
+}
+
+void RefreshLockedLinks(Dbc* c) {
+  if (!c->db || c->brokenLinks.empty() || !c->engine->Autocommit()) return;
+  for (const BrokenLink& b : c->brokenLinks)
+    if (b.native == kNativeLocked) {
+      RefreshLinks(c);
+      return;
+    }
 }
 
 

@@ -28,10 +28,7 @@ void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode
 
 // One transaction writes the network base and, through its link, the calculation base; a process
 // killed at each write of its commit in turn leaves both files old or both new.
-// Disabled while the files keep the write-ahead journal, in which each file of a transaction
-// commits on its own: the kill between the two leaves the network base new and the calculation
-// base old (see the architecture record, "Transactions over several files").
-TEST_F(DriverTest, DISABLED_ATransactionOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
+TEST_F(DriverTest, ATransactionOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
   CreateDb("network");
   CreateDb("calc");
   {

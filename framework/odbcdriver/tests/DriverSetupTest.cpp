@@ -28,7 +28,8 @@ TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   EXPECT_NE(ini.find("DBQ=" + file), std::string::npos);
   EXPECT_NE(ini.find(kDriver), std::string::npos);
 
-  // The new file is a database with the driver's tables, in write-ahead journal mode.
+  // The new file is a database with the driver's tables, in the rollback journal (a transaction
+  // over several files commits all or none of them).
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
@@ -40,8 +41,11 @@ TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
   sqlite3_finalize(st);
   sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
   sqlite3_finalize(st);
+  // A file left in the write-ahead journal goes back to the rollback journal when the driver opens
+  // it alone.
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
   // Connecting by the data source name reads its attributes.
@@ -51,6 +55,12 @@ TEST_F(DriverTest, AddConfigureAndRemoveDataSource) {
     EXPECT_EQ(c.outConnect.find("secret"), std::string::npos);
     EXPECT_EQ(c.Exec("CREATE TABLE t (a INTEGER)"), SQL_SUCCESS) << c.error.message;
   }
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "delete");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
   EXPECT_EQ(ReadFile(dir + "/odbc.ini").find("secret"), std::string::npos);
 
   // Reconfiguring keeps the source and changes its attributes.

@@ -910,6 +910,98 @@ TEST_F(StatementTest, WriteBesideAnOpenCursorAfterAnotherConnectionCommitted) {
   EXPECT_EQ(other.Query("SELECT name FROM pipe WHERE id = 50"), (Rows{{"seen"}}));
 }
 
+#ifndef ULM_DRIVER_ON_POSTGRES
+// In manual-commit mode on a file, statements that only read are no part of the transaction: once
+// ended they hold nothing (a commit of another connection goes through beside them) and the next
+// read sees that commit. The transaction begins at the first write and sees its own rows.
+TEST_F(StatementTest, ReadsBeforeTheFirstWriteOfATransactionHoldNothing) {
+  ASSERT_NO_FATAL_FAILURE(Fill(2));
+  ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  EXPECT_EQ(c.Query("SELECT name FROM pipe WHERE id = 1"), (Rows{{"p1"}}));
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/net.mdb").c_str(), &raw), SQLITE_OK);
+  // No wait at all: a lock held by the read would fail the commit at once.
+  EXPECT_EQ(sqlite3_exec(raw, "UPDATE pipe SET name = 'q1' WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(raw);
+  EXPECT_EQ(c.Query("SELECT name FROM pipe WHERE id = 1"), (Rows{{"q1"}}));
+  ASSERT_EQ(c.Exec("UPDATE pipe SET name = 'r2' WHERE id = 2"), SQL_SUCCESS) << c.error.message;
+  EXPECT_EQ(c.Query("SELECT name FROM pipe ORDER BY id"), (Rows{{"q1"}, {"r2"}}));
+  // From the first write on the transaction holds the file: another writer meets the lock.
+  EXPECT_EQ(sqlite3_exec(raw, "UPDATE pipe SET name = 'x' WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_BUSY);
+  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_SUCCESS);
+  EXPECT_EQ(sqlite3_exec(raw, "UPDATE pipe SET name = 'x' WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  EXPECT_EQ(c.Query("SELECT name FROM pipe ORDER BY id"), (Rows{{"x"}, {"r2"}}));
+}
+
+// A commit that meets a reader's lock past the busy wait fails with the lock code and leaves the
+// transaction open: its rows are neither lost nor shown, and the commit goes through once the
+// reader has ended. A rollback after it takes the rows back.
+TEST_F(StatementTest, ACommitThatMeetsTheLockFailsAndKeepsTheTransaction) {
+  ASSERT_NO_FATAL_FAILURE(Fill(3));
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/net.mdb").c_str(), &raw), SQLITE_OK);
+  for (const bool commitAfter : {true, false}) {
+    SCOPED_TRACE(commitAfter ? "committed after the reader" : "rolled back after the reader");
+    ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+    ASSERT_EQ(c.Exec("INSERT INTO pipe (id, name) VALUES (?, 'new')", {Param::I(commitAfter ? 10 : 11)}),
+              SQL_SUCCESS)
+        << c.error.message;
+    // A reader the driver does not know, in the middle of its rows.
+    sqlite3_stmt* reader = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT id FROM pipe ORDER BY id", -1, &reader, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, SQL_COMMIT), SQL_ERROR);
+    Diag d = FirstDiag(SQL_HANDLE_DBC, c.dbc);
+    EXPECT_EQ(d.state, "HY000") << d.message;
+    EXPECT_EQ(d.native, -1102) << d.message;
+    int seen = 1;
+    while (sqlite3_step(reader) == SQLITE_ROW) ++seen;
+    EXPECT_EQ(seen, commitAfter ? 3 : 4);
+    sqlite3_finalize(reader);
+    // The transaction is still open and still the connection's own.
+    EXPECT_EQ(c.Query("SELECT count(*) FROM pipe WHERE name = 'new'"), (Rows{{commitAfter ? "1" : "2"}}));
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, c.dbc, commitAfter ? SQL_COMMIT : SQL_ROLLBACK), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, c.dbc).message;
+    ASSERT_EQ(SQLSetConnectAttr(c.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
+  }
+  sqlite3_close(raw);
+  Connection other;
+  ASSERT_TRUE(other.Open("DSN=net")) << other.error.message;
+  EXPECT_EQ(other.Query("SELECT id FROM pipe WHERE name = 'new'"), (Rows{{"10"}}));
+}
+
+// Opening a connection reads the schema and attaches the linked files: a lock held past the busy
+// wait on the file or on a linked one fails the open with the lock code; once it is gone the open
+// goes through.
+TEST_F(StatementTest, AnOpenThatMeetsALockReportsTheLockCode) {
+  CreateDb("calc");
+  {
+    Connection calc;
+    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY)"), SQL_SUCCESS);
+  }
+  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
+            SQL_SUCCESS)
+      << c.error.message;
+  for (const char* locked : {"net.mdb", "calc.mdb"}) {
+    SCOPED_TRACE(locked);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/" + locked).c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Connection blocked;
+    EXPECT_FALSE(blocked.Open("DSN=net"));
+    EXPECT_EQ(blocked.error.state, "HY000") << blocked.error.message;
+    EXPECT_EQ(blocked.error.native, -1102) << blocked.error.message;
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    Connection opened;
+    ASSERT_TRUE(opened.Open("DSN=net")) << opened.error.message;
+    EXPECT_EQ(opened.Query("SELECT count(*) FROM lnode"), (Rows{{"0"}}));
+  }
+}
+#endif
+
 // Dropping a table while another statement of the connection is reading is not a lock that a
 // retry could ever get past: the reader's rows move into memory and the drop goes through.
 TEST_F(StatementTest, DropBesideAnOpenCursor) {
@@ -958,8 +1050,9 @@ TEST_F(StatementTest, BusyWaitOfTheDataSourceOutlastsAShortLock) {
   EXPECT_EQ(p.Query("SELECT id FROM pipe ORDER BY id"), (Rows{{"300"}, {"301"}}));
 }
 
-// Several processes write one file at once, each retrying on the lock code as the system does;
-// every committed row arrives exactly once.
+// Several processes write one file at once, each retrying on the lock code as the system does (the
+// open too: it reads the file while another process commits); every committed row arrives exactly
+// once.
 TEST_F(StatementTest, SeveralProcessesWriteOneFile) {
   constexpr int kProcs = 4, kRows = 40;
   std::vector<pid_t> pids;
@@ -970,7 +1063,9 @@ TEST_F(StatementTest, SeveralProcessesWriteOneFile) {
       int failures = 0;
       {
         Connection w(SQL_OV_ODBC2);
-        if (!w.Open("DSN=net")) _exit(2);
+        // Opening reads the file too, and meets a writer's commit like any read: retried the same way.
+        for (int attempt = 0; !w.Open("DSN=net"); ++attempt)
+          if (w.error.native != -1102 || attempt > 2000) _exit(2);
         SQLSetConnectAttr(w.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
         for (int i = 0; i < kRows; ++i) {
           SQLINTEGER id = 1000 * (p + 1) + i;
