@@ -247,6 +247,8 @@ bool CInpPaspDlg::CalcSiteRes(bool everySite) {
   CLedgeRes calc(m_pDBNet, true, filter);
   calc.m_nWalk = 1;
   calc.m_pDbMat = m_pDBMeta;
+  // The edges go where the form's other edge writes go.
+  calc.m_pDbCalc = LedgeDb();
   if (m_nSystem == 3) {
     if (!ReadComparRo()) return false;
     calc.ROl[0] = m_fRo[0];

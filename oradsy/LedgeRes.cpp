@@ -411,6 +411,10 @@ struct CLedgeRes::Kept {
   oradsy::KeptStatement site, edge, edgec;
 };
 
+CDatabNet* CLedgeRes::EdgeDb() const {
+  return m_pDbCalc ? m_pDbCalc : GetCurDB(CBS_CALC);
+}
+
 bool CLedgeRes::WriteKept(unsigned char system) {
   if (!m_pKept) m_pKept = std::make_unique<Kept>();
   CString where = "NBRANCH=?";
@@ -429,7 +433,7 @@ bool CLedgeRes::WriteKept(unsigned char system) {
   const double own = m_fRes;
   double pipeRes = 0;
   if (!PipeSums(system, &own, &pipeRes)) return false;
-  CDatabNet* calc = GetCurDB(CBS_CALC);
+  CDatabNet* calc = EdgeDb();
   const std::vector<long> edge{m_nKeyBranch, m_nKeyFlag};
   const bool edgeDone =
       system == 2
@@ -498,7 +502,7 @@ bool CLedgeRes::CalcRes(unsigned char system) {
   if (system != 5 && (m_fOutD == 0 || m_fWall == 0)) return true;
   const float d = (m_fOutD - 2.0f * m_fWall) * (1.0f - float(m_nOblite) / 100.0f);
   const double dd = (double(m_fOutD) - 2.0 * m_fWall) * (1.0 - m_nOblite / 100.0);
-  CDatabNet* calc = GetCurDB(CBS_CALC);
+  CDatabNet* calc = EdgeDb();
   if (system == 1) {
     // The calculation mode of the base: read once for the object's run.
     if (m_nModeRes < 0) m_nModeRes = oradsy::CurSetting("MODERES", 0);

@@ -75,7 +75,9 @@ class KeptStatement {
 // The bulk run of site resistances over the sites the filter selects (every site when empty):
 // 1 when every site was worked and written, 0 otherwise (nothing is then written). With graph
 // false it writes the sites alone and leaves the calculation graph (edges and component marks) to
-// a caller that forms it itself after its own commit.
-int SiteResistances(CDatabNet* net, CDatabNet* classifier, const CString& filter, bool graph);
+// a caller that forms it itself after its own commit. `edges`: the connection on which the
+// caller's transaction reaches the calculation base's tables (null: the run finds it).
+int SiteResistances(CDatabNet* net, CDatabNet* classifier, const CString& filter, bool graph,
+                    CDatabNet* edges = nullptr);
 
 }  // namespace oradsy

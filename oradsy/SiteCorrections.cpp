@@ -1,9 +1,9 @@
 // The sites of branches the map splits or joins: the sites of a split branch are copied to its
 // new part and every site row's length and resistances are shared by the map lengths of the two
 // parts; the sites of joined branches become the sites of the surviving branch, each stretched to
-// the joined length. Each correction is one transaction on the network base (a join's also on the
-// calculation base, where its resistance run writes), the map's own when it has one open: a
-// failure leaves the sites as they were.
+// the joined length. Each correction is one transaction on the network base (a join's also over the
+// calculation base's tables, where its resistance run writes), the map's own when it has one open:
+// a failure leaves the sites as they were.
 #include <vector>
 
 #include "FormRows.h"
@@ -175,12 +175,14 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
   const double mC = c == a ? mA : mB;
   if (mC <= 0) return false;
   // One transaction of its own over the network base and the calculation base, where the
-  // resistance run writes its edges: neither commits while the other would refuse. Inside a
-  // caller's transaction the caller commits.
+  // resistance run writes its edges (one connection where the calculation base's tables join the
+  // network base's): neither commits while the other would refuse. Inside a caller's transaction
+  // the caller commits, and the run writes no edge.
   const bool own = !net->IsInTransaction();
   CDatabNet* calc = GetCurDB(CBS_CALC);
   BasesTransaction trans;
-  if (!trans.Begin(net) || (own && calc && calc != net && !trans.Begin(calc))) return false;
+  CDatabNet* edges = own && calc ? trans.Join(net, calc) : nullptr;
+  if (!trans.Begin(net) || (own && calc && !edges)) return false;
   bool ok = ScaleSites(net, c, {"LENGTH"}, (mA + mB) / mC);
   const long dropped = c == a ? (countB > 0 ? b : 0) : (countA > 0 ? a : 0);
   CString sql;
@@ -198,7 +200,7 @@ extern "C" bool CorrJoinSite(long a, long b, long c) {
   // sites it took back.
   if (ok && oradsy::CurSetting("VOSPRA", 0) != 0) {
     sql.Format("NBRANCH=%ld", a);
-    ok = oradsy::SiteResistances(net, GetCurDB(CBS_META), sql, own) == 1;
+    ok = oradsy::SiteResistances(net, GetCurDB(CBS_META), sql, own, edges) == 1;
   }
   if (!ok || !trans.Commit()) return false;
   if (own) UpdateBranchGraph(net, GetCurDB(CBS_META), oradsy::CurSystem(), a);

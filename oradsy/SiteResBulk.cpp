@@ -1,7 +1,8 @@
 // The resistances of many sites at once: the progress window with Cancel, the per-system inputs
 // of the resistance object, and the calculation components marked for recalculation. The run
 // writes in one transaction over the network base and the calculation base (the caller's where it
-// has one open): a failure, a refused commit or a Cancel leaves every row as it was.
+// has one open; one connection where the calculation base's tables join the network base's): a
+// failure, a refused commit or a Cancel leaves every row as it was.
 #include "FormRows.h"
 #include "ServiceQueries.h"
 #include "oradsy/ServiceResource.h"
@@ -79,18 +80,27 @@ bool CalcOtherSystem(CLedgeRes& res, CDatabNet* db, BYTE system, bool first) {
 
 }  // namespace
 
-int oradsy::SiteResistances(CDatabNet* db, CDatabNet* classifier, const CString& filter, bool graph) {
+int oradsy::SiteResistances(CDatabNet* db, CDatabNet* classifier, const CString& filter, bool graph,
+                            CDatabNet* edges) {
   if (!db) return 0;
   const BYTE system = oradsy::CurSystem();
   CString sql = "SELECT Count(*) AS [VALUE] FROM SITE";
   if (!filter.IsEmpty()) sql += " WHERE " + filter;
   long count = 0;
   if (!oradsy::ValueLong(db, sql, &count)) return 0;
-  CDatabNet* calc = graph ? GetCurDB(CBS_CALC) : nullptr;
   // One transaction over the network base and the calculation base (each the caller's where it has
-  // one open): neither base commits while the other would refuse its commit.
+  // one open). The calculation base's tables are written on the connection the caller gives for
+  // them, else joined into the network base's transaction where the driver can (one connection, one
+  // commit over both files), else in a transaction of the calculation base's own that commits only
+  // when the network base would not refuse its commit.
   BasesTransaction trans;
-  if (!trans.Begin(db) || (calc && calc != db && !trans.Begin(calc))) return 0;
+  if (!trans.Begin(db)) return 0;
+  CDatabNet* calc = nullptr;
+  if (graph) {
+    CDatabNet* calcBase = GetCurDB(CBS_CALC);
+    calc = edges ? edges : calcBase ? trans.Join(db, calcBase) : nullptr;
+    if (calcBase && !calc) return 0;
+  }
 
   auto* progress = new CDialProgress(IDS_OR_SITE_RES);
   progress->CreateProgress(nullptr);
@@ -106,6 +116,7 @@ int oradsy::SiteResistances(CDatabNet* db, CDatabNet* classifier, const CString&
     if (!graph) res.m_bReady = 0;  // the sites only: no edge is written
     res.m_nWalk = 1;
     res.m_pDbMat = classifier;
+    res.m_pDbCalc = calc;
     if (!res.m_pSet) result = 0;
     int done = 0;
     const int step = count > 100 ? int(count / 100) : 1;
@@ -134,8 +145,8 @@ int oradsy::SiteResistances(CDatabNet* db, CDatabNet* classifier, const CString&
   delete progress;
   if (!result) return 0;
   if (!graph) return trans.Commit() ? 1 : 0;
-  // The components: marked on the calculation base, where they are kept (the network base links
-  // them), inside the run's transaction there.
+  // The components: marked on the calculation base's tables, where they are kept, inside the
+  // run's transaction.
   CDatabNet* marks = calc ? calc : db;
   CorGlcomp(marks, system, 1);
   if (system == 1) CorGlcomp(marks, system, 2);

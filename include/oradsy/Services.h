@@ -133,6 +133,10 @@ class ULM_EXPORT CLedgeRes : public CObject {
 
   CDatabNet* m_pDbMat = nullptr;  // the base of the pipe-material table FF
   CDatabNet* m_pDbSite = nullptr;
+  // The connection the calculation edges are written on: the one that carries the calculation
+  // base's tables in the caller's transaction (the site's own where they are joined into it);
+  // null: the calculation base.
+  CDatabNet* m_pDbCalc = nullptr;
   BYTE m_nWalk = 0;  // 1: ReadSite takes the current row of the own set
   long m_nBranch = 0;
   float m_fRes = 0;
@@ -181,6 +185,7 @@ class ULM_EXPORT CLedgeRes : public CObject {
   bool HasColumn(const char* name) const;
   CString ColumnText(const char* name) const;
   const CString* Bound(const char* name) const;
+  CDatabNet* EdgeDb() const;
   bool WriteKept(unsigned char system);
   bool PipeSums(unsigned char system, const double* own, double* out);
   CString m_sTypu;
