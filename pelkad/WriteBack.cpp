@@ -107,7 +107,10 @@ int Secdlg::WriteStruct() {
   Tb_regul regulators(net, "REGULAT", 0);
   pumps.m_pSteq = regulators.m_pSteq = valve.m_pSteq;
   pumps.m_pEdge = regulators.m_pEdge = valve.m_pEdge;
-  auto scrDel = Deleter(graphics, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
+  // The map objects' cascade follows the graphics base's relations and tables, and runs on the
+  // connection the edit writes them through.
+  auto scrDel = Deleter(ws.m_pDbGraph, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
+  if (graphics != ws.m_pDbGraph) scrDel->ReachThrough(graphics);
   // The node's own valves, pumps and regulators (kind 3 where the table keeps the kind), as the
   // writers take them: another kind's of the same number and name is neither renamed nor deleted.
   const bool valvesByKind = valve.m_pValv->m_nVidObjField > -1;
