@@ -1,7 +1,8 @@
 // The export that removes a node's inner structure: its inner edges, their map objects and the
 // binding of its valves, pumps and regulators to them. Equipment without an identity of its own
 // (no equipment code, not an input) goes with its states; other equipment stays, detached from
-// its edge. All of it in one transaction over the network and graphics bases.
+// its edge. All of it in one transaction over the network and graphics bases (one connection where
+// the graphics base joins the network's).
 #include <vector>
 
 #include "StructTransaction.h"
@@ -140,7 +141,8 @@ extern "C" ULM_EXPORT int DelInstrN(CDatabNet* net, CDatabNet* graphics, long no
   if (!PelkadLoaded() || !net || !graphics) return -1;
   CWaitCursor wait;
   StructTransaction transaction;
-  if (!transaction.Begin({net, graphics})) return -1;
-  if (!DeleteStructure(net, graphics, node)) return -1;
+  CDatabNet* const objects = transaction.JoinGraphics(net, graphics);
+  if (!objects) return -1;
+  if (!DeleteStructure(net, objects, node)) return -1;
   return transaction.Commit() ? 0 : -1;
 }

@@ -55,9 +55,17 @@ bool ReadBranchPoints(BranchPoints& rs, const CArray<long, long>& exitBranches,
 
 }  // namespace
 
-int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly) {
+int Qu_seled::WriteInnerGraphics(CDatabNet* graphics, CDatabNet* mainBase, int edgeCount, int* processed,
+                                 int countOnly) {
   *processed = 0;
   const bool wholeNode = m_nTypeScr == 1 || m_nTypeScr == 3;
+  // The run's recordsets and writer serve only where they are bound to the connection drawn on.
+  StructRun* const run = m_pRun && m_pRun->m_pGraphics == graphics ? m_pRun : nullptr;
+  // The branches' objects are read through that connection too: the working set's own recordset,
+  // or one of this call's on the connection the graphics base is joined into.
+  std::unique_ptr<Tb_scr> ownScreen;
+  if (graphics != m_pDbGraph && !m_pScrxy) ownScreen = std::make_unique<Tb_scr>(graphics, "SCR");
+  Tb_scr& screen = ownScreen ? *ownScreen : *m_pScr;
 
   // Exit positions.
   const INT_PTR exits = m_aNODEXT.GetSize();
@@ -70,14 +78,14 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
   if (m_pScrxy) {
     // The run's recordset, or this call's own.
     std::unique_ptr<BranchPoints> own;
-    auto make = [this] {
-      auto rs = std::make_unique<BranchPoints>(m_pDbGraph, "SCRXY");
+    auto make = [this, graphics] {
+      auto rs = std::make_unique<BranchPoints>(graphics, "SCRXY");
       rs->m_strFilter = "VIDOBJ=0 AND " + ListFilter("NUM");
       rs->m_nParams = kListParams;
       rs->m_strSort = "NUM, NPOINT";
       return rs;
     };
-    BranchPoints& rs = m_pRun ? m_pRun->Get(m_pRun->m_pBranchPoints, make) : *(own = make());
+    BranchPoints& rs = run ? run->Get(run->m_pBranchPoints, make) : *(own = make());
     if (!ReadBranchPoints(rs, m_aNBRANCH, branchPoints)) return 1;
   }
   for (INT_PTR i = 0; i < exits; ++i) {
@@ -93,12 +101,11 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
       exitX[i] = p.first;
       exitY[i] = p.second;
     } else {
-      m_pScr->SetParams(0, m_aNBRANCH[i]);
-      if (OpenForward(*m_pScr) != 1) return 1;
+      screen.SetParams(0, m_aNBRANCH[i]);
+      if (OpenForward(screen) != 1) return 1;
       CArray<float, float> xs, ys;
-      const bool ok =
-          !m_pScr->IsEOF() && ParseOutline(*m_pScr, xs, ys) == m_pScr->m_NUMPOINT && xs.GetSize() > 0;
-      m_pScr->Close();
+      const bool ok = !screen.IsEOF() && ParseOutline(screen, xs, ys) == screen.m_NUMPOINT && xs.GetSize() > 0;
+      screen.Close();
       if (!ok) return 1;
       const INT_PTR at = fromHere ? 0 : xs.GetSize() - 1;
       exitX[i] = xs[at];
@@ -229,15 +236,15 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* proces
   // The run's writer serves every chamber of the run (made again where the last one could not open
   // its tables or wrote for another base); without a run, this call's own.
   std::unique_ptr<Cgrafstr> ownWriter;
-  auto makeWriter = [&] { return std::make_unique<Cgrafstr>(m_pDbGraph, "SCR", 0, mainBase); };
-  if (m_pRun) {
-    std::unique_ptr<Cgrafstr>& kept = m_pRun->m_pWriter;
-    if (!kept || kept->m_nState != 0 || kept->m_pGraphics != m_pDbGraph || kept->m_pNetwork != mainBase)
+  auto makeWriter = [&] { return std::make_unique<Cgrafstr>(graphics, "SCR", 0, mainBase); };
+  if (run) {
+    std::unique_ptr<Cgrafstr>& kept = run->m_pWriter;
+    if (!kept || kept->m_nState != 0 || kept->m_pGraphics != graphics || kept->m_pNetwork != mainBase)
       kept = makeWriter();
   } else {
     ownWriter = makeWriter();
   }
-  Cgrafstr& w = m_pRun ? *m_pRun->m_pWriter : *ownWriter;
+  Cgrafstr& w = run ? *run->m_pWriter : *ownWriter;
   // The chamber's objects are written together at its end (inside the chamber's transaction); a
   // failure drops what waits, and the chamber rolls back.
   w.BeginBatch();

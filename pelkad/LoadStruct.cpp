@@ -445,13 +445,17 @@ bool Qu_seled::LoadPosition() {
 void Qu_seled::LoadEdgeObjects() {
   if (m_pScr->IsOpen()) m_pScr->Close();
   if (m_aNEDGE.GetSize() == 0) return;
-  StructRun& run = *m_pRun;
-  EdgeObjects& objects = run.Get(run.m_pEdgeObjects, [&] {
+  auto make = [&] {
     auto rs = std::make_unique<EdgeObjects>(m_pDbGraph, "SCR");
     rs->m_strFilter = "VIDOBJ=4 AND " + ListFilter("NUM");
     rs->m_nParams = kListParams;
     return rs;
-  });
+  };
+  // The run's recordset where the run reads this working set's graphics connection; else (the
+  // graphics base joined into the network connection for an edit) one of this call's.
+  std::unique_ptr<EdgeObjects> own;
+  StructRun& run = *m_pRun;
+  EdgeObjects& objects = run.m_pGraphics == m_pDbGraph ? run.Get(run.m_pEdgeObjects, make) : *(own = make());
   std::map<long, std::pair<BYTE, int>> first;
   for (INT_PTR start = 0; start < m_aNEDGE.GetSize();) {
     start = FillListParams(m_aNEDGE, start, objects.m_NUMList);

@@ -1,7 +1,8 @@
 // The export that draws a node's inner edges on the map again without a dialog: the node's
 // structure loaded as the editor loads it, every edge written anew as a map object (or only
-// counted), in one transaction over the network and graphics bases. The recordsets the load reads
-// are kept for the next call (StructRun.h).
+// counted), in one transaction over the network and graphics bases (one connection where the
+// graphics base joins the network's). The recordsets the load reads are kept for the next call
+// (StructRun.h).
 #include <memory>
 
 #include "StructRun.h"
@@ -18,11 +19,17 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
            CDatabNet* meta, const CString& text, long node, int countOnly) {
   // The node's transaction is begun before its rows are read, so that its reads and its writes see
   // one state of the bases, and each base is locked once for the node rather than once for every
-  // statement. Nothing is kept unless the whole node is written; counting writes nothing.
+  // statement. Nothing is kept unless the whole node is written; counting writes nothing. The map
+  // objects are read and written through the connection the graphics base is joined into, where
+  // it is (the run's recordsets of the graphics connection then stay unused).
   StructTransaction transaction;
-  if (!countOnly && !transaction.Begin({net, graphics, classifiers})) return 1;
+  CDatabNet* objects = graphics;
+  if (!countOnly) {
+    objects = transaction.JoinGraphics(net, graphics);
+    if (!objects || !transaction.Begin({classifiers})) return 1;
+  }
   ValveList& valves = run.Get(run.m_pValves, [&] { return std::make_unique<ValveList>(net, "VALVE"); });
-  Qu_seled ws(net, "EDGE", graphics, &run);
+  Qu_seled ws(net, "EDGE", objects, &run);
   ws.TakeValveColumns(valves);
   Secdlg list(nullptr, &ws);
   list.Prepare(net, meta, mainDb, node);
@@ -81,7 +88,7 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   ws.m_nSchemeState = schemeState;
 
   int processed = 0;
-  if (ws.WriteInnerGraphics(mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
+  if (ws.WriteInnerGraphics(objects, mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
   if (!countOnly && !transaction.Commit()) return 1;
   return processed > 0 ? 0 : 2;
 }

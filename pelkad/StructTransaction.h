@@ -1,4 +1,7 @@
-// One transaction over the bases an edit of a node's structure writes (see BasesTransaction).
+// One transaction over the bases an edit of a node's structure writes (see BasesTransaction). The
+// graphics base is joined into the network connection where the driver can (BasesTransaction::Join),
+// so that the edges and their map objects are written, committed and rolled back as one transaction
+// of one connection; elsewhere (a server, another driver) it is a transaction of its own beside it.
 #pragma once
 
 #include <initializer_list>
@@ -7,10 +10,60 @@
 
 class StructTransaction : public BasesTransaction {
  public:
+  StructTransaction() = default;
+  ~StructTransaction() { ForgetJoinedTables(); }
+
   // False when a base could not begin (those begun are rolled back on leaving).
   bool Begin(std::initializer_list<CDatabNet*> bases) {
     for (CDatabNet* db : bases)
       if (!BasesTransaction::Begin(db)) return false;
     return true;
   }
+
+  // Begins the network base with the graphics base in the same transaction. Gives the connection
+  // the edit reads and writes the graphics base's tables through: the network connection where the
+  // graphics base is joined into it, else the graphics connection, begun beside it (a graphics base
+  // already in its caller's transaction stays there); null when a base could not begin. While
+  // joined, the network connection's table list (isTable) holds the graphics base's tables too,
+  // until the transaction ends, so that what asks it finds them where the statements reach them.
+  CDatabNet* JoinGraphics(CDatabNet* net, CDatabNet* graphics) {
+    CDatabNet* const through = Join(net, graphics);
+    if (through && through == net && net != graphics) AddJoinedTables(net, graphics);
+    return through;
+  }
+
+  // As BasesTransaction::Commit; the joined tables leave the network connection's table list.
+  bool Commit() {
+    const bool ok = BasesTransaction::Commit();
+    ForgetJoinedTables();
+    return ok;
+  }
+
+ private:
+  // The graphics base's tables that the network base has no object of its own by that name (the
+  // driver leaves those names to the network base).
+  void AddJoinedTables(CDatabNet* net, CDatabNet* graphics) {
+    m_pJoined = net;
+    m_nOwnObjects = net->m_tableNames.GetSize();
+    for (INT_PTR i = 0; i < graphics->m_tableNames.GetSize(); ++i) {
+      const CString& name = graphics->m_tableNames[i];
+      if (graphics->m_tableTypes[i] != "TABLE") continue;
+      bool own = false;
+      for (INT_PTR k = 0; k < m_nOwnObjects && !own; ++k) own = net->m_tableNames[k] == name;
+      if (own) continue;
+      net->m_tableNames.Add(name);
+      net->m_tableTypes.Add(graphics->m_tableTypes[i]);
+    }
+  }
+  void ForgetJoinedTables() {
+    if (!m_pJoined) return;
+    if (m_pJoined->m_tableNames.GetSize() > m_nOwnObjects) {
+      m_pJoined->m_tableNames.SetSize(m_nOwnObjects);
+      m_pJoined->m_tableTypes.SetSize(m_nOwnObjects);
+    }
+    m_pJoined = nullptr;
+  }
+
+  CDatabNet* m_pJoined = nullptr;
+  INT_PTR m_nOwnObjects = 0;
 };

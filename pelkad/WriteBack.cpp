@@ -1,8 +1,8 @@
 // The write-back of the edge list: the change list (renamed and removed equipment) and every
 // edited inner edge with its valve, pump or regulator written to the network base, the node's
-// inner map objects redrawn on the graphics base, all in one transaction; then the dialog's lists
-// and the working set with nothing pending. A failure anywhere leaves every row and the pending
-// changes as they were.
+// inner map objects redrawn on the graphics base, all in one transaction (one connection where the
+// graphics base joins the network's); then the dialog's lists and the working set with nothing
+// pending. A failure anywhere leaves every row and the pending changes as they were.
 #include <memory>
 
 #include "DeleteCodes.h"
@@ -72,7 +72,6 @@ int Secdlg::WriteStruct() {
   CWaitCursor wait;
   Qu_seled& ws = *m_pWork;
   CDatabNet* net = m_pNetDb;
-  CDatabNet* graphics = ws.m_pDbGraph;
   // The first failure holds: a later success does not clear it. A writer's every code but 0 is a
   // failure (its 6 is a state row not read again); a cascade deleter's 6 (nothing to delete) is not.
   int failure = 0;
@@ -80,9 +79,12 @@ int Secdlg::WriteStruct() {
     if (failure == 0 && code != 0) failure = code;
   };
   auto failDeleter = [&](int code) { fail(code == 6 ? 0 : code); };
-  // Every base begun before anything is written; committed only when all of it was written.
+  // Every base begun before anything is written; committed only when all of it was written. The
+  // map objects are read and written through the connection the graphics base is joined into.
   StructTransaction transaction;
-  bool stopped = !transaction.Begin({net, graphics});
+  CDatabNet* const joined = transaction.JoinGraphics(net, ws.m_pDbGraph);
+  bool stopped = !joined;
+  CDatabNet* const graphics = joined ? joined : ws.m_pDbGraph;
   const int redrawBefore = m_nRedraw;
   // What a rolled-back write must give back: the numbers of added edges, the map objects known,
   // the equipment names changed.
@@ -105,7 +107,10 @@ int Secdlg::WriteStruct() {
   Tb_regul regulators(net, "REGULAT", 0);
   pumps.m_pSteq = regulators.m_pSteq = valve.m_pSteq;
   pumps.m_pEdge = regulators.m_pEdge = valve.m_pEdge;
-  auto scrDel = Deleter(graphics, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
+  // The map objects' cascade follows the graphics base's relations and tables, and runs on the
+  // connection the edit writes them through.
+  auto scrDel = Deleter(ws.m_pDbGraph, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
+  if (graphics != ws.m_pDbGraph) scrDel->ReachThrough(graphics);
   // The node's own valves, pumps and regulators (kind 3 where the table keeps the kind), as the
   // writers take them: another kind's of the same number and name is neither renamed nor deleted.
   const bool valvesByKind = valve.m_pValv->m_nVidObjField > -1;
@@ -393,7 +398,7 @@ int Secdlg::WriteStruct() {
           if (drawnAgain(k)) DeleteEdgeObject(graphics, ws.m_aNEDGE[k]);
       }
       int handled = 0;
-      fail(ws.WriteInnerGraphics(m_pMainDb, m_nEdges, &handled, 0));
+      fail(ws.WriteInnerGraphics(graphics, m_pMainDb, m_nEdges, &handled, 0));
       if (failure) stopped = true;
       if (!stopped && handled > 0) m_nRedraw = 4;
     }

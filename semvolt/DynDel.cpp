@@ -325,6 +325,13 @@ int DynDel::Init(bool byRegion, int number, CString table, CArray<CString, CStri
   return 0;
 }
 
+void DynDel::ReachThrough(CDatabNet* db) {
+  if (!db || db == m_pData) return;
+  m_pData = db;
+  InitRecordNet(db, "");
+  m_pNames.reset();
+}
+
 bool DynDel::OnPath(int node, const CString& table) const {
   for (int i = node; i >= 0; i = m_nodes[i]->parent)
     if (m_nodes[i]->table.CompareNoCase(table) == 0) return true;

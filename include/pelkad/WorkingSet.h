@@ -54,10 +54,12 @@ class ULM_EXPORT Qu_seled : public CRecordNet {
     f(m_aDiam);
   }
   // Draws the edges with status 5 (and 1 on nodes of presentation 6) as map objects of kind 4
-  // through the map-object writer on the graphics base; countOnly only counts. 0 when done, 1 when
-  // the geometry cannot be built (nothing written), else the writer's code. *processed counts the
-  // edges handled.
-  int WriteInnerGraphics(CDatabNet* mainBase, int edgeCount, int* processed, int countOnly);
+  // through the map-object writer on `graphics`: the graphics base (m_pDbGraph), or the connection
+  // the edit joined it into, which then also reads the branches' objects. countOnly only counts. 0
+  // when done, 1 when the geometry cannot be built (nothing written), else the writer's code.
+  // *processed counts the edges handled.
+  int WriteInnerGraphics(CDatabNet* graphics, CDatabNet* mainBase, int edgeCount, int* processed,
+                         int countOnly);
 
   // Bound columns.
   long m_NUMNODE = 0, m_NEDGE = 0;

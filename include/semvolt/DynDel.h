@@ -54,6 +54,10 @@ class ULM_EXPORT DynDel : public CRecordNet {
   int ReadRelations(bool byRegion, int number, CString table, CArray<CString, CString>* keys,
                     int& relationId);
   void Init0();
+  // Reads and writes the rows through `db`, the connection the data base is joined into for the
+  // caller's transaction (BasesTransaction::Join), instead of the data base's own; the tables the
+  // relations reach stay those of the data base. Called before the first DelNest or RepNest.
+  void ReachThrough(CDatabNet* db);
   int DelNest(CArray<CString, CString>* values, int mode);
   int RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString>* newValues, int unused);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -342,6 +343,39 @@ TEST_F(PelkadExports, ANodesStructureGoesWholeOrNotAtAll) {
   EXPECT_EQ(Count(demotest::Net, "SELECT count(*) FROM edge WHERE NUMNODE = 4"), 6);
   // A node without inner edges: nothing to do.
   EXPECT_EQ(DelInstrN(GetCurDB(4), GetCurDB(14), node), 0);
+}
+
+// The map objects of a redraw and of a removal are written through the network connection where
+// the graphics base is joined into it for the edit. Once the export has ended, that connection
+// names no table of the graphics base, neither in its table list nor in its catalogue, so a later
+// statement or table list of the network base cannot reach the other base's tables.
+TEST_F(PelkadExports, AfterAnEditTheNetworkConnectionNamesNoTableOfTheGraphicsBase) {
+  CDatabNet* const net = GetCurDB(4);
+  auto listed = [](const CStringArray& names) {
+    std::string out = " ";
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) out += std::string(names[i]) + " ";
+    return out;
+  };
+  const std::string before = listed(net->m_tableNames);
+  ASSERT_LT(net->isTable("SCRSQ"), 0);
+  const long node = 3;
+  const std::string edges = EdgeList(node);
+  const struct {
+    const char* what;
+    std::function<int()> edit;
+    const char* counts;
+  } cases[] = {{"redrawn", [&] { return Redraw(node, 0); }, "6 12 "},
+               {"removed", [&] { return DelInstrN(net, GetCurDB(14), node); }, "0 0 0 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.edit(), 0);
+    EXPECT_EQ(Counts(node, edges).substr(0, std::string(c.counts).size()), c.counts);
+    EXPECT_EQ(listed(net->m_tableNames), before);
+    CStringArray types, catalogue;
+    ReadTableList(net, types, catalogue);
+    EXPECT_EQ(listed(catalogue).find(" SCRSQ "), std::string::npos);
+    for (CDatabNet* db : {net, GetCurDB(14)}) EXPECT_FALSE(db->IsInTransaction());
+  }
 }
 
 }  // namespace
