@@ -138,6 +138,16 @@ std::vector<Object> Objects(Dbc* c, const std::vector<StoredQuery>& queries, con
       out.push_back(o);
     }
   }
+  // Tables of another base joined for the transaction show as its links would.
+  for (const auto& l : c->links)
+    if (l.joined) {
+      Object o;
+      o.name = l.name;
+      o.realName = l.sourceTable;
+      o.type = "SYNONYM";
+      o.schema = l.schema;
+      out.push_back(o);
+    }
   return out;
 }
 

@@ -240,6 +240,7 @@ void Disconnect(Dbc* c) {
   c->engine.reset();
   c->db = nullptr;
   c->links.clear();
+  EndJoins(c);
   c->brokenLinks.clear();
   c->hiddenPages.clear();
   c->openTxn = false;
@@ -263,6 +264,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     const bool lost = commit && c->openTxn && c->engine->TotalChanges() != c->txnStartChanges;
     c->openTxn = false;
     c->storedQueryTable = false;
+    EndJoins(c);
     if (lost) {
       ForgetKeptStatements(c);
       return c->Error("S1000", -1, "The transaction was rolled back by the database after an error; nothing of it was written.");
@@ -279,6 +281,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
   }
   c->openTxn = false;
   c->storedQueryTable = false;
+  EndJoins(c);
   if (c->linksDirty) {
     c->linksDirty = false;
     RefreshLinks(c);

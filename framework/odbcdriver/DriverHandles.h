@@ -78,6 +78,7 @@ struct LinkedTable {
   std::string sourceTable;
   std::string schema;  // the schema name the source database is attached under
   bool view = false;   // reached through a temporary view of the connection under the link's name
+  bool joined = false; // a table of another base joined for the transaction (kUlmAttrJoinBase)
 };
 
 // A link whose source database cannot be reached (a file missing or unreadable, a schema missing):
@@ -166,6 +167,10 @@ struct Dbc : Handle {
   std::vector<BrokenLink> brokenLinks;
   bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
+  // The files attached for joins of other bases (detached when the transaction ends), and the views
+  // of joined tables dropped inside a transaction, dropped again when it has ended.
+  std::vector<std::string> joinSchemas;
+  std::vector<std::string> droppedJoinViews;
   // What the connection's authorizer last refused: a table of an attached file that no link names,
   // or a definition statement on a linked table.
   std::string refusedTable;
@@ -322,6 +327,18 @@ SQLRETURN SetAutocommit(Dbc* c, bool on);
 // Begins the driver's transaction when auto-commit is off and none is open.
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h);
 void RefreshLinks(Dbc* c);
+// Another base whose tables a connection joins into its transaction, as its connection tells it.
+struct JoinSource {
+  std::string file;  // its database file; empty for a base that has none (a server, a folder)
+  bool readOnly = false;
+  bool inTransaction = false;
+};
+JoinSource JoinSourceOf(Dbc* other);
+// Reaches the other base's tables (those named; every one when none is) under their own names until
+// the transaction ends, as links do; an error, with nothing joined, where that cannot be.
+SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables);
+// Ends the connection's joins: their names go, and the files attached for them.
+void EndJoins(Dbc* c);
 // The links of a database on a PostgreSQL server (views of tables of other schemas).
 void RefreshPgLinks(Dbc* c);
 // Keeps statements to the tables of the attached files that links name, and definition

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,82 @@ std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
   return std::string();
 }
 
+
+// Attaches the database file under the schema name: SQLITE_OK, or the engine's code with its
+// message in `why` (nothing stays attached then).
+int AttachFile(sqlite3* db, const std::string& file, const std::string& schema, std::string& why) {
+  sqlite3_stmt* at = nullptr;
+  int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(at, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(at);
+  }
+  why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+  int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+  sqlite3_finalize(at);
+  // An attached file that is no database shows only when it is read.
+  if (why.empty() &&
+      sqlite3_exec(db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    why = sqlite3_errmsg(db);
+    code = sqlite3_errcode(db);
+    sqlite3_exec(db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
+  }
+  return code;
+}
+
+// Makes the table of an attached file reachable under the link's name: under its own name the
+// table is found in the attached schema directly, unless a file attached before it has a table of
+// that name too; then, and under another name, a temporary view reaches it, with triggers that write
+// through where the plain name reaches the table. False when the table cannot be reached.
+bool ReachLinkedTable(sqlite3* db, LinkedTable& l) {
+  bool ownName = EqualNoCase(l.sourceTable, l.name);
+  if (!ownName || UnqualifiedSchema(db, l.sourceTable) != l.schema) {
+    std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
+    std::vector<std::string> cols, keys;
+    sqlite3_stmt* ti = nullptr;
+    if (sqlite3_prepare_v2(
+            db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1, &ti,
+            nullptr) == SQLITE_OK) {
+      while (sqlite3_step(ti) == SQLITE_ROW) {
+        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
+        cols.push_back(n);
+        if (sqlite3_column_int(ti, 5) > 0) keys.push_back(n);
+      }
+    }
+    sqlite3_finalize(ti);
+    if (cols.empty()) return false;
+    if (keys.empty()) keys = cols;
+    std::string view = QuoteIdent(l.name);
+    std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
+    // Statements inside triggers name tables without their schema; the triggers that write
+    // through are made only when the plain name reaches the linked table and nothing else.
+    if (!ownName && UnqualifiedSchema(db, l.sourceTable) == l.schema) {
+      std::string colList, newList, setList, where;
+      std::string src = QuoteIdent(l.sourceTable);
+      for (size_t i = 0; i < cols.size(); ++i) {
+        std::string q = QuoteIdent(cols[i]);
+        colList += (i ? "," : "") + q;
+        newList += (i ? ",NEW." : "NEW.") + q;
+        setList += (i ? "," : "") + q + "=NEW." + q;
+      }
+      for (size_t i = 0; i < keys.size(); ++i)
+        where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
+      sql += "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + l.name) + " INSTEAD OF INSERT ON " + view +
+             " BEGIN INSERT INTO " + src + "(" + colList + ") VALUES (" + newList + "); END;" +
+             "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + l.name) + " INSTEAD OF UPDATE ON " + view +
+             " BEGIN UPDATE " + src + " SET " + setList + " WHERE " + where + "; END;" +
+             "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + l.name) + " INSTEAD OF DELETE ON " + view +
+             " BEGIN DELETE FROM " + src + " WHERE " + where + "; END;";
+    }
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
+      return false;
+    }
+    l.view = true;
+  }
+  return true;
+}
 
 std::string DirName(const std::string& path) {
   size_t p = path.rfind('/');
@@ -296,6 +373,201 @@ ulmjet::LinkSources LinkSourcesOf(Dbc* c) {
   };
 }
 
+namespace {
+
+// The driver's own statements on the attached files, which the authorizer lets through.
+struct Linking {
+  Dbc* c;
+  explicit Linking(Dbc* d) : c(d) { c->linking = true; }
+  ~Linking() { c->linking = false; }
+};
+
+// Takes away the names of the joined bases and detaches the files attached for them; a file that
+// cannot be detached yet (a cursor still reading it, a transaction still open) stays attached with
+// its tables hidden, and goes at the next try.
+void DropJoins(Dbc* c) {
+  Linking linking(c);
+  // A view dropped inside a transaction comes back if the transaction is rolled back: it is
+  // dropped again once the transaction has ended.
+  const bool inTransaction = !sqlite3_get_autocommit(c->db);
+  std::vector<std::string> views;
+  if (!inTransaction) views.swap(c->droppedJoinViews);
+  for (const LinkedTable& l : c->links)
+    if (l.joined && l.view) views.push_back(l.name);
+  for (const std::string& v : views)
+    sqlite3_exec(c->db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(v)).c_str(), nullptr, nullptr, nullptr);
+  if (inTransaction) c->droppedJoinViews.insert(c->droppedJoinViews.end(), views.begin(), views.end());
+  c->links.erase(std::remove_if(c->links.begin(), c->links.end(), [](const LinkedTable& l) { return l.joined; }),
+                 c->links.end());
+  std::vector<std::string> left;
+  for (const std::string& schema : c->joinSchemas)
+    if (sqlite3_exec(c->db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      left.push_back(schema);
+  c->joinSchemas = std::move(left);
+}
+
+// The schema under which the connection has the database file attached; empty when none has it.
+std::string AttachedSchemaOf(sqlite3* db, const std::string& file) {
+  std::string found;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (found.empty() && sqlite3_step(st) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      const char* path = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      std::error_code ec;
+      if (IsLinkSchema(name) && path && *path && std::filesystem::equivalent(path, file, ec)) found = name;
+    }
+  sqlite3_finalize(st);
+  return found;
+}
+
+// Whether the connection's own base has the name: a table or view of its file, a view of the
+// connection, one of its stored queries, a link (one that reaches another table than
+// `schema`.`table`).
+bool OwnName(Dbc* c, const std::vector<StoredQuery>& queries, const std::string& name, const std::string& schema,
+             const std::string& table) {
+  for (const LinkedTable& l : c->links)
+    if (EqualNoCase(l.name, name)) return !(l.schema == schema && EqualNoCase(l.sourceTable, table));
+  for (const BrokenLink& b : c->brokenLinks)
+    if (EqualNoCase(b.name, name)) return true;
+  for (const char* master : {"main.sqlite_master", "temp.sqlite_master"}) {
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(c->db,
+                           (std::string("SELECT 1 FROM ") + master +
+                            " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
+                               .c_str(),
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    if (found) return true;
+  }
+  for (const StoredQuery& q : queries)
+    if (EqualNoCase(q.name, name)) return true;
+  return false;
+}
+
+bool IsDriverTable(const std::string& name) {
+  return EqualNoCase(name, "jet_query") || EqualNoCase(name, "jet_link") ||
+         ToUpperAscii(name).rfind("SQLITE_", 0) == 0;
+}
+
+}  // namespace
+
+JoinSource JoinSourceOf(Dbc* other) {
+  JoinSource s;
+  const char* file = other->db ? sqlite3_db_filename(other->db, "main") : nullptr;
+  // A folder of dBase tables is a database in memory: no file to join.
+  if (file) s.file = file;
+  s.readOnly = other->readOnly;
+  s.inTransaction = !other->autocommit;
+  return s;
+}
+
+SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables) {
+  sqlite3* db = c->db;
+  const char* own = db ? sqlite3_db_filename(db, "main") : nullptr;
+  if (!own || !*own || other.file.empty())
+    return c->Error("HYC00", 0, "Only a base in a database file joins the tables of another base's file");
+  if (c->autocommit) return c->Error("HY010", 0, "Another base's tables are joined only inside a transaction");
+  if (other.inTransaction)
+    return c->Error("HY000", 0, "The base to join is in a transaction of its own; its tables are not joined");
+  if (c->readOnly || other.readOnly)
+    return c->Error("HY000", 0, "A base opened read-only neither joins another base nor is joined");
+  std::error_code ec;
+  if (std::filesystem::equivalent(own, other.file, ec)) return SQL_SUCCESS;  // its tables are this base's own
+  Linking linking(c);
+  std::string schema = AttachedSchemaOf(db, other.file);
+  bool attachedHere = false;
+  if (schema.empty()) {
+    if (!sqlite3_get_autocommit(db))
+      return c->Error("HY000", 0,
+                      "The file '" + other.file + "' cannot be attached inside a transaction that has begun; "
+                      "its tables are not joined");
+    schema = "ulm_link" + std::to_string(++c->linkSerial);
+    std::string why;
+    if (AttachFile(db, other.file, schema, why) != SQLITE_OK)
+      return c->Error("HY000", 0, "Cannot open the base to join '" + other.file + "': " + why + ".");
+    attachedHere = true;
+  }
+  auto fail = [&](const std::string& state, const std::string& message) {
+    if (attachedHere) sqlite3_exec(db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
+    return c->Error(state, 0, message);
+  };
+  // The other base's tables, as its file names them.
+  std::vector<std::string> theirs;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, ("SELECT name FROM " + schema + ".sqlite_master WHERE type = 'table'").c_str(), -1,
+                         &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (!IsDriverTable(name)) theirs.push_back(std::move(name));
+    }
+  sqlite3_finalize(st);
+  // Every name is checked before anything is joined: a join that fails joins nothing.
+  const std::vector<StoredQuery> queries = ListStoredQueries(c);
+  std::vector<std::string> joining;
+  auto joinedAlready = [&](const std::string& name) {
+    return std::any_of(c->links.begin(), c->links.end(), [&](const LinkedTable& l) {
+      return EqualNoCase(l.name, name) && l.schema == schema && EqualNoCase(l.sourceTable, name);
+    });
+  };
+  if (tables.empty()) {
+    for (const std::string& t : theirs)
+      if (!joinedAlready(t) && !OwnName(c, queries, t, schema, t)) joining.push_back(t);
+  } else {
+    for (const std::string& wanted : tables) {
+      auto it = std::find_if(theirs.begin(), theirs.end(), [&](const std::string& t) { return EqualNoCase(t, wanted); });
+      if (it == theirs.end())
+        return fail("42S02", "The base to join ('" + other.file + "') has no table '" + wanted + "'; nothing is joined.");
+      if (OwnName(c, queries, *it, schema, *it))
+        return fail("42S01", "'" + wanted + "' is a name of this base already; the other base's table of that name "
+                             "is not joined, nor any other.");
+      if (!joinedAlready(*it) && std::none_of(joining.begin(), joining.end(), [&](const std::string& t) {
+            return EqualNoCase(t, *it);
+          }))
+        joining.push_back(*it);
+    }
+  }
+  size_t before = c->links.size();
+  for (const std::string& t : joining) {
+    LinkedTable l;
+    l.name = l.sourceTable = t;
+    l.sourceDb = other.file;
+    l.schema = schema;
+    l.joined = true;
+    if (!ReachLinkedTable(db, l)) {
+      for (size_t i = before; i < c->links.size(); ++i)
+        if (c->links[i].view)
+          sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + QuoteIdent(c->links[i].name)).c_str(), nullptr, nullptr,
+                       nullptr);
+      c->links.resize(before);
+      return fail("HY000", "The table '" + t + "' of the base to join cannot be reached; nothing is joined.");
+    }
+    c->links.push_back(l);
+  }
+  if (attachedHere) c->joinSchemas.push_back(schema);
+  ForgetKeptStatements(c);
+  FindHiddenPages(c);
+  return SQL_SUCCESS;
+}
+
+void EndJoins(Dbc* c) {
+  if (c->joinSchemas.empty() && c->droppedJoinViews.empty() &&
+      std::none_of(c->links.begin(), c->links.end(), [](const LinkedTable& l) { return l.joined; }))
+    return;
+  if (!c->db) {
+    c->joinSchemas.clear();
+    c->droppedJoinViews.clear();
+    return;
+  }
+  ForgetKeptStatements(c);
+  DropJoins(c);
+  FindHiddenPages(c);
+}
+
 void RefreshLinks(Dbc* c) {
   ForgetKeptStatements(c);
   sqlite3* db = c->db;
@@ -304,11 +576,8 @@ void RefreshLinks(Dbc* c) {
     return;
   }
   c->linksDirty = false;
-  struct Linking {
-    Dbc* c;
-    explicit Linking(Dbc* d) : c(d) { c->linking = true; }
-    ~Linking() { c->linking = false; }
-  } linking(c);
+  Linking linking(c);
+  DropJoins(c);
   c->hiddenPages.clear();
   c->brokenLinks.clear();
   for (const auto& l : c->links) {
@@ -357,23 +626,8 @@ void RefreshLinks(Dbc* c) {
         unreachable[src] = {l.name, "Could not find file '" + src + "'.", -1811};
       } else {
         std::string schema = "ulm_link" + std::to_string(++c->linkSerial);
-        sqlite3_stmt* at = nullptr;
-        int rc = sqlite3_prepare_v2(db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &at, nullptr);
-        if (rc == SQLITE_OK) {
-          sqlite3_bind_text(at, 1, src.c_str(), -1, SQLITE_TRANSIENT);
-          rc = sqlite3_step(at);
-        }
-        std::string why = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
-        int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-        sqlite3_finalize(at);
-        // An attached file that is no database shows only when it is read.
-        if (why.empty() &&
-            sqlite3_exec(db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), nullptr, nullptr,
-                         nullptr) != SQLITE_OK) {
-          why = sqlite3_errmsg(db);
-          code = sqlite3_errcode(db);
-          sqlite3_exec(db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
-        }
+        std::string why;
+        int code = AttachFile(db, src, schema, why);
         if (why.empty())
           it = attached.emplace(src, schema).first;
         else
@@ -388,54 +642,7 @@ void RefreshLinks(Dbc* c) {
       continue;
     }
     l.schema = it->second;
-    // Under its own name the table is found in the attached schema directly, unless a file
-    // attached before it has a table of that name too; then, and under another name, a temporary
-    // view reaches it, with triggers that write through where the plain name reaches the table.
-    bool ownName = EqualNoCase(l.sourceTable, l.name);
-    if (!ownName || UnqualifiedSchema(db, l.sourceTable) != l.schema) {
-      std::string target = l.schema + "." + QuoteIdent(l.sourceTable);
-      std::vector<std::string> cols, keys;
-      sqlite3_stmt* ti = nullptr;
-      if (sqlite3_prepare_v2(
-              db, ("PRAGMA " + l.schema + ".table_info(" + QuoteIdent(l.sourceTable) + ")").c_str(), -1, &ti,
-              nullptr) == SQLITE_OK) {
-        while (sqlite3_step(ti) == SQLITE_ROW) {
-          std::string n = reinterpret_cast<const char*>(sqlite3_column_text(ti, 1));
-          cols.push_back(n);
-          if (sqlite3_column_int(ti, 5) > 0) keys.push_back(n);
-        }
-      }
-      sqlite3_finalize(ti);
-      if (cols.empty()) continue;
-      if (keys.empty()) keys = cols;
-      std::string view = QuoteIdent(l.name);
-      std::string sql = "CREATE TEMP VIEW " + view + " AS SELECT * FROM " + target + ";";
-      // Statements inside triggers name tables without their schema; the triggers that write
-      // through are made only when the plain name reaches the linked table and nothing else.
-      if (!ownName && UnqualifiedSchema(db, l.sourceTable) == l.schema) {
-        std::string colList, newList, setList, where;
-        std::string src = QuoteIdent(l.sourceTable);
-        for (size_t i = 0; i < cols.size(); ++i) {
-          std::string q = QuoteIdent(cols[i]);
-          colList += (i ? "," : "") + q;
-          newList += (i ? ",NEW." : "NEW.") + q;
-          setList += (i ? "," : "") + q + "=NEW." + q;
-        }
-        for (size_t i = 0; i < keys.size(); ++i)
-          where += (i ? " AND " : "") + QuoteIdent(keys[i]) + " IS OLD." + QuoteIdent(keys[i]);
-        sql += "CREATE TEMP TRIGGER " + QuoteIdent("ulm_ins_" + l.name) + " INSTEAD OF INSERT ON " + view +
-               " BEGIN INSERT INTO " + src + "(" + colList + ") VALUES (" + newList + "); END;" +
-               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_upd_" + l.name) + " INSTEAD OF UPDATE ON " + view +
-               " BEGIN UPDATE " + src + " SET " + setList + " WHERE " + where + "; END;" +
-               "CREATE TEMP TRIGGER " + QuoteIdent("ulm_del_" + l.name) + " INSTEAD OF DELETE ON " + view +
-               " BEGIN DELETE FROM " + src + " WHERE " + where + "; END;";
-      }
-      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, ("DROP VIEW IF EXISTS temp." + view).c_str(), nullptr, nullptr, nullptr);
-        continue;
-      }
-      l.view = true;
-    }
+    if (!ReachLinkedTable(db, l)) continue;
     c->links.push_back(l);
   }
   FindHiddenPages(c);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RegionFixture.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/DatabNet.h"
 #include "testing/MessageBoxAnswerer.h"
 #include "testing/RunProgram.h"
@@ -30,6 +31,21 @@ class CTestReg : public CRecordNet {
   }
   long m_NUMREG = 0;
   CString m_NAMREG;
+};
+
+// The city base's technical codes, as the modules bind them.
+class CTestCodes : public CRecordNet {
+ public:
+  explicit CTestCodes(CDatabNet* db) : CRecordNet(db, "codtech") { m_nFields = 3; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, "[CODCLAS]", m_CODCLAS);
+    RFX_Long(pFX, "[CODSCLAS]", m_CODSCLAS);
+    RFX_Text(pFX, "[NAME]", m_NAME);
+  }
+  long m_CODCLAS = 0;
+  long m_CODSCLAS = 0;
+  CString m_NAME;
 };
 
 class DatabNetTest : public RegionTest {
@@ -573,3 +589,76 @@ TEST_F(LockTest, UserGivesUpWaiting) {
 }
 
 }  // namespace
+
+// An edit over two bases: where the driver joins the other base's tables into the first base's
+// transaction the edit runs on that one connection; else (a server, a file that cannot be attached
+// inside a transaction already under way) on both, as before. Either way it commits all or nothing.
+TEST_F(DatabNetTest, JoinGivesTheConnectionThatReachesTheOtherBasesTablesInTheEdit) {
+  MakeBases({"citysrc:city.mdb:3"});
+  CDatabNet net, city;
+  Open(net);
+  ASSERT_EQ(city.OpenNet("ODBC;DSN=citysrc", 0), 1);
+  long rows = 0;
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "left without committing");
+    BasesTransaction tx;
+    CDatabNet* db = tx.Join(&net, &city, {"codtech"});
+    ASSERT_EQ(db, OnServer() ? &city : &net);
+    EXPECT_TRUE(net.IsInTransaction());
+    EXPECT_EQ(bool(city.IsInTransaction()), OnServer());
+    ASSERT_EQ(db->ExecuteSQLNet("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (1, 1, 'pipe')"), 1);
+    ASSERT_EQ(net.ExecuteSQLNet("INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one')"), 1);
+    {
+      // A recordset of the edit writes its row on that connection too (its keys from the catalogue).
+      CTestCodes rs(db);
+      ASSERT_EQ(rs.OpenNet("", CRecordset::none, "", CRecordset::dynaset), 1);
+      ASSERT_FALSE(rs.IsEOF());
+      rs.Edit();
+      rs.m_NAME = "main pipe";
+      ASSERT_EQ(rs.UpdateNet(0), 1);
+    }
+    ASSERT_TRUE(db->GetCountTable("codtech", "CODCLAS", rows));
+    EXPECT_EQ(rows, 1);
+    if (commit) ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_FALSE(net.IsInTransaction());
+  EXPECT_FALSE(city.IsInTransaction());
+  ASSERT_TRUE(city.GetCountTable("codtech", "CODCLAS", rows));
+  EXPECT_EQ(rows, 1);
+  {
+    CTestCodes rs(&city);
+    ASSERT_EQ(rs.OpenNet("", CRecordset::none, "", CRecordset::snapshot), 1);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.m_NAME, "main pipe");
+  }
+  ASSERT_TRUE(net.GetCountTable("nregion", "NUMREG", rows));
+  EXPECT_EQ(rows, 1);
+  // The joined names went with the transaction.
+  if (!OnServer()) {
+    MessageBoxAnswerer boxes;
+    EXPECT_FALSE(net.GetCountTable("codtech", "CODCLAS", rows));
+  }
+
+  // The network base already in its caller's transaction, which has written: the city base's file
+  // cannot be attached now, and the edit runs on both connections.
+  ASSERT_TRUE(net.BeginTrans());
+  ASSERT_EQ(net.ExecuteSQLNet("INSERT INTO nregion (NUMREG, NAMREG) VALUES (2, 'two')"), 1);
+  {
+    BasesTransaction tx;
+    MessageBoxAnswerer boxes;
+    CDatabNet* db = tx.Join(&net, &city, {"codtech"});
+    ASSERT_EQ(db, &city);
+    EXPECT_TRUE(city.IsInTransaction());
+    ASSERT_EQ(db->ExecuteSQLNet("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (2, 1, 'valve')"), 1);
+    ASSERT_TRUE(tx.Commit());
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+  ASSERT_TRUE(net.CommitTrans());
+  ASSERT_TRUE(city.GetCountTable("codtech", "CODCLAS", rows));
+  EXPECT_EQ(rows, 2);
+  ASSERT_TRUE(net.GetCountTable("nregion", "NUMREG", rows));
+  EXPECT_EQ(rows, 2);
+  // No other base: nothing to join.
+  BasesTransaction tx;
+  EXPECT_EQ(tx.Join(&net, nullptr), nullptr);
+}

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "DriverHandles.h"
 #include "db/DriverAttributes.h"
@@ -35,6 +37,11 @@ Stmt* AsStmt(SQLHSTMT h) {
   auto* s = static_cast<Stmt*>(h);
   return (s && s->type == SQL_HANDLE_STMT) ? s : nullptr;
 }
+// Every connection handle of the driver in the process, so that a handle another connection names
+// (kUlmAttrJoinBase) is used only while it is one.
+std::mutex liveLock;
+std::unordered_set<const void*> liveConnections;
+
 Dbc* AsDbc(SQLHDBC h) {
   auto* d = static_cast<Dbc*>(h);
   return (d && d->type == SQL_HANDLE_DBC) ? d : nullptr;
@@ -124,6 +131,10 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
         if (!e) return SQL_INVALID_HANDLE;
         e->ClearDiag();
         auto* d = new Dbc(e);
+        {
+          std::lock_guard<std::mutex> live(liveLock);
+          liveConnections.insert(d);
+        }
         std::lock_guard<std::mutex> g(e->lock);
         e->connections.push_back(d);
         *output = d;
@@ -170,6 +181,10 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
         std::lock_guard<std::mutex> g(d->env->lock);
         auto& list = d->env->connections;
         list.erase(std::remove(list.begin(), list.end(), d), list.end());
+      }
+      {
+        std::lock_guard<std::mutex> live(liveLock);
+        liveConnections.erase(d);
       }
       for (Stmt* s : d->statements) delete s;
       delete d;
@@ -250,6 +265,27 @@ SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
       case SQL_ATTR_TXN_ISOLATION:
         d->txnIsolation = SQLUINTEGER(v);
         return SQL_SUCCESS;
+      case kUlmAttrJoinBase: {
+        if (!value) {
+          EndJoins(d);
+          return SQL_SUCCESS;
+        }
+        const auto* join = static_cast<const UlmJoinBase*>(value);
+        if (join->count < 0 || (join->count > 0 && !join->tables))
+          return d->Error("HY024", 0, "Invalid list of tables to join");
+        JoinSource other;
+        {
+          std::lock_guard<std::mutex> live(liveLock);
+          Dbc* o = liveConnections.count(join->other) ? AsDbc(join->other) : nullptr;
+          if (!o || !o->engine) return d->Error("HY024", 0, "The base to join is no open connection of this driver");
+          other = JoinSourceOf(o);
+        }
+        std::vector<std::string> tables;
+        for (int i = 0; i < join->count; ++i)
+          if (join->tables[i]) tables.emplace_back(join->tables[i]);
+        if (!d->engine) return d->Error("08003", 0, "Connection not open");
+        return JoinBase(d, other, tables);
+      }
       case SQL_ATTR_CONNECTION_TIMEOUT:
       case SQL_ATTR_QUIET_MODE:
       case SQL_ATTR_PACKET_SIZE:
@@ -321,6 +357,12 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
         if (len) *len = sizeof(long long);
         return SQL_SUCCESS;
       });
+    case kUlmAttrJoinBase:
+      // The handle another connection names to join this one's base.
+      if (!d->engine) return d->Error("08003", 0, "Connection not open");
+      if (value) *static_cast<SQLPOINTER*>(value) = d;
+      if (len) *len = sizeof(SQLPOINTER);
+      return SQL_SUCCESS;
     case kUlmAttrCommitRefused:
       return Guard(d, [&]() -> SQLRETURN {
         std::string why;
