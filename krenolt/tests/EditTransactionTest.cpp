@@ -68,7 +68,9 @@ TEST_F(EditTransactionTest, TheDeletionsBasesCommitOrRollBackTogether) {
       EXPECT_TRUE(net->IsInTransaction());
       EXPECT_EQ(EditBase(arch), net);
       EXPECT_FALSE(arch->IsInTransaction());
+      // Our driver joins files; a server keeps each base on its own connection.
       const bool joined = EditBase(scr) == net;
+      EXPECT_EQ(joined, !OnServer());
       if (joined) {
         EXPECT_FALSE(scr->IsInTransaction());
         EXPECT_GE(net->isTable("scrxy"), 0);
