@@ -2,11 +2,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/CString.h"
+#include "semvolt/BasesTransaction.h"
 
-class BasesTransaction;
 class CDatabNet;
 class CScrObj;
 
@@ -33,3 +34,47 @@ bool BeginOperation(BasesTransaction& bases, CDatabNet* db, int what);
 // Commits the transaction of one user operation; when a base refuses, every base is left as it was
 // and outside any transaction, and message IDS_EDIT_NOT_COMMITTED says so.
 bool CommitOperation(BasesTransaction& bases, int what);
+
+// One transaction over the bases one edit writes, on one connection where the driver can: the
+// edit's first base is begun, and every other base it writes is joined into that connection (its
+// tables named, reached there under their own names), so that one commit covers every file; where
+// the driver does not join (a server, another driver), the other base is begun on its own
+// connection, as a transaction over several connections. While the edit runs, EditBase gives the
+// connection that runs a base's tables; edits inside it (a deletion inside a merge) take the bases
+// it began and joined. Rolled back unless committed.
+class EditTransaction {
+ public:
+  EditTransaction();
+  ~EditTransaction();
+  EditTransaction(const EditTransaction&) = delete;
+  EditTransaction& operator=(const EditTransaction&) = delete;
+  // Begins the base the edit runs on (the one an enclosing edit joined it into, if any); true for a
+  // null base. With `what` >= 0 a base that cannot begin is refused with message 24231 (as
+  // BeginOperation); with -1, a base that cannot transact is left outside any transaction.
+  bool Begin(CDatabNet* db, int what);
+  // Adds `other` to the edit: its tables named here (those it has; no names: every table whose
+  // name the connection has not) are joined into the connection of the base begun first, and are
+  // in that connection's table list (isTable) while joined; names the connection reaches already
+  // through its links run there as they are. Where that cannot be (the driver does not join, or
+  // the connection has a table or view of its own by a name given), `other` is begun on its own
+  // connection (message and refusal as Begin). True for a null or same base.
+  bool Join(CDatabNet* other, std::initializer_list<const char*> tables, int what);
+  // Commits every base begun here (BasesTransaction::Commit); the joins end with it.
+  bool Commit();
+  // The connection that runs `db`'s tables in this edit (or an enclosing one); db itself otherwise.
+  CDatabNet* Base(CDatabNet* db) const;
+
+ private:
+  bool BeginOwn(CDatabNet* db, int what);
+  void ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every);
+  void Unjoin();
+
+  BasesTransaction m_bases;
+  CDatabNet* m_into = nullptr;
+  std::vector<std::pair<CDatabNet*, CDatabNet*>> m_routes;  // base -> connection that runs it
+  INT_PTR m_shown = 0;  // the size of the table list of m_into before joined tables were added
+  EditTransaction* m_outer;
+};
+// The connection that runs `db`'s tables in the edit under way: the one it was joined into, db
+// itself outside an edit or where it keeps its own connection.
+CDatabNet* EditBase(CDatabNet* db);

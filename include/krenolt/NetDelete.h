@@ -6,22 +6,24 @@
 
 #include "core/CArray.h"
 #include "core/CString.h"
-#include "semvolt/BasesTransaction.h"
+#include "krenolt/EditSql.h"
 
 class CKrenoltView;
 
 // The transaction of one edit that deletes network objects, on the network, graphics and archive
-// bases: begun on every base not already in one (a caller's transaction stands), rolled back
-// unless committed.
+// bases: the network base begun (a caller's transaction stands), the graphics base and the
+// archive's break records joined into its connection where the driver can (EditTransaction), each
+// begun on its own connection otherwise; rolled back unless committed. EditBase gives the
+// connection each base's tables run on meanwhile.
 class ULM_EXPORT NetEditTransaction {
  public:
   // False, with message 24231 and the code of the base (netCode for the network base, 10 for the
   // graphics base, 15 for the archive), when a base cannot begin.
   bool Begin(int netCode = 2);
-  bool Commit() { return m_bases.Commit(); }
+  bool Commit() { return m_edit.Commit(); }
 
  private:
-  BasesTransaction m_bases;
+  EditTransaction m_edit;
 };
 
 // Kinds: 1 branch, 2 node, 3 contour, 4 node connection (branch and line), 5 branch break,

@@ -7,11 +7,11 @@
 
 #include "core/MessageBox.h"
 #include "krenolt/EditCommands.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/NetDelete.h"
-#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/NetObjects.h"
@@ -312,12 +312,17 @@ void CAddBr::OnTreeDblClk(NMHDR*, LRESULT* result) {
 
 int CKrenoltDoc::ReverseBranch(int nbranch) {
   CWaitCursor wait;
-  // The branch's row and its map object's rows turn together or not at all.
-  BasesTransaction trans;
-  for (CDatabNet* db : {GetCurDB(4), GetCurScrDB(4), GetCurDB(2)})
-    if (db && db->CanTransact()) trans.Begin(db);
+  // The branch's row and its map object's rows turn together or not at all: one transaction on the
+  // graphics connection, which reaches the branch's row through its link or the network base
+  // joined into it (two connections where the driver does not join).
+  EditTransaction trans;
+  CDatabNet* const net = GetCurDB(4);
+  if (!trans.Begin(GetCurScrDB(4), -1) || !trans.Join(net, {"branch"}, -1) ||
+      !trans.Join(GetCurDB(2), {"scrc", "scrcxy", "scrcsq"}, -1))
+    return -1;
   {
     CReBranch b(nbranch);
+    if (EditBase(net) != net) b.InitRecordNet(EditBase(net), "branch");
     try {
       if (sOpen(&b, 0) != 1) return -1;
       if (!b.IsEOF()) {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "krenolt/EditSql.h"
 #include "krenolt/KrenoltDoc.h"
 #include "krenolt/KrenoltView.h"
 #include "krenolt/MapEnv.h"
 #include "krenolt/ScrTool.h"
-#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
 #include "semvolt/Grafstr.h"
@@ -50,9 +50,11 @@ bool CKrenoltDoc::GetRgrafstr(int mode, int level, Cgrafstr** writer) {
   if (!GetNregTyp(level, group, region)) return false;
   const bool town = IsGrupregTown(group);
   Cgrafstr*& slot = town ? m_pGrafWriterTown : m_pGrafWriter;
-  if (mode == 1 || (mode == 2 && !slot)) {
+  // Inside an edit, on the connection its base runs on there.
+  CDatabNet* const base = EditBase(town ? GetCurDB(2) : GetCurScrDB(4));
+  if (mode == 1 || (mode == 2 && (!slot || slot->m_pGraphics != base))) {
     delete slot;
-    slot = town ? new Cgrafstr(GetCurDB(2), "scrc", 0, GetCurDB(6)) : new Cgrafstr(GetCurScrDB(4), "scr", 0, GetCurDB(6));
+    slot = new Cgrafstr(base, town ? "scrc" : "scr", 0, GetCurDB(6));
   }
   *writer = slot;
   return true;
@@ -163,13 +165,39 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
   return r;
 }
 
-// The databases the writers use, in one transaction for a whole operation: every base commits or
-// none does.
+// The databases the writers of an operation use, in one transaction for the whole operation: every
+// base commits or none does. `writes` holds each entry with the operation its writer runs (1
+// change, 4 delete, 5 new). An operation on the objects of one base runs on that base alone; one
+// on both the graphics and the town base runs on the graphics connection with the town's screen
+// tables joined into it, unless the join cannot be (a server, a name both writers reach, such as
+// the address areas) or the operation deletes a town object whose dependants the cascade deleter
+// removes through the town's own connection: then on both connections.
 struct CKrenoltDoc::OperationTransaction {
-  BasesTransaction bases;
-  OperationTransaction() {
-    for (CDatabNet* db : {GetCurScrDB(4), GetCurDB(2)})
-      if (db && db->CanTransact()) bases.Begin(db);
+  EditTransaction bases;
+  explicit OperationTransaction(const std::vector<std::pair<const CScrObj*, int>>& writes) {
+    bool graphics = false, town = false, townCascade = false;
+    for (auto [e, op] : writes) {
+      int group = -1, region = -1;
+      if (op != 1 && op != 4 && op != 5) continue;
+      if (!GetNregTyp(e->m_DLEVEL, group, region)) continue;
+      if (!IsGrupregTown(group)) {
+        graphics = true;
+        continue;
+      }
+      town = true;
+      const int kind = e->m_VIDOBJ;
+      if (op == 4 && (kind == VID_LINE || kind == VID_ICON || kind == VID_CONTOUR || IsVidobjText(kind)))
+        townCascade = true;
+    }
+    CDatabNet* const scr = GetCurScrDB(4);
+    CDatabNet* const townDb = GetCurDB(2);
+    bases.Begin(town && !graphics ? townDb : scr, -1);
+    if (town && graphics) {
+      if (townCascade)
+        bases.Begin(townDb, -1);
+      else
+        bases.Join(townDb, {"scrc", "scrcxy", "scrcsq", "grafplc", "grafnamc", "iconc", "arealine"}, -1);
+    }
   }
   bool Commit() { return bases.Commit(); }
 };
@@ -244,7 +272,9 @@ int CKrenoltDoc::WriteChanges(int pass, bool removeWritten) {
   size_t done = 0;
   for (; done < operations.size() && !failed; ++done) {
     auto& op = operations[done];
-    OperationTransaction trans;
+    std::vector<std::pair<const CScrObj*, int>> writes;
+    for (POSITION pos : op) writes.emplace_back(m_ChangeList.GetAt(pos), StateOf(m_ChangeList.GetAt(pos)));
+    OperationTransaction trans(writes);
     int count = 0;
     // Oldest entry first: new objects take the writer's numbers in the order they joined the map.
     for (auto it = op.rbegin(); it != op.rend(); ++it) {
@@ -303,7 +333,14 @@ int CKrenoltDoc::UndoLastChange() {
     const int state = StateOf(e);
     if ((state == 1 || state == 4 || state == 5) && IsFirstOfOperation(e)) break;
   }
-  OperationTransaction trans;
+  // Undone: a change is written back as a change, a deletion as a new object, a new one deleted.
+  std::vector<std::pair<const CScrObj*, int>> writes;
+  for (POSITION pos : op) {
+    const CScrObj* e = m_ChangeList.GetAt(pos);
+    const int state = StateOf(e);
+    writes.emplace_back(e, state == 4 ? 5 : state == 5 ? 4 : state);
+  }
+  OperationTransaction trans(writes);
   bool failed = false;
   m_bRestoring = true;
   for (POSITION pos : op) {

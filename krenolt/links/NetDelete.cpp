@@ -46,11 +46,13 @@ bool ParseNumber(const CString& text, long& value) {
 bool UnlinkBreaks(int kind, long key) {
   CDatabNet* arch = GetCurDB(CBS_ARCH);
   if (!arch) return true;
+  // The archive's own table list tells what it has; its rows change on the edit's connection.
+  CDatabNet* const run = EditBase(arch);
   const bool branches = arch->isTable("brk_bran") >= 0;
   if (kind == 1)
-    return !branches || ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {key}) == 1;
+    return !branches || ExecNumbers(run, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {key}) == 1;
   if (arch->isTable("brk_node") >= 0 &&
-      ExecNumbers(arch, "UPDATE [brk_node] SET [NUMNODE]=Null WHERE [NUMNODE]=?", {key}) != 1)
+      ExecNumbers(run, "UPDATE [brk_node] SET [NUMNODE]=Null WHERE [NUMNODE]=?", {key}) != 1)
     return false;
   if (!branches) return true;
   CReBranch rs;
@@ -60,7 +62,7 @@ bool UnlinkBreaks(int kind, long key) {
   for (; !rs.IsEOF(); rs.MoveNext()) list.push_back(rs.m_NBRANCH);
   rs.Close();
   for (long b : list)
-    if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b}) != 1) return false;
+    if (ExecNumbers(run, "UPDATE [brk_bran] SET [NBRANCH]=Null WHERE [NBRANCH]=?", {b}) != 1) return false;
   return true;
 }
 
@@ -136,11 +138,10 @@ void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
 }  // namespace
 
 bool NetEditTransaction::Begin(int netCode) {
-  const std::pair<int, int> bases[] = {{CBS_NET, netCode}, {CBS_SCR, 10}, {CBS_ARCH, 15}};
-  for (auto [slot, code] : bases)
-    if (!m_bases.Begin(GetCurDB(slot), [code = code](CDatabNet* db) { return BeginOperation(db, code); }))
-      return false;
-  return true;
+  // Every table of the graphics base (the node structures' removal writes its screen tables); of
+  // the archive, the break records.
+  return m_edit.Begin(GetCurDB(CBS_NET), netCode) && m_edit.Join(GetCurDB(CBS_SCR), {}, 10) &&
+         m_edit.Join(GetCurDB(CBS_ARCH), {"brk_bran", "brk_node", "brk_site"}, 15);
 }
 
 bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltView* view) {
@@ -149,8 +150,10 @@ bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltVi
   const int keyCount = k.keys[1] ? 2 : 1;
   if (keys.GetSize() != keyCount) return false;
   const int region = kind >= 5 ? GetCurRegNum(CBS_ARCH) : GetCurBaseNum();
+  // A break record's own deletion writes the archive alone, on the connection its deleter takes.
   NetEditTransaction transaction;
-  if (!transaction.Begin()) return false;
+  EditTransaction archive;
+  if (kind >= 5 ? !archive.Begin(GetCurDB(CBS_ARCH), 15) : !transaction.Begin()) return false;
   if ((kind == 1 || kind == 2) && Settings().ArcBreak) {
     long key = 0;
     if (!ParseNumber(keys[0], key) || !UnlinkBreaks(kind, key)) return false;
@@ -166,7 +169,7 @@ bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltVi
     if (r != 3 && r != 7) AfxMessageBox(del.m_strError, MB_ICONEXCLAMATION);
     return false;
   }
-  if (!transaction.Commit()) return false;
+  if (!(kind >= 5 ? archive.Commit() : transaction.Commit())) return false;
   RemoveDeletedObjects(del, view);
   return true;
 }
@@ -187,7 +190,9 @@ int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
   if (r == 0) {
     for (; !edges.IsEOF(); edges.MoveNext()) numbers.push_back(edges.m_NEDGE);
     edges.Close();
-    r = reinterpret_cast<PFN_DelInstrN>(links.m_Pelkad.m_proc[3])(GetCurDB(CBS_NET), GetCurDB(CBS_SCR), node);
+    // Inside an edit, on the connections its bases run on.
+    r = reinterpret_cast<PFN_DelInstrN>(links.m_Pelkad.m_proc[3])(EditBase(GetCurDB(CBS_NET)),
+                                                                   EditBase(GetCurDB(CBS_SCR)), node);
   }
   if (r != 0) {
     AfxMessageBoxFE(IDS_DEL_STRUCTURE_FAILED, r, node);

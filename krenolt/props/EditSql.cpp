@@ -1,6 +1,7 @@
 // Bound statements of map editing.
 #include "krenolt/EditSql.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "krenolt/MapEnv.h"
@@ -78,3 +79,115 @@ bool CommitOperation(BasesTransaction& bases, int what) {
   AfxMessageBoxFE(IDS_EDIT_NOT_COMMITTED, what);
   return false;
 }
+
+namespace {
+
+EditTransaction* g_edit = nullptr;  // the innermost edit under way
+
+// Asks the driver of `into` (in its transaction) to join the named tables of `other` into it.
+bool JoinTables(CDatabNet* into, CDatabNet* other, const std::vector<const char*>& names) {
+  if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
+  SQLHDBC known = SQL_NULL_HDBC;
+  SQLINTEGER length = 0;
+  if (!SQL_SUCCEEDED(SQLGetConnectAttr(other->m_hdbc, kUlmAttrJoinBase, &known, sizeof known, &length)) ||
+      known == SQL_NULL_HDBC)
+    return false;
+  UlmJoinBase join{known, names.data(), int(names.size())};
+  return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
+}
+
+}  // namespace
+
+EditTransaction::EditTransaction() : m_outer(g_edit) { g_edit = this; }
+
+EditTransaction::~EditTransaction() {
+  Unjoin();
+  if (g_edit == this) g_edit = m_outer;
+}
+
+bool EditTransaction::BeginOwn(CDatabNet* db, int what) {
+  if (what < 0) return !db->CanTransact() || m_bases.Begin(db);
+  return m_bases.Begin(db, [what](CDatabNet* d) { return BeginOperation(d, what); });
+}
+
+bool EditTransaction::Begin(CDatabNet* db, int what) {
+  if (!db) return true;
+  db = Base(db);
+  if (!m_into) m_into = db;
+  return BeginOwn(db, what);
+}
+
+bool EditTransaction::Join(CDatabNet* other, std::initializer_list<const char*> tables, int what) {
+  if (!other) return true;
+  if (!m_into) return Begin(other, what);
+  CDatabNet* into = m_into;
+  if (Base(other) != other || other == into) {
+    m_routes.emplace_back(other, Base(other));
+    return true;
+  }
+  // The names the other base has: those the connection reaches through its links already need no
+  // join; one it has of its own (a table, a view) would hide the other base's: no join then. No
+  // names: every table of the other base whose name the connection does not have.
+  const bool every = tables.size() == 0;
+  std::vector<const char*> names;
+  bool clash = !into->IsInTransaction();
+  for (const char* t : tables) {
+    if (clash || other->isTable(t) < 0 || into->isLinked(t) >= 0) continue;
+    if (into->isTable(t) >= 0 || into->isQuery(t) >= 0)
+      clash = true;
+    else
+      names.push_back(t);
+  }
+  if (!clash && !every && names.empty()) {
+    m_routes.emplace_back(other, into);
+    return true;
+  }
+  if (!clash && JoinTables(into, other, names)) {
+    m_routes.emplace_back(other, into);
+    ShowJoined(other, names, every);
+    return true;
+  }
+  return BeginOwn(other, what);
+}
+
+void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every) {
+  // The joined tables are in the connection's table list while joined, so that what asks it
+  // (isTable) finds them where its statements reach them.
+  if (!m_shown) m_shown = m_into->m_tableNames.GetSize();
+  auto add = [this](const CString& name) {
+    const INT_PTR own = m_into->m_tableNames.GetSize();
+    for (INT_PTR k = 0; k < own; ++k)
+      if (m_into->m_tableNames[k].CompareNoCase(name) == 0) return;
+    m_into->m_tableNames.Add(name);
+    m_into->m_tableTypes.Add("TABLE");
+  };
+  if (!every) {
+    for (const char* t : names) add(other->m_tableNames[other->isTable(t)]);
+    return;
+  }
+  for (INT_PTR i = 0; i < other->m_tableNames.GetSize(); ++i)
+    if (other->m_tableTypes[i] == "TABLE") add(other->m_tableNames[i]);
+}
+
+void EditTransaction::Unjoin() {
+  m_routes.clear();
+  if (m_shown && m_into && m_into->m_tableNames.GetSize() > m_shown) {
+    m_into->m_tableNames.SetSize(m_shown);
+    m_into->m_tableTypes.SetSize(m_shown);
+  }
+  m_shown = 0;
+}
+
+bool EditTransaction::Commit() {
+  Unjoin();
+  return m_bases.Commit();
+}
+
+CDatabNet* EditTransaction::Base(CDatabNet* db) const {
+  for (const EditTransaction* e = this; e; e = e->m_outer)
+    for (const auto& [base, run] : e->m_routes)
+      if (base == db) return run;
+  return db;
+}
+
+CDatabNet* EditBase(CDatabNet* db) { return g_edit ? g_edit->Base(db) : db; }

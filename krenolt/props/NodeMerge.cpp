@@ -322,6 +322,8 @@ int CParNode::MergeDamageRecords() {
   CDatabNet* net = GetCurDB(4);
   CDatabNet* arch = GetCurDB(15);
   if (!net || !arch || arch->isTable("brk_bran") < 0) return 0;
+  // Inside the merge's edit the records are read and written on the connection it runs them on.
+  CDatabNet* const run = EditBase(arch);
   const double D1 = m_mergeD1, D2 = m_mergeD2;
   if (D1 < 0.1 && D2 < 0.1) return -2;
   // Map distances become distances in the merged branch's passport length: that of the sections it
@@ -336,10 +338,10 @@ int CParNode::MergeDamageRecords() {
       "[brk_bran].[NBRANCH] = %ld",
       m_mergeBranch1, m_mergeBranch2);
   std::vector<std::vector<CString>> rows;
-  if (!ReadTextRows(arch, sql, 3, rows)) return -1;
+  if (!ReadTextRows(run, sql, 3, rows)) return -1;
   if (rows.empty()) return 0;
-  const bool own = arch->CanTransact() && !arch->IsInTransaction();
-  if (own && !arch->BeginTrans()) return -1;
+  const bool own = run->CanTransact() && !run->IsInTransaction();
+  if (own && !run->BeginTrans()) return -1;
   for (const auto& row : rows) {
     const long id = atol(row[0]), br = atol(row[1]);
     const double D = atof(row[2]);
@@ -355,20 +357,20 @@ int CParNode::MergeDamageRecords() {
       // From the node along the second line.
       const double fromNode = m_mergeStarts2 ? own2 : L2 - own2;
       x = m_mergeEnds1 ? L1 + fromNode : L2 - fromNode;
-      if (ExecNumbers(arch, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) !=
+      if (ExecNumbers(run, "UPDATE [brk_bran] SET [NBRANCH]=? WHERE [IDDAMAGE]=?", {m_mergeBranch1, id}) !=
           1) {
-        if (own) arch->Rollback();
+        if (own) run->Rollback();
         return -1;
       }
     }
     CString upd;
     upd.Format("UPDATE [brk_site] SET [RASTBR]=%.10g WHERE [IDDAMAGE]=%ld", x * R, id);
-    if (arch->ExecuteSQLNet(upd) != 1) {
-      if (own) arch->Rollback();
+    if (run->ExecuteSQLNet(upd) != 1) {
+      if (own) run->Rollback();
       return -1;
     }
   }
-  if (own && !arch->CommitTrans()) return -1;
+  if (own && !run->CommitTrans()) return -1;
   return 1;
 }
 

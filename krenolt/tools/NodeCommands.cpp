@@ -339,10 +339,12 @@ int CKrenoltView::MergeNodeIntoPicked() {
       plan.push_back({{br.m_NBRANCH, atFirst}, ++known->second});
     }
   }
-  // The rows change as one operation: a failure leaves the network and the map as they were.
+  // The rows change as one operation, the removed node's deletion (archive records included)
+  // inside it: a failure leaves the network and the map as they were.
   CDatabNet* db = GetCurDB(CBS_NET);
-  const bool own = db && !db->IsInTransaction();
-  if (!BeginOperation(db, 2)) return -1;
+  if (!db) return -1;
+  NetEditTransaction transaction;
+  if (!transaction.Begin(2)) return -1;
   bool ok = true;
   for (const auto& [m, paral] : plan) {
     const CString sql = m.atFirst ? "UPDATE [branch] SET [NUMNODE]=?, [NPARAL]=? WHERE [NBRANCH]=?"
@@ -359,7 +361,7 @@ int CKrenoltView::MergeNodeIntoPicked() {
   SetToolHintId(24334, true, 0);
   if (ok) ok = DeleteNetObject(2, a, nullptr);
   SetToolHint(CString(), true, 0);
-  if (own) ok = ok ? db->CommitTrans() != FALSE : (db->Rollback(), false);
+  ok = ok && transaction.Commit();
   if (!ok) {
     InvalidateObj(nodeB, TRUE, TRUE);
     return -1;
