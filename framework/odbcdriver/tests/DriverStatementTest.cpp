@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DriverTestSupport.h"
@@ -969,6 +970,47 @@ TEST_F(StatementTest, ACommitThatMeetsTheLockFailsAndKeepsTheTransaction) {
   Connection other;
   ASSERT_TRUE(other.Open("DSN=net")) << other.error.message;
   EXPECT_EQ(other.Query("SELECT id FROM pipe WHERE name = 'new'"), (Rows{{"10"}}));
+}
+
+// A commit in manual-commit mode beside a reading cursor of another connection: one of the same
+// thread moves into memory (its rows as they were when it began) and the commit goes through; one
+// opened on another thread is left alone, and the commit meets its lock.
+TEST_F(StatementTest, ACommitBesideAnotherConnectionsCursorFreesOnlyThisThreadsCursor) {
+  ASSERT_NO_FATAL_FAILURE(Fill(5));
+  Connection writer;
+  ASSERT_TRUE(writer.Open("DSN=net")) << writer.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(writer.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  auto readRest = [](SQLHSTMT reader) {
+    std::vector<SQLINTEGER> ids;
+    SQLINTEGER id = 0;
+    SQLLEN ind = 0;
+    while (SQLFetch(reader) == SQL_SUCCESS && SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind) == SQL_SUCCESS)
+      ids.push_back(id);
+    return ids;
+  };
+  {
+    SQLHSTMT reader = NewStmt();
+    ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+    ASSERT_EQ(writer.Exec("INSERT INTO pipe (id) VALUES (50)"), SQL_SUCCESS) << writer.error.message;
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, writer.dbc).message;
+    EXPECT_EQ(readRest(reader), (std::vector<SQLINTEGER>{2, 3, 4, 5}));
+    SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  }
+  SQLHSTMT reader = NewStmt();
+  std::thread([&] {
+    ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  }).join();
+  ASSERT_EQ(writer.Exec("INSERT INTO pipe (id) VALUES (51)"), SQL_SUCCESS) << writer.error.message;
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_ERROR);
+  EXPECT_EQ(FirstDiag(SQL_HANDLE_DBC, writer.dbc).native, -1102);
+  EXPECT_EQ(readRest(reader), (std::vector<SQLINTEGER>{2, 3, 4, 5, 50}));
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_DBC, writer.dbc).message;
+  EXPECT_EQ(c.Query("SELECT count(*) FROM pipe WHERE id >= 50"), (Rows{{"2"}}));
 }
 
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
