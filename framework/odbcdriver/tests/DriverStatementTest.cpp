@@ -1015,8 +1015,9 @@ TEST_F(StatementTest, ACommitBesideAnotherConnectionsCursorFreesOnlyThisThreadsC
 
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
-// goes through.
-TEST_F(StatementTest, AnOpenThatMeetsALockReportsTheLockCode) {
+// goes through. A table list that the lock kept from the file fails the same way, never showing
+// too few tables.
+TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
   CreateDb("calc");
   {
     Connection calc;
@@ -1035,6 +1036,12 @@ TEST_F(StatementTest, AnOpenThatMeetsALockReportsTheLockCode) {
     EXPECT_FALSE(blocked.Open("DSN=net"));
     EXPECT_EQ(blocked.error.state, "HY000") << blocked.error.message;
     EXPECT_EQ(blocked.error.native, -1102) << blocked.error.message;
+    if (std::string(locked) == "net.mdb") {
+      SQLHSTMT tables = NewStmt();
+      EXPECT_EQ(SQLTables(tables, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE", SQL_NTS), SQL_ERROR);
+      EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, tables).native, -1102);
+      SQLFreeHandle(SQL_HANDLE_STMT, tables);
+    }
     ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
     Connection opened;
