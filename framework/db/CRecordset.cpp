@@ -1790,7 +1790,19 @@ void CRecordset::WriteOneRow(const std::string& sql, void* pParams, const std::s
     if (ownTrans) m_pDatabase->Rollback();
     fail(count);
   }
-  if (ownTrans) m_pDatabase->CommitTrans();
+  if (!ownTrans) return;
+  // A commit that met another session's lock leaves the transaction open: the write's own
+  // transaction is rolled back, so that the caller's retry starts clean and nothing stays pending.
+  try {
+    m_pDatabase->CommitTrans();
+  } catch (CException*) {
+    try {
+      m_pDatabase->Rollback();
+    } catch (CException* e) {
+      e->Delete();
+    }
+    throw;
+  }
 }
 
 std::string CRecordset::EncodeMembers() const {

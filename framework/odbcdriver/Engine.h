@@ -231,6 +231,9 @@ class Engine {
     (void)why;
     return false;
   }
+  // The lock code of the last read that a lock held past the busy wait stopped since the last call
+  // (0 when none), and forgets it: a catalogue call that read less than there is says so.
+  virtual int TakeLockMet() { return 0; }
   // A unit of work that can be undone without ending the transaction.
   virtual int Savepoint(const char* name) = 0;
   virtual int Release(const char* name) = 0;

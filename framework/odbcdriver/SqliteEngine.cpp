@@ -15,6 +15,11 @@ namespace ulmodbc {
 
 namespace {
 std::string Str(const char* p) { return p ? std::string(p) : std::string(); }
+
+// Keeps the lock code of a read that a lock stopped, for the catalogue (TakeLockMet).
+inline void NoteLock(int& note, int rc) {
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) note = rc;
+}
 }  // namespace
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
@@ -50,7 +55,11 @@ int SqliteStatement::BindBlob(int slot, const void* data, size_t length) {
   return sqlite3_bind_blob64(st_, slot, data, length, SQLITE_TRANSIENT);
 }
 
-int SqliteStatement::Step() { return sqlite3_step(st_); }
+int SqliteStatement::Step() {
+  int rc = sqlite3_step(st_);
+  if (lockNote_) NoteLock(*lockNote_, rc);
+  return rc;
+}
 void SqliteStatement::Reset() { sqlite3_reset(st_); }
 void SqliteStatement::ClearBindings() { sqlite3_clear_bindings(st_); }
 int SqliteStatement::ColumnCount() { return sqlite3_column_count(st_); }
@@ -196,7 +205,7 @@ int SqliteEngine::Prepare(std::string_view sql, std::unique_ptr<EngineStatement>
     sqlite3_finalize(st);
     return rc;
   }
-  if (st) out = std::make_unique<SqliteStatement>(st);
+  if (st) out = std::make_unique<SqliteStatement>(st, &lockNote_);
   return SQLITE_OK;
 }
 
@@ -277,8 +286,9 @@ std::vector<EngineTableColumn> SqliteEngine::TableColumns(std::string_view table
   std::vector<EngineTableColumn> out;
   std::string quoted = QuoteIdent(table);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoted + ")").c_str(), -1, &st, nullptr) == SQLITE_OK)
-    while (sqlite3_step(st) == SQLITE_ROW) {
+  int rc = sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoted + ")").c_str(), -1, &st, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       EngineTableColumn c;
       c.name = Str(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
       c.declType = Str(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
@@ -286,6 +296,7 @@ std::vector<EngineTableColumn> SqliteEngine::TableColumns(std::string_view table
       out.push_back(std::move(c));
     }
   sqlite3_finalize(st);
+  NoteLock(lockNote_, rc);
   return out;
 }
 
@@ -302,20 +313,22 @@ std::string ColumnText(sqlite3_stmt* st, int i) {
 
 // Runs a statement of the catalogue and hands each row to `row`.
 template <class F>
-void EachRow(sqlite3* db, const std::string& sql, F row, const std::string* bound = nullptr) {
+void EachRow(sqlite3* db, int& lockNote, const std::string& sql, F row, const std::string* bound = nullptr) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
     if (bound) sqlite3_bind_text(st, 1, bound->c_str(), int(bound->size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) row(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
   }
   sqlite3_finalize(st);
+  NoteLock(lockNote, rc);
 }
 
 }  // namespace
 
 std::vector<std::string> SqliteEngine::ObjectNames(bool views, std::string_view) {
   std::vector<std::string> out;
-  EachRow(db_, views ? "SELECT name FROM main.sqlite_master WHERE type='view'"
+  EachRow(db_, lockNote_, views ? "SELECT name FROM main.sqlite_master WHERE type='view'"
                      : "SELECT name FROM main.sqlite_master WHERE type='table'",
           [&](sqlite3_stmt* st) { out.push_back(ColumnText(st, 0)); });
   return out;
@@ -325,7 +338,7 @@ bool SqliteEngine::FindObject(std::string_view name, std::string& stored) {
   bool found = false;
   std::string n(name);
   EachRow(
-      db_, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
+      db_, lockNote_, "SELECT name FROM main.sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
       [&](sqlite3_stmt* st) {
         if (found) return;
         found = true;
@@ -337,7 +350,7 @@ bool SqliteEngine::FindObject(std::string_view name, std::string& stored) {
 
 std::vector<CatalogColumn> SqliteEngine::Columns(const std::string& schema, const std::string& table) {
   std::vector<CatalogColumn> out;
-  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".table_info(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
+  EachRow(db_, lockNote_, "PRAGMA " + SchemaOf(schema) + ".table_info(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
     CatalogColumn c;
     c.name = ColumnText(st, 1);
     c.declType = ColumnText(st, 2);
@@ -354,7 +367,7 @@ std::vector<CatalogColumn> SqliteEngine::Columns(const std::string& schema, cons
 
 std::vector<CatalogIndex> SqliteEngine::Indexes(const std::string& schema, const std::string& table) {
   std::vector<CatalogIndex> out;
-  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".index_list(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
+  EachRow(db_, lockNote_, "PRAGMA " + SchemaOf(schema) + ".index_list(" + QuoteIdent(table) + ")", [&](sqlite3_stmt* st) {
     CatalogIndex i;
     i.name = ColumnText(st, 1);
     i.unique = sqlite3_column_int(st, 2) != 0;
@@ -362,14 +375,14 @@ std::vector<CatalogIndex> SqliteEngine::Indexes(const std::string& schema, const
     out.push_back(std::move(i));
   });
   for (CatalogIndex& i : out)
-    EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".index_info(" + QuoteIdent(i.name) + ")",
+    EachRow(db_, lockNote_, "PRAGMA " + SchemaOf(schema) + ".index_info(" + QuoteIdent(i.name) + ")",
             [&](sqlite3_stmt* st) { i.columns.push_back(ColumnText(st, 2)); });
   return out;
 }
 
 std::vector<CatalogForeignKey> SqliteEngine::ForeignKeyList(const std::string& schema, const std::string& table) {
   std::vector<CatalogForeignKey> out;
-  EachRow(db_, "PRAGMA " + SchemaOf(schema) + ".foreign_key_list(" + QuoteIdent(table) + ")",
+  EachRow(db_, lockNote_, "PRAGMA " + SchemaOf(schema) + ".foreign_key_list(" + QuoteIdent(table) + ")",
           [&](sqlite3_stmt* st) {
             int id = sqlite3_column_int(st, 0);
             if (out.empty() || out.back().id != id) {
@@ -389,7 +402,7 @@ std::vector<CatalogForeignKey> SqliteEngine::ForeignKeyList(const std::string& s
 std::vector<ulmjet::TableKey> SqliteEngine::DeclaredKeys(const std::string& schema, const std::string& table) {
   std::vector<ulmjet::TableKey> keys;
   EachRow(
-      db_, "SELECT sql FROM " + SchemaOf(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1",
+      db_, lockNote_, "SELECT sql FROM " + SchemaOf(schema) + ".sqlite_master WHERE type = 'table' AND name = ?1",
       [&](sqlite3_stmt* st) {
         if (sqlite3_column_text(st, 0)) keys = ulmjet::DeclaredKeys(ColumnText(st, 0));
       },

@@ -10,7 +10,8 @@ namespace ulmodbc {
 
 class SqliteStatement final : public EngineStatement {
  public:
-  explicit SqliteStatement(sqlite3_stmt* st) : st_(st) {}
+  // lockNote: where the engine keeps the lock code of a step that a lock stopped (null: nowhere).
+  explicit SqliteStatement(sqlite3_stmt* st, int* lockNote = nullptr) : st_(st), lockNote_(lockNote) {}
   ~SqliteStatement() override;
   int ParamCount() override;
   bool ParamsNumbered() override;
@@ -34,6 +35,7 @@ class SqliteStatement final : public EngineStatement {
 
  private:
   sqlite3_stmt* st_;
+  int* lockNote_;
   int numbered_ = -1;  // ParamsNumbered, once known
 };
 
@@ -67,6 +69,11 @@ class SqliteEngine final : public Engine {
   bool SchemaStamp(long long& stamp) override;
   bool DataStamp(long long& stamp) override;
   bool CommitWouldFail(std::string& why) override;
+  int TakeLockMet() override {
+    int rc = lockNote_;
+    lockNote_ = 0;
+    return rc;
+  }
   sqlite3* Native() const { return db_; }
 
  private:
@@ -79,6 +86,7 @@ class SqliteEngine final : public Engine {
   std::vector<std::pair<std::string, sqlite3_stmt*>> control_;
   std::vector<long long> dataSeen_;  // the figures the data stamp was last counted on
   long long dataStamp_ = 0;
+  int lockNote_ = 0;  // the lock code of the last read a lock stopped, until taken
 };
 
 // Opens a database file with the driver's settings (rollback journal, functions, lock wait); for the

@@ -171,8 +171,9 @@ TEST_F(DatabNetTest, DuplicateKeyCountedOrReported) {
 }
 
 // A requery that meets another user's lock: the framework closes the recordset before the failure
-// reaches the retry loop, as on a real lock (here made by the test: a read in WAL mode is never
-// locked on a file, and a server's lock on a read cannot be asked for through the driver).
+// reaches the retry loop, as on a real lock (here made by the test, at a chosen read: a file's
+// read meets a lock only during another process's commit, and a server's lock on a read cannot be
+// asked for through the driver).
 class CLockedOnceReg : public CTestReg {
  public:
   using CTestReg::CTestReg;

@@ -1,6 +1,8 @@
 // Writing through CRecordset: AddNew/Edit/Update/Delete with generated statements, texts with
 // quotes and Cyrillic, nulls, tables without a key, rows changed by another connection, and
 // transactions.
+#include <sqlite3.h>
+
 #include <cstring>
 #include <vector>
 
@@ -237,6 +239,46 @@ TEST_P(RecordsetWrite, TableWithoutKeyFindsTruthValuesStoredAsAnyNonZeroNumber) 
     EXPECT_TRUE(rs.Update());
   }
   EXPECT_EQ(ValueOf(m_db, "SELECT COUNT(*) FROM flagged WHERE A IN (10, 20, 30)"), "3");
+}
+
+// A row of a table without a key is written in a transaction of the recordset's own: when its
+// commit meets another reader's lock of the file past the wait, the write fails with the lock
+// codes, is taken back, and leaves the database outside a transaction; the retry goes through.
+TEST_P(RecordsetWrite, AWriteWhoseOwnCommitMeetsALockIsTakenBack) {
+  if (GetParam() != Driver::Access) GTEST_SKIP() << "a reader of the file is made for our driver's files";
+  Exec(m_db, "CREATE TABLE loose (A INTEGER, B VARCHAR(10))");
+  Exec(m_db, "INSERT INTO loose (A, B) VALUES (1, 'old')");
+  struct CLoose : CRecordset {
+    using CRecordset::CRecordset;
+    CString GetDefaultSQL() override { return "loose"; }
+    void DoFieldExchange(CFieldExchange* pFX) override {
+      pFX->SetFieldType(CFieldExchange::outputColumn);
+      RFX_Int(pFX, "A", m_A);
+      RFX_Text(pFX, "B", m_B);
+    }
+    int m_A = 0;
+    CString m_B;
+  } rs(&m_db);
+  ASSERT_TRUE(rs.Open(CRecordset::snapshot));
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(m_folder.File("test.mdb").c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* reader = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT A FROM loose", -1, &reader, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(reader), SQLITE_ROW);
+  rs.Edit();
+  rs.m_B = "new";
+  CDBException* e = CatchWrite([&] { rs.Update(); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_strStateNativeOrigin.Left(25), "State:S1000,Native:-1102,") << e->m_strStateNativeOrigin.GetString();
+  e->Delete();
+  EXPECT_FALSE(m_db.IsInTransaction());
+  sqlite3_finalize(reader);
+  sqlite3_close(raw);
+  EXPECT_EQ(ValueOf(m_db, "SELECT B FROM loose"), "old");
+  rs.Edit();
+  rs.m_B = "new";
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(ValueOf(m_db, "SELECT B FROM loose"), "new");
 }
 
 TEST_P(RecordsetWrite, RowDeletedOrChangedByAnotherConnectionIsAnError) {

@@ -78,6 +78,7 @@ BOOL CreateDatabase(const std::string& value, std::string& created) {
   }
   if (rc != erc::Ok) {
     ::unlink(path.c_str());
+    ::unlink((path + "-journal").c_str());
     ::unlink((path + "-wal").c_str());
     ::unlink((path + "-shm").c_str());
     return Fail(ODBC_ERROR_CREATE_DSN_FAILED, "Cannot create database '" + path + "': " + error);

@@ -33,6 +33,23 @@ SQLRETURN Guard(Handle* h, F&& f) {
   return SQL_ERROR;
 }
 
+Stmt* AsStmt(SQLHSTMT h);
+
+// A catalogue call whose reads a lock stopped (another connection's commit held the file past the
+// busy wait) would show too little: it fails with the lock code instead.
+template <class F>
+SQLRETURN CatalogGuard(Stmt* s, F&& f) {
+  Engine* engine = s->dbc->engine.get();
+  if (engine) engine->TakeLockMet();
+  SQLRETURN rc = Guard(s, f);
+  const int locked = engine && SQL_SUCCEEDED(rc) ? engine->TakeLockMet() : 0;
+  if (!locked) return rc;
+  CloseCursor(s);
+  s->ClearDiag();
+  s->lastReturn = EngineError(s, s->dbc, locked);
+  return s->lastReturn;
+}
+
 Stmt* AsStmt(SQLHSTMT h) {
   auto* s = static_cast<Stmt*>(h);
   return (s && s->type == SQL_HANDLE_STMT) ? s : nullptr;
@@ -1035,7 +1052,7 @@ SQLRETURN SQL_API SQLTables(SQLHSTMT hstmt, SQLCHAR* cat, SQLSMALLINT catLen, SQ
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN {
+  return CatalogGuard(s, [&]() -> SQLRETURN {
     return Tables(s, Arg(cat, catLen), Arg(schema, schemaLen), Arg(name, nameLen), Arg(types, typesLen),
                   name != nullptr, types != nullptr);
   });
@@ -1046,7 +1063,7 @@ SQLRETURN SQL_API SQLColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQ
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN {
+  return CatalogGuard(s, [&]() -> SQLRETURN {
     return Columns(s, Arg(table, tableLen), Arg(column, columnLen), column != nullptr);
   });
 }
@@ -1056,7 +1073,7 @@ SQLRETURN SQL_API SQLStatistics(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(
+  return CatalogGuard(
       s, [&]() -> SQLRETURN { return Statistics(s, Arg(table, tableLen), unique == SQL_INDEX_UNIQUE); });
 }
 
@@ -1065,7 +1082,7 @@ SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN { return PrimaryKeys(s, Arg(table, tableLen)); });
+  return CatalogGuard(s, [&]() -> SQLRETURN { return PrimaryKeys(s, Arg(table, tableLen)); });
 }
 
 SQLRETURN SQL_API SQLForeignKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
@@ -1074,7 +1091,7 @@ SQLRETURN SQL_API SQLForeignKeys(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN { return ForeignKeys(s, Arg(pkTable, pkLen), Arg(fkTable, fkLen)); });
+  return CatalogGuard(s, [&]() -> SQLRETURN { return ForeignKeys(s, Arg(pkTable, pkLen), Arg(fkTable, fkLen)); });
 }
 
 SQLRETURN SQL_API SQLProcedures(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* name,
@@ -1082,7 +1099,7 @@ SQLRETURN SQL_API SQLProcedures(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN { return Procedures(s, Arg(name, nameLen), name != nullptr); });
+  return CatalogGuard(s, [&]() -> SQLRETURN { return Procedures(s, Arg(name, nameLen), name != nullptr); });
 }
 
 SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
@@ -1091,7 +1108,7 @@ SQLRETURN SQL_API SQLProcedureColumns(SQLHSTMT hstmt, SQLCHAR*, SQLSMALLINT, SQL
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN {
+  return CatalogGuard(s, [&]() -> SQLRETURN {
     return ProcedureColumns(s, Arg(proc, procLen), Arg(column, columnLen), column != nullptr);
   });
 }
@@ -1102,7 +1119,7 @@ SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT hstmt, SQLUSMALLINT, SQLCHAR*, SQLS
   Stmt* s = AsStmt(hstmt);
   if (!s) return SQL_INVALID_HANDLE;
   s->ClearDiag();
-  return Guard(s, [&]() -> SQLRETURN { return SpecialColumns(s, Arg(table, tableLen)); });
+  return CatalogGuard(s, [&]() -> SQLRETURN { return SpecialColumns(s, Arg(table, tableLen)); });
 }
 
 }  // extern "C"

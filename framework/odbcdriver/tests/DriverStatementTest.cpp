@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DriverTestSupport.h"
@@ -971,10 +972,52 @@ TEST_F(StatementTest, ACommitThatMeetsTheLockFailsAndKeepsTheTransaction) {
   EXPECT_EQ(other.Query("SELECT id FROM pipe WHERE name = 'new'"), (Rows{{"10"}}));
 }
 
+// A commit in manual-commit mode beside a reading cursor of another connection: one of the same
+// thread moves into memory (its rows as they were when it began) and the commit goes through; one
+// opened on another thread is left alone, and the commit meets its lock.
+TEST_F(StatementTest, ACommitBesideAnotherConnectionsCursorFreesOnlyThisThreadsCursor) {
+  ASSERT_NO_FATAL_FAILURE(Fill(5));
+  Connection writer;
+  ASSERT_TRUE(writer.Open("DSN=net")) << writer.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(writer.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  auto readRest = [](SQLHSTMT reader) {
+    std::vector<SQLINTEGER> ids;
+    SQLINTEGER id = 0;
+    SQLLEN ind = 0;
+    while (SQLFetch(reader) == SQL_SUCCESS && SQLGetData(reader, 1, SQL_C_SLONG, &id, 0, &ind) == SQL_SUCCESS)
+      ids.push_back(id);
+    return ids;
+  };
+  {
+    SQLHSTMT reader = NewStmt();
+    ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+    ASSERT_EQ(writer.Exec("INSERT INTO pipe (id) VALUES (50)"), SQL_SUCCESS) << writer.error.message;
+    EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, writer.dbc).message;
+    EXPECT_EQ(readRest(reader), (std::vector<SQLINTEGER>{2, 3, 4, 5}));
+    SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  }
+  SQLHSTMT reader = NewStmt();
+  std::thread([&] {
+    ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  }).join();
+  ASSERT_EQ(writer.Exec("INSERT INTO pipe (id) VALUES (51)"), SQL_SUCCESS) << writer.error.message;
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_ERROR);
+  EXPECT_EQ(FirstDiag(SQL_HANDLE_DBC, writer.dbc).native, -1102);
+  EXPECT_EQ(readRest(reader), (std::vector<SQLINTEGER>{2, 3, 4, 5, 50}));
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_DBC, writer.dbc).message;
+  EXPECT_EQ(c.Query("SELECT count(*) FROM pipe WHERE id >= 50"), (Rows{{"2"}}));
+}
+
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
-// goes through.
-TEST_F(StatementTest, AnOpenThatMeetsALockReportsTheLockCode) {
+// goes through. A table list that the lock kept from the file fails the same way, never showing
+// too few tables.
+TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
   CreateDb("calc");
   {
     Connection calc;
@@ -993,6 +1036,12 @@ TEST_F(StatementTest, AnOpenThatMeetsALockReportsTheLockCode) {
     EXPECT_FALSE(blocked.Open("DSN=net"));
     EXPECT_EQ(blocked.error.state, "HY000") << blocked.error.message;
     EXPECT_EQ(blocked.error.native, -1102) << blocked.error.message;
+    if (std::string(locked) == "net.mdb") {
+      SQLHSTMT tables = NewStmt();
+      EXPECT_EQ(SQLTables(tables, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE", SQL_NTS), SQL_ERROR);
+      EXPECT_EQ(FirstDiag(SQL_HANDLE_STMT, tables).native, -1102);
+      SQLFreeHandle(SQL_HANDLE_STMT, tables);
+    }
     ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
     Connection opened;
