@@ -795,14 +795,12 @@ bool CDialNul::DeleteLabels() {
   CDatabNet* labelDb = own ? m_pDbLabel : m_pDbDoc;
   if (!work || !labelDb) return false;
   // The label rows and their screen objects go together, all of them, or none: one transaction on
-  // the base of the screen objects and on the base of the label table where that is another (one
-  // connection where the label base's tables join the other's).
+  // the base of the screen objects and on the base of the label table where that is another.
   BasesTransaction trans;
-  CDatabNet* labels = trans.Join(work, labelDb);
-  if (!labels) return false;
+  if (!trans.Begin(work) || !trans.Begin(labelDb)) return false;
   CString filter;
   filter.Format("VIDOBJ=2 AND NUM=%d AND NUMADD=%d", m_nNameNum, int(m_nNameList));
-  bool ok = labels->ExecuteSQLNet("DELETE FROM " + m_sLabelTabl + " WHERE " + filter) == 1;
+  bool ok = labelDb->ExecuteSQLNet("DELETE FROM " + m_sLabelTabl + " WHERE " + filter) == 1;
   const CString screen = own ? "scrc" : "scr";
   for (size_t i = 0; ok && i < m_nLabelScript.size(); ++i) {
     CArray<CString, CString> keys, values;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,7 @@
 #include "semvolt/CurBases.h"
 #include "system/CodePage.h"
 #include "system/Profile.h"
+#include "testing/RunProgram.h"
 #include "testing/UiModalActs.h"
 #include "testing/UiTestApp.h"
 
@@ -295,6 +297,46 @@ TEST_F(DemoServicesTest, ACancelledOrFailedRunLeavesEveryRowAsItWas) {
   Close();
   m_boxes->Clear();
   unchanged("refused");
+}
+
+// The bulk run in a process killed at each write of its commit in turn: the sites of the network
+// base and the edges and components of the calculation base are all old or all new after each
+// kill, the run being one transaction over both files. In the write-ahead journal each file
+// commits on its own (no such promise); on the server a transaction has no files.
+TEST_F(DemoServicesTest, ARunKilledInItsCommitLeavesTheSitesAndTheGraphBothOldOrBothNew) {
+  if (OnServer()) GTEST_SKIP() << "the server's transaction is one commit";
+  if (Net("PRAGMA journal_mode")[0][0] == "wal") GTEST_SKIP() << "the write-ahead journal commits each file alone";
+  GiveSitesInputs();
+  ASSERT_NO_FATAL_FAILURE(FormGraph());
+  const auto branches = Net("SELECT NBRANCH FROM site GROUP BY NBRANCH ORDER BY NBRANCH LIMIT 3");
+  ASSERT_EQ(branches.size(), 3u);
+  const std::string in = "(" + branches[0][0] + "," + branches[1][0] + "," + branches[2][0] + ")";
+  const std::string sitesSql = "SELECT NBRANCH, TFB, NSITE, RES FROM site WHERE NBRANCH IN " + in + " ORDER BY 1, 2, 3";
+  const std::string edgesSql = "SELECT NLEDGE, RES FROM ledge WHERE NBRANCH IN " + in + " ORDER BY NLEDGE";
+  const std::string marksSql = "SELECT GLCOMP, CALC FROM glcomp ORDER BY GLCOMP";
+  const auto sites = Net(sitesSql), edges = CalcRows(edgesSql), marks = CalcRows(marksSql);
+  ASSERT_FALSE(edges.empty());
+  int kills = 0;
+  bool committed = false;
+  for (int at = 1; at <= 400 && !committed; ++at) {
+    SCOPED_TRACE("killed at write " + std::to_string(at) + " of a commit");
+    const auto run = ulm::testing::RunProgram(
+        "env", {"ULM_KILL_AT=commit-files:" + std::to_string(at), ulm::testing::BuiltProgram("siteres"), "NBRANCH IN " + in},
+        town);
+    ASSERT_FALSE(run.timedOut);
+    if (run.exitCode == 128 + SIGKILL)
+      ++kills;
+    else
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+    const bool newSites = Net(sitesSql) != sites;
+    ASSERT_EQ(CalcRows(edgesSql) != edges, newSites);
+    ASSERT_EQ(CalcRows(marksSql) != marks, newSites);
+    // Once committed, a run again changes nothing: the sweep ends.
+    committed = newSites;
+    if (run.exitCode == 0) ASSERT_TRUE(committed) << run.output;
+  }
+  EXPECT_TRUE(committed);
+  EXPECT_GT(kills, 2);
 }
 
 namespace {
