@@ -16,6 +16,7 @@
 #include "pelkad/Editor.h"
 #include "pelkad/Pelkad.h"
 #include "res/mirsolt.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DynDel.h"
 #include "system/Module.h"
@@ -384,26 +385,53 @@ TEST_F(PelkadEdgeEditor, ASupplyEdgeBringsItsReturnTwin) {
 }
 
 // The demo's relations of the graphics base: an inner edge's map object deleted through the
-// cascade takes its points and map squares along.
+// cascade takes its points and map squares along, on the graphics connection or inside the network
+// connection's transaction that the graphics base is joined into. Joined, the cascade's rows go
+// with that transaction: kept by its rollback, gone with its commit, and nothing was committed on
+// its own before (another connection still sees them while the transaction is open).
 TEST_F(PelkadEdgeEditor, AnEdgeObjectDeletedByTheCascadeLeavesNoPoints) {
   auto objects =
       Query(demotest::Scr,
             "SELECT NUM FROM scr WHERE VIDOBJ = 4 AND NUM IN (SELECT NUM FROM scrxy WHERE VIDOBJ = 4) "
             "AND NUM IN (SELECT NUM FROM scrsq WHERE VIDOBJ = 4) ORDER BY NUM");
-  ASSERT_FALSE(objects.empty());
-  const std::string num = objects[0][0];
-  CArray<CString, CString> names, keys;
+  ASSERT_GE(objects.size(), 2u);
+  CArray<CString, CString> names;
   names.Add("VIDOBJ");
   names.Add("NUM");
-  keys.Add("4");
-  keys.Add(num.c_str());
-  DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
-  EXPECT_EQ(del.DelNest(&keys, 0), 0);
-  for (const char* t : {"scr", "scrxy", "scrsq"})
-    EXPECT_EQ(
-        Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t + " WHERE VIDOBJ = 4 AND NUM = " + num),
-        0)
-        << t;
+  auto rows = [&](const std::string& num) {
+    std::string out;
+    for (const char* t : {"scr", "scrxy", "scrsq"})
+      out += std::to_string(Count(demotest::Scr, std::string("SELECT count(*) FROM ") + t +
+                                                     " WHERE VIDOBJ = 4 AND NUM = " + num)) +
+             " ";
+    return out;
+  };
+  auto deleted = [&](const std::string& num, CDatabNet* through) {
+    CArray<CString, CString> keys;
+    keys.Add("4");
+    keys.Add(num.c_str());
+    DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
+    del.ReachThrough(through);
+    return del.DelNest(&keys, 0);
+  };
+  const std::string own = objects[0][0], joined = objects[1][0];
+  EXPECT_EQ(deleted(own, GetCurDB(14)), 0);
+  EXPECT_EQ(rows(own), "0 0 0 ");
+
+  const std::string before = rows(joined);
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    BasesTransaction transaction;
+    CDatabNet* const through = transaction.Join(GetCurDB(4), GetCurDB(14));
+    ASSERT_NE(through, nullptr);
+    EXPECT_EQ(deleted(joined, through), 0);
+    EXPECT_EQ(rows(joined), before);
+    if (through == GetCurDB(4)) EXPECT_FALSE(GetCurDB(14)->IsInTransaction());
+    if (commit) {
+      EXPECT_TRUE(transaction.Commit());
+      EXPECT_EQ(rows(joined), "0 0 0 ");
+    }
+  }
 }
 
 }  // namespace
