@@ -48,8 +48,9 @@ class EditTransaction {
   ~EditTransaction();
   EditTransaction(const EditTransaction&) = delete;
   EditTransaction& operator=(const EditTransaction&) = delete;
-  // Begins the base the edit runs on (the one an enclosing edit joined it into, if any); true for a
-  // null base. With `what` >= 0 a base that cannot begin is refused with message 24231 (as
+  // Begins a base of the edit (the connection an enclosing edit runs it on, if any): the first one
+  // begun is the one other bases join into, a later one is begun on its own connection beside it.
+  // True for a null base. With `what` >= 0 a base that cannot begin is refused with message 24231 (as
   // BeginOperation); with -1, a base that cannot transact is left outside any transaction.
   bool Begin(CDatabNet* db, int what);
   // Adds `other` to the edit: its tables named here (those it has; no names: every table whose

@@ -280,3 +280,36 @@ TEST_F(DocChangesTest, AnUndoneLabelDeletionKeepsWhatTheLabelNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the graphics base has no table by a name the town's writer also reaches (the demo town's
+// graphics base keeps its own address areas: dropped here), an operation over both map bases runs
+// on the graphics connection with the town's screen tables joined into it: the town's line is
+// written whole (its row, both points, its squares) beside the node's move, and the undo takes both
+// back.
+TEST_F(DocChangesTest, AnOperationOnBothMapBasesWritesEachBasesRowsWhole) {
+  CDatabNet* graphics = GetCurScrDB(4);
+  ASSERT_EQ(graphics->ExecuteSQLNet("DROP TABLE arealine"), 1);
+  ReadTableList(graphics, graphics->m_tableTypes, graphics->m_tableNames);
+  const std::string x0 = NodeX();
+  const long lines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
+  MoveNode(10000);
+  CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+  doc.LogChange(line, false, 5, true);
+  ASSERT_EQ(doc.FlushGraphChanges(), 2);
+  EXPECT_FALSE(graphics->IsInTransaction() || GetCurDB(2)->IsInTransaction());
+  EXPECT_LT(graphics->isTable("scrcxy"), 0);
+  EXPECT_NEAR(std::stod(NodeX()), std::stod(x0) + 10, 1e-3);
+  const std::string num = std::to_string(line->m_NUM);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), lines + 1);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " + num), 2);
+  EXPECT_GT(Rows("town.mdb", "SELECT count(*) FROM scrcsq WHERE VIDOBJ = 1 AND NUM = " + num), 0);
+  EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM scr WHERE VIDOBJ = 1 AND NUM = " + num), 0);
+  doc.UndoLastChange();
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), lines);
+  EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " + num), 0);
+  EXPECT_NEAR(std::stod(NodeX()), std::stod(x0), 1e-3);
+}
+
+}  // namespace
