@@ -15,6 +15,7 @@
 #include "oradsy/InpPaspDlg.h"
 #include "oradsy/Oradsy.h"
 #include "oradsy/Resource.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 #include "system/Profile.h"
 
@@ -43,6 +44,27 @@ bool ReadNumber(CString text, double* value) {
 int MaxLength(const CString& format, int width) {
   const int n = std::atoi(format);
   return n > 0 ? n : width;
+}
+
+// Joins the address base's tables a passport write changes into the open transaction of the object's
+// base; false where the driver does not.
+bool JoinAddressTables(CDatabNet* net, CDatabNet* names) {
+  return BasesTransaction::JoinBase(net, names, {"AREA", "USEADR"});
+}
+
+// Whether the driver joins the address base's tables into a transaction of the object's base: asked
+// once for a write, in a transaction that writes nothing and is rolled back at once (the join ends
+// with it).
+bool JoinsAddressBase(CDatabNet* net, CDatabNet* names) {
+  bool joined = false;
+  try {
+    if (!net->BeginTrans()) return false;
+    joined = JoinAddressTables(net, names);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  oradsy::RollbackQuietly(net);
+  return joined;
 }
 
 }  // namespace
@@ -1178,24 +1200,48 @@ int CInpPaspDlg::WriteTabl() {
     m_nTablWrite = 0;
     return 0;
   }
-  // The object's address rows: written now inside their own transaction on the town-names base,
-  // committed only after the object's tables are, and rolled back with them.
+  // The object's address rows (AREA, USEADR of the town-names base). Where the driver joins those
+  // tables into the network connection's transaction, they are written in each attempt on that
+  // connection and committed with the object in its one commit. Otherwise (a server) they are
+  // written now inside their own transaction on the town-names base, committed only after the
+  // object's tables are, and rolled back with them.
   const bool addresses = m_bAddrWrite && m_pDBNames;
   const bool ownAddrTrans = addresses && m_pDBNames != m_pDBNet;
+  const bool joinAddr = ownAddrTrans && JoinsAddressBase(m_pDBNet, m_pDBNames);
   bool addrOpen = false;
+  // Joined: the rows are no longer written (they could not be, or the commit would refuse them), and
+  // whether the user was told so already.
+  bool addrDropped = false, addrToldLate = false;
   long area = 0;
-  if (addresses) {
+  auto putArea = [&](long number) {
+    CString text;
+    text.Format("%ld", number);
+    SetFieldVal(m_sTabl, "NUMAREA", text, 2);
+    SetKeyVal(m_sTabl, "NUMAREA", text);
+  };
+  auto writeAddresses = [&](CDatabNet* db) {
+    long written = 0;
+    m_areaStat.m_pDBNames = db;
+    try {
+      written = m_areaStat.WrAddresAfter();
+    } catch (CException* e) {
+      e->Delete();
+      written = 0;
+    }
+    m_areaStat.m_pDBNames = m_pDBNames;
+    return written;
+  };
+  if (addresses && !joinAddr) {
     bool begunTwn = !ownAddrTrans;
     try {
       if (ownAddrTrans) begunTwn = m_pDBNames->BeginTrans() != FALSE;
-      if (begunTwn) {
-        addrOpen = ownAddrTrans;
-        m_areaStat.m_pDBNames = m_pDBNames;
-        area = m_areaStat.WrAddresAfter();
-      }
     } catch (CException* e) {
       e->Delete();
-      area = 0;
+      begunTwn = false;
+    }
+    if (begunTwn) {
+      addrOpen = ownAddrTrans;
+      area = writeAddresses(m_pDBNames);
     }
     if (!begunTwn) AfxMessageBox("Ошибка BeginTrans TWN", MB_ICONSTOP);
     if (area == 0) {
@@ -1203,15 +1249,13 @@ int CInpPaspDlg::WriteTabl() {
       addrOpen = false;
       AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
     }
-    CString number;
-    number.Format("%ld", area);
-    SetFieldVal(m_sTabl, "NUMAREA", number, 2);
-    SetKeyVal(m_sTabl, "NUMAREA", number);
+    putArea(area);
   }
 
   // Rows, keys and field values as they were, to be restored when the transaction is rolled back:
-  // taken after the address rows were written, so that the object's NUMAREA stays with the
-  // values a second attempt writes (the address rows are written once for all attempts).
+  // taken after address rows of their own transaction were written, so that the object's NUMAREA
+  // stays with the values a second attempt writes (those rows are written once for all attempts;
+  // joined rows go with each attempt's transaction and are written again).
   HeldValues held(*this);
 
   bool ok = false;
@@ -1227,6 +1271,25 @@ int CInpPaspDlg::WriteTabl() {
     try {
       begun = m_pDBNet->BeginTrans() != FALSE;
       result = begun ? 1 : 0;
+      if (result == 1 && joinAddr) {
+        if (addrDropped) {
+          putArea(0);
+        } else if (!JoinAddressTables(m_pDBNet, m_pDBNames)) {
+          result = 0;
+        } else {
+          area = writeAddresses(m_pDBNet);
+          if (area == 0) {
+            // What was written of them before the failure is in this transaction: it begins again
+            // without them, and the object is written with address number 0.
+            addrDropped = addrToldLate = true;
+            oradsy::RollbackQuietly(m_pDBNet);
+            AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
+            begun = m_pDBNet->BeginTrans() != FALSE;
+            result = begun ? 1 : 0;
+          }
+          putArea(area);
+        }
+      }
       // Statements the field rules queued for this write run first, inside its transaction.
       for (int q = 0; result == 1 && q < m_asPreWriteSql.GetSize(); ++q)
         if (m_pDBNet->ExecuteSQLNet(m_asPreWriteSql[q]) != 1) result = 0;
@@ -1255,6 +1318,10 @@ int CInpPaspDlg::WriteTabl() {
         }
         if (result == 1) result = WriteOtherSide(true);
       }
+      // A commit the driver foresees refused with the joined address rows in it (the address base's
+      // own constraint, or the object's) is tried again without them: the object is then written with
+      // address number 0, as when its address base refuses their commit of its own.
+      if (result == 1 && joinAddr && !addrDropped && BasesTransaction::CommitRefused(m_pDBNet)) result = -3;
       ok = result == 1 && m_pDBNet->CommitTrans() != FALSE;
     } catch (CException* e) {
       e->Delete();
@@ -1271,6 +1338,10 @@ int CInpPaspDlg::WriteTabl() {
     // Only a transaction begun here is rolled back.
     if (begun) oradsy::RollbackQuietly(m_pDBNet);
     held.Put();
+    if (result == -3) {
+      addrDropped = true;
+      continue;
+    }
     if (result != -2) break;
     // An insert under a number generated here failed: another user took the number meanwhile
     // (the write goes again with the next one), or the row was refused for another reason.
@@ -1298,6 +1369,12 @@ int CInpPaspDlg::WriteTabl() {
       SetFieldVal(m_sTabl, "NUMAREA", "0", 2);
       SetKeyVal(m_sTabl, "NUMAREA", "0");
     }
+  }
+  if (joinAddr && !addrToldLate) {
+    if (!ok)
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_BACK), MB_ICONEXCLAMATION);
+    else if (addrDropped)
+      AfxMessageBox(StringRc(IDS_OR_ADDRESS_LATE), MB_ICONEXCLAMATION);
   }
   if (!ok) {
     // Nothing is written: the tables must be listed again by finishing anew (a Cancel writes

@@ -75,7 +75,6 @@ class BasesTransaction {
     return ok;
   }
 
- private:
   // Whether the base's driver tells that a commit now would be refused; a driver that cannot tell
   // (not ours) is answered by its commit.
   static bool CommitRefused(CDatabNet* db) {
@@ -85,7 +84,8 @@ class BasesTransaction {
                SQLGetConnectAttr(db->m_hdbc, kUlmAttrCommitRefused, &refused, sizeof refused, &length)) &&
            refused != 0;
   }
-  // Asks the driver of `into` to join `other`'s tables into its transaction.
+  // Asks the driver of `into` to join `other`'s tables (all of them, or those named) into `into`'s
+  // transaction, begun by the caller; false where it does not (nothing is then joined).
   static bool JoinBase(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables) {
     if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
     SQLHDBC known = SQL_NULL_HDBC;
@@ -96,6 +96,8 @@ class BasesTransaction {
     UlmJoinBase join{known, tables.size() ? tables.begin() : nullptr, int(tables.size())};
     return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
   }
+
+ private:
   static void RollbackQuietly(CDatabNet* db) {
     try {
       db->Rollback();

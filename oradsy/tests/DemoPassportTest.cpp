@@ -1517,7 +1517,11 @@ TEST_F(DemoPassportTest, ANumberTakenMeanwhileIsReplacedByTheNextOne) {
 
 namespace {
 
+// The connection the address rows were last written on.
+CDatabNet* g_addressWrittenOn = nullptr;
+
 long WriteDemoAddress(CAreaStat& state) {
+  g_addressWrittenOn = state.m_pDBNames;
   return state.m_pDBNames->ExecuteSQLNet(
              "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR) VALUES (9001, 12, 1)") == 1
              ? 9001
@@ -1526,9 +1530,12 @@ long WriteDemoAddress(CAreaStat& state) {
 
 }  // namespace
 
-// The address rows written with an object are committed after the object's tables and rolled back
-// with them: a write whose second table fails leaves no address row and no NUMAREA.
+// The address rows written with an object are committed with the object's tables and rolled back
+// with them: a write whose second table fails leaves no address row and no NUMAREA. On files they
+// are written on the object's connection, the address base's tables joined into its transaction
+// (one commit over both files); a server writes them on the address base's own connection.
 TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt) {
+  const bool onServer = !ServerSchemaOf(File("townnames.mdb")).empty();
   const auto ch = Chamber();
   const std::string oldArea = Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0];
   CAreaStat::s_pWrAddresAfter = &WriteDemoAddress;
@@ -1543,8 +1550,10 @@ TEST_F(DemoPassportTest, TheAddressIsCommittedAfterTheObjectAndRolledBackWithIt)
       Click(dlg.GetDlgItem(IDC_OR_FIN)->m_hWnd);
       if (fail && StillOpen(dlg)) Click(dlg.GetDlgItem(IDCANCEL)->m_hWnd);
     });
+    g_addressWrittenOn = nullptr;
     EXPECT_EQ(RunPassportForm(dlg), fail ? IDCANCEL : IDOK);
     if (fail) AllowWrites(File("network.mdb"), "fixnode");
+    EXPECT_EQ(g_addressWrittenOn, onServer ? dlg.m_pDBNames : dlg.m_pDBNet);
     EXPECT_EQ(Sql(File("townnames.mdb"), "SELECT COUNT(*) FROM useadr WHERE NUMAREA=9001")[0][0],
               fail ? "0" : "1");
     EXPECT_EQ(Net("SELECT NUMAREA FROM node WHERE NUMNODE=" + ch[0])[0][0], fail ? oldArea : "9001");
