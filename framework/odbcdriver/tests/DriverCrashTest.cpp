@@ -100,8 +100,8 @@ void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode
 }  // namespace
 
 // The same transaction with the calculation base's table joined into the network connection's
-// transaction (kUlmAttrJoinBase) in place of the link; disabled for the same reason.
-TEST_F(DriverTest, DISABLED_ATransactionJoinedOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
+// transaction (kUlmAttrJoinBase) in place of the link.
+TEST_F(DriverTest, ATransactionJoinedOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
   CreateDb("network");
   CreateDb("calc");
   {
