@@ -227,10 +227,12 @@ SQLRETURN Connect(Dbc* c, std::string_view connectionString) {
   if (c->readOnly) c->outConnect += "READONLY=1;";
   if (!busy.empty()) c->outConnect += "BUSYTIMEOUT=" + std::to_string(c->busyTimeoutMs) + ";";
   // A linked file that another connection's commit held past the wait: the open fails as locked.
-  if (int locked = RefreshLinks(c); locked != erc::Ok) {
+  if (RefreshLinks(c) != erc::Ok) {
+    std::string why = "a linked file is in use";
+    for (const BrokenLink& b : c->brokenLinks)
+      if (b.native == kNativeLocked) why = b.message;
     Disconnect(c);
-    return c->Error("S1000", kNativeLocked, "Cannot open database '" + path + "': a linked file is locked (" +
-                                                std::to_string(locked) + ")");
+    return c->Error("S1000", kNativeLocked, "Cannot open database '" + path + "': " + why);
   }
   CreateMissingQueryViews(c);
   return SQL_SUCCESS;

@@ -1036,6 +1036,7 @@ TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
     EXPECT_FALSE(blocked.Open("DSN=net"));
     EXPECT_EQ(blocked.error.state, "HY000") << blocked.error.message;
     EXPECT_EQ(blocked.error.native, -1102) << blocked.error.message;
+    EXPECT_NE(blocked.error.message.find(locked), std::string::npos) << blocked.error.message;
     if (std::string(locked) == "net.mdb") {
       SQLHSTMT tables = NewStmt();
       EXPECT_EQ(SQLTables(tables, nullptr, 0, nullptr, 0, nullptr, 0, (SQLCHAR*)"TABLE", SQL_NTS), SQL_ERROR);
