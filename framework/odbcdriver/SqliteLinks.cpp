@@ -422,8 +422,10 @@ std::string AttachedSchemaOf(sqlite3* db, const std::string& file) {
 }
 
 // Whether the connection's own base has the name: a table or view of its file, a view of the
-// connection, a stored query, a link (one that reaches another table than `schema`.`table`).
-bool OwnName(Dbc* c, const std::string& name, const std::string& schema, const std::string& table) {
+// connection, one of its stored queries, a link (one that reaches another table than
+// `schema`.`table`).
+bool OwnName(Dbc* c, const std::vector<StoredQuery>& queries, const std::string& name, const std::string& schema,
+             const std::string& table) {
   for (const LinkedTable& l : c->links)
     if (EqualNoCase(l.name, name)) return !(l.schema == schema && EqualNoCase(l.sourceTable, table));
   for (const BrokenLink& b : c->brokenLinks)
@@ -442,7 +444,7 @@ bool OwnName(Dbc* c, const std::string& name, const std::string& schema, const s
     sqlite3_finalize(st);
     if (found) return true;
   }
-  for (const StoredQuery& q : ListStoredQueries(c))
+  for (const StoredQuery& q : queries)
     if (EqualNoCase(q.name, name)) return true;
   return false;
 }
@@ -505,6 +507,7 @@ SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::strin
     }
   sqlite3_finalize(st);
   // Every name is checked before anything is joined: a join that fails joins nothing.
+  const std::vector<StoredQuery> queries = ListStoredQueries(c);
   std::vector<std::string> joining;
   auto joinedAlready = [&](const std::string& name) {
     return std::any_of(c->links.begin(), c->links.end(), [&](const LinkedTable& l) {
@@ -513,13 +516,13 @@ SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::strin
   };
   if (tables.empty()) {
     for (const std::string& t : theirs)
-      if (!joinedAlready(t) && !OwnName(c, t, schema, t)) joining.push_back(t);
+      if (!joinedAlready(t) && !OwnName(c, queries, t, schema, t)) joining.push_back(t);
   } else {
     for (const std::string& wanted : tables) {
       auto it = std::find_if(theirs.begin(), theirs.end(), [&](const std::string& t) { return EqualNoCase(t, wanted); });
       if (it == theirs.end())
         return fail("42S02", "The base to join ('" + other.file + "') has no table '" + wanted + "'; nothing is joined.");
-      if (OwnName(c, *it, schema, *it))
+      if (OwnName(c, queries, *it, schema, *it))
         return fail("42S01", "'" + wanted + "' is a name of this base already; the other base's table of that name "
                              "is not joined, nor any other.");
       if (!joinedAlready(*it) && std::none_of(joining.begin(), joining.end(), [&](const std::string& t) {

@@ -38,13 +38,17 @@ class BasesTransaction {
   // transaction, `into` itself, `other` staying untouched; otherwise (a server, another driver, a
   // file that cannot be attached inside a transaction already begun, a name of `into` clashing)
   // `other` is begun as Begin does and returned. Null when `other` is null or a base could not
-  // begin. The join ends with `into`'s transaction.
-  CDatabNet* Join(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables = {}) {
+  // begin. The join ends with `into`'s transaction. Each base is begun with `begin` where given.
+  template <class BeginFn>
+  CDatabNet* Join(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables, BeginFn begin) {
     if (!other) return nullptr;
-    if (into == other) return Begin(into) ? into : nullptr;
-    if (!Begin(into)) return nullptr;
+    if (into == other) return Begin(into, begin) ? into : nullptr;
+    if (!Begin(into, begin)) return nullptr;
     if (into && JoinBase(into, other, tables)) return into;
-    return Begin(other) ? other : nullptr;
+    return Begin(other, begin) ? other : nullptr;
+  }
+  CDatabNet* Join(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables = {}) {
+    return Join(into, other, tables, [](CDatabNet* d) { return bool(d->BeginTrans()); });
   }
   // Commits every base begun here; false, with every base not yet committed rolled back, when one
   // refuses. No base commits while another one tells that its commit would be refused, so a refusal

@@ -33,6 +33,21 @@ class CTestReg : public CRecordNet {
   CString m_NAMREG;
 };
 
+// The city base's technical codes, as the modules bind them.
+class CTestCodes : public CRecordNet {
+ public:
+  explicit CTestCodes(CDatabNet* db) : CRecordNet(db, "codtech") { m_nFields = 3; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, "[CODCLAS]", m_CODCLAS);
+    RFX_Long(pFX, "[CODSCLAS]", m_CODSCLAS);
+    RFX_Text(pFX, "[NAME]", m_NAME);
+  }
+  long m_CODCLAS = 0;
+  long m_CODSCLAS = 0;
+  CString m_NAME;
+};
+
 class DatabNetTest : public RegionTest {
  protected:
   void SetUp() override {
@@ -593,6 +608,15 @@ TEST_F(DatabNetTest, JoinGivesTheConnectionThatReachesTheOtherBasesTablesInTheEd
     EXPECT_EQ(bool(city.IsInTransaction()), OnServer());
     ASSERT_EQ(db->ExecuteSQLNet("INSERT INTO codtech (CODCLAS, CODSCLAS, NAME) VALUES (1, 1, 'pipe')"), 1);
     ASSERT_EQ(net.ExecuteSQLNet("INSERT INTO nregion (NUMREG, NAMREG) VALUES (1, 'one')"), 1);
+    {
+      // A recordset of the edit writes its row on that connection too (its keys from the catalogue).
+      CTestCodes rs(db);
+      ASSERT_EQ(rs.OpenNet("", CRecordset::none, "", CRecordset::dynaset), 1);
+      ASSERT_FALSE(rs.IsEOF());
+      rs.Edit();
+      rs.m_NAME = "main pipe";
+      ASSERT_EQ(rs.UpdateNet(0), 1);
+    }
     ASSERT_TRUE(db->GetCountTable("codtech", "CODCLAS", rows));
     EXPECT_EQ(rows, 1);
     if (commit) ASSERT_TRUE(tx.Commit());
@@ -601,6 +625,12 @@ TEST_F(DatabNetTest, JoinGivesTheConnectionThatReachesTheOtherBasesTablesInTheEd
   EXPECT_FALSE(city.IsInTransaction());
   ASSERT_TRUE(city.GetCountTable("codtech", "CODCLAS", rows));
   EXPECT_EQ(rows, 1);
+  {
+    CTestCodes rs(&city);
+    ASSERT_EQ(rs.OpenNet("", CRecordset::none, "", CRecordset::snapshot), 1);
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.m_NAME, "main pipe");
+  }
   ASSERT_TRUE(net.GetCountTable("nregion", "NUMREG", rows));
   EXPECT_EQ(rows, 1);
   // The joined names went with the transaction.

@@ -2,7 +2,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <functional>
+
 #include "DriverTestSupport.h"
+#include "db/DriverAttributes.h"
 
 using namespace drivertest;
 
@@ -16,6 +19,10 @@ std::string RowsOfRun(const std::string& dsn, const std::string& table, int at) 
                       " AND " + std::to_string(at * 100 + 99));
   return rows.size() == 1 ? rows[0][0] : "no count";
 }
+
+// A process writes 40 rows into network.mdb's nodext and 40 into calc.mdb's lnode in one
+// transaction and is killed at each write of its commit in turn (below).
+void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode);
 
 }  // namespace
 
@@ -39,6 +46,16 @@ TEST_F(DriverTest, DISABLED_ATransactionOverTwoFilesKilledInItsCommitLeavesBothO
         << net.error.message;
   }
 
+  KillEachWriteOfTheCommit(nullptr);
+}
+
+namespace {
+
+// A process writes 40 rows into network.mdb's nodext and 40 into calc.mdb's lnode in one
+// transaction of its network connection (lnode reached through a link, or as `reachLnode` makes it
+// reachable in the begun transaction) and is killed at each write of its commit in turn; after each
+// kill the rows of that run must be in both files or in neither.
+void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode) {
   int kills = 0;
   bool finished = false;
   for (int at = 1; at <= 200 && !finished; ++at) {
@@ -49,7 +66,8 @@ TEST_F(DriverTest, DISABLED_ATransactionOverTwoFilesKilledInItsCommitLeavesBothO
       setenv("ULM_KILL_AT", ("commit-files:" + std::to_string(at)).c_str(), 1);
       Connection net;
       bool ok = net.Open("DSN=network") &&
-                SQL_SUCCEEDED(SQLSetConnectAttr(net.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0));
+                SQL_SUCCEEDED(SQLSetConnectAttr(net.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)) &&
+                (!reachLnode || reachLnode(net));
       // A few pages in each file, so that the commit writes each of them more than once.
       for (int i = 0; ok && i < 40; ++i) {
         const std::string key = std::to_string(at * 100 + i);
@@ -75,9 +93,37 @@ TEST_F(DriverTest, DISABLED_ATransactionOverTwoFilesKilledInItsCommitLeavesBothO
     const std::string netRows = RowsOfRun("network", "nodext", at);
     ASSERT_TRUE(netRows == "0" || netRows == "40") << netRows;
     ASSERT_EQ(calcRows, netRows);
-    ASSERT_EQ(RowsOfRun("network", "lnode", at), netRows);
+    if (!reachLnode) ASSERT_EQ(RowsOfRun("network", "lnode", at), netRows);
     if (finished) EXPECT_EQ(netRows, "40");
   }
   EXPECT_TRUE(finished) << "the commit was still being killed after 200 writes";
   EXPECT_GT(kills, 2);
+}
+
+}  // namespace
+
+// The same transaction with the calculation base's table joined into the network connection's
+// transaction (kUlmAttrJoinBase) in place of the link; disabled for the same reason.
+TEST_F(DriverTest, DISABLED_ATransactionJoinedOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
+  CreateDb("network");
+  CreateDb("calc");
+  {
+    Connection calc;
+    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
+    Connection net;
+    ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
+    ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
+  }
+  KillEachWriteOfTheCommit([](Connection& net) {
+    Connection other;
+    if (!other.Open("DSN=calc")) return false;
+    SQLPOINTER known = nullptr;
+    SQLINTEGER length = 0;
+    const char* tables[] = {"lnode"};
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(other.dbc, kUlmAttrJoinBase, &known, sizeof known, &length))) return false;
+    UlmJoinBase join{known, tables, 1};
+    // The join outlives the other connection: it needs only the file.
+    return SQL_SUCCEEDED(SQLSetConnectAttr(net.dbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
+  });
 }

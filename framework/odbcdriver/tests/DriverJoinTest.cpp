@@ -91,6 +91,16 @@ TEST_F(JoinTest, AJoinedTableIsReadAndWrittenInTheTransactionAndGoesWhenItEnds) 
     ASSERT_EQ(net.Exec("INSERT INTO nodext (LNODE, NAME) VALUES (2, 'N2')"), SQL_SUCCESS) << net.error.message;
     EXPECT_EQ(net.Query("SELECT n.NAME, l.HEAD FROM nodext n INNER JOIN lnode l ON l.LNODE = n.LNODE"),
               (Rows{{"N2", "3"}}));
+    // The joined forms of update and delete, over the base's own table and the joined one.
+    ASSERT_EQ(net.Exec("UPDATE lnode INNER JOIN nodext ON nodext.LNODE = lnode.LNODE SET lnode.HEAD = 4 "
+                       "WHERE nodext.NAME = 'N2'"),
+              SQL_SUCCESS)
+        << net.error.message;
+    ASSERT_EQ(net.Exec("INSERT INTO lnode (LNODE, HEAD) VALUES (3, 0)"), SQL_SUCCESS) << net.error.message;
+    ASSERT_EQ(net.Exec("DELETE lnode.* FROM lnode LEFT JOIN nodext ON nodext.LNODE = lnode.LNODE "
+                       "WHERE nodext.LNODE Is Null AND lnode.HEAD = 0"),
+              SQL_SUCCESS)
+        << net.error.message;
     // Only the tables named are reached; the network base's own `shared` was not asked for.
     EXPECT_EQ(MissingState(net, "ledge"), "42S02");
     // The calculation base's own connection sees nothing of it before the commit.
@@ -98,7 +108,7 @@ TEST_F(JoinTest, AJoinedTableIsReadAndWrittenInTheTransactionAndGoesWhenItEnds) 
     ASSERT_TRUE(End(commit));
 
     EXPECT_EQ(calc.Query("SELECT LNODE, HEAD FROM lnode ORDER BY LNODE"),
-              commit ? (Rows{{"1", "2.5"}, {"2", "3"}}) : (Rows{{"1", "1.5"}}));
+              commit ? (Rows{{"1", "2.5"}, {"2", "4"}}) : (Rows{{"1", "1.5"}}));
     EXPECT_EQ(net.Query("SELECT Count(*) FROM nodext"), (Rows{{commit ? "1" : "0"}}));
     EXPECT_EQ(MissingState(net, "lnode"), "42S02");
     EXPECT_EQ(Synonyms(net), Rows{});
