@@ -141,7 +141,7 @@ extern "C" ULM_EXPORT int DelInstrN(CDatabNet* net, CDatabNet* graphics, long no
   if (!PelkadLoaded() || !net || !graphics) return -1;
   CWaitCursor wait;
   StructTransaction transaction;
-  CDatabNet* const objects = transaction.JoinGraphics(net, graphics);
+  CDatabNet* const objects = transaction.JoinGraphics(net, graphics, false);
   if (!objects) return -1;
   if (!DeleteStructure(net, objects, node)) return -1;
   return transaction.Commit() ? 0 : -1;

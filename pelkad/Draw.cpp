@@ -59,8 +59,8 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* graphics, CDatabNet* mainBase, int e
                                  int countOnly) {
   *processed = 0;
   const bool wholeNode = m_nTypeScr == 1 || m_nTypeScr == 3;
-  // The run's recordsets and writer serve only where they are bound to the connection drawn on.
-  StructRun* const run = m_pRun && m_pRun->m_pGraphics == graphics ? m_pRun : nullptr;
+  // The run's recordsets and writer bound to the connection drawn on, where the run has them.
+  StructRun::Screens* const run = m_pRun ? m_pRun->ScreensOn(graphics) : nullptr;
   // The branches' objects are read through that connection too: the working set's own recordset,
   // or one of this call's on the connection the graphics base is joined into.
   std::unique_ptr<Tb_scr> ownScreen;
@@ -85,7 +85,7 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* graphics, CDatabNet* mainBase, int e
       rs->m_strSort = "NUM, NPOINT";
       return rs;
     };
-    BranchPoints& rs = run ? run->Get(run->m_pBranchPoints, make) : *(own = make());
+    BranchPoints& rs = run ? m_pRun->Get(run->branchPoints, make) : *(own = make());
     if (!ReadBranchPoints(rs, m_aNBRANCH, branchPoints)) return 1;
   }
   for (INT_PTR i = 0; i < exits; ++i) {
@@ -238,13 +238,13 @@ int Qu_seled::WriteInnerGraphics(CDatabNet* graphics, CDatabNet* mainBase, int e
   std::unique_ptr<Cgrafstr> ownWriter;
   auto makeWriter = [&] { return std::make_unique<Cgrafstr>(graphics, "SCR", 0, mainBase); };
   if (run) {
-    std::unique_ptr<Cgrafstr>& kept = run->m_pWriter;
+    std::unique_ptr<Cgrafstr>& kept = run->writer;
     if (!kept || kept->m_nState != 0 || kept->m_pGraphics != graphics || kept->m_pNetwork != mainBase)
       kept = makeWriter();
   } else {
     ownWriter = makeWriter();
   }
-  Cgrafstr& w = run ? *run->m_pWriter : *ownWriter;
+  Cgrafstr& w = run ? *run->writer : *ownWriter;
   // The chamber's objects are written together at its end (inside the chamber's transaction); a
   // failure drops what waits, and the chamber rolls back.
   w.BeginBatch();

@@ -451,11 +451,11 @@ void Qu_seled::LoadEdgeObjects() {
     rs->m_nParams = kListParams;
     return rs;
   };
-  // The run's recordset where the run reads this working set's graphics connection; else (the
-  // graphics base joined into the network connection for an edit) one of this call's.
+  // The run's recordset on the connection this working set reads the map objects through; else
+  // one of this call's.
   std::unique_ptr<EdgeObjects> own;
-  StructRun& run = *m_pRun;
-  EdgeObjects& objects = run.m_pGraphics == m_pDbGraph ? run.Get(run.m_pEdgeObjects, make) : *(own = make());
+  StructRun::Screens* const kept = m_pRun->ScreensOn(m_pDbGraph);
+  EdgeObjects& objects = kept ? m_pRun->Get(kept->edgeObjects, make) : *(own = make());
   std::map<long, std::pair<BYTE, int>> first;
   for (INT_PTR start = 0; start < m_aNEDGE.GetSize();) {
     start = FillListParams(m_aNEDGE, start, objects.m_NUMList);

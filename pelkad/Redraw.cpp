@@ -25,9 +25,15 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   StructTransaction transaction;
   CDatabNet* objects = graphics;
   if (!countOnly) {
-    objects = transaction.JoinGraphics(net, graphics);
+    objects = transaction.JoinGraphics(net, graphics, false);
     if (!objects || !transaction.Begin({classifiers})) return 1;
   }
+  // The run's recordsets are closed before the commit ends the join their statements reach the
+  // graphics tables through.
+  auto commit = [&] {
+    run.CloseAll();
+    return transaction.Commit();
+  };
   ValveList& valves = run.Get(run.m_pValves, [&] { return std::make_unique<ValveList>(net, "VALVE"); });
   Qu_seled ws(net, "EDGE", objects, &run);
   ws.TakeValveColumns(valves);
@@ -68,7 +74,7 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
   list.m_nEdges = ws.LoadStruct(classifiers, text);
   if (list.m_nEdges < 0) return 1;
   // A node type without inner valves has no inner edges to draw: nothing is written.
-  if (ws.m_nInvalv == 0) return countOnly || transaction.Commit() ? 0 : 1;
+  if (ws.m_nInvalv == 0) return countOnly || commit() ? 0 : 1;
 
   int schemeState = 0;
   if (run.m_nSchemeTable == -2)
@@ -89,7 +95,7 @@ int Redraw(StructRun& run, CDatabNet* net, CDatabNet* graphics, CDatabNet* class
 
   int processed = 0;
   if (ws.WriteInnerGraphics(objects, mainDb, list.m_nEdges, &processed, countOnly) != 0) return 1;
-  if (!countOnly && !transaction.Commit()) return 1;
+  if (!countOnly && !commit()) return 1;
   return processed > 0 ? 0 : 2;
 }
 

@@ -50,11 +50,15 @@ StructRun::~StructRun() = default;
 
 void StructRun::CloseAll() {
   for (CRecordNet* rs : std::initializer_list<CRecordNet*>{
-           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(),
-           m_pEdgeObjects.get(), m_pPumps.get(), m_pRegulators.get(), m_pEdgeRows.get(), m_pValves.get(),
-           m_pStates.get(), m_pBranchPoints.get(), m_pScheme.get(), m_pScreen.get(), m_pScreenPoints.get()})
+           m_pTplev.get(), m_pTpln.get(), m_pExits.get(), m_pCorresp.get(), m_pSites.get(), m_pPumps.get(),
+           m_pRegulators.get(), m_pEdgeRows.get(), m_pValves.get(), m_pStates.get(), m_pScheme.get()})
     if (rs && rs->IsOpen()) rs->Close();
-  if (m_pWriter) m_pWriter->CloseTables();
+  for (Screens& s : m_screens) {
+    for (CRecordNet* rs : std::initializer_list<CRecordNet*>{s.screen.get(), s.screenPoints.get(),
+                                                             s.edgeObjects.get(), s.branchPoints.get()})
+      if (rs && rs->IsOpen()) rs->Close();
+    if (s.writer) s.writer->CloseTables();
+  }
 }
 
 namespace {

@@ -69,13 +69,8 @@ class StructRun {
   int m_nNLineColumn = -2;  // NODEXT's NLINE, -2 until asked
   std::unique_ptr<Tb_crrs> m_pCorresp;
   std::unique_ptr<Tb_site> m_pSites;
-  std::unique_ptr<EdgeObjects> m_pEdgeObjects;
   std::unique_ptr<Tb_pump> m_pPumps;
   std::unique_ptr<Tb_regul> m_pRegulators;
-  // The node's and its branches' map objects (the working set's m_pScr, and m_pScrxy where the
-  // object rows keep no outline).
-  std::unique_ptr<Tb_scr> m_pScreen;
-  std::unique_ptr<Tb_scrxy> m_pScreenPoints;
   // The node's edges with their valves: a working set of the kept run (its screen recordsets the
   // run's) whose select list is the loading working set's, opened again under each node
   // (LoadStruct); made again when a working set's list differs.
@@ -84,10 +79,26 @@ class StructRun {
   std::unique_ptr<ValveList> m_pValves;
   int m_nInstructField = -2;  // DESEQUIP's INSTRUCT, -2 until asked
   std::unique_ptr<Tb_eqst> m_pStates;
-  // The drawing (WriteInnerGraphics): the branch points and the map-object writer, whose tables
-  // are closed with the run's recordsets (CloseAll) and whose objects each start anew.
-  std::unique_ptr<BranchPoints> m_pBranchPoints;
-  std::unique_ptr<Cgrafstr> m_pWriter;
+  // The recordsets and the writer of the map objects, bound to one connection: the graphics
+  // base's, or the network base's, which the graphics base is joined into for each node's
+  // transaction (made once for the run all the same: their statements are prepared again under
+  // each node's join).
+  struct Screens {
+    // The node's and its branches' map objects (the working set's m_pScr, and m_pScrxy where the
+    // object rows keep no outline).
+    std::unique_ptr<Tb_scr> screen;
+    std::unique_ptr<Tb_scrxy> screenPoints;
+    // The load's map objects of the node's edges (LoadEdgeObjects).
+    std::unique_ptr<EdgeObjects> edgeObjects;
+    // The drawing (WriteInnerGraphics): the branch points and the map-object writer, whose tables
+    // are closed with the run's recordsets (CloseAll) and whose objects each start anew.
+    std::unique_ptr<BranchPoints> branchPoints;
+    std::unique_ptr<Cgrafstr> writer;
+  };
+  // Those bound to `db`, the run's graphics or network connection; null for another.
+  Screens* ScreensOn(const CDatabNet* db) {
+    return db == m_pGraphics ? &m_screens[0] : db == m_pNet ? &m_screens[1] : nullptr;
+  }
   // The redraw: the node's scheme edges, and where the bases' table lists hold the tables it
   // looks for (kept with the run, which ends when a base's schema changes); -2 until asked.
   std::unique_ptr<Tb_edged> m_pScheme;
@@ -128,6 +139,7 @@ class StructRun {
     long long stamp = -1;
   };
   Base m_bases[3];
+  Screens m_screens[2];  // on the graphics connection, on the network connection
   long long m_nDataStamp = -1;  // the classifier base's, when the readings were kept; -1 none
   Readings m_readings;
 };

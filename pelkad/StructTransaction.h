@@ -26,9 +26,18 @@ class StructTransaction : public BasesTransaction {
   // already in its caller's transaction stays there); null when a base could not begin. While
   // joined, the network connection's table list (isTable) holds the graphics base's tables too,
   // until the transaction ends, so that what asks it finds them where the statements reach them.
-  CDatabNet* JoinGraphics(CDatabNet* net, CDatabNet* graphics) {
-    CDatabNet* const through = Join(net, graphics);
-    if (through && through == net && net != graphics) AddJoinedTables(net, graphics);
+  // `everyTable` joins every table of the graphics base (an edit whose cascade follows the graphics
+  // base's relations wherever they lead); else only the map objects' own tables (fewer names to make
+  // for each node of a run).
+  CDatabNet* JoinGraphics(CDatabNet* net, CDatabNet* graphics, bool everyTable) {
+    CDatabNet* through = nullptr;
+    if (everyTable || !graphics)
+      through = Join(net, graphics);
+    else if (graphics->isTable("SCRXY") >= 0)
+      through = Join(net, graphics, {"SCR", "SCRXY", "SCRSQ"});
+    else
+      through = Join(net, graphics, {"SCR", "SCRSQ"});
+    if (through && through == net && net != graphics) AddJoinedTables(net, graphics, everyTable);
     return through;
   }
 
@@ -40,14 +49,15 @@ class StructTransaction : public BasesTransaction {
   }
 
  private:
-  // The graphics base's tables that the network base has no object of its own by that name (the
-  // driver leaves those names to the network base).
-  void AddJoinedTables(CDatabNet* net, CDatabNet* graphics) {
+  // The graphics base's tables joined (every one, or the map objects' own) that the network base
+  // has no object of its own by that name (the driver leaves those names to the network base).
+  void AddJoinedTables(CDatabNet* net, CDatabNet* graphics, bool everyTable) {
     m_pJoined = net;
     m_nOwnObjects = net->m_tableNames.GetSize();
     for (INT_PTR i = 0; i < graphics->m_tableNames.GetSize(); ++i) {
       const CString& name = graphics->m_tableNames[i];
       if (graphics->m_tableTypes[i] != "TABLE") continue;
+      if (!everyTable && name != "SCR" && name != "SCRXY" && name != "SCRSQ") continue;
       bool own = false;
       for (INT_PTR k = 0; k < m_nOwnObjects && !own; ++k) own = net->m_tableNames[k] == name;
       if (own) continue;

@@ -41,12 +41,11 @@ Qu_seled::Qu_seled(CDatabNet* net, CString table, CDatabNet* graphics, StructRun
   // The node's and the branches' map objects (LoadPosition, WriteInnerGraphics); the points' table
   // only where the object rows keep no outline.
   auto points = [](const Tb_scr& scr) { return scr.m_nXY < 0 && scr.m_nXYB < 0; };
-  if (run && run->m_pGraphics == graphics) {
+  if (StructRun::Screens* const kept = run ? run->ScreensOn(graphics) : nullptr) {
     m_bOwnScreen = false;
-    m_pScr = &run->Get(run->m_pScreen, [&] { return std::make_unique<Tb_scr>(graphics, "SCR"); });
+    m_pScr = &run->Get(kept->screen, [&] { return std::make_unique<Tb_scr>(graphics, "SCR"); });
     if (points(*m_pScr))
-      m_pScrxy =
-          &run->Get(run->m_pScreenPoints, [&] { return std::make_unique<Tb_scrxy>(graphics, "SCRXY"); });
+      m_pScrxy = &run->Get(kept->screenPoints, [&] { return std::make_unique<Tb_scrxy>(graphics, "SCRXY"); });
     return;
   }
   m_pScr = new Tb_scr(graphics, "SCR");

@@ -82,7 +82,7 @@ int Secdlg::WriteStruct() {
   // Every base begun before anything is written; committed only when all of it was written. The
   // map objects are read and written through the connection the graphics base is joined into.
   StructTransaction transaction;
-  CDatabNet* const joined = transaction.JoinGraphics(net, ws.m_pDbGraph);
+  CDatabNet* const joined = transaction.JoinGraphics(net, ws.m_pDbGraph, true);
   bool stopped = !joined;
   CDatabNet* const graphics = joined ? joined : ws.m_pDbGraph;
   const int redrawBefore = m_nRedraw;
