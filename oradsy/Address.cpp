@@ -188,7 +188,7 @@ bool CDialArea::Prepare() {
   m_bRowsToWrite = 0;
   m_nBase = BYTE(m_nKind == 1 ? GetCurTwnNum() : GetCurBaseNum());
   m_nAddrMes = AddrMesSetting();
-  if (m_nAddrMes && !OpenAddressLog(m_pDbAdr)) return false;  // E1, E2
+  if (m_nAddrMes && !OpenAddressLog(m_pDbLog ? m_pDbLog : m_pDbAdr)) return false;  // E1, E2
   if (m_bFormLink) {
     for (BYTE& f : m_aFlagsOut) f = 0;
     GetDlgItem(IDC_OR_AREA_BACK)->EnableWindow(m_aFlagsIn[1] != 0);
@@ -863,6 +863,10 @@ bool CAdrObj::NotRecAREALINE() {
   return count == 0;
 }
 
+CDatabNet* CAdrObj::AddressBase() const {
+  return GetCurDB(AddressKindOfTable(m_sTabl) == 1 ? CBS_TOWN : CBS_TOWNNAMES);
+}
+
 bool CAdrObj::DelAddress() {
   if (m_nNumArea == 0) return true;
   if (m_nNumArea < 0) return false;
@@ -870,7 +874,8 @@ bool CAdrObj::DelAddress() {
   m_sTabl.MakeUpper();
   const BYTE kind = AddressKindOfTable(m_sTabl);
   CDialArea dial;
-  dial.m_pDbAdr = GetCurDB(kind == 1 ? CBS_TOWN : CBS_TOWNNAMES);
+  dial.m_pDbAdr = m_pDBJoined ? m_pDBJoined : AddressBase();
+  if (m_pDBJoined) dial.m_pDbLog = AddressBase();
   if (kind != 1) m_nBase = GetCurBaseNum();
   dial.m_nMode = 2;
   dial.m_nBase = BYTE(m_nBase);

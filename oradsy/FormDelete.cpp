@@ -1,7 +1,10 @@
 // Deleting a network object from its passport form (form mode 2): the question, the cascade
 // deletion of the object's rows and their dependent rows in one transaction on the network base,
-// and the addresses of the deleted rows, taken only after that transaction is committed.
+// and the addresses of the deleted rows: in that transaction where the driver joins the address
+// base's tables into it (one commit over both files), otherwise taken only after it is committed.
 #include <cstdlib>
+#include <vector>
+
 #include "ServiceQueries.h"
 
 #include "FormRows.h"
@@ -87,16 +90,39 @@ int CInpPaspDlg::DelObject(CString table) {
     if (m_pDBNet) oradsy::RollbackQuietly(m_pDBNet);
     return FALSE;
   }
+  // Where the driver joins the address base's tables into this transaction (files), the addresses
+  // of the town-names base go in it, written on this connection before its one commit: a process
+  // that dies in between leaves neither the object without its address rows nor the other way round,
+  // and an address that cannot be removed keeps the object. Otherwise (a server) they are taken
+  // after the commit, as before.
+  CDatabNet* const begun = m_pDBNet;
+  const bool joined = m_pDBNames && oradsy::JoinAddressTables(begun, m_pDBNames);
   // A commit the base refuses is a failed deletion like any other: rolled back, nothing thrown.
   // A source's own equipment-state row goes with it, in the same transaction.
-  if (!DelObjTabl(table) || !ChngSourceCalc(table) || !oradsy::CommitQuietly(m_pDBNet)) {
+  bool ok = DelObjTabl(table) && ChngSourceCalc(table);
+  std::vector<bool> taken(size_t(m_apAdrDel.GetSize()), false);
+  // The cascade may have run on another base of the form (m_bOtherBase): its commit then is not the
+  // joined one, and the addresses wait for it.
+  for (INT_PTR i = 0; ok && joined && m_pDBNet == begun && i < m_apAdrDel.GetSize(); ++i) {
+    CAdrObj* address = m_apAdrDel[i];
+    // An address that could not be read is left, as after a commit (its removal refuses).
+    if (address->m_nNumArea < 0 || address->AddressBase() != m_pDBNames) continue;
+    address->m_pDBJoined = begun;
+    ok = address->DelAddress();
+    address->m_pDBJoined = nullptr;
+    taken[size_t(i)] = true;
+  }
+  if (!ok || !oradsy::CommitQuietly(m_pDBNet)) {
     oradsy::RollbackQuietly(m_pDBNet);
+    if (begun != m_pDBNet) oradsy::RollbackQuietly(begun);
     m_pDBNet = GetCurDB(4) ? GetCurDB(4) : m_pDBNet;
     FreeAdrDel();
     return FALSE;
   }
-  // The rows are gone for good: now their addresses (the form does not look at the answer).
-  for (INT_PTR i = 0; i < m_apAdrDel.GetSize(); ++i) m_apAdrDel[i]->DelAddress();
+  // The rows are gone for good: now the addresses not yet taken (the form does not look at the
+  // answer).
+  for (INT_PTR i = 0; i < m_apAdrDel.GetSize(); ++i)
+    if (!taken[size_t(i)]) m_apAdrDel[i]->DelAddress();
   FreeAdrDel();
   if (m_bOrder) m_bOrderStop = 1;
   return TRUE;

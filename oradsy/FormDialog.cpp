@@ -46,12 +46,6 @@ int MaxLength(const CString& format, int width) {
   return n > 0 ? n : width;
 }
 
-// Joins the address base's tables a passport write changes into the open transaction of the object's
-// base; false where the driver does not.
-bool JoinAddressTables(CDatabNet* net, CDatabNet* names) {
-  return BasesTransaction::JoinBase(net, names, {"AREA", "USEADR"});
-}
-
 // Whether the driver joins the address base's tables into a transaction of the object's base: asked
 // once for a write, in a transaction that writes nothing and is rolled back at once (the join ends
 // with it).
@@ -59,7 +53,7 @@ bool JoinsAddressBase(CDatabNet* net, CDatabNet* names) {
   bool joined = false;
   try {
     if (!net->BeginTrans()) return false;
-    joined = JoinAddressTables(net, names);
+    joined = oradsy::JoinAddressTables(net, names);
   } catch (CException* e) {
     e->Delete();
   }
@@ -1274,7 +1268,7 @@ int CInpPaspDlg::WriteTabl() {
       if (result == 1 && joinAddr) {
         if (addrDropped) {
           putArea(0);
-        } else if (!JoinAddressTables(m_pDBNet, m_pDBNames)) {
+        } else if (!oradsy::JoinAddressTables(m_pDBNet, m_pDBNames)) {
           result = 0;
         } else {
           area = writeAddresses(m_pDBNet);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormRows.h"
+#include "semvolt/BasesTransaction.h"
 #include "semvolt/CurBases.h"
 
 namespace oradsy {
@@ -80,6 +81,10 @@ void RollbackQuietly(CDatabNet* db) {
     e->Delete();
   } catch (...) {
   }
+}
+
+bool JoinAddressTables(CDatabNet* net, CDatabNet* names) {
+  return net && names && net != names && BasesTransaction::JoinBase(net, names, {"AREA", "USEADR"});
 }
 
 bool OwnTransaction::Finish(bool ok) {

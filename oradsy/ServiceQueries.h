@@ -28,6 +28,12 @@ int CurKeyConsum();
 bool CommitQuietly(CDatabNet* db);
 void RollbackQuietly(CDatabNet* db);
 
+// Joins the address base's tables an object's write or deletion changes (AREA, USEADR) into the
+// transaction begun on the object's base, before anything is written in it: false where the driver
+// does not (a server), nothing then joined. A table of the object's base under one of those names
+// fails the join rather than taking the address rows.
+bool JoinAddressTables(CDatabNet* net, CDatabNet* names);
+
 // The caller's transaction when one is open on the base, else one of its own, rolled back unless
 // finished with success.
 class OwnTransaction {

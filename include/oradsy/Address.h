@@ -36,6 +36,9 @@ class ULM_EXPORT CDialArea : public CDialog {
   // Inputs.
   CDatabNet* m_pDbAdr = nullptr;
   CDatabNet* m_pDbType = nullptr;
+  // The base the address log is named after where m_pDbAdr is another base's connection that
+  // reaches the address tables (joined into its transaction); null: m_pDbAdr.
+  CDatabNet* m_pDbLog = nullptr;
   BYTE m_nMode = 1;
   BYTE m_nBase = 0;
   BYTE m_nKind = 0;
@@ -155,10 +158,16 @@ class ULM_EXPORT CAdrObj {
   // True when removed or nothing to remove; false when the removal failed or the object's address
   // could not be read (area number -1).
   bool DelAddress();
+  // The base the address lies in: the town base for a town line, the town-names base otherwise.
+  CDatabNet* AddressBase() const;
 
   CDatabNet* m_pDBNames = nullptr;  // the other base (town-names)
   CDatabNet* m_pDBNet = nullptr;    // the object's base
   CDatabNet* m_pDBTown = nullptr;
+  // The connection DelAddress removes the address on when the address base's tables are joined
+  // into another base's open transaction (the removal is then part of it); null: the address
+  // base's own connection, in a transaction of its own.
+  CDatabNet* m_pDBJoined = nullptr;
   long m_nNumArea = 0;  // 0: no address; -1: not known (DelAddress refuses)
   long m_aAreas[20] = {};
   CString m_sTabl;

@@ -1727,8 +1727,10 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   };
   void QueueFinishSql(CString sql, std::initializer_list<CString> values = {});
   int RunFinishSql();
-  // Label statements of the graphics or town base: run in a transaction of their own right after
-  // the form's commit (RunLabelSql); a failure is reported and the labels keep their old texts.
+  // Label statements of the graphics or town base, and edges of a calculation base the object's base
+  // does not reach: run right after the form's commit (RunLabelSql), in one transaction where the
+  // driver joins the further bases' tables into the first base's; a failure is reported and the
+  // labels keep their old texts.
   struct CLabelSql {
     CDatabNet* db = nullptr;
     CString sql;
@@ -1736,6 +1738,7 @@ class ULM_EXPORT CInpPaspDlg : public CDialog {
   };
   void QueueLabelSql(CDatabNet* db, CString sql, std::initializer_list<CString> values = {});
   bool RunLabelSql();
+  bool JoinLabelBase(CDatabNet* into, CDatabNet* other);
   // The statements of the finishing in hand dropped (a refused or repeated finishing); kept.
   void DropFinishQueue();
   void KeepFinishQueue();

@@ -87,13 +87,17 @@ class BasesTransaction {
   // Asks the driver of `into` to join `other`'s tables (all of them, or those named) into `into`'s
   // transaction, begun by the caller; false where it does not (nothing is then joined).
   static bool JoinBase(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables) {
+    return JoinBase(into, other, tables.size() ? tables.begin() : nullptr, int(tables.size()));
+  }
+  // The same with the names in an array (count 0: every table).
+  static bool JoinBase(CDatabNet* into, CDatabNet* other, const char* const* tables, int count) {
     if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
     SQLHDBC known = SQL_NULL_HDBC;
     SQLINTEGER length = 0;
     if (!SQL_SUCCEEDED(SQLGetConnectAttr(other->m_hdbc, kUlmAttrJoinBase, &known, sizeof known, &length)) ||
         known == SQL_NULL_HDBC)
       return false;
-    UlmJoinBase join{known, tables.size() ? tables.begin() : nullptr, int(tables.size())};
+    UlmJoinBase join{known, count > 0 ? tables : nullptr, count > 0 ? count : 0};
     return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
   }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "DemoFormBases.h"
 #include "DemoBasesTest.h"
 #include "FormActGuard.h"
@@ -952,6 +953,7 @@ struct AddressSeen {
   int calls = 0;
   long area = 0;
   std::string table;
+  CDatabNet* joined = nullptr;  // the connection the removal was given (null: the base's own)
   std::function<void()> probe;
 } g_address;
 
@@ -959,17 +961,20 @@ bool RecordDelAddress(CAdrObj& address) {
   ++g_address.calls;
   g_address.area = address.m_nNumArea;
   g_address.table = address.m_sTabl.str();
+  g_address.joined = address.m_pDBJoined;
   if (g_address.probe) g_address.probe();
   return true;
 }
 
 }  // namespace
 
-// Deletion mode: after Yes the chamber and its fixed pressure go in one transaction; its address
-// is taken only after that commit (another reader no longer sees the node then). A deletion that
-// fails on the dependent table takes nothing and says so with the deletion's code; without the
-// creator's filter flag nothing is asked and nothing deleted.
+// Deletion mode: after Yes the chamber and its fixed pressure go in one transaction. On files its
+// address goes in it too, removed on the network connection before the commit (another reader
+// still sees the node then); a server takes it only after that commit (another reader no longer
+// sees the node). A deletion that fails on the dependent table takes nothing and says so with the
+// deletion's code; without the creator's filter flag nothing is asked and nothing deleted.
 TEST_F(DemoPassportTest, DeletionTakesTheObjectWithItsDependentRowsAndThenItsAddress) {
+  const bool onServer = !ServerSchemaOf(File("townnames.mdb")).empty();
   CDatabNet* net = GetCurDB(CBS_NET);
   const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
   auto add = [&] {
@@ -1018,13 +1023,58 @@ TEST_F(DemoPassportTest, DeletionTakesTheObjectWithItsDependentRowsAndThenItsAdd
       EXPECT_TRUE(m_boxes->Shown("Объект не удалён. Код удаления 4.")) << m_boxes->Boxes()[1].text;
     }
     EXPECT_EQ(g_address.calls, gone ? 1 : 0);
+    if (gone) EXPECT_EQ(g_address.joined, onServer ? nullptr : dlg.m_pDBNet);
     m_boxes->Clear();
     dlg.FreeLists();
   }
   EXPECT_EQ(g_address.area, 77);
   EXPECT_EQ(g_address.table, "NODE");
-  EXPECT_EQ(nodesSeenByAddress, "0");
+  EXPECT_EQ(nodesSeenByAddress, onServer ? "0" : "1");
   CAdrObj::s_pDelAddress = nullptr;
+}
+
+// On files a deleted object's address rows (its use row and its area) are removed in the deletion's
+// transaction, one commit over both files: an address base that refuses the commit keeps the object
+// and its address, the deletion failed and said so. A server removes them after the object's
+// commit, in a transaction of their own: the object is then gone whatever the address base answers.
+TEST_F(DemoPassportTest, ADeletedObjectsAddressIsRemovedInItsTransaction) {
+  const std::string names = File("townnames.mdb");
+  const bool onServer = !ServerSchemaOf(names).empty();
+  const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+  const std::string area = "9101", base = std::to_string(GetCurBaseNum());
+  auto count = [&](const std::string& file, const std::string& sql) { return Sql(file, sql)[0][0]; };
+  CDatabNet* net = GetCurDB(CBS_NET);
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse);
+    if (count(File("network.mdb"), "SELECT COUNT(*) FROM node WHERE NUMNODE=" + n) == "0")
+      ASSERT_EQ(net->ExecuteSQLNet(("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, NUMAREA) VALUES (" + n +
+                                    ", 'Удаляемая с адресом', 3, " + area + ")")
+                                       .c_str()),
+                1);
+    if (count(names, "SELECT COUNT(*) FROM area WHERE NUMAREA=" + area) == "0")
+      Exec(names, "INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (" + area + ", 1, 0, '7')");
+    if (count(names, "SELECT COUNT(*) FROM useadr WHERE NUMAREA=" + area) == "0")
+      Exec(names, "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (" + area + ", " + base +
+                      ", 10, 0, 1)");
+    if (refuse) RefuseCommits(names, "useadr", {"DELETE"});
+    m_boxes->Answer("удалить объект", IDYES);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, n);
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = 1;
+    dlg.m_sObjName = "Камера";
+    dlg.m_sCaption = "Удаляемая с адресом";
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    if (refuse) AllowCommits(names);
+    EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+    const bool kept = refuse && !onServer;
+    EXPECT_EQ(count(File("network.mdb"), "SELECT COUNT(*) FROM node WHERE NUMNODE=" + n), kept ? "1" : "0");
+    EXPECT_EQ(count(names, "SELECT COUNT(*) FROM useadr WHERE NUMAREA=" + area), refuse ? "1" : "0");
+    EXPECT_EQ(count(names, "SELECT COUNT(*) FROM area WHERE NUMAREA=" + area), refuse ? "1" : "0");
+    EXPECT_EQ(m_boxes->Shown("Объект не удалён"), kept);
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
 
 // A heating branch's site with a site symbol is deleted on both pipe sides, each side's rows by

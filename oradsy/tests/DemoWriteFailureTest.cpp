@@ -336,6 +336,54 @@ TEST_F(DemoWriteFailureTest, ALabelCommitRefusedKeepsTheLabelsAndEndsTheirTransa
   dlg.FreeLists();
 }
 
+// Labels and the edges of a calculation base the object's base does not reach, queued for after the
+// object's commit, are one transaction on files: the edges' table is joined into the graphics
+// base's transaction (run on its connection), one commit over both files, so a commit the
+// calculation base refuses keeps the labels too. A server gives each base a transaction of its own,
+// committed one after the other: there both are written (the refusal of a commit on the server's
+// calculation schema is not made here: its trigger does not find its table there).
+TEST_F(DemoWriteFailureTest, LabelsAndCalculationEdgesAfterTheCommitAreOneTransaction) {
+  const std::string graphics = File("graphics.mdb"), calc = File("calc.mdb");
+  const bool onServer = !ServerSchemaOf(calc).empty();
+  Exec(graphics, "INSERT INTO grafnam (VIDOBJ, NUMSCRIPT, NUM, NFIRST, NLAST) VALUES (2, 99003, 1, 8, 13)");
+  Exec(calc, "INSERT INTO ledge (NBRANCH, FLAGB, RES) VALUES (99003, 1, 1)");
+  const std::string where = " WHERE NBRANCH=99003 AND FLAGB=1";
+  const double oldRes = 1, newRes = 8.5;
+  Open();
+  CDatabNet* scr = GetCurDB(CBS_SCR);
+  CDatabNet* cb = GetCurDB(CBS_CALC);
+  ASSERT_NE(scr, nullptr);
+  ASSERT_NE(cb, nullptr);
+  ASSERT_NE(scr, cb);
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse);
+    if (refuse && onServer) continue;
+    // The first run makes the refusal's tables, which stay for the second.
+    if (refuse) RefuseCommits(calc, "ledge", {"UPDATE"});
+    CInpPaspDlg dlg;
+    SetFormBases(dlg);
+    dlg.QueueLabelSql(scr, "UPDATE grafnam SET NLAST=15 WHERE VIDOBJ=2 AND NUMSCRIPT=99003");
+    CString set;
+    set.Format("UPDATE ledge SET RES=%.9g", newRes);
+    dlg.QueueLabelSql(cb, set + where.c_str());
+    // The refusal's own tables named too, so that on files they are joined with the edges' table
+    // and the refusal comes with the one commit, after every statement ran.
+    if (!onServer) {
+      dlg.QueueLabelSql(cb, "DELETE FROM ulm_commit_child WHERE id < 0");
+      dlg.QueueLabelSql(cb, "DELETE FROM ulm_commit_parent WHERE id < 0");
+    }
+    EXPECT_EQ(dlg.RunLabelSql(), !refuse);
+    if (refuse) AllowCommits(calc);
+    EXPECT_EQ(TakeBoxes(), refuse ? "Надписи названия на карте не изменены: их запись не удалась.|" : "");
+    EXPECT_FALSE(scr->IsInTransaction());
+    EXPECT_FALSE(cb->IsInTransaction());
+    EXPECT_EQ(Sql(graphics, "SELECT NLAST FROM grafnam WHERE NUMSCRIPT=99003")[0][0], refuse ? "13" : "15");
+    EXPECT_NEAR(std::atof(Sql(calc, "SELECT RES FROM ledge" + where)[0][0].c_str()), refuse ? oldRes : newRes,
+                1e-6);
+    dlg.FreeLists();
+  }
+}
+
 // A site's local resistances written in a transaction of their own: a commit the base refuses
 // fails the write without an exception, leaves the connection out of its transaction and the
 // site's rows as they were.
