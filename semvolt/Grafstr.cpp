@@ -922,27 +922,41 @@ double Cgrafstr::GetSquare() {
   return std::fabs(s);
 }
 
+namespace {
+// The writer's deleter of an object kind: line 0, label 1, icon 2, contour 3; -1 for none.
+int CascadeSlot(int kind) { return kind == 1 ? 0 : IsVidobjText(kind) ? 1 : kind == 7 ? 2 : kind == 15 ? 3 : -1; }
+}  // namespace
+
+DynDel* Cgrafstr::NewCascade(int kind, const CString& suffix) {
+  const int slot = CascadeSlot(kind);
+  if (slot < 0) return nullptr;
+  CArray<CString, CString> keys;
+  CString table;
+  if (slot == 0) {
+    table = "grafpl" + suffix;
+    keys.Add("NUMLINE");
+  } else if (slot == 1) {
+    table = "grafnam" + suffix;
+    keys.Add("NUMSCRIPT");
+    keys.Add("VIDOBJ");
+  } else if (slot == 2) {
+    table = "icon" + suffix;
+    keys.Add("NUMICON");
+  } else {
+    table = "contour";
+    keys.Add("IDCONTOUR");
+  }
+  return new DynDel(nullptr, nullptr, table, &keys);
+}
+
 DynDel* Cgrafstr::CascadeFor(int kind) {
-  int slot = kind == 1 ? 0 : IsVidobjText(kind) ? 1 : kind == 7 ? 2 : kind == 15 ? 3 : -1;
+  const int slot = CascadeSlot(kind);
   if (slot < 0) return nullptr;
   if (!m_pDel[slot]) {
-    CArray<CString, CString> keys;
-    CString table;
-    if (slot == 0) {
-      table = "grafpl" + m_strSuffix;
-      keys.Add("NUMLINE");
-    } else if (slot == 1) {
-      table = "grafnam" + m_strSuffix;
-      keys.Add("NUMSCRIPT");
-      keys.Add("VIDOBJ");
-    } else if (slot == 2) {
-      table = "icon" + m_strSuffix;
-      keys.Add("NUMICON");
-    } else {
-      table = "contour";
-      keys.Add("IDCONTOUR");
-    }
-    m_pDel[slot] = new DynDel(m_pGraphics, m_pNetwork, table, &keys);
+    m_pDel[slot] = NewCascade(kind, m_strSuffix);
+    // A deleter on the base joined into the writer's connection runs on that connection, in its
+    // transaction (the joined tables include those its relations reach).
+    if (m_pJoinedBase && m_pDel[slot]->DataBase() == m_pJoinedBase) m_pDel[slot]->ReachThrough(m_pGraphics);
   }
   return m_pDel[slot];
 }

@@ -60,6 +60,7 @@ class EditTransaction {
   // the connection has a table or view of its own by a name given), `other` is begun on its own
   // connection (message and refusal as Begin). True for a null or same base.
   bool Join(CDatabNet* other, std::initializer_list<const char*> tables, int what);
+  bool Join(CDatabNet* other, const std::vector<const char*>& tables, int what);
   // Commits every base begun here (BasesTransaction::Commit); the joins end with it.
   bool Commit();
   // The connection that runs `db`'s tables in this edit (or an enclosing one); db itself otherwise.

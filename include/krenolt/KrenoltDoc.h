@@ -141,6 +141,9 @@ class CKrenoltDoc : public CDocument, public FASQ_INI_NREG_1_1 {
   long m_nLastPickNum = 0;
   // The work area just chosen for a line, written with the next line of an addressed type (0 none).
   long m_nPendingArea = 0;
+  // Whether the object written by the operation (1 change, 5 new) takes the pending work area: a
+  // line of an addressed type.
+  bool TakesPendingArea(const CScrObj* obj, int state) const;
 
   // ---- states after a regime change, edges of a node read again
   // Applies the stored states of the regime to the region's edges of the square filter; the rows

@@ -58,6 +58,8 @@ class ULM_EXPORT DynDel : public CRecordNet {
   // caller's transaction (BasesTransaction::Join), instead of the data base's own; the tables the
   // relations reach stay those of the data base. Called before the first DelNest or RepNest.
   void ReachThrough(CDatabNet* db);
+  // The connection the rows are read and written through (the data base's own, or ReachThrough's).
+  CDatabNet* DataBase() const { return m_pData; }
   int DelNest(CArray<CString, CString>* values, int mode);
   int RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString>* newValues, int unused);
 

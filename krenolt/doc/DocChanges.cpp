@@ -1,6 +1,7 @@
 // Edits of screen objects: the change list of the document, writing each operation to the screen
 // tables through the map's graphic-structure writer, and undoing the last operation.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/MessageBox.h"
@@ -11,6 +12,7 @@
 #include "krenolt/ScrTool.h"
 #include "semvolt/CurBases.h"
 #include "semvolt/DrawTypes.h"
+#include "semvolt/DynDel.h"
 #include "semvolt/Grafstr.h"
 
 namespace {
@@ -51,10 +53,12 @@ bool CKrenoltDoc::GetRgrafstr(int mode, int level, Cgrafstr** writer) {
   const bool town = IsGrupregTown(group);
   Cgrafstr*& slot = town ? m_pGrafWriterTown : m_pGrafWriter;
   // Inside an edit, on the connection its base runs on there.
-  CDatabNet* const base = EditBase(town ? GetCurDB(2) : GetCurScrDB(4));
+  CDatabNet* const own = town ? GetCurDB(2) : GetCurScrDB(4);
+  CDatabNet* const base = EditBase(own);
   if (mode == 1 || (mode == 2 && (!slot || slot->m_pGraphics != base))) {
     delete slot;
     slot = new Cgrafstr(base, town ? "scrc" : "scr", 0, GetCurDB(6));
+    slot->m_pJoinedBase = base != own ? own : nullptr;
   }
   *writer = slot;
   return true;
@@ -69,6 +73,11 @@ void CKrenoltDoc::EndGrafWriter(int which, bool) {
     delete m_pGrafWriter;
     m_pGrafWriter = nullptr;
   }
+}
+
+bool CKrenoltDoc::TakesPendingArea(const CScrObj* obj, int state) const {
+  return obj->m_VIDOBJ == VID_LINE && (state == 1 || state == 5) && m_nPendingArea > 0 &&
+         obj->GetTplineModeadr(nullptr);
 }
 
 int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
@@ -125,8 +134,7 @@ int CKrenoltDoc::WriteObject(Cgrafstr* w, CScrObj* obj, int state) {
   if (state == 5 && obj->m_VIDOBJ == VID_LINE && !m_bRestoring) w->NUM = 0;
   // A line of an addressed type takes the work area chosen for it (once: a later edit of another
   // line keeps that line's own area).
-  const bool addressed = obj->m_VIDOBJ == VID_LINE && (state == 1 || state == 5) && m_nPendingArea > 0 &&
-                         obj->GetTplineModeadr(nullptr);
+  const bool addressed = TakesPendingArea(obj, state);
   if (addressed) w->NUMAREA = m_nPendingArea;
   int rc = w->writgraf();
   if (rc != 0) {
@@ -168,14 +176,18 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
 // The databases the writers of an operation use, in one transaction for the whole operation: every
 // base commits or none does. `writes` holds each entry with the operation its writer runs (1
 // change, 4 delete, 5 new). An operation on the objects of one base runs on that base alone; one
-// on both the graphics and the town base runs on the graphics connection with the town's screen
-// tables joined into it, unless the join cannot be (a server, a name both writers reach, such as
-// the address areas) or the operation deletes a town object whose dependants the cascade deleter
-// removes through the town's own connection: then on both connections.
+// on both the graphics and the town base runs on the graphics connection with the town tables its
+// writer reaches joined into it: the screen tables, the tables the cascade deletion of a deleted
+// town line, label, icon or contour reaches in the town base (its deleter then runs on the joined
+// connection), and the town's address areas of lines only where the operation writes one (the
+// graphics base has an `arealine` of its own, which keeps the name). Where the join cannot be (a
+// server, a name of the graphics base among them, a cascade that cannot be read), on both
+// connections.
 struct CKrenoltDoc::OperationTransaction {
   EditTransaction bases;
-  explicit OperationTransaction(const std::vector<std::pair<const CScrObj*, int>>& writes) {
-    bool graphics = false, town = false, townCascade = false;
+  OperationTransaction(const CKrenoltDoc& doc, const std::vector<std::pair<const CScrObj*, int>>& writes) {
+    bool graphics = false, town = false, townArea = false;
+    std::vector<int> cascades;
     for (auto [e, op] : writes) {
       int group = -1, region = -1;
       if (op != 1 && op != 4 && op != 5) continue;
@@ -185,19 +197,34 @@ struct CKrenoltDoc::OperationTransaction {
         continue;
       }
       town = true;
+      if (doc.TakesPendingArea(e, op)) townArea = true;
       const int kind = e->m_VIDOBJ;
-      if (op == 4 && (kind == VID_LINE || kind == VID_ICON || kind == VID_CONTOUR || IsVidobjText(kind)))
-        townCascade = true;
+      if (op == 4 && std::find(cascades.begin(), cascades.end(), kind) == cascades.end()) cascades.push_back(kind);
     }
     CDatabNet* const scr = GetCurScrDB(4);
     CDatabNet* const townDb = GetCurDB(2);
     bases.Begin(town && !graphics ? townDb : scr, -1);
-    if (town && graphics) {
-      if (townCascade)
-        bases.Begin(townDb, -1);
-      else
-        bases.Join(townDb, {"scrc", "scrcxy", "scrcsq", "grafplc", "grafnamc", "iconc", "arealine"}, -1);
+    if (!town || !graphics) return;
+    std::vector<CString> names = {"scrc", "scrcxy", "scrcsq", "grafplc", "grafnamc", "iconc"};
+    if (townArea) names.emplace_back("arealine");
+    bool readable = true;
+    for (int kind : cascades) {
+      std::unique_ptr<DynDel> del(Cgrafstr::NewCascade(kind, "c"));
+      if (!del) continue;
+      // A deleter that cannot read its relations fails the writer's deletion (delgraf) anyway: the
+      // town base keeps its own connection then, as before.
+      if (!del->m_strError.IsEmpty() && del->NodeCount() <= 1 && del->Node(0).columns.GetSize() == 0)
+        readable = false;
+      if (del->DataBase() != townDb) continue;  // the cascade of another base's table: not the town's
+      for (int i = 0; i < del->NodeCount(); ++i) names.push_back(del->Node(i).table);
     }
+    if (!readable) {
+      bases.Begin(townDb, -1);
+      return;
+    }
+    std::vector<const char*> tables;
+    for (const CString& n : names) tables.push_back(n.GetString());
+    bases.Join(townDb, tables, -1);
   }
   bool Commit() { return bases.Commit(); }
 };
@@ -274,7 +301,7 @@ int CKrenoltDoc::WriteChanges(int pass, bool removeWritten) {
     auto& op = operations[done];
     std::vector<std::pair<const CScrObj*, int>> writes;
     for (POSITION pos : op) writes.emplace_back(m_ChangeList.GetAt(pos), StateOf(m_ChangeList.GetAt(pos)));
-    OperationTransaction trans(writes);
+    OperationTransaction trans(*this, writes);
     int count = 0;
     // Oldest entry first: new objects take the writer's numbers in the order they joined the map.
     for (auto it = op.rbegin(); it != op.rend(); ++it) {
@@ -340,7 +367,7 @@ int CKrenoltDoc::UndoLastChange() {
     const int state = StateOf(e);
     writes.emplace_back(e, state == 4 ? 5 : state == 5 ? 4 : state);
   }
-  OperationTransaction trans(writes);
+  OperationTransaction trans(*this, writes);
   bool failed = false;
   m_bRestoring = true;
   for (POSITION pos : op) {

@@ -118,6 +118,10 @@ bool EditTransaction::Begin(CDatabNet* db, int what) {
 }
 
 bool EditTransaction::Join(CDatabNet* other, std::initializer_list<const char*> tables, int what) {
+  return Join(other, std::vector<const char*>(tables), what);
+}
+
+bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tables, int what) {
   if (!other) return true;
   if (!m_into) return Begin(other, what);
   CDatabNet* into = m_into;

@@ -313,3 +313,77 @@ TEST_F(DocChangesTest, AnOperationOnBothMapBasesWritesEachBasesRowsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The connections in a transaction when the writer's refusal is shown, inside the operation.
+bool g_townBegun = false, g_graphicsBegun = false;
+int g_writerBoxes = 0;
+int RecordTransactions(HWND, const char* text, const char*, UINT) {
+  if (std::string(text).find("записи графики") != std::string::npos) {
+    ++g_writerBoxes;
+    g_townBegun = GetCurDB(2)->IsInTransaction();
+    g_graphicsBegun = GetCurScrDB(4)->IsInTransaction();
+  }
+  return IDOK;
+}
+
+// In the demo town, whose graphics base has an `arealine` of its own beside the town's, an operation
+// that deletes a town line and moves a node is one transaction on the graphics connection, the
+// town's tables joined into it and the line's cascade deletion run there (on a server, which joins
+// nothing, the town base is begun beside it): a refused write of the node rolls back the line's
+// deletion too; written again, the line's rows go from every town table with the node's move.
+TEST_F(DocChangesTest, AnOperationDeletingATownLineAndMovingANodeIsOneTransaction) {
+  CDatabNet* graphics = GetCurScrDB(4);
+  ASSERT_GE(graphics->isTable("arealine"), 0);
+  CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+  doc.LogChange(line, true, 5, true);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  const int number = line->m_NUM;
+  const std::string num = std::to_string(number);
+  const std::string x0 = NodeX();
+  const long areas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
+  auto townRows = [&] {
+    return std::vector<long>{Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1 AND NUM = " + num),
+                             Rows("town.mdb", "SELECT count(*) FROM scrcxy WHERE VIDOBJ = 1 AND NUM = " + num),
+                             Rows("town.mdb", "SELECT count(*) FROM scrcsq WHERE VIDOBJ = 1 AND NUM = " + num),
+                             Rows("town.mdb", "SELECT count(*) FROM grafplc WHERE NUMLINE = " + num)};
+  };
+  const std::vector<long> kept = townRows();
+  ASSERT_EQ(kept[0], 1);
+  ASSERT_EQ(kept[3], 1);
+  auto operation = [&] {
+    CScrObj* live = doc.FindScrObj(GetCurTwnNum(), VID_LINE, number);
+    ASSERT_NE(live, nullptr);
+    doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
+    doc.LogChange(live, true, 4, false);
+    doc.LogChange(node, false, 1, true);
+    node->m_XY[0].x += 10000;
+  };
+
+  for (const char* op : {"INSERT", "UPDATE"}) RefuseWrites(File("graphics.mdb"), "scrxy", op);
+  ASSERT_NO_FATAL_FAILURE(operation());
+  g_writerBoxes = 0;
+  ULM_MESSAGEBOX_HANDLER previous = AfxSetMessageBoxHandler(RecordTransactions);
+  EXPECT_EQ(doc.FlushGraphChanges(), 0);
+  AfxSetMessageBoxHandler(previous);
+  AllowWrites(File("graphics.mdb"), "scrxy");
+  ASSERT_EQ(g_writerBoxes, 1);
+  EXPECT_TRUE(g_graphicsBegun);
+  EXPECT_EQ(g_townBegun, OnServer());
+  EXPECT_FALSE(graphics->IsInTransaction() || GetCurDB(2)->IsInTransaction());
+  EXPECT_EQ(townRows(), kept);
+  EXPECT_EQ(NodeX(), x0);
+
+  ASSERT_NO_FATAL_FAILURE(operation());
+  ASSERT_EQ(doc.FlushGraphChanges(), 2);
+  EXPECT_FALSE(graphics->IsInTransaction() || GetCurDB(2)->IsInTransaction());
+  EXPECT_EQ(townRows(), std::vector<long>(4, 0));
+  EXPECT_NEAR(std::stod(NodeX()), std::stod(x0) + 10, 1e-3);
+  // The joined names are gone with the transaction; the graphics base's own address areas are
+  // untouched.
+  EXPECT_LT(graphics->isTable("scrc"), 0);
+  EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine"), areas);
+}
+
+}  // namespace
