@@ -84,18 +84,6 @@ namespace {
 
 EditTransaction* g_edit = nullptr;  // the innermost edit under way
 
-// Asks the driver of `into` (in its transaction) to join the named tables of `other` into it.
-bool JoinTables(CDatabNet* into, CDatabNet* other, const std::vector<const char*>& names) {
-  if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
-  SQLHDBC known = SQL_NULL_HDBC;
-  SQLINTEGER length = 0;
-  if (!SQL_SUCCEEDED(SQLGetConnectAttr(other->m_hdbc, kUlmAttrJoinBase, &known, sizeof known, &length)) ||
-      known == SQL_NULL_HDBC)
-    return false;
-  UlmJoinBase join{known, names.data(), int(names.size())};
-  return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
-}
-
 }  // namespace
 
 EditTransaction::EditTransaction() : m_outer(g_edit) { g_edit = this; }
@@ -146,7 +134,7 @@ bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tab
     m_routes.emplace_back(other, into);
     return true;
   }
-  if (!clash && JoinTables(into, other, names)) {
+  if (!clash && BasesTransaction::JoinBase(into, other, names.data(), int(names.size()))) {
     m_routes.emplace_back(other, into);
     ShowJoined(other, names, every);
     return true;
