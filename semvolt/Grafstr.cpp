@@ -954,9 +954,11 @@ DynDel* Cgrafstr::CascadeFor(int kind) {
   if (slot < 0) return nullptr;
   if (!m_pDel[slot]) {
     m_pDel[slot] = NewCascade(kind, m_strSuffix);
-    // A deleter on the base joined into the writer's connection runs on that connection, in its
+    // A deleter on a base joined into the edit's connection runs on that connection, in its
     // transaction (the joined tables include those its relations reach).
-    if (m_pJoinedBase && m_pDel[slot]->DataBase() == m_pJoinedBase) m_pDel[slot]->ReachThrough(m_pGraphics);
+    CDatabNet* const own = m_pDel[slot]->DataBase();
+    CDatabNet* const via = m_pRoute && own ? m_pRoute(own) : own;
+    if (via && via != own) m_pDel[slot]->ReachThrough(via);
   }
   return m_pDel[slot];
 }

@@ -61,6 +61,9 @@ class EditTransaction {
   // connection (message and refusal as Begin). True for a null or same base.
   bool Join(CDatabNet* other, std::initializer_list<const char*> tables, int what);
   bool Join(CDatabNet* other, const std::vector<const char*>& tables, int what);
+  // As Join, except that where the tables cannot be joined `other` is left outside the edit, on its
+  // own connection as it is (false then).
+  bool Reach(CDatabNet* other, const std::vector<const char*>& tables);
   // Commits every base begun here (BasesTransaction::Commit); the joins end with it.
   bool Commit();
   // The connection that runs `db`'s tables in this edit (or an enclosing one); db itself otherwise.
@@ -68,6 +71,7 @@ class EditTransaction {
 
  private:
   bool BeginOwn(CDatabNet* db, int what);
+  bool JoinInto(CDatabNet* other, const std::vector<const char*>& tables);
   void ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every);
   void Unjoin();
 

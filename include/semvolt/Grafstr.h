@@ -81,10 +81,10 @@ class ULM_EXPORT Cgrafstr {
   CString m_strSuffix;
   CDatabNet* m_pGraphics = nullptr;
   CDatabNet* m_pNetwork = nullptr;
-  // The base whose tables m_pGraphics reaches joined into its transaction (EditTransaction), null
-  // where m_pGraphics is the base's own connection: the cascade deletion of an object of that base
-  // then reads and writes through m_pGraphics too.
-  CDatabNet* m_pJoinedBase = nullptr;
+  // The connection an edit under way runs a base's tables on (EditTransaction): a cascade deleter
+  // whose base is joined into another connection reads and writes through that one, in its
+  // transaction. Null: every deleter on its own base.
+  CDatabNet* (*m_pRoute)(CDatabNet*) = nullptr;
   // The cascade deleter of an object of the kind (line 1, label, icon 7, contour 15) whose screen
   // table ends in `suffix`, on the base the meta description names for its table; null for other
   // kinds. The caller owns it.

@@ -58,7 +58,7 @@ bool CKrenoltDoc::GetRgrafstr(int mode, int level, Cgrafstr** writer) {
   if (mode == 1 || (mode == 2 && (!slot || slot->m_pGraphics != base))) {
     delete slot;
     slot = new Cgrafstr(base, town ? "scrc" : "scr", 0, GetCurDB(6));
-    slot->m_pJoinedBase = base != own ? own : nullptr;
+    slot->m_pRoute = &EditBase;
   }
   *writer = slot;
   return true;
@@ -175,56 +175,84 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
 
 // The databases the writers of an operation use, in one transaction for the whole operation: every
 // base commits or none does. `writes` holds each entry with the operation its writer runs (1
-// change, 4 delete, 5 new). An operation on the objects of one base runs on that base alone; one
-// on both the graphics and the town base runs on the graphics connection with the town tables its
-// writer reaches joined into it: the screen tables, the tables the cascade deletion of a deleted
-// town line, label, icon or contour reaches in the town base (its deleter then runs on the joined
-// connection), and the town's address areas of lines only where the operation writes one (the
-// graphics base has an `arealine` of its own, which keeps the name). Where the join cannot be (a
-// server, a name of the graphics base among them, a cascade that cannot be read), on both
-// connections.
+// change, 4 delete, 5 new). An operation on the objects of one base runs on that base alone. One on
+// both the graphics and the town base runs on one connection with the other base's tables its
+// writer reaches joined into it: the screen tables and the tables the cascade deletion of a deleted
+// line, label, icon or contour reaches in that base (its deleter then runs on the joined
+// connection). That is the graphics connection, or the town's where the operation writes a town
+// line's address area: both bases have an `arealine`, and the town's keeps its name on its own
+// connection (the graphics writer touches the graphics base's only through a cascade; where one
+// does, the town base keeps its own connection). A cascade on a third base (a contour's, on the
+// network) runs on the operation's connection where that reaches or joins its tables, else outside
+// the operation as before. Where the join cannot be (a server, a name clash, a cascade that cannot
+// be read), on both connections.
 struct CKrenoltDoc::OperationTransaction {
   EditTransaction bases;
   OperationTransaction(const CKrenoltDoc& doc, const std::vector<std::pair<const CScrObj*, int>>& writes) {
-    bool graphics = false, town = false, townArea = false;
-    std::vector<int> cascades;
+    struct Side {
+      CDatabNet* db;
+      const char* suffix;
+      bool any = false;
+      std::vector<int> deleted;
+      std::vector<CString> names;
+    };
+    Side graphics{GetCurScrDB(4), ""}, town{GetCurDB(2), "c"};
+    bool townArea = false;
     for (auto [e, op] : writes) {
       int group = -1, region = -1;
       if (op != 1 && op != 4 && op != 5) continue;
       if (!GetNregTyp(e->m_DLEVEL, group, region)) continue;
-      if (!IsGrupregTown(group)) {
-        graphics = true;
-        continue;
-      }
-      town = true;
-      if (doc.TakesPendingArea(e, op)) townArea = true;
+      Side& side = IsGrupregTown(group) ? town : graphics;
+      side.any = true;
+      if (&side == &town && doc.TakesPendingArea(e, op)) townArea = true;
       const int kind = e->m_VIDOBJ;
-      if (op == 4 && std::find(cascades.begin(), cascades.end(), kind) == cascades.end()) cascades.push_back(kind);
+      if (op == 4 && std::find(side.deleted.begin(), side.deleted.end(), kind) == side.deleted.end())
+        side.deleted.push_back(kind);
     }
-    CDatabNet* const scr = GetCurScrDB(4);
-    CDatabNet* const townDb = GetCurDB(2);
-    bases.Begin(town && !graphics ? townDb : scr, -1);
-    if (!town || !graphics) return;
-    std::vector<CString> names = {"scrc", "scrcxy", "scrcsq", "grafplc", "grafnamc", "iconc"};
-    if (townArea) names.emplace_back("arealine");
+    // The cascades of the deletions: a base's own tables go with its side, a third base's apart.
     bool readable = true;
-    for (int kind : cascades) {
-      std::unique_ptr<DynDel> del(Cgrafstr::NewCascade(kind, "c"));
-      if (!del) continue;
-      // A deleter that cannot read its relations fails the writer's deletion (delgraf) anyway: the
-      // town base keeps its own connection then, as before.
-      if (!del->m_strError.IsEmpty() && del->NodeCount() <= 1 && del->Node(0).columns.GetSize() == 0)
-        readable = false;
-      if (del->DataBase() != townDb) continue;  // the cascade of another base's table: not the town's
-      for (int i = 0; i < del->NodeCount(); ++i) names.push_back(del->Node(i).table);
+    std::vector<std::pair<CDatabNet*, std::vector<CString>>> third;
+    for (Side* side : {&graphics, &town}) {
+      const CString sfx(side->suffix);
+      side->names = {"scr" + sfx, "scr" + sfx + "xy", "scr" + sfx + "sq", "grafpl" + sfx, "grafnam" + sfx, "icon" + sfx};
+      for (int kind : side->deleted) {
+        std::unique_ptr<DynDel> del(Cgrafstr::NewCascade(kind, side->suffix));
+        if (!del) continue;
+        // A deleter that cannot read its relations fails the writer's deletion (delgraf) anyway.
+        if (!del->m_strError.IsEmpty() && del->NodeCount() <= 1 && del->Node(0).columns.GetSize() == 0)
+          readable = false;
+        std::vector<CString>* into = &side->names;
+        if (del->DataBase() != side->db) {
+          auto it = std::find_if(third.begin(), third.end(), [&](const auto& t) { return t.first == del->DataBase(); });
+          if (it == third.end()) it = third.insert(third.end(), {del->DataBase(), {}});
+          into = &it->second;
+        }
+        for (int i = 0; i < del->NodeCount(); ++i) into->push_back(del->Node(i).table);
+      }
     }
-    if (!readable) {
-      bases.Begin(townDb, -1);
-      return;
+    if (townArea) town.names.emplace_back("arealine");
+    auto has = [](const std::vector<CString>& names, const char* name) {
+      return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
+    };
+    auto pointers = [](const std::vector<CString>& names) {
+      std::vector<const char*> p;
+      for (const CString& n : names) p.push_back(n.GetString());
+      return p;
+    };
+    const bool both = graphics.any && town.any;
+    const bool townFirst = town.any && (!graphics.any || (townArea && !has(graphics.names, "arealine")));
+    Side& first = townFirst ? town : graphics;
+    Side& second = townFirst ? graphics : town;
+    bases.Begin(first.db, -1);
+    if (both) {
+      if (!readable)
+        bases.Begin(second.db, -1);
+      else
+        bases.Join(second.db, pointers(second.names), -1);
     }
-    std::vector<const char*> tables;
-    for (const CString& n : names) tables.push_back(n.GetString());
-    bases.Join(townDb, tables, -1);
+    if (!readable) return;
+    // Not reached: that deleter stays on its own base, outside the operation, as before.
+    for (const auto& [db, names] : third) bases.Reach(db, pointers(names));
   }
   bool Commit() { return bases.Commit(); }
 };

@@ -112,6 +112,14 @@ bool EditTransaction::Join(CDatabNet* other, std::initializer_list<const char*> 
 bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tables, int what) {
   if (!other) return true;
   if (!m_into) return Begin(other, what);
+  return JoinInto(other, tables) || BeginOwn(other, what);
+}
+
+bool EditTransaction::Reach(CDatabNet* other, const std::vector<const char*>& tables) {
+  return other && m_into && JoinInto(other, tables);
+}
+
+bool EditTransaction::JoinInto(CDatabNet* other, const std::vector<const char*>& tables) {
   CDatabNet* into = m_into;
   if (Base(other) != other || other == into) {
     m_routes.emplace_back(other, Base(other));
@@ -139,7 +147,7 @@ bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tab
     ShowJoined(other, names, every);
     return true;
   }
-  return BeginOwn(other, what);
+  return false;
 }
 
 void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every) {

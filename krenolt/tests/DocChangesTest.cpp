@@ -3,6 +3,8 @@
 // failing write that leaves the map as the database is; the map personality writes nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MapTownTest.h"
 #include "CommitRefusal.h"
 #include "DemoSqlite.h"
@@ -384,6 +386,126 @@ TEST_F(DocChangesTest, AnOperationDeletingATownLineAndMovingANodeIsOneTransactio
   // untouched.
   EXPECT_LT(graphics->isTable("scrc"), 0);
   EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine"), areas);
+}
+
+}  // namespace
+
+namespace {
+
+// The connections in a transaction when the writer's refusal is shown: the town's and the graphics'.
+bool g_refusedTown = false, g_refusedGraphics = false;
+int g_refusals = 0;
+int RecordRefusal(HWND, const char* text, const char*, UINT) {
+  if (std::string(text).find("записи графики") != std::string::npos) {
+    ++g_refusals;
+    g_refusedTown = GetCurDB(2)->IsInTransaction();
+    g_refusedGraphics = GetCurScrDB(4)->IsInTransaction();
+  }
+  return IDOK;
+}
+
+class DocChangesOverBasesTest : public DocChangesTest {
+ protected:
+  // Runs `operation` (its entries logged, a node's move last) with the node's point writes refused,
+  // then again allowed: the first flush writes nothing, the second all of it.
+  void RefusedThenWritten(const std::function<void()>& operation, const std::function<void()>& keptWhole,
+                          const std::function<void()>& written) {
+    for (const char* op : {"INSERT", "UPDATE"}) RefuseWrites(File("graphics.mdb"), "scrxy", op);
+    const std::string x0 = NodeX();
+    ASSERT_NO_FATAL_FAILURE(operation());
+    g_refusals = 0;
+    ULM_MESSAGEBOX_HANDLER previous = AfxSetMessageBoxHandler(RecordRefusal);
+    EXPECT_EQ(doc.FlushGraphChanges(), 0);
+    AfxSetMessageBoxHandler(previous);
+    AllowWrites(File("graphics.mdb"), "scrxy");
+    ASSERT_EQ(g_refusals, 1);
+    EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction() || GetCurDB(2)->IsInTransaction());
+    EXPECT_EQ(NodeX(), x0);
+    keptWhole();
+    ASSERT_NO_FATAL_FAILURE(operation());
+    ASSERT_EQ(doc.FlushGraphChanges(), 2);
+    EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction() || GetCurDB(2)->IsInTransaction());
+    EXPECT_NEAR(std::stod(NodeX()), std::stod(x0) + 10, 1e-3);
+    written();
+  }
+  void MoveNodeInOperation() {
+    doc.LogChange(node, false, 1, true);
+    node->m_XY[0].x += 10000;
+  }
+};
+
+// A new building line of the town given its work area, drawn in one operation with a node's move:
+// both bases have an `arealine`, so the operation runs on the town connection with the graphics
+// tables joined into it (the graphics connection is not begun on files; on a server it is).
+TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndANodeMoveAreOneTransaction) {
+  ASSERT_GE(GetCurScrDB(4)->isTable("arealine"), 0);
+  const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
+  const long graphicsAreas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
+  const long townLines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
+  const int area = 18;
+  TPLINE* type = nullptr;
+  BYTE addressed = 0;
+  const std::string areaRows = "SELECT count(*) FROM arealine WHERE NUMAREA = " + std::to_string(area);
+  const long linesOfArea = Rows("town.mdb", areaRows);
+  RefusedThenWritten(
+      [&] {
+        CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+        // The town's street lines taken as addressed (as buildings are where the town has them).
+        ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
+        if (!addressed) addressed = type->MODEADR + 1;
+        type->MODEADR = 1;
+        ASSERT_TRUE(line->GetTplineModeadr(nullptr));
+        doc.m_nPendingArea = area;
+        doc.LogChange(line, true, 5, true);
+        MoveNodeInOperation();
+      },
+      [&] {
+        EXPECT_EQ(g_refusedGraphics, OnServer());
+        EXPECT_TRUE(g_refusedTown);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), townLines);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas);
+      },
+      [&] {
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), townLines + 1);
+        EXPECT_EQ(Rows("town.mdb", areaRows), linesOfArea + 1);
+        EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine"), graphicsAreas);
+        EXPECT_LT(GetCurDB(2)->isTable("scrxy"), 0);
+        EXPECT_EQ(doc.m_nPendingArea, 0);
+      });
+  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
+}
+
+// A town contour deleted in one operation with a node's move: its deleter, on the network base's
+// `contour`, runs on the operation's connection with the network tables it reaches joined, so the
+// refused node write keeps the contour's network row too.
+TEST_F(DocChangesOverBasesTest, ATownContourDeletedWithANodeMoveIsOneTransaction) {
+  const long id = Rows("network.mdb", "SELECT max(IDCONTOUR) FROM contour");
+  const std::string contourRow = "SELECT count(*) FROM contour WHERE IDCONTOUR = " + std::to_string(id);
+  const std::string screenRows = "SELECT count(*) FROM scrc WHERE VIDOBJ = 15 AND NUM = " + std::to_string(id);
+  CScrObj* contour = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+  contour->m_VIDOBJ = VID_CONTOUR;
+  contour->m_NUM = int(id);
+  contour->AddPoint(node->m_XY[0].x + 50000, node->m_XY[0].y + 50000);
+  contour->AddPoint(node->m_XY[0].x, node->m_XY[0].y);
+  doc.LogChange(contour, true, 5, true);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  ASSERT_EQ(Rows("town.mdb", screenRows), 1);
+  RefusedThenWritten(
+      [&] {
+        CScrObj* live = doc.FindScrObj(GetCurTwnNum(), VID_CONTOUR, int(id));
+        ASSERT_NE(live, nullptr);
+        doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
+        doc.LogChange(live, true, 4, false);
+        MoveNodeInOperation();
+      },
+      [&] {
+        EXPECT_EQ(Rows("town.mdb", screenRows), 1);
+        EXPECT_EQ(Rows("network.mdb", contourRow), 1);
+      },
+      [&] {
+        EXPECT_EQ(Rows("town.mdb", screenRows), 0);
+        EXPECT_EQ(Rows("network.mdb", contourRow), 0);
+      });
 }
 
 }  // namespace
