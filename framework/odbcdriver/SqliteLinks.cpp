@@ -19,6 +19,20 @@ namespace ulmodbc {
 
 namespace {
 
+// Whether the schema's master table names a table or view of that name, in any case.
+bool NamesTableOrView(sqlite3* db, const std::string& master, const std::string& name) {
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(
+          db, ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE").c_str(),
+          -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    found = sqlite3_step(st) == SQLITE_ROW;
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
 // The schema in which SQLite finds a table named without one: temp, main, then the attached
 // databases in the order they were attached.
 std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
@@ -31,18 +45,7 @@ std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
   std::stable_partition(schemas.begin(), schemas.end(), [](const std::string& s) { return s == "temp"; });
   for (const auto& s : schemas) {
     std::string master = s == "temp" ? "sqlite_temp_master" : QuoteIdent(s) + ".sqlite_master";
-    st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(
-            db,
-            ("SELECT 1 FROM " + master + " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
-                .c_str(),
-            -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      found = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-    if (found) return s;
+    if (NamesTableOrView(db, master, table)) return s;
   }
   return std::string();
 }
@@ -430,20 +433,8 @@ bool OwnName(Dbc* c, const std::vector<StoredQuery>& queries, const std::string&
     if (EqualNoCase(l.name, name)) return !(l.schema == schema && EqualNoCase(l.sourceTable, table));
   for (const BrokenLink& b : c->brokenLinks)
     if (EqualNoCase(b.name, name)) return true;
-  for (const char* master : {"main.sqlite_master", "temp.sqlite_master"}) {
-    sqlite3_stmt* st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(c->db,
-                           (std::string("SELECT 1 FROM ") + master +
-                            " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE")
-                               .c_str(),
-                           -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      found = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-    if (found) return true;
-  }
+  for (const char* master : {"main.sqlite_master", "temp.sqlite_master"})
+    if (NamesTableOrView(c->db, master, name)) return true;
   for (const StoredQuery& q : queries)
     if (EqualNoCase(q.name, name)) return true;
   return false;
