@@ -27,9 +27,10 @@ constexpr int kUlmAttrCommitRefused = 0x4000 + 0x104;
 // Joins another base of this driver into the connection until the connection's transaction ends
 // (commit or rollback), so that one transaction reads and writes both bases' tables: the other
 // base's file is attached (unless a link attached it already) and each table named in `tables`
-// (`count` 0: every table of the other base) is reached under its own name, for reading and
-// writing, as a linked table is. A name the connection already has (a table or view of its own, a
-// link to another table) stays its own: naming one fails the join, and nothing is joined. Set with
+// (`count` 0: every table of the other base) is reached under its own name, or under the name
+// `names` gives it, for reading and writing, as a linked table is. A name the connection already
+// has (a table or view of its own, a link to another table) stays its own: naming one fails the
+// join, and nothing is joined. Set with
 // a pointer to a UlmJoinBase; a null pointer ends every join at once. Refused (and nothing joined)
 // outside a transaction, on a server, for a base of another driver or another engine, for a base in
 // a transaction of its own, and where the file would have to be attached inside a transaction that
@@ -42,4 +43,6 @@ struct UlmJoinBase {
   void* other;                // the connection of the base to join (an SQLHDBC: the value read above)
   const char* const* tables;  // names of the other base's tables to reach
   int count;                  // how many names; 0 for every table of the other base
+  // The name each table named is reached under (null, or a null entry: its own name).
+  const char* const* names = nullptr;
 };

@@ -1381,6 +1381,19 @@ Tok WrittenTable(Seq& from, const TableRef& ref, const LinkSources* links) {
   return MakeRaw(source);
 }
 
+// A statement that writes one table, named in `part` (t, t alias or t AS alias): where t is a link
+// reached through a view (another name than its table's, which a trigger of the view may not reach)
+// the statement writes the linked table itself, under t's name. `aliased` false: the name stands
+// alone (an insert's table).
+void WriteLinkedTableItself(Seq& part, const LinkSources* links, bool aliased) {
+  if (!links || !*links || part.empty() || (part[0].type != Tok::Ident && part[0].type != Tok::Name)) return;
+  const std::string source = (*links)(part[0].text);
+  if (source.empty()) return;
+  Tok name = part[0];
+  part[0] = MakeRaw(source);
+  if (aliased && part.size() == 1) part.insert(part.begin() + 1, {MakeIdent("AS"), name});
+}
+
 // DELETE [t.*|*] FROM t [joins] [WHERE ...]
 Seq TransformDelete(Seq& s, const LinkSources* links) {
   size_t from = FindKw(s, "FROM");
@@ -1408,6 +1421,7 @@ Seq TransformDelete(Seq& s, const LinkSources* links) {
     CollectTables(fromPart, only);
     if (target && !FindTable(only, *target)) Throw("DELETE names a table that is not in its FROM part");
     if (IsExternalTemp(fromPart[0])) Throw("dBase tables are read only here");
+    WriteLinkedTableItself(fromPart, links, true);
     out.insert(out.end(), fromPart.begin(), fromPart.end());
     if (!cond.empty()) {
       out.push_back(MakeIdent("WHERE"));
@@ -1479,6 +1493,7 @@ std::vector<Seq> TransformUpdate(Seq& s, const LinkSources* links) {
     CollectTables(target, only);
     for (const Assign& a : list)
       if (a.qualified && !FindTable(only, a.qualifier)) Throw("SET names a table that is not joined: " + a.qualifier.text);
+    WriteLinkedTableItself(target, links, true);
     Seq out{MakeIdent("UPDATE")};
     out.insert(out.end(), target.begin(), target.end());
     out.push_back(MakeIdent("SET"));
@@ -2589,6 +2604,11 @@ void TranslateFlat(std::string_view sql, Seq f, std::vector<std::string> named,
   }
   if (IsKw(tree[0], "TRANSFORM")) Throw("crosstab queries are not supported");
   if (IsKw(tree[0], "INSERT")) {
+    if (tree.size() > 2 && IsKw(tree[1], "INTO")) {
+      Seq into{tree[2]};
+      WriteLinkedTableItself(into, links, false);
+      tree[2] = into[0];
+    }
     size_t sel = FindKw(tree, "SELECT");
     if (sel != std::string::npos) {
       Seq select(tree.begin() + long(sel), tree.end());

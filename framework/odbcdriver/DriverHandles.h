@@ -346,9 +346,11 @@ struct JoinSource {
   bool inTransaction = false;
 };
 JoinSource JoinSourceOf(Dbc* other);
-// Reaches the other base's tables (those named; every one when none is) under their own names until
-// the transaction ends, as links do; an error, with nothing joined, where that cannot be.
-SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables);
+// Reaches the other base's tables (those named; every one when none is) under their own names, or
+// those `names` gives them (one for each table named), until the transaction ends, as links do; an
+// error, with nothing joined, where that cannot be.
+SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables,
+                   const std::vector<std::string>& names);
 // Ends the connection's joins: their names go, and the files attached for them.
 void EndJoins(Dbc* c);
 // The links of a database on a PostgreSQL server (views of tables of other schemas).

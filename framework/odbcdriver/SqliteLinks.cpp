@@ -461,7 +461,8 @@ JoinSource JoinSourceOf(Dbc* other) {
   return s;
 }
 
-SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables) {
+SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::string>& tables,
+                   const std::vector<std::string>& names) {
   sqlite3* db = c->db;
   const char* own = db ? sqlite3_db_filename(db, "main") : nullptr;
   if (!own || !*own || other.file.empty())
@@ -503,33 +504,41 @@ SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::strin
   sqlite3_finalize(st);
   // Every name is checked before anything is joined: a join that fails joins nothing.
   const std::vector<StoredQuery> queries = ListStoredQueries(c);
-  std::vector<std::string> joining;
-  auto joinedAlready = [&](const std::string& name) {
+  // Each table to join: its name here, and its own.
+  std::vector<std::pair<std::string, std::string>> joining;
+  auto joinedAlready = [&](const std::string& name, const std::string& table) {
     return std::any_of(c->links.begin(), c->links.end(), [&](const LinkedTable& l) {
-      return EqualNoCase(l.name, name) && l.schema == schema && EqualNoCase(l.sourceTable, name);
+      return EqualNoCase(l.name, name) && l.schema == schema && EqualNoCase(l.sourceTable, table);
     });
   };
   if (tables.empty()) {
     for (const std::string& t : theirs)
-      if (!joinedAlready(t) && !OwnName(c, queries, t, schema, t)) joining.push_back(t);
+      if (!joinedAlready(t, t) && !OwnName(c, queries, t, schema, t)) joining.emplace_back(t, t);
   } else {
-    for (const std::string& wanted : tables) {
+    for (size_t k = 0; k < tables.size(); ++k) {
+      const std::string& wanted = tables[k];
       auto it = std::find_if(theirs.begin(), theirs.end(), [&](const std::string& t) { return EqualNoCase(t, wanted); });
       if (it == theirs.end())
         return fail("42S02", "The base to join ('" + other.file + "') has no table '" + wanted + "'; nothing is joined.");
-      if (OwnName(c, queries, *it, schema, *it))
-        return fail("42S01", "'" + wanted + "' is a name of this base already; the other base's table of that name "
-                             "is not joined, nor any other.");
-      if (!joinedAlready(*it) && std::none_of(joining.begin(), joining.end(), [&](const std::string& t) {
-            return EqualNoCase(t, *it);
+      const std::string name = k < names.size() && !names[k].empty() ? names[k] : *it;
+      if (OwnName(c, queries, name, schema, *it))
+        return fail("42S01", "'" + name + "' is a name of this base already; the other base's table '" + wanted +
+                             "' is not joined under it, nor any other.");
+      // One name reaches one table.
+      for (const auto& j : joining)
+        if (EqualNoCase(j.first, name) && !EqualNoCase(j.second, *it))
+          return fail("42S01", "'" + name + "' is asked for two tables of the base to join; nothing is joined.");
+      if (!joinedAlready(name, *it) && std::none_of(joining.begin(), joining.end(), [&](const auto& j) {
+            return EqualNoCase(j.first, name);
           }))
-        joining.push_back(*it);
+        joining.emplace_back(name, *it);
     }
   }
   size_t before = c->links.size();
-  for (const std::string& t : joining) {
+  for (const auto& [name, t] : joining) {
     LinkedTable l;
-    l.name = l.sourceTable = t;
+    l.name = name;
+    l.sourceTable = t;
     l.sourceDb = other.file;
     l.schema = schema;
     l.joined = true;

@@ -297,11 +297,15 @@ SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC hdbc, SQLINTEGER attr, SQLPOINTER va
           if (!o || !o->engine) return d->Error("HY024", 0, "The base to join is no open connection of this driver");
           other = JoinSourceOf(o);
         }
-        std::vector<std::string> tables;
+        std::vector<std::string> tables, names;
         for (int i = 0; i < join->count; ++i)
-          if (join->tables[i]) tables.emplace_back(join->tables[i]);
+          if (join->tables[i]) {
+            tables.emplace_back(join->tables[i]);
+            const char* as = join->names ? join->names[i] : nullptr;
+            names.emplace_back(as && *as ? as : join->tables[i]);
+          }
         if (!d->engine) return d->Error("08003", 0, "Connection not open");
-        return JoinBase(d, other, tables);
+        return JoinBase(d, other, tables, names);
       }
       case SQL_ATTR_CONNECTION_TIMEOUT:
       case SQL_ATTR_QUIET_MODE:

@@ -35,7 +35,8 @@ class JoinTest : public DriverTest {
 
   // Joins the other connection's base into the connection's transaction, as BasesTransaction::Join
   // asks for it; on failure `into.error` holds the diagnostic.
-  static SQLRETURN Join(Connection& into, Connection& other, std::vector<const char*> tables) {
+  static SQLRETURN Join(Connection& into, Connection& other, std::vector<const char*> tables,
+                        std::vector<const char*> names = {}) {
     SQLPOINTER known = nullptr;
     SQLINTEGER length = 0;
     SQLRETURN rc = SQLGetConnectAttr(other.dbc, kUlmAttrJoinBase, &known, sizeof known, &length);
@@ -43,7 +44,8 @@ class JoinTest : public DriverTest {
       into.error = FirstDiag(SQL_HANDLE_DBC, other.dbc);
       return rc;
     }
-    UlmJoinBase join{known, tables.empty() ? nullptr : tables.data(), int(tables.size())};
+    UlmJoinBase join{known, tables.empty() ? nullptr : tables.data(), int(tables.size()),
+                     names.empty() ? nullptr : names.data()};
     rc = SQLSetConnectAttr(into.dbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER);
     if (!SQL_SUCCEEDED(rc)) into.error = FirstDiag(SQL_HANDLE_DBC, into.dbc);
     return rc;
@@ -121,6 +123,52 @@ TEST_F(JoinTest, AJoinedTableIsReadAndWrittenInTheTransactionAndGoesWhenItEnds) 
       ASSERT_TRUE(End(true));
     }
   }
+}
+
+// Both bases have a `shared`: the calculation base's is joined under another name and written under
+// it in every form of statement, the network base's own staying untouched.
+TEST_F(JoinTest, ATableJoinedUnderAnotherNameIsWrittenInItsOwnFile) {
+  ULM_FILES_ONLY("a server's bases are never joined");
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    ASSERT_EQ(Join(net, calc, {"shared", "lnode"}, {"calc_shared", nullptr}), SQL_SUCCESS) << net.error.message;
+    EXPECT_EQ(net.Query("SELECT V FROM calc_shared"), (Rows{{"calc"}}));
+    EXPECT_EQ(net.Query("SELECT V FROM shared"), (Rows{{"network"}}));
+    for (const char* sql : {"INSERT INTO calc_shared (K, V) VALUES (2, 'two')",
+                            "INSERT INTO [calc_shared] SELECT 3 AS K, 'three' AS V FROM lnode",
+                            "UPDATE calc_shared SET V = 'one' WHERE calc_shared.K = 1",
+                            "UPDATE calc_shared AS s SET s.V = s.V & '!' WHERE s.K = 3",
+                            "UPDATE calc_shared INNER JOIN lnode ON lnode.LNODE = calc_shared.K "
+                            "SET calc_shared.V = 'joined' WHERE lnode.HEAD > 1",
+                            "DELETE FROM calc_shared WHERE K = 2",
+                            "INSERT INTO calc_shared (K, V) VALUES (4, 'four')",
+                            "DELETE calc_shared.* FROM calc_shared LEFT JOIN lnode ON lnode.LNODE = calc_shared.K "
+                            "WHERE lnode.LNODE Is Null AND calc_shared.K = 4"})
+      ASSERT_EQ(net.Exec(sql), SQL_SUCCESS) << sql << ": " << net.error.message;
+    EXPECT_EQ(net.Query("SELECT K, V FROM calc_shared ORDER BY K"), (Rows{{"1", "joined"}, {"3", "three!"}}));
+    EXPECT_EQ(calc.Query("SELECT Count(*) FROM shared"), (Rows{{"1"}}));
+    ASSERT_TRUE(End(commit));
+
+    EXPECT_EQ(calc.Query("SELECT K, V FROM shared ORDER BY K"),
+              commit ? (Rows{{"1", "joined"}, {"3", "three!"}}) : (Rows{{"1", "calc"}}));
+    EXPECT_EQ(net.Query("SELECT K, V FROM shared"), (Rows{{"1", "network"}}));
+    EXPECT_EQ(MissingState(net, "calc_shared"), "42S02");
+    ASSERT_TRUE(End(true));
+    if (commit) {
+      ASSERT_EQ(calc.Exec("DELETE FROM shared WHERE K <> 1"), SQL_SUCCESS);
+      ASSERT_EQ(calc.Exec("UPDATE shared SET V = 'calc'"), SQL_SUCCESS);
+    }
+  }
+  // A name the base has, or one name asked for two tables: nothing is joined.
+  for (const auto& [tables, names] :
+       std::vector<std::pair<std::vector<const char*>, std::vector<const char*>>>{
+           {{"lnode", "shared"}, {nullptr, "nodext"}}, {{"lnode", "ledge"}, {"calc_t", "calc_t"}}}) {
+    EXPECT_NE(Join(net, calc, tables, names), SQL_SUCCESS);
+    EXPECT_EQ(net.error.state, "42S01") << net.error.message;
+    EXPECT_EQ(MissingState(net, "lnode"), "42S02");
+    EXPECT_EQ(MissingState(net, "calc_t"), "42S02");
+  }
+  ASSERT_TRUE(End(false));
 }
 
 TEST_F(JoinTest, TheCatalogueShowsJoinedTablesAsLinksWhileTheJoinLasts) {
