@@ -325,9 +325,10 @@ int DynDel::Init(bool byRegion, int number, CString table, CArray<CString, CStri
   return 0;
 }
 
-void DynDel::ReachThrough(CDatabNet* db) {
+void DynDel::ReachThrough(CDatabNet* db, std::function<CString(const CString&)> nameOn) {
   if (!db || db == m_pData) return;
   m_pData = db;
+  m_nameOn = std::move(nameOn);
   InitRecordNet(db, "");
   m_pNames.reset();
 }
@@ -507,11 +508,17 @@ DynDelNames& DynDel::Names() {
 // The identification columns of the node's name mode that its table has are read with its rows.
 void DynDel::Addidfld(TabRel* node) {
   if (node->nameMode < 0 || node->nameMode > 9 || !m_pData) return;
-  TablDescr columns(m_pData, node->table);
+  TablDescr columns(m_pData, TableOn(node));
   for (const char* column : kIdColumns[node->nameMode]) {
     if (!column) break;
     if (columns.isField(column) >= 0) node->AddColumn(column, "");
   }
+}
+
+CString DynDel::TableOn(const TabRel* node) const {
+  if (!m_nameOn) return node->table;
+  CString name = m_nameOn(node->table);
+  return name.IsEmpty() ? node->table : name;
 }
 
 CString DynDel::NameOf(TabRel* node) {
@@ -572,7 +579,7 @@ void DynDel::FormparNam(TabRel* node) {
   CString filter = node->filter.IsEmpty() ? CString() : "(" + node->filter + ")";
   for (int k = 0; k < node->keys.GetSize(); ++k) ::AddAND(filter, node->keys[k] + "=?");
   m_strFilter = filter;
-  m_strTableOrSql = node->table;
+  m_strTableOrSql = TableOn(node);
 }
 
 void DynDel::FormparVal(int row, TabRel* node, bool useNew) {
@@ -751,7 +758,7 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
         for (int k = 0; k < node->keys.GetSize(); ++k) ::AddAND(conditions, node->keys[k] + "=?");
         ::AddAND(where, conditions);
         if (node->rule == 1) {
-          sql = "DELETE FROM " + node->table + " WHERE " + where + ";";
+          sql = "DELETE FROM " + TableOn(node) + " WHERE " + where + ";";
         } else if (node->rule == 2 || node->rule == 4) {
           CString set;
           for (int k = 0; k < node->keys.GetSize(); ++k) {
@@ -768,7 +775,7 @@ int DynDel::DelNest(CArray<CString, CString>* values, int mode) {
           }
           // A relation whose key columns all belong to the primary key leaves nothing to set.
           if (set.IsEmpty()) continue;
-          sql = " UPDATE " + node->table + " SET " + set + " WHERE " + where + ";";
+          sql = " UPDATE " + TableOn(node) + " SET " + set + " WHERE " + where + ";";
         } else {
           continue;
         }
@@ -888,7 +895,7 @@ int DynDel::RepNest(CArray<CString, CString>* oldValues, CArray<CString, CString
         }
         CString where = node->filter.IsEmpty() ? CString() : "(" + node->filter + ")";
         ::AddAND(where, conditions);
-        CString sql = " UPDATE " + node->table + " SET " + set + " WHERE " + where + ";";
+        CString sql = " UPDATE " + TableOn(node) + " SET " + set + " WHERE " + where + ";";
         if (Execute("RepNest", sql, params, numbers) != 1) {
           m_strError = CStringRc(IDS_REP_UPDATE);
           return tx.Finish(5, 0);

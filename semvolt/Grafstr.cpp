@@ -958,7 +958,11 @@ DynDel* Cgrafstr::CascadeFor(int kind) {
     // transaction (the joined tables include those its relations reach).
     CDatabNet* const own = m_pDel[slot]->DataBase();
     CDatabNet* const via = m_pRoute && own ? m_pRoute(own) : own;
-    if (via && via != own) m_pDel[slot]->ReachThrough(via);
+    if (via && via != own) {
+      std::function<CString(const CString&)> nameOn;
+      if (auto name = m_pRouteName) nameOn = [name, own](const CString& table) { return name(own, table); };
+      m_pDel[slot]->ReachThrough(via, std::move(nameOn));
+    }
   }
   return m_pDel[slot];
 }

@@ -61,6 +61,11 @@ class EditTransaction {
   // connection (message and refusal as Begin). True for a null or same base.
   bool Join(CDatabNet* other, std::initializer_list<const char*> tables, int what);
   bool Join(CDatabNet* other, const std::vector<const char*>& tables, int what);
+  // As Join, where those of the tables named in `renamable` that the connection has a table of its
+  // own by are joined under another name (TableName gives it), not failing the join: for tables
+  // that only statements asking TableName reach (a cascade deleter's).
+  bool Join(CDatabNet* other, const std::vector<const char*>& tables, const std::vector<const char*>& renamable,
+            int what);
   // As Join, except that where the tables cannot be joined `other` is left outside the edit, on its
   // own connection as it is (false then).
   bool Reach(CDatabNet* other, const std::vector<const char*>& tables);
@@ -68,19 +73,32 @@ class EditTransaction {
   bool Commit();
   // The connection that runs `db`'s tables in this edit (or an enclosing one); db itself otherwise.
   CDatabNet* Base(CDatabNet* db) const;
+  // The name `db`'s table has on that connection where it was joined under another name; empty
+  // otherwise (its own name).
+  CString TableName(CDatabNet* db, const CString& table) const;
 
  private:
   bool BeginOwn(CDatabNet* db, int what);
-  bool JoinInto(CDatabNet* other, const std::vector<const char*>& tables);
-  void ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every);
+  bool JoinInto(CDatabNet* other, const std::vector<const char*>& tables,
+                const std::vector<const char*>& renamable = {});
+  void ShowJoined(CDatabNet* other, const std::vector<const char*>& names, const std::vector<CString>& under,
+                  bool every);
   void Unjoin();
 
   BasesTransaction m_bases;
   CDatabNet* m_into = nullptr;
   std::vector<std::pair<CDatabNet*, CDatabNet*>> m_routes;  // base -> connection that runs it
+  struct Renamed {
+    CDatabNet* base;
+    CString table, name;
+  };
+  std::vector<Renamed> m_renamed;  // tables joined under another name
   INT_PTR m_shown = 0;  // the size of the table list of m_into before joined tables were added
   EditTransaction* m_outer;
 };
 // The connection that runs `db`'s tables in the edit under way: the one it was joined into, db
 // itself outside an edit or where it keeps its own connection.
 CDatabNet* EditBase(CDatabNet* db);
+// The name `db`'s table has on the connection EditBase gives, where it was joined there under
+// another name; empty otherwise.
+CString EditTableName(CDatabNet* db, const CString& table);

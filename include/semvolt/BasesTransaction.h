@@ -89,15 +89,17 @@ class BasesTransaction {
   static bool JoinBase(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables) {
     return JoinBase(into, other, tables.size() ? tables.begin() : nullptr, int(tables.size()));
   }
-  // The same with the names in an array (count 0: every table).
-  static bool JoinBase(CDatabNet* into, CDatabNet* other, const char* const* tables, int count) {
+  // The same with the names in an array (count 0: every table); `names`, where given, holds the
+  // name each table is reached under on `into` (a null entry: its own).
+  static bool JoinBase(CDatabNet* into, CDatabNet* other, const char* const* tables, int count,
+                       const char* const* names = nullptr) {
     if (into->m_hdbc == SQL_NULL_HDBC || other->m_hdbc == SQL_NULL_HDBC || other->IsInTransaction()) return false;
     SQLHDBC known = SQL_NULL_HDBC;
     SQLINTEGER length = 0;
     if (!SQL_SUCCEEDED(SQLGetConnectAttr(other->m_hdbc, kUlmAttrJoinBase, &known, sizeof known, &length)) ||
         known == SQL_NULL_HDBC)
       return false;
-    UlmJoinBase join{known, count > 0 ? tables : nullptr, count > 0 ? count : 0};
+    UlmJoinBase join{known, count > 0 ? tables : nullptr, count > 0 ? count : 0, count > 0 ? names : nullptr};
     return SQL_SUCCEEDED(SQLSetConnectAttr(into->m_hdbc, kUlmAttrJoinBase, &join, SQL_IS_POINTER));
   }
 

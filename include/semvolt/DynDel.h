@@ -3,6 +3,7 @@
 // default, or the deletion refused), by each relation's rule on deletion.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,8 +57,10 @@ class ULM_EXPORT DynDel : public CRecordNet {
   void Init0();
   // Reads and writes the rows through `db`, the connection the data base is joined into for the
   // caller's transaction (BasesTransaction::Join), instead of the data base's own; the tables the
-  // relations reach stay those of the data base. Called before the first DelNest or RepNest.
-  void ReachThrough(CDatabNet* db);
+  // relations reach stay those of the data base, each under the name `nameOn` gives it on `db`
+  // (where `db` has a table of its own by its name), or its own. Called before the first DelNest or
+  // RepNest.
+  void ReachThrough(CDatabNet* db, std::function<CString(const CString&)> nameOn = {});
   // The connection the rows are read and written through (the data base's own, or ReachThrough's).
   CDatabNet* DataBase() const { return m_pData; }
   int DelNest(CArray<CString, CString>* values, int mode);
@@ -87,10 +90,13 @@ class ULM_EXPORT DynDel : public CRecordNet {
   int Execute(const char* run, const CString& sql, const CStringArray& values,
               const CArray<int, int>& numbers);
   CString NameOf(TabRel* node);
+  // The name of the node's table on the connection the rows are read and written through.
+  CString TableOn(const TabRel* node) const;
   bool OnPath(int node, const CString& table) const;
   void ResetRun();
 
   CDatabNet* m_pData = nullptr;
+  std::function<CString(const CString&)> m_nameOn;
   int m_nReadResult = 1;
   std::vector<TabRel*> m_nodes;
   int m_nLevels = 0;

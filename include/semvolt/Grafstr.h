@@ -85,6 +85,9 @@ class ULM_EXPORT Cgrafstr {
   // whose base is joined into another connection reads and writes through that one, in its
   // transaction. Null: every deleter on its own base.
   CDatabNet* (*m_pRoute)(CDatabNet*) = nullptr;
+  // The name a base's table has on the connection m_pRoute gives (empty: its own), for a table
+  // joined there under another name.
+  CString (*m_pRouteName)(CDatabNet*, const CString&) = nullptr;
   // The cascade deleter of an object of the kind (line 1, label, icon 7, contour 15) whose screen
   // table ends in `suffix`, on the base the meta description names for its table; null for other
   // kinds. The caller owns it.

@@ -59,6 +59,7 @@ bool CKrenoltDoc::GetRgrafstr(int mode, int level, Cgrafstr** writer) {
     delete slot;
     slot = new Cgrafstr(base, town ? "scrc" : "scr", 0, GetCurDB(6));
     slot->m_pRoute = &EditBase;
+    slot->m_pRouteName = &EditTableName;
   }
   *writer = slot;
   return true;
@@ -180,12 +181,13 @@ int CKrenoltDoc::WriteScrObjToBase(bool single, CScrObj* obj, bool syncLive, int
 // writer reaches joined into it: the screen tables and the tables the cascade deletion of a deleted
 // line, label, icon or contour reaches in that base (its deleter then runs on the joined
 // connection). That is the graphics connection, or the town's where the operation writes a town
-// line's address area: both bases have an `arealine`, and the town's keeps its name on its own
-// connection (the graphics writer touches the graphics base's only through a cascade; where one
-// does, the town base keeps its own connection). A cascade on a third base (a contour's, on the
-// network) runs on the operation's connection where that reaches or joins its tables, else outside
-// the operation as before. Where the join cannot be (a server, a name clash, a cascade that cannot
-// be read), on both connections.
+// line's address area: both bases have an `arealine`, and the base whose writer writes its own
+// keeps the name on its own connection; a table of the other base that only its cascades reach
+// and whose name the first base has too (the other `arealine`) is joined under another name, which
+// the deleter asks for (EditTableName). A cascade on a third base (a contour's, on the network)
+// runs on the operation's connection where that reaches or joins its tables, else outside the
+// operation as before. Where the join cannot be (a server, a name clash of the writers' own
+// tables, a cascade that cannot be read), on both connections.
 struct CKrenoltDoc::OperationTransaction {
   EditTransaction bases;
   OperationTransaction(const CKrenoltDoc& doc, const std::vector<std::pair<const CScrObj*, int>>& writes) {
@@ -193,62 +195,68 @@ struct CKrenoltDoc::OperationTransaction {
       CDatabNet* db;
       const char* suffix;
       bool any = false;
+      bool area = false;  // its writer writes a line's address area (its own `arealine`)
       std::vector<int> deleted;
-      std::vector<CString> names;
+      std::vector<CString> names;     // the tables its writer writes
+      std::vector<CString> cascades;  // the tables of its base only its cascades reach
     };
     Side graphics{GetCurScrDB(4), ""}, town{GetCurDB(2), "c"};
-    bool townArea = false;
     for (auto [e, op] : writes) {
       int group = -1, region = -1;
       if (op != 1 && op != 4 && op != 5) continue;
       if (!GetNregTyp(e->m_DLEVEL, group, region)) continue;
       Side& side = IsGrupregTown(group) ? town : graphics;
       side.any = true;
-      if (&side == &town && doc.TakesPendingArea(e, op)) townArea = true;
+      if (doc.TakesPendingArea(e, op)) side.area = true;
       const int kind = e->m_VIDOBJ;
       if (op == 4 && std::find(side.deleted.begin(), side.deleted.end(), kind) == side.deleted.end())
         side.deleted.push_back(kind);
     }
+    auto has = [](const std::vector<CString>& names, const CString& name) {
+      return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
+    };
     // The cascades of the deletions: a base's own tables go with its side, a third base's apart.
     bool readable = true;
     std::vector<std::pair<CDatabNet*, std::vector<CString>>> third;
     for (Side* side : {&graphics, &town}) {
       const CString sfx(side->suffix);
       side->names = {"scr" + sfx, "scr" + sfx + "xy", "scr" + sfx + "sq", "grafpl" + sfx, "grafnam" + sfx, "icon" + sfx};
+      if (side->area) side->names.emplace_back("arealine");
       for (int kind : side->deleted) {
         std::unique_ptr<DynDel> del(Cgrafstr::NewCascade(kind, side->suffix));
         if (!del) continue;
         // A deleter that cannot read its relations fails the writer's deletion (delgraf) anyway.
         if (!del->m_strError.IsEmpty() && del->NodeCount() <= 1 && del->Node(0).columns.GetSize() == 0)
           readable = false;
-        std::vector<CString>* into = &side->names;
+        std::vector<CString>* into = &side->cascades;
         if (del->DataBase() != side->db) {
           auto it = std::find_if(third.begin(), third.end(), [&](const auto& t) { return t.first == del->DataBase(); });
           if (it == third.end()) it = third.insert(third.end(), {del->DataBase(), {}});
           into = &it->second;
         }
-        for (int i = 0; i < del->NodeCount(); ++i) into->push_back(del->Node(i).table);
+        for (int i = 0; i < del->NodeCount(); ++i)
+          if (!has(*into, del->Node(i).table) && (into != &side->cascades || !has(side->names, del->Node(i).table)))
+            into->push_back(del->Node(i).table);
       }
     }
-    if (townArea) town.names.emplace_back("arealine");
-    auto has = [](const std::vector<CString>& names, const char* name) {
-      return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
-    };
     auto pointers = [](const std::vector<CString>& names) {
       std::vector<const char*> p;
       for (const CString& n : names) p.push_back(n.GetString());
       return p;
     };
     const bool both = graphics.any && town.any;
-    const bool townFirst = town.any && (!graphics.any || (townArea && !has(graphics.names, "arealine")));
+    const bool townFirst = town.any && (!graphics.any || town.area);
     Side& first = townFirst ? town : graphics;
     Side& second = townFirst ? graphics : town;
     bases.Begin(first.db, -1);
     if (both) {
-      if (!readable)
+      if (!readable) {
         bases.Begin(second.db, -1);
-      else
-        bases.Join(second.db, pointers(second.names), -1);
+      } else {
+        std::vector<CString> reached = second.names;
+        reached.insert(reached.end(), second.cascades.begin(), second.cascades.end());
+        bases.Join(second.db, pointers(reached), pointers(second.cascades), -1);
+      }
     }
     if (!readable) return;
     // Not reached: that deleter stays on its own base, outside the operation, as before.

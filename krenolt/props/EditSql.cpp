@@ -115,42 +115,71 @@ bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tab
   return JoinInto(other, tables) || BeginOwn(other, what);
 }
 
+bool EditTransaction::Join(CDatabNet* other, const std::vector<const char*>& tables,
+                           const std::vector<const char*>& renamable, int what) {
+  if (!other) return true;
+  if (!m_into) return Begin(other, what);
+  return JoinInto(other, tables, renamable) || BeginOwn(other, what);
+}
+
 bool EditTransaction::Reach(CDatabNet* other, const std::vector<const char*>& tables) {
   return other && m_into && JoinInto(other, tables);
 }
 
-bool EditTransaction::JoinInto(CDatabNet* other, const std::vector<const char*>& tables) {
+bool EditTransaction::JoinInto(CDatabNet* other, const std::vector<const char*>& tables,
+                               const std::vector<const char*>& renamable) {
   CDatabNet* into = m_into;
   if (Base(other) != other || other == into) {
     m_routes.emplace_back(other, Base(other));
     return true;
   }
   // The names the other base has: those the connection reaches through its links already need no
-  // join; one it has of its own (a table, a view) would hide the other base's: no join then. No
-  // names: every table of the other base whose name the connection does not have.
+  // join; one it has of its own (a table, a view) would hide the other base's: no join then, unless
+  // the table may be joined under another name. No names: every table of the other base whose name
+  // the connection does not have.
   const bool every = tables.size() == 0;
+  auto taken = [into](const char* t) { return into->isTable(t) >= 0 || into->isQuery(t) >= 0 || into->isLinked(t) >= 0; };
   std::vector<const char*> names;
+  std::vector<CString> under;  // the name each one is joined under
   bool clash = !into->IsInTransaction();
   for (const char* t : tables) {
-    if (clash || other->isTable(t) < 0 || into->isLinked(t) >= 0) continue;
-    if (into->isTable(t) >= 0 || into->isQuery(t) >= 0)
-      clash = true;
-    else
+    if (clash || other->isTable(t) < 0) continue;
+    if (into->isLinked(t) >= 0) continue;
+    const bool renames =
+        std::any_of(renamable.begin(), renamable.end(), [t](const char* r) { return !CString(r).CompareNoCase(t); });
+    if (!taken(t)) {
       names.push_back(t);
+      under.emplace_back(t);
+    } else if (renames) {
+      CString alias;
+      for (int n = 1; alias.IsEmpty() || taken(alias) ||
+                      std::any_of(under.begin(), under.end(), [&](const CString& u) { return !u.CompareNoCase(alias); });
+           ++n)
+        alias.Format("%s_joined%d", t, n);
+      names.push_back(t);
+      under.push_back(alias);
+    } else {
+      clash = true;
+    }
   }
   if (!clash && !every && names.empty()) {
     m_routes.emplace_back(other, into);
     return true;
   }
-  if (!clash && BasesTransaction::JoinBase(into, other, names.data(), int(names.size()))) {
+  std::vector<const char*> as;
+  for (const CString& u : under) as.push_back(u.GetString());
+  if (!clash && BasesTransaction::JoinBase(into, other, names.data(), int(names.size()), as.data())) {
     m_routes.emplace_back(other, into);
-    ShowJoined(other, names, every);
+    for (size_t k = 0; k < names.size(); ++k)
+      if (under[k].CompareNoCase(names[k])) m_renamed.push_back({other, names[k], under[k]});
+    ShowJoined(other, names, under, every);
     return true;
   }
   return false;
 }
 
-void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*>& names, bool every) {
+void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*>& names,
+                                 const std::vector<CString>& under, bool every) {
   // The joined tables are in the connection's table list while joined, so that what asks it
   // (isTable) finds them where its statements reach them.
   if (!m_shown) m_shown = m_into->m_tableNames.GetSize();
@@ -162,7 +191,8 @@ void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*
     m_into->m_tableTypes.Add("TABLE");
   };
   if (!every) {
-    for (const char* t : names) add(other->m_tableNames[other->isTable(t)]);
+    for (size_t k = 0; k < names.size(); ++k)
+      add(under[k].CompareNoCase(names[k]) ? under[k] : other->m_tableNames[other->isTable(names[k])]);
     return;
   }
   for (INT_PTR i = 0; i < other->m_tableNames.GetSize(); ++i)
@@ -171,6 +201,7 @@ void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*
 
 void EditTransaction::Unjoin() {
   m_routes.clear();
+  m_renamed.clear();
   if (m_shown && m_into && m_into->m_tableNames.GetSize() > m_shown) {
     m_into->m_tableNames.SetSize(m_shown);
     m_into->m_tableTypes.SetSize(m_shown);
@@ -190,4 +221,18 @@ CDatabNet* EditTransaction::Base(CDatabNet* db) const {
   return db;
 }
 
+CString EditTransaction::TableName(CDatabNet* db, const CString& table) const {
+  for (const EditTransaction* e = this; e; e = e->m_outer) {
+    for (const Renamed& r : e->m_renamed)
+      if (r.base == db && !r.table.CompareNoCase(table)) return r.name;
+    for (const auto& [base, run] : e->m_routes)
+      if (base == db) return CString();
+  }
+  return CString();
+}
+
 CDatabNet* EditBase(CDatabNet* db) { return g_edit ? g_edit->Base(db) : db; }
+
+CString EditTableName(CDatabNet* db, const CString& table) {
+  return g_edit ? g_edit->TableName(db, table) : CString();
+}

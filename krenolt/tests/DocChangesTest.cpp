@@ -409,7 +409,7 @@ class DocChangesOverBasesTest : public DocChangesTest {
   // Runs `operation` (its entries logged, a node's move last) with the node's point writes refused,
   // then again allowed: the first flush writes nothing, the second all of it.
   void RefusedThenWritten(const std::function<void()>& operation, const std::function<void()>& keptWhole,
-                          const std::function<void()>& written) {
+                          const std::function<void()>& written, int entries = 2) {
     for (const char* op : {"INSERT", "UPDATE"}) RefuseWrites(File("graphics.mdb"), "scrxy", op);
     const std::string x0 = NodeX();
     ASSERT_NO_FATAL_FAILURE(operation());
@@ -423,7 +423,7 @@ class DocChangesOverBasesTest : public DocChangesTest {
     EXPECT_EQ(NodeX(), x0);
     keptWhole();
     ASSERT_NO_FATAL_FAILURE(operation());
-    ASSERT_EQ(doc.FlushGraphChanges(), 2);
+    ASSERT_EQ(doc.FlushGraphChanges(), entries);
     EXPECT_FALSE(GetCurScrDB(4)->IsInTransaction() || GetCurDB(2)->IsInTransaction());
     EXPECT_NEAR(std::stod(NodeX()), std::stod(x0) + 10, 1e-3);
     written();
@@ -472,6 +472,79 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndANodeMoveAreOneTran
         EXPECT_LT(GetCurDB(2)->isTable("scrxy"), 0);
         EXPECT_EQ(doc.m_nPendingArea, 0);
       });
+  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
+}
+
+// A town line given its work area, drawn in one operation with a node's move and the deletion of a
+// graphics line whose cascade reaches the graphics base's own `arealine`: the town keeps its
+// `arealine` on its connection and the graphics base's is joined into it under another name for
+// the deleter, so the operation is still one transaction on one connection on files.
+TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDeletedWithItsAreaAreOneTransaction) {
+  // The graphics lines' address rows go with their line (the demo's meta description has no such
+  // relation).
+  const std::string meta = File("main.mdb");
+  const long relation = std::stol(Sql(meta, "SELECT max(Relation_ID) FROM MetaRelation")[0][0]) + 1;
+  const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
+  const std::string lines = Sql(meta, tableOf + "'grafpl'")[0][0], areas = Sql(meta, tableOf + "'arealine'")[0][0];
+  Sql(meta, "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) VALUES (" +
+                std::to_string(relation) + ", " + lines + ", " + areas + ", 1, 14)");
+  const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = 'NUMLINE' AND Table_ID = ";
+  Sql(meta, "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (14, " +
+                std::to_string(relation) + ", 0, " + Sql(meta, fieldOf + lines)[0][0] + ", " +
+                Sql(meta, fieldOf + areas)[0][0] + ")");
+  // A line of the network's map, with its address row.
+  auto* graphicsLine = new CScrObj;
+  graphicsLine->m_VIDOBJ = VID_LINE;
+  graphicsLine->m_NREG = node->m_NREG;
+  graphicsLine->m_CNNUM = node->m_CNNUM;
+  graphicsLine->m_DLEVEL = node->m_DLEVEL;
+  graphicsLine->m_TYPE = 1;
+  graphicsLine->AddPoint(node->m_XY[0].x, node->m_XY[0].y - 20000);
+  graphicsLine->AddPoint(node->m_XY[0].x + 30000, node->m_XY[0].y - 20000);
+  graphicsLine->SetPosition(nullptr);
+  doc.AddScrObj(graphicsLine);
+  doc.LogChange(graphicsLine, true, 5, true);
+  ASSERT_EQ(doc.FlushGraphChanges(), 1);
+  const int number = graphicsLine->m_NUM;
+  ASSERT_GT(number, 0);
+  Sql(File("graphics.mdb"), "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(number) + ", 7)");
+  const std::string lineArea = "SELECT count(*) FROM arealine WHERE NUMLINE = " + std::to_string(number);
+  const long graphicsAreas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
+  const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
+  const long townLines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
+  TPLINE* type = nullptr;
+  BYTE addressed = 0;
+  RefusedThenWritten(
+      [&] {
+        CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+        ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
+        if (!addressed) addressed = type->MODEADR + 1;
+        type->MODEADR = 1;
+        doc.m_nPendingArea = 18;
+        doc.LogChange(line, true, 5, true);
+        CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, number);
+        ASSERT_NE(live, nullptr);
+        doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
+        doc.LogChange(live, false, 4, false);
+        MoveNodeInOperation();
+      },
+      [&] {
+        EXPECT_EQ(g_refusedGraphics, OnServer());
+        EXPECT_TRUE(g_refusedTown);
+        EXPECT_EQ(Rows("graphics.mdb", lineArea), 1);
+        EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM grafpl WHERE NUMLINE = " + std::to_string(number)), 1);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), townLines);
+      },
+      [&] {
+        EXPECT_EQ(Rows("graphics.mdb", lineArea), 0);
+        EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine"), graphicsAreas - 1);
+        EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM grafpl WHERE NUMLINE = " + std::to_string(number)), 0);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas + 1);
+        EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1"), townLines + 1);
+        EXPECT_LT(GetCurDB(2)->isTable("arealine_joined1"), 0);
+      },
+      3);
   if (type && addressed) type->MODEADR = BYTE(addressed - 1);
 }
 
