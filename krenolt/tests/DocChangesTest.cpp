@@ -432,6 +432,24 @@ class DocChangesOverBasesTest : public DocChangesTest {
     doc.LogChange(node, false, 1, true);
     node->m_XY[0].x += 10000;
   }
+  // A new town line from the node, logged as the first entry of an operation, which takes the work
+  // area: the town's street lines are taken as addressed (as buildings are where the town has them)
+  // until the test ends.
+  void NewTownLineTakingArea(int area) {
+    CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
+    ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, m_addressedType));
+    if (!m_addressedBefore) m_addressedBefore = m_addressedType->MODEADR + 1;
+    m_addressedType->MODEADR = 1;
+    ASSERT_TRUE(line->GetTplineModeadr(nullptr));
+    doc.m_nPendingArea = area;
+    doc.LogChange(line, true, 5, true);
+  }
+  void TearDown() override {
+    if (m_addressedType && m_addressedBefore) m_addressedType->MODEADR = BYTE(m_addressedBefore - 1);
+    DocChangesTest::TearDown();
+  }
+  TPLINE* m_addressedType = nullptr;
+  BYTE m_addressedBefore = 0;  // the type's own MODEADR + 1, once changed
 };
 
 // A new building line of the town given its work area, drawn in one operation with a node's move:
@@ -443,20 +461,11 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndANodeMoveAreOneTran
   const long graphicsAreas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
   const long townLines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
   const int area = 18;
-  TPLINE* type = nullptr;
-  BYTE addressed = 0;
   const std::string areaRows = "SELECT count(*) FROM arealine WHERE NUMAREA = " + std::to_string(area);
   const long linesOfArea = Rows("town.mdb", areaRows);
   RefusedThenWritten(
       [&] {
-        CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
-        // The town's street lines taken as addressed (as buildings are where the town has them).
-        ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
-        if (!addressed) addressed = type->MODEADR + 1;
-        type->MODEADR = 1;
-        ASSERT_TRUE(line->GetTplineModeadr(nullptr));
-        doc.m_nPendingArea = area;
-        doc.LogChange(line, true, 5, true);
+        ASSERT_NO_FATAL_FAILURE(NewTownLineTakingArea(area));
         MoveNodeInOperation();
       },
       [&] {
@@ -472,7 +481,6 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndANodeMoveAreOneTran
         EXPECT_LT(GetCurDB(2)->isTable("scrxy"), 0);
         EXPECT_EQ(doc.m_nPendingArea, 0);
       });
-  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
 }
 
 // A town line given its work area, drawn in one operation with a node's move and the deletion of a
@@ -512,16 +520,9 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDelete
   const long graphicsAreas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
   const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
   const long townLines = Rows("town.mdb", "SELECT count(*) FROM scrc WHERE VIDOBJ = 1");
-  TPLINE* type = nullptr;
-  BYTE addressed = 0;
   RefusedThenWritten(
       [&] {
-        CScrObj* line = NewTownLine(node->m_XY[0].x, node->m_XY[0].y);
-        ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
-        if (!addressed) addressed = type->MODEADR + 1;
-        type->MODEADR = 1;
-        doc.m_nPendingArea = 18;
-        doc.LogChange(line, true, 5, true);
+        ASSERT_NO_FATAL_FAILURE(NewTownLineTakingArea(18));
         CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, number);
         ASSERT_NE(live, nullptr);
         doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
@@ -545,7 +546,6 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDelete
         EXPECT_LT(GetCurDB(2)->isTable("arealine_joined1"), 0);
       },
       3);
-  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
 }
 
 // A town contour deleted in one operation with a node's move: its deleter, on the network base's
