@@ -548,6 +548,66 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDelete
       3);
 }
 
+// Two such operations one after the other, each deleting a graphics line with its address row while
+// a town line takes its work area: the second runs its cascade under the same joined name as the
+// first, through a statement the connection has kept prepared since the first, and is written too.
+TEST_F(DocChangesOverBasesTest, TwoOperationsDeletingAGraphicsLineWithItsAreaAreBothWritten) {
+  if (OnServer()) GTEST_SKIP() << "a server keeps each base on its own connection";
+  const std::string meta = File("main.mdb");
+  const long relation = std::stol(Sql(meta, "SELECT max(Relation_ID) FROM MetaRelation")[0][0]) + 1;
+  const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
+  const std::string lines = Sql(meta, tableOf + "'grafpl'")[0][0], areas = Sql(meta, tableOf + "'arealine'")[0][0];
+  Sql(meta, "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) VALUES (" +
+                std::to_string(relation) + ", " + lines + ", " + areas + ", 1, 14)");
+  const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = 'NUMLINE' AND Table_ID = ";
+  Sql(meta, "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (14, " +
+                std::to_string(relation) + ", 0, " + Sql(meta, fieldOf + lines)[0][0] + ", " +
+                Sql(meta, fieldOf + areas)[0][0] + ")");
+  // Two lines of the network's map, each with its address row.
+  std::vector<int> numbers;
+  for (int k = 0; k < 2; ++k) {
+    auto* graphicsLine = new CScrObj;
+    graphicsLine->m_VIDOBJ = VID_LINE;
+    graphicsLine->m_NREG = node->m_NREG;
+    graphicsLine->m_CNNUM = node->m_CNNUM;
+    graphicsLine->m_DLEVEL = node->m_DLEVEL;
+    graphicsLine->m_TYPE = 1;
+    graphicsLine->AddPoint(node->m_XY[0].x, node->m_XY[0].y - 20000 * (k + 1));
+    graphicsLine->AddPoint(node->m_XY[0].x + 30000, node->m_XY[0].y - 20000 * (k + 1));
+    graphicsLine->SetPosition(nullptr);
+    doc.AddScrObj(graphicsLine);
+    doc.LogChange(graphicsLine, true, 5, true);
+    ASSERT_EQ(doc.FlushGraphChanges(), 1);
+    ASSERT_GT(graphicsLine->m_NUM, 0);
+    numbers.push_back(graphicsLine->m_NUM);
+    Sql(File("graphics.mdb"),
+        "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(graphicsLine->m_NUM) + ", 7)");
+  }
+  const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
+  TPLINE* type = nullptr;
+  BYTE addressed = 0;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    SCOPED_TRACE(k ? "second operation" : "first operation");
+    CScrObj* line = NewTownLine(node->m_XY[0].x + 100000 * int(k), node->m_XY[0].y);
+    ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
+    if (!addressed) addressed = type->MODEADR + 1;
+    type->MODEADR = 1;
+    doc.m_nPendingArea = 18;
+    doc.LogChange(line, true, 5, true);
+    CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, numbers[k]);
+    ASSERT_NE(live, nullptr);
+    doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
+    doc.LogChange(live, false, 4, false);
+    MoveNodeInOperation();
+    ULM_MESSAGEBOX_HANDLER previous = AfxSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+    EXPECT_EQ(doc.FlushGraphChanges(), 3);
+    AfxSetMessageBoxHandler(previous);
+    EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine WHERE NUMLINE = " + std::to_string(numbers[k])), 0);
+    EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas + long(k) + 1);
+  }
+  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
+}
+
 // A town contour deleted in one operation with a node's move: its deleter, on the network base's
 // `contour`, runs on the operation's connection with the network tables it reaches joined, so the
 // refused node write keeps the contour's network row too.

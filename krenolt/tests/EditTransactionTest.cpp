@@ -144,4 +144,34 @@ TEST_F(EditTransactionTest, AnEditInsideAnotherCommitsOnlyWithTheOuterOne) {
   }
 }
 
+// A table of the other base joined under another name (the graphics base's `arealine` into the
+// town connection, which has one of its own) is reached under that name by the edit and by an edit
+// inside it, and under no name once the edit ends.
+TEST_F(EditTransactionTest, ATableJoinedUnderAnotherNameKeepsThatNameInAnInnerEdit) {
+  if (OnServer()) GTEST_SKIP() << "a server keeps each base on its own connection";
+  CDatabNet* town = GetCurDB(CBS_TOWN);
+  ASSERT_TRUE(town);
+  ASSERT_GE(town->isTable("arealine"), 0);
+  ASSERT_GE(scr->isTable("arealine"), 0);
+  {
+    EditTransaction outer;
+    ASSERT_TRUE(outer.Begin(town, -1));
+    ASSERT_TRUE(outer.Join(scr, {"arealine"}, {"arealine"}, -1));
+    ASSERT_EQ(EditBase(scr), town);
+    const CString joined = EditTableName(scr, "arealine");
+    EXPECT_EQ(joined, "arealine_joined1");
+    EXPECT_GE(town->isTable(joined), 0);
+    {
+      EditTransaction inner;
+      ASSERT_TRUE(inner.Begin(town, -1));
+      ASSERT_TRUE(inner.Join(scr, {"arealine"}, {"arealine"}, -1));
+      EXPECT_EQ(EditBase(scr), town);
+      EXPECT_EQ(EditTableName(scr, "arealine"), joined);
+    }
+    EXPECT_EQ(EditTableName(scr, "arealine"), joined);
+  }
+  EXPECT_EQ(EditTableName(scr, "arealine"), "");
+  EXPECT_LT(town->isTable("arealine_joined1"), 0);
+}
+
 }  // namespace

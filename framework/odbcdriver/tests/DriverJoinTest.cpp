@@ -299,3 +299,41 @@ TEST_F(JoinTest, ABaseWithoutAFileIsNeverJoined) {
     EXPECT_NE(net.Exec("SELECT * FROM lnode"), SQL_SUCCESS);
   }
 }
+
+namespace {
+
+// A write prepared once and run again later, as a caller keeps it by its text: on a table joined
+// under another name it runs again in the next transaction's join under that name, and on a link
+// under another name it runs again after the links were read anew (another link added).
+TEST_F(JoinTest, AWritePreparedOnceRunsAgainUnderTheSameNameLater) {
+  ULM_FILES_ONLY("a server's bases are never joined");
+  SQLHSTMT st = nullptr;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, net.dbc, &st), SQL_SUCCESS);
+  ASSERT_EQ(Join(net, calc, {"shared"}, {"calc_shared"}), SQL_SUCCESS) << net.error.message;
+  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"UPDATE calc_shared SET V = V & '+' WHERE K = 1", SQL_NTS), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_STMT, st).message;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "second join" : "first join");
+    if (round) {
+      ASSERT_EQ(Join(net, calc, {"shared"}, {"calc_shared"}), SQL_SUCCESS) << net.error.message;
+    }
+    EXPECT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+    ASSERT_TRUE(End(true));
+  }
+  EXPECT_EQ(calc.Query("SELECT V FROM shared WHERE K = 1"), (Rows{{"calc++"}}));
+  EXPECT_EQ(net.Query("SELECT V FROM shared WHERE K = 1"), (Rows{{"network"}}));
+
+  ASSERT_EQ(SQLSetConnectAttr(net.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0), SQL_SUCCESS);
+  ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('calc_ledge', 'calc.mdb', 'ledge')"),
+            SQL_SUCCESS) << net.error.message;
+  ASSERT_EQ(SQLPrepare(st, (SQLCHAR*)"UPDATE calc_ledge SET RES = RES + 1 WHERE LEDGE = 7", SQL_NTS), SQL_SUCCESS)
+      << FirstDiag(SQL_HANDLE_STMT, st).message;
+  EXPECT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('calc_lnode', 'calc.mdb', 'lnode')"),
+            SQL_SUCCESS) << net.error.message;
+  EXPECT_EQ(SQLExecute(st), SQL_SUCCESS) << FirstDiag(SQL_HANDLE_STMT, st).message;
+  SQLFreeHandle(SQL_HANDLE_STMT, st);
+  EXPECT_EQ(calc.Query("SELECT RES FROM ledge WHERE LEDGE = 7"), (Rows{{"2.25"}}));
+}
+
+}  // namespace
