@@ -167,6 +167,9 @@ struct Dbc : Handle {
   std::vector<BrokenLink> brokenLinks;
   bool linksDirty = false;  // the link table changed inside a transaction
   int linkSerial = 0;
+  // The schema name each file was attached under (links and joins): a file attached again takes the
+  // same name, so that a statement kept prepared, which names the schema, still reaches its table.
+  std::map<std::string, std::string> fileSchemas;
   // The files attached for joins of other bases (detached when the transaction ends), and the views
   // of joined tables dropped inside a transaction, dropped again when it has ended.
   std::vector<std::string> joinSchemas;

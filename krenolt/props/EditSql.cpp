@@ -191,8 +191,12 @@ void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*
     m_into->m_tableTypes.Add("TABLE");
   };
   if (!every) {
-    for (size_t k = 0; k < names.size(); ++k)
-      add(under[k].CompareNoCase(names[k]) ? under[k] : other->m_tableNames[other->isTable(names[k])]);
+    for (size_t k = 0; k < names.size(); ++k) {
+      // The list holds the catalogue's names, in upper case.
+      CString name = under[k];
+      name.MakeUpper();
+      add(under[k].CompareNoCase(names[k]) ? name : other->m_tableNames[other->isTable(names[k])]);
+    }
     return;
   }
   for (INT_PTR i = 0; i < other->m_tableNames.GetSize(); ++i)
@@ -222,12 +226,11 @@ CDatabNet* EditTransaction::Base(CDatabNet* db) const {
 }
 
 CString EditTransaction::TableName(CDatabNet* db, const CString& table) const {
-  for (const EditTransaction* e = this; e; e = e->m_outer) {
+  // A base is joined once, by the edit that began its connection's transaction; an edit inside it
+  // only follows that route.
+  for (const EditTransaction* e = this; e; e = e->m_outer)
     for (const Renamed& r : e->m_renamed)
       if (r.base == db && !r.table.CompareNoCase(table)) return r.name;
-    for (const auto& [base, run] : e->m_routes)
-      if (base == db) return CString();
-  }
   return CString();
 }
 

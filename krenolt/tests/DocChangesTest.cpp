@@ -448,6 +448,45 @@ class DocChangesOverBasesTest : public DocChangesTest {
     if (m_addressedType && m_addressedBefore) m_addressedType->MODEADR = BYTE(m_addressedBefore - 1);
     DocChangesTest::TearDown();
   }
+  // The graphics lines' address rows go with their line (the demo's meta description has no such
+  // relation).
+  void RelateGraphicsLinesToTheirAreas() {
+    const std::string meta = File("main.mdb");
+    const long relation = std::stol(Sql(meta, "SELECT max(Relation_ID) FROM MetaRelation")[0][0]) + 1;
+    const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
+    const std::string lines = Sql(meta, tableOf + "'grafpl'")[0][0], areas = Sql(meta, tableOf + "'arealine'")[0][0];
+    Sql(meta, "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) VALUES (" +
+                  std::to_string(relation) + ", " + lines + ", " + areas + ", 1, 14)");
+    const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = 'NUMLINE' AND Table_ID = ";
+    Sql(meta, "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (14, " +
+                  std::to_string(relation) + ", 0, " + Sql(meta, fieldOf + lines)[0][0] + ", " +
+                  Sql(meta, fieldOf + areas)[0][0] + ")");
+  }
+  // A line of the network's map `dy` below the node, written, with its address row; its number.
+  void NewGraphicsLineWithArea(int dy, int& number) {
+    auto* line = new CScrObj;
+    line->m_VIDOBJ = VID_LINE;
+    line->m_NREG = node->m_NREG;
+    line->m_CNNUM = node->m_CNNUM;
+    line->m_DLEVEL = node->m_DLEVEL;
+    line->m_TYPE = 1;
+    line->AddPoint(node->m_XY[0].x, node->m_XY[0].y - dy);
+    line->AddPoint(node->m_XY[0].x + 30000, node->m_XY[0].y - dy);
+    line->SetPosition(nullptr);
+    doc.AddScrObj(line);
+    doc.LogChange(line, true, 5, true);
+    ASSERT_EQ(doc.FlushGraphChanges(), 1);
+    number = line->m_NUM;
+    ASSERT_GT(number, 0);
+    Sql(File("graphics.mdb"), "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(number) + ", 7)");
+  }
+  // Logs the deletion of the network map's line of the number inside the operation under way.
+  void DeleteGraphicsLineInOperation(int number) {
+    CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, number);
+    ASSERT_NE(live, nullptr);
+    doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
+    doc.LogChange(live, false, 4, false);
+  }
   TPLINE* m_addressedType = nullptr;
   BYTE m_addressedBefore = 0;  // the type's own MODEADR + 1, once changed
 };
@@ -488,34 +527,9 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndANodeMoveAreOneTran
 // `arealine` on its connection and the graphics base's is joined into it under another name for
 // the deleter, so the operation is still one transaction on one connection on files.
 TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDeletedWithItsAreaAreOneTransaction) {
-  // The graphics lines' address rows go with their line (the demo's meta description has no such
-  // relation).
-  const std::string meta = File("main.mdb");
-  const long relation = std::stol(Sql(meta, "SELECT max(Relation_ID) FROM MetaRelation")[0][0]) + 1;
-  const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
-  const std::string lines = Sql(meta, tableOf + "'grafpl'")[0][0], areas = Sql(meta, tableOf + "'arealine'")[0][0];
-  Sql(meta, "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) VALUES (" +
-                std::to_string(relation) + ", " + lines + ", " + areas + ", 1, 14)");
-  const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = 'NUMLINE' AND Table_ID = ";
-  Sql(meta, "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (14, " +
-                std::to_string(relation) + ", 0, " + Sql(meta, fieldOf + lines)[0][0] + ", " +
-                Sql(meta, fieldOf + areas)[0][0] + ")");
-  // A line of the network's map, with its address row.
-  auto* graphicsLine = new CScrObj;
-  graphicsLine->m_VIDOBJ = VID_LINE;
-  graphicsLine->m_NREG = node->m_NREG;
-  graphicsLine->m_CNNUM = node->m_CNNUM;
-  graphicsLine->m_DLEVEL = node->m_DLEVEL;
-  graphicsLine->m_TYPE = 1;
-  graphicsLine->AddPoint(node->m_XY[0].x, node->m_XY[0].y - 20000);
-  graphicsLine->AddPoint(node->m_XY[0].x + 30000, node->m_XY[0].y - 20000);
-  graphicsLine->SetPosition(nullptr);
-  doc.AddScrObj(graphicsLine);
-  doc.LogChange(graphicsLine, true, 5, true);
-  ASSERT_EQ(doc.FlushGraphChanges(), 1);
-  const int number = graphicsLine->m_NUM;
-  ASSERT_GT(number, 0);
-  Sql(File("graphics.mdb"), "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(number) + ", 7)");
+  RelateGraphicsLinesToTheirAreas();
+  int number = 0;
+  ASSERT_NO_FATAL_FAILURE(NewGraphicsLineWithArea(20000, number));
   const std::string lineArea = "SELECT count(*) FROM arealine WHERE NUMLINE = " + std::to_string(number);
   const long graphicsAreas = Rows("graphics.mdb", "SELECT count(*) FROM arealine");
   const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
@@ -523,10 +537,7 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDelete
   RefusedThenWritten(
       [&] {
         ASSERT_NO_FATAL_FAILURE(NewTownLineTakingArea(18));
-        CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, number);
-        ASSERT_NE(live, nullptr);
-        doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
-        doc.LogChange(live, false, 4, false);
+        ASSERT_NO_FATAL_FAILURE(DeleteGraphicsLineInOperation(number));
         MoveNodeInOperation();
       },
       [&] {
@@ -553,59 +564,21 @@ TEST_F(DocChangesOverBasesTest, ATownLineTakingItsWorkAreaAndAGraphicsLineDelete
 // first, through a statement the connection has kept prepared since the first, and is written too.
 TEST_F(DocChangesOverBasesTest, TwoOperationsDeletingAGraphicsLineWithItsAreaAreBothWritten) {
   if (OnServer()) GTEST_SKIP() << "a server keeps each base on its own connection";
-  const std::string meta = File("main.mdb");
-  const long relation = std::stol(Sql(meta, "SELECT max(Relation_ID) FROM MetaRelation")[0][0]) + 1;
-  const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
-  const std::string lines = Sql(meta, tableOf + "'grafpl'")[0][0], areas = Sql(meta, tableOf + "'arealine'")[0][0];
-  Sql(meta, "INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) VALUES (" +
-                std::to_string(relation) + ", " + lines + ", " + areas + ", 1, 14)");
-  const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = 'NUMLINE' AND Table_ID = ";
-  Sql(meta, "INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, ForeignField_ID) VALUES (14, " +
-                std::to_string(relation) + ", 0, " + Sql(meta, fieldOf + lines)[0][0] + ", " +
-                Sql(meta, fieldOf + areas)[0][0] + ")");
-  // Two lines of the network's map, each with its address row.
-  std::vector<int> numbers;
-  for (int k = 0; k < 2; ++k) {
-    auto* graphicsLine = new CScrObj;
-    graphicsLine->m_VIDOBJ = VID_LINE;
-    graphicsLine->m_NREG = node->m_NREG;
-    graphicsLine->m_CNNUM = node->m_CNNUM;
-    graphicsLine->m_DLEVEL = node->m_DLEVEL;
-    graphicsLine->m_TYPE = 1;
-    graphicsLine->AddPoint(node->m_XY[0].x, node->m_XY[0].y - 20000 * (k + 1));
-    graphicsLine->AddPoint(node->m_XY[0].x + 30000, node->m_XY[0].y - 20000 * (k + 1));
-    graphicsLine->SetPosition(nullptr);
-    doc.AddScrObj(graphicsLine);
-    doc.LogChange(graphicsLine, true, 5, true);
-    ASSERT_EQ(doc.FlushGraphChanges(), 1);
-    ASSERT_GT(graphicsLine->m_NUM, 0);
-    numbers.push_back(graphicsLine->m_NUM);
-    Sql(File("graphics.mdb"),
-        "INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + std::to_string(graphicsLine->m_NUM) + ", 7)");
-  }
+  RelateGraphicsLinesToTheirAreas();
+  int numbers[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) ASSERT_NO_FATAL_FAILURE(NewGraphicsLineWithArea(20000 * (k + 1), numbers[k]));
   const long townAreas = Rows("town.mdb", "SELECT count(*) FROM arealine");
-  TPLINE* type = nullptr;
-  BYTE addressed = 0;
-  for (size_t k = 0; k < numbers.size(); ++k) {
+  for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k ? "second operation" : "first operation");
-    CScrObj* line = NewTownLine(node->m_XY[0].x + 100000 * int(k), node->m_XY[0].y);
-    ASSERT_TRUE(FindTplineP(line->m_CNNUM, VID_LINE, line->m_TYPE, type));
-    if (!addressed) addressed = type->MODEADR + 1;
-    type->MODEADR = 1;
-    doc.m_nPendingArea = 18;
-    doc.LogChange(line, true, 5, true);
-    CScrObj* live = doc.FindScrObj(node->m_NREG, VID_LINE, numbers[k]);
-    ASSERT_NE(live, nullptr);
-    doc.RemoveScrObjAt(doc.m_ObjList.Find(live), nullptr);
-    doc.LogChange(live, false, 4, false);
+    ASSERT_NO_FATAL_FAILURE(NewTownLineTakingArea(18));
+    ASSERT_NO_FATAL_FAILURE(DeleteGraphicsLineInOperation(numbers[k]));
     MoveNodeInOperation();
     ULM_MESSAGEBOX_HANDLER previous = AfxSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
     EXPECT_EQ(doc.FlushGraphChanges(), 3);
     AfxSetMessageBoxHandler(previous);
     EXPECT_EQ(Rows("graphics.mdb", "SELECT count(*) FROM arealine WHERE NUMLINE = " + std::to_string(numbers[k])), 0);
-    EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas + long(k) + 1);
+    EXPECT_EQ(Rows("town.mdb", "SELECT count(*) FROM arealine"), townAreas + k + 1);
   }
-  if (type && addressed) type->MODEADR = BYTE(addressed - 1);
 }
 
 // A town contour deleted in one operation with a node's move: its deleter, on the network base's
