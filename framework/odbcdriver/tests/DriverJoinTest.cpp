@@ -159,6 +159,15 @@ TEST_F(JoinTest, ATableJoinedUnderAnotherNameIsWrittenInItsOwnFile) {
       ASSERT_EQ(calc.Exec("UPDATE shared SET V = 'calc'"), SQL_SUCCESS);
     }
   }
+  // Under a name the base has not, the write tells the rows it changed.
+  ASSERT_EQ(Join(net, calc, {"lnode"}, {"calc_lnode"}), SQL_SUCCESS) << net.error.message;
+  for (const char* sql : {"UPDATE calc_lnode SET HEAD = 2 WHERE LNODE = 1", "DELETE FROM calc_lnode WHERE LNODE = 1",
+                          "INSERT INTO calc_lnode (LNODE, HEAD) VALUES (1, 1.5)"}) {
+    SQLLEN changed = -1;
+    ASSERT_EQ(net.Exec(sql, {}, &changed), SQL_SUCCESS) << sql << ": " << net.error.message;
+    EXPECT_EQ(changed, 1) << sql;
+  }
+  ASSERT_TRUE(End(false));
   // A name the base has, or one name asked for two tables: nothing is joined.
   for (const auto& [tables, names] :
        std::vector<std::pair<std::vector<const char*>, std::vector<const char*>>>{
