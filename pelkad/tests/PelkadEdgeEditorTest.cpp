@@ -435,3 +435,67 @@ TEST_F(PelkadEdgeEditor, AnEdgeObjectDeletedByTheCascadeLeavesNoPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graphics table whose name the network base has already (the demo network links `arealine` to
+// the town's table; the graphics base keeps an `arealine` of its own): the network connection that
+// joins every graphics table keeps that name for its own link. A cascade of the graphics relations
+// run on that connection must still delete the graphics base's rows, and leave the town's alone.
+class PelkadJoinedCascade : public PelkadEdgeEditor {
+ protected:
+  // The graphics map objects' address rows go with their object (NUM to NUMLINE), as a meta
+  // description may relate them.
+  void RelateScreenObjectsToAreas() {
+    const std::string tableOf = "SELECT Table_ID FROM MetaTable WHERE NUMREG = 14 AND TableName = ";
+    const std::string scr = Query(demotest::Main, tableOf + "'scr'")[0][0];
+    const std::string areas = Query(demotest::Main, tableOf + "'arealine'")[0][0];
+    const long relation = Count(demotest::Main, "SELECT max(Relation_ID) FROM MetaRelation") + 1;
+    const std::string fieldOf = "SELECT Field_ID FROM MetaField WHERE FieldName = ";
+    const std::string num = Query(demotest::Main, fieldOf + "'NUM' AND Table_ID = " + scr)[0][0];
+    const std::string line = Query(demotest::Main, fieldOf + "'NUMLINE' AND Table_ID = " + areas)[0][0];
+    ASSERT_TRUE(Db(demotest::Main)
+                    .Execute("INSERT INTO MetaRelation (Relation_ID, Table_ID, ForeignTable_ID, OnDelete, NUMREG) "
+                             "VALUES (" + std::to_string(relation) + ", " + scr + ", " + areas + ", 1, 14)"))
+        << Db(demotest::Main).Error();
+    ASSERT_TRUE(Db(demotest::Main)
+                    .Execute("INSERT INTO MetaRelationField (NUMREG, Relation_ID, FieldNumber, Field_ID, "
+                             "ForeignField_ID) VALUES (14, " + std::to_string(relation) + ", 0, " + num + ", " +
+                             line + ")"))
+        << Db(demotest::Main).Error();
+  }
+};
+
+TEST_F(PelkadJoinedCascade, ACascadeOnTheJoinedConnectionDeletesTheGraphicsRowsOfANameTheNetworkLinks) {
+  if (demotest::OnServer()) GTEST_SKIP() << "a server keeps the graphics base on its own connection";
+  ASSERT_GE(GetCurDB(4)->isLinked("arealine"), 0);
+  ASSERT_GE(GetCurDB(14)->isTable("arealine"), 0);
+  ASSERT_NO_FATAL_FAILURE(RelateScreenObjectsToAreas());
+  const std::string num = Query(demotest::Scr, "SELECT max(NUM) FROM scr WHERE VIDOBJ = 4")[0][0];
+  const std::string where = " FROM arealine WHERE NUMLINE = " + num;
+  ASSERT_EQ(Count(demotest::Town, "SELECT count(*)" + where), 0);
+  ASSERT_TRUE(Db(demotest::Scr).Execute("INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + num + ", 7)"));
+  ASSERT_TRUE(Db(demotest::Town).Execute("INSERT INTO arealine (NUMLINE, NUMAREA) VALUES (" + num + ", 8)"));
+
+  CArray<CString, CString> names;
+  names.Add("VIDOBJ");
+  names.Add("NUM");
+  CArray<CString, CString> keys;
+  keys.Add("4");
+  keys.Add(num.c_str());
+  {
+    // As the structure's write joins the graphics base (every table) and runs its cascade.
+    BasesTransaction transaction;
+    CDatabNet* const through = transaction.Join(GetCurDB(4), GetCurDB(14));
+    ASSERT_EQ(through, GetCurDB(4));
+    DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
+    del.ReachThrough(through);
+    EXPECT_EQ(del.DelNest(&keys, 0), 0) << del.m_strError.GetString();
+    EXPECT_TRUE(transaction.Commit());
+  }
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM = " + num), 0);
+  EXPECT_EQ(Count(demotest::Scr, "SELECT count(*)" + where), 0) << "the graphics object's address row is left";
+  EXPECT_EQ(Count(demotest::Town, "SELECT count(*)" + where), 1) << "the town line's address row was deleted";
+}
+
+}  // namespace
