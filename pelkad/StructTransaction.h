@@ -27,18 +27,29 @@ class StructTransaction : public BasesTransaction {
   // joined, the network connection's table list (isTable) holds the graphics base's tables too,
   // until the transaction ends, so that what asks it finds them where the statements reach them.
   // `everyTable` joins every table of the graphics base (an edit whose cascade follows the graphics
-  // base's relations wherever they lead); else only the map objects' own tables (fewer names to make
-  // for each node of a run).
+  // base's relations wherever they lead), one whose name the network base has (its own, or a link
+  // to another base's) under another name that TableName gives, for the cascade; else only the map
+  // objects' own tables (fewer names to make for each node of a run).
   CDatabNet* JoinGraphics(CDatabNet* net, CDatabNet* graphics, bool everyTable) {
     CDatabNet* through = nullptr;
-    if (everyTable || !graphics)
+    if (!graphics)
       through = Join(net, graphics);
+    else if (everyTable)
+      through = JoinEvery(net, graphics, m_renamed);
     else if (graphics->isTable("SCRXY") >= 0)
       through = Join(net, graphics, {"SCR", "SCRXY", "SCRSQ"});
     else
       through = Join(net, graphics, {"SCR", "SCRSQ"});
     if (through && through == net && net != graphics) AddJoinedTables(net, graphics, everyTable);
     return through;
+  }
+
+  // The name a graphics table has on the network connection where it was joined under another name
+  // (the network base has an object of its own by its name); empty otherwise.
+  CString TableName(const CString& table) const {
+    for (const Renamed& r : m_renamed)
+      if (!r.table.CompareNoCase(table)) return r.name;
+    return CString();
   }
 
   // As BasesTransaction::Commit; the joined tables leave the network connection's table list.
@@ -58,6 +69,13 @@ class StructTransaction : public BasesTransaction {
       const CString& name = graphics->m_tableNames[i];
       if (graphics->m_tableTypes[i] != "TABLE") continue;
       if (!everyTable && name != "SCR" && name != "SCRXY" && name != "SCRSQ") continue;
+      CString joined = TableName(name);
+      joined.MakeUpper();
+      if (!joined.IsEmpty()) {
+        net->m_tableNames.Add(joined);
+        net->m_tableTypes.Add(graphics->m_tableTypes[i]);
+        continue;
+      }
       bool own = false;
       for (INT_PTR k = 0; k < m_nOwnObjects && !own; ++k) own = net->m_tableNames[k] == name;
       if (own) continue;
@@ -72,8 +90,10 @@ class StructTransaction : public BasesTransaction {
       m_pJoined->m_tableTypes.SetSize(m_nOwnObjects);
     }
     m_pJoined = nullptr;
+    m_renamed.clear();
   }
 
   CDatabNet* m_pJoined = nullptr;
   INT_PTR m_nOwnObjects = 0;
+  std::vector<Renamed> m_renamed;
 };

@@ -110,7 +110,8 @@ int Secdlg::WriteStruct() {
   // The map objects' cascade follows the graphics base's relations and tables, and runs on the
   // connection the edit writes them through.
   auto scrDel = Deleter(ws.m_pDbGraph, m_pMainDb, "SCR", {"VIDOBJ", "NUM"});
-  if (graphics != ws.m_pDbGraph) scrDel->ReachThrough(graphics);
+  if (graphics != ws.m_pDbGraph)
+    scrDel->ReachThrough(graphics, [&transaction](const CString& table) { return transaction.TableName(table); });
   // The node's own valves, pumps and regulators (kind 3 where the table keeps the kind), as the
   // writers take them: another kind's of the same number and name is neither renamed nor deleted.
   const bool valvesByKind = valve.m_pValv->m_nVidObjField > -1;

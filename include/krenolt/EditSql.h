@@ -53,10 +53,10 @@ class EditTransaction {
   // True for a null base. With `what` >= 0 a base that cannot begin is refused with message 24231 (as
   // BeginOperation); with -1, a base that cannot transact is left outside any transaction.
   bool Begin(CDatabNet* db, int what);
-  // Adds `other` to the edit: its tables named here (those it has; no names: every table whose
-  // name the connection has not) are joined into the connection of the base begun first, and are
-  // in that connection's table list (isTable) while joined; names the connection reaches already
-  // through its links run there as they are. Where that cannot be (the driver does not join, or
+  // Adds `other` to the edit: its tables named here (those it has; no names: every table, one whose
+  // name the connection has under another name that TableName gives) are joined into the
+  // connection of the base begun first, and are in that connection's table list (isTable) while
+  // joined; names given that the connection reaches already through its links run there as they are. Where that cannot be (the driver does not join, or
   // the connection has a table or view of its own by a name given), `other` is begun on its own
   // connection (message and refusal as Begin). True for a null or same base.
   bool Join(CDatabNet* other, std::initializer_list<const char*> tables, int what);
@@ -81,8 +81,7 @@ class EditTransaction {
   bool BeginOwn(CDatabNet* db, int what);
   bool JoinInto(CDatabNet* other, const std::vector<const char*>& tables,
                 const std::vector<const char*>& renamable = {});
-  void ShowJoined(CDatabNet* other, const std::vector<const char*>& names, const std::vector<CString>& under,
-                  bool every);
+  void ShowJoined(CDatabNet* other, const std::vector<CString>& names, const std::vector<CString>& under);
   void Unjoin();
 
   BasesTransaction m_bases;

@@ -50,6 +50,70 @@ class BasesTransaction {
   CDatabNet* Join(CDatabNet* into, CDatabNet* other, std::initializer_list<const char*> tables = {}) {
     return Join(into, other, tables, [](CDatabNet* d) { return bool(d->BeginTrans()); });
   }
+  // A table of another base joined under another name: the table, and the name it is reached under.
+  struct Renamed {
+    CString table, name;
+  };
+  // Whether `into` has an object by the name: a table, a query or a link of its own (or a table
+  // joined into it), which statements naming it reach.
+  static bool HasName(CDatabNet* into, const CString& name) {
+    return into->isTable(name) >= 0 || into->isQuery(name) >= 0 || into->isLinked(name) >= 0;
+  }
+  // The name another base's table is joined under where `into` has one of its own by the table's
+  // name: `<table>_joined<n>`, the first that neither `into` nor `taken` has.
+  static CString FreeName(CDatabNet* into, const CString& table, const std::vector<CString>& taken) {
+    CString name;
+    for (int n = 1;; ++n) {
+      name.Format("%s_joined%d", table.GetString(), n);
+      if (!HasName(into, name) &&
+          std::none_of(taken.begin(), taken.end(), [&](const CString& t) { return !t.CompareNoCase(name); }))
+        return name;
+    }
+  }
+  // The names for joining every table of `other` into `into`: `tables` receives each table of
+  // `other`, `names` the name it is reached under: its own, or, where `into` has an object of that
+  // name (whose statements by the name would reach it instead of the joined table), one FreeName
+  // gives, which `renamed` receives too.
+  static void EveryTable(CDatabNet* into, CDatabNet* other, std::vector<CString>& tables, std::vector<CString>& names,
+                         std::vector<Renamed>& renamed) {
+    for (INT_PTR i = 0; i < other->m_tableNames.GetSize(); ++i) {
+      const CString& table = other->m_tableNames[i];
+      // The driver's own tables are no base's to join.
+      CString upper = table;
+      upper.MakeUpper();
+      if (other->m_tableTypes[i] != "TABLE" || upper.Find("JET_") == 0 || upper.Find("SQLITE_") == 0) continue;
+      tables.push_back(table);
+      if (!HasName(into, table)) {
+        names.push_back(table);
+        continue;
+      }
+      names.push_back(FreeName(into, table, names));
+      renamed.push_back({table, names.back()});
+    }
+  }
+  // Joins every table of `other` into `into`'s transaction as EveryTable names them (the tables
+  // joined under another name into `renamed`); otherwise as Join.
+  CDatabNet* JoinEvery(CDatabNet* into, CDatabNet* other, std::vector<Renamed>& renamed) {
+    if (!other) return nullptr;
+    if (into == other) return Begin(into) ? into : nullptr;
+    if (!Begin(into)) return nullptr;
+    if (into) {
+      std::vector<CString> tables, names;
+      std::vector<Renamed> wanted;
+      EveryTable(into, other, tables, names, wanted);
+      std::vector<const char*> t, n;
+      for (size_t k = 0; k < tables.size(); ++k) {
+        t.push_back(tables[k].GetString());
+        n.push_back(names[k].GetString());
+      }
+      if (JoinBase(into, other, t.data(), int(t.size()), n.data())) {
+        renamed.insert(renamed.end(), wanted.begin(), wanted.end());
+        return into;
+      }
+    }
+    return Begin(other) ? other : nullptr;
+  }
+
   // Commits every base begun here; false, with every base not yet committed rolled back, when one
   // refuses. No base commits while another one tells that its commit would be refused, so a refusal
   // the driver can foresee (a deferred constraint broken, a transaction the server gave up) leaves

@@ -133,53 +133,52 @@ bool EditTransaction::JoinInto(CDatabNet* other, const std::vector<const char*>&
     m_routes.emplace_back(other, Base(other));
     return true;
   }
-  // The names the other base has: those the connection reaches through its links already need no
-  // join; one it has of its own (a table, a view) would hide the other base's: no join then, unless
-  // the table may be joined under another name. No names: every table of the other base whose name
-  // the connection does not have.
-  const bool every = tables.size() == 0;
-  auto taken = [into](const char* t) { return into->isTable(t) >= 0 || into->isQuery(t) >= 0 || into->isLinked(t) >= 0; };
-  std::vector<const char*> names;
-  std::vector<CString> under;  // the name each one is joined under
-  bool clash = !into->IsInTransaction();
-  for (const char* t : tables) {
-    if (clash || other->isTable(t) < 0) continue;
-    if (into->isLinked(t) >= 0) continue;
-    const bool renames =
-        std::any_of(renamable.begin(), renamable.end(), [t](const char* r) { return !CString(r).CompareNoCase(t); });
-    if (!taken(t)) {
-      names.push_back(t);
-      under.emplace_back(t);
-    } else if (renames) {
-      CString alias;
-      for (int n = 1; alias.IsEmpty() || taken(alias) ||
-                      std::any_of(under.begin(), under.end(), [&](const CString& u) { return !u.CompareNoCase(alias); });
-           ++n)
-        alias.Format("%s_joined%d", t, n);
-      names.push_back(t);
-      under.push_back(alias);
-    } else {
-      clash = true;
+  if (!into->IsInTransaction()) return false;
+  // The tables to join and the name each is joined under. No names: every table of the other base,
+  // one whose name the connection has (a table, a query, a link of its own) under another name,
+  // which only statements asking TableName reach. Names given: those the connection reaches
+  // through its links already need no join; one it has of its own would hide the other base's: no
+  // join then, unless the table may be joined under another name (a table the caller reaches only
+  // through TableName, joined so also where a link of the connection has its name, which may reach
+  // another base).
+  std::vector<CString> names, under;
+  std::vector<BasesTransaction::Renamed> renamed;
+  if (tables.empty()) {
+    BasesTransaction::EveryTable(into, other, names, under, renamed);
+  } else {
+    for (const char* t : tables) {
+      if (other->isTable(t) < 0) continue;
+      const bool renames =
+          std::any_of(renamable.begin(), renamable.end(), [t](const char* r) { return !CString(r).CompareNoCase(t); });
+      if (!BasesTransaction::HasName(into, t)) {
+        names.emplace_back(t);
+        under.emplace_back(t);
+      } else if (renames) {
+        names.emplace_back(t);
+        under.push_back(BasesTransaction::FreeName(into, t, under));
+        renamed.push_back({t, under.back()});
+      } else if (into->isLinked(t) < 0) {
+        return false;
+      }
+    }
+    if (names.empty()) {
+      m_routes.emplace_back(other, into);
+      return true;
     }
   }
-  if (!clash && !every && names.empty()) {
-    m_routes.emplace_back(other, into);
-    return true;
+  std::vector<const char*> n, as;
+  for (size_t k = 0; k < names.size(); ++k) {
+    n.push_back(names[k].GetString());
+    as.push_back(under[k].GetString());
   }
-  std::vector<const char*> as;
-  for (const CString& u : under) as.push_back(u.GetString());
-  if (!clash && BasesTransaction::JoinBase(into, other, names.data(), int(names.size()), as.data())) {
-    m_routes.emplace_back(other, into);
-    for (size_t k = 0; k < names.size(); ++k)
-      if (under[k].CompareNoCase(names[k])) m_renamed.push_back({other, names[k], under[k]});
-    ShowJoined(other, names, under, every);
-    return true;
-  }
-  return false;
+  if (!BasesTransaction::JoinBase(into, other, n.data(), int(n.size()), as.data())) return false;
+  m_routes.emplace_back(other, into);
+  for (const BasesTransaction::Renamed& r : renamed) m_renamed.push_back({other, r.table, r.name});
+  ShowJoined(other, names, under);
+  return true;
 }
 
-void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*>& names,
-                                 const std::vector<CString>& under, bool every) {
+void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<CString>& names, const std::vector<CString>& under) {
   // The joined tables are in the connection's table list while joined, so that what asks it
   // (isTable) finds them where its statements reach them.
   if (!m_shown) m_shown = m_into->m_tableNames.GetSize();
@@ -190,17 +189,12 @@ void EditTransaction::ShowJoined(CDatabNet* other, const std::vector<const char*
     m_into->m_tableNames.Add(name);
     m_into->m_tableTypes.Add("TABLE");
   };
-  if (!every) {
-    for (size_t k = 0; k < names.size(); ++k) {
-      // The list holds the catalogue's names, in upper case.
-      CString name = under[k];
-      name.MakeUpper();
-      add(under[k].CompareNoCase(names[k]) ? name : other->m_tableNames[other->isTable(names[k])]);
-    }
-    return;
+  for (size_t k = 0; k < names.size(); ++k) {
+    // The list holds the catalogue's names, in upper case.
+    CString name = under[k];
+    name.MakeUpper();
+    add(under[k].CompareNoCase(names[k]) ? name : other->m_tableNames[other->isTable(names[k])]);
   }
-  for (INT_PTR i = 0; i < other->m_tableNames.GetSize(); ++i)
-    if (other->m_tableTypes[i] == "TABLE") add(other->m_tableNames[i]);
 }
 
 void EditTransaction::Unjoin() {

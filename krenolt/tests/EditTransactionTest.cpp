@@ -174,4 +174,32 @@ TEST_F(EditTransactionTest, ATableJoinedUnderAnotherNameKeepsThatNameInAnInnerEd
   EXPECT_LT(town->isTable("arealine_joined1"), 0);
 }
 
+// A deletion's edit joins every graphics table into the network connection: the graphics
+// `arealine`, whose name the network base links to the town's table, is joined under another name
+// (a cascade asking it reaches the graphics rows), the tables the network base has not under their
+// own, and a statement by the plain name still reaches the town's.
+TEST_F(EditTransactionTest, EveryTableJoinedTakesAnotherNameWhereTheConnectionHasTheName) {
+  if (OnServer()) GTEST_SKIP() << "a server keeps each base on its own connection";
+  ASSERT_GE(net->isLinked("arealine"), 0);
+  ASSERT_LT(net->isTable("scrxy"), 0);
+  const std::string townRows = Sql(File("town.mdb"), "SELECT count(*) FROM arealine")[0][0];
+  const std::string graphicsRows = Sql(File("graphics.mdb"), "SELECT count(*) FROM arealine")[0][0];
+  ASSERT_NE(townRows, graphicsRows);
+  EditTransaction edit;
+  ASSERT_TRUE(edit.Begin(net, -1));
+  ASSERT_TRUE(edit.Join(scr, {}, -1));
+  ASSERT_EQ(EditBase(scr), net);
+  const CString joined = EditTableName(scr, "arealine");
+  ASSERT_FALSE(joined.IsEmpty());
+  EXPECT_EQ(EditTableName(scr, "scrxy"), "");
+  EXPECT_GE(net->isTable("scrxy"), 0);
+  auto count = [&](const CString& table) {
+    std::vector<std::vector<CString>> rows;
+    EXPECT_TRUE(ReadTextRows(net, "SELECT count(*) FROM " + table, 1, rows));
+    return rows.empty() ? std::string() : std::string(rows[0][0].GetString());
+  };
+  EXPECT_EQ(count(joined), graphicsRows);
+  EXPECT_EQ(count("arealine"), townRows);
+}
+
 }  // namespace

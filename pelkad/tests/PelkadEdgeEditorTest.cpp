@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DemoCurBases.h"
+#include "../StructTransaction.h"
 #include "EditorFixture.h"
 #include "StructureDump.h"
 #include "pelkad/Classifiers.h"
@@ -485,11 +486,12 @@ TEST_F(PelkadJoinedCascade, ACascadeOnTheJoinedConnectionDeletesTheGraphicsRowsO
   keys.Add(num.c_str());
   {
     // As the structure's write joins the graphics base (every table) and runs its cascade.
-    BasesTransaction transaction;
-    CDatabNet* const through = transaction.Join(GetCurDB(4), GetCurDB(14));
+    StructTransaction transaction;
+    CDatabNet* const through = transaction.JoinGraphics(GetCurDB(4), GetCurDB(14), true);
     ASSERT_EQ(through, GetCurDB(4));
+    EXPECT_GE(through->isTable(transaction.TableName("arealine")), 0);
     DynDel del(GetCurDB(14), GetCurDB(6), "SCR", &names);
-    del.ReachThrough(through);
+    del.ReachThrough(through, [&](const CString& table) { return transaction.TableName(table); });
     EXPECT_EQ(del.DelNest(&keys, 0), 0) << del.m_strError.GetString();
     EXPECT_TRUE(transaction.Commit());
   }
