@@ -1013,6 +1013,64 @@ TEST_F(StatementTest, ACommitBesideAnotherConnectionsCursorFreesOnlyThisThreadsC
   EXPECT_EQ(c.Query("SELECT count(*) FROM pipe WHERE id >= 50"), (Rows{{"2"}}));
 }
 
+// A cursor that another connection's commit on this thread moves into memory reads on as it would
+// have read live: no more rows than its SQL_ATTR_MAX_ROWS, its row number going on from where it
+// was, and a row the engine fails to read further on an error rather than the end of the rows.
+TEST_F(StatementTest, ACursorMovedIntoMemoryByACommitReadsOnAsItWouldHaveLive) {
+  ASSERT_NO_FATAL_FAILURE(Fill(5));
+  ASSERT_EQ(c.Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, v INTEGER)"), SQL_SUCCESS) << c.error.message;
+  for (const char* sql : {"INSERT INTO big VALUES (1, 1)", "INSERT INTO big VALUES (2, 2)", "INSERT INTO big VALUES (3, 0)",
+                          "INSERT INTO big VALUES (4, 4)"})
+    ASSERT_EQ(c.Exec(sql), SQL_SUCCESS) << sql << ": " << c.error.message;
+  Connection writer;
+  ASSERT_TRUE(writer.Open("DSN=net")) << writer.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(writer.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  int nextId = 100;
+  auto commitBeside = [&] {
+    ASSERT_EQ(writer.Exec("INSERT INTO pipe (id) VALUES (?)", {Param::I(nextId++)}), SQL_SUCCESS)
+        << writer.error.message;
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, writer.dbc, SQL_COMMIT), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_DBC, writer.dbc).message;
+  };
+  auto rowNumber = [](SQLHSTMT st) {
+    SQLULEN n = 0;
+    SQLGetStmtAttr(st, SQL_ATTR_ROW_NUMBER, &n, 0, nullptr);
+    return n;
+  };
+  // Read live and after the move, the same statements give the same rows and row numbers.
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved into memory" : "live");
+    SQLHSTMT st = NewStmt();
+    ASSERT_EQ(SQLSetStmtAttr(st, SQL_ATTR_MAX_ROWS, (SQLPOINTER)3, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    EXPECT_EQ(rowNumber(st), 2u);
+    if (moved) ASSERT_NO_FATAL_FAILURE(commitBeside());
+    EXPECT_EQ(rowNumber(st), 2u);
+    SQLINTEGER id = 0;
+    SQLLEN ind = 0;
+    std::vector<SQLINTEGER> rest;
+    while (SQLFetch(st) == SQL_SUCCESS) {
+      EXPECT_EQ(rowNumber(st), SQLULEN(3 + rest.size()));
+      ASSERT_EQ(SQLGetData(st, 1, SQL_C_SLONG, &id, 0, &ind), SQL_SUCCESS);
+      rest.push_back(id);
+    }
+    EXPECT_EQ(rest, (std::vector<SQLINTEGER>{3}));
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+    // A whole division by the third row's zero: that row cannot be read.
+    st = NewStmt();
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT 10 \\ v FROM big ORDER BY id", SQL_NTS), SQL_SUCCESS)
+        << FirstDiag(SQL_HANDLE_STMT, st).message;
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    if (moved) ASSERT_NO_FATAL_FAILURE(commitBeside());
+    EXPECT_EQ(SQLFetch(st), SQL_SUCCESS);
+    EXPECT_EQ(SQLFetch(st), SQL_ERROR) << "the row that cannot be read ends the rows without an error";
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
+}
+
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
 // goes through. A table list that the lock kept from the file fails the same way, never showing
