@@ -1071,6 +1071,20 @@ TEST_F(StatementTest, ACursorMovedIntoMemoryByACommitReadsOnAsItWouldHaveLive) {
   }
 }
 
+// A connection opened read-only in manual-commit mode whose write is refused holds nothing after
+// it: another connection's commit goes through, and the read-only connection's next read sees it.
+TEST_F(StatementTest, AWriteRefusedOnAReadOnlyConnectionHoldsNoLock) {
+  ASSERT_NO_FATAL_FAILURE(Fill(2));
+  Connection ro;
+  ASSERT_TRUE(ro.Open("DSN=net;READONLY=1")) << ro.error.message;
+  ASSERT_EQ(SQLSetConnectAttr(ro.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0), SQL_SUCCESS);
+  EXPECT_EQ(ro.Exec("UPDATE pipe SET name = 'ro' WHERE id = 1"), SQL_ERROR);
+  EXPECT_EQ(ro.error.native, -3027) << ro.error.message;
+  EXPECT_EQ(c.Exec("UPDATE pipe SET name = 'rw' WHERE id = 2"), SQL_SUCCESS) << c.error.native << " " << c.error.message;
+  EXPECT_EQ(ro.Query("SELECT name FROM pipe ORDER BY id"), (Rows{{"p1"}, {"rw"}}));
+  EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, ro.dbc, SQL_COMMIT), SQL_SUCCESS);
+}
+
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
 // goes through. A table list that the lock kept from the file fails the same way, never showing
