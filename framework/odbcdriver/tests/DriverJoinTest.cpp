@@ -346,3 +346,34 @@ TEST_F(JoinTest, AWritePreparedOnceRunsAgainUnderTheSameNameLater) {
 }
 
 }  // namespace
+
+// A rollback keeps the connection's open cursors reading where the transaction changed the
+// connection's schema: by a table made in it, or by a table of an already attached file joined under
+// another name (a view of the connection).
+TEST_F(JoinTest, ACursorReadsOnAfterARollbackOfATransactionThatJoinedUnderAnotherName) {
+  ULM_FILES_ONLY("a server's bases are never joined");
+  ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('ledge', 'calc.mdb', 'ledge')"),
+            SQL_SUCCESS);
+  for (int k = 1; k <= 4; ++k)
+    ASSERT_EQ(net.Exec("INSERT INTO nodext (LNODE, NAME) VALUES (?, 'N')", {Param::I(k)}), SQL_SUCCESS);
+  ASSERT_TRUE(End(true));
+  for (const bool join : {false, true}) {
+    SCOPED_TRACE(join ? "joined under another name" : "a table made");
+    ASSERT_EQ(net.Exec("UPDATE nodext SET NAME = 'M' WHERE LNODE = 1"), SQL_SUCCESS) << net.error.message;
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, net.dbc, &st);
+    ASSERT_EQ(SQLExecDirect(st, (SQLCHAR*)"SELECT LNODE FROM nodext ORDER BY LNODE", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    if (join)
+      ASSERT_EQ(Join(net, calc, {"lnode"}, {"lnode_joined1"}), SQL_SUCCESS) << net.error.message;
+    else
+      ASSERT_EQ(net.Exec("CREATE TABLE scratch (A INTEGER)"), SQL_SUCCESS) << net.error.message;
+    ASSERT_TRUE(End(false));
+    int more = 0;
+    SQLRETURN rc = SQL_SUCCESS;
+    while ((rc = SQLFetch(st)) == SQL_SUCCESS) ++more;
+    EXPECT_EQ(rc, SQL_NO_DATA) << FirstDiag(SQL_HANDLE_STMT, st).message;
+    EXPECT_EQ(more, 3);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
+}
