@@ -1085,6 +1085,34 @@ TEST_F(StatementTest, AWriteRefusedOnAReadOnlyConnectionHoldsNoLock) {
   EXPECT_EQ(SQLEndTran(SQL_HANDLE_DBC, ro.dbc, SQL_COMMIT), SQL_SUCCESS);
 }
 
+// A write in auto-commit mode beside the connection's own reading cursor waits for another
+// writer's lock within the busy time, as every other write does, instead of failing at once.
+TEST_F(StatementTest, AnAutoCommitWriteBesideItsOwnCursorWaitsForAShortLock) {
+  ASSERT_NO_FATAL_FAILURE(Fill(3));
+  ASSERT_TRUE(Config(ODBC_ADD_DSN, "DSN=patient;DBQ=" + dir + "/net.mdb;BUSYTIMEOUT=20000")) << InstallerError();
+  Connection p;
+  ASSERT_TRUE(p.Open("DSN=patient")) << p.error.message;
+  SQLHSTMT reader = nullptr;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, p.dbc, &reader), SQL_SUCCESS);
+  ASSERT_EQ(SQLExecDirect(reader, (SQLCHAR*)"SELECT id FROM pipe ORDER BY id", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(reader), SQL_SUCCESS);
+  // Another writer holds the write lock for a moment, far shorter than the busy time.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/net.mdb").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread releaser([raw] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  EXPECT_EQ(p.Exec("UPDATE pipe SET name = 'w' WHERE id = 3"), SQL_SUCCESS) << p.error.native << " " << p.error.message;
+  releaser.join();
+  sqlite3_close(raw);
+  int more = 0;
+  while (SQLFetch(reader) == SQL_SUCCESS) ++more;
+  EXPECT_EQ(more, 2);
+  SQLFreeHandle(SQL_HANDLE_STMT, reader);
+}
+
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
 // goes through. A table list that the lock kept from the file fails the same way, never showing
