@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1151,6 +1152,49 @@ TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
   }
 }
 #endif
+
+// A catalogue call that a lock kept from a file names that file with the lock code, as an open does:
+// the table list and the columns of the base's own table (its file locked), the columns and indexes
+// of a linked table (the linked file locked).
+TEST_F(StatementTest, ACatalogueCallThatMeetsALockNamesTheLockedFile) {
+  CreateDb("calc");
+  {
+    Connection calc;
+    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY)"), SQL_SUCCESS);
+  }
+  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
+            SQL_SUCCESS)
+      << c.error.message;
+  struct Case {
+    const char* locked;
+    const char* what;
+    std::function<SQLRETURN(SQLHSTMT)> call;
+  };
+  const std::vector<Case> cases = {
+      {"net.mdb", "tables", [](SQLHSTMT st) { return SQLTables(st, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); }},
+      {"net.mdb", "columns of pipe",
+       [](SQLHSTMT st) { return SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"pipe", SQL_NTS, nullptr, 0); }},
+      {"calc.mdb", "columns of lnode",
+       [](SQLHSTMT st) { return SQLColumns(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"lnode", SQL_NTS, nullptr, 0); }},
+      {"calc.mdb", "indexes of lnode", [](SQLHSTMT st) {
+         return SQLStatistics(st, nullptr, 0, nullptr, 0, (SQLCHAR*)"lnode", SQL_NTS, SQL_INDEX_ALL, 0);
+       }}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.what) + ", " + k.locked + " locked");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/" + k.locked).c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SQLHSTMT st = NewStmt();
+    EXPECT_EQ(k.call(st), SQL_ERROR);
+    const Diag d = FirstDiag(SQL_HANDLE_STMT, st);
+    EXPECT_EQ(d.native, -1102) << d.message;
+    EXPECT_NE(d.message.find(k.locked), std::string::npos) << d.message;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+}
 
 // Dropping a table while another statement of the connection is reading is not a lock that a
 // retry could ever get past: the reader's rows move into memory and the drop goes through.
