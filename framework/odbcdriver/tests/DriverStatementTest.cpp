@@ -1016,7 +1016,8 @@ TEST_F(StatementTest, ACommitBesideAnotherConnectionsCursorFreesOnlyThisThreadsC
 
 // A cursor that another connection's commit on this thread moves into memory reads on as it would
 // have read live: no more rows than its SQL_ATTR_MAX_ROWS, its row number going on from where it
-// was, and a row the engine fails to read further on an error rather than the end of the rows.
+// was, forward only, and a row the engine fails to read further on an error rather than the end of
+// the rows.
 TEST_F(StatementTest, ACursorMovedIntoMemoryByACommitReadsOnAsItWouldHaveLive) {
   ASSERT_NO_FATAL_FAILURE(Fill(5));
   ASSERT_EQ(c.Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, v INTEGER)"), SQL_SUCCESS) << c.error.message;
@@ -1058,6 +1059,8 @@ TEST_F(StatementTest, ACursorMovedIntoMemoryByACommitReadsOnAsItWouldHaveLive) {
       rest.push_back(id);
     }
     EXPECT_EQ(rest, (std::vector<SQLINTEGER>{3}));
+    // Still a forward-only cursor: it does not scroll back to its first remaining row.
+    EXPECT_EQ(SQLFetchScroll(st, SQL_FETCH_FIRST, 0), SQL_ERROR);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
 
     // A whole division by the third row's zero: that row cannot be read.
