@@ -1117,6 +1117,38 @@ TEST_F(StatementTest, AnAutoCommitWriteBesideItsOwnCursorWaitsForAShortLock) {
   SQLFreeHandle(SQL_HANDLE_STMT, reader);
 }
 
+// A process that died in the middle of a transaction leaves its rollback journal beside the file; a
+// connection opened read-only afterwards opens the file with the transaction taken back, as a
+// read-write one does.
+TEST_F(StatementTest, AReadOnlyOpenAfterAWriterDiedInItsTransactionSeesTheOldRows) {
+  ASSERT_NO_FATAL_FAILURE(Fill(2));
+  const std::string file = dir + "/net.mdb";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A small page cache makes the transaction write the file before its commit.
+    sqlite3* raw = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &raw) == SQLITE_OK &&
+              sqlite3_exec(raw, "PRAGMA cache_size=2; BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int i = 100; ok && i < 600; ++i)
+      ok = sqlite3_exec(raw, ("INSERT INTO pipe (id, name) VALUES (" + std::to_string(i) + ", '" +
+                              std::string(300, 'x') + "')")
+                                 .c_str(),
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    _exit(ok ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(access((file + "-journal").c_str(), F_OK), 0) << "the writer left no journal";
+  Connection ro;
+  EXPECT_TRUE(ro.Open("DSN=net;READONLY=1")) << ro.error.native << " " << ro.error.message;
+  if (ro.connected) EXPECT_EQ(ro.Query("SELECT count(*) FROM pipe"), (Rows{{"2"}}));
+  Connection rw;
+  ASSERT_TRUE(rw.Open("DSN=net")) << rw.error.message;
+  EXPECT_EQ(rw.Query("SELECT count(*) FROM pipe"), (Rows{{"2"}}));
+}
+
 // Opening a connection reads the schema and attaches the linked files: a lock held past the busy
 // wait on the file or on a linked one fails the open with the lock code; once it is gone the open
 // goes through. A table list that the lock kept from the file fails the same way, never showing
