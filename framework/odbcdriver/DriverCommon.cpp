@@ -204,6 +204,10 @@ SQLRETURN MissingTableError(Handle* h, std::string_view table) {
   return h->Error("S0002", -1305, "Cannot find the input table or query '" + std::string(table) + "'.");
 }
 
+SQLRETURN KeptEngineError(Handle* h, Dbc* c, int rc, int ext, const std::string& message) {
+  return ReportError(h, c, rc, ext, message, {});
+}
+
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context) {
   if (!c || !c->engine) return ReportError(h, c, rc, rc, "error " + std::to_string(rc), context);
   return ReportError(h, c, rc, c->engine->ErrorCode(), c->engine->ErrorMessage(), context);

@@ -257,7 +257,9 @@ void Disconnect(Dbc* c) {
 SQLRETURN EnsureTransaction(Dbc* c, Handle* h, bool writes) {
   if (c->autocommit || !c->engine->Autocommit()) return SQL_SUCCESS;
   const bool file = c->engine->Dialect() == EngineDialect::Sqlite;
-  if (file && !writes) return SQL_SUCCESS;
+  // A read-only file refuses the write anyway; begun, its transaction would hold a read of the
+  // file until the commit.
+  if (file && (!writes || c->readOnly)) return SQL_SUCCESS;
   int rc = c->engine->Exec(file ? "BEGIN IMMEDIATE" : "BEGIN");
   // The connection's own reading cursors keep a read of its files that a writer waiting for them
   // cannot get past, and SQLite does not wait for the lock while they read: their rows move into
@@ -277,6 +279,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
     const bool lost = commit && c->openTxn && c->engine->TotalChanges() != c->txnStartChanges;
     c->openTxn = false;
     c->storedQueryTable = false;
+    c->schemaChangedInTxn = false;
     EndJoins(c);
     if (lost) {
       ForgetKeptStatements(c);
@@ -287,6 +290,8 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
   // Cursors stay open across both: SQLite lets a pending read go on after a commit or rollback.
   // What was prepared or read inside the transaction may name what the rollback takes back.
   if (!commit) ForgetKeptStatements(c);
+  // A rollback of a changed schema aborts the reads still going: their rows move into memory first.
+  if (!commit && c->schemaChangedInTxn) DetachConnectionCursors(c);
   int rc = c->engine->Exec(commit ? "COMMIT" : "ROLLBACK");
   if (rc != erc::Ok) {
     ForgetKeptStatements(c);
@@ -294,6 +299,7 @@ SQLRETURN EndTransaction(Dbc* c, bool commit) {
   }
   c->openTxn = false;
   c->storedQueryTable = false;
+  c->schemaChangedInTxn = false;
   EndJoins(c);
   if (c->linksDirty) {
     c->linksDirty = false;

@@ -541,6 +541,8 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
   SQLRETURN result = SQL_SUCCESS;
   bool rowError = false;
   if (s->cached) {
+    if (s->detachedForwardOnly && orientation != SQL_FETCH_NEXT)
+      return s->Error("HY106", 0, "Fetch type out of range: the cursor is forward-only");
     long long n = (long long)s->rows.size();
     long long start = 0;
     long long cur = s->rowsetStart;
@@ -575,9 +577,16 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
       default:
         return s->Error("HY106", 0, "Fetch type out of range");
     }
+    // A cursor moved into memory that met a row it could not read: its error comes where the row
+    // would have come, once.
+    auto failed = [&]() {
+      s->detachedFailed = false;
+      return KeptEngineError(s, s->dbc, s->detachedRc, s->detachedCode, s->detachedMessage);
+    };
     if (start >= n) {
       s->rowsetStart = n;
       start = n;
+      if (s->detachedFailed) return failed();
     } else if (start < 0) {
       s->rowsetStart = -1;
     } else {
@@ -592,6 +601,7 @@ SQLRETURN Fetch(Stmt* s, SQLSMALLINT orientation, SQLLEN offset, SQLULEN arraySi
           if (status) status[got] = SQL_ROW_SUCCESS;
         }
       }
+      if (got < arraySize && s->detachedFailed && failed() == SQL_ERROR) result = SQL_SUCCESS_WITH_INFO;
     }
   } else {
     if (orientation != SQL_FETCH_NEXT)

@@ -166,6 +166,9 @@ struct Dbc : Handle {
   std::vector<LinkedTable> links;
   std::vector<BrokenLink> brokenLinks;
   bool linksDirty = false;  // the link table changed inside a transaction
+  // The transaction changed a schema (a table made, a join's view): its rollback would abort the
+  // connection's open cursors, so their rows move into memory first.
+  bool schemaChangedInTxn = false;
   int linkSerial = 0;
   // The schema name each file was attached under (links and joins): a file attached again takes the
   // same name, so that a statement kept prepared, which names the schema, still reaches its table.
@@ -265,6 +268,14 @@ struct Stmt : Handle {
   bool liveOnRow = false;        // live: the current row is the statement's row
   bool haveDetachedRow = false;  // a live cursor moved into memory keeps its current row here
   Row detachedRow;
+  // A forward-only live cursor moved into memory stays forward-only, numbers its rows on from those
+  // it had fetched (rowNumberBase), and gives the error of a row it could not read where that row
+  // would have come.
+  bool detachedForwardOnly = false;
+  long long rowNumberBase = 0;
+  bool detachedFailed = false;
+  int detachedRc = 0, detachedCode = 0;
+  std::string detachedMessage;
   long long rowCount = -1;
   // SQLGetData state.
   int getDataCol = -1;
@@ -366,6 +377,9 @@ SQLRETURN RefusedError(Handle* h, Dbc* c);
 // The table of an attached file that no link names which the prepared statement would open;
 // empty when there is none.
 std::string HiddenTableOf(Dbc* c, EngineStatement* st);
+// The files of the connection (its base's and those it attaches), for a lock met on one of them:
+// "a file of the base is in use: 'a', 'b'"; empty where it has none.
+std::string LockedFilesText(Dbc* c);
 // Whether a prepared statement of a database file reads a table of another file (one a link
 // attaches) or of the connection's own temporary schema.
 bool ReadsOtherFiles(Dbc* c, EngineStatement* st);
@@ -384,6 +398,8 @@ std::string LinkQuery(sqlite3* db);
 
 // Errors of the connection's engine (codes as in Engine.h), reported the same way.
 SQLRETURN EngineError(Handle* h, Dbc* c, int rc, std::string_view context = {});
+// The same for an error met earlier: its codes and the engine's message kept.
+SQLRETURN KeptEngineError(Handle* h, Dbc* c, int rc, int ext, const std::string& message);
 
 // What the engine's last error says is missing or there already, with the name it gives (as the
 // engine writes it: an index under the name it is kept by). noTargetColumn: a column an INSERT or

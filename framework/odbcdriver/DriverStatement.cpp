@@ -448,6 +448,9 @@ void AfterFailure(Dbc* c, int rc) {
   if (erc::Primary(rc) == erc::Locked) c->snapshotConflict = true;
   if (erc::Primary(rc) != erc::Busy) return;
   if (rc == erc::BusySnapshot) c->snapshotConflict = true;
+  // SQLite does not wait for the write lock while the connection's own cursors read: in auto-commit
+  // mode their rows move into memory and the write is tried again (RunExecute), waiting then.
+  if (c->autocommit && !c->openTxn) c->snapshotConflict = true;
   if (!c->openTxn) return;
   if (c->engine->TotalChanges() == c->txnStartChanges && !c->engine->Autocommit()) {
     c->engine->Exec("ROLLBACK");
@@ -1122,6 +1125,9 @@ void CloseCursor(Stmt* s) {
   s->liveDone = false;
   s->liveOnRow = false;
   s->haveDetachedRow = false;
+  s->detachedForwardOnly = false;
+  s->rowNumberBase = 0;
+  s->detachedFailed = false;
   s->getDataCol = -1;
   s->getDataOffset = 0;
 }
@@ -1624,10 +1630,30 @@ void DetachLiveCursor(Stmt* s) {
     s->detachedRow = rowOf();
     s->haveDetachedRow = true;
   }
+  // The rows the live cursor would still have given: no more than its row limit leaves, and up to
+  // a row it cannot read, whose error it keeps for the fetch that reaches it.
+  const long long limit = s->maxRows ? (long long)s->maxRows - (long long)s->rowNumber : -1;
+  s->detachedFailed = false;
   if (!s->liveDone)
-    while (st->Step() == erc::Row) rows.push_back(rowOf());
+    for (;;) {
+      if (limit >= 0 && (long long)rows.size() >= limit) break;
+      const int rc = st->Step();
+      if (rc == erc::Row) {
+        rows.push_back(rowOf());
+        continue;
+      }
+      if (rc != erc::Done && s->dbc->engine) {
+        s->detachedFailed = true;
+        s->detachedRc = rc;
+        s->detachedCode = s->dbc->engine->ErrorCode();
+        s->detachedMessage = s->dbc->engine->ErrorMessage();
+      }
+      break;
+    }
   st->Reset();
   ForgetLiveCursor(s);
+  s->detachedForwardOnly = s->cursorType == SQL_CURSOR_FORWARD_ONLY;
+  s->rowNumberBase = (long long)s->rowNumber;
   s->rows = std::move(rows);
   s->cached = true;
   s->rowsetStart = -1;
@@ -1743,7 +1769,10 @@ SQLRETURN ExecuteOnce(Stmt* s) {
       LearnRunEffects(s);
       s->rowCount = RowsChanged(c->engine.get(), st, s->runRows);
       st->Reset();
-      if (s->runChangesSchema) ForgetKeptStatements(c);
+      if (s->runChangesSchema) {
+        ForgetKeptStatements(c);
+        if (!c->engine->Autocommit()) c->schemaChangedInTxn = true;
+      }
       if (s->runMentionsLinks) RefreshLinksWhenPossible(c);
     }
     return SQL_SUCCESS;
@@ -1752,7 +1781,10 @@ SQLRETURN ExecuteOnce(Stmt* s) {
   // Several statements, or external tables to load first: one unit inside a savepoint.
   // Undoing a change of the schema made here would abort the reads of the connection's open
   // cursors: their remaining rows are moved into memory first.
-  if (ChangesSchema(s->runStatements)) DetachOtherCursors(s);
+  if (ChangesSchema(s->runStatements)) {
+    DetachOtherCursors(s);
+    if (!c->engine->Autocommit()) c->schemaChangedInTxn = true;
+  }
   int rc = c->engine->Savepoint("ulm_stmt");
   if (rc != erc::Ok) {
     AfterFailure(c, rc);

@@ -427,20 +427,44 @@ int OpenDatabase(const std::string& path, bool readOnly, bool create, int busyTi
   // A connection is used by one thread at a time (the driver's handles are not shared between
   // threads at once): without its own mutex, reading each value of a fetched row locks nothing.
   flags |= SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // Opens the file and reads its schema, which tells a file that is not a database from one that
+  // is; the open's own failure ends it (the engine's code, its message in `error`).
+  auto open = [&](bool& opened) {
+    opened = false;
+    int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
+      error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+      sqlite3_close(db);
+      db = nullptr;
+      return code;
+    }
+    opened = true;
+    sqlite3_extended_result_codes(db, 1);
+    InstallLockWait(db, busyTimeoutMs);
+    // A quoted name is always a name: one that names nothing is an error, never a text (the
+    // translator turns every Access string into a single-quoted one).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  };
+  bool opened = false;
+  int rc = open(opened);
+  if (!opened) return rc;
+  // A writer that died in its transaction left its journal, which a read-only connection cannot
+  // play back: a connection that may write the file rolls it back once, then the file is opened
+  // read-only again.
+  if (rc == SQLITE_READONLY_ROLLBACK && readOnly && access(path.c_str(), W_OK) == 0) {
     sqlite3_close(db);
-    return rc;
+    db = nullptr;
+    sqlite3* rw = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &rw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      InstallLockWait(rw, busyTimeoutMs);
+      sqlite3_exec(rw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(rw);
+    rc = open(opened);
+    if (!opened) return rc;
   }
-  sqlite3_extended_result_codes(db, 1);
-  InstallLockWait(db, busyTimeoutMs);
-  // A quoted name is always a name: one that names nothing is an error, never a text (the
-  // translator turns every Access string into a single-quoted one).
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // Reading the schema tells a file that is not a database from one that is.
-  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && !readOnly && !sqlite3_db_readonly(db, "main")) {
     // The rollback journal: a transaction over several files (a base and the files its links
     // attach) commits all of them or none, also when the process dies in the commit. A file still

@@ -85,6 +85,18 @@ int AttachFile(sqlite3* db, const std::string& file, const std::string& schema, 
     code = sqlite3_errcode(db);
     sqlite3_exec(db, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
   }
+  // A file still in the write-ahead journal would commit apart from the base's transaction: it is
+  // switched to the rollback journal where this connection may write it and is alone on it (else
+  // it stays as it is until then).
+  if (why.empty() && sqlite3_db_readonly(db, schema.c_str()) == 0) {
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, ("PRAGMA " + schema + ".journal_mode").c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 3) == 0;
+    sqlite3_finalize(st);
+    if (wal) sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode=DELETE").c_str(), nullptr, nullptr, nullptr);
+  }
   return code;
 }
 
@@ -325,6 +337,19 @@ void NameHiddenTables(Dbc* c) {
 }
 
 }  // namespace
+
+std::string LockedFilesText(Dbc* c) {
+  if (!c->db) return std::string();
+  std::string files;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* path = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      if (path && *path) files += std::string(files.empty() ? "" : ", ") + "'" + path + "'";
+    }
+  sqlite3_finalize(st);
+  return files.empty() ? files : "a file of the base is in use: " + files;
+}
 
 std::string HiddenTableOf(Dbc* c, EngineStatement* prepared) {
   if (c->hiddenPages.empty() || !prepared) return std::string();
@@ -569,6 +594,8 @@ SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::strin
     c->links.push_back(l);
   }
   if (attachedHere) c->joinSchemas.push_back(schema);
+  // The joined names' views are made inside the transaction.
+  if (!sqlite3_get_autocommit(db) && c->links.size() > before) c->schemaChangedInTxn = true;
   ForgetKeptStatements(c);
   FindHiddenPages(c);
   return SQL_SUCCESS;

@@ -46,7 +46,7 @@ SQLRETURN CatalogGuard(Stmt* s, F&& f) {
   if (!locked) return rc;
   CloseCursor(s);
   s->ClearDiag();
-  s->lastReturn = EngineError(s, s->dbc, locked);
+  s->lastReturn = EngineError(s, s->dbc, locked, LockedFilesText(s->dbc));
   return s->lastReturn;
 }
 
@@ -611,7 +611,8 @@ SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT hstmt, SQLINTEGER attr, SQLPOINTER val
     case SQL_ATTR_KEYSET_SIZE:
       return ulen(0);
     case SQL_ATTR_ROW_NUMBER:
-      return ulen(s->cached ? SQLULEN(s->rowsetStart >= 0 ? s->rowsetStart + 1 : 0) : SQLULEN(s->rowNumber));
+      return ulen(s->cached ? SQLULEN(s->rowNumberBase + (s->rowsetStart >= 0 ? s->rowsetStart + 1 : 0))
+                            : SQLULEN(s->rowNumber));
     // The driver keeps no descriptors of its own; the driver manager provides them.
     case SQL_ATTR_APP_ROW_DESC:
     case SQL_ATTR_APP_PARAM_DESC:
