@@ -23,27 +23,32 @@ std::string RowsOfRun(const std::string& dsn, const std::string& table, int at) 
 
 // A process writes 40 rows into network.mdb's nodext and 40 into calc.mdb's lnode in one
 // transaction and is killed at each write of its commit in turn (below).
-void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode);
+// `beforeEach` runs before each process starts.
+void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode,
+                              const std::function<void()>& beforeEach = {});
+
+// The network base with nodext and a link to the calculation base's lnode; `createDb` makes a base
+// (the fixture's CreateDb).
+void MakeLinkedPair(const std::function<void(const std::string&)>& createDb) {
+  createDb("network");
+  createDb("calc");
+  Connection calc;
+  ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+  ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
+  Connection net;
+  ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
+  ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
+  ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
+            SQL_SUCCESS)
+      << net.error.message;
+}
 
 }  // namespace
 
 // One transaction writes the network base and, through its link, the calculation base; a process
 // killed at each write of its commit in turn leaves both files old or both new.
 TEST_F(DriverTest, ATransactionOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
-  CreateDb("network");
-  CreateDb("calc");
-  {
-    Connection calc;
-    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
-    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
-    Connection net;
-    ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
-    ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
-    ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
-              SQL_SUCCESS)
-        << net.error.message;
-  }
-
+  ASSERT_NO_FATAL_FAILURE(MakeLinkedPair([this](const std::string& name) { CreateDb(name); }));
   KillEachWriteOfTheCommit(nullptr);
 }
 
@@ -53,11 +58,13 @@ namespace {
 // transaction of its network connection (lnode reached through a link, or as `reachLnode` makes it
 // reachable in the begun transaction) and is killed at each write of its commit in turn; after each
 // kill the rows of that run must be in both files or in neither.
-void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode) {
+void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode,
+                              const std::function<void()>& beforeEach) {
   int kills = 0;
   bool finished = false;
   for (int at = 1; at <= 200 && !finished; ++at) {
     SCOPED_TRACE("killed at write " + std::to_string(at) + " of the commit");
+    if (beforeEach) ASSERT_NO_FATAL_FAILURE(beforeEach());
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -130,57 +137,12 @@ TEST_F(DriverTest, ATransactionJoinedOverTwoFilesKilledInItsCommitLeavesBothOldO
 // on its own: the base that attaches it still commits both files or neither when killed in its
 // commit.
 TEST_F(DriverTest, ALinkedFileLeftInTheWriteAheadJournalCommitsWithItsBaseAfterAKill) {
-  CreateDb("network");
-  CreateDb("calc");
-  {
-    Connection calc;
-    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
-    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
-    Connection net;
-    ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
-    ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
-    ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
-              SQL_SUCCESS)
-        << net.error.message;
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeLinkedPair([this](const std::string& name) { CreateDb(name); }));
   auto leaveInWal = [&] {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/calc.mdb").c_str(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
   };
-  bool finished = false;
-  for (int at = 1; at <= 200 && !finished; ++at) {
-    SCOPED_TRACE("killed at write " + std::to_string(at) + " of the commit");
-    ASSERT_NO_FATAL_FAILURE(leaveInWal());
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv("ULM_KILL_AT", ("commit-files:" + std::to_string(at)).c_str(), 1);
-      Connection net;
-      bool ok = net.Open("DSN=network") &&
-                SQL_SUCCEEDED(SQLSetConnectAttr(net.dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0));
-      for (int i = 0; ok && i < 40; ++i) {
-        const std::string key = std::to_string(at * 100 + i);
-        ok = net.Exec("INSERT INTO nodext (LNODE, NAME) VALUES (" + key + ", '" + std::string(200, 'n') + "')") ==
-                 SQL_SUCCESS &&
-             net.Exec("INSERT INTO lnode (LNODE, HEAD) VALUES (" + key + ", 1.5)") == SQL_SUCCESS;
-      }
-      ok = ok && SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, net.dbc, SQL_COMMIT));
-      _exit(ok ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0) << "the transaction failed";
-      finished = true;
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
-    const std::string calcRows = RowsOfRun("calc", "lnode", at);
-    const std::string netRows = RowsOfRun("network", "nodext", at);
-    ASSERT_TRUE(netRows == "0" || netRows == "40") << netRows;
-    ASSERT_EQ(calcRows, netRows);
-  }
-  EXPECT_TRUE(finished) << "the commit was still being killed after 200 writes";
+  KillEachWriteOfTheCommit(nullptr, leaveInWal);
 }

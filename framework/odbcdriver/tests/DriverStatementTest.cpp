@@ -35,6 +35,18 @@ class StatementTest : public DriverTest {
         SQL_SUCCESS)
         << c.error.message;
   }
+  // The calculation base with its lnode, linked from the base of `c`.
+  void LinkCalcLnode() {
+    CreateDb("calc");
+    {
+      Connection calc;
+      ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
+      ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY)"), SQL_SUCCESS);
+    }
+    ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
+              SQL_SUCCESS)
+        << c.error.message;
+  }
   SQLHSTMT NewStmt() {
     SQLHSTMT st = nullptr;
     EXPECT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.dbc, &st), SQL_SUCCESS);
@@ -1154,15 +1166,7 @@ TEST_F(StatementTest, AReadOnlyOpenAfterAWriterDiedInItsTransactionSeesTheOldRow
 // goes through. A table list that the lock kept from the file fails the same way, never showing
 // too few tables.
 TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
-  CreateDb("calc");
-  {
-    Connection calc;
-    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
-    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY)"), SQL_SUCCESS);
-  }
-  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
-            SQL_SUCCESS)
-      << c.error.message;
+  ASSERT_NO_FATAL_FAILURE(LinkCalcLnode());
   for (const char* locked : {"net.mdb", "calc.mdb"}) {
     SCOPED_TRACE(locked);
     sqlite3* raw = nullptr;
@@ -1192,15 +1196,7 @@ TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
 // the table list and the columns of the base's own table (its file locked), the columns and indexes
 // of a linked table (the linked file locked).
 TEST_F(StatementTest, ACatalogueCallThatMeetsALockNamesTheLockedFile) {
-  CreateDb("calc");
-  {
-    Connection calc;
-    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
-    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY)"), SQL_SUCCESS);
-  }
-  ASSERT_EQ(c.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
-            SQL_SUCCESS)
-      << c.error.message;
+  ASSERT_NO_FATAL_FAILURE(LinkCalcLnode());
   struct Case {
     const char* locked;
     const char* what;
