@@ -27,9 +27,9 @@ std::string RowsOfRun(const std::string& dsn, const std::string& table, int at) 
 void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode,
                               const std::function<void()>& beforeEach = {});
 
-// The network base with nodext and a link to the calculation base's lnode; `createDb` makes a base
-// (the fixture's CreateDb).
-void MakeLinkedPair(const std::function<void(const std::string&)>& createDb) {
+// The network base with nodext and (`linked`) a link to the calculation base's lnode; `createDb`
+// makes a base (the fixture's CreateDb).
+void MakeLinkedPair(const std::function<void(const std::string&)>& createDb, bool linked = true) {
   createDb("network");
   createDb("calc");
   Connection calc;
@@ -38,6 +38,7 @@ void MakeLinkedPair(const std::function<void(const std::string&)>& createDb) {
   Connection net;
   ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
   ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
+  if (!linked) return;
   ASSERT_EQ(net.Exec("INSERT INTO jet_link (NAME, SOURCEDB, SOURCETABLE) VALUES ('lnode', 'calc.mdb', 'lnode')"),
             SQL_SUCCESS)
       << net.error.message;
@@ -110,16 +111,7 @@ void KillEachWriteOfTheCommit(const std::function<bool(Connection&)>& reachLnode
 // The same transaction with the calculation base's table joined into the network connection's
 // transaction (kUlmAttrJoinBase) in place of the link.
 TEST_F(DriverTest, ATransactionJoinedOverTwoFilesKilledInItsCommitLeavesBothOldOrBothNew) {
-  CreateDb("network");
-  CreateDb("calc");
-  {
-    Connection calc;
-    ASSERT_TRUE(calc.Open("DSN=calc")) << calc.error.message;
-    ASSERT_EQ(calc.Exec("CREATE TABLE lnode (LNODE INTEGER PRIMARY KEY, HEAD DOUBLE)"), SQL_SUCCESS);
-    Connection net;
-    ASSERT_TRUE(net.Open("DSN=network")) << net.error.message;
-    ASSERT_EQ(net.Exec("CREATE TABLE nodext (LNODE INTEGER PRIMARY KEY, NAME VARCHAR(40))"), SQL_SUCCESS);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeLinkedPair([this](const std::string& name) { CreateDb(name); }, false));
   KillEachWriteOfTheCommit([](Connection& net) {
     Connection other;
     if (!other.Open("DSN=calc")) return false;
