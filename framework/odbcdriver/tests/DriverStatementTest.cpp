@@ -1196,6 +1196,7 @@ TEST_F(StatementTest, AnOpenOrATableListThatMeetsALockReportsTheLockCode) {
 // the table list and the columns of the base's own table (its file locked), the columns and indexes
 // of a linked table (the linked file locked).
 TEST_F(StatementTest, ACatalogueCallThatMeetsALockNamesTheLockedFile) {
+  ULM_FILES_ONLY("a server's tables are no files that a lock keeps");
   ASSERT_NO_FATAL_FAILURE(LinkCalcLnode());
   struct Case {
     const char* locked;
