@@ -1079,30 +1079,34 @@ TEST_F(DemoPassportTest, ADeletedObjectsAddressIsRemovedInItsTransaction) {
 
 // An object whose address number names no area (its area went with another object's deletion where
 // the uses are not counted) has no address rows to remove: it is deleted on files as on a server,
-// and the deletion is not told as failed.
+// and the deletion is not told as failed; so is one whose area is kept but has no use of it.
 TEST_F(DemoPassportTest, AnObjectWhoseAreaIsGoneIsDeleted) {
   const std::string names = File("townnames.mdb");
-  const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
   const std::string area = "9102";
-  Exec(names, "DELETE FROM area WHERE NUMAREA=" + area);
-  Exec(names, "DELETE FROM useadr WHERE NUMAREA=" + area);
-  ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, NUMAREA) VALUES (" +
-                                              n + ", 'Без области', 3, " + area + ")")
-                                                 .c_str()),
-            1);
-  m_boxes->Answer("удалить объект", IDYES);
-  CInpPaspDlg dlg;
-  Prepare(dlg, demo::kChamberForm, n);
-  dlg.m_nFormMode = 2;
-  dlg.m_bUseFilter = 1;
-  dlg.m_sObjName = "Камера";
-  dlg.m_sCaption = "Без области";
-  EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
-  EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
-  EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0], "0");
-  EXPECT_FALSE(m_boxes->Shown("Объект не удалён"));
-  m_boxes->Clear();
-  dlg.FreeLists();
+  for (const bool areaKept : {true, false}) {
+    SCOPED_TRACE(areaKept);
+    const std::string n = std::to_string(std::atol(Net("SELECT MAX(NUMNODE) FROM node")[0][0].c_str()) + 1);
+    Exec(names, "DELETE FROM area WHERE NUMAREA=" + area);
+    Exec(names, "DELETE FROM useadr WHERE NUMAREA=" + area);
+    if (areaKept) Exec(names, "INSERT INTO area (NUMAREA, STREET, DISTRICT, ADDRESS) VALUES (" + area + ", 1, 0, '9')");
+    ASSERT_EQ(GetCurDB(CBS_NET)->ExecuteSQLNet(("INSERT INTO node (NUMNODE, NAMENODE, TYPENODE, NUMAREA) VALUES (" +
+                                                n + ", 'Без области', 3, " + area + ")")
+                                                   .c_str()),
+              1);
+    m_boxes->Answer("удалить объект", IDYES);
+    CInpPaspDlg dlg;
+    Prepare(dlg, demo::kChamberForm, n);
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = 1;
+    dlg.m_sObjName = "Камера";
+    dlg.m_sCaption = "Без области";
+    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
+    EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0], "0");
+    EXPECT_FALSE(m_boxes->Shown("Объект не удалён"));
+    m_boxes->Clear();
+    dlg.FreeLists();
+  }
 }
 
 // A heating branch's site with a site symbol is deleted on both pipe sides, each side's rows by
