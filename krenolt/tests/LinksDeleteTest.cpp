@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommitRefusal.h"
 #include "ViewFixture.h"
 #include "krenolt/KrenoltApp.h"
 #include "krenolt/NetDelete.h"
@@ -166,4 +167,26 @@ TEST_F(LinksDeleteTest, ADeletedBranchLeavesTheDocumentsLists) {
   EXPECT_EQ(view->m_listSel.Find(branch), nullptr);
   // Clearing the map's marks walks the document's selection.
   doc->ClearMarks();
+}
+
+// Outside graphic input no map object is chosen for a branch's deletion, so the deletion inside it
+// is handed the view: a deletion whose commit the network base refuses leaves the branch, its break
+// record and its map object as they were.
+TEST_F(LinksDeleteTest, ABranchWhoseDeletionIsNotCommittedStaysOnTheMap) {
+  MapEnv().graphicInput = false;
+  CKrenoltDoc* doc = view->GetDocument();
+  CScrObj* branch = FirstBranch();
+  ASSERT_NE(branch, nullptr);
+  const long number = branch->m_NUM;
+  AddBreak(903, number);
+  demotest::RefuseCommits(File("network.mdb"), "branch", {"DELETE"});
+  boxes->Answer("Удалить участок", IDYES);
+  bool deleted = true;
+  EXPECT_NO_THROW(deleted = DeleteBranch(view, number));
+  demotest::AllowCommits(File("network.mdb"));
+  EXPECT_FALSE(deleted);
+  EXPECT_TRUE(BranchExists(number));
+  EXPECT_EQ(BreakBranch(903), number);
+  for (CDatabNet* db : {GetCurDB(CBS_NET), GetCurDB(CBS_SCR), arch}) EXPECT_FALSE(db->IsInTransaction());
+  EXPECT_NE(doc->FindScrObj(GetCurBaseNum(), VID_BRANCH, int(number)), nullptr);
 }
