@@ -11,6 +11,7 @@
 
 #include "../../pelkad/res/mirsolt.h"
 #include "../res/devices.h"
+#include "CommitRefusal.h"
 #include "DemoSqlite.h"
 #include "LinkModFixture.h"
 #include "ViewFixture.h"
@@ -1126,4 +1127,45 @@ TEST_F(LinksStructureTest, TheEditorOpensOnAClickedChamberAndItsWriteReachesTheM
   ASSERT_EQ(form(1, 0, true), 0);
   EXPECT_EQ(afterNode, CalcEdges(calc, ""));
   EXPECT_EQ(afterNodeC, CalcEdges(calc, "c"));
+}
+
+// A line of a branch deleted on its page takes the structures of the branch's chambers with it, as
+// one change: where the line's deletion is not committed (the network base refuses it), the
+// chamber keeps its inner edges and their map objects, and the branch its line.
+TEST_F(LinksStructureTest, ALineWhoseDeletionIsNotCommittedLeavesTheChambersStructure) {
+  SetModuleLinkFolders({});
+  const std::string net = File("network.mdb");
+  long node = 0;
+  ASSERT_NE(StructureNode(&node), nullptr);
+  const std::string n = std::to_string(node);
+  auto r = demotest::Sql(net, "SELECT NBRANCH, NUMNODE, ANUMNODE FROM branch WHERE NUMNODE = " + n +
+                                  " OR ANUMNODE = " + n + " ORDER BY NBRANCH LIMIT 1");
+  ASSERT_EQ(r.size(), 1u);
+  const long branch = std::stol(r[0][0]);
+  CParBranch page;
+  page.m_pView = view;
+  page.SetObjNum(int(branch));
+  page.m_nNode = std::stol(r[0][1]);
+  page.m_nANode = labs(std::stol(r[0][2]));
+  ASSERT_GE(page.FillLines(), 1);
+  if (page.m_nLines < 2) ASSERT_TRUE(page.AddLine());
+  ASSERT_GE(page.m_nLines, 2);
+  ASSERT_GT(EdgeCount(node, ""), 0);
+  // The inner edges at both ends of the branch.
+  const std::string ends = "SELECT count(*) FROM edge WHERE NUMNODE IN (" + std::to_string(page.m_nNode) + ", " +
+                           std::to_string(page.m_nANode) + ")";
+  const auto edges = demotest::Sql(net, ends);
+  const std::string lines = "SELECT count(*) FROM nodext WHERE NBRANCH = " + std::to_string(branch);
+  const auto before = demotest::Sql(net, lines);
+  const auto shown = demotest::Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 4");
+  demotest::RefuseCommits(net, "nodext", {"DELETE"});
+  boxes->SetDefaultAnswer(IDOK);
+  bool deleted = true;
+  EXPECT_NO_THROW(deleted = page.DeleteLine(page.m_nLines));
+  demotest::AllowCommits(net);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(demotest::Sql(net, lines), before);
+  EXPECT_EQ(demotest::Sql(net, ends), edges);
+  EXPECT_EQ(demotest::Sql(File("graphics.mdb"), "SELECT count(*) FROM scr WHERE VIDOBJ = 4"), shown);
+  EXPECT_FALSE(GetCurDB(CBS_NET)->IsInTransaction());
 }
