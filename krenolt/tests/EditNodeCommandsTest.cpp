@@ -221,6 +221,31 @@ TEST_F(EditNodeCommandsTest, AFailedMergeWritesNothing) {
   EXPECT_NE(Node(151), nullptr);
 }
 
+// A chamber merged into another takes its inner edges with it: none stays in the network under the
+// deleted node's number, nor as a screen row or an object of the map.
+TEST_F(EditNodeCommandsTest, AChamberMergedIntoAnotherLeavesNoInnerEdgesBehind) {
+  auto chambers = Sql(File("network.mdb"),
+                      "SELECT e.NUMNODE FROM edge e JOIN node n ON n.NUMNODE = e.NUMNODE WHERE n.TYPENODE = 3 "
+                      "GROUP BY e.NUMNODE ORDER BY e.NUMNODE LIMIT 2");
+  ASSERT_EQ(chambers.size(), 2u);
+  const int a = std::stoi(chambers[0][0]), b = std::stoi(chambers[1][0]);
+  ASSERT_NE(Node(a), nullptr);
+  ASSERT_NE(Node(b), nullptr);
+  const auto edges = Sql(File("network.mdb"), "SELECT NEDGE FROM edge WHERE NUMNODE = " + std::to_string(a));
+  ASSERT_FALSE(edges.empty());
+  m_view->m_pickMergeFirst = a;
+  m_view->m_pickMergeSecond = b;
+  ulm::testing::MessageBoxAnswerer boxes(IDOK);
+  ASSERT_EQ(m_view->MergeNodeIntoPicked(), 1);
+  EXPECT_EQ(Net("SELECT count(*) FROM node WHERE NUMNODE=" + std::to_string(a)), "0");
+  EXPECT_EQ(Net("SELECT count(*) FROM edge WHERE NUMNODE=" + std::to_string(a)), "0");
+  for (const auto& e : edges) {
+    SCOPED_TRACE(e[0]);
+    EXPECT_EQ(Scr(VID_EDGE, std::stoi(e[0])), "0");
+    EXPECT_EQ(m_doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr);
+  }
+}
+
 TEST_F(EditNodeCommandsTest, TheNodePairApplyNeedsAnotherObjectThanTheFirst) {
   Select(Node(151));
   m_view->SendMessage(WM_COMMAND, 33374);
