@@ -1201,6 +1201,41 @@ TEST_F(EditMergeTest, AFailedDeletionKeepsTheFarNodesInnerEdgesOnTheMap) {
   m_boxes.reset();
 }
 
+// With the node-structure library itself, the far nodes' structures go in the deletion's
+// transaction: a deletion that fails at its last write leaves their inner edges and screen rows,
+// and one that goes takes them from both bases.
+TEST_F(EditMergeTest, TheLibraryRemovesTheFarNodesStructuresInTheDeletionsTransaction) {
+  ModuleLinks() = FASQDLL();
+  SetModuleLinkFolders({});
+  CKrenoltView* v = CreateMapWindow(m_tmpl, 3, 1, -1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_NE(v, nullptr);
+  CKrenoltDoc* doc = v->GetDocument();
+  MergeCase m;
+  ASSERT_TRUE(FindMergeable(doc, m));
+  const std::string n = Str(m.node);
+  const std::string farEdges = "SELECT NEDGE FROM edge WHERE NUMNODE IN (SELECT CASE WHEN NUMNODE = " + n +
+                               " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE NUMNODE = " + n +
+                               " OR ANUMNODE = " + n + ")";
+  const auto edges = Sql(Net(), farEdges);
+  ASSERT_FALSE(edges.empty());
+  std::string list;
+  for (const auto& e : edges) list += (list.empty() ? "" : ",") + e[0];
+  const std::string screen = "SELECT count(*) FROM scr WHERE VIDOBJ = 4 AND NUM IN (" + list + ")";
+  const long shown = Count(File("graphics.mdb"), screen);
+  ASSERT_GT(shown, 0);
+  RefuseWrites(Net(), "node", "DELETE");
+  PressDelete(v, m.node);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 1);
+  EXPECT_EQ(Sql(Net(), farEdges), edges);
+  EXPECT_EQ(Count(File("graphics.mdb"), screen), shown);
+  AllowWrites(Net(), "node");
+  PressDelete(v, m.node);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM node WHERE NUMNODE = " + n), 0);
+  EXPECT_EQ(Count(Net(), "SELECT count(*) FROM edge WHERE NEDGE IN (" + list + ")"), 0);
+  EXPECT_EQ(Count(File("graphics.mdb"), screen), 0);
+  m_boxes.reset();
+}
+
 // The pipe-section table is there but cannot be read while the node's sheet is open: the merge
 // cannot tell which branch has sections, says so and changes nothing (the second branch's sections
 // would otherwise go with the node).
