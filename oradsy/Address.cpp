@@ -225,25 +225,25 @@ bool CDialArea::Prepare() {
   sql.Format("SELECT STREET, ADDRESS%s FROM AREA WHERE NUMAREA=%ld", m_nLevAdr == 2 ? ", DISTRICT" : "",
              m_nArea);
   if (!oradsy::ReadRows(m_pDbAdr, sql, 0, area)) return false;
-  if (!area.empty()) {
-    if (m_nMode == 2) {
-      oradsy::OwnTransaction tx(m_pDbAdr);
-      if (!tx.Begun()) return false;
-      m_nResult = DelUseadr();
-      if (m_nResult && !m_bOthersRemain) m_nResult = DelArea();
-      m_nResult = tx.Finish(m_nResult != 0) ? 1 : 0;
-    } else {
-      m_nStreet = std::atol(area[0][0]);
-      m_sStreet = NameOfNum(m_nTypStreet, m_nStreet);
-      m_sArea = Num(m_nArea);
-      m_sAddress = area[0][1];
-      if (m_nLevAdr == 2) {
-        m_nDistrict = std::atol(area[0][2]);
-        m_sDistrict = NameOfNum(m_nTypDistrict, m_nDistrict) + "  ";
-      }
+  if (m_nMode == 2) {
+    // The object's use rows go, and the area with them where no other use remains; an area already
+    // gone leaves nothing more to remove.
+    oradsy::OwnTransaction tx(m_pDbAdr);
+    if (!tx.Begun()) return false;
+    m_nResult = DelUseadr();
+    if (m_nResult && !m_bOthersRemain && !area.empty()) m_nResult = DelArea();
+    m_nResult = tx.Finish(m_nResult != 0) ? 1 : 0;
+  } else if (!area.empty()) {
+    m_nStreet = std::atol(area[0][0]);
+    m_sStreet = NameOfNum(m_nTypStreet, m_nStreet);
+    m_sArea = Num(m_nArea);
+    m_sAddress = area[0][1];
+    if (m_nLevAdr == 2) {
+      m_nDistrict = std::atol(area[0][2]);
+      m_sDistrict = NameOfNum(m_nTypDistrict, m_nDistrict) + "  ";
     }
   } else {
-    if (m_nMode == 2 || m_nMode == 4) return false;
+    if (m_nMode == 4) return false;
     if (m_nKind == 1) {
       char buf[22] = "";
       GetPrivateProfileString("AREA", "NumStr", "", buf, sizeof buf, kIni);

@@ -1,6 +1,7 @@
 // Statements of map editing on the network and archive bases: whole numbers bound as parameters.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -71,6 +72,10 @@ class EditTransaction {
   bool Reach(CDatabNet* other, const std::vector<const char*>& tables);
   // Commits every base begun here (BasesTransaction::Commit); the joins end with it.
   bool Commit();
+  // Runs `then` once what the edit wrote is committed: after this edit's commit where it began a
+  // base of its own (or runs inside none), else after the commit of the edit it runs inside, which
+  // commits its bases. Dropped when the edit, or that one, ends without committing.
+  void AfterCommit(std::function<void()> then) { m_afterCommit.push_back(std::move(then)); }
   // The connection that runs `db`'s tables in this edit (or an enclosing one); db itself otherwise.
   CDatabNet* Base(CDatabNet* db) const;
   // The name `db`'s table has on that connection where it was joined under another name; empty
@@ -85,6 +90,7 @@ class EditTransaction {
   void Unjoin();
 
   BasesTransaction m_bases;
+  std::vector<std::function<void()>> m_afterCommit;
   CDatabNet* m_into = nullptr;
   std::vector<std::pair<CDatabNet*, CDatabNet*>> m_routes;  // base -> connection that runs it
   struct Renamed {
@@ -101,3 +107,5 @@ CDatabNet* EditBase(CDatabNet* db);
 // The name `db`'s table has on the connection EditBase gives, where it was joined there under
 // another name; empty otherwise.
 CString EditTableName(CDatabNet* db, const CString& table);
+// Runs `then` after the edit under way commits (EditTransaction::AfterCommit), at once outside one.
+void AfterEditCommit(std::function<void()> then);

@@ -2,6 +2,8 @@
 // of the meta relations, and the deletion of a branch from the map.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "core/CArray.h"
@@ -21,6 +23,8 @@ class ULM_EXPORT NetEditTransaction {
   // graphics base, 15 for the archive), when a base cannot begin.
   bool Begin(int netCode = 2);
   bool Commit() { return m_edit.Commit(); }
+  // What follows the commit of the deletion's rows (its objects leaving the map): EditTransaction::AfterCommit.
+  void AfterCommit(std::function<void()> then) { m_edit.AfterCommit(std::move(then)); }
 
  private:
   EditTransaction m_edit;
@@ -36,6 +40,9 @@ ULM_EXPORT bool DeleteNetObject(int kind, long number, CKrenoltView* view);
 // Asks, then deletes a branch; after the deletion the structures of its end nodes and its
 // calculation edges go, and the calculation data of the end nodes is updated.
 ULM_EXPORT bool DeleteBranch(CKrenoltView* view, long nbranch);
+// The numbers of a node's inner edges (none when the base has no edges); false when they cannot be
+// read.
+ULM_EXPORT bool NodeEdges(long node, std::vector<long>& edges);
 // Removes the inner structure of a node through the node-structure library: 0, -1 when the
 // library is not bound or the node's edges cannot be read, else the library's code (shown).
 ULM_EXPORT int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc);

@@ -114,6 +114,8 @@ class BasesTransaction {
     return Begin(other) ? other : nullptr;
   }
 
+  // Whether a base was begun here (and is not yet committed or rolled back).
+  bool BegunAny() const { return !m_begun.empty(); }
   // Commits every base begun here; false, with every base not yet committed rolled back, when one
   // refuses. No base commits while another one tells that its commit would be refused, so a refusal
   // the driver can foresee (a deferred constraint broken, a transaction the server gave up) leaves

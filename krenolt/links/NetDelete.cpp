@@ -114,22 +114,29 @@ void DeletedNumbers(const DynDel& del, int index, const CString& column, std::ve
 }
 
 // Takes the objects of the current base that the deleter removed off the view's map.
-void RemoveDeletedObjects(const DynDel& del, CKrenoltView* view) {
-  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
-  if (!doc) return;
-  const int base = GetCurBaseNum();
+// The map objects (kind, number) of the rows the deletion removed.
+std::vector<std::pair<int, long>> DeletedObjects(const DynDel& del) {
+  std::vector<std::pair<int, long>> objects;
   for (int i = 0; i < del.NodeCount(); ++i) {
     const int kind = KindOfTable(del.Node(i).table);
     if (kind < 0) continue;
     std::vector<long> numbers;
     DeletedNumbers(del, i, NumberColumn(kind), numbers);
-    for (long number : numbers) {
-      POSITION pos = nullptr;
-      // Every list of the document and its views lets go of the object before it is freed.
-      while (CScrObj* o = doc->FindScrObj(base, kind, int(number), &pos)) {
-        doc->RemoveLiveObject(o, pos);
-        pos = nullptr;
-      }
+    for (long number : numbers) objects.emplace_back(kind, number);
+  }
+  return objects;
+}
+
+void RemoveDeletedObjects(const std::vector<std::pair<int, long>>& objects, CKrenoltView* view) {
+  CKrenoltDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!doc) return;
+  const int base = GetCurBaseNum();
+  for (auto [kind, number] : objects) {
+    POSITION pos = nullptr;
+    // Every list of the document and its views lets go of the object before it is freed.
+    while (CScrObj* o = doc->FindScrObj(base, kind, int(number), &pos)) {
+      doc->RemoveLiveObject(o, pos);
+      pos = nullptr;
     }
   }
   view->m_listSel.RemoveAll();
@@ -169,15 +176,31 @@ bool DeleteNetObjects(int kind, const CArray<CString, CString>& keys, CKrenoltVi
     if (r != 3 && r != 7) AfxMessageBox(del.m_strError, MB_ICONEXCLAMATION);
     return false;
   }
-  if (!(kind >= 5 ? archive.Commit() : transaction.Commit())) return false;
-  RemoveDeletedObjects(del, view);
-  return true;
+  // The objects leave the map once the rows are committed: inside a caller's edit, after its commit.
+  const std::vector<std::pair<int, long>> objects = DeletedObjects(del);
+  if (kind >= 5) {
+    if (!archive.Commit()) return false;
+    RemoveDeletedObjects(objects, view);
+    return true;
+  }
+  transaction.AfterCommit([objects, view] { RemoveDeletedObjects(objects, view); });
+  return transaction.Commit();
 }
 
 bool DeleteNetObject(int kind, long number, CKrenoltView* view) {
   CArray<CString, CString> keys;
   keys.Add(NumText(number));
   return DeleteNetObjects(kind, keys, view);
+}
+
+bool NodeEdges(long node, std::vector<long>& edges) {
+  CDatabNet* db = GetCurDB(4);
+  if (!db || db->isTable("edge") < 0) return true;
+  CReEdge rs(db, BYTE(MapEnv().system));
+  rs.m_strFilter = "NUMNODE=" + NumText(node);
+  if (sOpen(&rs, 1) != 1) return false;
+  for (; !rs.IsEOF(); rs.MoveNext()) edges.push_back(rs.m_NEDGE);
+  return true;
 }
 
 int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
@@ -200,7 +223,8 @@ int DeleteNodeStructure(CKrenoltView* view, long node, bool recalc) {
   }
   ForgetNodeStructureFlags();
   if (recalc && Settings().VOSPRA) links.RunVospraNode(node);
-  RemoveEdgeObjects(view, numbers);
+  // Inside an edit the edges leave the map once it commits.
+  AfterEditCommit([view, numbers] { RemoveEdgeObjects(view, numbers); });
   return 0;
 }
 

@@ -392,6 +392,10 @@ bool CParBranch::DeleteLine(int line) {
     AfxMessageBox(24233);
     return false;
   }
+  // The chambers' structures, the line and the renumbered ends change together or not at all; the
+  // map follows the commit.
+  NetEditTransaction transaction;
+  if (!transaction.Begin()) return false;
   if (m_pView && m_pView->AskDeleteNodesStructure(true, m_nNode, nullptr, m_nANode, nullptr) < 0) return false;
   CArray<CString, CString> keys;
   CString b, l;
@@ -403,6 +407,7 @@ bool CParBranch::DeleteLine(int line) {
   CDatabNet* db = GetCurDB(CBS_NET);
   RenumNodext(MapEnv().system, m_nNode, db);
   RenumNodext(MapEnv().system, m_nANode, db);
+  if (!transaction.Commit()) return false;
   if (EditEnv().VOSPRA && BindHydraulics()) {
     RunVospraNode(m_nNode);
     RunVospraNode(m_nANode);

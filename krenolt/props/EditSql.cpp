@@ -209,7 +209,15 @@ void EditTransaction::Unjoin() {
 
 bool EditTransaction::Commit() {
   Unjoin();
-  return m_bases.Commit();
+  const bool own = m_bases.BegunAny() || !m_outer;
+  const bool ok = m_bases.Commit();
+  std::vector<std::function<void()>> then;
+  then.swap(m_afterCommit);
+  if (ok && own)
+    for (auto& f : then) f();
+  else if (ok)
+    for (auto& f : then) m_outer->m_afterCommit.push_back(std::move(f));
+  return ok;
 }
 
 CDatabNet* EditTransaction::Base(CDatabNet* db) const {
@@ -229,6 +237,13 @@ CString EditTransaction::TableName(CDatabNet* db, const CString& table) const {
 }
 
 CDatabNet* EditBase(CDatabNet* db) { return g_edit ? g_edit->Base(db) : db; }
+
+void AfterEditCommit(std::function<void()> then) {
+  if (g_edit)
+    g_edit->AfterCommit(std::move(then));
+  else
+    then();
+}
 
 CString EditTableName(CDatabNet* db, const CString& table) {
   return g_edit ? g_edit->TableName(db, table) : CString();

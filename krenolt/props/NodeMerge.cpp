@@ -32,18 +32,6 @@
 
 namespace {
 
-// The numbers of a node's inner edges (none when the base has no edges); false when they cannot be
-// read.
-bool NodeEdges(long node, std::vector<long>& edges) {
-  CDatabNet* db = GetCurDB(4);
-  if (!db || db->isTable("edge") < 0) return true;
-  CReEdge rs(db, BYTE(MapEnv().system));
-  rs.m_strFilter = "NUMNODE=" + NumText(node);
-  if (sOpen(&rs, 1) != 1) return false;
-  for (; !rs.IsEOF(); rs.MoveNext()) edges.push_back(rs.m_NEDGE);
-  return true;
-}
-
 // The passport length of a branch (its pipe sections), or dflt when it has none or cannot be read.
 double PassportLengthOr(CDatabNet* db, long branch, double dflt) {
   double len = 0;

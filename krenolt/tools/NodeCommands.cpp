@@ -355,6 +355,10 @@ int CKrenoltView::MergeNodeIntoPicked() {
     }
     moved.push_back(m);
   }
+  // The removed node's inner structure goes with it (its edges leave the map at the commit).
+  std::vector<long> innerEdges;
+  if (ok) ok = NodeEdges(a, innerEdges);
+  if (ok && !innerEdges.empty()) ok = DeleteNodeStructure(this, a, false) == 0;
   int next[2] = {1, 2};
   const bool heat = MapEnv().system == 1;
   if (ok) ok = NumberOuterNodes(db, b, b, next, heat) && NumberOuterNodes(db, a, b, next, heat);
