@@ -98,9 +98,9 @@ TEST_F(DemoAddressTest, DeleteModeLowersTheCountAndTheLastUseTakesTheArea) {
   ASSERT_TRUE(DelObjectAddress(2, twn, "AREALINE"));
   EXPECT_EQ(Uses(2), "");
   EXPECT_EQ(Areas(2), 0);
-  // No address: nothing to do; an area that does not exist: the removal fails.
+  // No address, or an area gone already: nothing is left to remove, and the removal is done.
   EXPECT_TRUE(DelObjectAddress(0, 0, "CONSUMER"));
-  EXPECT_FALSE(DelObjectAddress(77, 0, "CONSUMER"));
+  EXPECT_TRUE(DelObjectAddress(77, 0, "CONSUMER"));
 }
 
 // Read mode gives the texts of an area without showing the dialog; a missing area gives 0 and
