@@ -338,6 +338,15 @@ struct MergeCase {
 
 class EditMergeTest : public EditMapTest, public LinkModCalls {
  protected:
+  // The far nodes of the node's branches.
+  static std::string FarNodes(const std::string& n) {
+    return "SELECT CASE WHEN NUMNODE = " + n + " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE NUMNODE = " + n +
+           " OR ANUMNODE = " + n;
+  }
+  // The inner edges of the node's far nodes.
+  static std::string FarEdges(const std::string& n) {
+    return "SELECT NEDGE FROM edge WHERE NUMNODE IN (" + FarNodes(n) + ")";
+  }
   void SetUp() override {
     EditMapTest::SetUp();
     if (HasFatalFailure()) return;
@@ -1124,10 +1133,7 @@ TEST_F(EditMergeTest, TheFarNodesLoseTheirStructuresBeforeTheirEndsAreRenumbered
   MergeCase m;
   ASSERT_TRUE(FindMergeable(doc, m));
   const std::string n = Str(m.node);
-  const auto far = Sql(Net(), "SELECT CASE WHEN NUMNODE = " + n +
-                                  " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE "
-                                  "NUMNODE = " +
-                                  n + " OR ANUMNODE = " + n);
+  const auto far = Sql(Net(), FarNodes(n));
   std::vector<std::string> structured;
   std::vector<std::vector<std::string>> farEdges;
   for (const auto& f : far)
@@ -1185,9 +1191,7 @@ TEST_F(EditMergeTest, AFailedDeletionKeepsTheFarNodesInnerEdgesOnTheMap) {
   MergeCase m;
   ASSERT_TRUE(FindMergeable(doc, m));
   const std::string n = Str(m.node);
-  const auto farEdges = Sql(Net(), "SELECT NEDGE FROM edge WHERE NUMNODE IN (SELECT CASE WHEN NUMNODE = " + n +
-                                       " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE NUMNODE = " + n +
-                                       " OR ANUMNODE = " + n + ")");
+  const auto farEdges = Sql(Net(), FarEdges(n));
   ASSERT_FALSE(farEdges.empty());
   for (const auto& e : farEdges) ASSERT_NE(doc->FindScrObj(GetCurBaseNum(), VID_EDGE, std::stoi(e[0])), nullptr) << e[0];
   // The node's row is the deletion's last write.
@@ -1213,9 +1217,7 @@ TEST_F(EditMergeTest, TheLibraryRemovesTheFarNodesStructuresInTheDeletionsTransa
   MergeCase m;
   ASSERT_TRUE(FindMergeable(doc, m));
   const std::string n = Str(m.node);
-  const std::string farEdges = "SELECT NEDGE FROM edge WHERE NUMNODE IN (SELECT CASE WHEN NUMNODE = " + n +
-                               " THEN ANUMNODE ELSE NUMNODE END FROM branch WHERE NUMNODE = " + n +
-                               " OR ANUMNODE = " + n + ")";
+  const std::string farEdges = FarEdges(n);
   const auto edges = Sql(Net(), farEdges);
   ASSERT_FALSE(edges.empty());
   std::string list;

@@ -57,6 +57,17 @@ class DemoPassportTest : public DemoBasesTest {
     dlg.m_asKeyIn[0] = node.c_str();
   }
   std::vector<std::vector<std::string>> Net(const std::string& sql) { return Sql(File("network.mdb"), sql); }
+  // Deletes the chamber `node` of the caption through its passport form, the deletion confirmed;
+  // the form's answer.
+  int DeleteChamber(CInpPaspDlg& dlg, const std::string& node, const char* caption) {
+    m_boxes->Answer("удалить объект", IDYES);
+    Prepare(dlg, demo::kChamberForm, node);
+    dlg.m_nFormMode = 2;
+    dlg.m_bUseFilter = 1;
+    dlg.m_sObjName = "Камера";
+    dlg.m_sCaption = caption;
+    return RunPassportForm(dlg);
+  }
   // A chamber of the demo (TYPENODE 3) with its name.
   std::vector<std::string> Chamber() {
     auto rows = Net("SELECT NUMNODE, NAMENODE, GEOHNODE FROM node WHERE TYPENODE=3 ORDER BY NUMNODE");
@@ -1057,14 +1068,8 @@ TEST_F(DemoPassportTest, ADeletedObjectsAddressIsRemovedInItsTransaction) {
       Exec(names, "INSERT INTO useadr (NUMAREA, NUMREG, TYPADR, EXGRAFOBJ, NUMADR) VALUES (" + area + ", " + base +
                       ", 10, 0, 1)");
     if (refuse) RefuseCommits(names, "useadr", {"DELETE"});
-    m_boxes->Answer("удалить объект", IDYES);
     CInpPaspDlg dlg;
-    Prepare(dlg, demo::kChamberForm, n);
-    dlg.m_nFormMode = 2;
-    dlg.m_bUseFilter = 1;
-    dlg.m_sObjName = "Камера";
-    dlg.m_sCaption = "Удаляемая с адресом";
-    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(DeleteChamber(dlg, n, "Удаляемая с адресом"), IDCANCEL);
     if (refuse) AllowCommits(names);
     EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
     const bool kept = refuse && !onServer;
@@ -1093,14 +1098,8 @@ TEST_F(DemoPassportTest, AnObjectWhoseAreaIsGoneIsDeleted) {
                                                 n + ", 'Без области', 3, " + area + ")")
                                                    .c_str()),
               1);
-    m_boxes->Answer("удалить объект", IDYES);
     CInpPaspDlg dlg;
-    Prepare(dlg, demo::kChamberForm, n);
-    dlg.m_nFormMode = 2;
-    dlg.m_bUseFilter = 1;
-    dlg.m_sObjName = "Камера";
-    dlg.m_sCaption = "Без области";
-    EXPECT_EQ(RunPassportForm(dlg), IDCANCEL);
+    EXPECT_EQ(DeleteChamber(dlg, n, "Без области"), IDCANCEL);
     EXPECT_FALSE(dlg.m_pDBNet->IsInTransaction());
     EXPECT_EQ(Net("SELECT COUNT(*) FROM node WHERE NUMNODE=" + n)[0][0], "0");
     EXPECT_FALSE(m_boxes->Shown("Объект не удалён"));
