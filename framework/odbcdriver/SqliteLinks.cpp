@@ -51,18 +51,15 @@ std::string UnqualifiedSchema(sqlite3* db, const std::string& table) {
 }
 
 
-// The schema name the connection attaches the file under: the one it had before, else a new one.
+// The schema name the connection attaches the file under: the one it had before, else a new one;
+// a name of its own while the old one is still held by a file that could not be detached yet.
 std::string SchemaNameFor(Dbc* c, const std::string& file) {
   std::error_code ec;
   std::filesystem::path key = std::filesystem::weakly_canonical(file, ec);
   std::string& name = c->fileSchemas[ec ? file : key.string()];
   if (name.empty()) name = "ulm_link" + std::to_string(++c->linkSerial);
+  if (sqlite3_db_filename(c->db, name.c_str()) != nullptr) return "ulm_link" + std::to_string(++c->linkSerial);
   return name;
-}
-
-// Whether the connection has a database attached under the schema name.
-bool SchemaInUse(sqlite3* db, const std::string& schema) {
-  return sqlite3_db_filename(db, schema.c_str()) != nullptr;
 }
 
 // Attaches the database file under the schema name: SQLITE_OK, or the engine's code with its
@@ -522,8 +519,6 @@ SQLRETURN JoinBase(Dbc* c, const JoinSource& other, const std::vector<std::strin
                       "The file '" + other.file + "' cannot be attached inside a transaction that has begun; "
                       "its tables are not joined");
     schema = SchemaNameFor(c, other.file);
-    // (The name is still held by a file that could not be detached yet: a name of its own.)
-    if (SchemaInUse(db, schema)) schema = "ulm_link" + std::to_string(++c->linkSerial);
     std::string why;
     if (AttachFile(db, other.file, schema, why) != SQLITE_OK)
       return c->Error("HY000", 0, "Cannot open the base to join '" + other.file + "': " + why + ".");
@@ -677,7 +672,6 @@ int RefreshLinks(Dbc* c) {
         unreachable[src] = {l.name, "Could not find file '" + src + "'.", -1811};
       } else {
         std::string schema = SchemaNameFor(c, src);
-        if (SchemaInUse(db, schema)) schema = "ulm_link" + std::to_string(++c->linkSerial);
         std::string why;
         int code = AttachFile(db, src, schema, why);
         if (why.empty())
